@@ -1,0 +1,29 @@
+#include "application_setup.h"
+
+#include "analytics_client.h"
+#include "application_id.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace tessaro {
+
+void setUpApplication(QApplication &app, AnalyticsClient &analytics)
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Follow the desktop: its own palette, read before ours replaces it, tells light from dark.
+    app.setPalette(theme::applicationPalette(theme::currentAppearance()));
+    app.setWindowIcon(Symbols::icon(QStringLiteral("app.badge"), theme::color(ColorRole::Accent)));
+
+    analytics.configure(QString::fromLatin1(kApplicationId));
+}
+
+} // namespace tessaro

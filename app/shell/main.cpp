@@ -1,0 +1,16 @@
+#include "analytics_client.h"
+#include "application_setup.h"
+#include "placeholder_window.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    tessaro::LoggingAnalyticsClient analytics;
+    tessaro::setUpApplication(app, analytics);
+
+    tessaro::PlaceholderWindow window;
+    window.show();
+    return app.exec();
+}

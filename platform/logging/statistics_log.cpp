@@ -1,0 +1,7 @@
+#include "statistics_log.h"
+
+namespace tessaro {
+
+Q_LOGGING_CATEGORY(lcStatistics, "statistics")
+
+} // namespace tessaro

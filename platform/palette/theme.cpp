@@ -1,0 +1,126 @@
+#include "theme.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace tessaro::theme {
+
+namespace {
+
+struct Pair {
+    QRgb light;
+    QRgb dark;
+};
+
+Pair pairFor(ColorRole role)
+{
+    switch (role) {
+    case ColorRole::PrimaryText: return {0xff1d1d1f, 0xfff5f5f7};
+    case ColorRole::SecondaryText: return {0xff6e6e73, 0xffa1a1a6};
+    case ColorRole::TertiaryText: return {0xffa1a1a6, 0xff6e6e73};
+    case ColorRole::Accent: return {0xff007aff, 0xff0a84ff};
+    case ColorRole::Red: return {0xffff3b30, 0xffff453a};
+    case ColorRole::Orange: return {0xffff9500, 0xffff9f0a};
+    case ColorRole::Yellow: return {0xffffcc00, 0xffffd60a};
+    case ColorRole::Green: return {0xff28a745, 0xff32d74b};
+    case ColorRole::Blue: return {0xff007aff, 0xff0a84ff};
+    case ColorRole::Purple: return {0xffaf52de, 0xffbf5af2};
+    case ColorRole::Pink: return {0xffff2d55, 0xffff375f};
+    case ColorRole::Teal: return {0xff30b0c7, 0xff40c8e0};
+    case ColorRole::Gray: return {0xff8e8e93, 0xff98989d};
+    case ColorRole::WindowBackground: return {0xffececec, 0xff1e1e1e};
+    case ColorRole::CardBackground: return {0xffffffff, 0xff2a2a2c};
+    case ColorRole::ControlBackground: return {0xfff5f5f7, 0xff323234};
+    case ColorRole::Separator: return {0xffd1d1d6, 0xff3a3a3c};
+    }
+    return {0xff000000, 0xffffffff};
+}
+
+} // namespace
+
+Appearance currentAppearance()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
+        ? Appearance::Dark
+        : Appearance::Light;
+}
+
+QColor color(ColorRole role, Appearance appearance)
+{
+    const Pair pair = pairFor(role);
+    return QColor::fromRgba(appearance == Appearance::Dark ? pair.dark : pair.light);
+}
+
+QColor color(ColorRole role)
+{
+    return color(role, currentAppearance());
+}
+
+QColor withOpacity(const QColor &base, qreal opacity)
+{
+    QColor result = base;
+    result.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return result;
+}
+
+QFont font(TextStyle style)
+{
+    QFont f = QGuiApplication::font();
+    // Point sizes follow a desktop type ramp around a 13 pt body text.
+    struct Spec {
+        qreal points;
+        QFont::Weight weight;
+    };
+    Spec spec{13, QFont::Normal};
+    switch (style) {
+    case TextStyle::LargeTitle: spec = {26, QFont::Normal}; break;
+    case TextStyle::Title: spec = {22, QFont::Normal}; break;
+    case TextStyle::Title2: spec = {17, QFont::Normal}; break;
+    case TextStyle::Title3: spec = {15, QFont::Normal}; break;
+    case TextStyle::Headline: spec = {13, QFont::Bold}; break;
+    case TextStyle::Subheadline: spec = {11, QFont::Normal}; break;
+    case TextStyle::Body: spec = {13, QFont::Normal}; break;
+    case TextStyle::Callout: spec = {12, QFont::Normal}; break;
+    case TextStyle::Footnote: spec = {10, QFont::Normal}; break;
+    case TextStyle::Caption: spec = {10, QFont::Normal}; break;
+    case TextStyle::Caption2: spec = {9.5, QFont::Normal}; break;
+    }
+    f.setPointSizeF(spec.points);
+    f.setWeight(spec.weight);
+    return f;
+}
+
+QPalette applicationPalette(Appearance appearance)
+{
+    const auto c = [appearance](ColorRole role) { return color(role, appearance); };
+    QPalette p;
+    p.setColor(QPalette::Window, c(ColorRole::WindowBackground));
+    p.setColor(QPalette::WindowText, c(ColorRole::PrimaryText));
+    p.setColor(QPalette::Base, c(ColorRole::CardBackground));
+    p.setColor(QPalette::AlternateBase, c(ColorRole::ControlBackground));
+    p.setColor(QPalette::ToolTipBase, c(ColorRole::CardBackground));
+    p.setColor(QPalette::ToolTipText, c(ColorRole::PrimaryText));
+    p.setColor(QPalette::PlaceholderText, c(ColorRole::TertiaryText));
+    p.setColor(QPalette::Text, c(ColorRole::PrimaryText));
+    p.setColor(QPalette::Button, c(ColorRole::ControlBackground));
+    p.setColor(QPalette::ButtonText, c(ColorRole::PrimaryText));
+    p.setColor(QPalette::BrightText, c(ColorRole::Red));
+    p.setColor(QPalette::Highlight, c(ColorRole::Accent));
+    p.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    p.setColor(QPalette::Link, c(ColorRole::Accent));
+    p.setColor(QPalette::LinkVisited, c(ColorRole::Purple));
+    p.setColor(QPalette::Mid, c(ColorRole::Separator));
+    p.setColor(QPalette::Midlight, c(ColorRole::ControlBackground));
+    p.setColor(QPalette::Light, c(ColorRole::CardBackground));
+    p.setColor(QPalette::Dark, c(ColorRole::Gray));
+    const QColor disabled = c(ColorRole::TertiaryText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabled);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, c(ColorRole::Gray));
+    return p;
+}
+
+} // namespace tessaro::theme

@@ -1,0 +1,82 @@
+#include "symbol_table.h"
+#include "symbols.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QSvgRenderer>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace tessaro;
+
+class TstSymbols : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTableEntryIsABundledRenderableIcon()
+    {
+        int count = 0;
+        QString previous;
+        for (const SymbolEntry &entry : symbolTable()) {
+            const QString name = QString::fromLatin1(entry.name);
+            QVERIFY2(previous < name, qPrintable(QStringLiteral("table not sorted or duplicated at ") + name));
+            previous = name;
+            QSvgRenderer renderer(Symbols::resourcePath(name));
+            QVERIFY2(renderer.isValid(), entry.name);
+            ++count;
+        }
+        QVERIFY(count > 100);
+    }
+
+    void screensSymbolsAreKnown_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+             {"checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill", "info.circle",
+              "key.horizontal", "key.fill", "lock.shield", "network", "doc.text", "arrow.clockwise",
+              "chevron.down", "chevron.right", "cloud.fill", "folder.fill", "gear", "sparkles", "photo",
+              "magnifyingglass", "plus.circle.fill", "trash", "eye", "eye.slash", "app.badge",
+              "exclamationmark.octagon.fill", "wand.and.stars", "lightbulb.fill", "iphone", "globe"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void screensSymbolsAreKnown()
+    {
+        QFETCH(QString, name);
+        QVERIFY(Symbols::contains(name));
+        QVERIFY(!Symbols::icon(name).pixmap(QSize(16, 16)).isNull());
+    }
+
+    void unknownNameFallsBackToTheNeutralIconAndLogsOnce()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unknown symbol name.*no.such.symbol")));
+        const QString first = Symbols::resourcePath(QStringLiteral("no.such.symbol"));
+        const QString second = Symbols::resourcePath(QStringLiteral("no.such.symbol"));
+        QCOMPARE(first, QStringLiteral(":/symbols/app.svg"));
+        QCOMPARE(second, first);
+        QVERIFY(!Symbols::contains(QStringLiteral("no.such.symbol")));
+    }
+
+    void tintColoursTheDrawnPixels()
+    {
+        const QImage image = Symbols::pixmap(QStringLiteral("circle.fill"), QSize(32, 32), QColor(Qt::red)).toImage();
+        const QColor centre = image.pixelColor(16, 16);
+        QCOMPARE(centre.red(), 255);
+        QCOMPARE(centre.green(), 0);
+        QCOMPARE(centre.alpha(), 255);
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
+
+    void disabledIconsUseTheDisabledTextColour()
+    {
+        QPalette palette;
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 0, 255));
+        QGuiApplication::setPalette(palette);
+        const QIcon icon = Symbols::icon(QStringLiteral("circle.fill"), QColor(Qt::red));
+        const QImage image = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+        QCOMPARE(image.pixelColor(16, 16).blue(), 255);
+    }
+};
+
+QTEST_MAIN(TstSymbols)
+#include "tst_symbols.moc"

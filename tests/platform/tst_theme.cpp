@@ -1,0 +1,87 @@
+#include "theme.h"
+
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <QTest>
+
+#include <cmath>
+
+using namespace tessaro;
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TstTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void textIsReadableOnItsBackgrounds_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::addColumn<ColorRole>("text");
+        QTest::addColumn<ColorRole>("background");
+        QTest::addColumn<double>("minimum");
+        for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
+            for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground, ColorRole::ControlBackground}) {
+                QTest::addRow("%s primary on %d", name, int(bg)) << appearance << ColorRole::PrimaryText << bg << 7.0;
+                QTest::addRow("%s secondary on %d", name, int(bg)) << appearance << ColorRole::SecondaryText << bg << 3.0;
+            }
+        }
+    }
+
+    void textIsReadableOnItsBackgrounds()
+    {
+        QFETCH(Appearance, appearance);
+        QFETCH(ColorRole, text);
+        QFETCH(ColorRole, background);
+        QFETCH(double, minimum);
+        const double ratio = contrast(theme::color(text, appearance), theme::color(background, appearance));
+        QVERIFY2(ratio >= minimum, qPrintable(QString::number(ratio)));
+    }
+
+    void applicationPaletteDecidesTheCurrentAppearance()
+    {
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            QGuiApplication::setPalette(theme::applicationPalette(appearance));
+            QCOMPARE(theme::currentAppearance(), appearance);
+            QCOMPARE(theme::color(ColorRole::PrimaryText), theme::color(ColorRole::PrimaryText, appearance));
+        }
+        QVERIFY(theme::color(ColorRole::PrimaryText, Appearance::Light)
+                != theme::color(ColorRole::PrimaryText, Appearance::Dark));
+    }
+
+    void typeScaleShrinksFromLargeTitleToCaption()
+    {
+        const QList<TextStyle> order{TextStyle::LargeTitle, TextStyle::Title,   TextStyle::Title2,
+                                     TextStyle::Title3,     TextStyle::Body,    TextStyle::Callout,
+                                     TextStyle::Footnote,   TextStyle::Caption2};
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QVERIFY(theme::font(order[i - 1]).pointSizeF() >= theme::font(order[i]).pointSizeF());
+        QCOMPARE(theme::font(TextStyle::Headline).pointSizeF(), theme::font(TextStyle::Body).pointSizeF());
+        QVERIFY(theme::font(TextStyle::Headline).bold());
+    }
+
+    void withOpacityClampsAndKeepsTheHue()
+    {
+        const QColor red = theme::color(ColorRole::Red, Appearance::Light);
+        QCOMPARE(theme::withOpacity(red, 0.1).alpha(), 26);
+        QCOMPARE(theme::withOpacity(red, 3.0).alpha(), 255);
+        QCOMPARE(theme::withOpacity(red, -1.0).alpha(), 0);
+        QCOMPARE(theme::withOpacity(red, 0.5).rgb(), red.rgb());
+    }
+};
+
+QTEST_MAIN(TstTheme)
+#include "tst_theme.moc"
