@@ -1,9 +1,9 @@
 #include "analytics_client.h"
 #include "application_setup.h"
-#include "placeholder_window.h"
 #include "startup_probe.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     tessaro::LoggingAnalyticsClient analytics;
     tessaro::setUpApplication(app, analytics);
 
-    tessaro::PlaceholderWindow window;
+    QMainWindow window;
     new tessaro::StartupProbe(&window);
     window.show();
     return app.exec();

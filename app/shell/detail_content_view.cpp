@@ -1,0 +1,53 @@
+#include "detail_content_view.h"
+
+#include "theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+DetailContentView::DetailContentView(EnvironmentValues environment, DetailScreenFactory factory, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("detailContent"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build(SidebarItem::screenshots);
+}
+
+void DetailContentView::setSelection(std::optional<SidebarItem> selection)
+{
+    // No selection and "Screenshots" are the same screen: no rebuild between them.
+    const SidebarItem item = selection.value_or(SidebarItem::screenshots);
+    if (m_screen && item == m_shown)
+        return;
+    build(item);
+}
+
+void DetailContentView::build(SidebarItem item)
+{
+    if (m_screen) {
+        layout()->removeWidget(m_screen);
+        delete m_screen;
+        m_screen = nullptr;
+    }
+    m_shown = item;
+    m_screen = m_factory(item, m_environment);
+    if (m_screen) {
+        m_screen->setParent(this);
+        layout()->addWidget(m_screen);
+        m_screen->show();
+    }
+}
+
+void DetailContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::color(ColorRole::WindowBackground));
+}
+
+} // namespace tessaro
