@@ -89,9 +89,11 @@ QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl ur
         qCWarning(lcAsc).noquote() << line << "failed:" << error.what() << error.detail() << timer.elapsed() << "ms";
         throw;
     }
-    qCInfo(lcAsc).noquote() << line << response.statusCode << timer.elapsed() << "ms";
-    if (response.statusCode < 200 || response.statusCode > 299)
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        qCWarning(lcAsc).noquote() << line << response.statusCode << timer.elapsed() << "ms";
         throw AscError::fromStatus(response.statusCode, response.body, response.rateLimit);
+    }
+    qCInfo(lcAsc).noquote() << line << response.statusCode << timer.elapsed() << "ms";
     co_return response;
 }
 

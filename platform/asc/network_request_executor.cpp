@@ -24,6 +24,11 @@ NetworkRequestExecutor::~NetworkRequestExecutor() = default;
 
 QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
 {
+    // Only HTTP replies carry a status; any other scheme (a file URL) is refused unsent.
+    const QString scheme = request.url.scheme();
+    if (scheme != u"https" && scheme != u"http")
+        throw AscError(AscError::Kind::Transport, QStringLiteral("not an HTTP URL (scheme \"%1\")").arg(scheme));
+
     QNetworkRequest networkRequest(request.url);
     networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

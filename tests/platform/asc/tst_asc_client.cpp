@@ -568,8 +568,9 @@ private slots:
                  "appStoreVersionLocalizations,build,appStoreVersionPhasedRelease,appStoreReviewDetail");
     }
 
-    void transportFailureIsTyped()
+    void failureWithoutHttpReplyIsTransport_data()
     {
+        QTest::addColumn<QUrl>("baseUrl");
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
@@ -578,7 +579,14 @@ private slots:
         closed.setScheme("http");
         closed.setHost("127.0.0.1");
         closed.setPort(port);
-        AscRequestProvider provider(configuration(), m_executor, closed);
+        QTest::newRow("connection refused") << closed;
+        QTest::newRow("file URL") << QUrl::fromLocalFile(QDir::tempPath());
+    }
+
+    void failureWithoutHttpReplyIsTransport()
+    {
+        QFETCH(QUrl, baseUrl);
+        AscRequestProvider provider(configuration(), m_executor, baseUrl);
         const auto error = failureOf(provider.send(asc::ListAppCategories{}));
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Transport);
