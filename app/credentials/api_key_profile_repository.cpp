@@ -110,8 +110,9 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
     const std::optional<APIKeyProfile> storedBefore = findById(m_settings.apiKeyProfiles(), profile.id);
     std::optional<QString> failure;
     try {
-        co_await m_checker.check(
-            KeyCredentials{profile.issuerID, profile.keyID, normalizedPrivateKey(profile.privateKey)});
+        // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+        KeyCredentials credentials{profile.issuerID, profile.keyID, normalizedPrivateKey(profile.privateKey)};
+        co_await m_checker.check(std::move(credentials));
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -181,7 +182,7 @@ QCoro::Task<void> APIKeyProfileRepository::migrateLegacyCredentials()
 
 QCoro::Task<void> APIKeyProfileRepository::clearAllProfiles()
 {
-    co_await m_settings.saveAPIKeyProfiles({});
+    co_await m_settings.saveAPIKeyProfiles(APIKeyProfileList());
     co_await m_settings.clearLegacyCredentials();
 }
 

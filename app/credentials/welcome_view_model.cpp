@@ -200,7 +200,9 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
     const QPointer<WelcomeViewModel> alive(this);
     std::optional<QString> failure;
     try {
-        co_await m_checker.check(KeyCredentials{m_keyIssuerID, m_keyID, normalizedPrivateKey(m_key)});
+        // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+        KeyCredentials credentials{m_keyIssuerID, m_keyID, normalizedPrivateKey(m_key)};
+        co_await m_checker.check(std::move(credentials));
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
