@@ -91,6 +91,18 @@ std::optional<QString> ApiResource::relatedId(const QString &name) const
     return id.toString();
 }
 
+QStringList ApiResource::relatedIds(const QString &name) const
+{
+    QStringList ids;
+    const QJsonValue data = relationships.value(name).toObject().value(QLatin1String("data"));
+    for (const QJsonValue &element : data.toArray()) {
+        const QJsonValue id = element.toObject().value(QLatin1String("id"));
+        if (id.isString())
+            ids.append(id.toString());
+    }
+    return ids;
+}
+
 ApiDocument ApiDocument::fromJson(const QJsonObject &object)
 {
     ApiDocument document;

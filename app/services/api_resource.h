@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,8 @@ struct ApiResource {
     std::optional<QJsonObject> object(const QString &name) const;
     // The id a to-one relationship names (relationships.<name>.data.id).
     std::optional<QString> relatedId(const QString &name) const;
+    // The ids a to-many relationship lists (relationships.<name>.data[].id).
+    QStringList relatedIds(const QString &name) const;
 
     bool operator==(const ApiResource &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "service_errors.h"
 
+#include "asc_error.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -18,6 +20,26 @@ AppStoreError AppStoreError::from(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const AppStoreError &appStoreError) {
         return appStoreError;
+    } catch (const AscError &ascError) {
+        switch (ascError.kind()) {
+        case AscError::Kind::Transport:
+        case AscError::Kind::Timeout:
+            return AppStoreError(Case::NetworkError, ascError.detail().isEmpty()
+                                                         ? QString::fromUtf8(ascError.what())
+                                                         : QString::fromUtf8(ascError.what()) + QStringLiteral(" (") +
+                                                               ascError.detail() + QStringLiteral(")"));
+        case AscError::Kind::Status:
+            if (ascError.httpStatus() == 401)
+                return AppStoreError(Case::Unauthorized);
+            if (ascError.httpStatus() == 403)
+                return AppStoreError(Case::InsufficientPermissions);
+            return AppStoreError(Case::Unknown, ascError.message());
+        case AscError::Kind::Decoding:
+        case AscError::Kind::Refused: return AppStoreError(Case::Unknown, ascError.message());
+        }
+        return AppStoreError(Case::Unknown, ascError.message());
+    } catch (const InvalidInputError &invalid) {
+        return AppStoreError(Case::InvalidAppState, invalid.message());
     } catch (const std::exception &other) {
         return AppStoreError(Case::Unknown, QString::fromUtf8(other.what()));
     } catch (...) {
@@ -90,6 +112,10 @@ QString describeError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const AscError &ascError) {
+        const QString detail = ascError.message();
+        return detail.isEmpty() ? QString::fromUtf8(ascError.what())
+                                : QString::fromUtf8(ascError.what()) + QStringLiteral(": ") + detail;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

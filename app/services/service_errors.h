@@ -25,8 +25,9 @@ public:
     explicit AppStoreError(Case errorCase, QString message = {});
 
     // Converts any failure: an AppStoreError stays as it is; a transport
-    // failure becomes NetworkError; an HTTP 401 Unauthorized, 403
-    // InsufficientPermissions; anything else Unknown with its description.
+    // failure or time-out becomes NetworkError; an HTTP 401 Unauthorized, 403
+    // InsufficientPermissions; refused input InvalidAppState; anything else
+    // Unknown with its description.
     static AppStoreError from(std::exception_ptr error);
 
     Case errorCase() const { return m_case; }
