@@ -140,16 +140,19 @@ void WelcomeView::syncFileDialog()
 
 void WelcomeView::showAlert(const QString &message)
 {
-    // A newer error replaces an alert still on screen.
-    if (m_alert)
-        m_alert->close();
+    // A newer error replaces an alert still on screen; closing the old one
+    // must not mark the new error as dismissed.
+    if (QMessageBox *previous = m_alert) {
+        m_alert = nullptr;
+        previous->close();
+    }
     auto *alert = new QMessageBox(QMessageBox::Warning, tr("Error"), message, QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert] {
-        if (m_alert == alert || !m_alert)
+        if (m_alert == alert)
             m_viewModel->dismissError();
     });
     m_alert = alert;

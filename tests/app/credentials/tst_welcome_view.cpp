@@ -214,6 +214,9 @@ private slots:
         QVERIFY(!f.drag(&binary, true));
         QTRY_VERIFY(
             f.view->errorAlert()->text().startsWith(QStringLiteral("There was a problem reading the key file: ")));
+        QVERIFY(f.model().isShowingError());
+        QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);
+        QVERIFY(f.model().isShowingError());
         f.view->errorAlert()->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!f.model().isShowingError());
         QCOMPARE(f.model().currentStep(), WelcomeStep::importKey);
