@@ -58,9 +58,14 @@ void WelcomeButton::paintEvent(QPaintEvent *)
         painter.drawPath(face);
     }
 
-    const QFontMetrics metrics(font());
     const bool hasIcon = !icon().isNull();
-    const int available = width() - 32 - (hasIcon ? kIconSize + kSpacing : 0);
+    const int available = width() - 24 - (hasIcon ? kIconSize + kSpacing : 0);
+    // Wide fonts may not fit the 400 px face: shrink a little before eliding.
+    QFont labelFont = font();
+    const qreal smallest = labelFont.pointSizeF() - 2;
+    while (QFontMetrics(labelFont).horizontalAdvance(text()) > available && labelFont.pointSizeF() > smallest)
+        labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
+    const QFontMetrics metrics(labelFont);
     const QString label = metrics.elidedText(text(), Qt::ElideRight, std::max(0, available));
     const int contentWidth = metrics.horizontalAdvance(label) + (hasIcon ? kIconSize + kSpacing : 0);
     int x = (width() - contentWidth) / 2;
@@ -70,7 +75,7 @@ void WelcomeButton::paintEvent(QPaintEvent *)
         x += kIconSize + kSpacing;
     }
     painter.setPen(m_foreground);
-    painter.setFont(font());
+    painter.setFont(labelFont);
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 

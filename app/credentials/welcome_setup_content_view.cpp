@@ -3,8 +3,11 @@
 #include "configure_credentials_view.h"
 #include "import_key_view.h"
 #include "welcome_progress_indicator.h"
+#include "welcome_style.h"
 #include "welcome_view_model.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +74,19 @@ void WelcomeSetupContentView::refresh()
         return;
     m_steps->setCurrentWidget(wanted);
     m_steps->updateGeometry();
+    if (!welcome_style::animationsEnabled())
+        return;
+    // The new step fades in; the effect is dropped afterwards so it costs nothing at rest.
+    auto *effect = new QGraphicsOpacityEffect(wanted);
+    effect->setOpacity(0);
+    wanted->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(250);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade, &QPropertyAnimation::finished, wanted, [wanted] { wanted->setGraphicsEffect(nullptr); });
+    fade->start();
 }
 
 } // namespace tessaro
