@@ -3,6 +3,7 @@
 #include "secret_store.h"
 #include "statistics_log.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <QCoroSignal>
@@ -188,13 +189,14 @@ QCoro::Task<void> UserSettings::setActiveAPIKeyProfile(QUuid id)
     co_await storeProfiles(std::move(list));
     if (!active)
         co_return;
+    // Each item that was written is announced, even when a later one fails.
+    const auto announce = qScopeGuard([this] { emit legacyCredentialsChanged(); });
     co_await writeItem(QString(apiKeyName), active->privateKey.toUtf8());
     m_apiKey = active->privateKey;
     co_await writeItem(QString(apiKeyIDName), active->keyID.toUtf8());
     m_apiKeyID = active->keyID;
     co_await writeItem(QString(apiKeyIssuerName), active->issuerID.toUtf8());
     m_apiKeyIssuer = active->issuerID;
-    emit legacyCredentialsChanged();
 }
 
 QCoro::Task<void> UserSettings::clearLegacyCredentials()

@@ -127,8 +127,12 @@ bool WelcomeViewModel::loadKeyFile(const QList<QUrl> &locations)
     if (!location.isLocalFile())
         return fail(tr("Only files on this computer can be imported."));
     QFile file(location.toLocalFile());
-    if (QFileInfo(file).isDir())
+    const QFileInfo info(file);
+    if (info.isDir())
         return fail(tr("The selected item is a folder, not a key file."));
+    // Devices and pipes could block or never end; a key file is a plain file.
+    if (info.exists() && !info.isFile())
+        return fail(tr("The selected item is not a regular file."));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     // Read one byte past the limit so an oversized file is noticed without reading it all.

@@ -7,6 +7,7 @@
 #include "welcome_view_model.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,8 +128,14 @@ private slots:
         f.model.handleFileImportError(QStringLiteral("The panel failed."));
         QCOMPARE(f.model.errorMessage(), QStringLiteral("Failed to import file: The panel failed."));
         QVERIFY(!f.model.loadKeyFile({QUrl(QStringLiteral("https://example.com/AuthKey_ABC1234567.p8"))}));
+        QVERIFY(!f.model.loadKeyFile({QUrl::fromLocalFile(f.dir.path())}));
         QVERIFY(!f.model.loadKeyFile({}));
-        QCOMPARE(errors.size(), 3);
+        QCOMPARE(errors.size(), 4);
+        if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+            // A device never ends; it is refused before anything is read.
+            QVERIFY(!f.model.loadKeyFile({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
+            QVERIFY(f.model.errorMessage().endsWith(QStringLiteral("not a regular file.")));
+        }
     }
 
     void checkNeedsEveryField()
