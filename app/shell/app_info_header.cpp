@@ -106,6 +106,13 @@ AppInfoHeader::AppInfoHeader(std::shared_ptr<ApplicationService> appService, App
     refresh();
 }
 
+AppInfoHeader::~AppInfoHeader() = default;
+
+AppSelectorSheet *AppInfoHeader::appSelectorSheet() const
+{
+    return m_sheet;
+}
+
 void AppInfoHeader::openAppSelector()
 {
     if (m_service->apps().size() < 2 || m_sheet)

@@ -30,6 +30,8 @@ public:
     AppInfoHeader(std::shared_ptr<ApplicationService> appService, ApplicationState &appState, AppListStatus *listStatus,
                   AppIconLoader *iconLoader, QWidget *parent = nullptr);
 
+    ~AppInfoHeader() override;
+
     AppSelectorCard *appCard() const { return m_card; }
     VersionSelector *versionSelector() const { return m_versionSelector; }
     QWidget *versionSection() const { return m_versionSection; }
@@ -39,7 +41,7 @@ public:
     QLabel *listRowText() const { return m_listText; }
     QPushButton *retryButton() const { return m_retry; }
     // The open picker, if any.
-    AppSelectorSheet *appSelectorSheet() const { return m_sheet; }
+    AppSelectorSheet *appSelectorSheet() const;
 
     void openAppSelector();
 
