@@ -25,6 +25,8 @@ QLabel *makeLabel(QWidget *parent, TextStyle style, ColorRole color, QFont::Weig
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, theme::color(color));
+    // Inside a button a label draws with the button's text role.
+    palette.setColor(QPalette::ButtonText, theme::color(color));
     label->setPalette(palette);
     return label;
 }

@@ -118,6 +118,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_options->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_options->setToolTip(tr("Options"));
     m_options->setPopupMode(QToolButton::InstantPopup);
+    m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(m_options);
     menu->addAction(Symbols::icon(QStringLiteral("gearshape")), tr("App Settings"));
     menu->addSeparator();

@@ -4,12 +4,14 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace tessaro {
 
@@ -30,8 +32,77 @@ void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    // Inside a button a label draws with the button's text role.
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
 }
+
+// One version in the menu: number, state and marker, and a check mark on the
+// selected one. Clicking it triggers its action.
+class VersionMenuRow final : public QWidget {
+public:
+    VersionMenuRow(QWidgetAction *action, const AppStore::AppStoreVersion &version, bool selected, QWidget *parent)
+        : QWidget(parent)
+        , m_action(action)
+    {
+        setAttribute(Qt::WA_Hover);
+        setMinimumWidth(240);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 6, 14, 6);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *number = makeLabel(this, TextStyle::Headline);
+        number->setText(version.version());
+        texts->addWidget(number);
+        auto *state = makeLabel(this, TextStyle::Caption);
+        state->setText(VersionSelector::rowStateText(version));
+        setTextColor(state, theme::color(ColorRole::SecondaryText));
+        texts->addWidget(state);
+        auto *marker = makeLabel(this, TextStyle::Caption2);
+        marker->setText(VersionSelector::rowMarkerText(version));
+        const bool editable = version.appVersionState() == QStringLiteral("PREPARE_FOR_SUBMISSION");
+        setTextColor(marker, theme::color(editable ? ColorRole::Green : ColorRole::SecondaryText));
+        texts->addWidget(marker);
+        row->addLayout(texts, 1);
+        auto *check = new QLabel(this);
+        check->setFixedWidth(16);
+        if (selected)
+            check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), QSize(14, 14),
+                                             theme::color(ColorRole::Accent), devicePixelRatioF()));
+        row->addWidget(check, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        m_action->trigger();
+        for (QWidget *menu = parentWidget(); menu; menu = menu->parentWidget()) {
+            if (auto *asMenu = qobject_cast<QMenu *>(menu)) {
+                asMenu->close();
+                break;
+            }
+        }
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
+        painter.fillPath(box, theme::withOpacity(theme::color(ColorRole::Accent), 0.12));
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        return QWidget::event(event);
+    }
+
+private:
+    QWidgetAction *m_action;
+};
 
 } // namespace
 
@@ -133,10 +204,13 @@ void VersionSelector::rebuildMenu()
     for (const auto &version : m_app->versions()) {
         const QString text = version->version() + QStringLiteral("  ·  ") + rowStateText(*version) +
                              QStringLiteral("  ·  ") + rowMarkerText(*version);
-        QAction *action = m_menu->addAction(text);
+        auto *action = new QWidgetAction(m_menu);
+        action->setText(text);
         action->setObjectName(QStringLiteral("version:") + version->id());
         action->setCheckable(true);
         action->setChecked(selected && selected->id() == version->id());
+        action->setDefaultWidget(new VersionMenuRow(action, *version, action->isChecked(), m_menu));
+        m_menu->addAction(action);
         const std::weak_ptr<AppStore::AppStoreVersion> chosen = version;
         const std::weak_ptr<AppStore::App> owner = m_app;
         connect(action, &QAction::triggered, this, [this, chosen, owner] {
