@@ -2,6 +2,7 @@
 
 #include "app_icon_view.h"
 #include "app_selector_card.h"
+#include "eliding_label.h"
 #include "status_badge.h"
 #include "symbols.h"
 #include "theme.h"
@@ -18,7 +19,7 @@ namespace {
 
 QLabel *makeLabel(QWidget *parent, TextStyle style, ColorRole color, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ElidingLabel(parent);
     label->setTextFormat(Qt::PlainText);
     QFont font = theme::font(style);
     font.setWeight(weight);

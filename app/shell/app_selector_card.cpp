@@ -1,6 +1,7 @@
 #include "app_selector_card.h"
 
 #include "app_icon_view.h"
+#include "eliding_label.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -44,8 +45,8 @@ void setTextColor(QLabel *label, const QColor &color)
 AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(new AppIconView(44, 10, iconLoader, this))
-    , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
+    , m_title(new ElidingLabel(this))
+    , m_subtitle(new ElidingLabel(this))
     , m_chevron(new QLabel(this))
 {
     setObjectName(QStringLiteral("appSelectorCard"));
@@ -61,11 +62,6 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     m_title->setFont(headline);
     m_subtitle->setFont(theme::font(TextStyle::Caption));
     setTextColor(m_subtitle, theme::color(ColorRole::SecondaryText));
-    for (QLabel *label : {m_title, m_subtitle}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(40);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);

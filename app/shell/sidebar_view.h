@@ -44,6 +44,7 @@ public:
     SidebarView(ApplicationState &appState, QWidget *header, QWidget *parent = nullptr);
 
     QList<SidebarRow *> rows() const { return m_rows; }
+    QSize sizeHint() const override { return {300, QWidget::sizeHint().height()}; }
     SidebarRow *row(SidebarItem item) const;
 
 protected:

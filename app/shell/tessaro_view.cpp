@@ -76,6 +76,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_sidebar = new SidebarView(state, m_header, this);
     m_sidebar->setMinimumWidth(280);
     m_sidebar->setMaximumWidth(320);
+    m_sidebar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(m_sidebar);
     auto *divider = new QWidget(this);
     divider->setFixedWidth(1);
@@ -94,7 +95,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_platform = new QLabel(m_toolbar);
     m_platform->setObjectName(QStringLiteral("platformIndicator"));
     m_platform->setContentsMargins(8, 0, 8, 0);
-    m_toolbar->addWidget(m_platform);
+    m_platformAction = m_toolbar->addWidget(m_platform);
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
@@ -126,6 +127,11 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_options->setMenu(menu);
     m_toolbar->addWidget(m_options);
     detailColumn->addWidget(m_toolbar);
+    auto *toolbarLine = new QWidget(this);
+    toolbarLine->setFixedHeight(1);
+    toolbarLine->setAutoFillBackground(true);
+    toolbarLine->setPalette(dividerPalette);
+    detailColumn->addWidget(toolbarLine);
 
     m_detail = new DetailContentView(m_environment, std::move(screenFactory), this);
     detailColumn->addWidget(m_detail, 1);
@@ -179,7 +185,7 @@ void TessaroView::refresh()
     const auto app = m_environment.applicationState->selectedApp();
     const auto version = app ? app->currentVersion() : nullptr;
 
-    m_platform->setVisible(bool(app));
+    m_platformAction->setVisible(bool(app));
     m_platformSymbol = platformSymbolName(version ? std::optional(version->platform()) : std::nullopt);
     m_platform->setPixmap(
         Symbols::pixmap(m_platformSymbol, QSize(18, 18), theme::color(ColorRole::SecondaryText), devicePixelRatioF()));

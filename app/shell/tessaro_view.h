@@ -71,6 +71,7 @@ private:
     QVariantAnimation *m_spin;
     qreal m_refreshAngle = 0;
     StatusBadge *m_badge;
+    QAction *m_platformAction = nullptr;
     QAction *m_badgeAction = nullptr;
     QToolButton *m_link;
     QAction *m_linkAction = nullptr;

@@ -423,7 +423,11 @@ private slots:
         QCOMPARE(app.appState()->selectedApp(), nullptr);
         QVERIFY(window.mainView() != oldView);
         QCOMPARE(window.windowTitle(), QStringLiteral("Select an App"));
+        QVERIFY(window.mainView()->isVisible());
+        QVERIFY(!window.mainView()->platformIndicator()->isVisible());
+        QVERIFY(!window.mainView()->refreshButton()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
+        QVERIFY(window.mainView()->platformIndicator()->isVisible());
     }
 };
 
