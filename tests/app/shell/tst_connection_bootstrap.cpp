@@ -406,6 +406,16 @@ private slots:
             return r.path == QStringLiteral("/v1/appStoreVersions/a2-v1");
         }));
 
+        // A refresh that answers after the user moved on to another app leaves that choice alone.
+        const auto cedar = app.applicationService()->apps().at(2);
+        view->refreshAppDetails();
+        QVERIFY(app.applicationService()->isLoading());
+        app.appState()->setSelectedApp(cedar);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.applicationService()->isLoading(), 10000);
+        QCOMPARE(app.appState()->selectedApp(), cedar);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Cedar Budget v1.0"));
+        app.appState()->setSelectedApp(app.applicationService()->apps().at(1));
+
         // A failed refresh says so on the console and leaves the selection.
         const auto before = app.appState()->selectedApp();
         ConsoleCapture console;
