@@ -184,7 +184,8 @@ struct RequestSpec {
 };
 
 // `literal` + "/" + the id percent-encoded as one path segment (+ "/" + `suffix`).
-// An id holding "/", "?", "#" or "%" stays a single segment.
+// An id holding "/", "?", "#" or "%" stays a single segment; "." and ".." throw AscError
+// of kind Refused.
 QString resourcePath(QStringView literal, const QString &id, QStringView suffix = {});
 
 // Builds the ordered query of a request.

@@ -510,23 +510,8 @@ private slots:
         QCOMPARE(error->bodySample(), "<html>Bad gateway</html>");
     }
 
-    void malformedRepliesAreDecodingErrors_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("truncated") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":"A)");
-        QTest::newRow("not JSON") << QByteArray("Service Unavailable");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("a list, not a document") << QByteArray("[]");
-        QTest::newRow("data is an object") << QByteArray(R"({"data":{"type":"apps","id":"a"}})");
-        QTest::newRow("resource without id") << QByteArray(R"({"data":[{"type":"apps"}]})");
-        QTest::newRow("resource of another type") << QByteArray(R"({"data":[{"type":"builds","id":"b"}]})");
-        QTest::newRow("attribute of the wrong type")
-            << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":7}}]})");
-        QTest::newRow("attributes not an object")
-            << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":[]}]})");
-        QTest::newRow("included not a list") << QByteArray(R"({"data":[],"included":{}})");
-        QTest::newRow("paging total not a number") << QByteArray(R"({"data":[],"meta":{"paging":{"total":"many"}}})");
-    }
+    // Defined below the class: its unbalanced braces inside raw strings would confuse moc.
+    void malformedRepliesAreDecodingErrors_data();
 
     void malformedRepliesAreDecodingErrors()
     {
@@ -552,7 +537,6 @@ private slots:
         QTest::newRow("question mark") << "a?limit=1";
         QTest::newRow("hash") << "a#b";
         QTest::newRow("percent") << "100%";
-        QTest::newRow("dot segment") << "..";
         QTest::newRow("space and non-ASCII") << "ä b";
     }
 
@@ -566,6 +550,22 @@ private slots:
         QCOMPARE(sent.segments, (QStringList{"v1", "appStoreVersions", id}));
         QCOMPARE(QUrlQuery(sent.query).queryItemValue("include"),
                  "appStoreVersionLocalizations,build,appStoreVersionPhasedRelease,appStoreReviewDetail");
+    }
+
+    void dotSegmentIdsAreRefusedUnsent_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+    }
+
+    void dotSegmentIdsAreRefusedUnsent()
+    {
+        QFETCH(QString, id);
+        const auto error = failureOf(m_provider->send(asc::DeleteAppStoreVersionLocalization{id}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AscError::Kind::Refused);
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void failureWithoutHttpReplyIsTransport_data()
@@ -658,6 +658,23 @@ private slots:
         QVERIFY(!log.contains(m_key.privateKeyBase64().mid(40, 20)));
     }
 };
+
+void TestAscClient::malformedRepliesAreDecodingErrors_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("truncated") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":"A)");
+    QTest::newRow("not JSON") << QByteArray("Service Unavailable");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a list, not a document") << QByteArray("[]");
+    QTest::newRow("data is an object") << QByteArray(R"({"data":{"type":"apps","id":"a"}})");
+    QTest::newRow("resource without id") << QByteArray(R"({"data":[{"type":"apps"}]})");
+    QTest::newRow("resource of another type") << QByteArray(R"({"data":[{"type":"builds","id":"b"}]})");
+    QTest::newRow("attribute of the wrong type")
+        << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":7}}]})");
+    QTest::newRow("attributes not an object") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":[]}]})");
+    QTest::newRow("included not a list") << QByteArray(R"({"data":[],"included":{}})");
+    QTest::newRow("paging total not a number") << QByteArray(R"({"data":[],"meta":{"paging":{"total":"many"}}})");
+}
 
 QTEST_GUILESS_MAIN(TestAscClient)
 #include "tst_asc_client.moc"
