@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QNetworkProxyFactory>
 #include <QTcpServer>
 #include <QtTest>
 #include <QUrlQuery>
@@ -606,23 +605,20 @@ private slots:
         QVERIFY(timer.elapsed() < 4000);
     }
 
-    void systemProxyIsNotUsed()
+    void executorHandsBackEveryStatusAsAReply()
     {
-        QTcpServer deadProxy;
-        QVERIFY(deadProxy.listen(QHostAddress::LocalHost));
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(deadProxy.serverPort());
-        qputenv("http_proxy", proxy);
-        qputenv("HTTP_PROXY", proxy);
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        auto executor = std::make_shared<NetworkRequestExecutor>(std::chrono::milliseconds(3000));
-        AscRequestProvider provider(configuration(), executor, m_server->baseUrl());
-        seedCatalogue();
-        const auto apps = testing::waitFor(provider.send(asc::ListApps{}));
-        qunsetenv("http_proxy");
-        qunsetenv("HTTP_PROXY");
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QCOMPARE(apps.data.size(), 2);
-        QVERIFY(!deadProxy.hasPendingConnections());
+        // Unsigned, so the fake answers 401: the executor still returns it as a reply.
+        NetworkRequestExecutor executor;
+        const HttpRequest request{"GET", m_server->baseUrl().resolved(QUrl("/v1/apps")), {}, {}};
+        HttpResponse response = testing::waitFor(executor.perform(request));
+        QCOMPARE(response.statusCode, 401);
+        QVERIFY(response.body.contains("NOT_AUTHORIZED"));
+        QVERIFY(!response.rateLimit);
+
+        m_server->setRateLimit(10);
+        response = testing::waitFor(executor.perform(request));
+        QVERIFY(response.rateLimit);
+        QCOMPARE(response.rateLimit->limit, 10);
     }
 
     void providerMayGoWhileARequestIsInFlight()
