@@ -354,6 +354,75 @@ private slots:
         QCOMPARE(builds[0].attributes->iconAssetToken->templateUrl, "https://is1.example/{w}x{h}bb.{f}");
     }
 
+    void detailReadsFilterAndInclude()
+    {
+        seedCatalogue();
+        m_server->put("appCategories", "GAMES", QJsonObject{{"platforms", QJsonArray{"IOS", "MAC_OS"}}});
+        m_server->put("ageRatingDeclarations", "ard-1",
+                      QJsonObject{{"gambling", false}, {"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}});
+        m_server->put("appInfos", "info-1",
+                      QJsonObject{{"appStoreAgeRating", "NINE_PLUS"}, {"state", "PREPARE_FOR_SUBMISSION"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"primaryCategory", FakeAscServer::toOne("appCategories", "GAMES")},
+                                  {"ageRatingDeclaration", FakeAscServer::toOne("ageRatingDeclarations", "ard-1")}});
+        m_server->put("appInfoLocalizations", "ail-en",
+                      QJsonObject{{"locale", "en-US"}, {"name", "Alpha"}, {"privacyPolicyUrl", "https://p.example/"}},
+                      QJsonObject{{"appInfo", FakeAscServer::toOne("appInfos", "info-1")}});
+        m_server->put("reviewSubmissions", "rs-mac",
+                      QJsonObject{{"platform", "MAC_OS"}, {"state", "WAITING_FOR_REVIEW"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        m_server->put(
+            "reviewSubmissions", "rs-ios",
+            QJsonObject{{"platform", "IOS"}, {"state", "IN_REVIEW"}, {"submittedDate", "2026-04-02T12:00:00Z"}},
+            QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        m_server->put("reviewSubmissionItems", "rsi-1", QJsonObject{{"state", "READY_FOR_REVIEW"}},
+                      QJsonObject{{"reviewSubmission", FakeAscServer::toOne("reviewSubmissions", "rs-ios")},
+                                  {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
+        m_server->put("preReleaseVersions", "pre-2", QJsonObject{{"version", "2.0"}});
+        m_server->put("preReleaseVersions", "pre-1", QJsonObject{{"version", "1.0"}});
+        m_server->put("builds", "build-old", QJsonObject{{"version", "7"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-1")}});
+        m_server->put("builds", "build-new", QJsonObject{{"version", "43"}, {"processingState", "VALID"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-2")}});
+
+        const auto infos = testing::waitFor(m_provider->send(asc::ListAppInfosOfApp{"app-1"}));
+        QCOMPARE(infos.data.size(), 1);
+        QCOMPARE(infos.data[0].attributes->appStoreAgeRating, "NINE_PLUS");
+        QCOMPARE(infos.data[0].relationships.id("primaryCategory"), "GAMES");
+        QCOMPARE(infos.data[0].relationships.id("secondaryCategory"), std::nullopt);
+        QCOMPARE(infos.included.all<asc::App>().value(0).attributes->primaryLocale, "en-US");
+        QCOMPARE(infos.included.all<asc::AppInfoLocalization>().value(0).attributes->privacyPolicyUrl,
+                 "https://p.example/");
+        QCOMPARE(infos.included.find<asc::AppCategory>("GAMES")->attributes->platforms, (QStringList{"IOS", "MAC_OS"}));
+        const auto declaration = infos.included.all<asc::AgeRatingDeclaration>().value(0);
+        QCOMPARE(declaration.attributes->boolAnswer("gambling"), false);
+        QCOMPARE(declaration.attributes->textAnswer("violenceCartoonOrFantasy"), "INFREQUENT_OR_MILD");
+
+        const auto missing =
+            testing::waitFor(m_provider->send(asc::ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}));
+        QVERIFY(missing.data.isEmpty());
+        const auto english =
+            testing::waitFor(m_provider->send(asc::ListAppInfoLocalizationsOfAppInfo{"info-1", "en-US"}));
+        QCOMPARE(english.data.value(0).id, "ail-en");
+
+        const QStringList pending{"IN_REVIEW", "READY_FOR_REVIEW", "WAITING_FOR_REVIEW", "UNRESOLVED_ISSUES"};
+        const auto submissions =
+            testing::waitFor(m_provider->send(asc::ListReviewSubmissionsOfApp{"app-1", "IOS", pending}));
+        QCOMPARE(submissions.data.size(), 1);
+        QCOMPARE(submissions.data[0].id, "rs-ios");
+        QCOMPARE(submissions.data[0].attributes->submittedDate, QDateTime(QDate(2026, 4, 2), QTime(12, 0), Qt::UTC));
+        const auto items = submissions.included.all<asc::ReviewSubmissionItem>();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].relationships.id("appStoreVersion"), "ver-1");
+
+        const auto builds = testing::waitFor(m_provider->send(asc::ListBuildsOfAppVersion{"app-1", "2.0"}));
+        QCOMPARE(builds.data.size(), 1);
+        QCOMPARE(builds.data[0].id, "build-new");
+        QCOMPARE(builds.data[0].attributes->processingState, "VALID");
+    }
+
     void writesChangeTheStore()
     {
         seedCatalogue();
