@@ -588,6 +588,7 @@ private slots:
         const auto error = failureOf(m_provider->send(asc::ListApps{}));
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Decoding);
+        QCOMPARE(error->httpStatus(), 200);
     }
 
     void malformedDateIsADecodingError()
