@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <QUrlQuery>
 
@@ -660,6 +661,31 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Transport);
         QCOMPARE(error->httpStatus(), 0);
+    }
+
+    void replyCutOffMidBodyIsTransport()
+    {
+        // A status line arrives, then the connection drops before the promised body.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"data\":[");
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+        QUrl url;
+        url.setScheme("http");
+        url.setHost("127.0.0.1");
+        url.setPort(server.serverPort());
+        AscRequestProvider provider(configuration(), m_executor, url);
+        const auto error = failureOf(provider.send(asc::ListApps{}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AscError::Kind::Transport);
     }
 
     void stalledReplyTimesOut()
