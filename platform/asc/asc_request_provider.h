@@ -40,7 +40,7 @@ public:
 
     template<typename R> QCoro::Task<typename R::Response> send(R request)
     {
-        const HttpResponse response = co_await perform(request.spec());
+        const HttpResponse response = co_await perform(request.toWire());
         co_return decode<typename R::Response>(response);
     }
 
@@ -72,7 +72,7 @@ public:
     }
 
     // The untyped road, for requests described by hand.
-    QCoro::Task<HttpResponse> perform(asc::RequestSpec spec);
+    QCoro::Task<HttpResponse> perform(asc::WireRequest wire);
     QCoro::Task<HttpResponse> performUrl(QUrl url);
 
     const QUrl &baseUrl() const { return m_baseUrl; }

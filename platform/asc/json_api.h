@@ -176,7 +176,7 @@ struct EmptyResponse {
 
 // The wire form of one request: method, path (literal segments plus percent-encoded ids),
 // ordered query items (list values already joined by commas), and a JSON body or none.
-struct RequestSpec {
+struct WireRequest {
     QByteArray method;
     QString path;
     QList<QPair<QString, QString>> query;

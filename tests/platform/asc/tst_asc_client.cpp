@@ -18,7 +18,7 @@ using namespace tessaro;
 using fakes::FakeAscServer;
 using Query = QList<QPair<QString, QString>>;
 
-Q_DECLARE_METATYPE(asc::RequestSpec)
+Q_DECLARE_METATYPE(asc::WireRequest)
 
 namespace {
 
@@ -121,16 +121,16 @@ private slots:
 
     void requestsReachTheWireExactly_data()
     {
-        QTest::addColumn<asc::RequestSpec>("spec");
+        QTest::addColumn<asc::WireRequest>("wire");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Query>("query");
         QTest::addColumn<QString>("body");
         using namespace asc;
 
-        QTest::newRow("key check") << ListAppCategories{}.spec() << "GET"
+        QTest::newRow("key check") << ListAppCategories{}.toWire() << "GET"
                                    << "/v1/appCategories" << Query{{"limit", "1"}} << "null";
-        QTest::newRow("apps") << ListApps{}.spec() << "GET"
+        QTest::newRow("apps") << ListApps{}.toWire() << "GET"
                               << "/v1/apps"
                               << Query{{"sort", "bundleId"},
                                        {"fields[apps]",
@@ -141,7 +141,7 @@ private slots:
                                        {"limit[appStoreVersions]", "10"}}
                               << "null";
         QTest::newRow("versions of an app")
-            << ListAppStoreVersionsOfApp{"app-1"}.spec() << "GET"
+            << ListAppStoreVersionsOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appStoreVersions"
             << Query{{"fields[appStoreVersions]", "build,platform,appVersionState,versionString"},
                      {"fields[builds]", "iconAssetToken"},
@@ -149,7 +149,7 @@ private slots:
             << "null";
         const QStringList states{"IN_REVIEW", "READY_FOR_REVIEW", "WAITING_FOR_REVIEW", "UNRESOLVED_ISSUES"};
         QTest::newRow("review submissions, known platform")
-            << ListReviewSubmissionsOfApp{"app-1", "MAC_OS", states}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "MAC_OS", states}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions"
             << Query{{"filter[platform]", "MAC_OS"},
                      {"filter[state]", "IN_REVIEW,READY_FOR_REVIEW,WAITING_FOR_REVIEW,UNRESOLVED_ISSUES"},
@@ -160,13 +160,13 @@ private slots:
         const Query unfiltered{
             {"fields[reviewSubmissionItems]", "appEvent,appStoreVersion"}, {"limit", "1"}, {"include", "items"}};
         QTest::newRow("review submissions, lower-case platform and no states")
-            << ListReviewSubmissionsOfApp{"app-1", "ios", std::nullopt}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "ios", std::nullopt}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions" << unfiltered << "null";
         QTest::newRow("review submissions, MACOS is no platform")
-            << ListReviewSubmissionsOfApp{"app-1", "MACOS", std::nullopt}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "MACOS", std::nullopt}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions" << unfiltered << "null";
         QTest::newRow("one version with details")
-            << GetAppStoreVersion{"ver-1"}.spec() << "GET"
+            << GetAppStoreVersion{"ver-1"}.toWire() << "GET"
             << "/v1/appStoreVersions/ver-1"
             << Query{{"fields[appStoreVersions]",
                       "copyright,releaseType,earliestReleaseDate,versionString,appStoreState,appVersionState"},
@@ -183,7 +183,7 @@ private slots:
                      {"limit[appStoreVersionLocalizations]", "50"}}
             << "null";
         QTest::newRow("app infos of an app")
-            << ListAppInfosOfApp{"app-1"}.spec() << "GET"
+            << ListAppInfosOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appInfos"
             << Query{{"fields[appInfos]",
                       "appStoreState,state,appStoreAgeRating,australiaAgeRating,brazilAgeRating,brazilAgeRatingV2,"
@@ -197,14 +197,14 @@ private slots:
                      {"limit[appInfoLocalizations]", "50"}}
             << "null";
         QTest::newRow("app info localization by locale")
-            << ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}.spec() << "GET"
+            << ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}.toWire() << "GET"
             << "/v1/appInfos/info-1/appInfoLocalizations" << Query{{"filter[locale]", "pt-BR"}, {"limit", "1"}}
             << "null";
         QTest::newRow("app info with age rating")
-            << GetAppInfoWithAgeRating{"info-1"}.spec() << "GET"
+            << GetAppInfoWithAgeRating{"info-1"}.toWire() << "GET"
             << "/v1/appInfos/info-1" << Query{{"include", "ageRatingDeclaration"}} << "null";
         QTest::newRow("builds of a version")
-            << ListBuildsOfAppVersion{"app-1", "2.0"}.spec() << "GET"
+            << ListBuildsOfAppVersion{"app-1", "2.0"}.toWire() << "GET"
             << "/v1/builds"
             << Query{{"filter[app]", "app-1"},
                      {"filter[preReleaseVersion.version]", "2.0"},
@@ -216,24 +216,24 @@ private slots:
         QTest::newRow("privacy choices only")
             << UpdateAppInfoLocalization{"ail-1", std::nullopt, std::nullopt, std::nullopt,
                                          "https://example.com/choices"}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/appInfoLocalizations/ail-1" << Query{}
             << R"({"data":{"attributes":{"privacyChoicesUrl":"https://example.com/choices"},"id":"ail-1","type":"appInfoLocalizations"}})";
         QTest::newRow("name with empty subtitle")
-            << UpdateAppInfoLocalization{"ail-1", "Alpha", "", std::nullopt, std::nullopt}.spec() << "PATCH"
+            << UpdateAppInfoLocalization{"ail-1", "Alpha", "", std::nullopt, std::nullopt}.toWire() << "PATCH"
             << "/v1/appInfoLocalizations/ail-1" << Query{}
             << R"({"data":{"attributes":{"name":"Alpha","subtitle":""},"id":"ail-1","type":"appInfoLocalizations"}})";
         QTest::newRow("content rights")
-            << UpdateApp{"app-1", "DOES_NOT_USE_THIRD_PARTY_CONTENT", std::nullopt}.spec() << "PATCH"
+            << UpdateApp{"app-1", "DOES_NOT_USE_THIRD_PARTY_CONTENT", std::nullopt}.toWire() << "PATCH"
             << "/v1/apps/app-1" << Query{}
             << R"({"data":{"attributes":{"contentRightsDeclaration":"DOES_NOT_USE_THIRD_PARTY_CONTENT"},"id":"app-1","type":"apps"}})";
         QTest::newRow("primary locale")
-            << UpdateApp{"app-1", std::nullopt, "de-DE"}.spec() << "PATCH"
+            << UpdateApp{"app-1", std::nullopt, "de-DE"}.toWire() << "PATCH"
             << "/v1/apps/app-1" << Query{}
             << R"({"data":{"attributes":{"primaryLocale":"de-DE"},"id":"app-1","type":"apps"}})";
         QTest::newRow("version localization, nothing given")
-            << UpdateAppStoreVersionLocalization{.id = "loc-en"}.spec() << "PATCH"
+            << UpdateAppStoreVersionLocalization{.id = "loc-en"}.toWire() << "PATCH"
             << "/v1/appStoreVersionLocalizations/loc-en" << Query{}
             << R"({"data":{"attributes":{},"id":"loc-en","type":"appStoreVersionLocalizations"}})";
         QTest::newRow("version localization texts")
@@ -241,47 +241,47 @@ private slots:
                                                  "k1,k2",     "https://m.example/",
                                                  "Promo",     "https://s.example/",
                                                  std::nullopt}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/appStoreVersionLocalizations/loc-en" << Query{}
             << R"({"data":{"attributes":{"description":"Desc","keywords":"k1,k2","marketingUrl":"https://m.example/","promotionalText":"Promo","supportUrl":"https://s.example/"},"id":"loc-en","type":"appStoreVersionLocalizations"}})";
         QTest::newRow("new version localization")
             << CreateAppStoreVersionLocalization{"ver-1",      "fr-FR",      "Texte",      std::nullopt,
                                                  std::nullopt, std::nullopt, std::nullopt, "Nouveau"}
-                   .spec()
+                   .toWire()
             << "POST"
             << "/v1/appStoreVersionLocalizations" << Query{}
             << R"({"data":{"attributes":{"description":"Texte","locale":"fr-FR","whatsNew":"Nouveau"},"relationships":{"appStoreVersion":{"data":{"id":"ver-1","type":"appStoreVersions"}}},"type":"appStoreVersionLocalizations"}})";
-        QTest::newRow("delete version localization") << DeleteAppStoreVersionLocalization{"loc-de"}.spec() << "DELETE"
+        QTest::newRow("delete version localization") << DeleteAppStoreVersionLocalization{"loc-de"}.toWire() << "DELETE"
                                                      << "/v1/appStoreVersionLocalizations/loc-de" << Query{} << "null";
         QTest::newRow("version copyright, empty")
-            << UpdateAppStoreVersion{"ver-1", "", std::nullopt}.spec() << "PATCH"
+            << UpdateAppStoreVersion{"ver-1", "", std::nullopt}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"attributes":{"copyright":""},"id":"ver-1","type":"appStoreVersions"}})";
         QTest::newRow("version release type")
-            << UpdateAppStoreVersion{"ver-1", std::nullopt, "AFTER_APPROVAL"}.spec() << "PATCH"
+            << UpdateAppStoreVersion{"ver-1", std::nullopt, "AFTER_APPROVAL"}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"attributes":{"releaseType":"AFTER_APPROVAL"},"id":"ver-1","type":"appStoreVersions"}})";
         QTest::newRow("attach build")
-            << UpdateAppStoreVersionBuild{"ver-1", "build-1"}.spec() << "PATCH"
+            << UpdateAppStoreVersionBuild{"ver-1", "build-1"}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"id":"ver-1","relationships":{"build":{"data":{"id":"build-1","type":"builds"}}},"type":"appStoreVersions"}})";
         QTest::newRow("categories without secondary")
-            << UpdateAppInfoCategories{.appInfoId = "info-1", .primaryCategoryId = "GAMES"}.spec() << "PATCH"
+            << UpdateAppInfoCategories{.appInfoId = "info-1", .primaryCategoryId = "GAMES"}.toWire() << "PATCH"
             << "/v1/appInfos/info-1" << Query{}
             << R"({"data":{"id":"info-1","relationships":{"primaryCategory":{"data":{"id":"GAMES","type":"appCategories"}},"primarySubcategoryOne":{},"primarySubcategoryTwo":{},"secondarySubcategoryOne":{},"secondarySubcategoryTwo":{}},"type":"appInfos"}})";
         UpdateAppInfoCategories withSecondary{.appInfoId = "info-1", .primaryCategoryId = "GAMES"};
         withSecondary.secondaryCategoryId = "BOOKS";
         withSecondary.includeSubcategories = false;
         QTest::newRow("categories with secondary, no subcategories")
-            << withSecondary.spec() << "PATCH"
+            << withSecondary.toWire() << "PATCH"
             << "/v1/appInfos/info-1" << Query{}
             << R"({"data":{"id":"info-1","relationships":{"primaryCategory":{"data":{"id":"GAMES","type":"appCategories"}},"secondaryCategory":{"data":{"id":"BOOKS","type":"appCategories"}}},"type":"appInfos"}})";
         QTest::newRow("age rating answers")
             << UpdateAgeRatingDeclaration{"ard-1",
                                           parse(
                                               R"({"gambling":false,"violenceCartoonOrFantasy":"INFREQUENT_OR_MILD"})")}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/ageRatingDeclarations/ard-1" << Query{}
             << R"({"data":{"attributes":{"gambling":false,"violenceCartoonOrFantasy":"INFREQUENT_OR_MILD"},"id":"ard-1","type":"ageRatingDeclarations"}})";
@@ -289,7 +289,7 @@ private slots:
 
     void requestsReachTheWireExactly()
     {
-        QFETCH(asc::RequestSpec, spec);
+        QFETCH(asc::WireRequest, wire);
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(Query, query);
@@ -297,7 +297,7 @@ private slots:
 
         // The store is empty, so most of these answer 404; only the wire form matters here.
         try {
-            testing::waitFor(m_provider->perform(spec));
+            testing::waitFor(m_provider->perform(wire));
         } catch (const AscError &error) {
             QCOMPARE(error.kind(), AscError::Kind::Status);
         }
@@ -726,7 +726,7 @@ private slots:
             auto executor = std::make_shared<NetworkRequestExecutor>();
             watch = executor;
             AscRequestProvider provider(configuration(), executor, m_server->baseUrl());
-            return provider.perform(asc::ListApps{}.spec());
+            return provider.perform(asc::ListApps{}.toWire());
         }();
         // Provider and its owner's handle are gone; the request still owns the executor.
         QVERIFY(!watch.expired());
