@@ -11,10 +11,10 @@
 
 // One small struct per App Store Connect endpoint the application uses. Each holds its
 // arguments, names its decoded reply type as `Response`, and describes itself on the wire
-// through wire(). Send one with AscRequestProvider::send(request).
+// through toWire(). Send one with AscRequestProvider::send(request).
 //
 // Adding an endpoint: a struct with `using Response = ListDocument<T>` (or SingleDocument,
-// EmptyResponse) and a wire() built from resourcePath(), QueryBuilder and WriteDocument.
+// EmptyResponse) and a toWire() built from resourcePath(), QueryBuilder and WriteDocument.
 namespace tessaro::asc {
 
 // The platform texts the service knows; anything else is sent without a platform filter.
@@ -150,7 +150,7 @@ struct UpdateAppStoreVersion {
 };
 
 // PATCH /v1/appStoreVersions/{id} that attaches a build. App Store Connect has no way to
-// detach one (its write schema refuses "data": null), so without a build id wire() throws
+// detach one (its write schema refuses "data": null), so without a build id toWire() throws
 // AscError of kind Refused and nothing is sent.
 struct UpdateAppStoreVersionBuild {
     using Response = SingleDocument<AppStoreVersion>;
