@@ -474,7 +474,10 @@ private slots:
         for (const auto &category : all)
             ids << category.id;
         QCOMPARE(ids, (QStringList{"CAT-1", "CAT-2", "CAT-3", "CAT-4", "CAT-5", "CAT-6", "CAT-7"}));
-        QCOMPARE(m_server->requests().size(), 3);
+        const auto requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        // One token serves every request while it is fresh.
+        QCOMPARE(requests[2].authorization, requests[0].authorization);
         QCOMPARE(all[6].attributes->platforms, QStringList{"IOS"});
     }
 
