@@ -24,6 +24,11 @@ NetworkRequestExecutor::~NetworkRequestExecutor() = default;
 
 QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
 {
+    // Only HTTP replies carry a status; any other scheme (a file URL) is refused unsent.
+    const QString scheme = request.url.scheme();
+    if (scheme != u"https" && scheme != u"http")
+        throw AscError(AscError::Kind::Transport, QStringLiteral("not an HTTP URL (scheme \"%1\")").arg(scheme));
+
     QNetworkRequest networkRequest(request.url);
     networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -44,10 +49,12 @@ QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
 
     co_await reply.get();
 
-    // Status first: QNetworkReply::error() is also set for 4xx/5xx, which are replies.
+    // QNetworkReply::error() is also set for 4xx/5xx, which are replies; only network and
+    // proxy errors (codes below 200) mean the transfer failed, even after a status arrived.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() <= 0) {
-        const auto error = reply->error();
+    const auto error = reply->error();
+    const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
+    if (transferFailed || !status.isValid() || status.toInt() <= 0) {
         // A transfer timeout aborts the reply; nothing else here cancels one.
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             throw AscError(AscError::Kind::Timeout, reply->errorString());
