@@ -24,27 +24,27 @@ QJsonObject parseBody(const HttpResponse &response)
 
 } // namespace
 
-QCoro::Task<ApiListDocument> sendForList(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec)
+QCoro::Task<ApiListDocument> sendForList(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire)
 {
-    const HttpResponse response = co_await provider->perform(std::move(spec));
+    const HttpResponse response = co_await provider->perform(std::move(wire));
     const QJsonObject document = parseBody(response);
     if (!document.value(QLatin1String("data")).isArray())
         throw AscError(AscError::Kind::Decoding, QStringLiteral("`data` is not a list"), response.statusCode);
     co_return ApiListDocument::fromJson(document);
 }
 
-QCoro::Task<ApiDocument> sendForResource(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec)
+QCoro::Task<ApiDocument> sendForResource(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire)
 {
-    const HttpResponse response = co_await provider->perform(std::move(spec));
+    const HttpResponse response = co_await provider->perform(std::move(wire));
     const QJsonObject document = parseBody(response);
     if (!document.value(QLatin1String("data")).isObject())
         throw AscError(AscError::Kind::Decoding, QStringLiteral("`data` is not a resource"), response.statusCode);
     co_return ApiDocument::fromJson(document);
 }
 
-QCoro::Task<void> sendForNothing(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec)
+QCoro::Task<void> sendForNothing(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire)
 {
-    co_await provider->perform(std::move(spec));
+    co_await provider->perform(std::move(wire));
 }
 
 UrlAttribute urlAttribute(const std::optional<QString> &value, const QString &label)
@@ -60,16 +60,16 @@ UrlAttribute urlAttribute(const std::optional<QString> &value, const QString &la
     return {UrlWrite::Set, *parsed};
 }
 
-void applyUrlAttribute(asc::RequestSpec &spec, const QString &name, const UrlAttribute &attribute)
+void applyUrlAttribute(asc::WireRequest &wire, const QString &name, const UrlAttribute &attribute)
 {
-    if (attribute.write == UrlWrite::LeaveOut || !spec.body)
+    if (attribute.write == UrlWrite::LeaveOut || !wire.body)
         return;
-    QJsonObject data = spec.body->value(QLatin1String("data")).toObject();
+    QJsonObject data = wire.body->value(QLatin1String("data")).toObject();
     QJsonObject attributes = data.value(QLatin1String("attributes")).toObject();
     attributes.insert(name,
                       attribute.write == UrlWrite::Clear ? QJsonValue(QJsonValue::Null) : QJsonValue(attribute.text));
     data.insert(QLatin1String("attributes"), attributes);
-    spec.body->insert(QLatin1String("data"), data);
+    wire.body->insert(QLatin1String("data"), data);
 }
 
 } // namespace tessaro

@@ -12,15 +12,15 @@ namespace tessaro {
 
 class AscRequestProvider;
 namespace asc {
-struct RequestSpec;
+struct WireRequest;
 }
 
 // Sends one described request through the provider and decodes the reply as
 // a JSON:API document; a reply that is not one throws AscError (Decoding).
 // The provider is held by the coroutine, so it outlives the request.
-QCoro::Task<ApiListDocument> sendForList(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec);
-QCoro::Task<ApiDocument> sendForResource(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec);
-QCoro::Task<void> sendForNothing(std::shared_ptr<AscRequestProvider> provider, asc::RequestSpec spec);
+QCoro::Task<ApiListDocument> sendForList(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire);
+QCoro::Task<ApiDocument> sendForResource(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire);
+QCoro::Task<void> sendForNothing(std::shared_ptr<AscRequestProvider> provider, asc::WireRequest wire);
 
 // A URL attribute of a write: absent stays absent; the empty text clears the
 // URL (JSON null); a valid URL is sent in its parsed text form; anything else
@@ -31,7 +31,7 @@ struct UrlAttribute {
     QString text;
 };
 UrlAttribute urlAttribute(const std::optional<QString> &value, const QString &label);
-// Applies `attribute` to the write body of `spec` under `name`.
-void applyUrlAttribute(asc::RequestSpec &spec, const QString &name, const UrlAttribute &attribute);
+// Applies `attribute` to the write body of `wire` under `name`.
+void applyUrlAttribute(asc::WireRequest &wire, const QString &name, const UrlAttribute &attribute);
 
 } // namespace tessaro

@@ -39,9 +39,10 @@ std::optional<QString> iconURL(const std::optional<QJsonObject> &asset);
 // version of the apps reply that belongs to it, or to none.
 class AppConnectAppDetailsRepository {
 public:
-    // Enough to send the versions requests of a whole first page (200 apps) in
-    // one round, while never opening an unbounded number of requests.
-    static constexpr int kDefaultMaxConcurrentRequests = 200;
+    // More than one HTTP/1.1 client keeps connections to a host, and enough
+    // streams to keep an HTTP/2 connection busy, without firing a request per
+    // app of a 200-app page at the service at once.
+    static constexpr int kDefaultMaxConcurrentRequests = 64;
 
     explicit AppConnectAppDetailsRepository(std::shared_ptr<AppStoreConnectAPI> api,
                                             int maxConcurrentRequests = kDefaultMaxConcurrentRequests);

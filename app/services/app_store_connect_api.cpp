@@ -14,35 +14,35 @@ AppStoreConnectAPI::AppStoreConnectAPI(std::shared_ptr<AscRequestProvider> provi
 
 QCoro::Task<ApiListDocument> AppStoreConnectAPI::fetchAppCategories()
 {
-    return sendForList(m_provider, asc::ListAppCategories{1}.spec());
+    return sendForList(m_provider, asc::ListAppCategories{1}.toWire());
 }
 
 QCoro::Task<ApiListDocument> AppStoreConnectAPI::fetchApps()
 {
-    return sendForList(m_provider, asc::ListApps{}.spec());
+    return sendForList(m_provider, asc::ListApps{}.toWire());
 }
 
 QCoro::Task<ApiListDocument> AppStoreConnectAPI::fetchAppStoreVersions(QString appId)
 {
-    return sendForList(m_provider, asc::ListAppStoreVersionsOfApp{appId}.spec());
+    return sendForList(m_provider, asc::ListAppStoreVersionsOfApp{appId}.toWire());
 }
 
 QCoro::Task<ApiListDocument> AppStoreConnectAPI::fetchReviewSubmissions(QString appId, std::optional<QString> platform,
                                                                         std::optional<QStringList> states)
 {
-    return sendForList(m_provider, asc::ListReviewSubmissionsOfApp{appId, platform, states}.spec());
+    return sendForList(m_provider, asc::ListReviewSubmissionsOfApp{appId, platform, states}.toWire());
 }
 
 QCoro::Task<ApiDocument> AppStoreConnectAPI::fetchAppStoreVersion(QString id)
 {
     qCInfo(lcStatistics).noquote()
         << QStringLiteral("Fetching app store version info for appStoreVersionId: %1").arg(id);
-    return sendForResource(m_provider, asc::GetAppStoreVersion{id}.spec());
+    return sendForResource(m_provider, asc::GetAppStoreVersion{id}.toWire());
 }
 
 QCoro::Task<ApiListDocument> AppStoreConnectAPI::fetchAppInfos(QString appId)
 {
-    return sendForList(m_provider, asc::ListAppInfosOfApp{appId}.spec());
+    return sendForList(m_provider, asc::ListAppInfosOfApp{appId}.toWire());
 }
 
 QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppStoreVersionLocalization(
@@ -57,10 +57,10 @@ QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppStoreVersionLocalization(
     request.description = description;
     request.promotionalText = promotionalText;
     request.keywords = keywords;
-    asc::RequestSpec spec = request.spec();
-    applyUrlAttribute(spec, QStringLiteral("marketingUrl"), marketing);
-    applyUrlAttribute(spec, QStringLiteral("supportUrl"), support);
-    return sendForResource(m_provider, std::move(spec));
+    asc::WireRequest wire = request.toWire();
+    applyUrlAttribute(wire, QStringLiteral("marketingUrl"), marketing);
+    applyUrlAttribute(wire, QStringLiteral("supportUrl"), support);
+    return sendForResource(m_provider, std::move(wire));
 }
 
 QCoro::Task<void> AppStoreConnectAPI::updateAppInfoLocalizationPrivacyPolicyURL(QString id, QString privacyPolicyURL)
@@ -70,9 +70,9 @@ QCoro::Task<void> AppStoreConnectAPI::updateAppInfoLocalizationPrivacyPolicyURL(
         const UrlAttribute url = urlAttribute(privacyPolicyURL, QStringLiteral("privacy policy URL"));
         asc::UpdateAppInfoLocalization request;
         request.id = id;
-        asc::RequestSpec spec = request.spec();
-        applyUrlAttribute(spec, QStringLiteral("privacyPolicyUrl"), url);
-        co_await sendForNothing(provider, std::move(spec));
+        asc::WireRequest wire = request.toWire();
+        applyUrlAttribute(wire, QStringLiteral("privacyPolicyUrl"), url);
+        co_await sendForNothing(provider, std::move(wire));
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to update app info localization privacy policy URL: %1")
@@ -99,7 +99,7 @@ QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppInfoCategories(QString app
     request.secondarySubcategoryOneId = secondarySubcategoryOneId;
     request.secondarySubcategoryTwoId = secondarySubcategoryTwoId;
     request.includeSubcategories = includeSubcategories;
-    return sendForResource(m_provider, request.spec());
+    return sendForResource(m_provider, request.toWire());
 }
 
 } // namespace tessaro

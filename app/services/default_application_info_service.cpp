@@ -66,7 +66,7 @@ QCoro::Task<ApiListDocument> DefaultApplicationInfoService::fetchAppInfoLocaliza
     ApiListDocument reply;
     std::exception_ptr failure;
     try {
-        reply = co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.spec());
+        reply = co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.toWire());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -92,10 +92,10 @@ QCoro::Task<void> DefaultApplicationInfoService::updateAppPrivacy(QString locali
         const UrlAttribute choices = urlAttribute(privacyChoicesURL, QStringLiteral("privacy choices URL"));
         asc::UpdateAppInfoLocalization request;
         request.id = localizationId;
-        asc::RequestSpec spec = request.spec();
-        applyUrlAttribute(spec, QStringLiteral("privacyPolicyUrl"), policy);
-        applyUrlAttribute(spec, QStringLiteral("privacyChoicesUrl"), choices);
-        co_await sendForNothing(provider, std::move(spec));
+        asc::WireRequest wire = request.toWire();
+        applyUrlAttribute(wire, QStringLiteral("privacyPolicyUrl"), policy);
+        applyUrlAttribute(wire, QStringLiteral("privacyChoicesUrl"), choices);
+        co_await sendForNothing(provider, std::move(wire));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -116,7 +116,7 @@ QCoro::Task<void> DefaultApplicationInfoService::updateContentRights(QString app
         asc::UpdateApp request;
         request.id = appId;
         request.contentRightsDeclaration = contentRightsDeclarationText(contentRightsDeclaration);
-        co_await sendForNothing(provider, request.spec());
+        co_await sendForNothing(provider, request.toWire());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -140,7 +140,7 @@ QCoro::Task<void> DefaultApplicationInfoService::updateBasicAppInformation(QStri
         request.id = localizationId;
         request.name = name;
         request.subtitle = subtitle;
-        co_await sendForNothing(provider, request.spec());
+        co_await sendForNothing(provider, request.toWire());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -198,7 +198,7 @@ QCoro::Task<void> DefaultApplicationInfoService::updateVersion(QString versionId
         const std::optional<ReleaseType> type = releaseType ? releaseTypeFromText(*releaseType) : std::nullopt;
         if (type && *type != ReleaseType::None)
             request.releaseType = releaseTypeText(*type);
-        co_await sendForNothing(provider, request.spec());
+        co_await sendForNothing(provider, request.toWire());
     } catch (...) {
         failure = std::current_exception();
     }

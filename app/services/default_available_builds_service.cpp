@@ -8,12 +8,12 @@ namespace tessaro {
 QCoro::Task<ApiDocument> DefaultAvailableBuildsService::updateBuild(QString appStoreVersionId,
                                                                     std::optional<QString> buildId)
 {
-    return sendForResource(m_provider, asc::UpdateAppStoreVersionBuild{appStoreVersionId, buildId}.spec());
+    return sendForResource(m_provider, asc::UpdateAppStoreVersionBuild{appStoreVersionId, buildId}.toWire());
 }
 
 QCoro::Task<ApiListDocument> DefaultAvailableBuildsService::fetchBuilds(QString appId, QString version)
 {
-    return sendForList(m_provider, asc::ListBuildsOfAppVersion{appId, version}.spec());
+    return sendForList(m_provider, asc::ListBuildsOfAppVersion{appId, version}.toWire());
 }
 
 } // namespace tessaro

@@ -17,7 +17,7 @@ std::optional<QString> checkedUrl(const std::optional<QString> &value, const QSt
 
 QCoro::Task<ApiListDocument> DefaultAvailableLanaugeService::fetchAppInfoLocalization(QString appInfoId, QString locale)
 {
-    return sendForList(m_provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.spec());
+    return sendForList(m_provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.toWire());
 }
 
 QCoro::Task<void> DefaultAvailableLanaugeService::updatePrimaryLocale(QString appId, QString locale)
@@ -25,7 +25,7 @@ QCoro::Task<void> DefaultAvailableLanaugeService::updatePrimaryLocale(QString ap
     asc::UpdateApp request;
     request.id = appId;
     request.primaryLocale = locale;
-    return sendForNothing(m_provider, request.spec());
+    return sendForNothing(m_provider, request.toWire());
 }
 
 QCoro::Task<std::pair<ApiResource, ApiDocument>>
@@ -46,10 +46,10 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
     const std::optional<QString> privacyChoices =
         checkedUrl(content.privacyChoicesURL, QStringLiteral("privacy choices URL"));
 
-    const ApiDocument created = co_await sendForResource(provider, request.spec());
+    const ApiDocument created = co_await sendForResource(provider, request.toWire());
 
     const ApiListDocument existing =
-        co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{content.appInfoId, locale}.spec());
+        co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{content.appInfoId, locale}.toWire());
     if (!existing.data.isEmpty())
         co_return std::pair{existing.data.first(), created};
 
@@ -62,13 +62,13 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
         .relate(QStringLiteral("appInfo"), QStringLiteral("appInfos"), content.appInfoId);
     const ApiDocument info = co_await sendForResource(
         provider,
-        asc::RequestSpec{QByteArrayLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), {}, document.toJson()});
+        asc::WireRequest{QByteArrayLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), {}, document.toJson()});
     co_return std::pair{info.data, created};
 }
 
 QCoro::Task<void> DefaultAvailableLanaugeService::deleteAppStoreVersionLocalization(QString id)
 {
-    return sendForNothing(m_provider, asc::DeleteAppStoreVersionLocalization{id}.spec());
+    return sendForNothing(m_provider, asc::DeleteAppStoreVersionLocalization{id}.toWire());
 }
 
 } // namespace tessaro
