@@ -89,6 +89,14 @@ AscError AscError::fromStatus(int httpStatus, const QByteArray &body, std::optio
     return error;
 }
 
+AscError AscError::withReply(int httpStatus, std::optional<RateLimit> rateLimit) const
+{
+    AscError copy = *this;
+    copy.m_httpStatus = httpStatus;
+    copy.m_rateLimit = std::move(rateLimit);
+    return copy;
+}
+
 ApiConfigurationError::ApiConfigurationError(Reason reason)
     : std::runtime_error(reasonText(reason))
     , m_reason(reason)

@@ -44,6 +44,8 @@ public:
     QString message() const;
 
     static AscError fromStatus(int httpStatus, const QByteArray &body, std::optional<RateLimit> rateLimit);
+    // The same error, telling which reply it came from.
+    AscError withReply(int httpStatus, std::optional<RateLimit> rateLimit) const;
 
 private:
     Kind m_kind;

@@ -47,14 +47,14 @@ AscRequestProvider::AscRequestProvider(const ApiConfiguration &configuration, st
 
 AscRequestProvider::~AscRequestProvider() = default;
 
-QCoro::Task<HttpResponse> AscRequestProvider::perform(asc::RequestSpec spec)
+QCoro::Task<HttpResponse> AscRequestProvider::perform(asc::WireRequest wire)
 {
     QByteArray encoded = m_baseUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash) +
-                         spec.path.toUtf8(); // literal segments and already-encoded ids
-    const QByteArray query = encodedQuery(spec.query);
+                         wire.path.toUtf8(); // literal segments and already-encoded ids
+    const QByteArray query = encodedQuery(wire.query);
     if (!query.isEmpty())
         encoded += '?' + query;
-    return execute(spec.method, QUrl::fromEncoded(encoded, QUrl::StrictMode), std::move(spec.body));
+    return execute(wire.method, QUrl::fromEncoded(encoded, QUrl::StrictMode), std::move(wire.body));
 }
 
 QCoro::Task<HttpResponse> AscRequestProvider::performUrl(QUrl url)

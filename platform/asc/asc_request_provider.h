@@ -40,8 +40,8 @@ public:
 
     template<typename R> QCoro::Task<typename R::Response> send(R request)
     {
-        const HttpResponse response = co_await perform(request.spec());
-        co_return R::Response::decode(response);
+        const HttpResponse response = co_await perform(request.toWire());
+        co_return decode<typename R::Response>(response);
     }
 
     // The page after `page` (its `links.next`), or nullopt on the last page. A next link
@@ -51,7 +51,7 @@ public:
         if (!page.links.next)
             co_return std::nullopt;
         const HttpResponse response = co_await performUrl(*page.links.next);
-        co_return asc::ListDocument<T>::decode(response);
+        co_return decode<asc::ListDocument<T>>(response);
     }
 
     // Every item of a paged list, following `links.next` to the end.
@@ -72,12 +72,22 @@ public:
     }
 
     // The untyped road, for requests described by hand.
-    QCoro::Task<HttpResponse> perform(asc::RequestSpec spec);
+    QCoro::Task<HttpResponse> perform(asc::WireRequest wire);
     QCoro::Task<HttpResponse> performUrl(QUrl url);
 
     const QUrl &baseUrl() const { return m_baseUrl; }
 
 private:
+    // A decoding failure names the status and rate-limit reading of the reply it came from.
+    template<typename Document> static Document decode(const HttpResponse &response)
+    {
+        try {
+            return Document::decode(response);
+        } catch (const AscError &error) {
+            throw error.withReply(response.statusCode, response.rateLimit);
+        }
+    }
+
     QCoro::Task<HttpResponse> execute(QByteArray method, QUrl url, std::optional<QJsonObject> body);
 
     std::shared_ptr<AscTokenIssuer> m_tokens;

@@ -4,12 +4,12 @@ namespace tessaro::asc {
 
 namespace {
 
-RequestSpec get(QString path, QueryBuilder query = {})
+WireRequest get(QString path, QueryBuilder query = {})
 {
     return {QByteArrayLiteral("GET"), std::move(path), query.items(), std::nullopt};
 }
 
-RequestSpec write(QByteArray method, QString path, const WriteDocument &document)
+WireRequest write(QByteArray method, QString path, const WriteDocument &document)
 {
     return {std::move(method), std::move(path), {}, document.toJson()};
 }
@@ -23,12 +23,12 @@ bool isKnownPlatform(const QString &platform)
     return known.contains(platform);
 }
 
-RequestSpec ListAppCategories::spec() const
+WireRequest ListAppCategories::toWire() const
 {
     return get(QStringLiteral("/v1/appCategories"), QueryBuilder().add(QStringLiteral("limit"), limit));
 }
 
-RequestSpec ListApps::spec() const
+WireRequest ListApps::toWire() const
 {
     return get(QStringLiteral("/v1/apps"),
                QueryBuilder()
@@ -41,7 +41,7 @@ RequestSpec ListApps::spec() const
                    .add(QStringLiteral("limit[appStoreVersions]"), 10));
 }
 
-RequestSpec ListAppStoreVersionsOfApp::spec() const
+WireRequest ListAppStoreVersionsOfApp::toWire() const
 {
     return get(resourcePath(u"/v1/apps", appId, u"appStoreVersions"),
                QueryBuilder()
@@ -51,7 +51,7 @@ RequestSpec ListAppStoreVersionsOfApp::spec() const
                    .add(QStringLiteral("include"), QStringLiteral("build")));
 }
 
-RequestSpec ListReviewSubmissionsOfApp::spec() const
+WireRequest ListReviewSubmissionsOfApp::toWire() const
 {
     QueryBuilder query;
     if (platform && isKnownPlatform(*platform))
@@ -64,7 +64,7 @@ RequestSpec ListReviewSubmissionsOfApp::spec() const
     return get(resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), query);
 }
 
-RequestSpec GetAppStoreVersion::spec() const
+WireRequest GetAppStoreVersion::toWire() const
 {
     return get(resourcePath(u"/v1/appStoreVersions", id),
                QueryBuilder()
@@ -87,7 +87,7 @@ RequestSpec GetAppStoreVersion::spec() const
                    .add(QStringLiteral("limit[appStoreVersionLocalizations]"), 50));
 }
 
-RequestSpec ListAppInfosOfApp::spec() const
+WireRequest ListAppInfosOfApp::toWire() const
 {
     // kidsAgeBand is not a field App Store Connect accepts for appInfos, so it is not asked for.
     return get(resourcePath(u"/v1/apps", appId, u"appInfos"),
@@ -107,19 +107,19 @@ RequestSpec ListAppInfosOfApp::spec() const
                    .add(QStringLiteral("limit[appInfoLocalizations]"), 50));
 }
 
-RequestSpec ListAppInfoLocalizationsOfAppInfo::spec() const
+WireRequest ListAppInfoLocalizationsOfAppInfo::toWire() const
 {
     return get(resourcePath(u"/v1/appInfos", appInfoId, u"appInfoLocalizations"),
                QueryBuilder().add(QStringLiteral("filter[locale]"), locale).add(QStringLiteral("limit"), 1));
 }
 
-RequestSpec GetAppInfoWithAgeRating::spec() const
+WireRequest GetAppInfoWithAgeRating::toWire() const
 {
     return get(resourcePath(u"/v1/appInfos", appInfoId),
                QueryBuilder().add(QStringLiteral("include"), QStringLiteral("ageRatingDeclaration")));
 }
 
-RequestSpec ListBuildsOfAppVersion::spec() const
+WireRequest ListBuildsOfAppVersion::toWire() const
 {
     return get(
         QStringLiteral("/v1/builds"),
@@ -133,7 +133,7 @@ RequestSpec ListBuildsOfAppVersion::spec() const
             .add(QStringLiteral("limit"), 200));
 }
 
-RequestSpec UpdateAppInfoLocalization::spec() const
+WireRequest UpdateAppInfoLocalization::toWire() const
 {
     WriteDocument document(QStringLiteral("appInfoLocalizations"), id);
     document.withAttributes()
@@ -144,7 +144,7 @@ RequestSpec UpdateAppInfoLocalization::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appInfoLocalizations", id), document);
 }
 
-RequestSpec UpdateApp::spec() const
+WireRequest UpdateApp::toWire() const
 {
     WriteDocument document(QStringLiteral("apps"), id);
     document.withAttributes()
@@ -153,7 +153,7 @@ RequestSpec UpdateApp::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/apps", id), document);
 }
 
-RequestSpec UpdateAppStoreVersionLocalization::spec() const
+WireRequest UpdateAppStoreVersionLocalization::toWire() const
 {
     WriteDocument document(QStringLiteral("appStoreVersionLocalizations"), id);
     document.withAttributes()
@@ -166,7 +166,7 @@ RequestSpec UpdateAppStoreVersionLocalization::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersionLocalizations", id), document);
 }
 
-RequestSpec CreateAppStoreVersionLocalization::spec() const
+WireRequest CreateAppStoreVersionLocalization::toWire() const
 {
     WriteDocument document(QStringLiteral("appStoreVersionLocalizations"));
     document.set(QStringLiteral("locale"), locale)
@@ -180,12 +180,12 @@ RequestSpec CreateAppStoreVersionLocalization::spec() const
     return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), document);
 }
 
-RequestSpec DeleteAppStoreVersionLocalization::spec() const
+WireRequest DeleteAppStoreVersionLocalization::toWire() const
 {
     return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appStoreVersionLocalizations", id), {}, std::nullopt};
 }
 
-RequestSpec UpdateAppStoreVersion::spec() const
+WireRequest UpdateAppStoreVersion::toWire() const
 {
     WriteDocument document(QStringLiteral("appStoreVersions"), id);
     document.withAttributes()
@@ -194,7 +194,7 @@ RequestSpec UpdateAppStoreVersion::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersions", id), document);
 }
 
-RequestSpec UpdateAppStoreVersionBuild::spec() const
+WireRequest UpdateAppStoreVersionBuild::toWire() const
 {
     if (!buildId)
         throw AscError(AscError::Kind::Refused,
@@ -204,7 +204,7 @@ RequestSpec UpdateAppStoreVersionBuild::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersions", appStoreVersionId), document);
 }
 
-RequestSpec UpdateAppInfoCategories::spec() const
+WireRequest UpdateAppInfoCategories::toWire() const
 {
     WriteDocument document(QStringLiteral("appInfos"), appInfoId);
     const auto category = [&document](const QString &name, const std::optional<QString> &id) {
@@ -225,7 +225,7 @@ RequestSpec UpdateAppInfoCategories::spec() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appInfos", appInfoId), document);
 }
 
-RequestSpec UpdateAgeRatingDeclaration::spec() const
+WireRequest UpdateAgeRatingDeclaration::toWire() const
 {
     WriteDocument document(QStringLiteral("ageRatingDeclarations"), id);
     document.withAttributes();

@@ -11,10 +11,10 @@
 
 // One small struct per App Store Connect endpoint the application uses. Each holds its
 // arguments, names its decoded reply type as `Response`, and describes itself on the wire
-// through spec(). Send one with AscRequestProvider::send(request).
+// through toWire(). Send one with AscRequestProvider::send(request).
 //
 // Adding an endpoint: a struct with `using Response = ListDocument<T>` (or SingleDocument,
-// EmptyResponse) and a spec() built from resourcePath(), QueryBuilder and WriteDocument.
+// EmptyResponse) and a toWire() built from resourcePath(), QueryBuilder and WriteDocument.
 namespace tessaro::asc {
 
 // The platform texts the service knows; anything else is sent without a platform filter.
@@ -24,20 +24,20 @@ bool isKnownPlatform(const QString &platform);
 struct ListAppCategories {
     using Response = ListDocument<AppCategory>;
     int limit = 1;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/apps: the first page of at most 200 apps by bundle id, with up to 10 versions each.
 struct ListApps {
     using Response = ListDocument<App>;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/apps/{id}/appStoreVersions with their builds included.
 struct ListAppStoreVersionsOfApp {
     using Response = ListDocument<AppStoreVersion>;
     QString appId = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/apps/{id}/reviewSubmissions: at most one submission, with its items included.
@@ -46,21 +46,21 @@ struct ListReviewSubmissionsOfApp {
     QString appId = {};
     std::optional<QString> platform = std::nullopt;   // sent only when isKnownPlatform()
     std::optional<QStringList> states = std::nullopt; // absent: no state filter
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/appStoreVersions/{id} with localizations, build, phased release and review detail included.
 struct GetAppStoreVersion {
     using Response = SingleDocument<AppStoreVersion>;
     QString id = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/apps/{id}/appInfos with the app, localizations, categories and age rating declaration included.
 struct ListAppInfosOfApp {
     using Response = ListDocument<AppInfo>;
     QString appId = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/appInfos/{id}/appInfoLocalizations?filter[locale]=…&limit=1
@@ -68,14 +68,14 @@ struct ListAppInfoLocalizationsOfAppInfo {
     using Response = ListDocument<AppInfoLocalization>;
     QString appInfoId = {};
     QString locale = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/appInfos/{id}?include=ageRatingDeclaration
 struct GetAppInfoWithAgeRating {
     using Response = SingleDocument<AppInfo>;
     QString appInfoId = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // GET /v1/builds of one app and version text, newest upload first.
@@ -83,7 +83,7 @@ struct ListBuildsOfAppVersion {
     using Response = ListDocument<Build>;
     QString appId = {};
     QString versionString = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/appInfoLocalizations/{id}; only the given attributes are sent.
@@ -94,7 +94,7 @@ struct UpdateAppInfoLocalization {
     std::optional<QString> subtitle = std::nullopt;
     std::optional<QString> privacyPolicyUrl = std::nullopt;
     std::optional<QString> privacyChoicesUrl = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/apps/{id}
@@ -103,7 +103,7 @@ struct UpdateApp {
     QString id = {};
     std::optional<QString> contentRightsDeclaration = std::nullopt;
     std::optional<QString> primaryLocale = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/appStoreVersionLocalizations/{id}; "attributes" is sent even when empty.
@@ -116,7 +116,7 @@ struct UpdateAppStoreVersionLocalization {
     std::optional<QString> promotionalText = std::nullopt;
     std::optional<QString> supportUrl = std::nullopt;
     std::optional<QString> whatsNew = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // POST /v1/appStoreVersionLocalizations for one version and locale.
@@ -130,14 +130,14 @@ struct CreateAppStoreVersionLocalization {
     std::optional<QString> promotionalText = std::nullopt;
     std::optional<QString> supportUrl = std::nullopt;
     std::optional<QString> whatsNew = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // DELETE /v1/appStoreVersionLocalizations/{id}
 struct DeleteAppStoreVersionLocalization {
     using Response = EmptyResponse;
     QString id = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/appStoreVersions/{id}: attributes only, never relationships.
@@ -146,17 +146,17 @@ struct UpdateAppStoreVersion {
     QString id = {};
     std::optional<QString> copyright = std::nullopt;
     std::optional<QString> releaseType = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/appStoreVersions/{id} that attaches a build. App Store Connect has no way to
-// detach one (its write schema refuses "data": null), so without a build id spec() throws
+// detach one (its write schema refuses "data": null), so without a build id toWire() throws
 // AscError of kind Refused and nothing is sent.
 struct UpdateAppStoreVersionBuild {
     using Response = SingleDocument<AppStoreVersion>;
     QString appStoreVersionId = {};
     std::optional<QString> buildId = std::nullopt;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/appInfos/{id} with category relationships. A relationship given without an id
@@ -172,7 +172,7 @@ struct UpdateAppInfoCategories {
     std::optional<QString> secondarySubcategoryOneId = std::nullopt;
     std::optional<QString> secondarySubcategoryTwoId = std::nullopt;
     bool includeSubcategories = true;
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 // PATCH /v1/ageRatingDeclarations/{id} with the given answers as attributes.
@@ -180,7 +180,7 @@ struct UpdateAgeRatingDeclaration {
     using Response = SingleDocument<AgeRatingDeclaration>;
     QString id = {};
     QJsonObject answers = {};
-    RequestSpec spec() const;
+    WireRequest toWire() const;
 };
 
 } // namespace tessaro::asc

@@ -67,6 +67,9 @@ AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
         throw ApiConfigurationError(Reason::LifetimeOutOfRange);
 
     const QByteArray text = normalizedKeyText(configuration.privateKey);
+    // Boundary lines with another label (EC PRIVATE KEY, ENCRYPTED PRIVATE KEY) are left in.
+    if (text.contains("-----BEGIN"))
+        throw ApiConfigurationError(Reason::KeyNotPkcs8);
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.isEmpty())
         throw ApiConfigurationError(Reason::KeyNotBase64);

@@ -200,6 +200,10 @@ std::optional<PagingInformation> paging(const QJsonObject &document)
 
 QString resourcePath(QStringView literal, const QString &id, QStringView suffix)
 {
+    // URL handling removes "." and ".." segments (even percent-encoded), so such an id
+    // would address another resource; no resource has one.
+    if (id == u"." || id == u"..")
+        throw AscError(AscError::Kind::Refused, QStringLiteral("\"%1\" is not a resource id").arg(id));
     QString path = literal.toString() + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(id));
     if (!suffix.isEmpty())
         path += u'/' + suffix.toString();

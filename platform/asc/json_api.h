@@ -176,7 +176,7 @@ struct EmptyResponse {
 
 // The wire form of one request: method, path (literal segments plus percent-encoded ids),
 // ordered query items (list values already joined by commas), and a JSON body or none.
-struct RequestSpec {
+struct WireRequest {
     QByteArray method;
     QString path;
     QList<QPair<QString, QString>> query;
@@ -184,7 +184,8 @@ struct RequestSpec {
 };
 
 // `literal` + "/" + the id percent-encoded as one path segment (+ "/" + `suffix`).
-// An id holding "/", "?", "#" or "%" stays a single segment.
+// An id holding "/", "?", "#" or "%" stays a single segment; "." and ".." throw AscError
+// of kind Refused.
 QString resourcePath(QStringView literal, const QString &id, QStringView suffix = {});
 
 // Builds the ordered query of a request.

@@ -49,10 +49,12 @@ QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
 
     co_await reply.get();
 
-    // Status first: QNetworkReply::error() is also set for 4xx/5xx, which are replies.
+    // QNetworkReply::error() is also set for 4xx/5xx, which are replies; only network and
+    // proxy errors (codes below 200) mean the transfer failed, even after a status arrived.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() <= 0) {
-        const auto error = reply->error();
+    const auto error = reply->error();
+    const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
+    if (transferFailed || !status.isValid() || status.toInt() <= 0) {
         // A transfer timeout aborts the reply; nothing else here cancels one.
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             throw AscError(AscError::Kind::Timeout, reply->errorString());

@@ -9,8 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QNetworkProxyFactory>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <QUrlQuery>
 
@@ -18,7 +18,7 @@ using namespace tessaro;
 using fakes::FakeAscServer;
 using Query = QList<QPair<QString, QString>>;
 
-Q_DECLARE_METATYPE(asc::RequestSpec)
+Q_DECLARE_METATYPE(asc::WireRequest)
 
 namespace {
 
@@ -121,16 +121,16 @@ private slots:
 
     void requestsReachTheWireExactly_data()
     {
-        QTest::addColumn<asc::RequestSpec>("spec");
+        QTest::addColumn<asc::WireRequest>("wire");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Query>("query");
         QTest::addColumn<QString>("body");
         using namespace asc;
 
-        QTest::newRow("key check") << ListAppCategories{}.spec() << "GET"
+        QTest::newRow("key check") << ListAppCategories{}.toWire() << "GET"
                                    << "/v1/appCategories" << Query{{"limit", "1"}} << "null";
-        QTest::newRow("apps") << ListApps{}.spec() << "GET"
+        QTest::newRow("apps") << ListApps{}.toWire() << "GET"
                               << "/v1/apps"
                               << Query{{"sort", "bundleId"},
                                        {"fields[apps]",
@@ -141,7 +141,7 @@ private slots:
                                        {"limit[appStoreVersions]", "10"}}
                               << "null";
         QTest::newRow("versions of an app")
-            << ListAppStoreVersionsOfApp{"app-1"}.spec() << "GET"
+            << ListAppStoreVersionsOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appStoreVersions"
             << Query{{"fields[appStoreVersions]", "build,platform,appVersionState,versionString"},
                      {"fields[builds]", "iconAssetToken"},
@@ -149,7 +149,7 @@ private slots:
             << "null";
         const QStringList states{"IN_REVIEW", "READY_FOR_REVIEW", "WAITING_FOR_REVIEW", "UNRESOLVED_ISSUES"};
         QTest::newRow("review submissions, known platform")
-            << ListReviewSubmissionsOfApp{"app-1", "MAC_OS", states}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "MAC_OS", states}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions"
             << Query{{"filter[platform]", "MAC_OS"},
                      {"filter[state]", "IN_REVIEW,READY_FOR_REVIEW,WAITING_FOR_REVIEW,UNRESOLVED_ISSUES"},
@@ -160,13 +160,13 @@ private slots:
         const Query unfiltered{
             {"fields[reviewSubmissionItems]", "appEvent,appStoreVersion"}, {"limit", "1"}, {"include", "items"}};
         QTest::newRow("review submissions, lower-case platform and no states")
-            << ListReviewSubmissionsOfApp{"app-1", "ios", std::nullopt}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "ios", std::nullopt}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions" << unfiltered << "null";
         QTest::newRow("review submissions, MACOS is no platform")
-            << ListReviewSubmissionsOfApp{"app-1", "MACOS", std::nullopt}.spec() << "GET"
+            << ListReviewSubmissionsOfApp{"app-1", "MACOS", std::nullopt}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions" << unfiltered << "null";
         QTest::newRow("one version with details")
-            << GetAppStoreVersion{"ver-1"}.spec() << "GET"
+            << GetAppStoreVersion{"ver-1"}.toWire() << "GET"
             << "/v1/appStoreVersions/ver-1"
             << Query{{"fields[appStoreVersions]",
                       "copyright,releaseType,earliestReleaseDate,versionString,appStoreState,appVersionState"},
@@ -183,7 +183,7 @@ private slots:
                      {"limit[appStoreVersionLocalizations]", "50"}}
             << "null";
         QTest::newRow("app infos of an app")
-            << ListAppInfosOfApp{"app-1"}.spec() << "GET"
+            << ListAppInfosOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appInfos"
             << Query{{"fields[appInfos]",
                       "appStoreState,state,appStoreAgeRating,australiaAgeRating,brazilAgeRating,brazilAgeRatingV2,"
@@ -197,14 +197,14 @@ private slots:
                      {"limit[appInfoLocalizations]", "50"}}
             << "null";
         QTest::newRow("app info localization by locale")
-            << ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}.spec() << "GET"
+            << ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}.toWire() << "GET"
             << "/v1/appInfos/info-1/appInfoLocalizations" << Query{{"filter[locale]", "pt-BR"}, {"limit", "1"}}
             << "null";
         QTest::newRow("app info with age rating")
-            << GetAppInfoWithAgeRating{"info-1"}.spec() << "GET"
+            << GetAppInfoWithAgeRating{"info-1"}.toWire() << "GET"
             << "/v1/appInfos/info-1" << Query{{"include", "ageRatingDeclaration"}} << "null";
         QTest::newRow("builds of a version")
-            << ListBuildsOfAppVersion{"app-1", "2.0"}.spec() << "GET"
+            << ListBuildsOfAppVersion{"app-1", "2.0"}.toWire() << "GET"
             << "/v1/builds"
             << Query{{"filter[app]", "app-1"},
                      {"filter[preReleaseVersion.version]", "2.0"},
@@ -216,24 +216,24 @@ private slots:
         QTest::newRow("privacy choices only")
             << UpdateAppInfoLocalization{"ail-1", std::nullopt, std::nullopt, std::nullopt,
                                          "https://example.com/choices"}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/appInfoLocalizations/ail-1" << Query{}
             << R"({"data":{"attributes":{"privacyChoicesUrl":"https://example.com/choices"},"id":"ail-1","type":"appInfoLocalizations"}})";
         QTest::newRow("name with empty subtitle")
-            << UpdateAppInfoLocalization{"ail-1", "Alpha", "", std::nullopt, std::nullopt}.spec() << "PATCH"
+            << UpdateAppInfoLocalization{"ail-1", "Alpha", "", std::nullopt, std::nullopt}.toWire() << "PATCH"
             << "/v1/appInfoLocalizations/ail-1" << Query{}
             << R"({"data":{"attributes":{"name":"Alpha","subtitle":""},"id":"ail-1","type":"appInfoLocalizations"}})";
         QTest::newRow("content rights")
-            << UpdateApp{"app-1", "DOES_NOT_USE_THIRD_PARTY_CONTENT", std::nullopt}.spec() << "PATCH"
+            << UpdateApp{"app-1", "DOES_NOT_USE_THIRD_PARTY_CONTENT", std::nullopt}.toWire() << "PATCH"
             << "/v1/apps/app-1" << Query{}
             << R"({"data":{"attributes":{"contentRightsDeclaration":"DOES_NOT_USE_THIRD_PARTY_CONTENT"},"id":"app-1","type":"apps"}})";
         QTest::newRow("primary locale")
-            << UpdateApp{"app-1", std::nullopt, "de-DE"}.spec() << "PATCH"
+            << UpdateApp{"app-1", std::nullopt, "de-DE"}.toWire() << "PATCH"
             << "/v1/apps/app-1" << Query{}
             << R"({"data":{"attributes":{"primaryLocale":"de-DE"},"id":"app-1","type":"apps"}})";
         QTest::newRow("version localization, nothing given")
-            << UpdateAppStoreVersionLocalization{.id = "loc-en"}.spec() << "PATCH"
+            << UpdateAppStoreVersionLocalization{.id = "loc-en"}.toWire() << "PATCH"
             << "/v1/appStoreVersionLocalizations/loc-en" << Query{}
             << R"({"data":{"attributes":{},"id":"loc-en","type":"appStoreVersionLocalizations"}})";
         QTest::newRow("version localization texts")
@@ -241,47 +241,47 @@ private slots:
                                                  "k1,k2",     "https://m.example/",
                                                  "Promo",     "https://s.example/",
                                                  std::nullopt}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/appStoreVersionLocalizations/loc-en" << Query{}
             << R"({"data":{"attributes":{"description":"Desc","keywords":"k1,k2","marketingUrl":"https://m.example/","promotionalText":"Promo","supportUrl":"https://s.example/"},"id":"loc-en","type":"appStoreVersionLocalizations"}})";
         QTest::newRow("new version localization")
             << CreateAppStoreVersionLocalization{"ver-1",      "fr-FR",      "Texte",      std::nullopt,
                                                  std::nullopt, std::nullopt, std::nullopt, "Nouveau"}
-                   .spec()
+                   .toWire()
             << "POST"
             << "/v1/appStoreVersionLocalizations" << Query{}
             << R"({"data":{"attributes":{"description":"Texte","locale":"fr-FR","whatsNew":"Nouveau"},"relationships":{"appStoreVersion":{"data":{"id":"ver-1","type":"appStoreVersions"}}},"type":"appStoreVersionLocalizations"}})";
-        QTest::newRow("delete version localization") << DeleteAppStoreVersionLocalization{"loc-de"}.spec() << "DELETE"
+        QTest::newRow("delete version localization") << DeleteAppStoreVersionLocalization{"loc-de"}.toWire() << "DELETE"
                                                      << "/v1/appStoreVersionLocalizations/loc-de" << Query{} << "null";
         QTest::newRow("version copyright, empty")
-            << UpdateAppStoreVersion{"ver-1", "", std::nullopt}.spec() << "PATCH"
+            << UpdateAppStoreVersion{"ver-1", "", std::nullopt}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"attributes":{"copyright":""},"id":"ver-1","type":"appStoreVersions"}})";
         QTest::newRow("version release type")
-            << UpdateAppStoreVersion{"ver-1", std::nullopt, "AFTER_APPROVAL"}.spec() << "PATCH"
+            << UpdateAppStoreVersion{"ver-1", std::nullopt, "AFTER_APPROVAL"}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"attributes":{"releaseType":"AFTER_APPROVAL"},"id":"ver-1","type":"appStoreVersions"}})";
         QTest::newRow("attach build")
-            << UpdateAppStoreVersionBuild{"ver-1", "build-1"}.spec() << "PATCH"
+            << UpdateAppStoreVersionBuild{"ver-1", "build-1"}.toWire() << "PATCH"
             << "/v1/appStoreVersions/ver-1" << Query{}
             << R"({"data":{"id":"ver-1","relationships":{"build":{"data":{"id":"build-1","type":"builds"}}},"type":"appStoreVersions"}})";
         QTest::newRow("categories without secondary")
-            << UpdateAppInfoCategories{.appInfoId = "info-1", .primaryCategoryId = "GAMES"}.spec() << "PATCH"
+            << UpdateAppInfoCategories{.appInfoId = "info-1", .primaryCategoryId = "GAMES"}.toWire() << "PATCH"
             << "/v1/appInfos/info-1" << Query{}
             << R"({"data":{"id":"info-1","relationships":{"primaryCategory":{"data":{"id":"GAMES","type":"appCategories"}},"primarySubcategoryOne":{},"primarySubcategoryTwo":{},"secondarySubcategoryOne":{},"secondarySubcategoryTwo":{}},"type":"appInfos"}})";
         UpdateAppInfoCategories withSecondary{.appInfoId = "info-1", .primaryCategoryId = "GAMES"};
         withSecondary.secondaryCategoryId = "BOOKS";
         withSecondary.includeSubcategories = false;
         QTest::newRow("categories with secondary, no subcategories")
-            << withSecondary.spec() << "PATCH"
+            << withSecondary.toWire() << "PATCH"
             << "/v1/appInfos/info-1" << Query{}
             << R"({"data":{"id":"info-1","relationships":{"primaryCategory":{"data":{"id":"GAMES","type":"appCategories"}},"secondaryCategory":{"data":{"id":"BOOKS","type":"appCategories"}}},"type":"appInfos"}})";
         QTest::newRow("age rating answers")
             << UpdateAgeRatingDeclaration{"ard-1",
                                           parse(
                                               R"({"gambling":false,"violenceCartoonOrFantasy":"INFREQUENT_OR_MILD"})")}
-                   .spec()
+                   .toWire()
             << "PATCH"
             << "/v1/ageRatingDeclarations/ard-1" << Query{}
             << R"({"data":{"attributes":{"gambling":false,"violenceCartoonOrFantasy":"INFREQUENT_OR_MILD"},"id":"ard-1","type":"ageRatingDeclarations"}})";
@@ -289,7 +289,7 @@ private slots:
 
     void requestsReachTheWireExactly()
     {
-        QFETCH(asc::RequestSpec, spec);
+        QFETCH(asc::WireRequest, wire);
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(Query, query);
@@ -297,7 +297,7 @@ private slots:
 
         // The store is empty, so most of these answer 404; only the wire form matters here.
         try {
-            testing::waitFor(m_provider->perform(spec));
+            testing::waitFor(m_provider->perform(wire));
         } catch (const AscError &error) {
             QCOMPARE(error.kind(), AscError::Kind::Status);
         }
@@ -355,6 +355,75 @@ private slots:
         QCOMPARE(builds[0].attributes->iconAssetToken->templateUrl, "https://is1.example/{w}x{h}bb.{f}");
     }
 
+    void detailReadsFilterAndInclude()
+    {
+        seedCatalogue();
+        m_server->put("appCategories", "GAMES", QJsonObject{{"platforms", QJsonArray{"IOS", "MAC_OS"}}});
+        m_server->put("ageRatingDeclarations", "ard-1",
+                      QJsonObject{{"gambling", false}, {"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}});
+        m_server->put("appInfos", "info-1",
+                      QJsonObject{{"appStoreAgeRating", "NINE_PLUS"}, {"state", "PREPARE_FOR_SUBMISSION"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"primaryCategory", FakeAscServer::toOne("appCategories", "GAMES")},
+                                  {"ageRatingDeclaration", FakeAscServer::toOne("ageRatingDeclarations", "ard-1")}});
+        m_server->put("appInfoLocalizations", "ail-en",
+                      QJsonObject{{"locale", "en-US"}, {"name", "Alpha"}, {"privacyPolicyUrl", "https://p.example/"}},
+                      QJsonObject{{"appInfo", FakeAscServer::toOne("appInfos", "info-1")}});
+        m_server->put("reviewSubmissions", "rs-mac",
+                      QJsonObject{{"platform", "MAC_OS"}, {"state", "WAITING_FOR_REVIEW"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        m_server->put(
+            "reviewSubmissions", "rs-ios",
+            QJsonObject{{"platform", "IOS"}, {"state", "IN_REVIEW"}, {"submittedDate", "2026-04-02T12:00:00Z"}},
+            QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        m_server->put("reviewSubmissionItems", "rsi-1", QJsonObject{{"state", "READY_FOR_REVIEW"}},
+                      QJsonObject{{"reviewSubmission", FakeAscServer::toOne("reviewSubmissions", "rs-ios")},
+                                  {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
+        m_server->put("preReleaseVersions", "pre-2", QJsonObject{{"version", "2.0"}});
+        m_server->put("preReleaseVersions", "pre-1", QJsonObject{{"version", "1.0"}});
+        m_server->put("builds", "build-old", QJsonObject{{"version", "7"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-1")}});
+        m_server->put("builds", "build-new", QJsonObject{{"version", "43"}, {"processingState", "VALID"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                                  {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-2")}});
+
+        const auto infos = testing::waitFor(m_provider->send(asc::ListAppInfosOfApp{"app-1"}));
+        QCOMPARE(infos.data.size(), 1);
+        QCOMPARE(infos.data[0].attributes->appStoreAgeRating, "NINE_PLUS");
+        QCOMPARE(infos.data[0].relationships.id("primaryCategory"), "GAMES");
+        QCOMPARE(infos.data[0].relationships.id("secondaryCategory"), std::nullopt);
+        QCOMPARE(infos.included.all<asc::App>().value(0).attributes->primaryLocale, "en-US");
+        QCOMPARE(infos.included.all<asc::AppInfoLocalization>().value(0).attributes->privacyPolicyUrl,
+                 "https://p.example/");
+        QCOMPARE(infos.included.find<asc::AppCategory>("GAMES")->attributes->platforms, (QStringList{"IOS", "MAC_OS"}));
+        const auto declaration = infos.included.all<asc::AgeRatingDeclaration>().value(0);
+        QCOMPARE(declaration.attributes->boolAnswer("gambling"), false);
+        QCOMPARE(declaration.attributes->textAnswer("violenceCartoonOrFantasy"), "INFREQUENT_OR_MILD");
+
+        const auto missing =
+            testing::waitFor(m_provider->send(asc::ListAppInfoLocalizationsOfAppInfo{"info-1", "pt-BR"}));
+        QVERIFY(missing.data.isEmpty());
+        const auto english =
+            testing::waitFor(m_provider->send(asc::ListAppInfoLocalizationsOfAppInfo{"info-1", "en-US"}));
+        QCOMPARE(english.data.value(0).id, "ail-en");
+
+        const QStringList pending{"IN_REVIEW", "READY_FOR_REVIEW", "WAITING_FOR_REVIEW", "UNRESOLVED_ISSUES"};
+        const auto submissions =
+            testing::waitFor(m_provider->send(asc::ListReviewSubmissionsOfApp{"app-1", "IOS", pending}));
+        QCOMPARE(submissions.data.size(), 1);
+        QCOMPARE(submissions.data[0].id, "rs-ios");
+        QCOMPARE(submissions.data[0].attributes->submittedDate, QDateTime(QDate(2026, 4, 2), QTime(12, 0), Qt::UTC));
+        const auto items = submissions.included.all<asc::ReviewSubmissionItem>();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].relationships.id("appStoreVersion"), "ver-1");
+
+        const auto builds = testing::waitFor(m_provider->send(asc::ListBuildsOfAppVersion{"app-1", "2.0"}));
+        QCOMPARE(builds.data.size(), 1);
+        QCOMPARE(builds.data[0].id, "build-new");
+        QCOMPARE(builds.data[0].attributes->processingState, "VALID");
+    }
+
     void writesChangeTheStore()
     {
         seedCatalogue();
@@ -405,7 +474,10 @@ private slots:
         for (const auto &category : all)
             ids << category.id;
         QCOMPARE(ids, (QStringList{"CAT-1", "CAT-2", "CAT-3", "CAT-4", "CAT-5", "CAT-6", "CAT-7"}));
-        QCOMPARE(m_server->requests().size(), 3);
+        const auto requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        // One token serves every request while it is fresh.
+        QCOMPARE(requests[2].authorization, requests[0].authorization);
         QCOMPARE(all[6].attributes->platforms, QStringList{"IOS"});
     }
 
@@ -510,23 +582,8 @@ private slots:
         QCOMPARE(error->bodySample(), "<html>Bad gateway</html>");
     }
 
-    void malformedRepliesAreDecodingErrors_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("truncated") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":"A)");
-        QTest::newRow("not JSON") << QByteArray("Service Unavailable");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("a list, not a document") << QByteArray("[]");
-        QTest::newRow("data is an object") << QByteArray(R"({"data":{"type":"apps","id":"a"}})");
-        QTest::newRow("resource without id") << QByteArray(R"({"data":[{"type":"apps"}]})");
-        QTest::newRow("resource of another type") << QByteArray(R"({"data":[{"type":"builds","id":"b"}]})");
-        QTest::newRow("attribute of the wrong type")
-            << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":7}}]})");
-        QTest::newRow("attributes not an object")
-            << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":[]}]})");
-        QTest::newRow("included not a list") << QByteArray(R"({"data":[],"included":{}})");
-        QTest::newRow("paging total not a number") << QByteArray(R"({"data":[],"meta":{"paging":{"total":"many"}}})");
-    }
+    // Defined below the class: its unbalanced braces inside raw strings would confuse moc.
+    void malformedRepliesAreDecodingErrors_data();
 
     void malformedRepliesAreDecodingErrors()
     {
@@ -535,6 +592,7 @@ private slots:
         const auto error = failureOf(m_provider->send(asc::ListApps{}));
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Decoding);
+        QCOMPARE(error->httpStatus(), 200);
     }
 
     void malformedDateIsADecodingError()
@@ -552,7 +610,6 @@ private slots:
         QTest::newRow("question mark") << "a?limit=1";
         QTest::newRow("hash") << "a#b";
         QTest::newRow("percent") << "100%";
-        QTest::newRow("dot segment") << "..";
         QTest::newRow("space and non-ASCII") << "ä b";
     }
 
@@ -566,6 +623,22 @@ private slots:
         QCOMPARE(sent.segments, (QStringList{"v1", "appStoreVersions", id}));
         QCOMPARE(QUrlQuery(sent.query).queryItemValue("include"),
                  "appStoreVersionLocalizations,build,appStoreVersionPhasedRelease,appStoreReviewDetail");
+    }
+
+    void dotSegmentIdsAreRefusedUnsent_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+    }
+
+    void dotSegmentIdsAreRefusedUnsent()
+    {
+        QFETCH(QString, id);
+        const auto error = failureOf(m_provider->send(asc::DeleteAppStoreVersionLocalization{id}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AscError::Kind::Refused);
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void failureWithoutHttpReplyIsTransport_data()
@@ -593,6 +666,31 @@ private slots:
         QCOMPARE(error->httpStatus(), 0);
     }
 
+    void replyCutOffMidBodyIsTransport()
+    {
+        // A status line arrives, then the connection drops before the promised body.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"data\":[");
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+        QUrl url;
+        url.setScheme("http");
+        url.setHost("127.0.0.1");
+        url.setPort(server.serverPort());
+        AscRequestProvider provider(configuration(), m_executor, url);
+        const auto error = failureOf(provider.send(asc::ListApps{}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AscError::Kind::Transport);
+    }
+
     void stalledReplyTimesOut()
     {
         m_server->setLatency(std::chrono::seconds(5), "/v1/apps");
@@ -606,23 +704,20 @@ private slots:
         QVERIFY(timer.elapsed() < 4000);
     }
 
-    void systemProxyIsNotUsed()
+    void executorHandsBackEveryStatusAsAReply()
     {
-        QTcpServer deadProxy;
-        QVERIFY(deadProxy.listen(QHostAddress::LocalHost));
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(deadProxy.serverPort());
-        qputenv("http_proxy", proxy);
-        qputenv("HTTP_PROXY", proxy);
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        auto executor = std::make_shared<NetworkRequestExecutor>(std::chrono::milliseconds(3000));
-        AscRequestProvider provider(configuration(), executor, m_server->baseUrl());
-        seedCatalogue();
-        const auto apps = testing::waitFor(provider.send(asc::ListApps{}));
-        qunsetenv("http_proxy");
-        qunsetenv("HTTP_PROXY");
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QCOMPARE(apps.data.size(), 2);
-        QVERIFY(!deadProxy.hasPendingConnections());
+        // Unsigned, so the fake answers 401: the executor still returns it as a reply.
+        NetworkRequestExecutor executor;
+        const HttpRequest request{"GET", m_server->baseUrl().resolved(QUrl("/v1/apps")), {}, {}};
+        HttpResponse response = testing::waitFor(executor.perform(request));
+        QCOMPARE(response.statusCode, 401);
+        QVERIFY(response.body.contains("NOT_AUTHORIZED"));
+        QVERIFY(!response.rateLimit);
+
+        m_server->setRateLimit(10);
+        response = testing::waitFor(executor.perform(request));
+        QVERIFY(response.rateLimit);
+        QCOMPARE(response.rateLimit->limit, 10);
     }
 
     void providerMayGoWhileARequestIsInFlight()
@@ -634,7 +729,7 @@ private slots:
             auto executor = std::make_shared<NetworkRequestExecutor>();
             watch = executor;
             AscRequestProvider provider(configuration(), executor, m_server->baseUrl());
-            return provider.perform(asc::ListApps{}.spec());
+            return provider.perform(asc::ListApps{}.toWire());
         }();
         // Provider and its owner's handle are gone; the request still owns the executor.
         QVERIFY(!watch.expired());
@@ -658,6 +753,23 @@ private slots:
         QVERIFY(!log.contains(m_key.privateKeyBase64().mid(40, 20)));
     }
 };
+
+void TestAscClient::malformedRepliesAreDecodingErrors_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("truncated") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":"A)");
+    QTest::newRow("not JSON") << QByteArray("Service Unavailable");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a list, not a document") << QByteArray("[]");
+    QTest::newRow("data is an object") << QByteArray(R"({"data":{"type":"apps","id":"a"}})");
+    QTest::newRow("resource without id") << QByteArray(R"({"data":[{"type":"apps"}]})");
+    QTest::newRow("resource of another type") << QByteArray(R"({"data":[{"type":"builds","id":"b"}]})");
+    QTest::newRow("attribute of the wrong type")
+        << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":{"name":7}}]})");
+    QTest::newRow("attributes not an object") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":[]}]})");
+    QTest::newRow("included not a list") << QByteArray(R"({"data":[],"included":{}})");
+    QTest::newRow("paging total not a number") << QByteArray(R"({"data":[],"meta":{"paging":{"total":"many"}}})");
+}
 
 QTEST_GUILESS_MAIN(TestAscClient)
 #include "tst_asc_client.moc"

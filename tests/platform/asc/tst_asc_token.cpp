@@ -122,6 +122,13 @@ private slots:
                                               << "aGVsbG8gd29ybGQ=" << 1200 << int(R::KeyNotPkcs8);
         QTest::newRow("truncated key") << "issuer"
                                        << "KEY" << good.left(60) << 1200 << int(R::KeyNotPkcs8);
+        const QString pem = QString::fromLatin1(fakes::generateEcKey().privateKeyPem);
+        QTest::newRow("EC PRIVATE KEY label")
+            << "issuer"
+            << "KEY" << QString(pem).replace("PRIVATE KEY", "EC PRIVATE KEY") << 1200 << int(R::KeyNotPkcs8);
+        QTest::newRow("encrypted key label")
+            << "issuer"
+            << "KEY" << QString(pem).replace("PRIVATE KEY", "ENCRYPTED PRIVATE KEY") << 1200 << int(R::KeyNotPkcs8);
         QTest::newRow("RSA key") << "issuer"
                                  << "KEY" << fakes::generateRsaKey().privateKeyBase64() << 1200 << int(R::KeyNotP256);
         QTest::newRow("P-384 key") << "issuer"
