@@ -1,3 +1,4 @@
+#include "api_key_checker.h"
 #include "app_connection_status.h"
 #include "app_info_header.h"
 #include "app_list_status.h"
@@ -25,6 +26,8 @@
 #include "user_settings.h"
 #include "version_selector.h"
 #include "wait_for.h"
+#include "welcome_view.h"
+#include "welcome_view_model.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -60,6 +63,11 @@ public:
 private:
     std::chrono::milliseconds m_delay;
     std::shared_ptr<NetworkRequestExecutor> m_inner = std::make_shared<NetworkRequestExecutor>();
+};
+
+class AcceptingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { co_return; }
 };
 
 APIKeyProfile profile(const QString &name, const QString &key, bool active, const QString &keyId = kKeyId)
@@ -331,6 +339,46 @@ private slots:
         QCOMPARE(notice.has_value(), !start.isNull());
         if (notice)
             QVERIFY2(notice->startsWith(start), qPrintable(*notice));
+    }
+
+    void rerunningTheWelcomeFlowForAnIncompleteKeyMovesOnWithoutADuplicate()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pemKey = QString::fromLatin1(m_account.key.privateKeyPem);
+        APIKeyProfile incomplete = profile("Default API Key", pemKey, true);
+        incomplete.issuerID.clear();
+        testing::waitFor(settings.saveAPIKeyProfiles({incomplete}));
+        TessaroApp app(settings, m_account.factories());
+        AcceptingChecker checker;
+        RootWindow window(app, [&](QWidget *parent, std::function<void()> onSetupCompleted) {
+            WelcomeView::setAnimationsEnabled(false);
+            auto *welcome = new WelcomeView(settings, checker, parent);
+            QObject::connect(welcome, &WelcomeView::setupCompleted, welcome,
+                             [onSetupCompleted] { onSetupCompleted(); });
+            return welcome;
+        });
+        app.handleAppear();
+        window.show();
+        QCOMPARE(window.page(), RootWindow::Page::welcome);
+        QVERIFY(window.welcomeNoticeLabel()->text().startsWith(QStringLiteral("The stored API key is incomplete")));
+
+        // The same key again, now with its issuer: the stored profile is
+        // completed rather than added twice, its id stays the active one, and
+        // the window still moves on.
+        WelcomeViewModel &model = window.welcomePage()->findChild<WelcomeView *>()->viewModel();
+        model.setKey(pemKey);
+        model.setKeyID(kKeyId);
+        model.setKeyIssuerID(kIssuer);
+        testing::waitFor(model.validateCredentials());
+        QVERIFY(model.credentialsValidated());
+        testing::waitFor(model.saveProfile());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.activeProfileId(), incomplete.id);
+        QCOMPARE(window.page(), RootWindow::Page::main);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
     }
 
     void rootShowsTheMainWindowAndItsControlsWork()
