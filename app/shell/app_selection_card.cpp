@@ -17,9 +17,10 @@ namespace tessaro {
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, TextStyle style, ColorRole color, QFont::Weight weight = QFont::Normal)
+QLabel *makeLabel(QWidget *parent, TextStyle style, ColorRole color, QFont::Weight weight = QFont::Normal,
+                  bool eliding = false)
 {
-    auto *label = new ElidingLabel(parent);
+    QLabel *label = eliding ? new ElidingLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     QFont font = theme::font(style);
     font.setWeight(weight);
@@ -38,8 +39,8 @@ AppSelectionCard::AppSelectionCard(AppStore::AppPtr app, AppIconLoader *iconLoad
     : QAbstractButton(parent)
     , m_app(std::move(app))
     , m_icon(new AppIconView(60, 14, iconLoader, this))
-    , m_name(makeLabel(this, TextStyle::Headline, ColorRole::PrimaryText, QFont::Medium))
-    , m_bundleId(makeLabel(this, TextStyle::Subheadline, ColorRole::SecondaryText))
+    , m_name(makeLabel(this, TextStyle::Headline, ColorRole::PrimaryText, QFont::Medium, true))
+    , m_bundleId(makeLabel(this, TextStyle::Subheadline, ColorRole::SecondaryText, QFont::Normal, true))
     , m_versionLine(new QWidget(this))
     , m_version(makeLabel(m_versionLine, TextStyle::Caption, ColorRole::Blue, QFont::Medium))
     , m_platform(makeLabel(m_versionLine, TextStyle::Caption, ColorRole::SecondaryText))

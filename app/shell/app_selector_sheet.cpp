@@ -174,7 +174,9 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
     column->setSpacing(0);
 
     auto *header = new QWidget(this);
-    header->setFixedHeight(140);
+    // At least the designed height; more when the fonts of this desktop need it.
+    header->setMinimumHeight(140);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header->setAutoFillBackground(true);
     QPalette headerPalette = header->palette();
     headerPalette.setColor(QPalette::Window, theme::color(ColorRole::CardBackground));
@@ -213,7 +215,7 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("appList"));
-    scroll->setFixedHeight(460);
+    scroll->setMinimumHeight(300);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -230,7 +232,7 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
     m_list->addWidget(m_emptyResults);
     m_list->addStretch();
     scroll->setWidget(m_listContent);
-    column->addWidget(scroll);
+    column->addWidget(scroll, 1);
 
     connect(&m_appState, &ApplicationState::selectedAppChanged, this, &AppSelectorSheet::refreshFlags);
     rebuildList();

@@ -1,9 +1,11 @@
 // Runs the real application window against the loopback fake service, seeded
 // with one account of three apps, for looking at it by eye.
-//   shell_preview [--section <sidebar title>] [--picker] [--versions] [--fail-load] [--quit-after <ms>]
+//   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
+//                 [--fail-load] [--quit-after <ms>]
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_info_header.h"
+#include "app_selector_sheet.h"
 #include "application_setup.h"
 #include "application_state.h"
 #include "asc_request_provider.h"
@@ -76,7 +78,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption failLoad(QStringLiteral("fail-load"), QStringLiteral("Make the app list load fail."));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
                                        QStringLiteral("ms"));
-    parser.addOptions({section, picker, versions, failLoad, quitAfter});
+    const QCommandLineOption moreApps(QStringLiteral("more-apps"), QStringLiteral("Two more apps (picker search)."));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Text typed into the picker's search."),
+                                    QStringLiteral("text"));
+    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search});
     parser.process(application);
 
     // Icons: one that loads, one that fails.
@@ -99,7 +104,7 @@ int main(int argc, char *argv[])
         QString id, name, bundleId, icon;
         QList<QPair<QString, QString>> versions;
     };
-    const QList<Seed> seeds = {
+    QList<Seed> seeds = {
         {"a1",
          "Alpine Weather",
          "com.example.alpine",
@@ -108,6 +113,10 @@ int main(int argc, char *argv[])
         {"a2", "Brook Notes", "com.example.brook", "brook", {{"3.1", "WAITING_FOR_REVIEW"}}},
         {"a3", "Cedar Budget", "com.example.cedar", "cedar", {{"1.0", "READY_FOR_SALE"}}},
     };
+    if (parser.isSet(moreApps)) {
+        seeds.append({"a4", "Dune Radio", "com.example.dune", "none", {{"4.2", "IN_REVIEW"}}});
+        seeds.append({"a5", "Ember Photos", "com.example.ember", "none", {{"0.9", "DEVELOPER_REJECTED"}}});
+    }
     for (const Seed &seed : seeds) {
         server.put(QStringLiteral("apps"), seed.id,
                    QJsonObject{{"name", seed.name},
@@ -162,8 +171,10 @@ int main(int argc, char *argv[])
                 tessaroApp.appState()->setSelectedSidebarItem(*item);
         }
         QTimer::singleShot(800, view, [&, view] {
-            if (parser.isSet(picker))
+            if (parser.isSet(picker) || parser.isSet(search))
                 view->header()->openAppSelector();
+            if (parser.isSet(search) && view->header()->appSelectorSheet())
+                view->header()->appSelectorSheet()->setSearchText(parser.value(search));
             if (parser.isSet(versions))
                 view->header()->versionSelector()->showMenu();
         });

@@ -320,6 +320,20 @@ private slots:
         card.setSelected(false);
         QCOMPARE(card.selectionMarkSymbol(), QStringLiteral("circle"));
         QCOMPARE(card.versionText(), QStringLiteral("v1.0"));
+
+        // Every part of the version line gets the room its text needs.
+        card.resize(520, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        int checked = 0;
+        for (QLabel *label : card.findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("v1.0") || label->text() == QStringLiteral("IOS")) {
+                QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 2);
     }
 
     void selectorCardWithoutAppInvitesASelection()
