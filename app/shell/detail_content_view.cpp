@@ -31,8 +31,11 @@ void DetailContentView::setSelection(std::optional<SidebarItem> selection)
 void DetailContentView::build(SidebarItem item)
 {
     if (m_screen) {
+        // The screen may itself have asked for the switch (a button inside it),
+        // so it goes once the event that did so is over.
         layout()->removeWidget(m_screen);
-        delete m_screen;
+        m_screen->hide();
+        m_screen->deleteLater();
         m_screen = nullptr;
     }
     m_shown = item;

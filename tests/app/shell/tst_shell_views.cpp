@@ -468,7 +468,7 @@ private slots:
 
         QTest::mouseClick(sidebar.row(SidebarItem::aiChat), Qt::LeftButton);
         QTest::mouseClick(sidebar.row(SidebarItem::aiEnhancement), Qt::LeftButton);
-        QVERIFY(!first); // the earlier screen and its state are gone
+        QTRY_VERIFY(!first); // the earlier screen and its state are gone
         QCOMPARE(built, 4);
     }
 };
