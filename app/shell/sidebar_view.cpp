@@ -8,13 +8,47 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tessaro {
 
+namespace {
+
+QVariantAnimation *makeFade(QObject *parent, int milliseconds, qreal *target, QWidget *view)
+{
+    auto *fade = new QVariantAnimation(parent);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, view, [target, view](const QVariant &value) {
+        *target = value.toReal();
+        view->update();
+    });
+    return fade;
+}
+
+void fadeTo(QVariantAnimation *fade, qreal from, qreal to)
+{
+    fade->stop();
+    fade->setStartValue(from);
+    fade->setEndValue(to);
+    fade->start();
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal amount)
+{
+    const auto blend = [amount](float x, float y) { return x + (y - x) * float(amount); };
+    return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
+                            blend(a.alphaF(), b.alphaF()));
+}
+
+} // namespace
+
 SidebarRow::SidebarRow(SidebarItem item, QWidget *parent)
     : QAbstractButton(parent)
     , m_item(item)
+    , m_hoverFade(makeFade(this, 150, &m_hoverAmount, this))
+    , m_selectFade(makeFade(this, 200, &m_selectAmount, this))
 {
     setObjectName(QStringLiteral("sidebarRow:") + sidebarItemTitle(item));
     setText(sidebarItemTitle(item));
@@ -26,8 +60,18 @@ SidebarRow::SidebarRow(SidebarItem item, QWidget *parent)
 
 void SidebarRow::setSelected(bool selected)
 {
+    if (m_selected == selected)
+        return;
     m_selected = selected;
-    update();
+    fadeTo(m_selectFade, m_selectAmount, selected ? 1.0 : 0.0);
+}
+
+void SidebarRow::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    fadeTo(m_hoverFade, m_hoverAmount, hovered ? 1.0 : 0.0);
 }
 
 QSize SidebarRow::sizeHint() const
@@ -41,15 +85,13 @@ QSize SidebarRow::sizeHint() const
 
 void SidebarRow::enterEvent(QEnterEvent *event)
 {
-    m_hovered = true;
-    update();
+    setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void SidebarRow::leaveEvent(QEvent *event)
 {
-    m_hovered = false;
-    update();
+    setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -57,21 +99,30 @@ void SidebarRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Hovering lifts the row a little, about its centre.
+    const qreal scale = 1.0 + 0.02 * m_hoverAmount;
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+
     const QColor accent = theme::color(ColorRole::Accent);
+    const QColor clear = theme::withOpacity(accent, 0);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 8, 8);
-    if (m_selected || m_hovered) {
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, m_selected ? accent : theme::withOpacity(accent, 0.15));
-        gradient.setColorAt(1, theme::withOpacity(accent, m_selected ? 0.8 : 0.1));
-        painter.fillPath(box, gradient);
-    }
+    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    // Selected: full accent gradient; hovered: a faint one; the fades blend them.
+    const QColor hoverStart = mix(clear, theme::withOpacity(accent, 0.15), m_hoverAmount);
+    const QColor hoverEnd = mix(clear, theme::withOpacity(accent, 0.1), m_hoverAmount);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, mix(hoverStart, accent, m_selectAmount));
+    gradient.setColorAt(1, mix(hoverEnd, theme::withOpacity(accent, 0.8), m_selectAmount));
+    painter.fillPath(box, gradient);
     if (hasFocus() && !m_selected) {
         painter.setPen(QPen(theme::withOpacity(accent, 0.5), 1));
         painter.drawPath(box);
     }
-    const QColor symbolColor = m_selected ? QColor(Qt::white) : theme::color(ColorRole::SecondaryText);
-    const QColor titleColor = m_selected ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText);
+    const QColor symbolColor = mix(theme::color(ColorRole::SecondaryText), Qt::white, m_selectAmount);
+    const QColor titleColor = mix(theme::color(ColorRole::PrimaryText), Qt::white, m_selectAmount);
     const QRect symbolBox(12, 0, 20, height());
     const QPixmap symbol =
         Symbols::pixmap(sidebarItemSymbolName(m_item), QSize(16, 16), symbolColor, devicePixelRatioF());

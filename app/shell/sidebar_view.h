@@ -3,6 +3,8 @@
 #include "sidebar_item.h"
 
 #include <QAbstractButton>
+
+class QVariantAnimation;
 #include <QList>
 #include <QWidget>
 
@@ -30,9 +32,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void setHovered(bool hovered);
+
     SidebarItem m_item;
     bool m_selected = false;
     bool m_hovered = false;
+    // 0 to 1: how far the hover and selection looks have faded in.
+    qreal m_hoverAmount = 0;
+    qreal m_selectAmount = 0;
+    QVariantAnimation *m_hoverFade;
+    QVariantAnimation *m_selectFade;
 };
 
 // The sidebar column: the header handed in (the app information header), a
