@@ -181,6 +181,18 @@ WireRequest CreateAppStoreVersionLocalization::toWire() const
     return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), document);
 }
 
+WireRequest CreateAppInfoLocalization::toWire() const
+{
+    WriteDocument document(QStringLiteral("appInfoLocalizations"));
+    document.set(QStringLiteral("locale"), locale)
+        .set(QStringLiteral("name"), name)
+        .setIfPresent(QStringLiteral("subtitle"), subtitle)
+        .setIfPresent(QStringLiteral("privacyPolicyUrl"), privacyPolicyUrl)
+        .setIfPresent(QStringLiteral("privacyChoicesUrl"), privacyChoicesUrl)
+        .relate(QStringLiteral("appInfo"), QStringLiteral("appInfos"), appInfoId);
+    return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), document);
+}
+
 WireRequest DeleteAppStoreVersionLocalization::toWire() const
 {
     return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appStoreVersionLocalizations", id), {}, std::nullopt};
