@@ -30,16 +30,16 @@ WireRequest ListAppCategories::toWire() const
 
 WireRequest ListApps::toWire() const
 {
-    return get(QStringLiteral("/v1/apps"),
-               QueryBuilder()
-                   .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
-                   .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku",
-                                                                    "primaryLocale", "appStoreVersions",
-                                                                    "contentRightsDeclaration"})
-                   .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
-                   .add(QStringLiteral("limit"), 200)
-                   .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))
-                   .add(QStringLiteral("limit[appStoreVersions]"), 10));
+    return get(
+        QStringLiteral("/v1/apps"),
+        QueryBuilder()
+            .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
+            .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku", "primaryLocale",
+                                                             "appStoreVersions", "contentRightsDeclaration"})
+            .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
+            .add(QStringLiteral("limit"), 200)
+            .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))
+            .add(QStringLiteral("limit[appStoreVersions]"), 10));
 }
 
 WireRequest ListAppStoreVersionsOfApp::toWire() const

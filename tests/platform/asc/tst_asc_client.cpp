@@ -130,16 +130,17 @@ private slots:
 
         QTest::newRow("key check") << ListAppCategories{}.toWire() << "GET"
                                    << "/v1/appCategories" << Query{{"limit", "1"}} << "null";
-        QTest::newRow("apps") << ListApps{}.toWire() << "GET"
-                              << "/v1/apps"
-                              << Query{{"sort", "bundleId"},
-                                       {"fields[apps]",
-                                        "appInfos,name,bundleId,sku,primaryLocale,appStoreVersions,contentRightsDeclaration"},
-                                       {"fields[builds]", "appStoreVersion,iconAssetToken"},
-                                       {"limit", "200"},
-                                       {"include", "appStoreVersions"},
-                                       {"limit[appStoreVersions]", "10"}}
-                              << "null";
+        QTest::newRow("apps")
+            << ListApps{}.toWire() << "GET"
+            << "/v1/apps"
+            << Query{{"sort", "bundleId"},
+                     {"fields[apps]",
+                      "appInfos,name,bundleId,sku,primaryLocale,appStoreVersions,contentRightsDeclaration"},
+                     {"fields[builds]", "appStoreVersion,iconAssetToken"},
+                     {"limit", "200"},
+                     {"include", "appStoreVersions"},
+                     {"limit[appStoreVersions]", "10"}}
+            << "null";
         QTest::newRow("versions of an app")
             << ListAppStoreVersionsOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appStoreVersions"
