@@ -209,6 +209,20 @@ private slots:
         QVERIFY(tracker.isValid());
     }
 
+    // An entity whose answer changes without its changed() signal is
+    // re-read by notifyChange().
+    void notifyChangeRereadsSilentChanges()
+    {
+        UnifiedChangeTracker tracker(config());
+        auto a = entity(QStringLiteral("a"));
+        tracker.registerEntity(a);
+        a->overrideResult = invalidTitle;
+        QVERIFY(tracker.isValid());
+        tracker.notifyChange();
+        QVERIFY(!tracker.isValid());
+        QCOMPARE(tracker.stateVersion(), 2);
+    }
+
     void changeDescriptionNamesUpToTwoEntities_data()
     {
         QTest::addColumn<int>("changed");

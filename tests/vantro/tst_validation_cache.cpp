@@ -156,8 +156,11 @@ private slots:
         off->getOrCompute(QStringLiteral("k"), QString(), counter.compute());
         QCOMPARE(counters(*off), (QList<qint64>{0, 0, 0}));
         // validate counts requests and hits regardless, never misses.
-        off->validate(QStringLiteral("v"), counter.compute());
-        off->validate(QStringLiteral("v"), counter.compute());
+        const auto byLength = [](const QString &value) {
+            return value.size() > 3 ? ValidationResult::invalid() : ValidationResult::valid();
+        };
+        QVERIFY(!off->validate(QStringLiteral("v"), QStringLiteral("long value"), byLength).isValid());
+        QVERIFY(!off->validate(QStringLiteral("v"), QStringLiteral("ok"), byLength).isValid()); // same key: a hit
         QCOMPARE(counters(*off), (QList<qint64>{2, 1, 0}));
         off->clear();
         QCOMPARE(counters(*off), (QList<qint64>{2, 1, 0}));
