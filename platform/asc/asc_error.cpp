@@ -1,0 +1,106 @@
+#include "asc_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tessaro {
+
+namespace {
+
+const char *kindText(AscError::Kind kind)
+{
+    switch (kind) {
+    case AscError::Kind::Transport: return "The App Store Connect service could not be reached";
+    case AscError::Kind::Timeout: return "The App Store Connect request timed out";
+    case AscError::Kind::Status: return "App Store Connect refused the request";
+    case AscError::Kind::Decoding: return "The App Store Connect reply could not be read";
+    case AscError::Kind::Refused: return "The App Store Connect request was not sent";
+    }
+    return "App Store Connect request failed";
+}
+
+const char *reasonText(ApiConfigurationError::Reason reason)
+{
+    switch (reason) {
+    case ApiConfigurationError::Reason::MissingIssuerId: return "The issuer ID is empty";
+    case ApiConfigurationError::Reason::MissingKeyId: return "The key ID is empty";
+    case ApiConfigurationError::Reason::KeyNotBase64: return "The private key is not valid base64 text";
+    case ApiConfigurationError::Reason::KeyNotPkcs8: return "The private key is not a PKCS#8 private key";
+    case ApiConfigurationError::Reason::KeyNotP256: return "The private key is not a P-256 elliptic-curve key";
+    case ApiConfigurationError::Reason::LifetimeOutOfRange:
+        return "The token lifetime must be between 0 and 1200 seconds";
+    }
+    return "The API configuration is invalid";
+}
+
+QString text(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    return {};
+}
+
+} // namespace
+
+AscError::AscError(Kind kind, QString detail, int httpStatus)
+    : std::runtime_error(kindText(kind))
+    , m_kind(kind)
+    , m_httpStatus(httpStatus)
+    , m_detail(std::move(detail))
+{
+}
+
+QString AscError::message() const
+{
+    for (const AscErrorEntry &entry : m_errors) {
+        if (!entry.detail.isEmpty())
+            return entry.detail;
+        if (!entry.title.isEmpty())
+            return entry.title;
+    }
+    return m_detail;
+}
+
+AscError AscError::fromStatus(int httpStatus, const QByteArray &body, std::optional<RateLimit> rateLimit)
+{
+    AscError error(Kind::Status, QStringLiteral("HTTP status %1").arg(httpStatus), httpStatus);
+    error.m_rateLimit = std::move(rateLimit);
+    // Read leniently: a proxy's HTML page or a foreign JSON shape still yields the status.
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error == QJsonParseError::NoError && document.isObject()) {
+        const QJsonValue errors = document.object().value(QLatin1String("errors"));
+        if (errors.isArray()) {
+            for (const QJsonValue &value : errors.toArray()) {
+                if (!value.isObject())
+                    continue;
+                const QJsonObject object = value.toObject();
+                error.m_errors.append(
+                    {text(object, "status"), text(object, "code"), text(object, "title"), text(object, "detail")});
+            }
+        }
+    }
+    if (error.m_errors.isEmpty())
+        error.m_bodySample = body.left(512);
+    return error;
+}
+
+AscError AscError::withReply(int httpStatus, std::optional<RateLimit> rateLimit) const
+{
+    AscError copy = *this;
+    copy.m_httpStatus = httpStatus;
+    copy.m_rateLimit = std::move(rateLimit);
+    return copy;
+}
+
+ApiConfigurationError::ApiConfigurationError(Reason reason)
+    : std::runtime_error(reasonText(reason))
+    , m_reason(reason)
+{
+}
+
+} // namespace tessaro

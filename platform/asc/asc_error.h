@@ -1,0 +1,71 @@
+#pragma once
+
+#include "rate_limit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tessaro {
+
+// One entry of an error document's `errors[]`.
+struct AscErrorEntry {
+    QString status;
+    QString code;
+    QString title;
+    QString detail;
+};
+
+// Every failure of a request sent through AscRequestProvider.
+//  - Transport: no HTTP reply at all (refused, unreachable, TLS); httpStatus() is 0.
+//  - Timeout: the transfer timeout elapsed; httpStatus() is 0.
+//  - Status: the service answered with a non-2xx status; errors() holds its error
+//    document (empty when the body was not one, bodySample() then holds the start of it).
+//  - Decoding: the reply could not be read as the expected document.
+//  - Refused: the client refused to send (for example a paging link to another host).
+// what() is a fixed English sentence; details are in the accessors.
+class AscError : public std::runtime_error {
+public:
+    enum class Kind { Transport, Timeout, Status, Decoding, Refused };
+
+    AscError(Kind kind, QString detail, int httpStatus = 0);
+
+    Kind kind() const { return m_kind; }
+    int httpStatus() const { return m_httpStatus; }
+    const QString &detail() const { return m_detail; }
+    const QList<AscErrorEntry> &errors() const { return m_errors; }
+    const std::optional<RateLimit> &rateLimit() const { return m_rateLimit; }
+    const QByteArray &bodySample() const { return m_bodySample; }
+
+    // The first error entry's detail, else its title, else the detail given at construction.
+    QString message() const;
+
+    static AscError fromStatus(int httpStatus, const QByteArray &body, std::optional<RateLimit> rateLimit);
+    // The same error, telling which reply it came from.
+    AscError withReply(int httpStatus, std::optional<RateLimit> rateLimit) const;
+
+private:
+    Kind m_kind;
+    int m_httpStatus;
+    QString m_detail;
+    QList<AscErrorEntry> m_errors;
+    std::optional<RateLimit> m_rateLimit;
+    QByteArray m_bodySample;
+};
+
+// An API configuration refused at construction.
+class ApiConfigurationError : public std::runtime_error {
+public:
+    enum class Reason { MissingIssuerId, MissingKeyId, KeyNotBase64, KeyNotPkcs8, KeyNotP256, LifetimeOutOfRange };
+
+    explicit ApiConfigurationError(Reason reason);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
+} // namespace tessaro

@@ -1,0 +1,237 @@
+#include "asc_requests.h"
+
+namespace tessaro::asc {
+
+namespace {
+
+WireRequest get(QString path, QueryBuilder query = {})
+{
+    return {QByteArrayLiteral("GET"), std::move(path), query.items(), std::nullopt};
+}
+
+WireRequest write(QByteArray method, QString path, const WriteDocument &document)
+{
+    return {std::move(method), std::move(path), {}, document.toJson()};
+}
+
+} // namespace
+
+bool isKnownPlatform(const QString &platform)
+{
+    static const QStringList known{QStringLiteral("IOS"), QStringLiteral("MAC_OS"), QStringLiteral("TV_OS"),
+                                   QStringLiteral("VISION_OS")};
+    return known.contains(platform);
+}
+
+WireRequest ListAppCategories::toWire() const
+{
+    return get(QStringLiteral("/v1/appCategories"), QueryBuilder().add(QStringLiteral("limit"), limit));
+}
+
+WireRequest ListApps::toWire() const
+{
+    return get(QStringLiteral("/v1/apps"),
+               QueryBuilder()
+                   .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
+                   .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku",
+                                                                    "appStoreVersions", "contentRightsDeclaration"})
+                   .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
+                   .add(QStringLiteral("limit"), 200)
+                   .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))
+                   .add(QStringLiteral("limit[appStoreVersions]"), 10));
+}
+
+WireRequest ListAppStoreVersionsOfApp::toWire() const
+{
+    return get(resourcePath(u"/v1/apps", appId, u"appStoreVersions"),
+               QueryBuilder()
+                   .add(QStringLiteral("fields[appStoreVersions]"),
+                        QStringList{"build", "platform", "appVersionState", "versionString"})
+                   .add(QStringLiteral("fields[builds]"), QStringLiteral("iconAssetToken"))
+                   .add(QStringLiteral("include"), QStringLiteral("build")));
+}
+
+WireRequest ListReviewSubmissionsOfApp::toWire() const
+{
+    QueryBuilder query;
+    if (platform && isKnownPlatform(*platform))
+        query.add(QStringLiteral("filter[platform]"), *platform);
+    if (states)
+        query.add(QStringLiteral("filter[state]"), *states);
+    query.add(QStringLiteral("fields[reviewSubmissionItems]"), QStringList{"appEvent", "appStoreVersion"})
+        .add(QStringLiteral("limit"), 1)
+        .add(QStringLiteral("include"), QStringLiteral("items"));
+    return get(resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), query);
+}
+
+WireRequest GetAppStoreVersion::toWire() const
+{
+    return get(resourcePath(u"/v1/appStoreVersions", id),
+               QueryBuilder()
+                   .add(QStringLiteral("fields[appStoreVersions]"),
+                        QStringList{"copyright", "releaseType", "earliestReleaseDate", "versionString", "appStoreState",
+                                    "appVersionState"})
+                   .add(QStringLiteral("fields[appStoreVersionLocalizations]"),
+                        QStringList{"keywords", "promotionalText", "whatsNew", "locale", "marketingUrl", "supportUrl",
+                                    "description"})
+                   .add(QStringLiteral("fields[builds]"),
+                        QStringList{"version", "uploadedDate", "buildAudienceType", "iconAssetToken", "expired"})
+                   .add(QStringLiteral("fields[appStoreVersionPhasedReleases]"),
+                        QStringList{"currentDayNumber", "totalPauseDuration", "phasedReleaseState", "startDate"})
+                   .add(QStringLiteral("fields[appStoreReviewDetails]"),
+                        QStringList{"appStoreReviewAttachments", "appStoreVersion", "contactEmail", "contactFirstName",
+                                    "contactLastName", "contactPhone", "demoAccountName", "demoAccountPassword",
+                                    "demoAccountRequired", "notes"})
+                   .add(QStringLiteral("include"), QStringList{"appStoreVersionLocalizations", "build",
+                                                               "appStoreVersionPhasedRelease", "appStoreReviewDetail"})
+                   .add(QStringLiteral("limit[appStoreVersionLocalizations]"), 50));
+}
+
+WireRequest ListAppInfosOfApp::toWire() const
+{
+    // kidsAgeBand is not a field App Store Connect accepts for appInfos, so it is not asked for.
+    return get(resourcePath(u"/v1/apps", appId, u"appInfos"),
+               QueryBuilder()
+                   .add(QStringLiteral("fields[appInfos]"),
+                        QStringList{"appStoreState", "state", "appStoreAgeRating", "australiaAgeRating",
+                                    "brazilAgeRating", "brazilAgeRatingV2", "franceAgeRating", "koreaAgeRating", "app",
+                                    "ageRatingDeclaration", "appInfoLocalizations", "primaryCategory",
+                                    "primarySubcategoryOne", "primarySubcategoryTwo", "secondaryCategory",
+                                    "secondarySubcategoryOne", "secondarySubcategoryTwo"})
+                   .add(QStringLiteral("fields[apps]"), QStringList{"primaryLocale", "contentRightsDeclaration"})
+                   .add(QStringLiteral("fields[appInfoLocalizations]"),
+                        QStringList{"name", "locale", "subtitle", "privacyPolicyUrl", "privacyChoicesUrl"})
+                   .add(QStringLiteral("fields[appCategories]"), QStringList{"parent", "platforms"})
+                   .add(QStringLiteral("include"), QStringList{"app", "appInfoLocalizations", "primaryCategory",
+                                                               "secondaryCategory", "ageRatingDeclaration"})
+                   .add(QStringLiteral("limit[appInfoLocalizations]"), 50));
+}
+
+WireRequest ListAppInfoLocalizationsOfAppInfo::toWire() const
+{
+    return get(resourcePath(u"/v1/appInfos", appInfoId, u"appInfoLocalizations"),
+               QueryBuilder().add(QStringLiteral("filter[locale]"), locale).add(QStringLiteral("limit"), 1));
+}
+
+WireRequest GetAppInfoWithAgeRating::toWire() const
+{
+    return get(resourcePath(u"/v1/appInfos", appInfoId),
+               QueryBuilder().add(QStringLiteral("include"), QStringLiteral("ageRatingDeclaration")));
+}
+
+WireRequest ListBuildsOfAppVersion::toWire() const
+{
+    return get(
+        QStringLiteral("/v1/builds"),
+        QueryBuilder()
+            .add(QStringLiteral("filter[app]"), appId)
+            .add(QStringLiteral("filter[preReleaseVersion.version]"), versionString)
+            .add(QStringLiteral("sort"), QStringLiteral("-uploadedDate"))
+            .add(QStringLiteral("fields[builds]"),
+                 QStringList{"version", "uploadedDate", "expirationDate", "expired", "minOsVersion", "iconAssetToken",
+                             "processingState", "buildAudienceType", "usesNonExemptEncryption"})
+            .add(QStringLiteral("limit"), 200));
+}
+
+WireRequest UpdateAppInfoLocalization::toWire() const
+{
+    WriteDocument document(QStringLiteral("appInfoLocalizations"), id);
+    document.withAttributes()
+        .setIfPresent(QStringLiteral("name"), name)
+        .setIfPresent(QStringLiteral("subtitle"), subtitle)
+        .setIfPresent(QStringLiteral("privacyPolicyUrl"), privacyPolicyUrl)
+        .setIfPresent(QStringLiteral("privacyChoicesUrl"), privacyChoicesUrl);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appInfoLocalizations", id), document);
+}
+
+WireRequest UpdateApp::toWire() const
+{
+    WriteDocument document(QStringLiteral("apps"), id);
+    document.withAttributes()
+        .setIfPresent(QStringLiteral("contentRightsDeclaration"), contentRightsDeclaration)
+        .setIfPresent(QStringLiteral("primaryLocale"), primaryLocale);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/apps", id), document);
+}
+
+WireRequest UpdateAppStoreVersionLocalization::toWire() const
+{
+    WriteDocument document(QStringLiteral("appStoreVersionLocalizations"), id);
+    document.withAttributes()
+        .setIfPresent(QStringLiteral("description"), description)
+        .setIfPresent(QStringLiteral("keywords"), keywords)
+        .setIfPresent(QStringLiteral("marketingUrl"), marketingUrl)
+        .setIfPresent(QStringLiteral("promotionalText"), promotionalText)
+        .setIfPresent(QStringLiteral("supportUrl"), supportUrl)
+        .setIfPresent(QStringLiteral("whatsNew"), whatsNew);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersionLocalizations", id), document);
+}
+
+WireRequest CreateAppStoreVersionLocalization::toWire() const
+{
+    WriteDocument document(QStringLiteral("appStoreVersionLocalizations"));
+    document.set(QStringLiteral("locale"), locale)
+        .setIfPresent(QStringLiteral("description"), description)
+        .setIfPresent(QStringLiteral("keywords"), keywords)
+        .setIfPresent(QStringLiteral("marketingUrl"), marketingUrl)
+        .setIfPresent(QStringLiteral("promotionalText"), promotionalText)
+        .setIfPresent(QStringLiteral("supportUrl"), supportUrl)
+        .setIfPresent(QStringLiteral("whatsNew"), whatsNew)
+        .relate(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), appStoreVersionId);
+    return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), document);
+}
+
+WireRequest DeleteAppStoreVersionLocalization::toWire() const
+{
+    return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appStoreVersionLocalizations", id), {}, std::nullopt};
+}
+
+WireRequest UpdateAppStoreVersion::toWire() const
+{
+    WriteDocument document(QStringLiteral("appStoreVersions"), id);
+    document.withAttributes()
+        .setIfPresent(QStringLiteral("copyright"), copyright)
+        .setIfPresent(QStringLiteral("releaseType"), releaseType);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersions", id), document);
+}
+
+WireRequest UpdateAppStoreVersionBuild::toWire() const
+{
+    if (!buildId)
+        throw AscError(AscError::Kind::Refused,
+                       QStringLiteral("App Store Connect offers no way to detach the build of a version"));
+    WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
+    document.relate(QStringLiteral("build"), QStringLiteral("builds"), *buildId);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersions", appStoreVersionId), document);
+}
+
+WireRequest UpdateAppInfoCategories::toWire() const
+{
+    WriteDocument document(QStringLiteral("appInfos"), appInfoId);
+    const auto category = [&document](const QString &name, const std::optional<QString> &id) {
+        if (id)
+            document.relate(name, QStringLiteral("appCategories"), *id);
+        else
+            document.relateEmpty(name);
+    };
+    category(QStringLiteral("primaryCategory"), primaryCategoryId);
+    if (secondaryCategoryId)
+        category(QStringLiteral("secondaryCategory"), secondaryCategoryId);
+    if (includeSubcategories) {
+        category(QStringLiteral("primarySubcategoryOne"), primarySubcategoryOneId);
+        category(QStringLiteral("primarySubcategoryTwo"), primarySubcategoryTwoId);
+        category(QStringLiteral("secondarySubcategoryOne"), secondarySubcategoryOneId);
+        category(QStringLiteral("secondarySubcategoryTwo"), secondarySubcategoryTwoId);
+    }
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appInfos", appInfoId), document);
+}
+
+WireRequest UpdateAgeRatingDeclaration::toWire() const
+{
+    WriteDocument document(QStringLiteral("ageRatingDeclarations"), id);
+    document.withAttributes();
+    for (auto it = answers.begin(); it != answers.end(); ++it)
+        document.set(it.key(), it.value());
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/ageRatingDeclarations", id), document);
+}
+
+} // namespace tessaro::asc

@@ -1,0 +1,159 @@
+#include "asc_token_issuer.h"
+
+#include "asc_error.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessaro {
+
+namespace {
+
+constexpr auto kAudience = "appstoreconnect-v1";
+
+QByteArray base64Url(const QByteArray &data)
+{
+    return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QByteArray normalizedKeyText(const QString &key)
+{
+    QString text = key;
+    text.remove(QStringLiteral("-----BEGIN PRIVATE KEY-----"));
+    text.remove(QStringLiteral("-----END PRIVATE KEY-----"));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text.toLatin1();
+}
+
+struct DerBuffer {
+    QByteArray bytes;
+    ~DerBuffer()
+    {
+        if (!bytes.isEmpty())
+            OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+} // namespace
+
+struct AscTokenIssuer::Key {
+    EVP_PKEY *pkey = nullptr;
+    ~Key() { EVP_PKEY_free(pkey); }
+};
+
+AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
+    : m_key(std::make_unique<Key>())
+    , m_issuerId(configuration.issuerId.trimmed())
+    , m_keyId(configuration.keyId.trimmed())
+    , m_lifetime(configuration.tokenLifetimeSeconds)
+{
+    using Reason = ApiConfigurationError::Reason;
+    if (m_issuerId.isEmpty())
+        throw ApiConfigurationError(Reason::MissingIssuerId);
+    if (m_keyId.isEmpty())
+        throw ApiConfigurationError(Reason::MissingKeyId);
+    if (m_lifetime < 0 || m_lifetime > kMaximumLifetimeSeconds)
+        throw ApiConfigurationError(Reason::LifetimeOutOfRange);
+
+    const QByteArray text = normalizedKeyText(configuration.privateKey);
+    // Boundary lines with another label (EC PRIVATE KEY, ENCRYPTED PRIVATE KEY) are left in.
+    if (text.contains("-----BEGIN"))
+        throw ApiConfigurationError(Reason::KeyNotPkcs8);
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text.isEmpty())
+        throw ApiConfigurationError(Reason::KeyNotBase64);
+    DerBuffer der{std::move(*decoded)};
+
+    const auto *cursor = reinterpret_cast<const unsigned char *>(der.bytes.constData());
+    PKCS8_PRIV_KEY_INFO *info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, long(der.bytes.size()));
+    if (!info)
+        throw ApiConfigurationError(Reason::KeyNotPkcs8);
+    m_key->pkey = EVP_PKCS82PKEY(info);
+    PKCS8_PRIV_KEY_INFO_free(info);
+    if (!m_key->pkey)
+        throw ApiConfigurationError(Reason::KeyNotPkcs8);
+    if (EVP_PKEY_get_base_id(m_key->pkey) != EVP_PKEY_EC)
+        throw ApiConfigurationError(Reason::KeyNotP256);
+    char group[64] = {};
+    size_t groupLength = 0;
+    if (EVP_PKEY_get_utf8_string_param(m_key->pkey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupLength) !=
+            1 ||
+        std::strcmp(group, SN_X9_62_prime256v1) != 0)
+        throw ApiConfigurationError(Reason::KeyNotP256);
+}
+
+AscTokenIssuer::~AscTokenIssuer() = default;
+
+QByteArray AscTokenIssuer::token()
+{
+    return tokenAt(QDateTime::currentSecsSinceEpoch());
+}
+
+QByteArray AscTokenIssuer::tokenAt(qint64 nowSeconds)
+{
+    // Renew a minute early (less for short lifetimes) so a token never expires in flight.
+    const qint64 margin = std::min<qint64>(60, m_lifetime / 2);
+    if (m_token.isEmpty() || nowSeconds >= m_expiresAt - margin || nowSeconds < m_expiresAt - m_lifetime) {
+        m_token = sign(nowSeconds);
+        m_expiresAt = nowSeconds + m_lifetime;
+    }
+    return m_token;
+}
+
+QByteArray AscTokenIssuer::sign(qint64 issuedAt)
+{
+    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("ES256")},
+                             {QStringLiteral("kid"), m_keyId},
+                             {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    const QJsonObject claims{{QStringLiteral("iss"), m_issuerId},
+                             {QStringLiteral("iat"), issuedAt},
+                             {QStringLiteral("exp"), issuedAt + m_lifetime},
+                             {QStringLiteral("aud"), QLatin1String(kAudience)}};
+    const QByteArray signingInput = base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
+                                    base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    size_t derLength = 0;
+    QByteArray der;
+    bool ok =
+        context && EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1 &&
+        EVP_DigestSign(context, nullptr, &derLength, reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                       size_t(signingInput.size())) == 1;
+    if (ok) {
+        der.resize(qsizetype(derLength));
+        ok = EVP_DigestSign(context, reinterpret_cast<unsigned char *>(der.data()), &derLength,
+                            reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                            size_t(signingInput.size())) == 1;
+        der.resize(qsizetype(derLength));
+    }
+    EVP_MD_CTX_free(context);
+    if (!ok)
+        throw std::runtime_error("Signing the App Store Connect token failed");
+
+    // JOSE wants the raw r||s pair, each left-padded to 32 bytes, not OpenSSL's DER.
+    const auto *cursor = reinterpret_cast<const unsigned char *>(der.constData());
+    ECDSA_SIG *signature = d2i_ECDSA_SIG(nullptr, &cursor, long(der.size()));
+    if (!signature)
+        throw std::runtime_error("Signing the App Store Connect token failed");
+    QByteArray raw(64, '\0');
+    const bool padded =
+        BN_bn2binpad(ECDSA_SIG_get0_r(signature), reinterpret_cast<unsigned char *>(raw.data()), 32) == 32 &&
+        BN_bn2binpad(ECDSA_SIG_get0_s(signature), reinterpret_cast<unsigned char *>(raw.data()) + 32, 32) == 32;
+    ECDSA_SIG_free(signature);
+    if (!padded)
+        throw std::runtime_error("Signing the App Store Connect token failed");
+    return signingInput + '.' + base64Url(raw);
+}
+
+} // namespace tessaro

@@ -1,0 +1,682 @@
+#include "fake_asc_server.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMap>
+#include <QUrlQuery>
+
+#include <httplib.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace fakes {
+
+namespace {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+using Params = QList<QPair<QString, QString>>;
+
+Params decodedQuery(const QString &raw)
+{
+    return QUrlQuery(raw).queryItems(QUrl::FullyDecoded);
+}
+
+bool has(const Params &params, const QString &name)
+{
+    return std::any_of(params.begin(), params.end(), [&name](const auto &item) { return item.first == name; });
+}
+
+QString value(const Params &params, const QString &name)
+{
+    for (const auto &[key, value] : params)
+        if (key == name)
+            return value;
+    return {};
+}
+
+struct Reply {
+    int status = 200;
+    QByteArray body;
+    Headers headers;
+};
+
+struct Failure {
+    QString method;
+    QString path;
+    int status;
+    QByteArray body;
+    Headers headers;
+    int remaining;
+};
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+Reply error(int status, const QString &code, const QString &title, const QString &detail)
+{
+    return {status, json(FakeAscServer::errorDocument(status, code, title, detail)), {}};
+}
+
+QString singular(const QString &type)
+{
+    return type.endsWith(u's') ? type.chopped(1) : type;
+}
+
+// The resource type behind a relationship or include name.
+QString typeForName(const QString &name)
+{
+    if (name == u"items")
+        return QStringLiteral("reviewSubmissionItems");
+    if (name == u"build")
+        return QStringLiteral("builds");
+    if (name == u"app")
+        return QStringLiteral("apps");
+    if (name.endsWith(u"Category") || name.contains(u"Subcategory"))
+        return QStringLiteral("appCategories");
+    return name.endsWith(u's') ? name : name + u's';
+}
+
+QList<QPair<QString, QString>> identifiers(const QJsonValue &relationship)
+{
+    QList<QPair<QString, QString>> result;
+    const QJsonValue data = relationship.toObject().value(QStringLiteral("data"));
+    const auto read = [&result](const QJsonValue &value) {
+        const QJsonObject object = value.toObject();
+        result.append({object.value(QStringLiteral("type")).toString(), object.value(QStringLiteral("id")).toString()});
+    };
+    if (data.isArray()) {
+        for (const QJsonValue &item : data.toArray())
+            read(item);
+    } else if (data.isObject()) {
+        read(data);
+    }
+    return result;
+}
+
+QByteArray base64UrlDecode(const QByteArray &text, bool *ok)
+{
+    auto result =
+        QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    *ok = bool(result);
+    return result ? *result : QByteArray();
+}
+
+} // namespace
+
+struct FakeAscServer::State {
+    Credentials credentials;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    QMap<QString, QMap<QString, QJsonObject>> store; // type -> id -> resource
+    QList<QString> order;                            // insertion order of "type/id"
+    int defaultPageSize = 50;
+    std::optional<int> rateLimit;
+    int requestCount = 0;
+    QList<QPair<QString, std::chrono::milliseconds>> latencies;
+    QList<Failure> failures;
+    QList<RecordedRequest> recorded;
+    int nextId = 1;
+
+    QString verifyToken(const QByteArray &authorization) const;
+    Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
+                 const QString &rawQuery, const QJsonValue &body);
+    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
+    QJsonObject present(const QJsonObject &resource, const Params &query) const;
+    QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
+    QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
+    QList<QJsonObject> ofType(const QString &type) const;
+    bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
+    QJsonObject *find(const QString &type, const QString &id);
+};
+
+QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
+{
+    QList<QJsonObject> result;
+    for (const QString &key : order) {
+        const qsizetype slash = key.indexOf(u'/');
+        if (key.left(slash) == type)
+            result.append(store.value(type).value(key.mid(slash + 1)));
+    }
+    return result;
+}
+
+QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id)
+{
+    auto typeIt = store.find(type);
+    if (typeIt == store.end())
+        return nullptr;
+    auto it = typeIt->find(id);
+    return it == typeIt->end() ? nullptr : &*it;
+}
+
+QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, const QString &name) const
+{
+    QList<QJsonObject> result;
+    const QJsonObject relationships = parent.value(QStringLiteral("relationships")).toObject();
+    if (relationships.contains(name)) {
+        for (const auto &[type, id] : identifiers(relationships.value(name))) {
+            const auto it = store.value(type).find(id);
+            if (it != store.value(type).end())
+                result.append(*it);
+        }
+        return result;
+    }
+    // The child points to its parent: an appStoreVersion's "app", a localization's "appInfo".
+    const QString back = singular(parent.value(QStringLiteral("type")).toString());
+    const QString parentId = parent.value(QStringLiteral("id")).toString();
+    for (const QJsonObject &candidate : ofType(typeForName(name))) {
+        const auto ids = identifiers(candidate.value(QStringLiteral("relationships")).toObject().value(back));
+        if (!ids.isEmpty() && ids.first().second == parentId)
+            result.append(candidate);
+    }
+    return result;
+}
+
+bool FakeAscServer::State::matches(const QJsonObject &resource, const QString &name, const QStringList &values) const
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot > 0) {
+        for (const QJsonObject &other : related(resource, name.left(dot)))
+            if (matches(other, name.mid(dot + 1), values))
+                return true;
+        return false;
+    }
+    if (name == u"id")
+        return values.contains(resource.value(QStringLiteral("id")).toString());
+    const QJsonObject attributes = resource.value(QStringLiteral("attributes")).toObject();
+    if (attributes.contains(name))
+        return values.contains(attributes.value(name).toVariant().toString());
+    const QJsonObject relationships = resource.value(QStringLiteral("relationships")).toObject();
+    for (const auto &[type, id] : identifiers(relationships.value(name)))
+        if (values.contains(id))
+            return true;
+    return false;
+}
+
+QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Params &query) const
+{
+    const QString type = resource.value(QStringLiteral("type")).toString();
+    const QString fieldsKey = QStringLiteral("fields[%1]").arg(type);
+    if (!has(query, fieldsKey))
+        return resource;
+    const QStringList fields = value(query, fieldsKey).split(u',');
+    QJsonObject result = resource;
+    for (const char *member : {"attributes", "relationships"}) {
+        const QString key = QLatin1String(member);
+        if (!resource.contains(key))
+            continue;
+        QJsonObject kept;
+        const QJsonObject all = resource.value(key).toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (fields.contains(it.key()))
+                kept.insert(it.key(), it.value());
+        result.insert(key, kept);
+    }
+    return result;
+}
+
+QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, const Params &query) const
+{
+    QJsonArray result;
+    if (!has(query, QStringLiteral("include")))
+        return result;
+    QStringList seen;
+    const QStringList names = value(query, QStringLiteral("include")).split(u',');
+    for (const QJsonObject &resource : primary) {
+        for (const QString &name : names) {
+            for (const QJsonObject &other : related(resource, name)) {
+                const QString key = other.value(QStringLiteral("type")).toString() + u'/' +
+                                    other.value(QStringLiteral("id")).toString();
+                if (seen.contains(key))
+                    continue;
+                seen.append(key);
+                result.append(present(other, query));
+            }
+        }
+    }
+    return result;
+}
+
+Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPath, const Params &query,
+                                 const QString &rawQuery)
+{
+    for (const auto &[name, text] : query) {
+        if (name.startsWith(u"filter[") && name.endsWith(u']')) {
+            const QString field = name.mid(7).chopped(1);
+            const QStringList values = text.split(u',');
+            items.removeIf([&](const QJsonObject &item) { return !matches(item, field, values); });
+        }
+    }
+    if (has(query, QStringLiteral("sort"))) {
+        QString key = value(query, QStringLiteral("sort")).split(u',').first();
+        const bool descending = key.startsWith(u'-');
+        if (descending)
+            key.remove(0, 1);
+        std::stable_sort(items.begin(), items.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+            const QString x = a.value(QStringLiteral("attributes")).toObject().value(key).toVariant().toString();
+            const QString y = b.value(QStringLiteral("attributes")).toObject().value(key).toVariant().toString();
+            return descending ? y < x : x < y;
+        });
+    }
+    int limit = defaultPageSize;
+    if (has(query, QStringLiteral("limit")))
+        limit = std::max(1, value(query, QStringLiteral("limit")).toInt());
+    const int offset = std::max(0, value(query, QStringLiteral("cursor")).toInt());
+    const QList<QJsonObject> page = items.mid(offset, limit);
+
+    QJsonArray data;
+    for (const QJsonObject &item : page)
+        data.append(present(item, query));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath;
+    QJsonObject links{{QStringLiteral("self"), base + (rawQuery.isEmpty() ? QString() : u'?' + rawQuery)}};
+    if (offset + limit < items.size()) {
+        QUrlQuery next(rawQuery);
+        next.removeAllQueryItems(QStringLiteral("cursor"));
+        next.addQueryItem(QStringLiteral("cursor"), QString::number(offset + limit));
+        links.insert(QStringLiteral("next"), base + u'?' + next.query(QUrl::FullyEncoded));
+    }
+    QJsonObject document{{QStringLiteral("data"), data},
+                         {QStringLiteral("links"), links},
+                         {QStringLiteral("meta"),
+                          QJsonObject{{QStringLiteral("paging"), QJsonObject{{QStringLiteral("total"), items.size()},
+                                                                             {QStringLiteral("limit"), limit}}}}}};
+    const QJsonArray include = included(page, query);
+    if (!include.isEmpty())
+        document.insert(QStringLiteral("included"), include);
+    return {200, json(document), {}};
+}
+
+Reply FakeAscServer::State::handle(const QString &method, const QStringList &segments, const QString &rawPath,
+                                   const Params &query, const QString &rawQuery, const QJsonValue &body)
+{
+    if (segments.size() < 2 || segments.first() != u"v1")
+        return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                     QStringLiteral("The path provided does not match a defined resource type."));
+    const QString type = segments.at(1);
+    const auto notFound = [&](const QString &id) {
+        return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                     QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id));
+    };
+
+    if (method == u"GET") {
+        if (segments.size() == 2)
+            return list(ofType(type), rawPath, query, rawQuery);
+        const QString id = segments.at(2);
+        const QJsonObject *resource = find(type, id);
+        if (!resource)
+            return notFound(id);
+        if (segments.size() == 3) {
+            QJsonObject document{
+                {QStringLiteral("data"), present(*resource, query)},
+                {QStringLiteral("links"),
+                 QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
+            const QJsonArray include = included({*resource}, query);
+            if (!include.isEmpty())
+                document.insert(QStringLiteral("included"), include);
+            return {200, json(document), {}};
+        }
+        if (segments.size() == 4)
+            return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
+        return notFound(id);
+    }
+
+    const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
+    const auto conflict = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+
+    if (method == u"POST" && segments.size() == 2) {
+        if (data.value(QStringLiteral("type")).toString() != type)
+            return conflict(QStringLiteral("The resource type does not match the path"));
+        QJsonObject created{{QStringLiteral("type"), type},
+                            {QStringLiteral("id"), QStringLiteral("fake-%1").arg(nextId++)},
+                            {QStringLiteral("attributes"), data.value(QStringLiteral("attributes")).toObject()},
+                            {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
+        const QString id = created.value(QStringLiteral("id")).toString();
+        store[type].insert(id, created);
+        order.append(type + u'/' + id);
+        return {201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
+    }
+    if (segments.size() != 3)
+        return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
+                     QStringLiteral("This path does not allow %1").arg(method));
+    const QString id = segments.at(2);
+    QJsonObject *resource = find(type, id);
+    if (!resource)
+        return notFound(id);
+
+    if (method == u"DELETE") {
+        store[type].remove(id);
+        order.removeAll(type + u'/' + id);
+        return {204, {}, {}};
+    }
+    if (method == u"PATCH") {
+        if (data.value(QStringLiteral("type")).toString() != type || data.value(QStringLiteral("id")).toString() != id)
+            return conflict(QStringLiteral("The resource type or id does not match the path"));
+        QJsonObject attributes = resource->value(QStringLiteral("attributes")).toObject();
+        const QJsonObject changes = data.value(QStringLiteral("attributes")).toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            attributes.insert(it.key(), it.value());
+        QJsonObject relationships = resource->value(QStringLiteral("relationships")).toObject();
+        const QJsonObject relationChanges = data.value(QStringLiteral("relationships")).toObject();
+        for (auto it = relationChanges.begin(); it != relationChanges.end(); ++it) {
+            const QJsonObject change = it.value().toObject();
+            if (!change.contains(QStringLiteral("data")))
+                continue; // an empty relationship object changes nothing
+            if (change.value(QStringLiteral("data")).isNull())
+                relationships.remove(it.key());
+            else
+                relationships.insert(it.key(), change);
+        }
+        resource->insert(QStringLiteral("attributes"), attributes);
+        resource->insert(QStringLiteral("relationships"), relationships);
+        return {200, json(QJsonObject{{QStringLiteral("data"), *resource}}), {}};
+    }
+    return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
+                 QStringLiteral("This path does not allow %1").arg(method));
+}
+
+QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
+{
+    if (!authorization.startsWith("Bearer "))
+        return QStringLiteral("no bearer token");
+    const QList<QByteArray> parts = authorization.mid(7).split('.');
+    if (parts.size() != 3)
+        return QStringLiteral("the token is not a JWT");
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const QJsonObject header = QJsonDocument::fromJson(base64UrlDecode(parts[0], &ok1)).object();
+    const QJsonObject claims = QJsonDocument::fromJson(base64UrlDecode(parts[1], &ok2)).object();
+    const QByteArray signature = base64UrlDecode(parts[2], &ok3);
+    if (!ok1 || !ok2 || !ok3)
+        return QStringLiteral("the token is not base64url");
+    if (header.value(QStringLiteral("alg")).toString() != u"ES256")
+        return QStringLiteral("alg is not ES256");
+    if (header.value(QStringLiteral("typ")).toString() != u"JWT")
+        return QStringLiteral("typ is not JWT");
+    if (header.value(QStringLiteral("kid")).toString() != credentials.keyId)
+        return QStringLiteral("unknown kid");
+    if (claims.value(QStringLiteral("iss")).toString() != credentials.issuerId)
+        return QStringLiteral("unknown iss");
+    if (claims.value(QStringLiteral("aud")).toString() != u"appstoreconnect-v1")
+        return QStringLiteral("wrong aud");
+    const QJsonValue iat = claims.value(QStringLiteral("iat"));
+    const QJsonValue exp = claims.value(QStringLiteral("exp"));
+    if (!iat.isDouble() || !exp.isDouble())
+        return QStringLiteral("iat or exp missing");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (exp.toInteger() - iat.toInteger() > 1200)
+        return QStringLiteral("lifetime above 1200 s");
+    if (exp.toInteger() <= now)
+        return QStringLiteral("the token has expired");
+    if (iat.toInteger() > now + 60)
+        return QStringLiteral("the token is issued in the future");
+    if (signature.size() != 64)
+        return QStringLiteral("the signature is not 64 bytes");
+
+    ECDSA_SIG *sig = ECDSA_SIG_new();
+    BIGNUM *r = BN_bin2bn(reinterpret_cast<const unsigned char *>(signature.constData()), 32, nullptr);
+    BIGNUM *s = BN_bin2bn(reinterpret_cast<const unsigned char *>(signature.constData()) + 32, 32, nullptr);
+    ECDSA_SIG_set0(sig, r, s);
+    unsigned char *der = nullptr;
+    const int derLength = i2d_ECDSA_SIG(sig, &der);
+    ECDSA_SIG_free(sig);
+
+    BIO *bio = BIO_new_mem_buf(credentials.publicKeyPem.constData(), int(credentials.publicKeyPem.size()));
+    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    const QByteArray signingInput = parts[0] + '.' + parts[1];
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    const bool valid = key && derLength > 0 &&
+                       EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+                       EVP_DigestVerify(context, der, size_t(derLength),
+                                        reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                                        size_t(signingInput.size())) == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    OPENSSL_free(der);
+    return valid ? QString() : QStringLiteral("the signature does not verify");
+}
+
+FakeAscServer::FakeAscServer(Credentials credentials)
+    : d(std::make_unique<State>())
+{
+    d->credentials = std::move(credentials);
+    d->server.set_payload_max_length(16 * 1024 * 1024);
+    const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+        const QString target = QString::fromStdString(request.target);
+        const qsizetype mark = target.indexOf(u'?');
+        const QString rawPath = mark < 0 ? target : target.left(mark);
+        const QString rawQuery = mark < 0 ? QString() : target.mid(mark + 1);
+        QStringList segments;
+        for (const QString &segment : rawPath.split(u'/', Qt::SkipEmptyParts))
+            segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
+        const QString method = QString::fromStdString(request.method);
+        const QByteArray bodyBytes = QByteArray::fromStdString(request.body);
+        QJsonValue body(QJsonValue::Null);
+        if (!bodyBytes.isEmpty()) {
+            const QJsonDocument document = QJsonDocument::fromJson(bodyBytes);
+            body = document.isObject() ? QJsonValue(document.object())
+                                       : QJsonValue(QString::fromUtf8(bodyBytes)); // kept for the failure message
+        }
+        const QByteArray authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
+
+        std::chrono::milliseconds delay{0};
+        Reply reply;
+        {
+            std::unique_lock lock(d->mutex);
+            for (const auto &[prefix, latency] : d->latencies)
+                if (rawPath.startsWith(prefix))
+                    delay = std::max(delay, latency);
+            if (const QString problem = d->verifyToken(authorization); !problem.isEmpty()) {
+                reply = error(401, QStringLiteral("NOT_AUTHORIZED"),
+                              QStringLiteral("Authentication credentials are missing or invalid."), problem);
+            } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
+                                                   [&](const Failure &f) {
+                                                       return f.remaining > 0 && f.path == rawPath &&
+                                                              (f.method.isEmpty() || f.method == method);
+                                                   });
+                       failure != d->failures.end()) {
+                reply = {failure->status, failure->body, failure->headers};
+                --failure->remaining;
+            } else {
+                reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
+            }
+            ++d->requestCount;
+            d->recorded.append({method, rawPath, segments, rawQuery, body, authorization, reply.status});
+        }
+
+        // The contract log holds the requests the client built; a follow-up of links.next
+        // carries this server's own cursor and is not one of them.
+        const QByteArray logPath = qgetenv("ASC_CONTRACT_LOG");
+        if (!logPath.isEmpty() && !QUrlQuery(rawQuery).hasQueryItem(QStringLiteral("cursor"))) {
+            const QJsonObject line{{QStringLiteral("method"), method},
+                                   {QStringLiteral("path"), rawPath},
+                                   {QStringLiteral("query"), rawQuery},
+                                   {QStringLiteral("body"), body}};
+            QFile file(QString::fromLocal8Bit(logPath));
+            if (file.open(QIODevice::Append | QIODevice::WriteOnly))
+                file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        }
+
+        if (delay.count() > 0) {
+            std::unique_lock lock(d->mutex);
+            d->stopping.wait_for(lock, delay, [this] { return d->stopped; });
+        }
+        {
+            std::lock_guard lock(d->mutex);
+            if (d->rateLimit) {
+                const int left = std::max(0, *d->rateLimit - d->requestCount);
+                reply.headers.prepend(
+                    {"X-Rate-Limit",
+                     QStringLiteral("user-hour-lim:%1;user-hour-rem:%2;").arg(*d->rateLimit).arg(left).toLatin1()});
+            }
+        }
+        response.status = reply.status;
+        for (const auto &[name, value] : reply.headers)
+            response.set_header(name.toStdString(), value.toStdString());
+        if (!reply.body.isEmpty())
+            response.set_content(reply.body.toStdString(), "application/json");
+    };
+    const std::string pattern = "/.*";
+    d->server.Get(pattern, handler);
+    d->server.Post(pattern, handler);
+    d->server.Patch(pattern, handler);
+    d->server.Delete(pattern, handler);
+}
+
+FakeAscServer::~FakeAscServer()
+{
+    stop();
+}
+
+bool FakeAscServer::start()
+{
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0)
+        return false;
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // The socket already listens, so early connections wait in its backlog; this only
+    // makes stop() right after start() well-defined.
+    for (int i = 0; i < 5000 && !d->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void FakeAscServer::stop()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopped = true;
+    }
+    d->stopping.notify_all();
+    if (d->thread.joinable()) {
+        d->server.stop();
+        d->thread.join();
+    }
+}
+
+QUrl FakeAscServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+}
+
+void FakeAscServer::put(const QJsonObject &resource)
+{
+    std::lock_guard lock(d->mutex);
+    const QString type = resource.value(QStringLiteral("type")).toString();
+    const QString id = resource.value(QStringLiteral("id")).toString();
+    if (!d->store.value(type).contains(id))
+        d->order.append(type + u'/' + id);
+    d->store[type].insert(id, resource);
+}
+
+void FakeAscServer::put(const QString &type, const QString &id, const QJsonObject &attributes,
+                        const QJsonObject &relationships)
+{
+    QJsonObject resource{
+        {QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("attributes"), attributes}};
+    if (!relationships.isEmpty())
+        resource.insert(QStringLiteral("relationships"), relationships);
+    put(resource);
+}
+
+std::optional<QJsonObject> FakeAscServer::resource(const QString &type, const QString &id) const
+{
+    std::lock_guard lock(d->mutex);
+    const auto typeIt = d->store.constFind(type);
+    if (typeIt == d->store.constEnd() || !typeIt->contains(id))
+        return std::nullopt;
+    return typeIt->value(id);
+}
+
+QList<QJsonObject> FakeAscServer::resources(const QString &type) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->ofType(type);
+}
+
+void FakeAscServer::clearStore()
+{
+    std::lock_guard lock(d->mutex);
+    d->store.clear();
+    d->order.clear();
+}
+
+QJsonObject FakeAscServer::toOne(const QString &type, const QString &id)
+{
+    return QJsonObject{
+        {QStringLiteral("data"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}}}};
+}
+
+QJsonObject FakeAscServer::errorDocument(int status, const QString &code, const QString &title, const QString &detail)
+{
+    return QJsonObject{
+        {QStringLiteral("errors"), QJsonArray{QJsonObject{{QStringLiteral("status"), QString::number(status)},
+                                                          {QStringLiteral("code"), code},
+                                                          {QStringLiteral("title"), title},
+                                                          {QStringLiteral("detail"), detail}}}}};
+}
+
+void FakeAscServer::setDefaultPageSize(int size)
+{
+    std::lock_guard lock(d->mutex);
+    d->defaultPageSize = std::max(1, size);
+}
+
+void FakeAscServer::setRateLimit(std::optional<int> hourlyLimit)
+{
+    std::lock_guard lock(d->mutex);
+    d->rateLimit = hourlyLimit;
+}
+
+void FakeAscServer::setLatency(std::chrono::milliseconds delay, const QString &pathPrefix)
+{
+    std::lock_guard lock(d->mutex);
+    d->latencies.append({pathPrefix, delay});
+}
+
+void FakeAscServer::failNext(const QString &method, const QString &path, int status, QJsonArray errors,
+                             QList<QPair<QByteArray, QByteArray>> headers, int times)
+{
+    const QJsonObject document =
+        errors.isEmpty() ? errorDocument(status, QStringLiteral("FAKE_FAILURE"), QStringLiteral("Injected failure"),
+                                         QStringLiteral("The test asked for this failure"))
+                         : QJsonObject{{QStringLiteral("errors"), errors}};
+    std::lock_guard lock(d->mutex);
+    d->failures.append({method, path, status, json(document), std::move(headers), times});
+}
+
+void FakeAscServer::replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body)
+{
+    std::lock_guard lock(d->mutex);
+    d->failures.append({method, path, status, body, {}, 1});
+}
+
+QList<RecordedRequest> FakeAscServer::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->recorded;
+}
+
+void FakeAscServer::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->recorded.clear();
+}
+
+} // namespace fakes

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace fakes {
+
+// One request as the fake received it. `path` and `query` are raw (still percent-encoded),
+// `segments` the decoded path segments, `body` the parsed JSON body or null.
+struct RecordedRequest {
+    QString method;
+    QString path;
+    QStringList segments;
+    QString query;
+    QJsonValue body;
+    QByteArray authorization;
+    int status = 0;
+};
+
+// A loopback stand-in for App Store Connect, started by a test on 127.0.0.1 with a free port.
+//  - Every request must carry a bearer JWT signed with the key whose public half it was given
+//    (ES256, kid, iss, aud "appstoreconnect-v1", unexpired, exp - iat <= 1200); else 401.
+//  - GET serves JSON:API documents from an in-memory store: /v1/{type}, /v1/{type}/{id},
+//    /v1/{type}/{id}/{related}, with filter[...], sort, include, fields[...] and limit;
+//    long lists are paged with links.next. PATCH, POST and DELETE change the store.
+//  - Tests may add latency, make requests fail, or answer raw bytes, per path.
+//  - Every request is recorded; when ASC_CONTRACT_LOG names a file, each request the client
+//    built itself is appended there as one JSON line {"method","path","query","body"}.
+//
+// Resources are stored as JSON:API resource objects: {"type","id","attributes","relationships"}.
+// A child is found under its parent through its to-one relationship named after the parent's
+// type in the singular (an appStoreVersion's "app"), or through the parent's own relationship.
+class FakeAscServer {
+public:
+    struct Credentials {
+        QString issuerId;
+        QString keyId;
+        QByteArray publicKeyPem;
+    };
+
+    explicit FakeAscServer(Credentials credentials);
+    ~FakeAscServer();
+    FakeAscServer(const FakeAscServer &) = delete;
+    FakeAscServer &operator=(const FakeAscServer &) = delete;
+
+    // Binds 127.0.0.1 on a free port and serves on a thread of its own.
+    bool start();
+    void stop();
+    QUrl baseUrl() const;
+
+    // Store. `put` inserts or replaces.
+    void put(const QJsonObject &resource);
+    void put(const QString &type, const QString &id, const QJsonObject &attributes,
+             const QJsonObject &relationships = {});
+    std::optional<QJsonObject> resource(const QString &type, const QString &id) const;
+    QList<QJsonObject> resources(const QString &type) const;
+    void clearStore();
+
+    // {"data": {"type", "id"}}, for seeding relationships.
+    static QJsonObject toOne(const QString &type, const QString &id);
+    static QJsonObject errorDocument(int status, const QString &code, const QString &title, const QString &detail);
+
+    // Behaviour.
+    void setDefaultPageSize(int size);
+    // "X-Rate-Limit" on every reply: "user-hour-lim:<limit>;user-hour-rem:<left>;", counting down.
+    void setRateLimit(std::optional<int> hourlyLimit);
+    // Delay every reply whose raw path starts with `pathPrefix` (empty: all).
+    void setLatency(std::chrono::milliseconds delay, const QString &pathPrefix = {});
+    // The next `times` requests with this method and raw path answer `status` with an error
+    // document (or `errors` when given) and the extra headers.
+    void failNext(const QString &method, const QString &path, int status, QJsonArray errors = {},
+                  QList<QPair<QByteArray, QByteArray>> headers = {}, int times = 1);
+    // The next request with this method and raw path answers these bytes as JSON.
+    void replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body);
+
+    QList<RecordedRequest> requests() const;
+    void clearRequests();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace fakes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace fakes {
+
+// A key pair made fresh for one test run; no key is ever committed.
+struct TestKeyPair {
+    QByteArray privateKeyPem; // PKCS#8 "PRIVATE KEY" PEM
+    QByteArray publicKeyPem;  // SubjectPublicKeyInfo "PUBLIC KEY" PEM
+
+    // The PEM body alone: what a key file holds between its boundary lines, without white space.
+    QString privateKeyBase64() const;
+};
+
+// An elliptic-curve key on `curve` (OpenSSL group name; "P-256" for App Store Connect keys).
+TestKeyPair generateEcKey(const char *curve = "P-256");
+// An RSA key, for tests that need a well-formed key of the wrong kind.
+TestKeyPair generateRsaKey(int bits = 2048);
+
+} // namespace fakes
