@@ -1,5 +1,8 @@
 #pragma once
 
+// tracked.h formats numbers with QLocale without including it.
+#include <QLocale>
+
 #include "trackable_entity.h"
 #include "tracked.h"
 

@@ -80,7 +80,8 @@ ValidationResult ShowcaseAppEntity::subtitleRule(const QString &value)
 
 ValidationResult ShowcaseAppEntity::versionRule(const QString &value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"),
+    // \z rather than $: a version followed by a line break is not X.Y.Z.
+    static const QRegularExpression pattern(QStringLiteral("\\A\\d+\\.\\d+\\.\\d+\\z"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     if (!pattern.match(value).hasMatch())
         return failure(false, ValidationSeverity::error, QStringLiteral("Version must be in format X.Y.Z"),

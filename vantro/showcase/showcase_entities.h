@@ -1,8 +1,12 @@
 #pragma once
 
+// tracked.h formats numbers with QLocale without including it.
+#include <QLocale>
+
 #include "task_cancellation.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "unified_change_tracker.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -10,8 +14,6 @@
 #include <chrono>
 
 namespace vantro {
-
-class UnifiedChangeTracker;
 
 // Sample store texts of an app, edited on the change-tracking showcase screen.
 // Its save only waits and marks the fields saved; nothing is stored.
