@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
