@@ -122,10 +122,10 @@ QLabel *statValue(QWidget *parent, const QString &objectName)
 
 } // namespace
 
-NewChangeTrackingDemo::NewChangeTrackingDemo(QWidget *parent)
+NewChangeTrackingDemo::NewChangeTrackingDemo(std::chrono::milliseconds entitySaveDelay, QWidget *parent)
     : QWidget(parent)
     , m_tracker(std::make_unique<UnifiedChangeTracker>(UnifiedChangeTracker::Configuration{10000, false}))
-    , m_appEntity(std::make_shared<ShowcaseAppEntity>())
+    , m_appEntity(std::make_shared<ShowcaseAppEntity>(entitySaveDelay))
     , m_userEntity(std::make_shared<ShowcaseUserEntity>())
     , m_cache(ValidationCache::shared())
 {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class QGridLayout;
@@ -27,7 +28,9 @@ class ValidationCache;
 class NewChangeTrackingDemo : public QWidget {
     Q_OBJECT
 public:
-    explicit NewChangeTrackingDemo(QWidget *parent = nullptr);
+    // `entitySaveDelay` is the sample entity's simulated save time; tests pass zero.
+    explicit NewChangeTrackingDemo(std::chrono::milliseconds entitySaveDelay = std::chrono::milliseconds(500),
+                                   QWidget *parent = nullptr);
     ~NewChangeTrackingDemo() override;
 
     UnifiedChangeTracker &tracker() const { return *m_tracker; }
