@@ -137,7 +137,10 @@ QCoro::Task<void> ShowcaseAppEntity::saveChanges()
     const QString version = m_version.wrappedValue();
     const QStringList keywords = m_keywords.wrappedValue();
 
+    const QPointer<ShowcaseAppEntity> self(this);
     co_await cancellableSleep(m_saveDelay, m_saveCancellation.token());
+    if (!self)
+        co_return; // released during the pause: nothing left to mark
 
     m_appName.markSaved(appName);
     m_subtitle.markSaved(subtitle);
@@ -224,7 +227,10 @@ QCoro::Task<void> ShowcaseUserEntity::saveChanges()
     const QString name = m_name.wrappedValue();
     const QString email = m_email.wrappedValue();
 
+    const QPointer<ShowcaseUserEntity> self(this);
     co_await cancellableSleep(m_saveDelay, m_saveCancellation.token());
+    if (!self)
+        co_return;
 
     m_name.markSaved(name);
     m_email.markSaved(email);

@@ -169,6 +169,15 @@ private slots:
         QCOMPARE(user.changeDescription(), QStringLiteral("Changed: email"));
     }
 
+    void releasingTheEntityDuringItsSaveIsSafe()
+    {
+        auto entity = std::make_unique<ShowcaseAppEntity>(0ms);
+        entity->setAppName(QStringLiteral("Gone"));
+        auto saving = entity->saveChanges();
+        entity.reset();
+        testing::waitFor(std::move(saving));
+    }
+
     void userEntityResult()
     {
         ShowcaseUserEntity user(0ms);
