@@ -77,7 +77,7 @@ private slots:
             << QSize(70, 33);
         QTest::newRow("first child wider than the width")
             << QList<QSize>{{150, 10}, chip} << 100 << QList<QPoint>{{0, 0}, {0, 18}} << QSize(100, 28);
-        QTest::newRow("unspecified width wraps at 10")
+        QTest::newRow("no width proposed wraps at 10")
             << QList<QSize>{chip, chip, chip} << -1 << QList<QPoint>{{0, 0}, {0, 18}, {0, 36}} << QSize(10, 46);
         QTest::newRow("unlimited width is one row") << QList<QSize>{chip, chip} << QWIDGETSIZE_MAX
                                                     << QList<QPoint>{{0, 0}, {38, 0}} << QSize(QWIDGETSIZE_MAX, 10);
