@@ -2,6 +2,7 @@
 
 #include "validation_rules.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
@@ -30,13 +31,20 @@ TextRule AutoTrimBinding::wrap(TextRule rule, qint64 limit) const
     return [rule = std::move(rule), field = m_field, limit](const QString &value) {
         const ValidationResult result = rule(value);
         const auto &guidance = result.actionGuidance();
-        if (!guidance || guidance->primaryAction.type.kind() != ActionGuidance::Action::ActionType::Kind::autoFix)
+        // The rule language cannot reach the field, so its too-long finding
+        // offers manual editing only; this binding knows the field and puts
+        // a working auto-trim in front of it.
+        if (result.isValid() || !guidance || graphemeCount(value.trimmed()) <= limit)
             return result;
         ActionGuidance bound = *guidance;
-        bound.primaryAction.type = ActionGuidance::Action::ActionType::autoFix([field, limit] {
-            if (Tracked<QString> *target = *field)
-                target->setWrappedValue(trimmed(target->wrappedValue(), limit));
-        });
+        bound.alternativeActions.prepend(bound.primaryAction);
+        bound.primaryAction = {QCoreApplication::translate("vantro::ValidationResult", "Auto-trim to %1").arg(limit),
+                               QCoreApplication::translate("vantro::ValidationResult",
+                                                           "Automatically shorten to meet App Store requirements"),
+                               ActionGuidance::Action::ActionType::autoFix([field, limit] {
+                                   if (Tracked<QString> *target = *field)
+                                       target->setWrappedValue(trimmed(target->wrappedValue(), limit));
+                               })};
         return ValidationResult(result.isValid(), result.severity(), result.message(), result.suggestedFix(),
                                 result.businessReason(), result.businessImpact(), bound, result.displayBehavior());
     };
