@@ -14,10 +14,10 @@ DetailedSectionHeader::DetailedSectionHeader(const QString &title, const QString
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 4, 24, 4); // 4 leaves room for the circle around the 24-point frame
+    outer->setContentsMargins(24, 0, 24, 0);
     outer->setSpacing(8);
     auto *row = new QHBoxLayout;
-    row->setSpacing(12 + 4);
+    row->setSpacing(12);
     row->addWidget(new SymbolView(icon, iconColor, 18, 24, true, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -17,7 +17,7 @@ ModernDetailHeader::ModernDetailHeader(const QString &title, const QString &subt
     outer->setContentsMargins(24, 20, 24, 0);
     outer->setSpacing(16);
     auto *row = new QHBoxLayout;
-    row->setSpacing(16 + 4);
+    row->setSpacing(16);
     row->addWidget(new SymbolView(icon, theme::color(ColorRole::Blue), 22, 32, true, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -15,8 +15,8 @@ ModernStatusRow::ModernStatusRow(const QString &title, const QString &subtitle, 
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 0, 4);
-    row->setSpacing(16 + 4);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
     row->addWidget(new SymbolView(icon, iconColor, 22, 40, true, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

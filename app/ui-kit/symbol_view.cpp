@@ -54,12 +54,12 @@ void SymbolView::paintEvent(QPaintEvent *)
     if (m_circle) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(faded(m_color, 0.1));
-        // The circle hugs the frame plus a little air around the glyph.
-        const qreal d = width() + 8;
-        painter.drawEllipse(QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d));
+        painter.drawEllipse(QRectF(rect()));
     }
+    // On a circle the glyph keeps some air to the rim.
+    const int side = m_circle ? std::min(m_symbolSize, int(width() * 0.62)) : m_symbolSize;
     const qreal dpr = devicePixelRatioF();
-    const QPixmap pm = Symbols::pixmap(m_name, QSize(m_symbolSize, m_symbolSize), m_color, dpr);
+    const QPixmap pm = Symbols::pixmap(m_name, QSize(side, side), m_color, dpr);
     const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
     painter.drawPixmap(QPointF(centre.x() - logical.width() / 2, centre.y() - logical.height() / 2), pm);
 }
