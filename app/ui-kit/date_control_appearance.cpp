@@ -20,9 +20,8 @@ bool DateControlAppearance::eventFilter(QObject *watched, QEvent *event)
             edit->setFrame(false);
             QPalette pal = edit->palette();
             pal.setColor(QPalette::Base, Qt::transparent);
-            pal.setColor(QPalette::Button, Qt::transparent);
             edit->setPalette(pal);
-            edit->setAutoFillBackground(true);
+            edit->setAutoFillBackground(false);
         }
     }
     return QObject::eventFilter(watched, event);

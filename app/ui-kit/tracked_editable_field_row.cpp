@@ -121,7 +121,8 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(kit::font(TextStyle::Caption));
-    m_message->setWordWrap(true);
+    // The message keeps its natural width; the fix after it wraps when space runs out.
+    m_message->setWordWrap(false);
     m_fix = new QLabel(m_messageLine);
     m_fix->setObjectName(QStringLiteral("suggestedFix"));
     m_fix->setTextFormat(Qt::PlainText);

@@ -3,6 +3,7 @@
 #include "base_card.h"
 #include "change_indicator.h"
 #include "entity_validation_block.h"
+#include "kit_style.h"
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
 
@@ -46,11 +47,6 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             m_block = new EntityValidationBlock(m_inner);
             column->addWidget(m_block);
         }
-        if (m_layout.showChangeIndicator) {
-            m_marker = new ChangeIndicator(m_inner);
-            m_marker->adjustSize();
-            m_inner->installEventFilter(this);
-        }
         connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
         connect(m_flow, &SaveDiscardFlow::saveFailed, this, &TrackedEntityFrame::showSaveError);
         if (entity)
@@ -65,6 +61,14 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
     } else {
         m_inner->setParent(this);
         root->addWidget(m_inner);
+    }
+    if (m_layout.tracked && m_layout.showChangeIndicator) {
+        // In a card the marker sits in the card's own top trailing corner, so
+        // it never covers the first row's validation symbol.
+        m_markerHost = m_card ? m_card : m_inner;
+        m_marker = new ChangeIndicator(m_markerHost);
+        m_marker->adjustSize();
+        m_markerHost->installEventFilter(this);
     }
     refresh();
 }
@@ -97,13 +101,18 @@ void TrackedEntityFrame::refresh()
 
 void TrackedEntityFrame::placeMarker()
 {
+    if (m_card) {
+        const int inset = kShadowMargin + 8;
+        m_marker->move(m_card->width() - m_marker->width() - inset - 6, inset);
+        return;
+    }
     const int p = m_layout.markerPadding;
     m_marker->move(m_inner->width() - m_marker->width() - p, p);
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_inner && event->type() == QEvent::Resize && m_marker)
+    if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
         placeMarker();
     return QWidget::eventFilter(watched, event);
 }

@@ -61,6 +61,7 @@ private:
     QWidget *m_content;
     QWidget *m_inner = nullptr;
     QWidget *m_card = nullptr;
+    QWidget *m_markerHost = nullptr;
     QWidget *m_barHolder = nullptr;
     PendingChangesIndicator *m_bar = nullptr;
     ChangeIndicator *m_marker = nullptr;
