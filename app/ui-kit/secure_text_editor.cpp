@@ -59,6 +59,7 @@ void SecureTextEditor::setText(const QString &text)
         return;
     const QSignalBlocker block(m_live);
     m_live->setPlainText(text);
+    m_live->moveCursor(QTextCursor::End);
     refreshMask();
 }
 

@@ -284,6 +284,7 @@ void TrackedEditableFieldRow::pushValue()
     if (m_text && m_text->toPlainText() != value) {
         const QSignalBlocker block(m_text);
         m_text->setPlainText(value);
+        m_text->moveCursor(QTextCursor::End);
     }
     if (m_secureEditor)
         m_secureEditor->setText(value);
