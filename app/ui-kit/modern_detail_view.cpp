@@ -25,8 +25,9 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     column->addWidget(new ModernDetailHeader(title, subtitle, icon, page));
     if (content)
         column->addWidget(content);
-    column->addStretch(1);
-    column->addSpacing(60 - 40); // with the spacing above: at least 60 below the content
+    // Box layouts put no spacing next to a spacer, so this one carries the 40
+    // of spacing and the 60 it must keep at least.
+    column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     setWidget(page);
 }
 
