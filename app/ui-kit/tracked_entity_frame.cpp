@@ -8,6 +8,7 @@
 #include "save_discard_flow.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -121,9 +122,17 @@ void TrackedEntityFrame::showSaveError(const QString &message)
 {
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), message, QMessageBox::Ok, this);
+    // The title is repeated as the alert's text: some platforms show no
+    // window title on alerts.
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(message);
+    // An error text from a server is shown as it is: never as rich text with links.
+    if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        info->setTextFormat(Qt::PlainText);
+        info->setOpenExternalLinks(false);
+    }
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);

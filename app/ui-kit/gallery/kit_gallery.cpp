@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -227,7 +228,19 @@ QWidget *formsPage(QObject *owner)
     markerRow->addWidget(new FieldChangeIndicator(false));
     markerRow->addStretch(1);
 
-    auto *left = column({editForm, invalidForm, readonlyForm});
+    auto *failing = new GalleryEntity(QStringLiteral("failing"), QStringLiteral("Support"), 300ms, owner);
+    failing->keywords.setWrappedValue(QStringLiteral("notes, sync, markdown, offline"));
+    failing->failNextSave();
+    TrackedFormContainer::Options flat;
+    flat.useCardStyling = false;
+    auto *failingForm = new TrackedFormContainer(
+        failing, TrackedFormContainer::Mode::edit,
+        row(failing->keywords, QStringLiteral("Keywords"), QStringLiteral("tag"), ColorRole::Orange,
+            QStringLiteral("Comma-separated"), false, TrackedFieldType::singleLine(), 100),
+        flat);
+    failingForm->setObjectName(QStringLiteral("failingForm"));
+
+    auto *left = column({editForm, invalidForm, readonlyForm, failingForm});
     auto *right = column({modifier, criticalModifier, saving, markers,
                           new BusinessEditingIndicator(QStringLiteral("App Store Information"),
                                                        QStringLiteral("Editing available for this app version"))});
@@ -313,10 +326,16 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-2)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
+    QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
+                                    QStringLiteral("px"), QStringLiteral("0"));
+    QCommandLineOption failOption(QStringLiteral("demo-failed-save"),
+                                  QStringLiteral("Press Save on the form whose save fails."));
     QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
                                   QStringLiteral("ms"));
     parser.addOption(pageOption);
     parser.addOption(quitOption);
+    parser.addOption(scrollOption);
+    parser.addOption(failOption);
     parser.process(app);
 
     QMainWindow window;
@@ -330,6 +349,17 @@ int main(int argc, char *argv[])
     window.resize(1400, 1000);
     window.move(0, 0);
     window.show();
+    const int scroll = parser.value(scrollOption).toInt();
+    QTimer::singleShot(300, &window, [tabs, scroll] {
+        if (auto *area = qobject_cast<QScrollArea *>(tabs->currentWidget()))
+            area->verticalScrollBar()->setValue(scroll);
+    });
+    if (parser.isSet(failOption)) {
+        QTimer::singleShot(500, &window, [&window] {
+            if (auto *form = window.findChild<TrackedFormContainer *>(QStringLiteral("failingForm")))
+                form->flow()->save();
+        });
+    }
     if (parser.isSet(quitOption))
         QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QCoreApplication::quit);
     return QApplication::exec();

@@ -111,8 +111,12 @@ private slots:
         QTRY_VERIFY(alertOf(*form));
         QMessageBox *alert = alertOf(*form);
         QCOMPARE(alert->windowTitle(), QStringLiteral("Save Error"));
-        QCOMPARE(alert->text(), QStringLiteral("The server refused the change."));
+        QCOMPARE(alert->text(), QStringLiteral("Save Error"));
+        QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
         QCOMPARE(alert->buttons().size(), 1);
+        auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(info);
+        QCOMPARE(info->textFormat(), Qt::PlainText);
         QVERIFY(!form->flow()->isSaving());
         QCOMPARE(form->flow()->saveError(), std::optional<QString>(QStringLiteral("The server refused the change.")));
         QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The server refused the change.")));
