@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <type_traits>
 
 class QTimer;
 
@@ -78,7 +79,7 @@ public:
     ValidationResult validate(const QString &key, const std::function<ValidationResult()> &validator);
     template<typename Value>
     ValidationResult validate(const QString &key, const Value &value,
-                              const std::function<ValidationResult(const Value &)> &validator)
+                              const std::type_identity_t<std::function<ValidationResult(const Value &)>> &validator)
     {
         return validate(key, [&] { return validator(value); });
     }
@@ -97,8 +98,8 @@ public:
     qint64 cacheHits() const { return m_cacheHits.load(); }
     qint64 cacheMisses() const { return m_cacheMisses.load(); }
     // As last published on the cache's thread.
-    qint64 cacheSize() const { return m_cacheSize; }
-    qint64 memoryUsage() const { return m_memoryUsage; }
+    qint64 cacheSize() const { return m_cacheSize.load(); }
+    qint64 memoryUsage() const { return m_memoryUsage.load(); }
 
 signals:
     void requestCountersChanged();
@@ -128,8 +129,8 @@ private:
     std::atomic<qint64> m_totalRequests{0};
     std::atomic<qint64> m_cacheHits{0};
     std::atomic<qint64> m_cacheMisses{0};
-    qint64 m_cacheSize = 0;
-    qint64 m_memoryUsage = 0;
+    std::atomic<qint64> m_cacheSize{0};
+    std::atomic<qint64> m_memoryUsage{0};
     QTimer *m_cleanupTimer = nullptr;
 };
 

@@ -20,6 +20,24 @@ namespace vantro {
 // changed() itself: the tracker relies on it to keep its answers current.
 //
 // Entities live on the main thread; saves run there as coroutines.
+//
+//     class EssentialsEntity : public vantro::TrackableEntity {
+//     public:
+//         QString entityId() const override { return QStringLiteral("essentials-") + m_appId; }
+//         QString entityName() const override { return tr("App Essentials"); }
+//         bool hasUnsavedChanges() const override { return _name.hasChanged(); }
+//         QString changeDescription() const override { return _name.changeDescription(); }
+//         vantro::ValidationResult validationResult() const override { return _name.validationResult(); }
+//         QCoro::Task<void> saveChanges() override
+//         {
+//             const QString sent = _name.wrappedValue();
+//             co_await m_repository.saveName(sent); // throws on failure: nothing is marked saved
+//             _name.markSaved(sent);
+//         }
+//         void discardChanges() override { _name.discardChanges(); }
+//
+//         vantro::Tracked<QString> _name{this, "_name", QString(), {vantro::appNameRule()}};
+//     };
 class TrackableEntity : public QObject {
     Q_OBJECT
 public:

@@ -64,7 +64,8 @@ public:
     // Registers under entity->entityId(), replacing (in place) an entity
     // already registered under that id. Refused, returning false, when the
     // registry already holds maxEntities entities. The tracker shares
-    // ownership of the entity until it is unregistered or the tracker reset.
+    // ownership of the entity until it is unregistered or the tracker reset,
+    // so a registered entity must not have a QObject parent.
     bool registerEntity(const std::shared_ptr<TrackableEntity> &entity);
     template<typename Entity> void registerEntities(const QList<std::shared_ptr<Entity>> &entities)
     {
