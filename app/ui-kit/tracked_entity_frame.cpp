@@ -80,7 +80,8 @@ void TrackedEntityFrame::refresh()
         return;
     const bool pending = m_entity && m_entity->hasUnsavedChanges();
     if (m_bar) {
-        m_barHolder->setVisible(pending);
+        if (m_barHolder->isHidden() == pending)
+            m_barHolder->setVisible(pending);
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving());
@@ -91,7 +92,7 @@ void TrackedEntityFrame::refresh()
         if (invalid)
             m_block->setResult(m_entity->validationResult());
     }
-    if (m_marker) {
+    if (m_marker && m_marker->isHidden() == pending) {
         m_marker->setVisible(pending);
         if (pending) {
             placeMarker();
