@@ -118,6 +118,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
         if (m_guard)
             m_field->setWrappedValue(value);
     });
+    // An empty field keeps showing the current time, not the time the row was built.
+    m_nowTicker.setInterval(30000);
+    connect(&m_nowTicker, &QTimer::timeout, this, [this] {
+        if (!m_focused)
+            pushValue();
+    });
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedDatePicker::pushValue);
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
     pushValue();
@@ -139,6 +145,11 @@ void TrackedDatePicker::pushValue()
     if (!m_guard)
         return;
     // An empty field shows "now", read afresh on every push, and stays empty.
+    const bool empty = !m_field->wrappedValue().has_value();
+    if (empty && !m_nowTicker.isActive())
+        m_nowTicker.start();
+    else if (!empty)
+        m_nowTicker.stop();
     const QDateTime shown = m_field->wrappedValue().value_or(QDateTime::currentDateTime());
     if (m_edit->dateTime() != shown) {
         const QSignalBlocker block(m_edit);
