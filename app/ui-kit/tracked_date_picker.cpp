@@ -1,6 +1,7 @@
 #include "tracked_date_picker.h"
 
 #include "field_frame.h"
+#include "field_header.h"
 #include "field_style.h"
 #include "kit_style.h"
 #include "symbol_view.h"
@@ -30,38 +31,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(new SymbolView(m_options.icon, m_options.iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *labelRow = new QHBoxLayout;
-    labelRow->setSpacing(4);
-    auto *label =
-        makeLabel(m_options.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
-    label->setObjectName(QStringLiteral("label"));
-    label->setWordWrap(false);
-    labelRow->addWidget(label);
-    if (m_options.isRequired) {
-        auto *star =
-            makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), this, QFont::DemiBold);
-        star->setObjectName(QStringLiteral("required"));
-        labelRow->addWidget(star);
-    }
-    labelRow->addStretch(1);
-    titles->addLayout(labelRow);
-    if (m_options.subtitle) {
-        auto *subtitle =
-            makeLabel(*m_options.subtitle, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
-        subtitle->setObjectName(QStringLiteral("subtitle"));
-        titles->addWidget(subtitle);
-    }
-    header->addLayout(titles, 1);
-    m_headerSymbol = new SymbolView(QStringLiteral("xmark.circle.fill"), m_options.iconColor, 14, 16, false, this);
-    m_headerSymbol->setObjectName(QStringLiteral("validationSymbol"));
-    m_headerSymbol->hide();
+    const FieldHeader header = buildFieldHeader(
+        this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired, m_options.subtitle,
+               QStringLiteral("xmark.circle.fill")});
+    m_headerSymbol = header.validationSymbol;
     m_animation = new ValidationAnimationModifier(m_headerSymbol);
-    header->addWidget(m_headerSymbol, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->addLayout(header.layout);
 
     auto *block = new QVBoxLayout;
     block->setSpacing(4);
