@@ -1,6 +1,7 @@
 #include "analytics_client.h"
 #include "application_setup.h"
 #include "placeholder_window.h"
+#include "startup_probe.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     tessaro::setUpApplication(app, analytics);
 
     tessaro::PlaceholderWindow window;
+    new tessaro::StartupProbe(&window);
     window.show();
     return app.exec();
 }
