@@ -1,0 +1,179 @@
+#pragma once
+
+#include "change_tracking_error.h"
+#include "trackable_entity.h"
+#include "validation_result.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantro {
+
+// The registry of the entities of one editing context. It answers whether
+// anything changed, whether everything is valid and what the status line
+// says, lists every field's finding, and submits or discards the entities.
+//
+// Lives on the main thread; so do the entities, whose saves run there as
+// coroutines. Entities are listed in registration order (a replaced entity
+// keeps its place), their fields in declaration order.
+//
+// The aggregate answers are kept current from each entity's changed()
+// signal, so they cost the same at 10 000 entities as at 10. Call
+// notifyChange() after changing an entity in a way that does not emit it.
+class UnifiedChangeTracker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qint64 stateVersion READ stateVersion NOTIFY stateVersionChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
+    Q_PROPERTY(bool isValid READ isValid NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submittingChanged)
+public:
+    struct Configuration {
+        qint64 maxEntities;
+        bool enableLogging; // "ChangeTracker: " lines on the console
+    };
+
+    struct FieldValidationResult {
+        QString fieldName;
+        ValidationResult result;
+    };
+
+    struct ValidationSummary {
+        // Fields whose result has a blocker impact, valid or not.
+        qint64 totalRequiredFields = 0;
+        // Those of them that are valid, in listing order.
+        QStringList validRequiredFields;
+        // Every field whose result is invalid, in listing order.
+        QList<FieldValidationResult> allValidationIssues;
+    };
+
+    explicit UnifiedChangeTracker(const Configuration &configuration, QObject *parent = nullptr);
+    ~UnifiedChangeTracker() override;
+
+    Configuration configuration() const { return m_configuration; }
+
+    // Registers under entity->entityId(), replacing (in place) an entity
+    // already registered under that id. Refused, returning false, when the
+    // registry already holds maxEntities entities. The tracker shares
+    // ownership of the entity until it is unregistered or the tracker reset,
+    // so a registered entity must not have a QObject parent.
+    bool registerEntity(const std::shared_ptr<TrackableEntity> &entity);
+    template<typename Entity> void registerEntities(const QList<std::shared_ptr<Entity>> &entities)
+    {
+        for (const auto &entity : entities)
+            registerEntity(entity);
+    }
+    void unregisterEntity(const QString &entityId);
+    template<typename Entity> std::shared_ptr<Entity> getEntity(const QString &id) const
+    {
+        return std::dynamic_pointer_cast<Entity>(entity(id));
+    }
+    std::shared_ptr<TrackableEntity> entity(const QString &id) const;
+    QList<std::shared_ptr<TrackableEntity>> registeredEntities() const;
+    // Empties the registry and sets stateVersion back to 0.
+    void reset();
+    // Adds 1 to stateVersion and re-reads every entity's answers.
+    void notifyChange();
+
+    // Grows whenever registration, a submission or a discard changes the
+    // tracker; back to 0 on reset().
+    qint64 stateVersion() const { return m_stateVersion; }
+    bool isSubmitting() const { return m_submitting; }
+
+    bool hasUnsavedChanges() const { return m_changedCount > 0; }
+    bool isValid() const { return m_invalidCount == 0; }
+    bool canSubmit() const { return hasUnsavedChanges() && isValid(); }
+    QString changeDescription() const;
+    // "<entity name>: <message>" for every invalid entity.
+    QStringList validationErrors() const;
+    QList<std::shared_ptr<TrackableEntity>> entitiesWithChanges() const;
+    QList<std::shared_ptr<TrackableEntity>> entitiesWithErrors() const;
+    QString statusText() const;
+
+    // Per-entity answers; an unknown id gives false, "Entity not found" or none.
+    bool hasChanges(const QString &entityId) const;
+    bool isValid(const QString &entityId) const;
+    QString getChangeDescription(const QString &entityId) const;
+    std::optional<ValidationResult> getValidationResult(const QString &entityId) const;
+    QString getStatusText(const QString &entityId) const;
+
+    // Saves every changed entity concurrently on this thread. Throws
+    // ChangeTrackingError (nothingToSubmit, submissionBlocked when any
+    // registered entity is invalid, submissionInProgress while another
+    // submission runs) or, when saves fail, the first failing save's own
+    // error, unchanged, after every save has finished.
+    QCoro::Task<void> submitAll();
+    // Saves one entity; throws entityNotFound, nothingToSubmit,
+    // submissionBlocked, submissionInProgress or the save's own error.
+    QCoro::Task<void> submit(const QString &entityId);
+    // Discards the changed entities.
+    void discardAll();
+    void discard(const QString &entityId);
+
+    // Field listings: every tracked field of every entity with its stored
+    // result. Walking them names the fields (PropertyDiscovery).
+    QList<FieldValidationResult> allFieldValidationResults() const;
+    ValidationSummary getValidationSummary() const;
+    QStringList validatedFieldNames() const;
+    qint64 totalTrackedFieldCount() const;
+
+    // The entities' overall results grouped by impact, in registry order.
+    QList<ValidationResult> blockers() const;
+    QList<ValidationResult> rejectionRisks() const;
+    QList<ValidationResult> optimizations() const;
+    QList<ValidationResult> opportunities() const;
+    // The four groups in that order, stably sorted by display priority,
+    // most urgent first.
+    QList<ValidationResult> enhancedValidationResults() const;
+
+signals:
+    void stateVersionChanged(qint64 version);
+    void registryChanged();
+    // Any aggregate answer may have changed: the registry, stateVersion or a
+    // registered entity changed.
+    void changed();
+    void submittingChanged(bool submitting);
+
+private:
+    struct Entry {
+        std::shared_ptr<TrackableEntity> entity;
+        QString id;
+        bool changed = false;
+        bool valid = true;
+        QMetaObject::Connection connection;
+    };
+
+    void log(const QString &message) const;
+    void bumpVersion();
+    void attach(Entry &entry);
+    void detach(Entry &entry);
+    void refresh(Entry &entry);
+    void refreshAll();
+    void onEntityChanged(const QString &id, const TrackableEntity *entity);
+    void rebuildIndex(std::size_t from);
+    const Entry *find(const QString &id) const;
+    QList<ValidationResult> entityResults() const;
+    void setSubmitting(bool submitting);
+
+    static QCoro::Task<void> saveCollecting(std::shared_ptr<TrackableEntity> entity,
+                                            std::shared_ptr<std::exception_ptr> firstError);
+
+    const Configuration m_configuration;
+    std::vector<Entry> m_entries;
+    QHash<QString, std::size_t> m_index;
+    qint64 m_stateVersion = 0;
+    qint64 m_changedCount = 0;
+    qint64 m_invalidCount = 0;
+    bool m_submitting = false;
+};
+
+} // namespace vantro
