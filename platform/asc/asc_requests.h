@@ -27,7 +27,8 @@ struct ListAppCategories {
     WireRequest toWire() const;
 };
 
-// GET /v1/apps: the first page of at most 200 apps by bundle id, with up to 10 versions each.
+// GET /v1/apps: the first page of at most 200 apps by bundle id (with their primary locale), with up
+// to 10 versions each.
 struct ListApps {
     using Response = ListDocument<App>;
     WireRequest toWire() const;
@@ -130,6 +131,18 @@ struct CreateAppStoreVersionLocalization {
     std::optional<QString> promotionalText = std::nullopt;
     std::optional<QString> supportUrl = std::nullopt;
     std::optional<QString> whatsNew = std::nullopt;
+    WireRequest toWire() const;
+};
+
+// POST /v1/appInfoLocalizations: the app information texts of a new locale.
+struct CreateAppInfoLocalization {
+    using Response = SingleDocument<AppInfoLocalization>;
+    QString appInfoId = {};
+    QString locale = {};
+    QString name = {};
+    std::optional<QString> subtitle = std::nullopt;
+    std::optional<QString> privacyPolicyUrl = std::nullopt;
+    std::optional<QString> privacyChoicesUrl = std::nullopt;
     WireRequest toWire() const;
 };
 
