@@ -1,6 +1,6 @@
 #include "analytics_client.h"
-#include "app_categories_key_checker.h"
 #include "application_setup.h"
+#include "asc_key_checker.h"
 #include "keychain_secret_store.h"
 #include "root_window.h"
 #include "startup_probe.h"
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
             loop.exec();
     }
 
-    tessaro::AppCategoriesKeyChecker checker;
+    tessaro::AscKeyChecker checker;
     tessaro::TessaroApp tessaroApp(userSettings);
     tessaro::RootWindow window(tessaroApp, [&](QWidget *parent, std::function<void()> onSetupCompleted) {
         auto *welcome = new tessaro::WelcomeView(userSettings, checker, parent);
