@@ -1,0 +1,58 @@
+#include "asc_key_checker.h"
+
+#include "asc_error.h"
+#include "asc_request_provider.h"
+#include "asc_requests.h"
+
+#include <stdexcept>
+
+namespace tessaro {
+
+namespace {
+
+// The sentence shown after "Invalid credentials: ": what failed, and the
+// service's own words when it gave any.
+QString describe(const AscError &error)
+{
+    QString text = QString::fromUtf8(error.what());
+    if (error.httpStatus() != 0)
+        text += QStringLiteral(" (HTTP %1)").arg(error.httpStatus());
+    const QString message = error.message();
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    return text;
+}
+
+} // namespace
+
+AscKeyChecker::AscKeyChecker(QUrl baseUrl, std::shared_ptr<RequestExecutor> executor)
+    : m_baseUrl(std::move(baseUrl))
+    , m_executor(std::move(executor))
+{
+}
+
+AscKeyChecker::~AscKeyChecker() = default;
+
+QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
+{
+    ApiConfiguration configuration;
+    configuration.issuerId = credentials.issuerID;
+    configuration.keyId = credentials.keyID;
+    configuration.privateKey = credentials.privateKeyBase64;
+    configuration.tokenLifetimeSeconds = 1200;
+    // Throws ApiConfigurationError for an unusable key: nothing is sent then.
+    const auto provider = std::make_unique<AscRequestProvider>(
+        configuration, m_executor, m_baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : m_baseUrl);
+
+    std::optional<QString> failure;
+    try {
+        asc::ListAppCategories request;
+        co_await provider->send(request);
+    } catch (const AscError &error) {
+        failure = describe(error);
+    }
+    if (failure)
+        throw std::runtime_error(failure->toStdString());
+}
+
+} // namespace tessaro

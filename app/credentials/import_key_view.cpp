@@ -1,0 +1,132 @@
+#include "import_key_view.h"
+
+#include "symbols.h"
+#include "theme.h"
+#include "welcome_button.h"
+#include "welcome_drop_overlay.h"
+#include "welcome_style.h"
+#include "welcome_view_model.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+// The dashed box; the overlay covers it exactly while a drag hovers.
+class DropZone final : public QWidget {
+public:
+    explicit DropZone(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+    WelcomeDropOverlay *overlay = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.3), 2);
+        pen.setDashPattern({4.0, 3.0}); // 8 on, 6 off at a 2 px line width
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    }
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+};
+
+} // namespace
+
+QUrl ImportKeyView::apiKeysPage()
+{
+    return QUrl(QStringLiteral("https://appstoreconnect.apple.com/access/integrations"));
+}
+
+ImportKeyView::ImportKeyView(WelcomeViewModel &viewModel, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+{
+    setObjectName(QStringLiteral("importKeyView"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(16);
+    header->addWidget(
+        welcome_style::symbolLabel(QStringLiteral("key.radiowaves.forward"), 50, theme::color(ColorRole::Blue), this));
+    header->addWidget(
+        welcome_style::textLabel(tr("Import Your API Key"), TextStyle::Title, ColorRole::PrimaryText, this, true));
+    header->addWidget(
+        welcome_style::textLabel(tr("To get started, you'll need to import your App Store Connect API key (.p8 file)"),
+                                 TextStyle::Body, ColorRole::SecondaryText, this));
+    column->addLayout(header);
+
+    auto *actions = new QWidget(this);
+    auto *actionsColumn = new QVBoxLayout(actions);
+    actionsColumn->setContentsMargins(0, 0, 0, 0);
+    actionsColumn->setSpacing(16);
+    auto *chooseFile = new WelcomeButton(tr("Choose API Key File"), actions);
+    chooseFile->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus"), Qt::white));
+    chooseFile->setColors(theme::color(ColorRole::Blue), Qt::white);
+    m_chooseFile = chooseFile;
+    m_chooseFile->setObjectName(QStringLiteral("chooseFileButton"));
+    auto *openKeysPage = new WelcomeButton(tr("Get API Key from App Store Connect"), actions);
+    openKeysPage->setIcon(Symbols::icon(QStringLiteral("safari"), theme::color(ColorRole::PrimaryText)));
+    openKeysPage->setColors(theme::color(ColorRole::CardBackground), theme::color(ColorRole::PrimaryText));
+    m_openKeysPage = openKeysPage;
+    m_openKeysPage->setObjectName(QStringLiteral("openKeysPageButton"));
+    actionsColumn->addWidget(m_chooseFile);
+    actionsColumn->addWidget(m_openKeysPage);
+    column->addLayout(welcome_style::centered(actions, 400));
+
+    auto *zone = new DropZone(this);
+    m_dropZone = zone;
+    auto *zoneColumn = new QVBoxLayout(zone);
+    zoneColumn->setContentsMargins(16, 32, 16, 32);
+    zoneColumn->setSpacing(16);
+    zoneColumn->addWidget(welcome_style::symbolLabel(QStringLiteral("arrow.down.doc.fill"), 26,
+                                                     theme::color(ColorRole::SecondaryText), zone));
+    zoneColumn->addWidget(welcome_style::textLabel(tr("Or drag and drop your .p8 file anywhere"), TextStyle::Body,
+                                                   ColorRole::SecondaryText, zone));
+    zoneColumn->addWidget(
+        welcome_style::textLabel(tr("We'll automatically extract the Key ID from the filename when possible"),
+                                 TextStyle::Caption, ColorRole::TertiaryText, zone));
+    m_overlay = new WelcomeDropOverlay(zone);
+    zone->overlay = m_overlay;
+    m_overlay->hide();
+    column->addWidget(zone);
+
+    connect(m_chooseFile, &QPushButton::clicked, this, [this] { m_viewModel.setShowingFileImporter(true); });
+    connect(m_openKeysPage, &QPushButton::clicked, this, [] {
+        const QUrl page = apiKeysPage();
+        if (page.isValid())
+            QDesktopServices::openUrl(page);
+    });
+    connect(&m_viewModel, &WelcomeViewModel::changed, this, &ImportKeyView::refresh);
+    refresh();
+}
+
+void ImportKeyView::refresh()
+{
+    const bool dropping = m_viewModel.isFileBeingDropped();
+    if (dropping) {
+        m_overlay->setGeometry(m_dropZone->rect());
+        m_overlay->raise();
+    }
+    m_overlay->setVisible(dropping);
+}
+
+} // namespace tessaro

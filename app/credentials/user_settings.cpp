@@ -1,0 +1,218 @@
+#include "user_settings.h"
+
+#include "secret_store.h"
+#include "statistics_log.h"
+
+#include <QScopeGuard>
+#include <QStringDecoder>
+
+#include <QCoroSignal>
+
+namespace tessaro {
+
+namespace {
+
+std::optional<QString> utf8Text(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+class UserSettings::Turn {
+public:
+    explicit Turn(UserSettings &settings)
+        : m_settings(settings)
+    {
+    }
+    ~Turn() { m_settings.endTurn(); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+
+private:
+    UserSettings &m_settings;
+};
+
+UserSettings::UserSettings(SecretStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+QUuid UserSettings::activeProfileId() const
+{
+    const auto active = profiles::activeProfile(m_profiles);
+    return active ? active->id : QUuid();
+}
+
+QCoro::Task<void> UserSettings::waitForTurn()
+{
+    const quint64 ticket = m_nextTicket++;
+    while (m_servedTicket != ticket)
+        co_await qCoro(this, &UserSettings::turnEnded);
+}
+
+void UserSettings::endTurn()
+{
+    ++m_servedTicket;
+    emit turnEnded();
+}
+
+QCoro::Task<void> UserSettings::load()
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+
+    const auto readLegacy = [this](QLatin1StringView account) -> QCoro::Task<std::optional<QString>> {
+        try {
+            co_return utf8Text(co_await m_store.read(QString(account)));
+        } catch (const SecretStoreError &error) {
+            qCCritical(lcStatistics).noquote() << error.what();
+            co_return std::nullopt;
+        }
+    };
+    m_apiKey = co_await readLegacy(apiKeyName);
+    m_apiKeyID = co_await readLegacy(apiKeyIDName);
+    m_apiKeyIssuer = co_await readLegacy(apiKeyIssuerName);
+    emit legacyCredentialsChanged();
+
+    m_profilesReadFailure.reset();
+    co_await rereadProfilesIfNeeded();
+    m_loaded = true;
+    emit loaded();
+}
+
+QCoro::Task<void> UserSettings::rereadProfilesIfNeeded()
+{
+    if (m_loaded && !m_profilesReadFailure)
+        co_return;
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await m_store.read(QString(apiKeyProfilesName));
+    } catch (const SecretStoreError &error) {
+        // A list that exists but cannot be read now must not be replaced by a
+        // shorter one later; writes wait until it could be read.
+        m_profilesReadFailure = QString::fromUtf8(error.what());
+        qCCritical(lcStatistics).noquote() << "Failed to read API key profiles:" << error.what();
+        co_return;
+    }
+    m_profilesReadFailure.reset();
+    APIKeyProfileList list;
+    if (bytes) {
+        try {
+            list = profiles::decode(*bytes);
+        } catch (const ProfileDecodeError &error) {
+            qCCritical(lcStatistics).noquote() << "Failed to decode API key profiles:" << error.what();
+        }
+    }
+    replaceProfiles(std::move(list));
+}
+
+void UserSettings::replaceProfiles(APIKeyProfileList list)
+{
+    const QUuid previousActive = activeProfileId();
+    const bool changed = list != m_profiles;
+    m_profiles = std::move(list);
+    if (changed)
+        emit apiKeyProfilesChanged();
+    const QUuid active = activeProfileId();
+    if (active != previousActive)
+        emit activeProfileIdChanged(active);
+}
+
+QCoro::Task<void> UserSettings::writeItem(QString account, QByteArray bytes)
+{
+    try {
+        co_await m_store.write(account, std::move(bytes));
+    } catch (const SecretStoreError &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Keychain error for key '%1': %2").arg(account, error.detail());
+        throw;
+    }
+    qCInfo(lcStatistics).noquote() << "Keychain item added successfully for key:" << account;
+}
+
+QCoro::Task<void> UserSettings::storeProfiles(APIKeyProfileList list)
+{
+    co_await rereadProfilesIfNeeded();
+    if (m_profilesReadFailure)
+        throw SecretStoreError(SecretStoreError::Operation::Read, QString(apiKeyProfilesName), *m_profilesReadFailure);
+    qCDebug(lcStatistics).noquote() << "Saving API key profiles:" << profiles::describe(list);
+    co_await writeItem(QString(apiKeyProfilesName), profiles::encode(list));
+    replaceProfiles(std::move(list));
+}
+
+QCoro::Task<void> UserSettings::saveAPIKeyProfiles(APIKeyProfileList list)
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    co_await storeProfiles(std::move(list));
+}
+
+QCoro::Task<void>
+UserSettings::changeAPIKeyProfiles(std::function<std::optional<APIKeyProfileList>(const APIKeyProfileList &)> change)
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    co_await rereadProfilesIfNeeded();
+    if (m_profilesReadFailure)
+        throw SecretStoreError(SecretStoreError::Operation::Read, QString(apiKeyProfilesName), *m_profilesReadFailure);
+    std::optional<APIKeyProfileList> changed = change(m_profiles);
+    if (changed)
+        co_await storeProfiles(std::move(*changed));
+}
+
+QCoro::Task<void> UserSettings::removeAPIKeyProfile(QUuid id)
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    co_await rereadProfilesIfNeeded();
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Removing API key profile with ID: %1, current profiles: %2")
+                                           .arg(id.toString(QUuid::WithoutBraces).toUpper(),
+                                                profiles::describe(m_profiles));
+    co_await storeProfiles(profiles::removingById(m_profiles, id));
+}
+
+QCoro::Task<void> UserSettings::setActiveAPIKeyProfile(QUuid id)
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    co_await rereadProfilesIfNeeded();
+    APIKeyProfileList list = profiles::activatingById(m_profiles, id);
+    const std::optional<APIKeyProfile> active = profiles::activeProfile(list);
+    co_await storeProfiles(std::move(list));
+    if (!active)
+        co_return;
+    // Each item that was written is announced, even when a later one fails.
+    const auto announce = qScopeGuard([this] { emit legacyCredentialsChanged(); });
+    co_await writeItem(QString(apiKeyName), active->privateKey.toUtf8());
+    m_apiKey = active->privateKey;
+    co_await writeItem(QString(apiKeyIDName), active->keyID.toUtf8());
+    m_apiKeyID = active->keyID;
+    co_await writeItem(QString(apiKeyIssuerName), active->issuerID.toUtf8());
+    m_apiKeyIssuer = active->issuerID;
+}
+
+QCoro::Task<void> UserSettings::clearLegacyCredentials()
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    for (const QLatin1StringView account : {apiKeyName, apiKeyIDName, apiKeyIssuerName}) {
+        co_await m_store.remove(QString(account));
+        if (account == apiKeyName)
+            m_apiKey.reset();
+        else if (account == apiKeyIDName)
+            m_apiKeyID.reset();
+        else
+            m_apiKeyIssuer.reset();
+    }
+    emit legacyCredentialsChanged();
+}
+
+} // namespace tessaro

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "api_key_profile.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace tessaro {
+
+class SecretStore;
+
+// The application's App Store Connect credentials: the list of API key
+// profiles and the three items of the older single-key form, all kept in the
+// keychain. `load()` reads them once at start; afterwards the in-memory values
+// are what the keychain holds: they change only after a write succeeded.
+//
+// Every write operation throws SecretStoreError when the keychain refuses it;
+// nothing in memory changes then. Operations run one after another in call
+// order, each starting from the state the previous one left.
+class UserSettings : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QLatin1StringView apiKeyName{"APIKey"};
+    static constexpr QLatin1StringView apiKeyIDName{"APIKeyID"};
+    static constexpr QLatin1StringView apiKeyIssuerName{"APIKeyIssuer"};
+    static constexpr QLatin1StringView apiKeyProfilesName{"APIKeyProfiles"};
+
+    explicit UserSettings(SecretStore &store, QObject *parent = nullptr);
+
+    // Reads the four items. Never throws: an item that cannot be read counts as
+    // absent, except that the profile list is then not overwritten until it
+    // could be read (see `profilesReadFailure`).
+    QCoro::Task<void> load();
+    bool isLoaded() const { return m_loaded; }
+    // Why the stored profile list could not be read at start, if it could not.
+    std::optional<QString> profilesReadFailure() const { return m_profilesReadFailure; }
+
+    const std::optional<QString> &apiKey() const { return m_apiKey; }
+    const std::optional<QString> &apiKeyID() const { return m_apiKeyID; }
+    const std::optional<QString> &apiKeyIssuer() const { return m_apiKeyIssuer; }
+    const APIKeyProfileList &apiKeyProfiles() const { return m_profiles; }
+    // Id of the first active profile, null when none is active.
+    QUuid activeProfileId() const;
+
+    QCoro::Task<void> clearLegacyCredentials();
+    QCoro::Task<void> saveAPIKeyProfiles(APIKeyProfileList profiles);
+    // Applies `change` to the list as it stands when this operation's turn
+    // comes and stores the result; a change that returns nullopt stores nothing.
+    QCoro::Task<void>
+    changeAPIKeyProfiles(std::function<std::optional<APIKeyProfileList>(const APIKeyProfileList &)> change);
+    QCoro::Task<void> removeAPIKeyProfile(QUuid id);
+    // Makes the profile the only active one and mirrors its values into the
+    // single-key items. An unknown id leaves no profile active.
+    QCoro::Task<void> setActiveAPIKeyProfile(QUuid id);
+
+signals:
+    void apiKeyProfilesChanged();
+    // The id of the first active profile changed (null: none is active).
+    void activeProfileIdChanged(const QUuid &id);
+    void legacyCredentialsChanged();
+    void loaded();
+    // Internal: one queued operation ended and the next may start.
+    void turnEnded();
+
+private:
+    class Turn;
+    QCoro::Task<void> waitForTurn();
+    void endTurn();
+
+    QCoro::Task<void> storeProfiles(APIKeyProfileList profiles);
+    QCoro::Task<void> writeItem(QString account, QByteArray bytes);
+    QCoro::Task<void> rereadProfilesIfNeeded();
+    void replaceProfiles(APIKeyProfileList profiles);
+
+    SecretStore &m_store;
+    bool m_loaded = false;
+    std::optional<QString> m_profilesReadFailure;
+    std::optional<QString> m_apiKey;
+    std::optional<QString> m_apiKeyID;
+    std::optional<QString> m_apiKeyIssuer;
+    APIKeyProfileList m_profiles;
+    quint64 m_nextTicket = 0;
+    quint64 m_servedTicket = 0;
+};
+
+} // namespace tessaro

@@ -1,0 +1,83 @@
+#include "welcome_progress_indicator.h"
+
+#include "step_indicator.h"
+#include "theme.h"
+#include "welcome_style.h"
+#include "welcome_view_model.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+class Connector final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, (height() - 2) / 2, width(), 2), color);
+    }
+};
+
+} // namespace
+
+WelcomeProgressIndicator::WelcomeProgressIndicator(WelcomeViewModel &viewModel, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+{
+    setObjectName(QStringLiteral("welcomeProgressIndicator"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto *steps = new QHBoxLayout;
+    steps->setContentsMargins(40, 0, 40, 0);
+    steps->setSpacing(12);
+    m_first = new StepIndicator(1, this);
+    m_second = new StepIndicator(2, this);
+    m_connector = new Connector(this);
+    m_connector->setFixedHeight(32);
+    m_connector->setMinimumWidth(40);
+    steps->addWidget(m_first);
+    steps->addWidget(m_connector, 1);
+    steps->addWidget(m_second);
+    column->addLayout(steps);
+
+    m_caption = welcome_style::textLabel(QString(), TextStyle::Headline, ColorRole::SecondaryText, this);
+    column->addWidget(m_caption);
+
+    connect(&m_viewModel, &WelcomeViewModel::changed, this, &WelcomeProgressIndicator::refresh);
+    refresh();
+}
+
+QColor WelcomeProgressIndicator::connectorColor() const
+{
+    return static_cast<Connector *>(m_connector)->color;
+}
+
+QString WelcomeProgressIndicator::caption() const
+{
+    return m_caption->text();
+}
+
+void WelcomeProgressIndicator::refresh()
+{
+    const bool hasKey = !m_viewModel.key().isEmpty();
+    const bool onCredentials = m_viewModel.currentStep() == WelcomeStep::configureCredentials;
+    m_first->setState(!onCredentials, hasKey);
+    m_second->setState(onCredentials, m_viewModel.credentialsValidated());
+    static_cast<Connector *>(m_connector)->color =
+        hasKey ? theme::color(ColorRole::Blue) : welcome_style::quaternaryFill();
+    m_connector->update();
+    m_caption->setText(onCredentials ? QStringLiteral("Configure Credentials") : QStringLiteral("Import API Key"));
+}
+
+} // namespace tessaro

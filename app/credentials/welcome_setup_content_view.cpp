@@ -1,0 +1,92 @@
+#include "welcome_setup_content_view.h"
+
+#include "configure_credentials_view.h"
+#include "import_key_view.h"
+#include "welcome_progress_indicator.h"
+#include "welcome_style.h"
+#include "welcome_view_model.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+// A stack as tall as its current page, so the column scrolls only as far as needed.
+class StepStack final : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return currentWidget() ? currentWidget()->minimumSizeHint() : QSize(); }
+};
+
+} // namespace
+
+WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QWidget *parent)
+    : QScrollArea(parent)
+    , m_viewModel(viewModel)
+{
+    setObjectName(QStringLiteral("welcomeSetupContentView"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 40, 0, 0);
+    column->setSpacing(40);
+
+    m_progress = new WelcomeProgressIndicator(viewModel, content);
+    column->addWidget(m_progress);
+
+    m_steps = new StepStack(content);
+    m_importKey = new ImportKeyView(viewModel, m_steps);
+    m_configure = new ConfigureCredentialsView(viewModel, m_steps);
+    m_steps->addWidget(m_importKey);
+    m_steps->addWidget(m_configure);
+    auto *stepRow = new QVBoxLayout;
+    stepRow->setContentsMargins(40, 0, 40, 0);
+    stepRow->addWidget(m_steps);
+    column->addLayout(stepRow);
+    column->addStretch(1);
+    column->addSpacing(40);
+    setWidget(content);
+
+    connect(&m_viewModel, &WelcomeViewModel::changed, this, &WelcomeSetupContentView::refresh);
+    refresh();
+}
+
+QWidget *WelcomeSetupContentView::currentStepView() const
+{
+    return m_steps->currentWidget();
+}
+
+void WelcomeSetupContentView::refresh()
+{
+    QWidget *wanted = m_viewModel.currentStep() == WelcomeStep::importKey ? static_cast<QWidget *>(m_importKey)
+                                                                          : static_cast<QWidget *>(m_configure);
+    if (m_steps->currentWidget() == wanted)
+        return;
+    m_steps->setCurrentWidget(wanted);
+    m_steps->updateGeometry();
+    if (!welcome_style::animationsEnabled())
+        return;
+    // The new step fades in; the effect is dropped afterwards so it costs nothing at rest.
+    auto *effect = new QGraphicsOpacityEffect(wanted);
+    effect->setOpacity(0);
+    wanted->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(250);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade, &QPropertyAnimation::finished, wanted, [wanted] { wanted->setGraphicsEffect(nullptr); });
+    fade->start();
+}
+
+} // namespace tessaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QStackedWidget;
+
+namespace tessaro {
+
+class ConfigureCredentialsView;
+class ImportKeyView;
+class WelcomeProgressIndicator;
+class WelcomeViewModel;
+
+// The right-hand panel: a scrolling column with the progress indicator above
+// the current step's view.
+class WelcomeSetupContentView final : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit WelcomeSetupContentView(WelcomeViewModel &viewModel, QWidget *parent = nullptr);
+
+    WelcomeProgressIndicator *progressIndicator() const { return m_progress; }
+    ImportKeyView *importKeyView() const { return m_importKey; }
+    ConfigureCredentialsView *configureCredentialsView() const { return m_configure; }
+    QWidget *currentStepView() const;
+
+private:
+    void refresh();
+
+    WelcomeViewModel &m_viewModel;
+    WelcomeProgressIndicator *m_progress;
+    QStackedWidget *m_steps;
+    ImportKeyView *m_importKey;
+    ConfigureCredentialsView *m_configure;
+};
+
+} // namespace tessaro

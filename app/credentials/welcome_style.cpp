@@ -1,0 +1,73 @@
+#include "welcome_style.h"
+
+#include "symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tessaro::welcome_style {
+
+namespace {
+bool g_animationsEnabled = true;
+} // namespace
+
+bool animationsEnabled()
+{
+    return g_animationsEnabled;
+}
+
+void setAnimationsEnabled(bool enabled)
+{
+    g_animationsEnabled = enabled;
+}
+
+QColor quaternaryFill()
+{
+    return theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.12);
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QLabel *textLabel(const QString &text, TextStyle style, ColorRole color, QWidget *parent, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = theme::font(style);
+    if (bold)
+        font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    setTextColor(label, theme::color(color));
+    return label;
+}
+
+QLabel *symbolLabel(const QString &symbol, int pointSize, const QColor &tint, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const QSize size(pointSize, pointSize);
+    label->setPixmap(Symbols::pixmap(symbol, size, tint, label->devicePixelRatioF()));
+    label->setAlignment(Qt::AlignCenter);
+    label->setObjectName(symbol);
+    return label;
+}
+
+QHBoxLayout *centered(QWidget *widget, int maxWidth)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    widget->setMaximumWidth(maxWidth);
+    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace tessaro::welcome_style

@@ -1,0 +1,287 @@
+#include "welcome_view_model.h"
+
+#include "api_key_checker.h"
+#include "private_key_text.h"
+#include "secret_store.h"
+#include "statistics_log.h"
+#include "user_settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace tessaro {
+
+WelcomeViewModel::WelcomeViewModel(UserSettings &userSettings, APIKeyChecker &checker, QObject *parent)
+    : QObject(parent)
+    , m_userSettings(userSettings)
+    , m_checker(checker)
+    , m_profileRepository(userSettings, checker)
+{
+}
+
+bool WelcomeViewModel::isFormIncomplete() const
+{
+    return m_key.isEmpty() || m_keyID.isEmpty() || m_keyIssuerID.isEmpty();
+}
+
+void WelcomeViewModel::credentialsEdited()
+{
+    ++m_checkGeneration;
+    m_credentialsValidated = false;
+    m_validationError.reset();
+    emit changed();
+}
+
+void WelcomeViewModel::setKey(const QString &key)
+{
+    m_key = key;
+    credentialsEdited();
+}
+
+void WelcomeViewModel::setKeyID(const QString &keyID)
+{
+    m_keyID = keyID;
+    credentialsEdited();
+}
+
+void WelcomeViewModel::setKeyIssuerID(const QString &issuerID)
+{
+    m_keyIssuerID = issuerID;
+    credentialsEdited();
+}
+
+void WelcomeViewModel::resetValidation()
+{
+    m_credentialsValidated = false;
+    m_validationError.reset();
+    emit changed();
+}
+
+void WelcomeViewModel::setShowingFileImporter(bool showing)
+{
+    if (m_isShowingFileImporter == showing)
+        return;
+    m_isShowingFileImporter = showing;
+    emit changed();
+}
+
+void WelcomeViewModel::setFileBeingDropped(bool dropped)
+{
+    if (m_isFileBeingDropped == dropped)
+        return;
+    m_isFileBeingDropped = dropped;
+    emit changed();
+}
+
+void WelcomeViewModel::dismissError()
+{
+    if (!m_isShowingError)
+        return;
+    m_isShowingError = false;
+    emit changed();
+}
+
+void WelcomeViewModel::showError(const QString &message)
+{
+    m_errorMessage = message;
+    m_isShowingError = true;
+    emit changed();
+    emit errorRaised(message);
+}
+
+void WelcomeViewModel::returnToImportStep()
+{
+    m_currentStep = WelcomeStep::importKey;
+    m_key.clear();
+    m_keyID.clear();
+    credentialsEdited();
+}
+
+void WelcomeViewModel::handleFileImport(const QUrl &location)
+{
+    setShowingFileImporter(false);
+    loadKeyFile({location});
+}
+
+void WelcomeViewModel::handleFileImportError(const QString &description)
+{
+    setShowingFileImporter(false);
+    showError(tr("Failed to import file: ") + description);
+}
+
+bool WelcomeViewModel::loadKeyFile(const QList<QUrl> &locations)
+{
+    if (locations.isEmpty())
+        return false;
+    const QUrl location = locations.first();
+
+    const auto fail = [this](const QString &description) {
+        showError(tr("There was a problem reading the key file: ") + description);
+        qCCritical(lcStatistics).noquote() << description;
+        return false;
+    };
+    if (!location.isLocalFile())
+        return fail(tr("Only files on this computer can be imported."));
+    QFile file(location.toLocalFile());
+    const QFileInfo info(file);
+    if (info.isDir())
+        return fail(tr("The selected item is a folder, not a key file."));
+    // Devices and pipes could block or never end; a key file is a plain file.
+    if (info.exists() && !info.isFile())
+        return fail(tr("The selected item is not a regular file."));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // Read one byte past the limit so an oversized file is noticed without reading it all.
+    const QByteArray bytes = file.read(kMaximumKeyFileSize + 1);
+    if (bytes.size() > kMaximumKeyFileSize)
+        return fail(tr("The file is larger than 64 KB, too large to be an API key file."));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return fail(tr("The file is not UTF-8 text."));
+    return processKeyContent(text, location);
+}
+
+bool WelcomeViewModel::handleDroppedData(const QList<QByteArray> &blocks)
+{
+    if (blocks.isEmpty())
+        return false;
+    const QByteArray &bytes = blocks.first();
+    if (bytes.size() > kMaximumKeyFileSize) {
+        showError(tr("There was a problem reading the key file: ") +
+                  tr("The dropped data is larger than 64 KB, too large to be an API key."));
+        return false;
+    }
+    return processKeyContent(QString::fromUtf8(bytes), std::nullopt);
+}
+
+bool WelcomeViewModel::processKeyContent(const QString &text, const std::optional<QUrl> &sourceURL)
+{
+    if (!isValidPrivateKey(text)) {
+        showError(tr("The file you selected does not appear to be a valid App Store Connect API key. Please ensure "
+                     "it's a .p8 file containing a private key."));
+        return false;
+    }
+    applyKeyContent(text, sourceURL);
+    m_currentStep = WelcomeStep::configureCredentials;
+    emit changed();
+    return true;
+}
+
+void WelcomeViewModel::applyKeyContent(const QString &text, const std::optional<QUrl> &sourceURL)
+{
+    setKey(text);
+    if (!sourceURL)
+        return;
+    const QString path = sourceURL->isLocalFile() ? sourceURL->toLocalFile() : sourceURL->path();
+    if (const std::optional<QString> keyID = keyIDFromFilePath(path))
+        setKeyID(*keyID);
+    else
+        qCInfo(lcStatistics).noquote() << "Could not automatically extract Key ID from filename:"
+                                       << QFileInfo(path).completeBaseName();
+}
+
+QCoro::Task<void> WelcomeViewModel::validateCredentials()
+{
+    if (isFormIncomplete()) {
+        m_validationError = tr("Please fill in all credential fields");
+        emit changed();
+        co_return;
+    }
+    const quint64 generation = ++m_checkGeneration;
+    ++m_runningChecks;
+    m_isValidatingCredentials = true;
+    m_credentialsValidated = false;
+    m_validationError.reset();
+    emit changed();
+    qCInfo(lcStatistics).noquote()
+        << QStringLiteral("Validating credentials with Key ID: %1 and Issuer ID: %2").arg(m_keyID, m_keyIssuerID);
+
+    const QPointer<WelcomeViewModel> alive(this);
+    std::optional<QString> failure;
+    try {
+        // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+        KeyCredentials credentials{m_keyIssuerID, m_keyID, normalizedPrivateKey(m_key)};
+        co_await m_checker.check(std::move(credentials));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!alive)
+        co_return;
+    if (generation != m_checkGeneration) {
+        // The fields changed (or another check started) while this one ran: its
+        // result says nothing about the values now shown.
+        qCInfo(lcStatistics).noquote() << "Credential check result dropped: the credentials changed meanwhile";
+        m_isValidatingCredentials = --m_runningChecks > 0;
+        emit changed();
+        co_return;
+    }
+    m_isValidatingCredentials = --m_runningChecks > 0;
+    if (failure) {
+        m_credentialsValidated = false;
+        m_validationError = tr("Invalid credentials: ") + *failure;
+        qCCritical(lcStatistics).noquote() << "Credential validation failed:" << *failure;
+    } else {
+        m_credentialsValidated = true;
+        qCInfo(lcStatistics).noquote() << "Credentials validated successfully";
+    }
+    emit changed();
+}
+
+QCoro::Task<void> WelcomeViewModel::saveProfile()
+{
+    if (isFormIncomplete())
+        co_return;
+    if (!m_credentialsValidated) {
+        showError(tr("Please validate your credentials before saving"));
+        co_return;
+    }
+    if (m_isSaving)
+        co_return;
+    m_isSaving = true;
+    emit changed();
+    const QPointer<WelcomeViewModel> alive(this);
+    qCInfo(lcStatistics).noquote() << "Creating API key profile from welcome flow";
+
+    APIKeyProfile profile =
+        APIKeyProfile::create(QStringLiteral("Default API Key"), m_keyID, m_keyIssuerID, m_key, true);
+    profile.markValidated(true);
+
+    std::optional<QString> failure;
+    QUuid storedId;
+    try {
+        storedId = co_await m_profileRepository.addProfile(profile);
+        if (storedId != profile.id) {
+            // The key is stored already: bring that profile up to the values just checked.
+            const auto &list = m_userSettings.apiKeyProfiles();
+            const auto it =
+                std::find_if(list.cbegin(), list.cend(), [&](const APIKeyProfile &p) { return p.id == storedId; });
+            if (it != list.cend()) {
+                APIKeyProfile existing = *it;
+                existing.issuerID = profile.issuerID;
+                existing.markValidated(true);
+                co_await m_profileRepository.updateProfile(existing);
+            }
+        }
+        co_await m_userSettings.setActiveAPIKeyProfile(storedId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!alive)
+        co_return;
+    m_isSaving = false;
+    emit changed();
+    if (failure) {
+        qCCritical(lcStatistics).noquote() << "Failed to save the API key profile:" << *failure;
+        showError(tr("The API key could not be saved in the keychain: ") + *failure);
+        co_return;
+    }
+    qCInfo(lcStatistics).noquote() << "API key profile created and saved successfully";
+    emit setupCompleted(storedId);
+}
+
+} // namespace tessaro

@@ -1,0 +1,199 @@
+#include "api_key_profile_repository.h"
+#include "log_capture.h"
+#include "memory_secret_store.h"
+#include "scripted_key_checker.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+const QString kPem =
+    QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIGTAgEAMBMG\nByqGSM49AgEG\n-----END PRIVATE KEY-----\n");
+
+APIKeyProfile profile(const QString &name, const QString &keyID = QStringLiteral("ABC1234567"))
+{
+    return APIKeyProfile::create(name, keyID, QStringLiteral("issuer-1"), kPem, false);
+}
+
+struct Fixture {
+    MemorySecretStore store;
+    UserSettings settings{store};
+    ScriptedKeyChecker checker;
+    APIKeyProfileRepository repository{settings, checker};
+
+    Fixture() { testing::waitFor(settings.load()); }
+};
+
+} // namespace
+
+class TstAPIKeyProfileRepository : public QObject {
+    Q_OBJECT
+private slots:
+    void theSameKeyIsNotStoredTwice_data()
+    {
+        QTest::addColumn<QString>("secondKeyText");
+        QTest::addColumn<QString>("secondKeyID");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("same text") << kPem << "ABC1234567" << false;
+        QTest::newRow("same key, other line ends")
+            << QString(kPem).replace(QLatin1String("\n"), QLatin1String("\r\n")) << "ABC1234567" << false;
+        QTest::newRow("other key id") << kPem << "XYZ9876543" << true;
+        QTest::newRow("other key") << QString(kPem).replace(QLatin1String("MIGT"), QLatin1String("MIGU"))
+                                   << "ABC1234567" << true;
+    }
+    void theSameKeyIsNotStoredTwice()
+    {
+        QFETCH(QString, secondKeyText);
+        QFETCH(QString, secondKeyID);
+        QFETCH(bool, added);
+        Fixture f;
+        const APIKeyProfile first = profile(QStringLiteral("first"));
+        QCOMPARE(testing::waitFor(f.repository.addProfile(first)), first.id);
+        APIKeyProfile second = profile(QStringLiteral("second"), secondKeyID);
+        second.privateKey = secondKeyText;
+        const QUuid stored = testing::waitFor(f.repository.addProfile(second));
+        QCOMPARE(stored, added ? second.id : first.id);
+        QCOMPARE(f.repository.profiles().size(), added ? 2 : 1);
+        // Adding the very same profile again never duplicates its id.
+        testing::waitFor(f.repository.addProfile(first));
+        QCOMPARE(f.repository.profiles().size(), added ? 2 : 1);
+    }
+
+    void updateReplacesOnlyStoredProfiles()
+    {
+        Fixture f;
+        APIKeyProfile a = profile(QStringLiteral("a"));
+        testing::waitFor(f.repository.addProfile(a));
+        a.name = QStringLiteral("renamed");
+        testing::waitFor(f.repository.updateProfile(a));
+        testing::waitFor(f.repository.updateProfile(profile(QStringLiteral("stranger"), QStringLiteral("ZZZ9999999"))));
+        QCOMPARE(f.repository.profiles(), APIKeyProfileList{a});
+    }
+
+    void checkRecordsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("accepted") << QString();
+        QTest::newRow("refused") << QStringLiteral("The request was not authorized (401).");
+    }
+    void checkRecordsTheOutcome()
+    {
+        QFETCH(QString, failure);
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("a"));
+        testing::waitFor(f.repository.addProfile(a));
+        if (!failure.isEmpty())
+            f.checker.failWith = failure;
+
+        const KeyCheckResult result = testing::waitFor(f.repository.validateProfile(a));
+        QCOMPARE(result.success, failure.isEmpty());
+        QCOMPARE(result.message.value_or(QString()),
+                 failure.isEmpty() ? QString() : QStringLiteral("Invalid credentials: ") + failure);
+        QCOMPARE(f.checker.calls.size(), 1);
+        QCOMPARE(f.checker.calls.first().privateKeyBase64, QStringLiteral("MIGTAgEAMBMGByqGSM49AgEG"));
+        QCOMPARE(f.checker.calls.first().keyID, a.keyID);
+        const APIKeyProfile stored = f.repository.profiles().first();
+        QCOMPARE(stored.isValid, failure.isEmpty());
+        QVERIFY(stored.lastValidated);
+    }
+
+    void incompleteProfileIsRefusedWithoutARequest()
+    {
+        Fixture f;
+        APIKeyProfile a = profile(QStringLiteral("  "));
+        testing::waitFor(f.repository.addProfile(a));
+        const int writes = f.store.writeCount();
+        const KeyCheckResult result = testing::waitFor(f.repository.validateProfile(a));
+        QVERIFY(!result.success);
+        QCOMPARE(*result.message, QStringLiteral("Please fill in all credential fields"));
+        QVERIFY(f.checker.calls.isEmpty());
+        QCOMPARE(f.store.writeCount(), writes);
+    }
+
+    void onlyAPassingCheckByIdActivates()
+    {
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("a")),
+                            b = profile(QStringLiteral("b"), QStringLiteral("XYZ9876543"));
+        testing::waitFor(f.repository.addProfile(a));
+        testing::waitFor(f.repository.addProfile(b));
+        testing::waitFor(f.repository.setActiveProfile(a.id));
+
+        f.checker.failWith = QStringLiteral("refused");
+        QVERIFY(!testing::waitFor(f.repository.validateProfile(b.id)).success);
+        QCOMPARE(f.repository.activeProfile()->id, a.id);
+
+        f.checker.failWith.reset();
+        QVERIFY(testing::waitFor(f.repository.validateProfile(b.id)).success);
+        QCOMPARE(f.repository.activeProfile()->id, b.id);
+        QCOMPARE(f.settings.apiKeyID(), b.keyID);
+
+        const KeyCheckResult missing = testing::waitFor(f.repository.validateProfile(QUuid::createUuid()));
+        QCOMPARE(*missing.message, QStringLiteral("Profile not found"));
+    }
+
+    void anEditDuringTheCheckWinsOverItsResult()
+    {
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("a"));
+        testing::waitFor(f.repository.addProfile(a));
+        f.checker.holdUntilReleased = true;
+        auto check = f.repository.validateProfile(a.id);
+
+        APIKeyProfile edited = a;
+        edited.update(std::nullopt, std::nullopt, QStringLiteral("issuer-2"));
+        testing::waitFor(f.repository.updateProfile(edited));
+        f.checker.release();
+
+        const KeyCheckResult result = testing::waitFor(std::move(check));
+        QVERIFY(!result.success);
+        const APIKeyProfile stored = f.repository.profiles().first();
+        QCOMPARE(stored.issuerID, QStringLiteral("issuer-2"));
+        QVERIFY(!stored.isValid);
+        QVERIFY(!stored.isActive);
+    }
+
+    void migratesTheSingleKeyOnce()
+    {
+        Fixture f;
+        const APIKeyProfile legacy = profile(QStringLiteral("legacy"));
+        testing::waitFor(f.settings.saveAPIKeyProfiles({legacy}));
+        testing::waitFor(f.settings.setActiveAPIKeyProfile(legacy.id));
+        testing::waitFor(f.settings.saveAPIKeyProfiles({}));
+
+        LogCapture log;
+        testing::waitFor(f.repository.migrateLegacyCredentials());
+        testing::waitFor(f.repository.migrateLegacyCredentials());
+        QCOMPARE(f.repository.profiles().size(), 1);
+        const APIKeyProfile migrated = f.repository.profiles().first();
+        QCOMPARE(migrated.name, QStringLiteral("Migrated API Key"));
+        QVERIFY(migrated.isActive && migrated.isValid && migrated.lastValidated);
+        QCOMPARE(migrated.privateKey, legacy.privateKey);
+        QCOMPARE(log.messages().filter(QStringLiteral("Migrated legacy API credentials")).size(), 1);
+
+        testing::waitFor(f.repository.clearAllProfiles());
+        QVERIFY(f.repository.profiles().isEmpty());
+        QVERIFY(!f.settings.apiKey());
+        // No single-key items: nothing to migrate.
+        testing::waitFor(f.repository.migrateLegacyCredentials());
+        QVERIFY(!f.repository.hasProfiles());
+    }
+
+    void deactivateAllKeepsTheSingleKeyItems()
+    {
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("a"));
+        testing::waitFor(f.repository.addProfile(a));
+        testing::waitFor(f.repository.setActiveProfile(a.id));
+        testing::waitFor(f.repository.deactivateAllProfiles());
+        QVERIFY(!f.repository.hasActiveProfile());
+        QCOMPARE(f.settings.apiKeyID(), a.keyID);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAPIKeyProfileRepository)
+#include "tst_api_key_profile_repository.moc"

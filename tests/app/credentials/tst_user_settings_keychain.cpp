@@ -1,0 +1,46 @@
+#include "keychain_secret_store.h"
+#include "test_key_files.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QTest>
+
+using namespace tessaro;
+
+// The profile list and the single-key items through the real Secret Service of
+// a private session (see scripts/with-keyring).
+class TstUserSettingsKeychain : public QObject {
+    Q_OBJECT
+private slots:
+    void profilesSurviveARestart()
+    {
+        KeychainSecretStore store(QStringLiteral("dev.tessaro.CredentialsTest"));
+        const QString pem = QString::fromUtf8(testing::generatePkcs8PrivateKeyPem());
+        APIKeyProfile profile =
+            APIKeyProfile::create(QStringLiteral("Team / key"), QStringLiteral("ABC1234567"),
+                                  QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), pem, false);
+        profile.markValidated(true);
+        {
+            UserSettings settings(store);
+            testing::waitFor(settings.load());
+            testing::waitFor(settings.saveAPIKeyProfiles({profile}));
+            testing::waitFor(settings.setActiveAPIKeyProfile(profile.id));
+        }
+        UserSettings restarted(store);
+        testing::waitFor(restarted.load());
+        profile.isActive = true;
+        QCOMPARE(restarted.apiKeyProfiles(), APIKeyProfileList{profile});
+        QCOMPARE(restarted.apiKey(), pem);
+        QCOMPARE(restarted.apiKeyIssuer(), profile.issuerID);
+
+        testing::waitFor(restarted.saveAPIKeyProfiles({}));
+        testing::waitFor(restarted.clearLegacyCredentials());
+        UserSettings cleared(store);
+        testing::waitFor(cleared.load());
+        QVERIFY(cleared.apiKeyProfiles().isEmpty());
+        QVERIFY(!cleared.apiKey());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUserSettingsKeychain)
+#include "tst_user_settings_keychain.moc"

@@ -1,0 +1,250 @@
+#include "configure_credentials_view.h"
+#include "import_key_view.h"
+#include "log_capture.h"
+#include "memory_secret_store.h"
+#include "scripted_key_checker.h"
+#include "step_indicator.h"
+#include "test_key_files.h"
+#include "user_settings.h"
+#include "wait_for.h"
+#include "welcome_button.h"
+#include "welcome_drop_overlay.h"
+#include "welcome_hero_section.h"
+#include "welcome_progress_indicator.h"
+#include "welcome_setup_content_view.h"
+#include "welcome_view.h"
+#include "welcome_view_model.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+struct Fixture {
+    MemorySecretStore store;
+    UserSettings settings{store};
+    ScriptedKeyChecker checker;
+    QTemporaryDir dir;
+    std::unique_ptr<WelcomeView> view;
+
+    Fixture()
+    {
+        WelcomeView::setAnimationsEnabled(false);
+        testing::waitFor(settings.load());
+        view = std::make_unique<WelcomeView>(settings, checker);
+        view->resize(1000, 760);
+        view->show();
+    }
+
+    QUrl keyFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test file");
+        return QUrl::fromLocalFile(path);
+    }
+
+    // Drags `mime` over the window and optionally drops it; returns whether the window took it.
+    bool drag(QMimeData *mime, bool drop)
+    {
+        const QPoint point(view->width() * 3 / 4, view->height() / 2);
+        QDragEnterEvent enter(point, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        if (!drop)
+            return enter.isAccepted();
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(point), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &dropped);
+        return dropped.isAccepted();
+    }
+    void leave()
+    {
+        QDragLeaveEvent left;
+        QApplication::sendEvent(view.get(), &left);
+    }
+
+    WelcomeViewModel &model() { return view->viewModel(); }
+    ImportKeyView *importStep() { return view->setupContent()->importKeyView(); }
+    ConfigureCredentialsView *credentialsStep() { return view->setupContent()->configureCredentialsView(); }
+};
+
+} // namespace
+
+class TstWelcomeView : public QObject {
+    Q_OBJECT
+private slots:
+    void splitsTheWindowFortySixty()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QCOMPARE(f.view->heroSection()->geometry(), QRect(0, 0, 400, 760));
+        QCOMPARE(f.view->setupContent()->geometry(), QRect(400, 0, 600, 760));
+        QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QCOMPARE(f.view->setupContent()->progressIndicator()->caption(), QStringLiteral("Import API Key"));
+        // Settled entrance: the feature list is fully shown.
+        QVERIFY(f.view->heroSection()->featureList()->isVisible());
+        // The wide buttons keep to 400 px and stay centred in the 520 px the step gets.
+        QPushButton *choose = f.importStep()->chooseFileButton();
+        QCOMPARE(choose->width(), 400);
+        QCOMPARE(choose->mapTo(f.importStep(), QPoint(0, 0)).x(), (f.importStep()->width() - 400) / 2);
+    }
+
+    void hoveringAFileShowsTheOverlayOnlyOnTheImportStep()
+    {
+        Fixture f;
+        LogCapture log;
+        auto *mime = new QMimeData;
+        mime->setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generatePkcs8PrivateKeyPem())});
+        QVERIFY(f.drag(mime, false));
+        QVERIFY(f.model().isFileBeingDropped());
+        QVERIFY(f.importStep()->dropOverlay()->isVisible());
+        f.leave();
+        QVERIFY(!f.model().isFileBeingDropped());
+        QVERIFY(!f.importStep()->dropOverlay()->isVisible());
+        QCOMPARE(log.messages().count(QStringLiteral("Drop destination for URL activated")), 2);
+        delete mime;
+    }
+
+    void walksThroughTheWholeSetup()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QSignalSpy completed(f.view.get(), &WelcomeView::setupCompleted);
+
+        // Drop the key file, plus a second one that must be ignored.
+        const QByteArray pem = testing::generatePkcs8PrivateKeyPem();
+        QMimeData mime;
+        mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), pem),
+                      f.keyFile(QStringLiteral("AuthKey_ZZZ9999999.p8"), pem)});
+        QVERIFY(f.drag(&mime, true));
+        QVERIFY(!f.model().isFileBeingDropped());
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QCOMPARE(f.view->setupContent()->currentStepView(), step);
+        QCOMPARE(step->keyIDField()->text(), QStringLiteral("ABC1234567"));
+        QVERIFY(f.view->setupContent()->progressIndicator()->firstStep()->isCompleted());
+        QCOMPARE(f.view->setupContent()->progressIndicator()->caption(), QStringLiteral("Configure Credentials"));
+
+        // A second drop on this step is refused and changes nothing.
+        QMimeData other;
+        other.setUrls({f.keyFile(QStringLiteral("AuthKey_XYZ9876543.p8"), testing::generatePkcs8PrivateKeyPem())});
+        QVERIFY(!f.drag(&other, true));
+        QVERIFY(!f.model().isFileBeingDropped());
+        QCOMPARE(f.model().key(), QString::fromUtf8(pem));
+
+        // Issuer empty: nothing can be pressed yet.
+        QVERIFY(!step->validateButton()->isEnabled());
+        QVERIFY(!step->completeButton()->isEnabled());
+        QCOMPARE(step->validateButton()->text(), QStringLiteral("Validate Credentials"));
+        QVERIFY(step->findChild<QLabel *>(QStringLiteral("keyIDFieldCheck"))->isVisible());
+        QVERIFY(!step->findChild<QLabel *>(QStringLiteral("issuerIDFieldCheck"))->isVisible());
+
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        QVERIFY(step->validateButton()->isEnabled());
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.model().credentialsValidated());
+        QCOMPARE(f.checker.calls.size(), 1);
+        QCOMPARE(f.checker.calls.first().issuerID, QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        QCOMPARE(step->validateButton()->text(), QStringLiteral("Credentials Valid"));
+        QCOMPARE(step->bannerText(), QStringLiteral("Credentials validated successfully!"));
+        QVERIFY(step->completeButton()->isEnabled());
+        QVERIFY(f.view->setupContent()->progressIndicator()->secondStep()->isCompleted());
+
+        // One more character: the check no longer applies.
+        QTest::keyClick(step->issuerIDField(), Qt::Key_X);
+        QVERIFY(!step->completeButton()->isEnabled());
+        QVERIFY(step->bannerText().isEmpty());
+        QTest::keyClick(step->issuerIDField(), Qt::Key_Backspace);
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_VERIFY(step->completeButton()->isEnabled());
+
+        QTest::mouseClick(step->completeButton(), Qt::LeftButton);
+        QTRY_COMPARE(completed.size(), 1);
+        const APIKeyProfileList stored = f.settings.apiKeyProfiles();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(f.settings.activeProfileId(), stored.first().id);
+        QCOMPARE(stored.first().keyID, QStringLiteral("ABC1234567"));
+        QCOMPARE(stored.first().privateKey, QString::fromUtf8(pem));
+    }
+
+    void aFailedCheckIsShownAndTheBackButtonStartsOver()
+    {
+        Fixture f;
+        f.checker.failWith = QStringLiteral("401 NOT_AUTHORIZED");
+        QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("issuer"));
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_COMPARE(step->bannerText(), QStringLiteral("Invalid credentials: 401 NOT_AUTHORIZED"));
+        QVERIFY(!step->completeButton()->isEnabled());
+        QVERIFY(step->validateButton()->isEnabled());
+
+        QTest::mouseClick(step->backButton(), Qt::LeftButton);
+        QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QVERIFY(f.model().key().isEmpty());
+        QCOMPARE(f.model().keyIssuerID(), QStringLiteral("issuer"));
+        QVERIFY(f.settings.apiKeyProfiles().isEmpty());
+    }
+
+    void importErrorsShowTheAlertEachTime()
+    {
+        Fixture f;
+        QMimeData notAKey;
+        notAKey.setUrls({f.keyFile(QStringLiteral("notes.p8"), "just some notes")});
+        QVERIFY(!f.drag(&notAKey, true));
+        QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
+        QVERIFY(f.view->errorAlert()->text().startsWith(QStringLiteral("The file you selected does not appear")));
+        QCOMPARE(f.view->errorAlert()->windowTitle(), QStringLiteral("Error"));
+
+        QMimeData binary;
+        binary.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), QByteArray("\xff\xfe\x00\x01", 4))});
+        QVERIFY(!f.drag(&binary, true));
+        QTRY_VERIFY(
+            f.view->errorAlert()->text().startsWith(QStringLiteral("There was a problem reading the key file: ")));
+        QVERIFY(f.model().isShowingError());
+        QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);
+        QVERIFY(f.model().isShowingError());
+        f.view->errorAlert()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!f.model().isShowingError());
+        QCOMPARE(f.model().currentStep(), WelcomeStep::importKey);
+    }
+
+    void chooseFileOpensTheDialog()
+    {
+        Fixture f;
+        QTest::mouseClick(f.importStep()->chooseFileButton(), Qt::LeftButton);
+        QVERIFY(f.model().isShowingFileImporter());
+        QTRY_VERIFY(f.view->fileDialog() && f.view->fileDialog()->isVisible());
+        QCOMPARE(f.view->fileDialog()->nameFilters().size(), 1);
+        QVERIFY(f.view->fileDialog()->nameFilters().first().contains(QLatin1String("*.p8")));
+        // Pressing again while it is open opens no second dialog.
+        QTest::mouseClick(f.importStep()->chooseFileButton(), Qt::LeftButton);
+        QCOMPARE(f.view->findChildren<QFileDialog *>().size(), 1);
+
+        const QUrl file = f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generatePkcs8PrivateKeyPem());
+        QFileDialog *dialog = f.view->fileDialog();
+        dialog->setDirectoryUrl(file.adjusted(QUrl::RemoveFilename));
+        dialog->selectUrl(file);
+        QTRY_COMPARE(dialog->selectedUrls(), QList<QUrl>{file});
+        static_cast<QDialog *>(dialog)->accept();
+        QTRY_COMPARE(f.model().currentStep(), WelcomeStep::configureCredentials);
+        QVERIFY(!f.model().isShowingFileImporter());
+        QCOMPARE(f.model().keyID(), QStringLiteral("ABC1234567"));
+    }
+};
+
+QTEST_MAIN(TstWelcomeView)
+#include "tst_welcome_view.moc"

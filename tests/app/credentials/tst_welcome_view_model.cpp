@@ -1,0 +1,292 @@
+#include "log_capture.h"
+#include "memory_secret_store.h"
+#include "scripted_key_checker.h"
+#include "test_key_files.h"
+#include "user_settings.h"
+#include "wait_for.h"
+#include "welcome_view_model.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using Op = SecretStoreError::Operation;
+
+namespace {
+
+struct Fixture {
+    MemorySecretStore store;
+    UserSettings settings{store};
+    ScriptedKeyChecker checker;
+    WelcomeViewModel model{settings, checker};
+    QTemporaryDir dir;
+
+    Fixture() { testing::waitFor(settings.load()); }
+
+    QUrl writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test file");
+        return QUrl::fromLocalFile(path);
+    }
+
+    // Imports a generated key and fills the form, ready for a check.
+    void prepareCheckedForm(bool check = true)
+    {
+        QVERIFY(model.loadKeyFile(
+            {writeFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generatePkcs8PrivateKeyPem())}));
+        model.setKeyIssuerID(QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        if (check) {
+            testing::waitFor(model.validateCredentials());
+            QVERIFY(model.credentialsValidated());
+        }
+    }
+};
+
+} // namespace
+
+class TstWelcomeViewModel : public QObject {
+    Q_OBJECT
+private slots:
+    void importsAKeyFileAndReadsTheKeyIdFromItsName()
+    {
+        Fixture f;
+        const QByteArray pem = testing::generatePkcs8PrivateKeyPem();
+        QVERIFY(f.model.loadKeyFile({f.writeFile(QStringLiteral("AuthKey_ABC1234567.p8"), pem),
+                                     f.writeFile(QStringLiteral("AuthKey_XYZ9876543.p8"), pem)}));
+        QCOMPARE(f.model.key(), QString::fromUtf8(pem));
+        QCOMPARE(f.model.keyID(), QStringLiteral("ABC1234567"));
+        QVERIFY(f.model.keyIssuerID().isEmpty());
+        QCOMPARE(f.model.currentStep(), WelcomeStep::configureCredentials);
+        QVERIFY(!f.model.isShowingError());
+    }
+
+    void droppedBytesSetTheKeyButNotTheKeyId()
+    {
+        Fixture f;
+        f.model.setKeyID(QStringLiteral("TYPED00000"));
+        QVERIFY(f.model.handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        QCOMPARE(f.model.keyID(), QStringLiteral("TYPED00000"));
+        QCOMPARE(f.model.currentStep(), WelcomeStep::configureCredentials);
+        QVERIFY(!f.model.handleDroppedData({}));
+    }
+
+    void anUnrecognisedNameLeavesTheKeyIdAndLogs()
+    {
+        Fixture f;
+        LogCapture log;
+        QVERIFY(f.model.loadKeyFile(
+            {f.writeFile(QStringLiteral("authkey_abc1234567.p8"), testing::generatePkcs8PrivateKeyPem())}));
+        QVERIFY(f.model.keyID().isEmpty());
+        QVERIFY(
+            log.contains(QStringLiteral("Could not automatically extract Key ID from filename: authkey_abc1234567")));
+    }
+
+    void refusesFilesThatAreNotUsableKeys_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("messageStart");
+        const QString notAKey =
+            QStringLiteral("The file you selected does not appear to be a valid App Store Connect API key");
+        const QString unreadable = QStringLiteral("There was a problem reading the key file: ");
+        QTest::newRow("ec label") << testing::generateEcPrivateKeyPem() << notAKey;
+        QTest::newRow("not a key") << QByteArray("hello") << notAKey;
+        QTest::newRow("not utf-8") << QByteArray("-----BEGIN PRIVATE KEY-----\n\xff\xfe\n-----END PRIVATE KEY-----")
+                                   << unreadable;
+        QByteArray huge = testing::generatePkcs8PrivateKeyPem();
+        huge.append(QByteArray(WelcomeViewModel::kMaximumKeyFileSize, '\n'));
+        QTest::newRow("larger than 64 KiB") << huge << unreadable + "The file is larger than 64 KB";
+    }
+    void refusesFilesThatAreNotUsableKeys()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, messageStart);
+        Fixture f;
+        f.model.setKeyIssuerID(QStringLiteral("issuer"));
+        QSignalSpy errors(&f.model, &WelcomeViewModel::errorRaised);
+        QVERIFY(!f.model.loadKeyFile({f.writeFile(QStringLiteral("AuthKey_ABC1234567.p8"), bytes)}));
+        QVERIFY2(f.model.errorMessage().startsWith(messageStart), qPrintable(f.model.errorMessage()));
+        QVERIFY(f.model.isShowingError());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(f.model.key().isEmpty());
+        QVERIFY(f.model.keyID().isEmpty());
+        QCOMPARE(f.model.keyIssuerID(), QStringLiteral("issuer"));
+        QCOMPARE(f.model.currentStep(), WelcomeStep::importKey);
+    }
+
+    void importFailuresRaiseTheAlertEveryTime()
+    {
+        Fixture f;
+        QSignalSpy errors(&f.model, &WelcomeViewModel::errorRaised);
+        f.model.handleFileImport(QUrl::fromLocalFile(f.dir.filePath(QStringLiteral("missing.p8"))));
+        QVERIFY(f.model.errorMessage().startsWith(QStringLiteral("There was a problem reading the key file: ")));
+        f.model.handleFileImportError(QStringLiteral("The panel failed."));
+        QCOMPARE(f.model.errorMessage(), QStringLiteral("Failed to import file: The panel failed."));
+        QVERIFY(!f.model.loadKeyFile({QUrl(QStringLiteral("https://example.com/AuthKey_ABC1234567.p8"))}));
+        QVERIFY(!f.model.loadKeyFile({QUrl::fromLocalFile(f.dir.path())}));
+        QVERIFY(!f.model.loadKeyFile({}));
+        QCOMPARE(errors.size(), 4);
+        if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+            // A device never ends; it is refused before anything is read.
+            QVERIFY(!f.model.loadKeyFile({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
+            QVERIFY(f.model.errorMessage().endsWith(QStringLiteral("not a regular file.")));
+        }
+    }
+
+    void checkNeedsEveryField()
+    {
+        Fixture f;
+        f.model.setKey(QStringLiteral("x"));
+        f.model.setKeyID(QStringLiteral("ABC1234567"));
+        testing::waitFor(f.model.validateCredentials());
+        QCOMPARE(f.model.validationError(), QStringLiteral("Please fill in all credential fields"));
+        QVERIFY(!f.model.isValidatingCredentials());
+        QVERIFY(f.checker.calls.isEmpty());
+    }
+
+    void checkSendsTheCleanedKeyAndReportsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("accepted") << QString();
+        QTest::newRow("refused") << QStringLiteral("401 NOT_AUTHORIZED");
+    }
+    void checkSendsTheCleanedKeyAndReportsTheOutcome()
+    {
+        QFETCH(QString, failure);
+        Fixture f;
+        if (!failure.isEmpty())
+            f.checker.failWith = failure;
+        f.prepareCheckedForm(false);
+        testing::waitFor(f.model.validateCredentials());
+        QCOMPARE(f.checker.calls.size(), 1);
+        const KeyCredentials sent = f.checker.calls.first();
+        QVERIFY(!sent.privateKeyBase64.contains(QLatin1Char('-')) &&
+                !sent.privateKeyBase64.contains(QLatin1Char('\n')));
+        QCOMPARE(sent.keyID, QStringLiteral("ABC1234567"));
+        QCOMPARE(f.model.credentialsValidated(), failure.isEmpty());
+        QCOMPARE(f.model.validationError().value_or(QString()),
+                 failure.isEmpty() ? QString() : QStringLiteral("Invalid credentials: ") + failure);
+        QVERIFY(!f.model.isValidatingCredentials());
+    }
+
+    void anEditAfterOrDuringTheCheckInvalidatesIt()
+    {
+        Fixture f;
+        f.prepareCheckedForm();
+        f.model.setKeyIssuerID(f.model.keyIssuerID() + QLatin1Char('x'));
+        QVERIFY(!f.model.credentialsValidated());
+        testing::waitFor(f.model.saveProfile());
+        QCOMPARE(f.model.errorMessage(), QStringLiteral("Please validate your credentials before saving"));
+
+        f.checker.holdUntilReleased = true;
+        auto check = f.model.validateCredentials();
+        QVERIFY(f.model.isValidatingCredentials());
+        f.model.setKeyIssuerID(QStringLiteral("another-issuer"));
+        f.checker.release();
+        testing::waitFor(std::move(check));
+        QVERIFY(!f.model.isValidatingCredentials());
+        QVERIFY(!f.model.credentialsValidated());
+        testing::waitFor(f.model.saveProfile());
+        QVERIFY(f.settings.apiKeyProfiles().isEmpty());
+    }
+
+    void savingWithAnEmptyFieldDoesNothing()
+    {
+        Fixture f;
+        QSignalSpy errors(&f.model, &WelcomeViewModel::errorRaised);
+        testing::waitFor(f.model.saveProfile());
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(f.store.writeCount(), 0);
+    }
+
+    void savingMakesTheCheckedKeyTheOnlyActiveProfile()
+    {
+        Fixture f;
+        APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Other"), QStringLiteral("OTHER00000"),
+                                                    QStringLiteral("i"), QStringLiteral("k"), true);
+        testing::waitFor(f.settings.saveAPIKeyProfiles({other}));
+        f.prepareCheckedForm();
+        QSignalSpy completed(&f.model, &WelcomeViewModel::setupCompleted);
+        LogCapture log;
+        testing::waitFor(f.model.saveProfile());
+
+        QCOMPARE(completed.size(), 1);
+        const APIKeyProfileList list = f.settings.apiKeyProfiles();
+        QCOMPARE(list.size(), 2);
+        const APIKeyProfile saved = list.at(1);
+        QCOMPARE(completed.first().first().toUuid(), saved.id);
+        QCOMPARE(f.settings.activeProfileId(), saved.id);
+        QVERIFY(!list.at(0).isActive);
+        QCOMPARE(saved.name, QStringLiteral("Default API Key"));
+        QCOMPARE(saved.privateKey, f.model.key());
+        QCOMPARE(saved.issuerID, f.model.keyIssuerID());
+        QVERIFY(saved.isValid && saved.lastValidated);
+        QCOMPARE(f.settings.apiKey(), f.model.key());
+        QCOMPARE(f.settings.apiKeyIssuer(), f.model.keyIssuerID());
+        QVERIFY(log.contains(QStringLiteral("API key profile created and saved successfully")));
+        for (const QString &line : log.messages())
+            QVERIFY2(!line.contains(QLatin1String("PRIVATE KEY")), qPrintable(line));
+    }
+
+    void savingTheSameKeyAgainReusesItsProfile()
+    {
+        Fixture f;
+        f.prepareCheckedForm();
+        auto first = f.model.saveProfile();
+        auto second = f.model.saveProfile();
+        testing::waitFor(std::move(first));
+        testing::waitFor(std::move(second));
+        const QUuid id = f.settings.activeProfileId();
+
+        // A later run of the flow with the same key file and a corrected issuer.
+        WelcomeViewModel again(f.settings, f.checker);
+        again.setKey(f.model.key());
+        again.setKeyID(f.model.keyID());
+        again.setKeyIssuerID(QStringLiteral("corrected-issuer"));
+        testing::waitFor(again.validateCredentials());
+        testing::waitFor(again.saveProfile());
+        QCOMPARE(f.settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(f.settings.activeProfileId(), id);
+        QCOMPARE(f.settings.apiKeyProfiles().first().issuerID, QStringLiteral("corrected-issuer"));
+    }
+
+    void aFailedKeychainWriteIsShownAndNothingIsActivated()
+    {
+        Fixture f;
+        f.prepareCheckedForm();
+        QSignalSpy completed(&f.model, &WelcomeViewModel::setupCompleted);
+        f.store.failNext(Op::Write, QStringLiteral("keyring locked"));
+        testing::waitFor(f.model.saveProfile());
+        QCOMPARE(completed.size(), 0);
+        QVERIFY(f.model.isShowingError());
+        QVERIFY2(f.model.errorMessage().contains(QLatin1String("keyring locked")), qPrintable(f.model.errorMessage()));
+        QVERIFY(f.settings.apiKeyProfiles().isEmpty());
+        QVERIFY(!f.model.isSaving());
+
+        // The form is intact, so trying again succeeds.
+        testing::waitFor(f.model.saveProfile());
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(f.settings.apiKeyProfiles().size(), 1);
+    }
+
+    void goingBackClearsTheKeyButKeepsTheIssuer()
+    {
+        Fixture f;
+        f.checker.failWith = QStringLiteral("refused");
+        f.prepareCheckedForm(false);
+        testing::waitFor(f.model.validateCredentials());
+        f.model.returnToImportStep();
+        QCOMPARE(f.model.currentStep(), WelcomeStep::importKey);
+        QVERIFY(f.model.key().isEmpty() && f.model.keyID().isEmpty());
+        QVERIFY(!f.model.validationError());
+        QVERIFY(!f.model.keyIssuerID().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWelcomeViewModel)
+#include "tst_welcome_view_model.moc"

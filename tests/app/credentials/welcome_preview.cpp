@@ -1,0 +1,62 @@
+// Shows the welcome screen over an in-memory keychain for looking at it by eye.
+//   welcome_preview [--step import|credentials|validated|failed|dropping] [--grab out.png] [--still]
+#include "memory_secret_store.h"
+#include "scripted_key_checker.h"
+#include "test_key_files.h"
+#include "user_settings.h"
+#include "wait_for.h"
+#include "welcome_view.h"
+#include "welcome_view_model.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QStyleFactory>
+#include <QTimer>
+
+using namespace tessaro;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QCommandLineParser parser;
+    const QCommandLineOption step(QStringLiteral("step"), QStringLiteral("State to show."), QStringLiteral("name"),
+                                  QStringLiteral("import"));
+    const QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Save a picture and quit."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption still(QStringLiteral("still"), QStringLiteral("No animations."));
+    parser.addOptions({step, grab, still});
+    parser.process(app);
+    if (parser.isSet(still))
+        WelcomeView::setAnimationsEnabled(false);
+
+    MemorySecretStore store;
+    UserSettings settings(store);
+    testing::waitFor(settings.load());
+    ScriptedKeyChecker checker;
+    WelcomeView view(settings, checker);
+    view.resize(1280, 800);
+    view.show();
+
+    WelcomeViewModel &model = view.viewModel();
+    const QString name = parser.value(step);
+    if (name == QLatin1String("dropping"))
+        model.setFileBeingDropped(true);
+    if (name != QLatin1String("import") && name != QLatin1String("dropping")) {
+        model.handleDroppedData({testing::generatePkcs8PrivateKeyPem()});
+        model.setKeyID(QStringLiteral("ABC1234567"));
+        if (name != QLatin1String("credentials")) {
+            model.setKeyIssuerID(QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+            if (name == QLatin1String("failed"))
+                checker.failWith = QStringLiteral("The service refused the token (401 NOT_AUTHORIZED).");
+            testing::waitFor(model.validateCredentials());
+        }
+    }
+    if (parser.isSet(grab)) {
+        QTimer::singleShot(parser.isSet(still) ? 300 : 3000, &app, [&] {
+            view.grab().save(parser.value(grab));
+            app.quit();
+        });
+    }
+    return app.exec();
+}
