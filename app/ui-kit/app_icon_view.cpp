@@ -1,0 +1,85 @@
+#include "app_icon_view.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "undefined_app_icon_view.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessaro::kit {
+
+AppIconView::AppIconView(const std::optional<QString> &appIconUrlString, QNetworkAccessManager *network,
+                         QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appIcon"));
+    setFixedSize(32, 32);
+    if (!appIconUrlString || appIconUrlString->isEmpty()) {
+        auto *placeholder = new UndefinedAppIconView(this);
+        // The 40-point placeholder is drawn inside this view's 32-point frame.
+        placeholder->setFixedSize(32, 32);
+        m_placeholder = placeholder;
+        return;
+    }
+    m_spinner = new Spinner(int(32 * 0.8 * 0.6), theme::color(ColorRole::SecondaryText), this);
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    const QUrl url(*appIconUrlString, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        start(url, network);
+}
+
+AppIconView::~AppIconView()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void AppIconView::start(const QUrl &url, QNetworkAccessManager *network)
+{
+    if (!network)
+        network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    m_reply = network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] {
+        reply->deleteLater();
+        m_reply = nullptr;
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        QPixmap pm;
+        if (!pm.loadFromData(reply->readAll()))
+            return;
+        m_image = pm;
+        m_spinner->hide();
+        update();
+        emit imageLoaded();
+    });
+}
+
+void AppIconView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r = QRectF(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(r, 8, 8);
+    if (!m_image.isNull()) {
+        p.save();
+        p.setClipPath(clip);
+        // Fill the square, keeping the aspect ratio; the clip crops the rest.
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawPixmap(QRectF(QPointF(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2), scaled),
+                     m_image, QRectF(m_image.rect()));
+        p.restore();
+    }
+    p.setPen(QPen(faded(theme::color(ColorRole::PrimaryText), 0.1), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+} // namespace tessaro::kit

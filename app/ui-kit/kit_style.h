@@ -1,0 +1,46 @@
+#pragma once
+
+#include "theme.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QWidget;
+
+namespace tessaro::kit {
+
+// The colour a validation presentation names: "green", "blue", "orange" and
+// "red" exactly as written; anything else (other letter case, empty) is gray.
+QColor colorFromName(const QString &name);
+
+// `base` with its own alpha multiplied by `opacity`, so a translucent role
+// (the quaternary fill) keeps its translucency when tinted further.
+QColor faded(const QColor &base, qreal opacity);
+
+// The faint neutral fill of fields and information rows: the primary text
+// colour at 10 %, which reads as a light wash on light and dark panels alike.
+QColor quaternaryFill(qreal opacity);
+
+QFont font(TextStyle style, QFont::Weight weight = QFont::Normal, bool italic = false);
+QFont monospacedFont(TextStyle style);
+
+// A word-wrapping label with the given style and colour; texts from data are
+// shown as plain text, never as rich text.
+QLabel *makeLabel(const QString &text, TextStyle style, const QColor &color, QWidget *parent = nullptr,
+                  QFont::Weight weight = QFont::Normal);
+void setTextColor(QWidget *widget, const QColor &color);
+
+// A rounded panel: fill, then a stroke of `strokeWidth` inside the rectangle.
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
+                qreal strokeWidth = 1.0);
+// The card look: a faint shadow 2 below, the card fill and a hairline at 8 %.
+void paintCard(QPainter &painter, const QRectF &rect, qreal radius = 16.0);
+
+// Space a card leaves around its panel for its shadow.
+inline constexpr int kShadowMargin = 4;
+
+} // namespace tessaro::kit

@@ -1,0 +1,34 @@
+#include "modern_detail_view.h"
+
+#include "modern_detail_header.h"
+
+#include <QVBoxLayout>
+
+namespace tessaro::kit {
+
+ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle, const QString &icon, QWidget *content,
+                                   QWidget *parent)
+    : QScrollArea(parent)
+    , m_content(content)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("detailPage"));
+    page->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 40);
+    column->setSpacing(40);
+    column->addWidget(new ModernDetailHeader(title, subtitle, icon, page));
+    if (content)
+        column->addWidget(content);
+    // Box layouts put no spacing next to a spacer, so this one carries the 40
+    // of spacing and the 60 it must keep at least.
+    column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    setWidget(page);
+}
+
+} // namespace tessaro::kit

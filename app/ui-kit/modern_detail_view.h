@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace tessaro::kit {
+
+// A vertically scrolling page: the detail head, the content 40 below it, then
+// at least 60 of spacer and 40 of padding at the end.
+class ModernDetailView : public QScrollArea {
+    Q_OBJECT
+public:
+    // Takes ownership of `content`.
+    ModernDetailView(const QString &title, const QString &subtitle, const QString &icon, QWidget *content,
+                     QWidget *parent = nullptr);
+
+    QWidget *content() const { return m_content; }
+
+private:
+    QWidget *m_content;
+};
+
+} // namespace tessaro::kit

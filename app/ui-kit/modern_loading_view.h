@@ -1,0 +1,33 @@
+#pragma once
+
+#include "panel_widget.h"
+
+namespace tessaro::kit {
+
+// The placeholder card shown while the app's data is not ready: a spinner and
+// "Loading App Information".
+class ModernLoadingView : public PanelWidget {
+    Q_OBJECT
+public:
+    explicit ModernLoadingView(QWidget *parent = nullptr);
+};
+
+// An indeterminate circular spinner.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    Spinner(int diameter, const QColor &color, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_color;
+    int m_angle = 0;
+    int m_timer = 0;
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,115 @@
+#include "pending_changes_indicator.h"
+
+#include "kit_style.h"
+#include "symbol_view.h"
+#include "tinted_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro::kit {
+
+PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
+    : PanelWidget(parent)
+{
+    setObjectName(QStringLiteral("pendingChanges"));
+    const QColor orange = theme::color(ColorRole::Orange);
+    setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    m_icon = new SymbolView(QStringLiteral("clock.fill"), orange, 14, 18, false, this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title =
+        makeLabel(tr("Pending Changes"), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_detail = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this);
+    m_detail->setObjectName(QStringLiteral("detail"));
+    m_detail->setMinimumHeight(m_detail->fontMetrics().height());
+    texts->addWidget(m_title);
+    texts->addWidget(m_detail);
+    row->addLayout(texts, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const QColor red = theme::color(ColorRole::Red);
+    const QColor blue = theme::color(ColorRole::Blue);
+    m_discard = new TintedButton(tr("Discard"), red, red, this);
+    m_discard->setObjectName(QStringLiteral("discardButton"));
+    m_save = new TintedButton(tr("Save"), blue, blue, this);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    buttons->addWidget(m_discard);
+    buttons->addWidget(m_save);
+    row->addLayout(buttons);
+    connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
+    connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
+
+    connect(&m_pulse, &QVariantAnimation::valueChanged, m_icon,
+            [this](const QVariant &v) { m_icon->setScale(v.toReal()); });
+}
+
+PendingChangesIndicator::PendingChangesIndicator(const QString &changedFiledsDescription, bool saveDisabled,
+                                                 bool discardDisabled, bool isSaving, QWidget *parent)
+    : PendingChangesIndicator(parent)
+{
+    setState(changedFiledsDescription, saveDisabled, discardDisabled, isSaving);
+}
+
+void PendingChangesIndicator::setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
+                                       bool isSaving)
+{
+    setSaving(isSaving);
+    const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
+    if (m_detail->text() != detail)
+        m_detail->setText(detail);
+    m_save->setEnabled(!saveDisabled);
+    m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
+    m_discard->setEnabled(!discardDisabled);
+}
+
+void PendingChangesIndicator::setSaving(bool saving)
+{
+    if (saving == m_saving && (m_pulse.state() == QAbstractAnimation::Running) == saving)
+        return;
+    m_saving = saving;
+    const QColor orange = theme::color(ColorRole::Orange);
+    m_icon->setSymbol(saving ? QStringLiteral("arrow.triangle.2.circlepath") : QStringLiteral("clock.fill"), orange);
+    m_title->setText(saving ? tr("Saving Changes...") : tr("Pending Changes"));
+    m_pulse.stop();
+    if (saving) {
+        // 0.6 s out to 110 % and 0.6 s back, for as long as the save runs.
+        m_pulse.setDuration(1200);
+        m_pulse.setEasingCurve(QEasingCurve::InOutSine);
+        m_pulse.setStartValue(1.0);
+        m_pulse.setKeyValueAt(0.5, 1.1);
+        m_pulse.setEndValue(1.0);
+        m_pulse.setLoopCount(-1);
+    } else {
+        m_pulse.setDuration(250);
+        m_pulse.setEasingCurve(QEasingCurve::InOutQuad);
+        m_pulse.setKeyValues({});
+        m_pulse.setStartValue(m_icon->scale());
+        m_pulse.setEndValue(1.0);
+        m_pulse.setLoopCount(1);
+    }
+    m_pulse.start();
+}
+
+QString PendingChangesIndicator::title() const
+{
+    return m_title->text();
+}
+
+QString PendingChangesIndicator::detail() const
+{
+    return m_detail->text();
+}
+
+QString PendingChangesIndicator::statusSymbol() const
+{
+    return m_icon->symbolName();
+}
+
+} // namespace tessaro::kit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "panel_widget.h"
+
+#include <QVariantAnimation>
+
+class QLabel;
+
+namespace tessaro::kit {
+
+class SymbolView;
+class TintedButton;
+
+// The orange bar that says an entity has unsaved changes and offers Discard
+// and Save. It only reports presses; its owner decides every flag and text.
+class PendingChangesIndicator : public PanelWidget {
+    Q_OBJECT
+public:
+    explicit PendingChangesIndicator(QWidget *parent = nullptr);
+    PendingChangesIndicator(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
+                            bool isSaving, QWidget *parent = nullptr);
+
+    void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving);
+
+    bool isSaving() const { return m_saving; }
+    TintedButton *saveButton() const { return m_save; }
+    TintedButton *discardButton() const { return m_discard; }
+    QString title() const;
+    QString detail() const;
+    QString statusSymbol() const;
+
+signals:
+    void saveClicked();
+    void discardClicked();
+
+private:
+    void setSaving(bool saving);
+
+    bool m_saving = false;
+    SymbolView *m_icon;
+    QLabel *m_title;
+    QLabel *m_detail;
+    TintedButton *m_discard;
+    TintedButton *m_save;
+    QVariantAnimation m_pulse;
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,106 @@
+#include "save_discard_flow.h"
+
+#include "statistics_log.h"
+
+#include <QEventLoopLocker>
+
+#include <exception>
+
+namespace tessaro::kit {
+
+SaveDiscardFlow::SaveDiscardFlow(vantro::TrackableEntity *entity, QObject *parent)
+    : QObject(parent)
+    , m_entity(entity)
+{
+}
+
+void SaveDiscardFlow::clearSaveError()
+{
+    if (!m_saveError)
+        return;
+    m_saveError.reset();
+    emit stateChanged();
+}
+
+bool SaveDiscardFlow::saveDisabled() const
+{
+    return m_saving || !m_entity || !m_entity->validationResult().isValid();
+}
+
+void SaveDiscardFlow::save()
+{
+    if (m_saving || !m_entity)
+        return;
+    // Saving from the press on, so a double click cannot start a second save.
+    m_saving = true;
+    emit stateChanged();
+    run(QPointer<SaveDiscardFlow>(this));
+}
+
+QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
+{
+    // Closing the last window must not cut a save short.
+    const QEventLoopLocker keepAlive;
+    QPointer<vantro::TrackableEntity> entity = self->m_entity;
+    // The action is copied into this frame: the flow (and the action it holds)
+    // may be gone by the time the save resumes.
+    const SaveAction action = self->m_onSave;
+    const QString pendingBefore = entity->changeDescription();
+
+    std::exception_ptr failure;
+    try {
+        if (action)
+            co_await action(*entity);
+        else
+            co_await entity->saveChanges();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    std::optional<QString> message;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            message = QString::fromUtf8(error.what());
+        } catch (...) {
+            message = tr("An unknown error occurred.");
+        }
+    } else if (entity && entity->hasUnsavedChanges() && entity->changeDescription() == pendingBefore) {
+        // The save returned but every change is still pending: nothing was
+        // stored, and saying otherwise would lose the user's edits silently.
+        message = tr("The changes were not saved.");
+    }
+
+    if (message)
+        qCCritical(tessaro::lcStatistics, "❌ Failed to save changes: %s", qUtf8Printable(*message));
+    else
+        qCInfo(tessaro::lcStatistics, "✅ Changes saved successfully");
+
+    if (!self)
+        co_return;
+    self->m_saving = false;
+    if (message)
+        self->m_saveError = message;
+    emit self->stateChanged();
+    if (message)
+        emit self->saveFailed(*message);
+    else
+        emit self->saveSucceeded();
+}
+
+void SaveDiscardFlow::discard()
+{
+    if (m_saving || !m_entity)
+        return;
+    if (m_onDiscard)
+        m_onDiscard(*m_entity);
+    else
+        m_entity->discardChanges();
+    if (m_onFocusReset)
+        m_onFocusReset();
+    qCInfo(tessaro::lcStatistics, "🔄 Changes discarded");
+    emit stateChanged();
+}
+
+} // namespace tessaro::kit

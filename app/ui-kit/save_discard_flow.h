@@ -1,0 +1,64 @@
+#pragma once
+
+#include "trackable_entity.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace tessaro::kit {
+
+// The save and discard behaviour shared by the change-tracking wrappers.
+//
+// save() returns at once and runs the save as a coroutine on the main thread:
+// it awaits the caller's save action, or else the entity's saveChanges(). The
+// flow is "saving" from the moment save() is called until that save ends, and
+// a second save() meanwhile is ignored. A failure, or a save that left every
+// change pending, is kept as saveError() until clearSaveError(); it is never
+// only logged. The flow may be destroyed while a save is awaited: the save
+// runs on, and nothing of the flow is touched afterwards.
+class SaveDiscardFlow : public QObject {
+    Q_OBJECT
+public:
+    using SaveAction = std::function<QCoro::Task<void>(vantro::TrackableEntity &)>;
+    using DiscardAction = std::function<void(vantro::TrackableEntity &)>;
+
+    explicit SaveDiscardFlow(vantro::TrackableEntity *entity, QObject *parent = nullptr);
+
+    vantro::TrackableEntity *entity() const { return m_entity; }
+    void setOnSave(SaveAction action) { m_onSave = std::move(action); }
+    void setOnDiscard(DiscardAction action) { m_onDiscard = std::move(action); }
+    void setOnFocusReset(std::function<void()> action) { m_onFocusReset = std::move(action); }
+
+    bool isSaving() const { return m_saving; }
+    const std::optional<QString> &saveError() const { return m_saveError; }
+    void clearSaveError();
+
+    // Whether the bar's Save is to be disabled: while saving, or while the
+    // entity's result is not valid.
+    bool saveDisabled() const;
+
+    void save();
+    void discard();
+
+signals:
+    void stateChanged();
+    // A save failed; `message` is what the user is shown.
+    void saveFailed(const QString &message);
+    void saveSucceeded();
+
+private:
+    static QCoro::Task<void> run(QPointer<SaveDiscardFlow> self);
+
+    QPointer<vantro::TrackableEntity> m_entity;
+    SaveAction m_onSave;
+    DiscardAction m_onDiscard;
+    std::function<void()> m_onFocusReset;
+    bool m_saving = false;
+    std::optional<QString> m_saveError;
+};
+
+} // namespace tessaro::kit

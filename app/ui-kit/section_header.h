@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace tessaro::kit {
+
+// A small inline header inside a section: a 16-point symbol and a title.
+class SectionHeader : public QWidget {
+    Q_OBJECT
+public:
+    SectionHeader(const QString &title, const QString &icon, const QColor &iconColor, QWidget *parent = nullptr);
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,48 @@
+#include "tinted_button.h"
+
+#include "kit_style.h"
+
+#include <QPainter>
+
+namespace tessaro::kit {
+
+TintedButton::TintedButton(const QString &text, const QColor &labelColor, const QColor &tint, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_label(labelColor)
+    , m_tint(tint)
+{
+    setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TintedButton::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
+QSize TintedButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 16, fm.height() + 8};
+}
+
+void TintedButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const qreal pressed = isDown() ? 0.2 : 0.1;
+    paintPanel(p, QRectF(rect()), 6, faded(m_tint, pressed), faded(m_tint, 0.3), 1);
+    p.setPen(isEnabled() ? m_label : faded(m_label, 0.6));
+    p.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(faded(m_tint, 0.8), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+}
+
+} // namespace tessaro::kit

@@ -1,0 +1,362 @@
+#include "tracked_editable_field_row.h"
+
+#include "character_count_view.h"
+#include "field_frame.h"
+#include "growing_text_edit.h"
+#include "kit_style.h"
+#include "secure_text_editor.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "validation_animation_modifier.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro::kit {
+
+namespace {
+
+QLineEdit *bareLineEdit(const QString &placeholder, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setPlaceholderText(placeholder);
+    edit->setFont(kit::font(TextStyle::Callout));
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(pal);
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    return edit;
+}
+
+void makeBare(QTextEdit *edit)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(pal);
+}
+
+} // namespace
+
+TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &trackedProperty, const Options &options,
+                                                 QWidget *parent)
+    : PanelWidget(parent)
+    , m_field(&trackedProperty)
+    , m_guard(&trackedProperty)
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("trackedFieldRow"));
+    if (!m_options.iconColor.isValid())
+        m_options.iconColor = theme::color(ColorRole::Blue);
+    setPanel(8, quaternaryFill(0.1));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+
+    // Header: symbol, label with "*", subtitle, and the validation symbol.
+    auto *header = new QHBoxLayout;
+    header->addWidget(new SymbolView(m_options.icon, m_options.iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *labelRow = new QHBoxLayout;
+    labelRow->setSpacing(4);
+    auto *label =
+        makeLabel(m_options.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
+    label->setObjectName(QStringLiteral("label"));
+    label->setWordWrap(false);
+    labelRow->addWidget(label);
+    if (m_options.isRequired) {
+        auto *star =
+            makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), this, QFont::DemiBold);
+        star->setObjectName(QStringLiteral("required"));
+        labelRow->addWidget(star);
+    }
+    labelRow->addStretch(1);
+    titles->addLayout(labelRow);
+    if (m_options.subtitle) {
+        auto *subtitle =
+            makeLabel(*m_options.subtitle, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
+        subtitle->setObjectName(QStringLiteral("subtitle"));
+        titles->addWidget(subtitle);
+    }
+    header->addLayout(titles, 1);
+    m_headerSymbol = new SymbolView(QStringLiteral("checkmark.circle.fill"), m_options.iconColor, 14, 16, false, this);
+    m_headerSymbol->setObjectName(QStringLiteral("validationSymbol"));
+    m_headerSymbol->hide();
+    m_animation = new ValidationAnimationModifier(m_headerSymbol);
+    header->addWidget(m_headerSymbol, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    // Field block: the input on its frame, then the footer.
+    auto *block = new QVBoxLayout;
+    block->setSpacing(4);
+    m_frame = new FieldFrame(this);
+    block->addWidget(m_frame);
+    buildInput();
+    if (m_toggle) {
+        if (m_options.fieldType.kind == TrackedFieldType::Kind::secureTextEditor) {
+            auto *toggleRow = new QHBoxLayout;
+            toggleRow->setContentsMargins(0, 4 - 4, 8, 0); // the block's own spacing supplies the top 4
+            toggleRow->addStretch(1);
+            toggleRow->addWidget(m_toggle);
+            block->addLayout(toggleRow);
+        }
+    }
+
+    auto *footer = new QHBoxLayout;
+    m_messageLine = new QWidget(this);
+    m_messageLine->setObjectName(QStringLiteral("messageLine"));
+    auto *line = new QHBoxLayout(m_messageLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    m_messageSymbol = new SymbolView(QStringLiteral("info.circle"), m_options.iconColor, 12, 12, false, m_messageLine);
+    m_message = new QLabel(m_messageLine);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setFont(kit::font(TextStyle::Caption));
+    // The message keeps its natural width; the fix after it wraps when space runs out.
+    m_message->setWordWrap(false);
+    m_fix = new QLabel(m_messageLine);
+    m_fix->setObjectName(QStringLiteral("suggestedFix"));
+    m_fix->setTextFormat(Qt::PlainText);
+    m_fix->setFont(kit::font(TextStyle::Caption2));
+    m_fix->setWordWrap(true);
+    line->addWidget(m_messageSymbol, 0, Qt::AlignVCenter);
+    line->addWidget(m_message, 0);
+    line->addWidget(m_fix, 1);
+    m_messageLine->hide();
+    footer->addWidget(m_messageLine, 1);
+    if (m_options.characterLimit) {
+        footer->addStretch(0);
+        m_count = new CharacterCountView(0, *m_options.characterLimit, QStringLiteral("textformat.abc"), this);
+        footer->addWidget(m_count, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    block->addLayout(footer);
+    column->addLayout(block);
+
+    if (m_options.additionalContent) {
+        m_options.additionalContent->setParent(this);
+        column->addWidget(m_options.additionalContent);
+    }
+
+    connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedEditableFieldRow::pushValue);
+    connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedEditableFieldRow::refreshValidation);
+    pushValue();
+    refreshValidation();
+}
+
+void TrackedEditableFieldRow::buildInput()
+{
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    const TrackedFieldType &type = m_options.fieldType;
+    const auto makeToggle = [this] {
+        m_toggle = new QToolButton(this);
+        m_toggle->setObjectName(QStringLiteral("visibilityToggle"));
+        m_toggle->setAutoRaise(true);
+        m_toggle->setCursor(Qt::PointingHandCursor);
+        m_toggle->setIconSize(QSize(14, 14));
+        m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px; }"));
+        connect(m_toggle, &QToolButton::clicked, this, &TrackedEditableFieldRow::toggleSecureEntry);
+    };
+    const auto textEdit = [this](bool monospaced) {
+        auto *edit = new GrowingTextEdit(m_frame);
+        edit->setFont(monospaced ? monospacedFont(TextStyle::Callout) : kit::font(TextStyle::Callout));
+        edit->setPlaceholderText(m_options.placeholder);
+        makeBare(edit);
+        edit->installEventFilter(this);
+        connect(edit, &QTextEdit::textChanged, this, [this, edit] { userEdited(edit->toPlainText()); });
+        return edit;
+    };
+
+    switch (type.kind) {
+    case TrackedFieldType::Kind::singleLine:
+    case TrackedFieldType::Kind::secure: {
+        frameLayout->setContentsMargins(12, 12, 12, 12);
+        auto *row = new QHBoxLayout;
+        m_line = bareLineEdit(m_options.placeholder, m_frame);
+        m_line->setObjectName(QStringLiteral("input"));
+        m_line->installEventFilter(this);
+        connect(m_line, &QLineEdit::textEdited, this, &TrackedEditableFieldRow::userEdited);
+        row->addWidget(m_line, 1);
+        if (type.kind == TrackedFieldType::Kind::secure) {
+            m_line->setEchoMode(QLineEdit::Password);
+            makeToggle();
+            row->addWidget(m_toggle);
+        }
+        frameLayout->addLayout(row);
+        break;
+    }
+    case TrackedFieldType::Kind::multiLine:
+        // The text area's own margin (4) makes up the rest of the 12.
+        frameLayout->setContentsMargins(8, 8, 8, 8);
+        m_text = textEdit(false);
+        m_text->setObjectName(QStringLiteral("input"));
+        m_text->setLineRange(type.minimum, std::max(type.minimum, type.maximum));
+        frameLayout->addWidget(m_text);
+        break;
+    case TrackedFieldType::Kind::textEditor:
+        frameLayout->setContentsMargins(4, 4, 4, 4);
+        m_text = textEdit(false);
+        m_text->setObjectName(QStringLiteral("input"));
+        m_text->setHeightRange(type.minimum, type.maximum);
+        frameLayout->addWidget(m_text);
+        break;
+    case TrackedFieldType::Kind::secureTextEditor: {
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        m_stack = new QStackedWidget(m_frame);
+        m_secureEditor = new SecureTextEditor(m_options.placeholder, type.minimum, type.maximum, m_stack);
+        makeBare(m_secureEditor->editor());
+        connect(m_secureEditor, &SecureTextEditor::textEdited, this, &TrackedEditableFieldRow::userEdited);
+        auto *revealedHolder = new QWidget(m_stack);
+        auto *holderLayout = new QVBoxLayout(revealedHolder);
+        holderLayout->setContentsMargins(4, 4, 4, 4);
+        m_text = new GrowingTextEdit(revealedHolder);
+        m_text->setObjectName(QStringLiteral("revealedEditor"));
+        m_text->setFont(monospacedFont(TextStyle::Callout));
+        m_text->setPlaceholderText(m_options.placeholder);
+        m_text->setHeightRange(type.minimum, type.maximum);
+        m_text->setWordWrapMode(QTextOption::WrapAnywhere);
+        makeBare(m_text);
+        m_text->installEventFilter(this);
+        connect(m_text, &QTextEdit::textChanged, this, [this] { userEdited(m_text->toPlainText()); });
+        holderLayout->addWidget(m_text);
+        m_stack->addWidget(m_secureEditor);
+        m_stack->addWidget(revealedHolder);
+        frameLayout->addWidget(m_stack);
+        makeToggle();
+        break;
+    }
+    }
+    if (m_toggle) {
+        // Sets the right symbol for the masked start.
+        m_secureEntry = true;
+        m_toggle->setIcon(Symbols::icon(QStringLiteral("eye"), theme::color(ColorRole::SecondaryText)));
+        m_toggle->setProperty("symbol", QStringLiteral("eye"));
+        m_toggle->setToolTip(tr("Show"));
+    }
+}
+
+QWidget *TrackedEditableFieldRow::inputWidget() const
+{
+    if (m_line)
+        return m_line;
+    if (m_stack)
+        return m_secureEntry ? static_cast<QWidget *>(m_secureEditor) : static_cast<QWidget *>(m_text);
+    return m_text;
+}
+
+QString TrackedEditableFieldRow::messageText() const
+{
+    return m_message->text();
+}
+
+QString TrackedEditableFieldRow::suggestedFixLabel() const
+{
+    return m_fix->isHidden() ? QString() : m_fix->text();
+}
+
+void TrackedEditableFieldRow::userEdited(const QString &text)
+{
+    if (!m_guard)
+        return;
+    m_field->setWrappedValue(text);
+}
+
+void TrackedEditableFieldRow::pushValue()
+{
+    if (!m_guard)
+        return;
+    const QString value = m_field->wrappedValue();
+    // Only a value that differs from what the control shows is pushed, with
+    // the control's signals blocked, so typing never round-trips and a load
+    // never comes back as an edit.
+    if (m_line && m_line->text() != value) {
+        const QSignalBlocker block(m_line);
+        m_line->setText(value);
+    }
+    if (m_text && m_text->toPlainText() != value) {
+        const QSignalBlocker block(m_text);
+        m_text->setPlainText(value);
+        m_text->moveCursor(QTextCursor::End);
+    }
+    if (m_secureEditor)
+        m_secureEditor->setText(value);
+    if (m_count)
+        m_count->setCount(userPerceivedLength(value));
+}
+
+void TrackedEditableFieldRow::refreshValidation()
+{
+    if (!m_guard)
+        return;
+    const vantro::ValidationResult result = m_field->validationResult();
+    const auto presentation = result.uiPresentation();
+    const QColor color = colorFromName(presentation.colorName);
+    const bool show = showsValidationIndicator(result);
+
+    m_headerSymbol->setSymbol(presentation.iconName, color);
+    m_animation->setAnimationType(presentation.animationType);
+    m_animation->setShown(show);
+
+    m_messageLine->setVisible(show);
+    if (show) {
+        m_messageSymbol->setSymbol(presentation.iconName, color);
+        if (m_message->text() != presentation.displayMessage)
+            m_message->setText(presentation.displayMessage);
+        setTextColor(m_message, color);
+        const QString fix = suggestedFixText(result);
+        m_fix->setText(fix);
+        m_fix->setVisible(!fix.isEmpty());
+        setTextColor(m_fix, faded(color, 0.8));
+    }
+    refreshStyle();
+}
+
+void TrackedEditableFieldRow::refreshStyle()
+{
+    if (!m_guard)
+        return;
+    m_frame->setFieldStyle(fieldStyle(m_field->validationResult(), m_focused, m_options.iconColor));
+}
+
+void TrackedEditableFieldRow::toggleSecureEntry()
+{
+    m_secureEntry = !m_secureEntry;
+    const QString name = m_secureEntry ? QStringLiteral("eye") : QStringLiteral("eye.slash");
+    m_toggle->setIcon(Symbols::icon(name, theme::color(ColorRole::SecondaryText)));
+    m_toggle->setProperty("symbol", name);
+    m_toggle->setToolTip(m_secureEntry ? tr("Show") : tr("Hide"));
+    if (m_line) {
+        m_line->setEchoMode(m_secureEntry ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (m_stack) {
+        m_stack->setCurrentIndex(m_secureEntry ? 0 : 1);
+        // The masked editor keeps its own focus; only the revealed one drives the border.
+        if (m_secureEntry)
+            setFocused(false);
+    }
+}
+
+void TrackedEditableFieldRow::setFocused(bool focused)
+{
+    if (focused == m_focused)
+        return;
+    m_focused = focused;
+    refreshStyle();
+}
+
+bool TrackedEditableFieldRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_line || watched == m_text) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        setFocused(event->type() == QEvent::FocusIn);
+    return PanelWidget::eventFilter(watched, event);
+}
+
+} // namespace tessaro::kit

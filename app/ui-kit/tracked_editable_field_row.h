@@ -1,0 +1,104 @@
+#pragma once
+
+#include "panel_widget.h"
+#include "tracked.h"
+#include "tracked_field_type.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace tessaro::kit {
+
+class CharacterCountView;
+class FieldFrame;
+class GrowingTextEdit;
+class SecureTextEditor;
+class SymbolView;
+class ValidationAnimationModifier;
+
+// The kit's row for one text field of an entity. Every keystroke goes
+// straight into the Tracked field, whose rules validate it; the row redraws
+// from the field's current result (symbol, coloured message with the fix,
+// tinted border, counter). A value set on the field from elsewhere (load,
+// discard, a rewrite) shows at once and is never written back as an edit.
+//
+//     TrackedEditableFieldRow::Options o;
+//     o.label = tr("Subtitle"); o.icon = "text.quote"; o.iconColor = theme::color(ColorRole::Blue);
+//     o.characterLimit = 30;
+//     auto *row = new TrackedEditableFieldRow(entity->subtitle, o, this);
+class TrackedEditableFieldRow : public PanelWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString label;
+        QString icon = QStringLiteral("textformat");
+        QColor iconColor;
+        QString placeholder;
+        bool isRequired = false;
+        std::optional<QString> subtitle;
+        TrackedFieldType fieldType = TrackedFieldType::singleLine();
+        std::optional<int> characterLimit;
+        // Shown under the field; the row takes ownership.
+        QWidget *additionalContent = nullptr;
+    };
+
+    // The field must belong to the caller's entity; the row stops touching it
+    // once it is destroyed.
+    TrackedEditableFieldRow(vantro::Tracked<QString> &trackedProperty, const Options &options,
+                            QWidget *parent = nullptr);
+
+    bool isFocused() const { return m_focused; }
+    bool isSecureTextEntry() const { return m_secureEntry; }
+
+    // For tests and callers that need to reach the live control.
+    QWidget *inputWidget() const;
+    FieldFrame *fieldFrame() const { return m_frame; }
+    SymbolView *headerSymbol() const { return m_headerSymbol; }
+    QWidget *messageLine() const { return m_messageLine; }
+    QString messageText() const;
+    QString suggestedFixLabel() const;
+    CharacterCountView *characterCount() const { return m_count; }
+    QToolButton *visibilityToggle() const { return m_toggle; }
+    ValidationAnimationModifier *animation() const { return m_animation; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildInput();
+    void userEdited(const QString &text);
+    void pushValue();
+    void refreshValidation();
+    void refreshStyle();
+    void toggleSecureEntry();
+    void setFocused(bool focused);
+    QString currentText() const;
+
+    vantro::Tracked<QString> *m_field;
+    QPointer<vantro::TrackedBase> m_guard;
+    Options m_options;
+    bool m_focused = false;
+    bool m_secureEntry = true;
+
+    FieldFrame *m_frame = nullptr;
+    QLineEdit *m_line = nullptr;
+    GrowingTextEdit *m_text = nullptr;
+    SecureTextEditor *m_secureEditor = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QToolButton *m_toggle = nullptr;
+    SymbolView *m_headerSymbol = nullptr;
+    ValidationAnimationModifier *m_animation = nullptr;
+    QWidget *m_messageLine = nullptr;
+    SymbolView *m_messageSymbol = nullptr;
+    QLabel *m_message = nullptr;
+    QLabel *m_fix = nullptr;
+    CharacterCountView *m_count = nullptr;
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,143 @@
+#include "tracked_entity_frame.h"
+
+#include "base_card.h"
+#include "change_indicator.h"
+#include "entity_validation_block.h"
+#include "kit_style.h"
+#include "pending_changes_indicator.h"
+#include "save_discard_flow.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace tessaro::kit {
+
+TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_layout(layout)
+    , m_flow(new SaveDiscardFlow(entity, this))
+    , m_content(content)
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    m_inner = new QWidget;
+    m_inner->setObjectName(QStringLiteral("trackedBody"));
+    auto *column = new QVBoxLayout(m_inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    content->setParent(m_inner);
+    column->addWidget(content);
+
+    if (m_layout.tracked) {
+        if (m_layout.showPendingChanges) {
+            m_barHolder = new QWidget(m_inner);
+            auto *holderLayout = new QVBoxLayout(m_barHolder);
+            const int p = m_layout.barPadding;
+            holderLayout->setContentsMargins(p, p, p, p);
+            m_bar = new PendingChangesIndicator(m_barHolder);
+            holderLayout->addWidget(m_bar);
+            column->addWidget(m_barHolder);
+            connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
+            connect(m_bar, &PendingChangesIndicator::discardClicked, m_flow, &SaveDiscardFlow::discard);
+        }
+        if (m_layout.showValidationErrors) {
+            m_block = new EntityValidationBlock(m_inner);
+            column->addWidget(m_block);
+        }
+        connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
+        connect(m_flow, &SaveDiscardFlow::saveFailed, this, &TrackedEntityFrame::showSaveError);
+        if (entity)
+            connect(entity, &vantro::TrackableEntity::changed, this, &TrackedEntityFrame::refresh);
+    }
+
+    if (m_layout.useCardStyling) {
+        auto *card = new BaseCard(this);
+        card->addContent(m_inner);
+        m_card = card;
+        root->addWidget(card);
+    } else {
+        m_inner->setParent(this);
+        root->addWidget(m_inner);
+    }
+    if (m_layout.tracked && m_layout.showChangeIndicator) {
+        // In a card the marker sits in the card's own top trailing corner, so
+        // it never covers the first row's validation symbol.
+        m_markerHost = m_card ? m_card : m_inner;
+        m_marker = new ChangeIndicator(m_markerHost);
+        m_marker->adjustSize();
+        m_markerHost->installEventFilter(this);
+    }
+    refresh();
+}
+
+void TrackedEntityFrame::refresh()
+{
+    if (!m_layout.tracked)
+        return;
+    const bool pending = m_entity && m_entity->hasUnsavedChanges();
+    if (m_bar) {
+        m_barHolder->setVisible(pending);
+        if (pending)
+            m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
+                            m_flow->isSaving());
+    }
+    if (m_block) {
+        const bool invalid = m_entity && !m_entity->validationResult().isValid();
+        m_block->setVisible(invalid);
+        if (invalid)
+            m_block->setResult(m_entity->validationResult());
+    }
+    if (m_marker) {
+        m_marker->setVisible(pending);
+        if (pending) {
+            placeMarker();
+            m_marker->raise();
+        }
+    }
+}
+
+void TrackedEntityFrame::placeMarker()
+{
+    if (m_card) {
+        const int inset = kShadowMargin + 8;
+        m_marker->move(m_card->width() - m_marker->width() - inset - 6, inset);
+        return;
+    }
+    const int p = m_layout.markerPadding;
+    m_marker->move(m_inner->width() - m_marker->width() - p, p);
+}
+
+bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
+        placeMarker();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrackedEntityFrame::showSaveError(const QString &message)
+{
+    // Window-modal and opened, not exec()'d: the event loop (and any other
+    // save) runs on while the alert waits for "OK".
+    // The title is repeated as the alert's text: some platforms show no
+    // window title on alerts.
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("saveErrorAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(message);
+    // An error text from a server is shown as it is: never as rich text with links.
+    if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        info->setTextFormat(Qt::PlainText);
+        info->setOpenExternalLinks(false);
+    }
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+    m_alert = alert;
+    alert->open();
+}
+
+} // namespace tessaro::kit

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "trackable_entity.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tessaro::kit {
+
+class ChangeIndicator;
+class EntityValidationBlock;
+class PendingChangesIndicator;
+class SaveDiscardFlow;
+
+// What the change-tracking wrappers share: the content over one entity, the
+// "Modified" marker in its top trailing corner, the pending-changes bar wired
+// to one SaveDiscardFlow, optional card styling, and the "Save Error" alert.
+// Marker, bar and block follow the entity's changed() signal; they keep no
+// state of their own.
+class TrackedEntityFrame : public QWidget {
+    Q_OBJECT
+public:
+    SaveDiscardFlow *flow() const { return m_flow; }
+    QWidget *content() const { return m_content; }
+    // Null where the layout has none (read-only, disabled).
+    PendingChangesIndicator *pendingChanges() const { return m_bar; }
+    ChangeIndicator *changeIndicator() const { return m_marker; }
+    EntityValidationBlock *validationBlock() const { return m_block; }
+    // The card around everything when card styling is on.
+    QWidget *card() const { return m_card; }
+    // The open alert, if any.
+    QMessageBox *saveErrorAlert() const { return m_alert; }
+
+    // How a frame is laid out; set by the wrapper that builds it.
+    struct Layout {
+        bool tracked = true;
+        bool useCardStyling = true;
+        bool showChangeIndicator = true;
+        bool showPendingChanges = true;
+        bool showValidationErrors = false;
+        int barPadding = 0;
+        int markerPadding = 0;
+    };
+
+protected:
+    TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout, QWidget *parent);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void placeMarker();
+    void showSaveError(const QString &message);
+
+    QPointer<vantro::TrackableEntity> m_entity;
+    Layout m_layout;
+    SaveDiscardFlow *m_flow;
+    QWidget *m_content;
+    QWidget *m_inner = nullptr;
+    QWidget *m_card = nullptr;
+    QWidget *m_markerHost = nullptr;
+    QWidget *m_barHolder = nullptr;
+    PendingChangesIndicator *m_bar = nullptr;
+    ChangeIndicator *m_marker = nullptr;
+    EntityValidationBlock *m_block = nullptr;
+    QPointer<QMessageBox> m_alert;
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,355 @@
+#include "app_icon_view.h"
+#include "app_text_field.h"
+#include "base_card.h"
+#include "business_editing_indicator.h"
+#include "character_count_view.h"
+#include "content_section.h"
+#include "date_control_appearance.h"
+#include "detailed_section_header.h"
+#include "field_change_indicator.h"
+#include "field_validation_indicator.h"
+#include "info_display_row.h"
+#include "kit_style.h"
+#include "modern_detail_header.h"
+#include "modern_detail_view.h"
+#include "modern_info_section.h"
+#include "pending_changes_indicator.h"
+#include "status_badge.h"
+#include "symbol_view.h"
+#include "tinted_button.h"
+#include "url_display_row.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tessaro;
+using namespace tessaro::kit;
+
+namespace {
+
+// Serves one PNG at /icon.png and 404 for anything else.
+class IconServer : public QTcpServer {
+public:
+    IconServer()
+    {
+        QImage image(64, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    const bool icon = request.startsWith("GET /icon.png ");
+                    const QByteArray body = icon ? m_png : QByteArray("missing");
+                    socket->write((icon ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                        : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n") +
+                                  QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+
+private:
+    QByteArray m_png;
+};
+
+} // namespace
+
+class TstKitLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void urlRowsShowTheHostWithoutWww_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("www host") << "https://www.tessaro.dev/support"
+                                  << "tessaro.dev";
+        QTest::newRow("plain host") << "http://help.tessaro.dev"
+                                    << "help.tessaro.dev";
+        QTest::newRow("no host") << "mailto:help@tessaro.dev"
+                                 << "mailto:help@tessaro.dev";
+        QTest::newRow("not a url") << "not a url"
+                                   << "not a url";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void urlRowsShowTheHostWithoutWww()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QCOMPARE(URLDisplayRow::displayText(url), shown);
+    }
+
+    void urlRowsOpenWebAddressesOnly_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://www.tessaro.dev/support" << true;
+        QTest::newRow("http") << "HTTP://tessaro.dev" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("custom scheme") << "tessaro-helper://run?cmd=rm" << false;
+        QTest::newRow("no host") << "https:" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void urlRowsOpenWebAddressesOnly()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opens);
+        QCOMPARE(URLDisplayRow::isOpenableLink(url), opens);
+        URLDisplayRow row(QStringLiteral("Support URL"), url, QStringLiteral("link"), Qt::green);
+        QList<QUrl> opened;
+        row.setOpener([&](const QUrl &u) {
+            opened << u;
+            return true;
+        });
+        row.show();
+        QCOMPARE(row.link() != nullptr, opens);
+        QCOMPARE(row.findChild<QLabel *>(QStringLiteral("notProvided")) != nullptr, url.isEmpty());
+        if (!opens)
+            return;
+        QTest::mouseClick(row.link(), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(url, QUrl::StrictMode)}); // the full address, not the shown host
+    }
+
+    void missingValuesAreDimmedAndItalic_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("not provided") << "Not provided" << true;
+        QTest::newRow("inside a text") << "Phone: Not provided yet" << true;
+        QTest::newRow("other case") << "not provided" << false;
+        QTest::newRow("value") << "2.4.0" << false;
+    }
+    void missingValuesAreDimmedAndItalic()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, missing);
+        InfoDisplayRow row(QStringLiteral("Version"), value, QStringLiteral("number"), Qt::blue);
+        auto *label = row.findChild<QLabel *>(QStringLiteral("value"));
+        QCOMPARE(label->font().italic(), missing);
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 theme::color(missing ? ColorRole::TertiaryText : ColorRole::PrimaryText));
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->alignment() & Qt::AlignRight);
+    }
+
+    void statusBadgeNamesKnownAndUnknownStates()
+    {
+        QCOMPARE(StatusBadge::presentation(QStringLiteral("IN_REVIEW")).label, QStringLiteral("In Review"));
+        QCOMPARE(StatusBadge::presentation(QStringLiteral("in_review")).color, theme::color(ColorRole::Orange));
+        QCOMPARE(StatusBadge::presentation(QStringLiteral("ready_for_distribution")).label, QStringLiteral("Ready"));
+        const auto unknown = StatusBadge::presentation(QStringLiteral("some_new_state"));
+        QCOMPARE(unknown.label, QStringLiteral("Some New State"));
+        QCOMPARE(unknown.color, theme::color(ColorRole::Gray));
+    }
+
+    void cardSwitchLeavesTheViewAloneWhenOff()
+    {
+        QWidget parent;
+        auto *layout = new QVBoxLayout(&parent);
+        auto *content = new QLabel(QStringLiteral("content"), &parent);
+        QCOMPARE(baseCardStyle(content, false), content);
+        QWidget *card = baseCardStyle(content, true);
+        layout->addWidget(card);
+        QVERIFY(qobject_cast<BaseCard *>(card));
+        QCOMPARE(content->parentWidget(), card);
+        parent.show();
+        QCOMPARE(content->x(), 24 + kShadowMargin);
+        QCOMPARE(content->y(), 24 + kShadowMargin);
+
+        auto *second = new QLabel(QStringLiteral("second"));
+        static_cast<BaseCard *>(card)->addContent(second);
+        QTRY_COMPARE(second->y(), content->geometry().bottom() + 1 + 20);
+        QCOMPARE(second->x(), content->x());
+    }
+
+    void sectionContentLinesUpWithItsHeader()
+    {
+        auto *content = new QLabel(QStringLiteral("content"));
+        ContentSection section(QStringLiteral("App Essentials"), QStringLiteral("Name"), QStringLiteral("app.badge"),
+                               Qt::blue, content);
+        section.resize(500, 300);
+        section.show();
+        auto *header = section.findChild<DetailedSectionHeader *>();
+        auto *symbol = header->findChild<SymbolView *>();
+        QCOMPARE(symbol->size(), QSize(24, 24));
+        QCOMPARE(symbol->mapTo(&section, QPoint(0, 0)).x(), 24);
+        QCOMPARE(content->x(), 24);
+        QCOMPARE(content->y(), header->geometry().bottom() + 1 + 20);
+    }
+
+    void detailPageKeepsAnEmptySubtitleLineAndRoomBelow()
+    {
+        auto *content = new QLabel(QStringLiteral("content"));
+        ModernDetailView page(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"), content);
+        page.resize(600, 150); // shorter than the page: it scrolls
+        page.show();
+        auto *subtitle = page.findChild<ModernDetailHeader *>()->findChild<QLabel *>(QStringLiteral("subtitle"));
+        QVERIFY(subtitle->height() >= subtitle->fontMetrics().height());
+        auto *header = page.findChild<ModernDetailHeader *>();
+        QCOMPARE(content->y(), header->geometry().bottom() + 1 + 40);
+        QVERIFY(page.verticalScrollBar()->maximum() > 0);
+        QVERIFY(page.widget()->height() >= content->geometry().bottom() + 1 + 40 + 60 + 40);
+    }
+
+    void infoSectionShowsEveryItemInOrder()
+    {
+        ModernInfoSection empty(QStringLiteral("Review"), QStringLiteral("person"), Qt::blue, {});
+        QCOMPARE(empty.findChildren<InfoDisplayRow *>().size(), 0);
+        const ModernInfoSection::InfoItem item{QStringLiteral("Contact"), QStringLiteral("Ada"),
+                                               QStringLiteral("person"), Qt::blue};
+        ModernInfoSection twice(QStringLiteral("Review"), QStringLiteral("person"), Qt::blue, {item, item});
+        QCOMPARE(twice.findChildren<InfoDisplayRow *>().size(), 2);
+    }
+
+    void pendingBarStates_data()
+    {
+        QTest::addColumn<bool>("saveDisabled");
+        QTest::addColumn<bool>("discardDisabled");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("pending") << false << false << false << "Pending Changes"
+                                 << "subtitle changed"
+                                 << "clock.fill";
+        QTest::newRow("saving, buttons left enabled") << false << false << true << "Saving Changes..."
+                                                      << "Saving to App Store..."
+                                                      << "arrow.triangle.2.circlepath";
+        QTest::newRow("save disabled") << true << false << false << "Pending Changes"
+                                       << "subtitle changed"
+                                       << "clock.fill";
+    }
+    void pendingBarStates()
+    {
+        QFETCH(bool, saveDisabled);
+        QFETCH(bool, discardDisabled);
+        QFETCH(bool, saving);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        QFETCH(QString, symbol);
+        PendingChangesIndicator bar(QStringLiteral("subtitle changed"), saveDisabled, discardDisabled, saving);
+        QCOMPARE(bar.title(), title);
+        QCOMPARE(bar.detail(), detail);
+        QCOMPARE(bar.statusSymbol(), symbol);
+        QCOMPARE(bar.saveButton()->isEnabled(), !saveDisabled);
+        QCOMPARE(bar.discardButton()->isEnabled(), !discardDisabled);
+        QCOMPARE(bar.saveButton()->tint(), theme::color(saveDisabled ? ColorRole::SecondaryText : ColorRole::Blue));
+        QCOMPARE(bar.saveButton()->labelColor(), theme::color(ColorRole::Blue));
+        QSignalSpy saves(&bar, &PendingChangesIndicator::saveClicked);
+        QTest::mouseClick(bar.saveButton(), Qt::LeftButton);
+        QCOMPARE(saves.count(), saveDisabled ? 0 : 1);
+
+        // Leaving the saving state returns to the pending texts.
+        bar.setState(QString(), false, false, false);
+        QCOMPARE(bar.title(), QStringLiteral("Pending Changes"));
+        QCOMPARE(bar.detail(), QString());
+    }
+
+    void smallMarkers()
+    {
+        FieldChangeIndicator unchanged(false);
+        QVERIFY(unchanged.isHidden());
+        unchanged.setChanged(true);
+        QVERIFY(!unchanged.isHidden());
+
+        BusinessEditingIndicator banner{QString(), QString()};
+        QCOMPARE(banner.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral(" Editing Available"));
+
+        FieldValidationIndicator quiet(true, QStringLiteral("ok"), false);
+        QVERIFY(!quiet.isShown());
+        FieldValidationIndicator loud(true, QStringLiteral("ok"), true);
+        QVERIFY(loud.isShown());
+        QCOMPARE(loud.symbolName(), QStringLiteral("checkmark.circle.fill"));
+        FieldValidationIndicator warn(false, QStringLiteral("short"), false);
+        QVERIFY(warn.isShown());
+        QCOMPARE(warn.symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
+    }
+
+    void plainFieldsReportTypingAndKeepTextWhenUnmasked()
+    {
+        AppTextField::Options o;
+        o.placeholder = QStringLiteral("Secret");
+        o.characterLimit = 10;
+        AppSecureField field(o);
+        QSignalSpy edits(&field, &AppTextField::textEdited);
+        field.setText(QStringLiteral("abc"));
+        QCOMPARE(edits.count(), 0); // from the model: not an edit
+        QCOMPARE(field.characterCount()->count(), 3);
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("de"));
+        QCOMPARE(edits.count(), 2);
+        QCOMPARE(edits.last().first().toString(), QStringLiteral("abcde"));
+        QCOMPARE(field.characterCount()->count(), 5);
+
+        QVERIFY(field.isSecureTextEntry());
+        QCOMPARE(field.visibilityToggle()->property("symbol").toString(), QStringLiteral("eye"));
+        QTest::mouseClick(field.visibilityToggle(), Qt::LeftButton);
+        QVERIFY(!field.isSecureTextEntry());
+        QCOMPARE(field.visibilityToggle()->property("symbol").toString(), QStringLiteral("eye.slash"));
+        QCOMPARE(field.text(), QStringLiteral("abcde"));
+    }
+
+    void appIconShowsPlaceholderSpinnerOrImage()
+    {
+        AppIconView none(std::nullopt);
+        QVERIFY(none.isShowingPlaceholder());
+        QVERIFY(!none.isLoading());
+        AppIconView empty(QString{});
+        QVERIFY(empty.isShowingPlaceholder());
+        AppIconView invalid(QStringLiteral("not a url"));
+        QVERIFY(!invalid.isShowingPlaceholder());
+        QVERIFY(!invalid.isLoading());
+        QVERIFY(!invalid.hasImage());
+        AppIconView local(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(!local.isLoading());
+
+        IconServer server;
+        QVERIFY(server.isListening());
+        AppIconView loaded(server.url(QStringLiteral("/icon.png")));
+        QVERIFY(loaded.isLoading());
+        QSignalSpy done(&loaded, &AppIconView::imageLoaded);
+        QVERIFY(done.wait(5000));
+        QVERIFY(loaded.hasImage());
+        QCOMPARE(loaded.size(), QSize(32, 32));
+
+        AppIconView failed(server.url(QStringLiteral("/missing.png")));
+        QTRY_VERIFY(!failed.isLoading());
+        QVERIFY(!failed.hasImage());
+        QVERIFY(!failed.isShowingPlaceholder());
+    }
+
+    void everyDateControlLosesItsFrame()
+    {
+        DateControlAppearance::install(qApp);
+        DateControlAppearance::install(qApp); // once is enough
+        QDateTimeEdit edit;
+        QVERIFY(edit.hasFrame());
+        edit.resize(200, 30);
+        edit.show();
+        QTRY_VERIFY(!edit.hasFrame());
+    }
+};
+
+QTEST_MAIN(TstKitLayout)
+#include "tst_kit_layout.moc"

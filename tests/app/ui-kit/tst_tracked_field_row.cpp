@@ -1,0 +1,363 @@
+#include "character_count_view.h"
+#include "field_frame.h"
+#include "growing_text_edit.h"
+#include "kit_style.h"
+#include "secure_text_editor.h"
+#include "symbol_view.h"
+#include "tracked_date_picker.h"
+#include "tracked_editable_field_row.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaro;
+using namespace tessaro::kit;
+using vantro::ValidationResult;
+using vantro::ValidationSeverity;
+
+Q_DECLARE_METATYPE(tessaro::kit::TrackedFieldType::Kind)
+
+namespace {
+
+using Kind = TrackedFieldType::Kind;
+
+// Empty is an error with a fix, "tip" is an opportunity, more than ten
+// characters is critical; anything else is plainly valid.
+ValidationResult nameRule(const QString &v)
+{
+    if (v.isEmpty())
+        return ValidationResult::invalid(ValidationSeverity::error, QStringLiteral("Name is required"),
+                                         QStringLiteral("Enter a name"));
+    if (v == QLatin1String("tip"))
+        return ValidationResult::info(QStringLiteral("A longer name helps"));
+    if (v.size() > 10)
+        return ValidationResult::invalid(ValidationSeverity::critical, QStringLiteral("Name is too long"));
+    return ValidationResult::valid();
+}
+
+TrackedFieldType typeFor(Kind kind)
+{
+    switch (kind) {
+    case Kind::singleLine: return TrackedFieldType::singleLine();
+    case Kind::secure: return TrackedFieldType::secure();
+    case Kind::multiLine: return TrackedFieldType::multiLine(1, 4);
+    case Kind::textEditor: return TrackedFieldType::textEditor(60, 120);
+    case Kind::secureTextEditor: return TrackedFieldType::secureTextEditor(60, 120);
+    }
+    return TrackedFieldType::singleLine();
+}
+
+TrackedEditableFieldRow::Options options(Kind kind, std::optional<int> limit = 10)
+{
+    TrackedEditableFieldRow::Options o;
+    o.label = QStringLiteral("Name");
+    o.icon = QStringLiteral("textformat");
+    o.iconColor = QColor(0x12, 0x34, 0x56);
+    o.placeholder = QStringLiteral("Enter a name");
+    o.isRequired = true;
+    o.fieldType = typeFor(kind);
+    o.characterLimit = limit;
+    return o;
+}
+
+// The control a user types into.
+QWidget *typingTarget(TrackedEditableFieldRow &row)
+{
+    if (auto *secure = qobject_cast<SecureTextEditor *>(row.inputWidget()))
+        return secure->editor();
+    return row.inputWidget();
+}
+
+QString shownText(TrackedEditableFieldRow &row)
+{
+    QWidget *w = typingTarget(row);
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    return static_cast<QTextEdit *>(w)->toPlainText();
+}
+
+void addKinds()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("singleLine") << Kind::singleLine;
+    QTest::newRow("secure") << Kind::secure;
+    QTest::newRow("multiLine") << Kind::multiLine;
+    QTest::newRow("textEditor") << Kind::textEditor;
+    QTest::newRow("secureTextEditor") << Kind::secureTextEditor;
+}
+
+void focus(QWidget *window, QWidget *target)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    target->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+}
+
+} // namespace
+
+class TstTrackedFieldRow : public QObject {
+    Q_OBJECT
+private slots:
+    void typingWritesThroughForEachFieldType_data() { addKinds(); }
+    void typingWritesThroughForEachFieldType()
+    {
+        QFETCH(Kind, kind);
+        vantro::Tracked<QString> field(QStringLiteral("Old"), {nameRule});
+        TrackedEditableFieldRow row(field, options(kind));
+        QCOMPARE(shownText(row), QStringLiteral("Old"));
+        QSignalSpy edits(&field, &vantro::TrackedBase::valueChanged);
+
+        QTest::keyClicks(typingTarget(row), QStringLiteral("er"));
+        QCOMPARE(field.wrappedValue(), QStringLiteral("Older"));
+        QCOMPARE(edits.count(), 2); // one write per keystroke, no echo
+        QCOMPARE(row.characterCount()->count(), 5);
+        QVERIFY(field.hasChanged());
+
+        // Typing on past the limit is kept and only reported.
+        QTest::keyClicks(typingTarget(row), QStringLiteral("abcdefgh"));
+        QCOMPARE(field.wrappedValue(), QStringLiteral("Olderabcdefgh"));
+        QCOMPARE(row.characterCount()->text(), QStringLiteral("13 / 10 characters"));
+        QCOMPARE(row.characterCount()->colorRole(), ColorRole::Red);
+        QCOMPARE(row.messageText(), QStringLiteral("Name is too long"));
+    }
+
+    void valuesFromTheModelAreShownButNeverWrittenBack_data() { addKinds(); }
+    void valuesFromTheModelAreShownButNeverWrittenBack()
+    {
+        QFETCH(Kind, kind);
+        vantro::Tracked<QString> field(QStringLiteral("Old"), {nameRule});
+        TrackedEditableFieldRow row(field, options(kind));
+        QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
+
+        field.load(QStringLiteral("Loaded"));
+        QCOMPARE(writes.count(), 1); // the load itself; the row wrote nothing back
+        QCOMPARE(shownText(row), QStringLiteral("Loaded"));
+        QVERIFY(!field.hasChanged());
+
+        QTest::keyClicks(typingTarget(row), QStringLiteral("X"));
+        QVERIFY(field.hasChanged());
+        writes.clear();
+        field.discardChanges();
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(shownText(row), QStringLiteral("Loaded"));
+        QCOMPARE(field.wrappedValue(), QStringLiteral("Loaded"));
+        QVERIFY(!field.hasChanged());
+        QCOMPARE(row.characterCount()->count(), 6);
+    }
+
+    void showsSymbolAndMessageForFailuresAndOpportunities_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("fix");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("valid") << "Ada" << false << QString() << QString() << QString();
+        QTest::newRow("required") << "" << true << "Name is required"
+                                  << "• Enter a name"
+                                  << "xmark.circle.fill";
+        QTest::newRow("opportunity") << "tip" << true << "A longer name helps" << QString() << "info.circle.fill";
+        QTest::newRow("critical") << "far too long a name" << true << "Name is too long" << QString()
+                                  << "exclamationmark.octagon.fill";
+    }
+    void showsSymbolAndMessageForFailuresAndOpportunities()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, shown);
+        QFETCH(QString, message);
+        QFETCH(QString, fix);
+        QFETCH(QString, symbol);
+        vantro::Tracked<QString> field(QStringLiteral("start"), {nameRule});
+        TrackedEditableFieldRow row(field, options(Kind::singleLine));
+        row.show();
+        field.setWrappedValue(value);
+        QCOMPARE(row.messageLine()->isVisible(), shown);
+        QCOMPARE(row.headerSymbol()->isVisible(), shown);
+        if (!shown)
+            return;
+        QCOMPARE(row.messageText(), message);
+        QCOMPARE(row.suggestedFixLabel(), fix);
+        QCOMPARE(row.headerSymbol()->symbolName(), symbol);
+    }
+
+    void focusDrivesTheBorder()
+    {
+        vantro::Tracked<QString> field(QStringLiteral("Ada"), {nameRule});
+        TrackedEditableFieldRow row(field, options(Kind::singleLine));
+        QLineEdit other; // somewhere for the focus to go
+        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 0.0);
+
+        focus(&row, row.inputWidget());
+        QVERIFY(row.isFocused());
+        QCOMPARE(row.fieldFrame()->fieldStyle().border, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 1.0);
+
+        // An invalid value while focused: full validation colour.
+        QTest::keyClick(row.inputWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(row.inputWidget(), Qt::Key_Delete);
+        QCOMPARE(field.wrappedValue(), QString());
+        QCOMPARE(row.fieldFrame()->fieldStyle().border, theme::color(ColorRole::Red));
+        row.inputWidget()->clearFocus();
+        QTRY_VERIFY(!row.isFocused());
+        QCOMPARE(row.fieldFrame()->fieldStyle().border, faded(theme::color(ColorRole::Red), 0.5));
+    }
+
+    void secureRowTogglesMaskingWithoutTouchingTheValue()
+    {
+        vantro::Tracked<QString> field(QStringLiteral("s3cret"));
+        TrackedEditableFieldRow row(field, options(Kind::secure, std::nullopt));
+        auto *line = qobject_cast<QLineEdit *>(row.inputWidget());
+        QVERIFY(line);
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QCOMPARE(row.visibilityToggle()->property("symbol").toString(), QStringLiteral("eye"));
+        QTest::mouseClick(row.visibilityToggle(), Qt::LeftButton);
+        QCOMPARE(line->echoMode(), QLineEdit::Normal);
+        QCOMPARE(row.visibilityToggle()->property("symbol").toString(), QStringLiteral("eye.slash"));
+        QCOMPARE(row.inputWidget(), line); // the same control, so the same focus flag
+        QTest::mouseClick(row.visibilityToggle(), Qt::LeftButton);
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QCOMPARE(field.wrappedValue(), QStringLiteral("s3cret"));
+        QVERIFY(!field.hasChanged());
+        QVERIFY(row.characterCount() == nullptr);
+    }
+
+    void secureEditorMasksUntilFocusedAndOnlyTheRevealedEditorDrivesTheBorder()
+    {
+        vantro::Tracked<QString> field(QStringLiteral("0123\n5678"));
+        TrackedEditableFieldRow row(field, options(Kind::secureTextEditor));
+        auto *masked = qobject_cast<SecureTextEditor *>(row.inputWidget());
+        QVERIFY(masked);
+        QVERIFY(masked->isMasked());
+        QCOMPARE(masked->maskText(), QString(9, QChar(0x2022)));
+        QVERIFY(!masked->maskText().contains(QLatin1Char('5')));
+
+        focus(&row, masked->editor());
+        QVERIFY(masked->isFocused());
+        QVERIFY(!masked->isMasked());
+        QVERIFY(!row.isFocused()); // the masked editor keeps its own focus
+        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 0.0);
+        QTest::keyClicks(masked->editor(), QStringLiteral("9"));
+        QCOMPARE(field.wrappedValue(), QStringLiteral("0123\n56789"));
+        masked->editor()->clearFocus();
+        QTRY_VERIFY(masked->isMasked());
+        QCOMPARE(masked->maskText(), QString(10, QChar(0x2022)));
+
+        QTest::mouseClick(row.visibilityToggle(), Qt::LeftButton);
+        auto *revealed = qobject_cast<GrowingTextEdit *>(row.inputWidget());
+        QVERIFY(revealed);
+        QCOMPARE(revealed->toPlainText(), QStringLiteral("0123\n56789"));
+        QVERIFY(revealed->font().fixedPitch());
+        revealed->setFocus();
+        QTRY_VERIFY(row.isFocused());
+        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 1.0);
+    }
+
+    void emptyEditorsShowTheirPlaceholder()
+    {
+        vantro::Tracked<QString> field{QString()};
+        TrackedEditableFieldRow row(field, options(Kind::textEditor));
+        auto *editor = qobject_cast<QTextEdit *>(row.inputWidget());
+        QCOMPARE(editor->placeholderText(), QStringLiteral("Enter a name"));
+        QVERIFY(editor->toPlainText().isEmpty());
+    }
+
+    void rowStopsTouchingAFieldThatIsGone()
+    {
+        auto field = std::make_unique<vantro::Tracked<QString>>(QStringLiteral("Ada"));
+        TrackedEditableFieldRow row(*field, options(Kind::singleLine));
+        field.reset();
+        QTest::keyClicks(row.inputWidget(), QStringLiteral("x")); // must not crash
+    }
+};
+
+class TstTrackedDatePicker : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyFieldShowsNowWithoutWritingAndTheFirstPickWrites()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
+        TrackedDatePicker::Options o;
+        o.label = QStringLiteral("Earliest Release Date");
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        TrackedDatePicker picker(field, o);
+        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QVERIFY(!field.wrappedValue().has_value());
+        QCOMPARE(writes.count(), 0);
+
+        picker.show();
+        picker.dateEdit()->setFocus();
+        QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
+        QVERIFY(field.wrappedValue().has_value());
+        QCOMPARE(*field.wrappedValue(), picker.dateEdit()->dateTime());
+        QVERIFY(field.hasChanged());
+    }
+
+    void failingDateShowsMessageAndTint_data()
+    {
+        QTest::addColumn<ValidationSeverity>("severity");
+        QTest::addColumn<bool>("tinted");
+        QTest::newRow("critical") << ValidationSeverity::critical << true;
+        QTest::newRow("error") << ValidationSeverity::error << false;
+    }
+    void failingDateShowsMessageAndTint()
+    {
+        QFETCH(ValidationSeverity, severity);
+        QFETCH(bool, tinted);
+        const auto rule = [severity](const std::optional<QDateTime> &v) {
+            return v ? ValidationResult::invalid(severity, QStringLiteral("Too early"), QStringLiteral("Pick later"))
+                     : ValidationResult::valid();
+        };
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt, {rule}};
+        TrackedDatePicker::Options o;
+        o.label = QStringLiteral("Date");
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(!picker.messageLine()->isVisible());
+        QVERIFY(!picker.headerSymbol()->isVisible());
+
+        field.setWrappedValue(QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
+        QCOMPARE(picker.dateEdit()->dateTime(), QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
+        QVERIFY(picker.messageLine()->isVisible());
+        QCOMPARE(picker.messageText(), QStringLiteral("Too early"));
+        QCOMPARE(picker.suggestedFixLabel(), QStringLiteral("• Pick later"));
+        QCOMPARE(picker.fieldFrame()->fieldStyle().background == quaternaryFill(0.3), !tinted);
+        QCOMPARE(picker.fieldFrame()->fieldStyle().borderWidth, 1.0);
+    }
+
+    void rangeRefusesEarlierDates()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o;
+        const QDateTime bound = QDateTime::currentDateTime();
+        o.dateRange = bound;
+        TrackedDatePicker picker(field, o);
+        QCOMPARE(picker.dateEdit()->minimumDateTime(), bound);
+        TrackedDatePicker::Options open;
+        TrackedDatePicker unrestricted(field, open);
+        QVERIFY(unrestricted.dateEdit()->minimumDateTime() < bound.addYears(-50));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TstTrackedFieldRow rows;
+        status |= QTest::qExec(&rows, argc, argv);
+    }
+    {
+        TstTrackedDatePicker dates;
+        status |= QTest::qExec(&dates, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_tracked_field_row.moc"

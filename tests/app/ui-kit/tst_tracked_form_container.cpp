@@ -1,0 +1,365 @@
+#include "base_card.h"
+#include "change_indicator.h"
+#include "change_tracking_modifier.h"
+#include "entity_validation_block.h"
+#include "fake_entity.h"
+#include "kit_style.h"
+#include "log_capture.h"
+#include "pending_changes_indicator.h"
+#include "save_discard_flow.h"
+#include "tinted_button.h"
+#include "tracked_form_container.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::kit;
+using vantro::ValidationResult;
+using vantro::ValidationSeverity;
+
+Q_DECLARE_METATYPE(vantro::ValidationSeverity)
+
+namespace {
+
+std::unique_ptr<TrackedFormContainer> editForm(FakeEntity &entity, TrackedFormContainer::Options options = {})
+{
+    auto form = std::make_unique<TrackedFormContainer>(&entity, TrackedFormContainer::Mode::edit,
+                                                       new QLabel(QStringLiteral("fields")), options);
+    form->resize(600, 300);
+    form->show();
+    return form;
+}
+
+void clickSave(TrackedEntityFrame &frame)
+{
+    QTest::mouseClick(frame.pendingChanges()->saveButton(), Qt::LeftButton);
+}
+
+QMessageBox *alertOf(TrackedEntityFrame &frame)
+{
+    return frame.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"));
+}
+
+} // namespace
+
+class TstTrackedFormContainer : public QObject {
+    Q_OBJECT
+private slots:
+    void markerAndBarFollowTheEntity()
+    {
+        FakeEntity entity;
+        auto form = editForm(entity);
+        QVERIFY(!form->pendingChanges()->isVisible());
+        QVERIFY(!form->changeIndicator()->isVisible());
+        QVERIFY(form->card());
+
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QVERIFY(form->pendingChanges()->isVisible());
+        QVERIFY(form->changeIndicator()->isVisible());
+        QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Pending Changes"));
+        QCOMPARE(form->pendingChanges()->detail(), entity.changeDescription());
+        QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
+
+        entity.name.setWrappedValue(QStringLiteral("Old"));
+        QVERIFY(!form->pendingChanges()->isVisible());
+        QVERIFY(!form->changeIndicator()->isVisible());
+    }
+
+    void saveIsDisabledFromThePressUntilItEndsAndRunsOnce()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        entity.gated = true;
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+
+        clickSave(*form);
+        clickSave(*form); // a double click
+        form->flow()->save();
+        QCOMPARE(entity.saveCalls, 1);
+        QVERIFY(form->flow()->isSaving());
+        QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving to App Store..."));
+        QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
+        QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
+        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        QCOMPARE(entity.discardCalls, 0);
+
+        emit entity.release();
+        QTRY_VERIFY(!form->flow()->isSaving());
+        QCOMPARE(entity.saveCalls, 1);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(!form->pendingChanges()->isVisible());
+        QVERIFY(log.contains(QStringLiteral("✅ Changes saved successfully")));
+        QVERIFY(!alertOf(*form));
+    }
+
+    void failedSaveIsShownInAnAlertUntilOk()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+
+        clickSave(*form);
+        QTRY_VERIFY(alertOf(*form));
+        QMessageBox *alert = alertOf(*form);
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Save Error"));
+        QCOMPARE(alert->text(), QStringLiteral("Save Error"));
+        QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
+        QCOMPARE(alert->buttons().size(), 1);
+        auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(info);
+        QCOMPARE(info->textFormat(), Qt::PlainText);
+        QVERIFY(!form->flow()->isSaving());
+        QCOMPARE(form->flow()->saveError(), std::optional<QString>(QStringLiteral("The server refused the change.")));
+        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The server refused the change.")));
+        QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));
+        // The edit is kept and Save is offered again.
+        QVERIFY(entity.hasUnsavedChanges());
+        QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
+
+        QTest::qWait(50);
+        QVERIFY(alert->isVisible()); // stays until dismissed
+        QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(!alertOf(*form));
+        QVERIFY(!form->flow()->saveError());
+    }
+
+    void aSaveThatStoresNothingIsNotReportedAsSaved()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        entity.useDefaultSave = true;
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        clickSave(*form);
+        QTRY_VERIFY(alertOf(*form));
+        QCOMPARE(entity.saveCalls, 1);
+        QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));
+        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The changes were not saved.")));
+        QVERIFY(entity.hasUnsavedChanges());
+    }
+
+    void callerActionsReplaceTheEntitysOwn()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        auto form = editForm(entity);
+        int saved = 0;
+        vantro::TrackableEntity *savedEntity = nullptr;
+        form->flow()->setOnSave([&](vantro::TrackableEntity &e) -> QCoro::Task<void> {
+            ++saved;
+            savedEntity = &e;
+            static_cast<FakeEntity &>(e).name.markSaved();
+            co_return;
+        });
+        QStringList order;
+        form->flow()->setOnDiscard([&](vantro::TrackableEntity &e) {
+            order << QStringLiteral("onDiscard");
+            static_cast<FakeEntity &>(e).name.discardChanges();
+        });
+        form->flow()->setOnFocusReset([&] { order << QStringLiteral("focusReset"); });
+
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        clickSave(*form);
+        QTRY_VERIFY(!form->flow()->isSaving());
+        QCOMPARE(saved, 1);
+        QCOMPARE(savedEntity, &entity);
+        QCOMPARE(entity.saveCalls, 0);
+
+        entity.name.setWrappedValue(QStringLiteral("Newer"));
+        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        QCOMPARE(entity.discardCalls, 0);
+        QCOMPARE(order, (QStringList{QStringLiteral("onDiscard"), QStringLiteral("focusReset")}));
+        QCOMPARE(entity.name.wrappedValue(), QStringLiteral("New"));
+        QVERIFY(log.contains(QStringLiteral("🔄 Changes discarded")));
+    }
+
+    void discardGoesToTheEntityThenResetsFocus()
+    {
+        FakeEntity entity;
+        auto form = editForm(entity);
+        form->flow()->setOnFocusReset([&] { entity.events << QStringLiteral("focusReset"); });
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        QCOMPARE(entity.discardCalls, 1);
+        QCOMPARE(entity.events, (QStringList{QStringLiteral("discard"), QStringLiteral("focusReset")}));
+        QVERIFY(!form->pendingChanges()->isVisible());
+    }
+
+    void invalidEntityDisablesSaveOnly()
+    {
+        FakeEntity entity;
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QString());
+        QVERIFY(form->pendingChanges()->isVisible());
+        QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
+        QCOMPARE(form->pendingChanges()->saveButton()->tint(), theme::color(ColorRole::SecondaryText));
+        QCOMPARE(form->pendingChanges()->saveButton()->labelColor(), theme::color(ColorRole::Blue));
+        QVERIFY(form->pendingChanges()->discardButton()->isEnabled());
+        clickSave(*form);
+        QCOMPARE(entity.saveCalls, 0);
+    }
+
+    void readOnlyShowsTheFieldsInACardAndNothingElse()
+    {
+        FakeEntity entity;
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        auto *fields = new QLabel(QStringLiteral("fields"));
+        TrackedFormContainer form(&entity, TrackedFormContainer::Mode::readonly, fields);
+        form.show();
+        QVERIFY(qobject_cast<BaseCard *>(form.card()));
+        QVERIFY(fields->isVisible());
+        QVERIFY(!form.pendingChanges());
+        QVERIFY(!form.changeIndicator());
+        QVERIFY(!form.findChild<PendingChangesIndicator *>());
+        QVERIFY(!form.findChild<ChangeIndicator *>());
+    }
+
+    void withoutCardTheBarAndMarkerKeepTheirPadding()
+    {
+        FakeEntity entity;
+        TrackedFormContainer::Options options;
+        options.useCardStyling = false;
+        auto form = editForm(entity, options);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QVERIFY(!form->card());
+        QVERIFY(!form->findChild<BaseCard *>());
+        QCOMPARE(form->pendingChanges()->parentWidget()->layout()->contentsMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(form->changeIndicator()->y(), 8);
+        QCOMPARE(form->changeIndicator()->geometry().right() + 1, form->changeIndicator()->parentWidget()->width() - 8);
+
+        TrackedFormContainer::Options noBar;
+        noBar.showPendingChanges = false;
+        auto markerOnly = editForm(entity, noBar);
+        QVERIFY(!markerOnly->pendingChanges());
+        QVERIFY(markerOnly->changeIndicator()->isVisible());
+    }
+
+    void formDestroyedWhileItsSaveIsAwaitedDoesNotCrash()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        entity.gated = true;
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        clickSave(*form);
+        QVERIFY(form->flow()->isSaving());
+        form.reset();
+        emit entity.release();
+        QCoreApplication::processEvents();
+        QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(log.contains(QStringLiteral("✅ Changes saved successfully")));
+
+        // A failure that arrives after the form is gone is logged, not shown.
+        entity.failure = QStringLiteral("late failure");
+        entity.name.setWrappedValue(QStringLiteral("Newer"));
+        form = editForm(entity);
+        clickSave(*form);
+        form.reset();
+        emit entity.release();
+        QCoreApplication::processEvents();
+        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: late failure")));
+    }
+};
+
+class TstChangeTrackingModifier : public QObject {
+    Q_OBJECT
+private slots:
+    void disabledAddsNothingButTheCard()
+    {
+        FakeEntity entity;
+        entity.name.setWrappedValue(QString());
+        ChangeTrackingModifier plain(new QLabel(QStringLiteral("c")), &entity, {false, true, true, true, false});
+        QVERIFY(!plain.pendingChanges());
+        QVERIFY(!plain.changeIndicator());
+        QVERIFY(!plain.validationBlock());
+        QVERIFY(!plain.card());
+        ChangeTrackingModifier carded(new QLabel(QStringLiteral("c")), &entity, {false, true, true, true, true});
+        QVERIFY(qobject_cast<BaseCard *>(carded.card()));
+        QVERIFY(!carded.pendingChanges());
+    }
+
+    void invalidEntityShowsBarWithSaveDisabledAndTheBlockBelow()
+    {
+        FakeEntity entity;
+        ChangeTrackingModifier modifier(new QLabel(QStringLiteral("c")), &entity, {});
+        modifier.show();
+        QVERIFY(!modifier.validationBlock()->isVisible());
+        entity.name.setWrappedValue(QString());
+        QVERIFY(modifier.pendingChanges()->isVisible());
+        QVERIFY(!modifier.pendingChanges()->saveButton()->isEnabled());
+        QVERIFY(modifier.pendingChanges()->discardButton()->isEnabled());
+        QVERIFY(modifier.validationBlock()->isVisible());
+        QVERIFY(modifier.validationBlock()->y() > modifier.pendingChanges()->parentWidget()->y());
+        QCOMPARE(modifier.validationBlock()->message(), QStringLiteral("Name is required"));
+        QCOMPARE(modifier.validationBlock()->suggestion(), QString());
+    }
+
+    void validationBlockFollowsSeverity_data()
+    {
+        QTest::addColumn<ValidationSeverity>("severity");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("none") << ValidationSeverity::none << "Validation Error"
+                              << "checkmark.circle.fill";
+        QTest::newRow("info") << ValidationSeverity::info << "Validation Error"
+                              << "info.circle.fill";
+        QTest::newRow("warning") << ValidationSeverity::warning << "Validation Warning"
+                                 << "exclamationmark.triangle.fill";
+        QTest::newRow("error") << ValidationSeverity::error << "Validation Error"
+                               << "xmark.circle.fill";
+        QTest::newRow("critical") << ValidationSeverity::critical << "Validation Error"
+                                  << "xmark.circle.fill";
+    }
+    void validationBlockFollowsSeverity()
+    {
+        QFETCH(ValidationSeverity, severity);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        EntityValidationBlock block;
+        block.setResult(ValidationResult::invalid(severity, QStringLiteral("msg"), QStringLiteral("do this")));
+        QCOMPARE(block.title(), title);
+        QCOMPARE(block.symbolName(), symbol);
+        QCOMPARE(block.message(), QStringLiteral("msg"));
+        QCOMPARE(block.suggestion(), QStringLiteral("Suggestion: do this"));
+    }
+
+    void sharesTheContainersSaveFlow()
+    {
+        LogCapture log;
+        FakeEntity entity;
+        entity.failure = QStringLiteral("nope");
+        ChangeTrackingModifier modifier(new QLabel(QStringLiteral("c")), &entity, {});
+        modifier.show();
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        clickSave(modifier);
+        QTRY_VERIFY(alertOf(modifier));
+        QCOMPARE(alertOf(modifier)->windowTitle(), QStringLiteral("Save Error"));
+        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: nope")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TstTrackedFormContainer container;
+        status |= QTest::qExec(&container, argc, argv);
+    }
+    {
+        TstChangeTrackingModifier modifier;
+        status |= QTest::qExec(&modifier, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_tracked_form_container.moc"
