@@ -16,12 +16,6 @@ bool blank(const QString &text)
 
 } // namespace
 
-CredentialsValidationError::CredentialsValidationError(Case which)
-    : std::runtime_error("Please validate your credentials before saving")
-    , m_case(which)
-{
-}
-
 APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, APIKeyChecker &checker,
                                                  std::optional<APIKeyProfile> editingProfile, QObject *parent)
     : vantro::TrackableEntity(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_key_profile.h"
+#include "credentials_validation_error.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 
@@ -10,23 +11,11 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace tessaro {
 
 class APIKeyChecker;
 class UserSettings;
-
-// Refusal to save credentials that have not passed a check.
-class CredentialsValidationError : public std::runtime_error {
-public:
-    enum class Case { credentialsNotValidated };
-    explicit CredentialsValidationError(Case which = Case::credentialsNotValidated);
-    Case which() const { return m_case; }
-
-private:
-    Case m_case;
-};
 
 // The form in which a key profile is added or edited. It never writes the
 // stored list: Save hands the built profile to `onSaveCompleted`, and only a

@@ -1,4 +1,5 @@
 #include "api_key_profile_form_entity.h"
+#include "app_store_connect_settings_entity.h"
 #include "keyed_key_checker.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
@@ -250,6 +251,52 @@ private slots:
 
         testing::waitFor(entity.deleteProfile(b.id));
         QVERIFY(!entity.hasValidationEntry(b.id));
+    }
+
+    void singleKeySavesOnlyCheckedValues()
+    {
+        Fixture f;
+        testing::waitFor(
+            f.settings.saveLegacyCredentials(QStringLiteral("OLD1234567"), QStringLiteral("issuer"), kKey));
+        AppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QCOMPARE(entity.keyID.wrappedValue(), QStringLiteral("OLD1234567"));
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("no changes"));
+
+        entity.keyID.setWrappedValue(QStringLiteral("   "));
+        testing::waitFor(entity.validateCredentials());
+        QCOMPARE(entity.validationError(),
+                 std::optional<QString>(QStringLiteral("Please fill in all credential fields")));
+        QVERIFY(f.checker.checkedKeyIDs.isEmpty());
+
+        entity.keyID.setWrappedValue(QStringLiteral("NEW1234567"));
+        entity.privateKey.setWrappedValue(kKey + QStringLiteral("\n"));
+        QCOMPARE(entity.changeDescription(), QStringLiteral("Key ID, Private Key"));
+        entity.resetValidationState();
+        QVERIFY_THROWS_EXCEPTION(CredentialsValidationError, testing::waitFor(entity.saveChanges()));
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("OLD1234567")));
+
+        testing::waitFor(entity.validateCredentials());
+        QVERIFY(entity.credentialsValidated());
+        testing::waitFor(entity.saveChanges());
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("NEW1234567")));
+        QCOMPARE(f.store.items().value(QStringLiteral("APIKey")), (kKey + QStringLiteral("\n")).toUtf8());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(entity.credentialsValidated());
+
+        // A refused check after a passed one blocks the next save.
+        f.checker.refused.insert(QStringLiteral("NEW1234567"));
+        testing::waitFor(entity.validateCredentials());
+        QVERIFY(entity.validationError()->startsWith(QStringLiteral("Invalid credentials: ")));
+        QVERIFY_THROWS_EXCEPTION(CredentialsValidationError, testing::waitFor(entity.saveChanges()));
+
+        // A refused keychain write reaches the caller and keeps the edits.
+        f.checker.refused.clear();
+        entity.issuerID.setWrappedValue(QStringLiteral("issuer-2"));
+        testing::waitFor(entity.validateCredentials());
+        f.store.failNext(SecretStoreError::Operation::Write, QStringLiteral("locked"));
+        QVERIFY_THROWS_EXCEPTION(SecretStoreError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.hasUnsavedChanges());
     }
 
     void keychainFailuresAreReported_data()

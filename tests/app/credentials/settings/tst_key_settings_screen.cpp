@@ -1,4 +1,5 @@
 #include "api_key_profile_form_entity.h"
+#include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
@@ -352,6 +353,71 @@ private slots:
         click(screen.formSection()->validationSection()->cancelButton());
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::editing);
         QVERIFY(qobject_cast<EditKeySection *>(screen.formSection()));
+    }
+
+    void singleKeyScreenChecksSavesAndClears()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveLegacyCredentials(m_production.keyID, m_production.issuer,
+                                                        QString::fromUtf8(m_production.key.privateKeyPem)));
+        AppStoreConnectSettingsView root(settings, m_checker);
+        QVERIFY(qobject_cast<AppStoreConnectSettingsView_MultiKey_Redesigned *>(root.shownScreen()));
+        root.setUseMultiKeyMode(false);
+        auto *screen = qobject_cast<LegacyAppStoreConnectSettingsView *>(root.shownScreen());
+        QVERIFY(screen);
+        root.resize(1100, 1000);
+        root.show();
+        bool clear = false;
+        screen->setClearPresenter([&](QWidget *, auto decide) { decide(clear); });
+
+        QVERIFY(!screen->container()->pendingChanges()->isVisible());
+        QCOMPARE(screen->badgeText(), QStringLiteral("Validation Required"));
+        QCOMPARE(screen->validateButton()->text(), QStringLiteral("Validate"));
+        QVERIFY(screen->clearButton()->isVisible());
+
+        click(screen->validateButton());
+        QTRY_COMPARE(screen->validateButton()->text(), QStringLiteral("Validated"));
+        QCOMPARE(screen->badgeText(), QStringLiteral("Ready to Save"));
+
+        // One typed character brings the check back.
+        auto rows = screen->findChildren<kit::TrackedEditableFieldRow *>();
+        auto *issuer = qobject_cast<QLineEdit *>(rows.at(1)->inputWidget());
+        issuer->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(issuer, QStringLiteral("x"));
+        QCOMPARE(screen->validateButton()->text(), QStringLiteral("Validate"));
+        QCOMPARE(screen->badgeText(), QStringLiteral("Validation Required"));
+
+        // Saving unchecked values is refused in the form's alert.
+        click(screen->container()->pendingChanges()->saveButton());
+        QTRY_VERIFY(screen->container()->saveErrorAlert());
+        QCOMPARE(screen->container()->saveErrorAlert()->informativeText(),
+                 QStringLiteral("Please validate your credentials before saving"));
+        screen->container()->saveErrorAlert()->accept();
+        QCOMPARE(settings.apiKeyIssuer(), std::optional(m_production.issuer));
+
+        // A refused check shows its message; fixing the value removes it.
+        click(screen->validateButton());
+        QTRY_VERIFY(screen->messageText().startsWith(QStringLiteral("Invalid credentials: ")));
+        QTest::keyClick(issuer, Qt::Key_Backspace);
+        QVERIFY(screen->messageText().isEmpty());
+
+        // Cancel keeps everything; clearing empties the screen and the keychain.
+        screen->clearButton()->click();
+        QVERIFY(store.items().contains(QStringLiteral("APIKey")));
+        clear = true;
+        QSignalSpy cleared(screen, &LegacyAppStoreConnectSettingsView::clearFinished);
+        screen->clearButton()->click();
+        QTRY_COMPARE(cleared.size(), 1);
+        QVERIFY(!store.items().contains(QStringLiteral("APIKey")));
+        QVERIFY(!store.items().contains(QStringLiteral("APIKeyID")));
+        QVERIFY(!settings.apiKeyIssuer());
+        QVERIFY(screen->badgeText().isEmpty());
+        QTRY_VERIFY(!screen->clearButton()->isVisible());
+        QVERIFY(!screen->validateButton()->isEnabled());
+        QTRY_VERIFY(!screen->container()->pendingChanges()->isVisible());
+        shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
 private:
