@@ -157,11 +157,25 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     connect(m_keyID, &QLineEdit::textEdited, this, [this](const QString &text) { m_viewModel.setKeyID(text); });
     connect(m_issuerID, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_viewModel.setKeyIssuerID(text); });
+    // Return in either field runs the check once both are filled.
+    for (QLineEdit *field : {m_keyID, m_issuerID}) {
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (m_validate->isEnabled())
+                validate();
+        });
+    }
     connect(m_validate, &QPushButton::clicked, this, &ConfigureCredentialsView::validate);
     connect(m_complete, &QPushButton::clicked, this, &ConfigureCredentialsView::complete);
     connect(m_back, &QPushButton::clicked, this, [this] { m_viewModel.returnToImportStep(); });
     connect(&m_viewModel, &WelcomeViewModel::changed, this, &ConfigureCredentialsView::refresh);
     refresh();
+}
+
+void ConfigureCredentialsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Start where typing is needed: the key ID when the file name gave none.
+    (m_viewModel.keyID().isEmpty() ? m_keyID : m_issuerID)->setFocus(Qt::OtherFocusReason);
 }
 
 QString ConfigureCredentialsView::bannerText() const

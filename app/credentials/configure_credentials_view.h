@@ -29,6 +29,9 @@ public:
     QWidget *banner() const { return m_banner; }
     QString bannerText() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
     void validate();

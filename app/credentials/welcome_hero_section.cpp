@@ -115,7 +115,11 @@ WelcomeHeroSection::WelcomeHeroSection(QWidget *parent)
     m_frames = new QTimer(this);
     m_frames->setInterval(16);
     connect(m_frames, &QTimer::timeout, this, [this] {
-        placeFeatures(elapsedSeconds());
+        const double t = elapsedSeconds();
+        // Entrance at full frame rate; the slow ambient motion needs half of it.
+        if (t > 2.5 && m_frames->interval() < 33)
+            m_frames->setInterval(33);
+        placeFeatures(t);
         update();
     });
     scatterParticles();

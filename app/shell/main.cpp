@@ -1,9 +1,17 @@
 #include "analytics_client.h"
+#include "app_categories_key_checker.h"
 #include "application_setup.h"
-#include "placeholder_window.h"
+#include "keychain_secret_store.h"
+#include "root_window.h"
 #include "startup_probe.h"
+#include "tessaro_app.h"
+#include "user_settings.h"
+#include "welcome_view.h"
 
 #include <QApplication>
+#include <QEventLoop>
+
+#include <QCoroTask>
 
 int main(int argc, char *argv[])
 {
@@ -11,7 +19,29 @@ int main(int argc, char *argv[])
     tessaro::LoggingAnalyticsClient analytics;
     tessaro::setUpApplication(app, analytics);
 
-    tessaro::PlaceholderWindow window;
+    tessaro::KeychainSecretStore secrets;
+    tessaro::UserSettings userSettings(secrets);
+    {
+        // The stored keys decide what the first window shows, so read them
+        // before it appears: a returning user never sees the welcome flow flash.
+        QEventLoop loop;
+        auto loading = [&]() -> QCoro::Task<void> {
+            co_await userSettings.load();
+            loop.quit();
+        }();
+        if (!userSettings.isLoaded())
+            loop.exec();
+    }
+
+    tessaro::AppCategoriesKeyChecker checker;
+    tessaro::TessaroApp tessaroApp(userSettings);
+    tessaro::RootWindow window(tessaroApp, [&](QWidget *parent, std::function<void()> onSetupCompleted) {
+        auto *welcome = new tessaro::WelcomeView(userSettings, checker, parent);
+        QObject::connect(welcome, &tessaro::WelcomeView::setupCompleted, welcome,
+                         [onSetupCompleted] { onSetupCompleted(); });
+        return welcome;
+    });
+    tessaroApp.handleAppear();
     new tessaro::StartupProbe(&window);
     window.show();
     return app.exec();

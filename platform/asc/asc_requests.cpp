@@ -34,7 +34,8 @@ WireRequest ListApps::toWire() const
                QueryBuilder()
                    .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
                    .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku",
-                                                                    "appStoreVersions", "contentRightsDeclaration"})
+                                                                    "primaryLocale", "appStoreVersions",
+                                                                    "contentRightsDeclaration"})
                    .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
                    .add(QStringLiteral("limit"), 200)
                    .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))

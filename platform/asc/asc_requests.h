@@ -27,7 +27,8 @@ struct ListAppCategories {
     WireRequest toWire() const;
 };
 
-// GET /v1/apps: the first page of at most 200 apps by bundle id, with up to 10 versions each.
+// GET /v1/apps: the first page of at most 200 apps by bundle id (with their primary locale), with up
+// to 10 versions each.
 struct ListApps {
     using Response = ListDocument<App>;
     WireRequest toWire() const;

@@ -167,7 +167,8 @@ private slots:
         QVERIFY(!step->completeButton()->isEnabled());
         QVERIFY(step->bannerText().isEmpty());
         QTest::keyClick(step->issuerIDField(), Qt::Key_Backspace);
-        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTest::keyClick(step->issuerIDField(), Qt::Key_Return);
+        QCOMPARE(f.checker.calls.size(), 2);
         QTRY_VERIFY(step->completeButton()->isEnabled());
 
         QTest::mouseClick(step->completeButton(), Qt::LeftButton);

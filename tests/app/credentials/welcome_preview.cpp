@@ -1,5 +1,5 @@
 // Shows the welcome screen over an in-memory keychain for looking at it by eye.
-//   welcome_preview [--step import|credentials|validated|failed|dropping] [--grab out.png] [--still]
+//   welcome_preview [--step import|credentials|validated|failed|dropping] [--grab out.png [--after ms]] [--still]
 #include "memory_secret_store.h"
 #include "scripted_key_checker.h"
 #include "test_key_files.h"
@@ -25,7 +25,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Save a picture and quit."),
                                   QStringLiteral("file"));
     const QCommandLineOption still(QStringLiteral("still"), QStringLiteral("No animations."));
-    parser.addOptions({step, grab, still});
+    const QCommandLineOption after(QStringLiteral("after"), QStringLiteral("Milliseconds before the picture."),
+                                   QStringLiteral("ms"));
+    parser.addOptions({step, grab, still, after});
     parser.process(app);
     if (parser.isSet(still))
         WelcomeView::setAnimationsEnabled(false);
@@ -53,7 +55,8 @@ int main(int argc, char *argv[])
         }
     }
     if (parser.isSet(grab)) {
-        QTimer::singleShot(parser.isSet(still) ? 300 : 3000, &app, [&] {
+        const int delay = parser.isSet(after) ? parser.value(after).toInt() : parser.isSet(still) ? 300 : 3000;
+        QTimer::singleShot(delay, &app, [&] {
             view.grab().save(parser.value(grab));
             app.quit();
         });

@@ -1,6 +1,12 @@
 #include "analytics_client.h"
+#include "api_key_checker.h"
 #include "application_setup.h"
-#include "placeholder_window.h"
+#include "memory_secret_store.h"
+#include "root_window.h"
+#include "tessaro_app.h"
+#include "user_settings.h"
+#include "wait_for.h"
+#include "welcome_view.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -8,6 +14,15 @@
 #include <QTimer>
 
 using namespace tessaro;
+
+namespace {
+
+class RefusingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("not checked in this test"); }
+};
+
+} // namespace
 
 class TstApplicationStart : public QObject {
     Q_OBJECT
@@ -21,9 +36,21 @@ private slots:
         QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(analytics.configuredAppIds(), QStringList{QStringLiteral("dev.tessaro.Tessaro")});
 
-        PlaceholderWindow window;
+        // A first start: nothing stored, so the one window shows the welcome flow.
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        RefusingChecker checker;
+        TessaroApp app(settings);
+        RootWindow window(app, [&](QWidget *parent, std::function<void()>) {
+            WelcomeView::setAnimationsEnabled(false);
+            return new WelcomeView(settings, checker, parent);
+        });
+        app.handleAppear();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.page(), RootWindow::Page::welcome);
+        QVERIFY(window.welcomePage()->findChild<WelcomeView *>());
         QVERIFY(!window.windowTitle().isEmpty());
 
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });

@@ -134,7 +134,7 @@ private slots:
                               << "/v1/apps"
                               << Query{{"sort", "bundleId"},
                                        {"fields[apps]",
-                                        "appInfos,name,bundleId,sku,appStoreVersions,contentRightsDeclaration"},
+                                        "appInfos,name,bundleId,sku,primaryLocale,appStoreVersions,contentRightsDeclaration"},
                                        {"fields[builds]", "appStoreVersion,iconAssetToken"},
                                        {"limit", "200"},
                                        {"include", "appStoreVersions"},
@@ -328,8 +328,8 @@ private slots:
         QVERIFY(apps.data[0].attributes);
         QCOMPARE(apps.data[0].attributes->bundleId, "com.example.alpha");
         QCOMPARE(apps.data[0].attributes->contentRightsDeclaration, "USES_THIRD_PARTY_CONTENT");
-        // The sparse field set left primaryLocale out.
-        QCOMPARE(apps.data[0].attributes->primaryLocale, std::nullopt);
+        // The catalogue asks for the primary locale, so apps do not all read as one default locale.
+        QCOMPARE(apps.data[0].attributes->primaryLocale, "en-US");
         const auto versions = apps.included.all<asc::AppStoreVersion>();
         QCOMPARE(versions.size(), 1);
         QCOMPARE(versions[0].relationships.id("app"), "app-1");

@@ -9,7 +9,7 @@ using namespace tessaro;
 
 // The profile list and the single-key items through the real Secret Service of
 // a private session (see scripts/with-keyring).
-class TstUserSettingsKeychain : public QObject {
+class TstProfileKeyring : public QObject {
     Q_OBJECT
 private slots:
     void profilesSurviveARestart()
@@ -42,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUserSettingsKeychain)
-#include "tst_user_settings_keychain.moc"
+QTEST_GUILESS_MAIN(TstProfileKeyring)
+#include "tst_profile_keyring.moc"

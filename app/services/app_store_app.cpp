@@ -1,0 +1,384 @@
+#include "app_store_app.h"
+
+#include "statistics_log.h"
+#include "url_text.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tessaro::AppStore {
+
+namespace {
+
+const QString kNone = QStringLiteral("none");
+
+QString stateOrNone(const AppStoreVersionPtr &version)
+{
+    return version && version->appVersionState() ? *version->appVersionState() : kNone;
+}
+
+std::optional<QString> urlAttribute(const ApiResource &resource, const QString &name)
+{
+    const std::optional<QString> text = resource.text(name);
+    return text ? parsedUrlText(*text) : std::nullopt;
+}
+
+} // namespace
+
+int compareVersionStrings(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            qsizetype endB = j;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Compare by value without overflow: drop leading zeros, then the
+            // longer run is larger, else compare digit by digit.
+            QStringView runA = QStringView(a).mid(i, endA - i);
+            QStringView runB = QStringView(b).mid(j, endB - j);
+            while (runA.size() > 1 && runA.front() == u'0')
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == u'0')
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size() ? -1 : 1;
+            if (const int c = runA.compare(runB); c != 0)
+                return c < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+App::App(QString id, QString name, QString bundleId, QString sku, QString primaryLanguage,
+         std::optional<ContentRightsDeclaration> contentRightsDeclaration, AppInfoPtr appInfo,
+         AppStoreVersionPtr selectedVersion, QList<AppStoreVersionPtr> versions, QObject *parent)
+    : QObject(parent)
+    , m_id(std::move(id))
+    , m_name(std::move(name))
+    , m_bundleId(std::move(bundleId))
+    , m_sku(std::move(sku))
+    , m_primaryLanguage(std::move(primaryLanguage))
+    , m_contentRightsDeclaration(contentRightsDeclaration)
+    , m_appInfo(std::move(appInfo))
+{
+    Q_ASSERT(m_appInfo);
+    setSelectedVersion(std::move(selectedVersion));
+    setVersions(versions);
+}
+
+void App::setPrimaryLanguage(const QString &locale)
+{
+    m_primaryLanguage = locale;
+    emit primaryLanguageChanged();
+}
+
+void App::setContentRightsDeclaration(std::optional<ContentRightsDeclaration> declaration)
+{
+    m_contentRightsDeclaration = declaration;
+    emit contentRightsDeclarationChanged();
+}
+
+void App::setAppInfo(AppInfoPtr appInfo)
+{
+    Q_ASSERT(appInfo);
+    m_appInfo = std::move(appInfo);
+    emit appInfoChanged();
+}
+
+void App::setSelectedVersion(AppStoreVersionPtr version)
+{
+    m_selectedVersion = std::move(version);
+    emit selectedVersionChanged();
+}
+
+void App::setVersions(const QList<AppStoreVersionPtr> &versions)
+{
+    m_versions = versions;
+    emit versionsChanged();
+}
+
+QString App::displayName() const
+{
+    const QString localized = m_appInfo->currentAppName();
+    return localized.isEmpty() ? m_name : localized;
+}
+
+AppStoreVersionPtr App::currentVersion() const
+{
+    if (m_selectedVersion)
+        return m_selectedVersion;
+    return m_versions.isEmpty() ? nullptr : m_versions.first();
+}
+
+bool App::isCurrentVersionEditable() const
+{
+    const AppStoreVersionPtr version = currentVersion();
+    const std::optional<QString> state = version ? version->appVersionState() : std::nullopt;
+    if (!state)
+        return false;
+    return *state == QLatin1String("PREPARE_FOR_SUBMISSION") || *state == QLatin1String("REJECTED") ||
+           *state == QLatin1String("DEVELOPER_REJECTED");
+}
+
+bool App::isVersionEditable(const AppStoreVersion &version) const
+{
+    return version.appVersionState() == QStringLiteral("PREPARE_FOR_SUBMISSION");
+}
+
+bool App::switchVersion(const QString &versionId)
+{
+    const auto found = std::find_if(m_versions.cbegin(), m_versions.cend(),
+                                    [&](const AppStoreVersionPtr &version) { return version->id() == versionId; });
+    if (found == m_versions.cend()) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("Version %1 not found in app %2").arg(versionId, m_id);
+        return false;
+    }
+    const AppStoreVersionPtr previous = m_selectedVersion;
+    const AppStoreVersionPtr next = *found;
+    setSelectedVersion(next);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Switched app %1 from version %2 to %3")
+                                          .arg(m_id, previous ? previous->version() : kNone, next->version());
+    logVersionChange(previous, next);
+    return true;
+}
+
+bool App::switchVersionToVersionString(const QString &versionString)
+{
+    for (const AppStoreVersionPtr &version : std::as_const(m_versions)) {
+        if (version->version() == versionString)
+            return switchVersion(version->id());
+    }
+    qCCritical(lcStatistics).noquote() << QStringLiteral("Version %1 not found in app %2").arg(versionString, m_id);
+    return false;
+}
+
+QString App::versionStatusText() const
+{
+    const AppStoreVersionPtr version = currentVersion();
+    if (!version)
+        return QStringLiteral("No version selected");
+    if (isCurrentVersionEditable())
+        return QStringLiteral("Editable (Prepare for Submission)");
+    return QStringLiteral("Read-only (%1)").arg(version->appVersionState().value_or(QStringLiteral("Unknown state")));
+}
+
+AppStoreVersionPtr App::latestVersion() const
+{
+    if (m_versions.isEmpty())
+        return nullptr;
+    return *std::max_element(m_versions.cbegin(), m_versions.cend(),
+                             [](const AppStoreVersionPtr &a, const AppStoreVersionPtr &b) {
+                                 return compareVersionStrings(a->version(), b->version()) < 0;
+                             });
+}
+
+QList<AppStoreVersionPtr> App::editableVersions() const
+{
+    QList<AppStoreVersionPtr> editable;
+    for (const AppStoreVersionPtr &version : m_versions) {
+        if (isVersionEditable(*version))
+            editable.append(version);
+    }
+    return editable;
+}
+
+QList<AppStoreVersionPtr> App::readOnlyVersions() const
+{
+    QList<AppStoreVersionPtr> readOnly;
+    for (const AppStoreVersionPtr &version : m_versions) {
+        if (!isVersionEditable(*version))
+            readOnly.append(version);
+    }
+    return readOnly;
+}
+
+void App::logVersionChange(const AppStoreVersionPtr &from, const AppStoreVersionPtr &to) const
+{
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Version changed for app %1: editability changed from %2 to %3")
+                                          .arg(m_id, stateOrNone(from), stateOrNone(to));
+}
+
+QStringList App::versionSelectionIssues() const
+{
+    QStringList issues;
+    if (m_versions.isEmpty())
+        issues.append(QStringLiteral("App has no versions"));
+    if (m_selectedVersion) {
+        const bool listed = std::any_of(m_versions.cbegin(), m_versions.cend(), [&](const AppStoreVersionPtr &v) {
+            return v->id() == m_selectedVersion->id();
+        });
+        if (!listed)
+            issues.append(QStringLiteral("Selected version is not in the versions list"));
+    }
+    return issues;
+}
+
+std::optional<AppStoreVersionLocalization> App::currentVersionLocalization() const
+{
+    const AppStoreVersionPtr version = currentVersion();
+    if (!version)
+        return std::nullopt;
+    const QString target = m_appInfo->currentLocale().value_or(m_primaryLanguage);
+    for (const AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations()) {
+        if (localization.locale == target)
+            return localization;
+    }
+    return std::nullopt;
+}
+
+void App::syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
+                            const ApiResource &versionLocalization)
+{
+    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+    infoLocalizations.append(AppInfoLocalization{
+        appInfoLocalization.id, appInfoLocalization.text(QStringLiteral("name")).value_or(QString()),
+        appInfoLocalization.text(QStringLiteral("subtitle")).value_or(QString()), locale,
+        appInfoLocalization.text(QStringLiteral("privacyPolicyUrl")),
+        appInfoLocalization.text(QStringLiteral("privacyChoicesUrl"))});
+    m_appInfo->setAppInfoLocalizations(infoLocalizations);
+
+    if (const AppStoreVersionPtr version = currentVersion()) {
+        QList<AppStoreVersionLocalization> localizations = version->appStoreVersionLocalizations();
+        localizations.append(
+            AppStoreVersionLocalization{versionLocalization.id, versionLocalization.text(QStringLiteral("description")),
+                                        locale, versionLocalization.text(QStringLiteral("keywords")),
+                                        urlAttribute(versionLocalization, QStringLiteral("marketingUrl")),
+                                        versionLocalization.text(QStringLiteral("promotionalText")),
+                                        urlAttribute(versionLocalization, QStringLiteral("supportUrl")),
+                                        versionLocalization.text(QStringLiteral("whatsNew"))});
+        version->setAppStoreVersionLocalizations(localizations);
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Added language %1").arg(locale);
+}
+
+void App::syncRemovedLanguage(const QString &locale)
+{
+    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+    infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
+    m_appInfo->setAppInfoLocalizations(infoLocalizations);
+
+    if (const AppStoreVersionPtr version = currentVersion()) {
+        QList<AppStoreVersionLocalization> localizations = version->appStoreVersionLocalizations();
+        localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
+        version->setAppStoreVersionLocalizations(localizations);
+    }
+    if (m_appInfo->currentLocale() == locale)
+        m_appInfo->setCurrentLocale(m_primaryLanguage);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Removed language %1").arg(locale);
+}
+
+void App::syncPrimaryLanguage(const QString &locale)
+{
+    setPrimaryLanguage(locale);
+    const std::optional<QString> current = m_appInfo->currentLocale();
+    if (!current || *current == locale)
+        m_appInfo->setCurrentLocale(locale);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Primary language changed to %1").arg(locale);
+}
+
+AppLanguagesSeed App::makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const
+{
+    qCDebug(lcStatistics).noquote() << QStringLiteral(
+                                           "Creating AppLanguages for appId: %1, appInfoId: %2, appStoreVersionId: %3")
+                                           .arg(m_id, m_appInfo->appInfoId(),
+                                                m_selectedVersion ? m_selectedVersion->id() : QStringLiteral("nil"));
+
+    const QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+    const QList<AppStoreVersionLocalization> versionLocalizations =
+        m_selectedVersion ? m_selectedVersion->appStoreVersionLocalizations() : QList<AppStoreVersionLocalization>{};
+
+    QList<AppLanguage> languages;
+    QSet<QString> taken;
+    for (const AppInfoLocalization &localization : infoLocalizations) {
+        if (taken.contains(localization.locale))
+            continue;
+        taken.insert(localization.locale);
+        std::optional<QString> id = localization.appInfoLocalizationId;
+        for (const AppStoreVersionLocalization &versionLocalization : versionLocalizations) {
+            if (versionLocalization.locale == localization.locale) {
+                id = versionLocalization.appStoreVersionLocalizationId;
+                break;
+            }
+        }
+        languages.append(AppLanguage{id, localization.locale, localization.locale == m_primaryLanguage});
+    }
+    for (const AppStoreVersionLocalization &versionLocalization : versionLocalizations) {
+        if (!versionLocalization.locale || taken.contains(*versionLocalization.locale))
+            continue;
+        taken.insert(*versionLocalization.locale);
+        languages.append(AppLanguage{versionLocalization.appStoreVersionLocalizationId, *versionLocalization.locale,
+                                     *versionLocalization.locale == m_primaryLanguage});
+    }
+    std::stable_sort(languages.begin(), languages.end());
+
+    const AppLanguage synthesized{m_primaryLanguage, m_primaryLanguage, true};
+    auto find = [&](const QString &locale) {
+        for (const AppLanguage &language : std::as_const(languages)) {
+            if (language.locale == locale)
+                return language;
+        }
+        return synthesized;
+    };
+
+    AppLanguagesSeed seed;
+    seed.appStoreVersionId = m_selectedVersion ? m_selectedVersion->id() : QString();
+    seed.appInfoId = m_appInfo->appInfoId();
+    seed.appId = m_id;
+    seed.languageService = std::move(languageService);
+    seed.currentLanguage = find(m_appInfo->currentLocale().value_or(m_primaryLanguage));
+    seed.primaryLanguage = find(m_primaryLanguage);
+    seed.availableLanguages = languages;
+
+    for (const AppInfoLocalization &localization : infoLocalizations) {
+        QJsonObject attributes{{QStringLiteral("locale"), localization.locale},
+                               {QStringLiteral("name"), localization.appName},
+                               {QStringLiteral("subtitle"), localization.subtitle}};
+        if (localization.privacyPolicyUrl)
+            attributes.insert(QStringLiteral("privacyPolicyUrl"), *localization.privacyPolicyUrl);
+        if (localization.privacyChoicesUrl)
+            attributes.insert(QStringLiteral("privacyChoicesUrl"), *localization.privacyChoicesUrl);
+        seed.appInfoLocalizations.append(ApiResource{
+            QStringLiteral("appInfoLocalizations"), localization.appInfoLocalizationId, attributes, {}, {}});
+    }
+    for (const AppStoreVersionLocalization &localization : versionLocalizations) {
+        QJsonObject attributes;
+        auto put = [&](const char *name, const std::optional<QString> &value) {
+            if (value)
+                attributes.insert(QLatin1String(name), *value);
+        };
+        put("description", localization.description);
+        put("locale", localization.locale);
+        put("keywords", localization.keywords);
+        put("promotionalText", localization.promotionalText);
+        put("whatsNew", localization.whatsNew);
+        put("marketingUrl", localization.marketingURL ? parsedUrlText(*localization.marketingURL) : std::nullopt);
+        put("supportUrl", localization.supportURL ? parsedUrlText(*localization.supportURL) : std::nullopt);
+        seed.appStoreLocalizations.append(ApiResource{QStringLiteral("appStoreVersionLocalizations"),
+                                                      localization.appStoreVersionLocalizationId,
+                                                      attributes,
+                                                      {},
+                                                      {}});
+    }
+    if (const std::shared_ptr<const App> self = weak_from_this().lock())
+        seed.app = std::const_pointer_cast<App>(self);
+    return seed;
+}
+
+} // namespace tessaro::AppStore

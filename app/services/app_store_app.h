@@ -1,0 +1,125 @@
+#pragma once
+
+#include "api_resource.h"
+#include "app_info.h"
+#include "app_language.h"
+#include "app_store_version.h"
+#include "content_rights_declaration.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+
+class AvailableLanguageService;
+
+namespace AppStore {
+
+class App;
+
+// Everything the languages editor needs to build its entity for one app and
+// its selected version. The entity itself belongs to the languages feature.
+struct AppLanguagesSeed {
+    QString appStoreVersionId; // empty when no version is selected
+    QString appInfoId;
+    QString appId;
+    std::shared_ptr<AvailableLanguageService> languageService;
+    QList<AppLanguage> availableLanguages; // sorted by locale
+    AppLanguage currentLanguage;
+    AppLanguage primaryLanguage;
+    QList<ApiResource> appInfoLocalizations;
+    QList<ApiResource> appStoreLocalizations;
+    std::weak_ptr<App> app; // not kept alive by the entity
+};
+
+// One app of the account. Shared by reference between the service's
+// catalogue, the shell's selection and the editors; every setter notifies,
+// also for an equal value. Lives on the main thread.
+class App : public QObject, public std::enable_shared_from_this<App> {
+    Q_OBJECT
+public:
+    App(QString id, QString name, QString bundleId, QString sku, QString primaryLanguage,
+        std::optional<ContentRightsDeclaration> contentRightsDeclaration, AppInfoPtr appInfo,
+        AppStoreVersionPtr selectedVersion = {}, QList<AppStoreVersionPtr> versions = {}, QObject *parent = nullptr);
+
+    QString id() const { return m_id; }
+    QString name() const { return m_name; }
+    QString bundleId() const { return m_bundleId; }
+    QString sku() const { return m_sku; }
+
+    QString primaryLanguage() const { return m_primaryLanguage; }
+    void setPrimaryLanguage(const QString &locale);
+    std::optional<ContentRightsDeclaration> contentRightsDeclaration() const { return m_contentRightsDeclaration; }
+    void setContentRightsDeclaration(std::optional<ContentRightsDeclaration> declaration);
+    AppInfoPtr appInfo() const { return m_appInfo; }
+    void setAppInfo(AppInfoPtr appInfo);
+    AppStoreVersionPtr selectedVersion() const { return m_selectedVersion; }
+    void setSelectedVersion(AppStoreVersionPtr version);
+    QList<AppStoreVersionPtr> versions() const { return m_versions; }
+    void setVersions(const QList<AppStoreVersionPtr> &versions);
+
+    // The localized app name of the current locale, else the catalogue name.
+    QString displayName() const;
+    // The selected version, else the first loaded one, else none.
+    AppStoreVersionPtr currentVersion() const;
+    // Whether the editors may change the current version: in preparation or
+    // rejected (by review or by the developer).
+    bool isCurrentVersionEditable() const;
+    // Narrower test used for listing versions: in preparation only.
+    bool isVersionEditable(const AppStoreVersion &version) const;
+    bool switchVersion(const QString &versionId);
+    bool switchVersionToVersionString(const QString &versionString);
+    QString versionStatusText() const;
+    bool hasMultipleVersions() const { return m_versions.size() > 1; }
+    // The highest version string, comparing digit runs by value (1.10 > 1.9).
+    AppStoreVersionPtr latestVersion() const;
+    QList<AppStoreVersionPtr> editableVersions() const;
+    QList<AppStoreVersionPtr> readOnlyVersions() const;
+    void logVersionChange(const AppStoreVersionPtr &from, const AppStoreVersionPtr &to) const;
+    QStringList versionSelectionIssues() const;
+    std::optional<AppStoreVersionLocalization> currentVersionLocalization() const;
+
+    // Keep the model in step after the languages editor saved a change, so
+    // nothing has to be reloaded.
+    void syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
+                           const ApiResource &versionLocalization);
+    void syncRemovedLanguage(const QString &locale);
+    void syncPrimaryLanguage(const QString &locale);
+
+    // Requires the app to be held by a shared pointer.
+    AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;
+
+    // Apps are the same app when id and bundle id agree.
+    bool operator==(const App &other) const { return m_id == other.m_id && m_bundleId == other.m_bundleId; }
+
+signals:
+    void primaryLanguageChanged();
+    void contentRightsDeclarationChanged();
+    void appInfoChanged();
+    void selectedVersionChanged();
+    void versionsChanged();
+
+private:
+    const QString m_id;
+    const QString m_name;
+    const QString m_bundleId;
+    const QString m_sku;
+    QString m_primaryLanguage;
+    std::optional<ContentRightsDeclaration> m_contentRightsDeclaration;
+    AppInfoPtr m_appInfo;
+    AppStoreVersionPtr m_selectedVersion;
+    QList<AppStoreVersionPtr> m_versions;
+};
+
+using AppPtr = std::shared_ptr<App>;
+
+// Compares texts with runs of digits taken by numeric value; <0, 0 or >0.
+int compareVersionStrings(const QString &a, const QString &b);
+
+} // namespace AppStore
+} // namespace tessaro

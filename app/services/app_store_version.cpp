@@ -1,0 +1,96 @@
+#include "app_store_version.h"
+
+#include "statistics_log.h"
+
+namespace tessaro::AppStore {
+
+AppStoreVersion::AppStoreVersion(QString id, QString version, QString platform, std::optional<QString> copyright,
+                                 std::optional<QString> appVersionState, std::optional<ReleaseType> releaseType,
+                                 std::optional<QDateTime> earliestReleaseDate,
+                                 QList<AppStoreVersionLocalization> appStoreVersionLocalizations, QList<Build> builds,
+                                 std::optional<ReviewSubmissionInfo> reviewSubmission, QObject *parent)
+    : QObject(parent)
+    , m_id(std::move(id))
+    , m_version(std::move(version))
+    , m_platform(std::move(platform))
+    , m_copyright(std::move(copyright))
+    , m_appVersionState(std::move(appVersionState))
+    , m_releaseType(releaseType)
+    , m_earliestReleaseDate(std::move(earliestReleaseDate))
+    , m_localizations(std::move(appStoreVersionLocalizations))
+    , m_builds(std::move(builds))
+{
+    setReviewSubmission(reviewSubmission);
+}
+
+void AppStoreVersion::setId(const QString &id)
+{
+    m_id = id;
+    emit idChanged();
+}
+
+void AppStoreVersion::setVersion(const QString &version)
+{
+    m_version = version;
+    emit versionChanged();
+}
+
+void AppStoreVersion::setPlatform(const QString &platform)
+{
+    m_platform = platform;
+    emit platformChanged();
+}
+
+void AppStoreVersion::setCopyright(const std::optional<QString> &copyright)
+{
+    m_copyright = copyright;
+    emit copyrightChanged();
+}
+
+void AppStoreVersion::setAppVersionState(const std::optional<QString> &state)
+{
+    m_appVersionState = state;
+    emit appVersionStateChanged();
+}
+
+void AppStoreVersion::setReleaseType(std::optional<ReleaseType> releaseType)
+{
+    m_releaseType = releaseType;
+    emit releaseTypeChanged();
+}
+
+void AppStoreVersion::setEarliestReleaseDate(const std::optional<QDateTime> &date)
+{
+    m_earliestReleaseDate = date;
+    emit earliestReleaseDateChanged();
+}
+
+void AppStoreVersion::setAppStoreVersionLocalizations(const QList<AppStoreVersionLocalization> &localizations)
+{
+    m_localizations = localizations;
+    emit appStoreVersionLocalizationsChanged();
+}
+
+void AppStoreVersion::setBuilds(const QList<Build> &builds)
+{
+    m_builds = builds;
+    emit buildsChanged();
+}
+
+void AppStoreVersion::setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission)
+{
+    m_reviewSubmission = submission;
+    emit reviewSubmissionChanged();
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Review submission updated for version %1: %2")
+                                           .arg(m_version, submission ? submission->describe() : QStringLiteral("nil"));
+}
+
+std::optional<QString> AppStoreVersion::effectiveState() const
+{
+    if (m_reviewSubmission && m_reviewSubmission->submittedDate && m_reviewSubmission->state &&
+        !m_reviewSubmission->state->isEmpty())
+        return m_reviewSubmission->state;
+    return m_appVersionState;
+}
+
+} // namespace tessaro::AppStore

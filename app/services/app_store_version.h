@@ -1,0 +1,113 @@
+#pragma once
+
+#include "release_type.h"
+#include "review_submission_info.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro::AppStore {
+
+// A build offered for a version.
+struct Build {
+    QString id;
+    QString version;
+    // Attached to the version (the version's build relationship).
+    bool isPrimary = false;
+    std::optional<QDateTime> uploadedDate;
+    std::optional<QDateTime> expirationDate;
+    std::optional<bool> expired;
+    std::optional<QString> minOsVersion;
+    // The build icon's image URL.
+    std::optional<QString> iconAssetToken;
+    std::optional<QString> processingState;
+    std::optional<QString> buildAudienceType;
+
+    bool operator==(const Build &) const = default;
+};
+
+// The store texts of a version in one locale. A text change replaces the
+// element rather than editing it.
+struct AppStoreVersionLocalization {
+    QString appStoreVersionLocalizationId;
+    std::optional<QString> description;
+    std::optional<QString> locale;
+    std::optional<QString> keywords;
+    std::optional<QString> marketingURL;
+    std::optional<QString> promotionalText;
+    std::optional<QString> supportURL;
+    std::optional<QString> whatsNew;
+
+    bool operator==(const AppStoreVersionLocalization &) const = default;
+};
+
+// One App Store version of an app. Shared by reference between the catalogue,
+// the selection and the editors; every setter notifies, also when the value
+// does not change, so a refresh that writes the same value still redraws.
+// Lives on the main thread.
+class AppStoreVersion : public QObject {
+    Q_OBJECT
+public:
+    AppStoreVersion(QString id, QString version, QString platform, std::optional<QString> copyright,
+                    std::optional<QString> appVersionState, std::optional<ReleaseType> releaseType,
+                    std::optional<QDateTime> earliestReleaseDate,
+                    QList<AppStoreVersionLocalization> appStoreVersionLocalizations, QList<Build> builds,
+                    std::optional<ReviewSubmissionInfo> reviewSubmission, QObject *parent = nullptr);
+
+    QString id() const { return m_id; }
+    void setId(const QString &id);
+    QString version() const { return m_version; }
+    void setVersion(const QString &version);
+    QString platform() const { return m_platform; }
+    void setPlatform(const QString &platform);
+    std::optional<QString> copyright() const { return m_copyright; }
+    void setCopyright(const std::optional<QString> &copyright);
+    std::optional<QString> appVersionState() const { return m_appVersionState; }
+    void setAppVersionState(const std::optional<QString> &state);
+    std::optional<ReleaseType> releaseType() const { return m_releaseType; }
+    void setReleaseType(std::optional<ReleaseType> releaseType);
+    std::optional<QDateTime> earliestReleaseDate() const { return m_earliestReleaseDate; }
+    void setEarliestReleaseDate(const std::optional<QDateTime> &date);
+    QList<AppStoreVersionLocalization> appStoreVersionLocalizations() const { return m_localizations; }
+    void setAppStoreVersionLocalizations(const QList<AppStoreVersionLocalization> &localizations);
+    QList<Build> builds() const { return m_builds; }
+    void setBuilds(const QList<Build> &builds);
+    std::optional<ReviewSubmissionInfo> reviewSubmission() const { return m_reviewSubmission; }
+    void setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission);
+
+    // The submitted review's state while one is under way, else the version's own.
+    std::optional<QString> effectiveState() const;
+
+signals:
+    void idChanged();
+    void versionChanged();
+    void platformChanged();
+    void copyrightChanged();
+    void appVersionStateChanged();
+    void releaseTypeChanged();
+    void earliestReleaseDateChanged();
+    void appStoreVersionLocalizationsChanged();
+    void buildsChanged();
+    void reviewSubmissionChanged();
+
+private:
+    QString m_id;
+    QString m_version;
+    QString m_platform;
+    std::optional<QString> m_copyright;
+    std::optional<QString> m_appVersionState;
+    std::optional<ReleaseType> m_releaseType;
+    std::optional<QDateTime> m_earliestReleaseDate;
+    QList<AppStoreVersionLocalization> m_localizations;
+    QList<Build> m_builds;
+    std::optional<ReviewSubmissionInfo> m_reviewSubmission;
+};
+
+using AppStoreVersionPtr = std::shared_ptr<AppStoreVersion>;
+
+} // namespace tessaro::AppStore

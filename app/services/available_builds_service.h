@@ -1,0 +1,22 @@
+#pragma once
+
+#include "api_resource.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace tessaro {
+
+// The build operations. Each fails with its request's error.
+class AvailableBuildsService {
+public:
+    virtual ~AvailableBuildsService() = default;
+
+    // Attaches `buildId` to the version, or detaches its build when absent.
+    virtual QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) = 0;
+    // The app's builds of one version string.
+    virtual QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) = 0;
+};
+
+} // namespace tessaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "api_resource.h"
+#include "app_language.h"
+
+#include <QCoroTask>
+
+#include <utility>
+
+namespace tessaro {
+
+// The language operations of one app. Each fails with its request's error.
+class AvailableLanguageService {
+public:
+    virtual ~AvailableLanguageService() = default;
+
+    // The app info's localization of one locale; an empty list when it has none.
+    virtual QCoro::Task<ApiListDocument> fetchAppInfoLocalization(QString appInfoId, QString locale) = 0;
+    virtual QCoro::Task<void> updatePrimaryLocale(QString appId, QString locale) = 0;
+    // Creates the version localization of `locale`; gives the app info
+    // localization of that locale and the created version localization.
+    virtual QCoro::Task<std::pair<ApiResource, ApiDocument>>
+    createAppStoreVersionLocalization(QString locale, LocalizationContent content) = 0;
+    virtual QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) = 0;
+};
+
+} // namespace tessaro

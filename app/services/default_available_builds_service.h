@@ -1,0 +1,28 @@
+#pragma once
+
+#include "available_builds_service.h"
+
+#include <memory>
+
+namespace tessaro {
+
+class AscRequestProvider;
+
+class DefaultAvailableBuildsService final : public AvailableBuildsService {
+public:
+    explicit DefaultAvailableBuildsService(std::shared_ptr<AscRequestProvider> provider)
+        : m_provider(std::move(provider))
+    {
+    }
+
+    // PATCH /v1/appStoreVersions/{id} attaching the build. App Store Connect
+    // cannot detach a build, so an absent build id is refused unsent.
+    QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;
+    // GET /v1/builds of the app and version string, newest first.
+    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) override;
+
+private:
+    std::shared_ptr<AscRequestProvider> m_provider;
+};
+
+} // namespace tessaro

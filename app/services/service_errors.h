@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <stdexcept>
+
+namespace tessaro {
+
+// The error screens show: any failure converts into one, with a fixed English
+// description and a recovery suggestion.
+class AppStoreError : public std::exception {
+public:
+    enum class Case {
+        NetworkError,
+        InvalidAppState,
+        Unknown,
+        NoDataFound,
+        Unauthorized,
+        InsufficientPermissions,
+        AppInfoNotFound
+    };
+
+    explicit AppStoreError(Case errorCase, QString message = {});
+
+    // Converts any failure: an AppStoreError stays as it is; a transport
+    // failure or time-out becomes NetworkError; an HTTP 401 Unauthorized, 403
+    // InsufficientPermissions; refused input InvalidAppState; anything else
+    // Unknown with its description.
+    static AppStoreError from(std::exception_ptr error);
+
+    Case errorCase() const { return m_case; }
+    QString message() const { return m_message; }
+    QString errorDescription() const;
+    QString recoverySuggestion() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    bool operator==(const AppStoreError &other) const { return m_case == other.m_case && m_message == other.m_message; }
+
+private:
+    Case m_case;
+    QString m_message;
+    QByteArray m_what;
+};
+
+// Raised by the application service when it has no gateway to load with.
+class AppStoreConnectError : public std::exception {
+public:
+    enum class Case { NetworkError, ServiceNotConfigured, InvalidResponse };
+
+    explicit AppStoreConnectError(Case errorCase)
+        : m_case(errorCase)
+    {
+    }
+    Case errorCase() const { return m_case; }
+    const char *what() const noexcept override;
+
+private:
+    Case m_case;
+};
+
+class BasicInfoError : public std::exception {
+public:
+    enum class Case { NoAppService, NoCurrentApp, AppNameRequired, LocalizationIdNotFound };
+
+    explicit BasicInfoError(Case errorCase)
+        : m_case(errorCase)
+    {
+    }
+    Case errorCase() const { return m_case; }
+    QString errorDescription() const;
+    const char *what() const noexcept override;
+    bool operator==(const BasicInfoError &other) const { return m_case == other.m_case; }
+
+private:
+    Case m_case;
+};
+
+// A write refused before anything was sent, because its input cannot be what
+// App Store Connect expects (an unknown category, a malformed URL). Nothing
+// has changed on the server when this is thrown.
+class InvalidInputError : public std::runtime_error {
+public:
+    explicit InvalidInputError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The same moment with minutes, seconds and fractions removed, in local time.
+QDateTime truncatedToHour(const QDateTime &date);
+
+// The description of any failure, for log lines and messages.
+QString describeError(std::exception_ptr error);
+
+} // namespace tessaro

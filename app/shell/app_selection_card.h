@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app_store_app.h"
+
+#include <QAbstractButton>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace tessaro {
+
+class AppIconLoader;
+class AppIconView;
+class StatusBadge;
+
+// One app of the picker: icon, name, bundle identifier, a line about its
+// current version, and a round selection mark. Selection outranks hover in
+// every part of its look.
+class AppSelectionCard final : public QAbstractButton {
+    Q_OBJECT
+public:
+    AppSelectionCard(AppStore::AppPtr app, AppIconLoader *iconLoader, QWidget *parent = nullptr);
+
+    AppStore::AppPtr app() const { return m_app; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setHovered(bool hovered);
+    bool isHovered() const { return m_hovered; }
+
+    // "v" and the current version's number, empty without a current version.
+    QString versionText() const;
+    // The symbol of the selection mark for the current flags.
+    QString selectionMarkSymbol() const;
+    AppIconView *iconView() const { return m_icon; }
+    StatusBadge *statusBadge() const { return m_badge; }
+
+signals:
+    void hoverChanged(bool hovered);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void refreshMark();
+
+    AppStore::AppPtr m_app;
+    bool m_selected = false;
+    bool m_hovered = false;
+    AppIconView *m_icon;
+    QLabel *m_name;
+    QLabel *m_bundleId;
+    QWidget *m_versionLine;
+    QLabel *m_version;
+    QLabel *m_platform;
+    QLabel *m_stateSeparator;
+    StatusBadge *m_badge;
+    QLabel *m_mark;
+};
+
+} // namespace tessaro

@@ -1,0 +1,144 @@
+#include "app_selector_card.h"
+
+#include "app_icon_view.h"
+#include "eliding_label.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+std::optional<QUrl> appIconUrl(const AppStore::App *app)
+{
+    if (!app)
+        return std::nullopt;
+    const auto version = app->currentVersion();
+    if (!version || version->builds().isEmpty())
+        return std::nullopt;
+    const auto token = version->builds().constFirst().iconAssetToken;
+    if (!token || token->isEmpty())
+        return std::nullopt;
+    const QUrl url(*token, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+namespace {
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    // Inside a button a label draws with the button's text role.
+    palette.setColor(QPalette::ButtonText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(new AppIconView(44, 10, iconLoader, this))
+    , m_title(new ElidingLabel(this))
+    , m_subtitle(new ElidingLabel(this))
+    , m_chevron(new QLabel(this))
+{
+    setObjectName(QStringLiteral("appSelectorCard"));
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    QFont headline = theme::font(TextStyle::Headline);
+    headline.setWeight(QFont::Medium);
+    m_title->setFont(headline);
+    m_subtitle->setFont(theme::font(TextStyle::Caption));
+    setTextColor(m_subtitle, theme::color(ColorRole::SecondaryText));
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.up.chevron.down"), QSize(12, 12),
+                                         theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
+    row->addWidget(m_chevron, 0, Qt::AlignVCenter);
+    for (QWidget *child : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_title),
+                           static_cast<QWidget *>(m_subtitle), static_cast<QWidget *>(m_chevron)})
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    refresh();
+}
+
+void AppSelectorCard::setApp(AppStore::AppPtr app)
+{
+    for (auto &connection : m_appConnections)
+        disconnect(connection);
+    m_app = std::move(app);
+    if (m_app) {
+        m_appConnections[0] = connect(m_app.get(), &AppStore::App::appInfoChanged, this, &AppSelectorCard::refresh);
+        m_appConnections[1] =
+            connect(m_app.get(), &AppStore::App::selectedVersionChanged, this, &AppSelectorCard::refresh);
+        m_appConnections[2] = connect(m_app.get(), &AppStore::App::versionsChanged, this, &AppSelectorCard::refresh);
+    }
+    refresh();
+}
+
+void AppSelectorCard::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    refresh();
+}
+
+QString AppSelectorCard::titleText() const
+{
+    return m_app ? m_app->displayName() : tr("No App Selected");
+}
+
+QString AppSelectorCard::subtitleText() const
+{
+    return m_app ? m_app->bundleId() : tr("Select an app to continue");
+}
+
+void AppSelectorCard::refresh()
+{
+    m_title->setText(titleText());
+    setTextColor(m_title, theme::color(m_app ? ColorRole::PrimaryText : ColorRole::SecondaryText));
+    m_subtitle->setText(subtitleText());
+    m_subtitle->setVisible(!subtitleText().isEmpty());
+    m_chevron->setVisible(m_selectable);
+    m_icon->setIconUrl(appIconUrl(m_app.get()));
+    setAccessibleName(titleText());
+    setToolTip(m_selectable ? tr("Choose another app") : QString());
+    update();
+}
+
+QSize AppSelectorCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void AppSelectorCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+    painter.fillPath(box, theme::color(ColorRole::ControlBackground));
+    if (m_selectable)
+        painter.fillPath(box, theme::withOpacity(theme::color(ColorRole::Blue), 0.05));
+    const QColor stroke = m_selectable ? theme::withOpacity(theme::color(ColorRole::Blue), 0.3)
+                                       : theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1);
+    painter.setPen(QPen(stroke, 1.5));
+    painter.drawPath(box);
+    if (hasFocus()) {
+        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Accent), 0.6), 2));
+        painter.drawPath(box);
+    }
+}
+
+} // namespace tessaro

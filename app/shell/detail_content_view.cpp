@@ -1,0 +1,56 @@
+#include "detail_content_view.h"
+
+#include "theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+DetailContentView::DetailContentView(EnvironmentValues environment, DetailScreenFactory factory, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("detailContent"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build(SidebarItem::screenshots);
+}
+
+void DetailContentView::setSelection(std::optional<SidebarItem> selection)
+{
+    // No selection and "Screenshots" are the same screen: no rebuild between them.
+    const SidebarItem item = selection.value_or(SidebarItem::screenshots);
+    if (m_screen && item == m_shown)
+        return;
+    build(item);
+}
+
+void DetailContentView::build(SidebarItem item)
+{
+    if (m_screen) {
+        // The screen may itself have asked for the switch (a button inside it),
+        // so it goes once the event that did so is over.
+        layout()->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+        m_screen = nullptr;
+    }
+    m_shown = item;
+    m_screen = m_factory(item, m_environment);
+    if (m_screen) {
+        m_screen->setParent(this);
+        layout()->addWidget(m_screen);
+        m_screen->show();
+    }
+}
+
+void DetailContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::color(ColorRole::WindowBackground));
+}
+
+} // namespace tessaro

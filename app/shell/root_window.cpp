@@ -1,0 +1,138 @@
+#include "root_window.h"
+
+#include "app_connection_status.h"
+#include "app_list_status.h"
+#include "application_state.h"
+#include "loading_view.h"
+#include "statistics_log.h"
+#include "tessaro_app.h"
+#include "tessaro_view.h"
+#include "theme.h"
+#include "user_settings.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int profileCount)
+{
+    switch (status.kind()) {
+    case AppConnectionStatus::Kind::invalid:
+        return QCoreApplication::translate("RootWindow",
+                                           "The stored API key could not be used (%1). Import the key file "
+                                           "again to continue.")
+            .arg(status.errorDescription());
+    case AppConnectionStatus::Kind::unauthenticated:
+        if (profileCount == 1)
+            return QCoreApplication::translate("RootWindow", "The stored API key is incomplete. Import the key "
+                                                             "file again to continue.");
+        if (profileCount > 1)
+            return QCoreApplication::translate("RootWindow", "Several API keys are stored, but none is active. "
+                                                             "Import a key to continue.");
+        return std::nullopt;
+    case AppConnectionStatus::Kind::authenticated: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *parent,
+                       DetailScreenFactory screenFactory)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_welcomeFactory(std::move(welcomeFactory))
+    , m_screenFactory(std::move(screenFactory))
+    , m_stack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    resize(1200, 780);
+    setMinimumSize(900, 600);
+    setCentralWidget(m_stack);
+    connect(&m_app, &TessaroApp::connectionChanged, this, &RootWindow::showContent);
+    showContent();
+}
+
+void RootWindow::showContent()
+{
+    const AppConnectionStatus &status = m_app.appStatus();
+    if (status.kind() == AppConnectionStatus::Kind::authenticated) {
+        qCInfo(lcStatistics).noquote() << "TessaroApp is authenticated, initializing services";
+        if (m_welcome) {
+            m_welcome->deleteLater();
+            m_welcome = nullptr;
+        }
+        if (m_mainView) {
+            m_mainView->deleteLater();
+            m_mainView = nullptr;
+        }
+        if (m_app.applicationService() && m_app.appReleaseService()) {
+            EnvironmentValues environment;
+            environment.apiProvider = status.provider();
+            environment.applicationService = m_app.applicationService();
+            environment.appReleaseService = m_app.appReleaseService();
+            environment.applicationState = m_app.appState();
+            m_mainView = new TessaroView(environment, m_app.appListStatus(), m_stack, m_screenFactory);
+            connect(m_mainView, &TessaroView::titleChanged, this, &QWidget::setWindowTitle);
+            m_stack->addWidget(m_mainView);
+            m_stack->setCurrentWidget(m_mainView);
+            setWindowTitle(m_mainView->titleText());
+            m_page = Page::main;
+        } else {
+            if (!m_loading) {
+                m_loading = new LoadingView(m_stack);
+                m_stack->addWidget(m_loading);
+            }
+            m_stack->setCurrentWidget(m_loading);
+            setWindowTitle(QCoreApplication::applicationName());
+            m_page = Page::loading;
+        }
+        return;
+    }
+    if (m_mainView) {
+        m_mainView->deleteLater();
+        m_mainView = nullptr;
+    }
+    showWelcome();
+}
+
+void RootWindow::showWelcome()
+{
+    const auto notice = welcomeNotice(m_app.appStatus(), int(m_app.userSettings().apiKeyProfiles().size()));
+    // One welcome flow per appearance: an open one keeps its state, only the notice follows.
+    if (!m_welcome) {
+        m_welcome = new QWidget(m_stack);
+        m_welcome->setObjectName(QStringLiteral("welcomePage"));
+        auto *column = new QVBoxLayout(m_welcome);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_notice = new QLabel(m_welcome);
+        m_notice->setObjectName(QStringLiteral("welcomeNotice"));
+        m_notice->setWordWrap(true);
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->setContentsMargins(16, 10, 16, 10);
+        m_notice->setAutoFillBackground(true);
+        QPalette palette = m_notice->palette();
+        palette.setColor(QPalette::Window, theme::withOpacity(theme::color(ColorRole::Orange), 0.18));
+        palette.setColor(QPalette::WindowText, theme::color(ColorRole::PrimaryText));
+        m_notice->setPalette(palette);
+        column->addWidget(m_notice);
+        const QPointer<TessaroApp> app(&m_app);
+        QWidget *flow = m_welcomeFactory(m_welcome, [app] {
+            // Storing a key that matches the active profile leaves its id
+            // unchanged; evaluate anyway so the finished flow always moves on.
+            if (app && app->appStatus().kind() != AppConnectionStatus::Kind::authenticated)
+                app->handleActiveProfileChange();
+        });
+        if (flow)
+            column->addWidget(flow, 1);
+        m_stack->addWidget(m_welcome);
+    }
+    m_notice->setVisible(bool(notice));
+    m_notice->setText(notice.value_or(QString()));
+    m_stack->setCurrentWidget(m_welcome);
+    setWindowTitle(QCoreApplication::applicationName());
+    m_page = Page::welcome;
+}
+
+} // namespace tessaro

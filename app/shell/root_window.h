@@ -1,0 +1,65 @@
+#pragma once
+
+#include "detail_content_view.h"
+#include "loading_view.h"
+#include "tessaro_view.h"
+
+#include <QLabel>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace tessaro {
+
+class APIKeyChecker;
+class AppConnectionStatus;
+class LoadingView;
+class TessaroApp;
+class TessaroView;
+
+// Why the welcome flow is shown although keys are stored, if it is: a stored
+// key that was refused, an incomplete profile, or several keys none of which
+// is active. None for a first start.
+std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int profileCount);
+
+// The application's one window. It shows the welcome flow while no usable key
+// is stored, a loading page while the services are missing, and the main view
+// once connected; the main view is built anew for every connection.
+class RootWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the welcome flow; it must report a completed setup through
+    // `onSetupCompleted`.
+    using WelcomeFactory = std::function<QWidget *(QWidget *parent, std::function<void()> onSetupCompleted)>;
+
+    RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *parent = nullptr,
+               DetailScreenFactory screenFactory = makeDetailScreen);
+
+    enum class Page { welcome, loading, main };
+    Page page() const { return m_page; }
+    TessaroView *mainView() const { return m_mainView; }
+    QWidget *welcomePage() const { return m_welcome; }
+    QLabel *welcomeNoticeLabel() const { return m_notice; }
+
+private:
+    void showContent();
+    void showWelcome();
+
+    TessaroApp &m_app;
+    WelcomeFactory m_welcomeFactory;
+    DetailScreenFactory m_screenFactory;
+    QStackedWidget *m_stack;
+    Page m_page = Page::welcome;
+    QPointer<QWidget> m_welcome;
+    QPointer<QLabel> m_notice;
+    QPointer<LoadingView> m_loading;
+    QPointer<TessaroView> m_mainView;
+};
+
+} // namespace tessaro

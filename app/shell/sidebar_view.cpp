@@ -1,0 +1,211 @@
+#include "sidebar_view.h"
+
+#include "application_state.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QVariantAnimation *makeFade(QObject *parent, int milliseconds, qreal *target, QWidget *view)
+{
+    auto *fade = new QVariantAnimation(parent);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, view, [target, view](const QVariant &value) {
+        *target = value.toReal();
+        view->update();
+    });
+    return fade;
+}
+
+void fadeTo(QVariantAnimation *fade, qreal from, qreal to)
+{
+    fade->stop();
+    fade->setStartValue(from);
+    fade->setEndValue(to);
+    fade->start();
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal amount)
+{
+    const auto blend = [amount](float x, float y) { return x + (y - x) * float(amount); };
+    return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
+                            blend(a.alphaF(), b.alphaF()));
+}
+
+} // namespace
+
+SidebarRow::SidebarRow(SidebarItem item, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_item(item)
+    , m_hoverFade(makeFade(this, 150, &m_hoverAmount, this))
+    , m_selectFade(makeFade(this, 200, &m_selectAmount, this))
+{
+    setObjectName(QStringLiteral("sidebarRow:") + sidebarItemTitle(item));
+    setText(sidebarItemTitle(item));
+    setAccessibleName(sidebarItemTitle(item));
+    setCursor(Qt::PointingHandCursor);
+    setCheckable(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SidebarRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    fadeTo(m_selectFade, m_selectAmount, selected ? 1.0 : 0.0);
+}
+
+void SidebarRow::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    fadeTo(m_hoverFade, m_hoverAmount, hovered ? 1.0 : 0.0);
+}
+
+QSize SidebarRow::sizeHint() const
+{
+    QFont font = this->font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    const QFontMetrics metrics(font);
+    return {12 + 20 + 12 + metrics.horizontalAdvance(text()) + 12, std::max(20, metrics.height()) + 20};
+}
+
+void SidebarRow::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void SidebarRow::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void SidebarRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Hovering lifts the row a little, about its centre.
+    const qreal scale = 1.0 + 0.02 * m_hoverAmount;
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+
+    const QColor accent = theme::color(ColorRole::Accent);
+    const QColor clear = theme::withOpacity(accent, 0);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    // Selected: full accent gradient; hovered: a faint one; the fades blend them.
+    const QColor hoverStart = mix(clear, theme::withOpacity(accent, 0.15), m_hoverAmount);
+    const QColor hoverEnd = mix(clear, theme::withOpacity(accent, 0.1), m_hoverAmount);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, mix(hoverStart, accent, m_selectAmount));
+    gradient.setColorAt(1, mix(hoverEnd, theme::withOpacity(accent, 0.8), m_selectAmount));
+    painter.fillPath(box, gradient);
+    if (hasFocus() && !m_selected) {
+        painter.setPen(QPen(theme::withOpacity(accent, 0.5), 1));
+        painter.drawPath(box);
+    }
+    const QColor symbolColor = mix(theme::color(ColorRole::SecondaryText), Qt::white, m_selectAmount);
+    const QColor titleColor = mix(theme::color(ColorRole::PrimaryText), Qt::white, m_selectAmount);
+    const QRect symbolBox(12, 0, 20, height());
+    const QPixmap symbol =
+        Symbols::pixmap(sidebarItemSymbolName(m_item), QSize(16, 16), symbolColor, devicePixelRatioF());
+    painter.drawPixmap(symbolBox.center().x() - 7, (height() - 16) / 2, symbol);
+    QFont font = this->font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(titleColor);
+    painter.drawText(QRect(12 + 20 + 12, 0, width() - 56, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *parent)
+    : QWidget(parent)
+    , m_appState(appState)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (header) {
+        auto *headerBox = new QVBoxLayout;
+        headerBox->setContentsMargins(20, 16, 20, 12);
+        headerBox->addWidget(header);
+        column->addLayout(headerBox);
+    }
+    auto *separator = new QWidget(this);
+    separator->setFixedHeight(1);
+    separator->setAutoFillBackground(true);
+    QPalette separatorPalette = separator->palette();
+    separatorPalette.setColor(QPalette::Window, theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1));
+    separator->setPalette(separatorPalette);
+    auto *separatorBox = new QHBoxLayout;
+    separatorBox->setContentsMargins(20, 0, 20, 0);
+    separatorBox->addWidget(separator);
+    column->addLayout(separatorBox);
+
+    auto *caption = new QLabel(tr("NAVIGATION"), this);
+    QFont captionFont = theme::font(TextStyle::Caption);
+    captionFont.setWeight(QFont::DemiBold);
+    caption->setFont(captionFont);
+    QPalette captionPalette = caption->palette();
+    captionPalette.setColor(QPalette::WindowText, theme::color(ColorRole::SecondaryText));
+    caption->setPalette(captionPalette);
+    caption->setContentsMargins(20, 20, 20, 8);
+    column->addWidget(caption);
+
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(12, 0, 12, 0);
+    rows->setSpacing(2);
+    for (SidebarItem item : allSidebarItems()) {
+        auto *row = new SidebarRow(item, this);
+        connect(row, &SidebarRow::clicked, this, [this, item] { m_appState.setSelectedSidebarItem(item); });
+        rows->addWidget(row);
+        m_rows.append(row);
+    }
+    column->addLayout(rows);
+    column->addStretch();
+
+    connect(&m_appState, &ApplicationState::selectedSidebarItemChanged, this, &SidebarView::refreshSelection);
+    refreshSelection();
+}
+
+SidebarRow *SidebarView::row(SidebarItem item) const
+{
+    for (SidebarRow *row : m_rows) {
+        if (row->item() == item)
+            return row;
+    }
+    return nullptr;
+}
+
+void SidebarView::refreshSelection()
+{
+    const auto selected = m_appState.selectedSidebarItem();
+    for (SidebarRow *row : m_rows)
+        row->setSelected(selected && *selected == row->item());
+}
+
+void SidebarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::withOpacity(theme::color(ColorRole::ControlBackground), 0.5));
+}
+
+} // namespace tessaro

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sidebar_item.h"
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+#include <QList>
+#include <QWidget>
+
+namespace tessaro {
+
+class ApplicationState;
+
+// One section of the sidebar: its symbol and title, drawn with the accent
+// gradient while selected and a faint tint while the pointer is over it.
+class SidebarRow final : public QAbstractButton {
+    Q_OBJECT
+public:
+    SidebarRow(SidebarItem item, QWidget *parent = nullptr);
+
+    SidebarItem item() const { return m_item; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    SidebarItem m_item;
+    bool m_selected = false;
+    bool m_hovered = false;
+    // 0 to 1: how far the hover and selection looks have faded in.
+    qreal m_hoverAmount = 0;
+    qreal m_selectAmount = 0;
+    QVariantAnimation *m_hoverFade;
+    QVariantAnimation *m_selectFade;
+};
+
+// The sidebar column: the header handed in (the app information header), a
+// separator, the "NAVIGATION" caption and one row per section, in order.
+// Clicking a row makes its section the selected one.
+class SidebarView final : public QWidget {
+    Q_OBJECT
+public:
+    SidebarView(ApplicationState &appState, QWidget *header, QWidget *parent = nullptr);
+
+    QList<SidebarRow *> rows() const { return m_rows; }
+    QSize sizeHint() const override { return {300, QWidget::sizeHint().height()}; }
+    SidebarRow *row(SidebarItem item) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refreshSelection();
+
+    ApplicationState &m_appState;
+    QList<SidebarRow *> m_rows;
+};
+
+} // namespace tessaro

@@ -1,0 +1,53 @@
+#include "application_state.h"
+
+#include "statistics_log.h"
+
+namespace tessaro {
+
+namespace {
+
+QString describeOptional(const std::optional<QString> &text)
+{
+    return text ? QStringLiteral("Optional(\"%1\")").arg(*text) : QStringLiteral("nil");
+}
+
+} // namespace
+
+ApplicationState::ApplicationState(AppStore::AppPtr selectedApp, std::optional<SidebarItem> selectedSidebarItem,
+                                   QObject *parent)
+    : QObject(parent)
+{
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("ApplicationState initialized with selectedApp: %1, selectedSidebarItem: %2")
+               .arg(describeOptional(selectedApp ? std::optional(selectedApp->displayName()) : std::nullopt),
+                    describeOptional(selectedSidebarItem ? std::optional(sidebarItemTitle(*selectedSidebarItem))
+                                                         : std::nullopt));
+    setSelectedApp(std::move(selectedApp));
+    setSelectedSidebarItem(selectedSidebarItem);
+}
+
+void ApplicationState::setSelectedApp(AppStore::AppPtr app)
+{
+    m_selectedApp = std::move(app);
+    emit selectedAppChanged();
+}
+
+void ApplicationState::setSelectedSidebarItem(std::optional<SidebarItem> item)
+{
+    m_selectedSidebarItem = item;
+    emit selectedSidebarItemChanged();
+}
+
+void ApplicationState::selectVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app)
+{
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("Selecting version %1 for app %2").arg(version.version(), app.displayName());
+    if (!m_selectedApp || m_selectedApp->id() != app.id())
+        return;
+    if (m_selectedApp->switchVersion(version.id()))
+        return;
+    qCCritical(lcStatistics).noquote()
+        << QStringLiteral("Failed to switch to version %1 for app %2").arg(version.version(), app.displayName());
+}
+
+} // namespace tessaro

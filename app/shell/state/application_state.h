@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app_store_app.h"
+#include "sidebar_item.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace tessaro {
+
+// The selection every screen of the main window shares: the app being managed
+// and the open sidebar section. One instance lives for the whole run. Every
+// write notifies, also when the value does not change. Main thread only.
+class ApplicationState final : public QObject {
+    Q_OBJECT
+public:
+    explicit ApplicationState(AppStore::AppPtr selectedApp = {},
+                              std::optional<SidebarItem> selectedSidebarItem = std::nullopt, QObject *parent = nullptr);
+
+    AppStore::AppPtr selectedApp() const { return m_selectedApp; }
+    void setSelectedApp(AppStore::AppPtr app);
+
+    // None: the start screen is shown.
+    std::optional<SidebarItem> selectedSidebarItem() const { return m_selectedSidebarItem; }
+    void setSelectedSidebarItem(std::optional<SidebarItem> item);
+
+    // Switches the selected app to `version`. Ignored unless `app` is the
+    // selected app; a version the app does not have leaves the selection.
+    void selectVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app);
+
+signals:
+    void selectedAppChanged();
+    void selectedSidebarItemChanged();
+
+private:
+    AppStore::AppPtr m_selectedApp;
+    std::optional<SidebarItem> m_selectedSidebarItem;
+};
+
+} // namespace tessaro

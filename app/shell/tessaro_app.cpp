@@ -1,0 +1,173 @@
+#include "tessaro_app.h"
+
+#include "app_list_status.h"
+#include "app_release_service.h"
+#include "application_service.h"
+#include "application_state.h"
+#include "asc_request_provider.h"
+#include "private_key_text.h"
+#include "statistics_log.h"
+#include "user_settings.h"
+
+#include <QPointer>
+
+namespace tessaro {
+
+namespace {
+
+std::optional<APIKeyProfile> chooseProfile(const APIKeyProfileList &profiles)
+{
+    for (const APIKeyProfile &profile : profiles) {
+        if (profile.isActive) {
+            qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(profile.name);
+            return profile;
+        }
+    }
+    if (profiles.size() == 1) {
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("No active profile, using single profile: %1").arg(profiles.first().name);
+        return profiles.first();
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
+    return std::nullopt;
+}
+
+} // namespace
+
+TessaroApp::TessaroApp(UserSettings &userSettings, ConnectionFactories factories, QObject *parent)
+    : QObject(parent)
+    , m_userSettings(userSettings)
+    , m_factories(std::move(factories))
+    , m_appState(std::make_shared<ApplicationState>())
+    , m_listStatus(new AppListStatus(this))
+{
+    connect(&m_userSettings, &UserSettings::activeProfileIdChanged, this, &TessaroApp::handleActiveProfileChange);
+    connect(m_listStatus, &AppListStatus::retryRequested, this, &TessaroApp::reloadApps);
+}
+
+TessaroApp::~TessaroApp() = default;
+
+AppConnectionStatus TessaroApp::evaluateConnectionStatus(const APIKeyProfileList &profiles,
+                                                         const ConnectionFactories &factories)
+{
+    const std::optional<APIKeyProfile> profile = chooseProfile(profiles);
+    if (!profile || !profile->isComplete()) {
+        qCInfo(lcStatistics).noquote() << "Profile not configured or missing, returning unauthenticated";
+        return AppConnectionStatus::unauthenticated();
+    }
+    const QString lastValidated =
+        profile->lastValidated ? profile->lastValidated->toString(Qt::ISODate) : QStringLiteral("never");
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Profile '%1' validation status: isValid=%2, lastValidated=%3")
+                                          .arg(profile->name,
+                                               profile->isValid ? QStringLiteral("true") : QStringLiteral("false"),
+                                               lastValidated);
+
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Creating API configuration for profile: %1").arg(profile->name);
+    ApiConfiguration configuration;
+    configuration.issuerId = profile->issuerID;
+    configuration.keyId = profile->keyID;
+    configuration.privateKey = normalizedPrivateKey(profile->privateKey);
+    configuration.tokenLifetimeSeconds = kTokenLifetimeSeconds;
+    try {
+        auto executor = factories.makeExecutor ? factories.makeExecutor() : nullptr;
+        auto provider = std::make_shared<AscRequestProvider>(
+            configuration, std::move(executor),
+            factories.baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : factories.baseUrl);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("Successfully created API provider for profile: %1").arg(profile->name);
+        return AppConnectionStatus::authenticated(std::move(provider));
+    } catch (const std::exception &error) {
+        const QString description = QString::fromUtf8(error.what());
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Failed to create API provider for profile %1: %2").arg(profile->name, description);
+        return AppConnectionStatus::invalid(description);
+    }
+}
+
+AppConnectionStatus TessaroApp::evaluateConnectionStatus() const
+{
+    return evaluateConnectionStatus(m_userSettings.apiKeyProfiles(), m_factories);
+}
+
+void TessaroApp::handleAppear()
+{
+    qCInfo(lcStatistics).noquote() << "TessaroApp appeared, evaluating app connection status";
+    m_appStatus = evaluateConnectionStatus();
+    initializeServices(m_appStatus);
+}
+
+void TessaroApp::handleActiveProfileChange()
+{
+    qCInfo(lcStatistics).noquote() << "Active API key profile changed, re-evaluating app connection status";
+    m_appStatus = evaluateConnectionStatus();
+    initializeServices(m_appStatus);
+}
+
+void TessaroApp::initializeServices(const AppConnectionStatus &status)
+{
+    // Any load still running belongs to the connection being replaced.
+    ++m_generation;
+    if (status.kind() == AppConnectionStatus::Kind::authenticated) {
+        qCInfo(lcStatistics).noquote() << "Creating new ApplicationService for authenticated state";
+        m_applicationService = m_factories.makeApplicationService(status.provider());
+        m_appReleaseService = m_factories.makeReleaseService(status.provider());
+    } else {
+        m_applicationService.reset();
+        m_appReleaseService.reset();
+    }
+    // No screen may go on working on the previous account's app while the
+    // new account's list loads.
+    if (m_appState->selectedApp())
+        m_appState->setSelectedApp(nullptr);
+    m_listStatus->reset();
+    emit connectionChanged();
+    if (m_applicationService)
+        loadApps(m_applicationService, m_generation);
+}
+
+void TessaroApp::reloadApps()
+{
+    if (!m_applicationService)
+        return;
+    ++m_generation;
+    loadApps(m_applicationService, m_generation);
+}
+
+QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> service, quint64 generation)
+{
+    ++m_loadsInFlight;
+    m_listStatus->setLoading();
+    const QPointer<TessaroApp> alive(this);
+    std::optional<QString> failure;
+    try {
+        co_await service->loadApps();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!alive)
+        co_return;
+    --m_loadsInFlight;
+    if (generation != m_generation) {
+        qCDebug(lcStatistics).noquote() << "Dropping the result of an app list load for an earlier connection";
+        emit appsLoadFinished();
+        co_return;
+    }
+    if (failure) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load apps: %1").arg(*failure);
+        m_listStatus->setFailed(*failure);
+        emit appsLoadFinished();
+        co_return;
+    }
+    const auto apps = service->apps();
+    if (!apps.isEmpty()) {
+        m_appState->setSelectedApp(apps.first());
+        qCDebug(lcStatistics).noquote() << QStringLiteral("Selected App: %1").arg(apps.first()->displayName());
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully loaded %1 apps").arg(apps.size());
+    m_listStatus->setLoaded();
+    emit appsLoadFinished();
+}
+
+} // namespace tessaro

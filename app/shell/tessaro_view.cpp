@@ -1,0 +1,254 @@
+#include "tessaro_view.h"
+
+#include "app_icon_loader.h"
+#include "app_info_header.h"
+#include "application_service.h"
+#include "application_state.h"
+#include "console.h"
+#include "navigation_text.h"
+#include "sidebar_view.h"
+#include "status_badge.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTransform>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QIcon turnedIcon(const QString &symbol, qreal degrees, qreal devicePixelRatio)
+{
+    const QSize size(18, 18);
+    const QPixmap base = Symbols::pixmap(symbol, size, theme::color(ColorRole::PrimaryText), devicePixelRatio);
+    if (qFuzzyIsNull(degrees))
+        return QIcon(base);
+    QPixmap turned(base.size());
+    turned.setDevicePixelRatio(devicePixelRatio);
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-size.width() / 2.0, -size.height() / 2.0);
+    painter.drawPixmap(0, 0, base);
+    painter.end();
+    return QIcon(turned);
+}
+
+QToolButton *makeToolButton(const QString &text, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setIcon(Symbols::icon(symbol, theme::color(ColorRole::PrimaryText)));
+    button->setIconSize(QSize(18, 18));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatus, QWidget *parent,
+                         DetailScreenFactory screenFactory)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_iconLoader(new AppIconLoader(this))
+    , m_spin(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("tessaroView"));
+    Q_ASSERT(m_environment.applicationService && m_environment.applicationState);
+    ApplicationState &state = *m_environment.applicationState;
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_header = new AppInfoHeader(m_environment.applicationService, state, listStatus, m_iconLoader);
+    m_sidebar = new SidebarView(state, m_header, this);
+    m_sidebar->setMinimumWidth(280);
+    m_sidebar->setMaximumWidth(320);
+    m_sidebar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(m_sidebar);
+    auto *divider = new QWidget(this);
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, theme::color(ColorRole::Separator));
+    divider->setPalette(dividerPalette);
+    row->addWidget(divider);
+
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->setSpacing(0);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(18, 18));
+    m_platform = new QLabel(m_toolbar);
+    m_platform->setObjectName(QStringLiteral("platformIndicator"));
+    m_platform->setContentsMargins(8, 0, 8, 0);
+    m_platformAction = m_toolbar->addWidget(m_platform);
+    auto *spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+
+    m_refresh = makeToolButton(tr("Refresh"), QStringLiteral("arrow.clockwise"), m_toolbar);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refresh->setToolTip(tr("Refresh app details"));
+    m_refresh->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_refresh, &QToolButton::clicked, this, &TessaroView::refreshAppDetails);
+    m_toolbar->addWidget(m_refresh);
+
+    m_badge = new StatusBadge(QString(), StatusBadge::Style::capsuleWithDot, m_toolbar);
+    m_badgeAction = m_toolbar->addWidget(m_badge);
+
+    m_link = makeToolButton(tr("App Store Connect"), QStringLiteral("link"), m_toolbar);
+    m_link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_link->setToolTip(tr("Open in App Store Connect"));
+    m_linkAction = m_toolbar->addWidget(m_link);
+
+    m_options = makeToolButton(tr("Options"), QStringLiteral("ellipsis.circle"), m_toolbar);
+    m_options->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_options->setToolTip(tr("Options"));
+    m_options->setPopupMode(QToolButton::InstantPopup);
+    m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    auto *menu = new QMenu(m_options);
+    menu->addAction(Symbols::icon(QStringLiteral("gearshape")), tr("App Settings"));
+    menu->addSeparator();
+    menu->addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), tr("Export Data"));
+    m_options->setMenu(menu);
+    m_toolbar->addWidget(m_options);
+    detailColumn->addWidget(m_toolbar);
+    auto *toolbarLine = new QWidget(this);
+    toolbarLine->setFixedHeight(1);
+    toolbarLine->setAutoFillBackground(true);
+    toolbarLine->setPalette(dividerPalette);
+    detailColumn->addWidget(toolbarLine);
+
+    m_detail = new DetailContentView(m_environment, std::move(screenFactory), this);
+    detailColumn->addWidget(m_detail, 1);
+    row->addLayout(detailColumn, 1);
+
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_refreshAngle = value.toReal();
+        m_refresh->setIcon(turnedIcon(QStringLiteral("arrow.clockwise"), m_refreshAngle, devicePixelRatioF()));
+    });
+
+    connect(&state, &ApplicationState::selectedSidebarItemChanged, this,
+            [this] { m_detail->setSelection(m_environment.applicationState->selectedSidebarItem()); });
+    connect(&state, &ApplicationState::selectedAppChanged, this, [this] {
+        watchSelectedApp();
+        refresh();
+    });
+    connect(m_environment.applicationService.get(), &ApplicationService::isLoadingChanged, this,
+            &TessaroView::refreshLoading);
+    m_detail->setSelection(state.selectedSidebarItem());
+    watchSelectedApp();
+    refresh();
+    refreshLoading();
+}
+
+TessaroView::~TessaroView() = default;
+
+QString TessaroView::titleText() const
+{
+    return navigationTitleText(m_environment.applicationState->selectedApp().get());
+}
+
+void TessaroView::watchSelectedApp()
+{
+    for (const auto &connection : std::as_const(m_appConnections))
+        disconnect(connection);
+    m_appConnections.clear();
+    const auto app = m_environment.applicationState->selectedApp();
+    if (!app)
+        return;
+    m_appConnections << connect(app.get(), &AppStore::App::selectedVersionChanged, this, &TessaroView::refresh)
+                     << connect(app.get(), &AppStore::App::versionsChanged, this, &TessaroView::refresh)
+                     << connect(app.get(), &AppStore::App::appInfoChanged, this, &TessaroView::refresh);
+}
+
+void TessaroView::refresh()
+{
+    const auto app = m_environment.applicationState->selectedApp();
+    const auto version = app ? app->currentVersion() : nullptr;
+
+    m_platformAction->setVisible(bool(app));
+    m_platformSymbol = platformSymbolName(version ? std::optional(version->platform()) : std::nullopt);
+    m_platform->setPixmap(
+        Symbols::pixmap(m_platformSymbol, QSize(18, 18), theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
+    m_platform->setToolTip(tr("Platform: ") + (version ? version->platform() : tr("Unknown")));
+
+    const auto state = version ? version->effectiveState() : std::nullopt;
+    m_badgeAction->setVisible(bool(state));
+    m_badge->setStatus(state.value_or(QString()));
+    m_linkAction->setVisible(bool(app));
+    m_options->setEnabled(bool(app));
+    refreshLoading();
+    emit titleChanged(titleText());
+}
+
+void TessaroView::refreshLoading()
+{
+    const bool loading = m_environment.applicationService->isLoading();
+    m_refresh->setEnabled(m_environment.applicationState->selectedApp() && !loading);
+    if (loading && m_spin->state() != QAbstractAnimation::Running) {
+        m_spin->start();
+    } else if (!loading && m_spin->state() == QAbstractAnimation::Running) {
+        m_spin->stop();
+        m_refreshAngle = 0;
+        m_refresh->setIcon(turnedIcon(QStringLiteral("arrow.clockwise"), 0, devicePixelRatioF()));
+    }
+}
+
+void TessaroView::refreshAppDetails()
+{
+    runRefresh();
+}
+
+QCoro::Task<void> TessaroView::runRefresh()
+{
+    const auto state = m_environment.applicationState;
+    const auto service = m_environment.applicationService;
+    const auto app = state->selectedApp();
+    if (!app)
+        co_return;
+    const QString appId = app->id();
+    const QPointer<TessaroView> alive(this);
+    AppStore::AppPtr refreshed;
+    try {
+        refreshed = co_await service->populateAppDetails(appId);
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("Failed to refresh app details: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    // A view rebuilt for another account, or a selection moved on to another
+    // app meanwhile, must not be overwritten by this late answer.
+    if (!alive || !refreshed)
+        co_return;
+    const auto current = state->selectedApp();
+    if (current && current->id() == appId)
+        state->setSelectedApp(refreshed);
+    auto apps = service->apps();
+    for (auto &entry : apps) {
+        if (entry->id() == appId) {
+            entry = refreshed;
+            service->setApps(apps);
+            break;
+        }
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "detail_content_view.h"
+#include "environment_values.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+class QVariantAnimation;
+
+namespace tessaro {
+
+class AppIconLoader;
+class AppInfoHeader;
+class AppListStatus;
+class DetailContentView;
+class SidebarView;
+class StatusBadge;
+
+// The main window's content while connected: the sidebar on the left, and on
+// the right the toolbar (platform, Refresh, the version's status, the link and
+// the Options menu) above the screen of the selected section. The window title
+// follows `titleText()`.
+class TessaroView final : public QWidget {
+    Q_OBJECT
+public:
+    TessaroView(EnvironmentValues environment, AppListStatus *listStatus, QWidget *parent = nullptr,
+                DetailScreenFactory screenFactory = makeDetailScreen);
+    ~TessaroView() override;
+
+    QString titleText() const;
+
+    SidebarView *sidebar() const { return m_sidebar; }
+    AppInfoHeader *header() const { return m_header; }
+    DetailContentView *detail() const { return m_detail; }
+    QLabel *platformIndicator() const { return m_platform; }
+    QString platformSymbol() const { return m_platformSymbol; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    StatusBadge *statusBadge() const { return m_badge; }
+    QToolButton *linkButton() const { return m_link; }
+    QToolButton *optionsButton() const { return m_options; }
+    // The current turn of the Refresh arrow, in degrees.
+    qreal refreshAngle() const { return m_refreshAngle; }
+
+    // Reloads the selected app's details; returns at once.
+    void refreshAppDetails();
+
+signals:
+    void titleChanged(const QString &title);
+
+private:
+    QCoro::Task<void> runRefresh();
+    void refresh();
+    void refreshLoading();
+    void watchSelectedApp();
+
+    EnvironmentValues m_environment;
+    AppIconLoader *m_iconLoader;
+    AppInfoHeader *m_header;
+    SidebarView *m_sidebar;
+    DetailContentView *m_detail;
+    QToolBar *m_toolbar;
+    QLabel *m_platform;
+    QString m_platformSymbol;
+    QToolButton *m_refresh;
+    QVariantAnimation *m_spin;
+    qreal m_refreshAngle = 0;
+    StatusBadge *m_badge;
+    QAction *m_platformAction = nullptr;
+    QAction *m_badgeAction = nullptr;
+    QToolButton *m_link;
+    QAction *m_linkAction = nullptr;
+    QToolButton *m_options;
+    QList<QMetaObject::Connection> m_appConnections;
+};
+
+} // namespace tessaro

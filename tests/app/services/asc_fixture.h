@@ -1,0 +1,63 @@
+#pragma once
+
+#include "asc_request_provider.h"
+#include "fake_asc_server.h"
+#include "network_request_executor.h"
+#include "test_keys.h"
+
+#include <QJsonObject>
+
+#include <chrono>
+#include <memory>
+
+namespace fixtures {
+
+// A fake App Store Connect on loopback and a request provider signed for it.
+struct AscFixture {
+    fakes::TestKeyPair key = fakes::generateEcKey();
+    std::unique_ptr<fakes::FakeAscServer> server;
+    std::shared_ptr<tessaro::AscRequestProvider> provider;
+
+    bool start(std::chrono::milliseconds transferTimeout = tessaro::NetworkRequestExecutor::kDefaultTransferTimeout)
+    {
+        server = std::make_unique<fakes::FakeAscServer>(fakes::FakeAscServer::Credentials{
+            QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
+        if (!server->start())
+            return false;
+        provider = std::make_shared<tessaro::AscRequestProvider>(
+            tessaro::ApiConfiguration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.privateKeyBase64(),
+                                      1200},
+            std::make_shared<tessaro::NetworkRequestExecutor>(transferTimeout), server->baseUrl());
+        return true;
+    }
+
+    void stop()
+    {
+        provider.reset();
+        server.reset();
+    }
+
+    static QJsonObject to(const QString &name, const QString &type, const QString &id)
+    {
+        return QJsonObject{{name, fakes::FakeAscServer::toOne(type, id)}};
+    }
+
+    // An app with `versionCount` versions named "<id>-v<n>", version strings "1.<n>".
+    void putApp(const QString &id, const QString &bundleId, int versionCount, const QString &primaryLocale = {})
+    {
+        QJsonObject attributes{{QStringLiteral("name"), QStringLiteral("App ") + id},
+                               {QStringLiteral("bundleId"), bundleId},
+                               {QStringLiteral("sku"), QStringLiteral("SKU-") + id}};
+        if (!primaryLocale.isEmpty())
+            attributes.insert(QStringLiteral("primaryLocale"), primaryLocale);
+        server->put(QStringLiteral("apps"), id, attributes);
+        for (int n = 1; n <= versionCount; ++n)
+            server->put(QStringLiteral("appStoreVersions"), QStringLiteral("%1-v%2").arg(id).arg(n),
+                        QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                                    {QStringLiteral("versionString"), QStringLiteral("1.%1").arg(n)},
+                                    {QStringLiteral("appVersionState"), QStringLiteral("READY_FOR_SALE")}},
+                        to(QStringLiteral("app"), QStringLiteral("apps"), id));
+    }
+};
+
+} // namespace fixtures

@@ -1,0 +1,285 @@
+#include "asc_error.h"
+#include "asc_fixture.h"
+#include "default_application_service.h"
+#include "log_capture.h"
+#include "service_errors.h"
+#include "wait_for.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <functional>
+
+using namespace tessaro;
+using fixtures::AscFixture;
+
+using Operation = std::function<QCoro::Task<void>(ApplicationService &)>;
+Q_DECLARE_METATYPE(Operation)
+
+namespace {
+
+QJsonArray parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).array();
+}
+
+template<typename T> QCoro::Task<void> discard(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+} // namespace
+
+class TstApplicationWrites : public QObject {
+    Q_OBJECT
+
+    AscFixture m_asc;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_asc.start());
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app"_qs, QJsonObject{{"name", "App"}});
+        s.put(u"appInfos"_qs, u"info"_qs, QJsonObject{}, AscFixture::to(u"app"_qs, u"apps"_qs, u"app"_qs));
+        s.put(u"appInfoLocalizations"_qs, u"il"_qs, QJsonObject{{"locale", "en-US"}, {"name", "Old"}},
+              AscFixture::to(u"appInfo"_qs, u"appInfos"_qs, u"info"_qs));
+        s.put(u"appStoreVersions"_qs, u"v"_qs, QJsonObject{{"versionString", "1.0"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app"_qs));
+        s.put(u"appStoreVersionLocalizations"_qs, u"vl"_qs, QJsonObject{{"locale", "en-US"}},
+              AscFixture::to(u"appStoreVersion"_qs, u"appStoreVersions"_qs, u"v"_qs));
+        s.put(u"builds"_qs, u"b2"_qs, QJsonObject{{"version", "2"}});
+        s.put(u"ageRatingDeclarations"_qs, u"ard"_qs, QJsonObject{});
+        for (const char *category : {"GAMES", "BOOKS", "PRODUCTIVITY"})
+            s.put(u"appCategories"_qs, QString::fromLatin1(category), QJsonObject{});
+    }
+    void cleanup() { m_asc.stop(); }
+
+    void writesSendExactlyTheirDocuments_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QJsonArray>("expected");
+
+        QTest::newRow("privacy: choices only")
+            << Operation([](ApplicationService &s) {
+                   return s.updateAppPrivacy(u"il"_qs, std::nullopt, u"https://example.com/choices"_qs);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
+                     "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
+                     "\"privacyChoicesUrl\":\"https://example.com/choices\"}}}}]");
+        QTest::newRow("privacy: clearing sends null")
+            << Operation([](ApplicationService &s) { return s.updateAppPrivacy(u"il"_qs, QString(), std::nullopt); })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
+                     "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
+                     "\"privacyPolicyUrl\":null}}}}]");
+        QTest::newRow("content rights")
+            << Operation([](ApplicationService &s) {
+                   return s.updateContentRights(u"app"_qs, ContentRightsDeclaration::UsesThirdPartyContent);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/apps/"
+                     "app\",\"body\":{\"data\":{\"type\":\"apps\",\"id\":\"app\",\"attributes\":{"
+                     "\"contentRightsDeclaration\":\"USES_THIRD_PARTY_CONTENT\"}}}}]");
+        QTest::newRow("name without subtitle") << Operation([](ApplicationService &s) {
+            return s.updateBasicAppInformation(u"il"_qs, u"New Name"_qs, std::nullopt);
+        })
+                                               << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
+                                                        "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\","
+                                                        "\"id\":\"il\",\"attributes\":{\"name\":\"New Name\"}}}}]");
+        QTest::newRow("version: empty copyright, lower-case release type")
+            << Operation([](ApplicationService &s) { return s.updateVersion(u"v"_qs, QString(), u"manual"_qs); })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
+                     "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"attributes\":{\"copyright\":"
+                     "\"\"}}}}]");
+        QTest::newRow("version: both")
+            << Operation([](ApplicationService &s) {
+                   return s.updateVersion(u"v"_qs, u"2026 Example"_qs, u"AFTER_APPROVAL"_qs);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
+                     "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"attributes\":{\"copyright\":"
+                     "\"2026 Example\",\"releaseType\":\"AFTER_APPROVAL\"}}}}]");
+        QTest::newRow("localization: nothing given")
+            << Operation([](ApplicationService &s) {
+                   return s.updateLocalization(u"il"_qs, u"vl"_qs, std::nullopt, std::nullopt, std::nullopt,
+                                               std::nullopt, std::nullopt, std::nullopt);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersionLocalizations/"
+                     "vl\",\"body\":{\"data\":{\"type\":\"appStoreVersionLocalizations\",\"id\":\"vl\",\"attributes\":{"
+                     "}}}}]");
+        QTest::newRow("localization: texts, cleared and set URLs, privacy URL")
+            << Operation([](ApplicationService &s) {
+                   return s.updateLocalization(u"il"_qs, u"vl"_qs, u"Notes, calmly."_qs, QString(), u"notes"_qs,
+                                               QString(), u"https://example.com/support"_qs,
+                                               u"https://example.com/privacy"_qs);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersionLocalizations/"
+                     "vl\",\"body\":{\"data\":{\"type\":\"appStoreVersionLocalizations\",\"id\":\"vl\",\"attributes\":{"
+                     "\"description\":\"Notes, "
+                     "calmly.\",\"promotionalText\":\"\",\"keywords\":\"notes\",\"marketingUrl\":null,\"supportUrl\":"
+                     "\"https://example.com/support\"}}}}, "
+                     "{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
+                     "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
+                     "\"privacyPolicyUrl\":\"https://example.com/privacy\"}}}}]");
+        QTest::newRow("categories without secondary")
+            << Operation(
+                   [](ApplicationService &s) { return s.updateAppInformation(u"info"_qs, u"GAMES"_qs, std::nullopt); })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
+                     "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
+                     "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"GAMES\"}},"
+                     "\"primarySubcategoryOne\":{},\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},"
+                     "\"secondarySubcategoryTwo\":{}}}}}]");
+        QTest::newRow("categories: a listed id outside the name table")
+            << Operation([](ApplicationService &s) {
+                   return s.updateAppInformation(u"info"_qs, u"BOOKS"_qs, u"PRODUCTIVITY"_qs);
+               })
+            << parse(
+                   "[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
+                   "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
+                   "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"BOOKS\"}},\"secondaryCategory\":"
+                   "{\"data\":{\"type\":\"appCategories\",\"id\":\"PRODUCTIVITY\"}},\"primarySubcategoryOne\":{},"
+                   "\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},\"secondarySubcategoryTwo\":{}}}}}]");
+        QTest::newRow("primary locale") << Operation([](ApplicationService &s) {
+            return s.updatePrimaryLocale(u"app"_qs, u"de-DE"_qs);
+        })
+                                        << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/apps/"
+                                                 "app\",\"body\":{\"data\":{\"type\":\"apps\",\"id\":\"app\","
+                                                 "\"attributes\":{\"primaryLocale\":\"de-DE\"}}}}]");
+        QTest::newRow("delete language") << Operation([](ApplicationService &s) {
+            return s.deleteAppStoreVersionLocalization(u"vl"_qs);
+        }) << parse("[{\"method\":\"DELETE\",\"path\":\"/v1/appStoreVersionLocalizations/vl\",\"body\":null}]");
+        QTest::newRow("attach build")
+            << Operation([](ApplicationService &s) { return discard(s.updateBuild(u"v"_qs, u"b2"_qs)); })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
+                     "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"relationships\":{\"build\":{"
+                     "\"data\":{\"type\":\"builds\",\"id\":\"b2\"}}}}}}]");
+        QTest::newRow("age rating answers")
+            << Operation([](ApplicationService &s) {
+                   return s.updateAgeRatingDeclaration(
+                       u"ard"_qs, ApiResource{u"ageRatingDeclarations"_qs,
+                                              u"ard"_qs,
+                                              QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}},
+                                              {},
+                                              {}});
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/ageRatingDeclarations/"
+                     "ard\",\"body\":{\"data\":{\"type\":\"ageRatingDeclarations\",\"id\":\"ard\",\"attributes\":{"
+                     "\"violenceCartoonOrFantasy\":\"INFREQUENT_OR_MILD\"}}}}]");
+        QTest::newRow("add language: version texts, then the new app info texts")
+            << Operation([](ApplicationService &s) {
+                   LocalizationContent content;
+                   content.appStoreVersionId = u"v"_qs;
+                   content.appInfoId = u"info"_qs;
+                   content.name = u"Nom"_qs;
+                   content.description = u"Des notes."_qs;
+                   content.supportURL = u"https://example.com/fr"_qs;
+                   return discard(s.createAppStoreVersionLocalization(u"fr-FR"_qs, content));
+               })
+            << parse(
+                   "[{\"method\":\"POST\",\"path\":\"/v1/"
+                   "appStoreVersionLocalizations\",\"body\":{\"data\":{\"type\":\"appStoreVersionLocalizations\","
+                   "\"attributes\":{\"locale\":\"fr-FR\",\"description\":\"Des "
+                   "notes.\",\"supportUrl\":\"https://example.com/"
+                   "fr\"},\"relationships\":{\"appStoreVersion\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\"}"
+                   "}}}}}, {\"method\":\"GET\",\"path\":\"/v1/appInfos/info/appInfoLocalizations\",\"body\":null}, "
+                   "{\"method\":\"POST\",\"path\":\"/v1/"
+                   "appInfoLocalizations\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"attributes\":{"
+                   "\"locale\":\"fr-FR\",\"name\":\"Nom\"},\"relationships\":{\"appInfo\":{\"data\":{\"type\":"
+                   "\"appInfos\",\"id\":\"info\"}}}}}}]");
+    }
+
+    void writesSendExactlyTheirDocuments()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QJsonArray, expected);
+        DefaultApplicationService service(m_asc.provider);
+        testing::waitFor(operation(service));
+
+        const auto requests = m_asc.server->requests();
+        QCOMPARE(requests.size(), expected.size());
+        for (int i = 0; i < requests.size(); ++i) {
+            const QJsonObject want = expected.at(i).toObject();
+            QCOMPARE(requests.at(i).method, want.value("method").toString());
+            QCOMPARE(requests.at(i).path, want.value("path").toString());
+            QCOMPARE(requests.at(i).body, want.value("body"));
+            QCOMPARE(requests.at(i).status / 100, 2);
+        }
+    }
+
+    void malformedInputIsRefusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("failureLine");
+        QTest::newRow("empty primary category") << Operation([](ApplicationService &s) {
+            return s.updateAppInformation(u"info"_qs, QString(), std::nullopt);
+        }) << u"❌ Failed to update app information: "_qs;
+        QTest::newRow("placeholder primary category") << Operation([](ApplicationService &s) {
+            return s.updateAppInformation(u"info"_qs, u"Not Specified"_qs, std::nullopt);
+        }) << u"❌ Failed to update app information: "_qs;
+        QTest::newRow("display name instead of id") << Operation([](ApplicationService &s) {
+            return s.updateAppInformation(u"info"_qs, u"GAMES"_qs, u"Photo & Video"_qs);
+        }) << u"❌ Failed to update app information: "_qs;
+        QTest::newRow("marketing URL that is no URL") << Operation([](ApplicationService &s) {
+            return s.updateLocalization(u"il"_qs, u"vl"_qs, u"text"_qs, std::nullopt, std::nullopt, u"not a url"_qs,
+                                        std::nullopt, std::nullopt);
+        }) << u"❌ Failed to update localization: "_qs;
+        QTest::newRow("privacy URL that is no URL, after valid texts") << Operation([](ApplicationService &s) {
+            return s.updateLocalization(u"il"_qs, u"vl"_qs, u"text"_qs, std::nullopt, std::nullopt, std::nullopt,
+                                        std::nullopt, u"example dot com"_qs);
+        }) << u"❌ Failed to update localization: "_qs;
+        QTest::newRow("choices URL without scheme") << Operation([](ApplicationService &s) {
+            return s.updateAppPrivacy(u"il"_qs, std::nullopt, u"example.com/choices"_qs);
+        }) << u"❌ Failed to update app privacy: "_qs;
+    }
+
+    void malformedInputIsRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QString, failureLine);
+        DefaultApplicationService service(m_asc.provider);
+        LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(operation(service)));
+        QCOMPARE(m_asc.server->requests().size(), 0);
+        QCOMPARE(log.messages().filter(failureLine).size(), 1);
+    }
+
+    void failedPrivacyRequestLogsBothFailuresAndKeepsTheTexts()
+    {
+        m_asc.server->failNext(u"PATCH"_qs, u"/v1/appInfoLocalizations/il"_qs, 409);
+        DefaultApplicationService service(m_asc.provider);
+        LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(service.updateLocalization(
+                                               u"il"_qs, u"vl"_qs, u"Saved"_qs, std::nullopt, std::nullopt,
+                                               std::nullopt, std::nullopt, u"https://example.com/p"_qs)));
+        const QStringList failures = log.messages().filter(u"❌"_qs);
+        QCOMPARE(failures.size(), 2);
+        QVERIFY(failures.at(0).startsWith(u"❌ Failed to update app info localization privacy policy URL: "_qs));
+        QVERIFY(failures.at(1).startsWith(u"❌ Failed to update localization: "_qs));
+        QCOMPARE(m_asc.server->resource(u"appStoreVersionLocalizations"_qs, u"vl"_qs)
+                     ->value("attributes")
+                     .toObject()
+                     .value("description")
+                     .toString(),
+                 u"Saved"_qs);
+        QVERIFY(log.contains(u"🌐 API: Updating localization vl"_qs));
+        QVERIFY(log.contains(u"📝 Promotional Text: 'nil'"_qs));
+        QVERIFY(!log.contains(u"✅ Successfully updated localization"_qs));
+    }
+
+    void readsGoThroughTheInformationService()
+    {
+        DefaultApplicationService service(m_asc.provider);
+        LogCapture log;
+        const ApiListDocument missing = testing::waitFor(service.fetchAppInfoLocalization(u"info"_qs, u"ja"_qs));
+        QVERIFY(missing.data.isEmpty());
+        QVERIFY(log.contains(u"🌐 API: Successfully retrieved app info localization for locale ja"_qs));
+        const ApiListDocument english = testing::waitFor(service.fetchAppInfoLocalization(u"info"_qs, u"en-US"_qs));
+        QCOMPARE(english.data.size(), 1);
+        QCOMPARE(english.data.first().id, u"il"_qs);
+
+        m_asc.server->put(u"appInfos"_qs, u"rated"_qs, QJsonObject{{"appStoreAgeRating", "NINE_PLUS"}});
+        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(u"rated"_qs)), u"NINE_PLUS"_qs);
+        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(u"info"_qs)), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstApplicationWrites)
+#include "tst_application_writes.moc"

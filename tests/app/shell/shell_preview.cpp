@@ -1,0 +1,188 @@
+// Runs the real application window against the loopback fake service, seeded
+// with one account of three apps, for looking at it by eye.
+//   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
+//                 [--fail-load] [--quit-after <ms>]
+#include "analytics_client.h"
+#include "api_key_checker.h"
+#include "app_info_header.h"
+#include "app_selector_sheet.h"
+#include "application_setup.h"
+#include "application_state.h"
+#include "asc_request_provider.h"
+#include "default_app_release_service.h"
+#include "default_application_service.h"
+#include "fake_asc_server.h"
+#include "memory_secret_store.h"
+#include "network_request_executor.h"
+#include "root_window.h"
+#include "sidebar_item.h"
+#include "tessaro_app.h"
+#include "tessaro_view.h"
+#include "test_keys.h"
+#include "user_settings.h"
+#include "version_selector.h"
+#include "wait_for.h"
+#include "welcome_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+#include <httplib.h>
+
+#include <thread>
+
+using namespace tessaro;
+
+namespace {
+
+class RefusingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("preview: no key checks"); }
+};
+
+QByteArray iconPng(const QColor &color, const QString &letter)
+{
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(64);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, letter);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    LoggingAnalyticsClient analytics;
+    setUpApplication(application, analytics);
+    QCommandLineParser parser;
+    const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("Sidebar section to open."),
+                                     QStringLiteral("title"));
+    const QCommandLineOption picker(QStringLiteral("picker"), QStringLiteral("Open the app picker."));
+    const QCommandLineOption versions(QStringLiteral("versions"), QStringLiteral("Open the version menu."));
+    const QCommandLineOption failLoad(QStringLiteral("fail-load"), QStringLiteral("Make the app list load fail."));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
+                                       QStringLiteral("ms"));
+    const QCommandLineOption moreApps(QStringLiteral("more-apps"), QStringLiteral("Two more apps (picker search)."));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Text typed into the picker's search."),
+                                    QStringLiteral("text"));
+    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search});
+    parser.process(application);
+
+    // Icons: one that loads, one that fails.
+    httplib::Server icons;
+    const std::string alpine = iconPng(QColor(0x2b, 0x7c, 0xe0), QStringLiteral("A")).toStdString();
+    const std::string cedar = iconPng(QColor(0x2e, 0xa0, 0x5a), QStringLiteral("C")).toStdString();
+    icons.Get("/alpine/120x120.png", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(alpine, "image/png");
+    });
+    icons.Get("/cedar/120x120.png",
+              [&](const httplib::Request &, httplib::Response &response) { response.set_content(cedar, "image/png"); });
+    const int iconPort = icons.bind_to_any_port("127.0.0.1");
+    std::thread iconThread([&] { icons.listen_after_bind(); });
+
+    const fakes::TestKeyPair key = fakes::generateEcKey();
+    fakes::FakeAscServer server({QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
+    if (!server.start())
+        return 1;
+    struct Seed {
+        QString id, name, bundleId, icon;
+        QList<QPair<QString, QString>> versions;
+    };
+    QList<Seed> seeds = {
+        {"a1",
+         "Alpine Weather",
+         "com.example.alpine",
+         "alpine",
+         {{"2.0", "PREPARE_FOR_SUBMISSION"}, {"1.9", "READY_FOR_SALE"}, {"1.8", "REJECTED"}}},
+        {"a2", "Brook Notes", "com.example.brook", "brook", {{"3.1", "WAITING_FOR_REVIEW"}}},
+        {"a3", "Cedar Budget", "com.example.cedar", "cedar", {{"1.0", "READY_FOR_SALE"}}},
+    };
+    if (parser.isSet(moreApps)) {
+        seeds.append({"a4", "Dune Radio", "com.example.dune", "none", {{"4.2", "IN_REVIEW"}}});
+        seeds.append({"a5", "Ember Photos", "com.example.ember", "none", {{"0.9", "DEVELOPER_REJECTED"}}});
+    }
+    for (const Seed &seed : seeds) {
+        server.put(QStringLiteral("apps"), seed.id,
+                   QJsonObject{{"name", seed.name},
+                               {"bundleId", seed.bundleId},
+                               {"sku", "SKU-" + seed.id},
+                               {"primaryLocale", "en-US"}});
+        const QString buildId = seed.id + QStringLiteral("-build");
+        server.put(QStringLiteral("builds"), buildId,
+                   QJsonObject{
+                       {"version", "42"},
+                       {"iconAssetToken",
+                        QJsonObject{{"templateUrl",
+                                     QStringLiteral("http://127.0.0.1:%1/%2/{w}x{h}.{f}").arg(iconPort).arg(seed.icon)},
+                                    {"width", 120},
+                                    {"height", 120}}}});
+        int n = 0;
+        for (const auto &[number, state] : seed.versions) {
+            ++n;
+            server.put(QStringLiteral("appStoreVersions"), QStringLiteral("%1-v%2").arg(seed.id).arg(n),
+                       QJsonObject{{"platform", "IOS"}, {"versionString", number}, {"appVersionState", state}},
+                       QJsonObject{{"app", fakes::FakeAscServer::toOne("apps", seed.id)},
+                                   {"build", fakes::FakeAscServer::toOne("builds", buildId)}});
+        }
+    }
+    if (parser.isSet(failLoad))
+        server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
+
+    MemorySecretStore secrets;
+    UserSettings settings(secrets);
+    testing::waitFor(settings.load());
+    testing::waitFor(settings.saveAPIKeyProfiles(
+        {APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
+                               QString::fromLatin1(key.privateKeyPem), true)}));
+
+    ConnectionFactories factories = ConnectionFactories::live();
+    factories.baseUrl = server.baseUrl();
+    TessaroApp tessaroApp(settings, factories);
+    RefusingChecker checker;
+    RootWindow window(
+        tessaroApp, [&](QWidget *parent, std::function<void()>) { return new WelcomeView(settings, checker, parent); });
+    QObject::connect(&window, &QWidget::windowTitleChanged, &window,
+                     [](const QString &title) { qInfo("window title: %s", qPrintable(title)); });
+    tessaroApp.handleAppear();
+    window.show();
+
+    QObject::connect(&tessaroApp, &TessaroApp::appsLoadFinished, &window, [&] {
+        TessaroView *view = window.mainView();
+        if (!view)
+            return;
+        if (parser.isSet(section)) {
+            if (const auto item = sidebarItemFromTitle(parser.value(section)))
+                tessaroApp.appState()->setSelectedSidebarItem(*item);
+        }
+        QTimer::singleShot(800, view, [&, view] {
+            if (parser.isSet(picker) || parser.isSet(search))
+                view->header()->openAppSelector();
+            if (parser.isSet(search) && view->header()->appSelectorSheet())
+                view->header()->appSelectorSheet()->setSearchText(parser.value(search));
+            if (parser.isSet(versions))
+                view->header()->versionSelector()->showMenu();
+        });
+    });
+    if (parser.isSet(quitAfter))
+        QTimer::singleShot(parser.value(quitAfter).toInt(), &application, &QCoreApplication::quit);
+    const int result = application.exec();
+    icons.stop();
+    iconThread.join();
+    return result;
+}

@@ -1,0 +1,493 @@
+#include "api_key_checker.h"
+#include "app_connection_status.h"
+#include "app_info_header.h"
+#include "app_list_status.h"
+#include "app_selection_card.h"
+#include "app_selector_card.h"
+#include "app_selector_sheet.h"
+#include "application_service.h"
+#include "application_state.h"
+#include "asc_request_provider.h"
+#include "console.h"
+#include "default_app_release_service.h"
+#include "default_application_service.h"
+#include "detail_content_view.h"
+#include "fake_asc_server.h"
+#include "feature_placeholder_page.h"
+#include "log_capture.h"
+#include "memory_secret_store.h"
+#include "network_request_executor.h"
+#include "root_window.h"
+#include "sidebar_view.h"
+#include "status_badge.h"
+#include "tessaro_app.h"
+#include "tessaro_view.h"
+#include "test_keys.h"
+#include "user_settings.h"
+#include "version_selector.h"
+#include "wait_for.h"
+#include "welcome_view.h"
+#include "welcome_view_model.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <QCoroTimer>
+
+using namespace tessaro;
+
+namespace {
+
+const QString kIssuer = QStringLiteral("issuer-1");
+const QString kKeyId = QStringLiteral("KEY1234567");
+
+// Holds every request back for a while before the live executor sends it,
+// so one connection's load can be made to finish after a later one's.
+class DelayingExecutor final : public RequestExecutor {
+public:
+    explicit DelayingExecutor(std::chrono::milliseconds delay)
+        : m_delay(delay)
+    {
+    }
+    QCoro::Task<HttpResponse> perform(HttpRequest request) override
+    {
+        if (m_delay.count() > 0)
+            co_await QCoro::sleepFor(m_delay);
+        co_return co_await m_inner->perform(std::move(request));
+    }
+
+private:
+    std::chrono::milliseconds m_delay;
+    std::shared_ptr<NetworkRequestExecutor> m_inner = std::make_shared<NetworkRequestExecutor>();
+};
+
+class AcceptingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { co_return; }
+};
+
+APIKeyProfile profile(const QString &name, const QString &key, bool active, const QString &keyId = kKeyId)
+{
+    return APIKeyProfile::create(name, keyId, kIssuer, key, active);
+}
+
+QString pem(const QString &body)
+{
+    return QStringLiteral("-----BEGIN PRIVATE KEY-----\r\n    ") + body.left(40) + QStringLiteral("\r\n  \t") +
+           body.mid(40) + QStringLiteral("\r\n-----END PRIVATE KEY-----\r\n");
+}
+
+// The fake service with one account of three apps, and the factories that
+// point the shell at it.
+struct Account {
+    fakes::TestKeyPair key = fakes::generateEcKey();
+    std::unique_ptr<fakes::FakeAscServer> server;
+    QList<std::chrono::milliseconds> executorDelays; // one per connection, in order; then none
+
+    bool start()
+    {
+        server = std::make_unique<fakes::FakeAscServer>(
+            fakes::FakeAscServer::Credentials{kIssuer, kKeyId, key.publicKeyPem});
+        return server->start();
+    }
+
+    void putApp(const QString &id, const QString &name, const QString &bundleId, const QStringList &versions)
+    {
+        server->put(QStringLiteral("apps"), id,
+                    QJsonObject{{QStringLiteral("name"), name},
+                                {QStringLiteral("bundleId"), bundleId},
+                                {QStringLiteral("sku"), QStringLiteral("SKU-") + id},
+                                {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
+        int n = 0;
+        for (const QString &version : versions) {
+            ++n;
+            server->put(
+                QStringLiteral("appStoreVersions"), QStringLiteral("%1-v%2").arg(id).arg(n),
+                QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                            {QStringLiteral("versionString"), version},
+                            {QStringLiteral("appVersionState"),
+                             n == 1 ? QStringLiteral("PREPARE_FOR_SUBMISSION") : QStringLiteral("READY_FOR_SALE")}},
+                QJsonObject{{QStringLiteral("app"), fakes::FakeAscServer::toOne(QStringLiteral("apps"), id)}});
+        }
+    }
+
+    void seedThreeApps()
+    {
+        putApp(QStringLiteral("a1"), QStringLiteral("Alpine Weather"), QStringLiteral("com.example.alpine"),
+               {QStringLiteral("2.0"), QStringLiteral("1.9")});
+        putApp(QStringLiteral("a2"), QStringLiteral("Brook Notes"), QStringLiteral("com.example.brook"),
+               {QStringLiteral("3.1")});
+        putApp(QStringLiteral("a3"), QStringLiteral("Cedar Budget"), QStringLiteral("com.example.cedar"),
+               {QStringLiteral("1.0")});
+    }
+
+    ConnectionFactories factories()
+    {
+        ConnectionFactories f;
+        f.baseUrl = server->baseUrl();
+        f.makeExecutor = [this]() -> std::shared_ptr<RequestExecutor> {
+            const auto delay = executorDelays.isEmpty() ? std::chrono::milliseconds(0) : executorDelays.takeFirst();
+            return std::make_shared<DelayingExecutor>(delay);
+        };
+        f.makeApplicationService = [](std::shared_ptr<AscRequestProvider> provider) {
+            return std::make_shared<DefaultApplicationService>(std::move(provider));
+        };
+        f.makeReleaseService = [](std::shared_ptr<AscRequestProvider> provider) {
+            return std::make_shared<DefaultAppReleaseService>(std::move(provider));
+        };
+        return f;
+    }
+};
+
+bool waitForLoad(TessaroApp &app)
+{
+    QSignalSpy finished(&app, &TessaroApp::appsLoadFinished);
+    return finished.wait(10000);
+}
+
+} // namespace
+
+class TstConnectionBootstrap : public QObject {
+    Q_OBJECT
+
+    Account m_account;
+
+private slots:
+    void initTestCase() { QVERIFY(m_account.start()); }
+
+    void init()
+    {
+        m_account.server->clearStore();
+        m_account.server->clearRequests();
+        m_account.executorDelays.clear();
+    }
+
+    void connectionStatus_data()
+    {
+        QTest::addColumn<QList<APIKeyProfile>>("profiles");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("logLines");
+        const QString key = m_account.key.privateKeyBase64();
+        const int authenticated = int(AppConnectionStatus::Kind::authenticated);
+        const int unauthenticated = int(AppConnectionStatus::Kind::unauthenticated);
+
+        QTest::newRow("no profiles") << QList<APIKeyProfile>{} << unauthenticated
+                                     << QStringList{"No profile available, profiles count: 0",
+                                                    "Profile not configured or missing, returning unauthenticated"};
+        QTest::newRow("one complete, not active: used")
+            << QList<APIKeyProfile>{profile("Solo", key, false)} << authenticated
+            << QStringList{"No active profile, using single profile: Solo",
+                           "Successfully created API provider for profile: Solo"};
+        QTest::newRow("two, none active") << QList<APIKeyProfile>{profile("A", key, false), profile("B", key, false)}
+                                          << unauthenticated << QStringList{"No profile available, profiles count: 2"};
+        QTest::newRow("active one wins over the first")
+            << QList<APIKeyProfile>{profile("A", key, false), profile("B", key, true)} << authenticated
+            << QStringList{"Using active profile: B"};
+        QTest::newRow("key ID of blanks")
+            << QList<APIKeyProfile>{profile("Blank", key, true, "   ")} << unauthenticated
+            << QStringList{"Profile not configured or missing, returning unauthenticated"};
+        QTest::newRow("PEM with markers, CRLF and indentation")
+            << QList<APIKeyProfile>{profile("Pem", pem(key), true)} << authenticated
+            << QStringList{"Successfully created API provider for profile: Pem"};
+        QTest::newRow("never validated is still used")
+            << QList<APIKeyProfile>{profile("Fresh", key, true)} << authenticated
+            << QStringList{"Profile 'Fresh' validation status: isValid=false, lastValidated=never"};
+        QTest::newRow("key that does not decode")
+            << QList<APIKeyProfile>{profile("Broken", "not*base64", true)} << int(AppConnectionStatus::Kind::invalid)
+            << QStringList{"Creating API configuration for profile: Broken"};
+    }
+    void connectionStatus()
+    {
+        QFETCH(QList<APIKeyProfile>, profiles);
+        QFETCH(int, kind);
+        QFETCH(QStringList, logLines);
+        LogCapture log;
+        const AppConnectionStatus status = TessaroApp::evaluateConnectionStatus(profiles, m_account.factories());
+        QCOMPARE(int(status.kind()), kind);
+        QCOMPARE(bool(status.provider()), kind == int(AppConnectionStatus::Kind::authenticated));
+        for (const QString &line : logLines)
+            QVERIFY2(log.contains(line), qPrintable(line + "\n  in: " + log.messages().join("\n  ")));
+        if (status.kind() == AppConnectionStatus::Kind::invalid) {
+            QVERIFY(!status.errorDescription().isEmpty());
+            QVERIFY(std::any_of(log.messages().cbegin(), log.messages().cend(), [](const QString &m) {
+                return m.startsWith(QStringLiteral("Failed to create API provider for profile Broken: "));
+            }));
+        }
+    }
+
+    void statusEquality()
+    {
+        QVERIFY(AppConnectionStatus::unauthenticated() == AppConnectionStatus::unauthenticated());
+        QVERIFY(AppConnectionStatus::invalid("x") == AppConnectionStatus::invalid("x"));
+        QVERIFY(!(AppConnectionStatus::invalid("x") == AppConnectionStatus::invalid("y")));
+        const auto authenticated = AppConnectionStatus::authenticated(nullptr);
+        QVERIFY(!(authenticated == authenticated));
+        QVERIFY(!(AppConnectionStatus::unauthenticated() == AppConnectionStatus::invalid("")));
+    }
+
+    void appearLoadsTheAppsAndSelectsTheFirst()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
+        TessaroApp app(settings, m_account.factories());
+        LogCapture log;
+        app.handleAppear();
+        QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);
+        QVERIFY(app.applicationService() && app.appReleaseService());
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loading);
+        QVERIFY(waitForLoad(app));
+        QCOMPARE(app.applicationService()->apps().size(), 3);
+        QVERIFY(app.appState()->selectedApp());
+        QCOMPARE(app.appState()->selectedApp(), app.applicationService()->apps().first());
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loaded);
+        QVERIFY(log.contains(QStringLiteral("Successfully loaded 3 apps")));
+    }
+
+    void aLoadForAnEarlierProfileNeverOverwritesTheLaterOne()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const APIKeyProfile first = profile("First", m_account.key.privateKeyBase64(), true);
+        const APIKeyProfile second = profile("Second", m_account.key.privateKeyBase64(), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({first, second}));
+        // The first connection's requests are held back well past the second's.
+        m_account.executorDelays = {std::chrono::milliseconds(1500)};
+        TessaroApp app(settings, m_account.factories());
+        app.handleAppear();
+        const auto firstService = app.applicationService();
+
+        QSignalSpy finished(&app, &TessaroApp::appsLoadFinished);
+        testing::waitFor(settings.setActiveAPIKeyProfile(second.id)); // re-evaluates through the signal
+        QVERIFY(app.applicationService() != firstService);
+        QCOMPARE(app.appState()->selectedApp(), nullptr);
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        QCOMPARE(firstService->apps().size(), 3); // the early load did finish...
+        const auto selected = app.appState()->selectedApp();
+        QVERIFY(selected);
+        // ...but the selection is the later connection's app object.
+        QVERIFY(app.applicationService()->apps().contains(selected));
+        QVERIFY(!firstService->apps().contains(selected));
+    }
+
+    void failedLoadShowsTheErrorWithRetryAndEmptyAccountSaysSo()
+    {
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
+        m_account.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 500);
+        m_account.executorDelays = {std::chrono::milliseconds(400)};
+        TessaroApp app(settings, m_account.factories());
+        app.handleAppear();
+        AppInfoHeader header(app.applicationService(), *app.appState(), app.appListStatus(), nullptr);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QCOMPARE(header.listRowText()->text(), QStringLiteral("Loading apps..."));
+        QVERIFY(!header.retryButton()->isVisible());
+
+        QVERIFY(waitForLoad(app));
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::failed);
+        QVERIFY(header.listRowText()->text().startsWith(QStringLiteral("Couldn't load apps: ")));
+        QVERIFY(header.retryButton()->isVisible());
+        QCOMPARE(app.appState()->selectedApp(), nullptr);
+
+        // The account has no apps at all: said so, not "loading" forever.
+        QTest::mouseClick(header.retryButton(), Qt::LeftButton);
+        QVERIFY(waitForLoad(app));
+        QCOMPARE(header.listRowText()->text(), QStringLiteral("This account has no apps."));
+        QVERIFY(!header.retryButton()->isVisible());
+
+        m_account.seedThreeApps();
+        emit app.appListStatus()->retryRequested();
+        QVERIFY(waitForLoad(app));
+        QVERIFY(header.listRow()->isHidden());
+        QVERIFY(app.appState()->selectedApp());
+        QVERIFY(header.appCard()->isEnabled());
+    }
+
+    void welcomeNotice_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("profiles");
+        QTest::addColumn<QString>("start");
+        const int invalid = int(AppConnectionStatus::Kind::invalid);
+        const int unauthenticated = int(AppConnectionStatus::Kind::unauthenticated);
+        QTest::newRow("first start") << unauthenticated << 0 << QString();
+        QTest::newRow("refused key") << invalid << 1 << "The stored API key could not be used (bad key)";
+        QTest::newRow("incomplete profile") << unauthenticated << 1 << "The stored API key is incomplete";
+        QTest::newRow("none active") << unauthenticated << 2 << "Several API keys are stored";
+    }
+    void welcomeNotice()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, profiles);
+        QFETCH(QString, start);
+        const auto status = kind == int(AppConnectionStatus::Kind::invalid)
+                                ? AppConnectionStatus::invalid(QStringLiteral("bad key"))
+                                : AppConnectionStatus::unauthenticated();
+        const auto notice = tessaro::welcomeNotice(status, profiles);
+        QCOMPARE(notice.has_value(), !start.isNull());
+        if (notice)
+            QVERIFY2(notice->startsWith(start), qPrintable(*notice));
+    }
+
+    void rerunningTheWelcomeFlowForAnIncompleteKeyMovesOnWithoutADuplicate()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pemKey = QString::fromLatin1(m_account.key.privateKeyPem);
+        APIKeyProfile incomplete = profile("Default API Key", pemKey, true);
+        incomplete.issuerID.clear();
+        testing::waitFor(settings.saveAPIKeyProfiles({incomplete}));
+        TessaroApp app(settings, m_account.factories());
+        AcceptingChecker checker;
+        RootWindow window(app, [&](QWidget *parent, std::function<void()> onSetupCompleted) {
+            WelcomeView::setAnimationsEnabled(false);
+            auto *welcome = new WelcomeView(settings, checker, parent);
+            QObject::connect(welcome, &WelcomeView::setupCompleted, welcome,
+                             [onSetupCompleted] { onSetupCompleted(); });
+            return welcome;
+        });
+        app.handleAppear();
+        window.show();
+        QCOMPARE(window.page(), RootWindow::Page::welcome);
+        QVERIFY(window.welcomeNoticeLabel()->text().startsWith(QStringLiteral("The stored API key is incomplete")));
+
+        // The same key again, now with its issuer: the stored profile is
+        // completed rather than added twice, its id stays the active one, and
+        // the window still moves on.
+        WelcomeViewModel &model = window.welcomePage()->findChild<WelcomeView *>()->viewModel();
+        model.setKey(pemKey);
+        model.setKeyID(kKeyId);
+        model.setKeyIssuerID(kIssuer);
+        testing::waitFor(model.validateCredentials());
+        QVERIFY(model.credentialsValidated());
+        testing::waitFor(model.saveProfile());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.activeProfileId(), incomplete.id);
+        QCOMPARE(window.page(), RootWindow::Page::main);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
+    }
+
+    void rootShowsTheMainWindowAndItsControlsWork()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveAPIKeyProfiles({profile("Broken", "not*base64", true)}));
+        TessaroApp app(settings, m_account.factories());
+        int welcomes = 0;
+        RootWindow window(app, [&](QWidget *parent, std::function<void()>) {
+            ++welcomes;
+            return new QWidget(parent);
+        });
+        app.handleAppear();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A refused stored key is explained on the welcome flow.
+        QCOMPARE(window.page(), RootWindow::Page::welcome);
+        QVERIFY(window.welcomeNoticeLabel()->isVisible());
+        QVERIFY(window.welcomeNoticeLabel()->text().startsWith(QStringLiteral("The stored API key could not be used")));
+
+        const APIKeyProfile good = profile("Main", m_account.key.privateKeyBase64(), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({good}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(good.id));
+        QCOMPARE(window.page(), RootWindow::Page::main);
+        QCOMPARE(welcomes, 1);
+        TessaroView *view = window.mainView();
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
+        QCOMPARE(view->platformSymbol(), QStringLiteral("iphone"));
+        QVERIFY(view->refreshButton()->isEnabled());
+        QVERIFY(view->statusBadge()->isVisible());
+        QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Preparing"));
+
+        // Sidebar rows switch the detail pane.
+        QTest::mouseClick(view->sidebar()->row(SidebarItem::testFlight), Qt::LeftButton);
+        auto *page = qobject_cast<FeaturePlaceholderPage *>(view->detail()->screen());
+        QVERIFY(page);
+        QCOMPARE(page->item(), SidebarItem::testFlight);
+
+        // The version selector switches versions; the title follows.
+        VersionSelector *selector = view->header()->versionSelector();
+        emit selector->versionMenu()->aboutToShow();
+        selector->versionMenu()->actions().at(1)->trigger();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Alpine Weather v1.9"));
+        QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Ready"));
+
+        // The picker switches apps.
+        QTest::mouseClick(view->header()->appCard(), Qt::LeftButton);
+        AppSelectorSheet *sheet = view->header()->appSelectorSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->cards().size(), 3);
+        QTest::mouseClick(sheet->cards().at(1), Qt::LeftButton);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brook Notes v3.1"));
+        QTRY_VERIFY(!view->header()->appSelectorSheet());
+
+        // Refresh reloads the selected app's details; the arrow turns meanwhile.
+        m_account.server->clearRequests();
+        m_account.server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appStoreVersions/"));
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        QVERIFY(app.applicationService()->isLoading());
+        QVERIFY(!view->refreshButton()->isEnabled());
+        QTRY_VERIFY(view->refreshAngle() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.applicationService()->isLoading(), 10000);
+        QCOMPARE(view->refreshAngle(), 0.0);
+        QVERIFY(view->refreshButton()->isEnabled());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brook Notes v3.1"));
+        const auto requests = m_account.server->requests();
+        QVERIFY(std::any_of(requests.cbegin(), requests.cend(), [](const fakes::RecordedRequest &r) {
+            return r.path == QStringLiteral("/v1/appStoreVersions/a2-v1");
+        }));
+
+        // A refresh that answers after the user moved on to another app leaves that choice alone.
+        const auto cedar = app.applicationService()->apps().at(2);
+        view->refreshAppDetails();
+        QVERIFY(app.applicationService()->isLoading());
+        app.appState()->setSelectedApp(cedar);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.applicationService()->isLoading(), 10000);
+        QCOMPARE(app.appState()->selectedApp(), cedar);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Cedar Budget v1.0"));
+        app.appState()->setSelectedApp(app.applicationService()->apps().at(1));
+
+        // A failed refresh says so on the console and leaves the selection.
+        const auto before = app.appState()->selectedApp();
+        ConsoleCapture console;
+        m_account.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersions/a2-v1"), 500);
+        view->refreshAppDetails();
+        QTRY_VERIFY_WITH_TIMEOUT(!console.lines().isEmpty(), 10000);
+        QVERIFY(console.lines().first().startsWith(QStringLiteral("Failed to refresh app details: ")));
+        QCOMPARE(app.appState()->selectedApp(), before);
+
+        // Another profile: a new main view, the old selection cleared first.
+        const APIKeyProfile other = profile("Other", m_account.key.privateKeyBase64(), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({good, other}));
+        const QPointer<TessaroView> oldView = view;
+        testing::waitFor(settings.setActiveAPIKeyProfile(other.id));
+        QCOMPARE(app.appState()->selectedApp(), nullptr);
+        QVERIFY(window.mainView() != oldView);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Select an App"));
+        QVERIFY(window.mainView()->isVisible());
+        QVERIFY(!window.mainView()->platformIndicator()->isVisible());
+        QVERIFY(!window.mainView()->refreshButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
+        QVERIFY(window.mainView()->platformIndicator()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstConnectionBootstrap)
+#include "tst_connection_bootstrap.moc"

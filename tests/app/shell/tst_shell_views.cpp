@@ -1,0 +1,477 @@
+#include "app_icon_loader.h"
+#include "app_icon_view.h"
+#include "app_selection_card.h"
+#include "app_selector_card.h"
+#include "app_selector_sheet.h"
+#include "application_state.h"
+#include "detail_content_view.h"
+#include "feature_placeholder_page.h"
+#include "log_capture.h"
+#include "navigation_text.h"
+#include "shell_fixtures.h"
+#include "sidebar_item.h"
+#include "sidebar_view.h"
+#include "status_badge.h"
+#include "theme.h"
+#include "undefined_app_icon_view.h"
+#include "version_selector.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <httplib.h>
+
+#include <thread>
+
+using namespace tessaro;
+
+namespace {
+
+// Serves /icon.png as a 4x4 PNG, anything else as 404, on a loopback port.
+class IconServer {
+public:
+    IconServer()
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_server.Get("/icon.png", [png](const httplib::Request &, httplib::Response &response) {
+            response.set_content(png.toStdString(), "image/png");
+        });
+        m_server.Get("/broken.png", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content("not an image", "image/png");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~IconServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+QList<AppStore::AppPtr> sampleApps(int count)
+{
+    const QStringList names = {QStringLiteral("Weather Now"), QStringLiteral("Pocket Notes"),
+                               QStringLiteral("Trail Maps"), QStringLiteral("Élan Music"),
+                               QStringLiteral("Budget Buddy")};
+    QList<AppStore::AppPtr> apps;
+    for (int i = 0; i < count; ++i)
+        apps.append(fixtures::app(QStringLiteral("app-%1").arg(i), names.at(i),
+                                  QStringLiteral("com.example.item%1").arg(i),
+                                  {fixtures::version(QStringLiteral("v-%1").arg(i), QStringLiteral("1.%1").arg(i))}));
+    return apps;
+}
+
+} // namespace
+
+class TstShellViews : public QObject {
+    Q_OBJECT
+private slots:
+    void statusBadgeLabelsAndColours_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<double>("opacity");
+        const int green = int(ColorRole::Green), gray = int(ColorRole::Gray);
+        QTest::newRow("upper case") << "READY_FOR_SALE"
+                                    << "Ready" << green << 0.9;
+        QTest::newRow("mixed case") << "Ready_For_Sale"
+                                    << "Ready" << green << 0.9;
+        QTest::newRow("without underscores") << "readyforsale"
+                                             << "Ready" << green << 0.9;
+        QTest::newRow("distribution") << "READY_FOR_DISTRIBUTION"
+                                      << "Ready" << green << 0.9;
+        QTest::newRow("in review") << "IN_REVIEW"
+                                   << "In Review" << int(ColorRole::Orange) << 0.9;
+        QTest::newRow("preparing") << "PREPARE_FOR_SUBMISSION"
+                                   << "Preparing" << int(ColorRole::Blue) << 0.9;
+        QTest::newRow("rejected: colour, no label row") << "REJECTED"
+                                                        << "Rejected" << int(ColorRole::Red) << 0.9;
+        QTest::newRow("rejected lower case") << "rejected"
+                                             << "Rejected" << int(ColorRole::Red) << 0.9;
+        QTest::newRow("unknown word") << "WAITING_FOR_REVIEW"
+                                      << "Waiting For Review" << gray << 0.9;
+        QTest::newRow("spaces do not match") << "ready for sale"
+                                             << "Ready For Sale" << gray << 0.9;
+        QTest::newRow("leading blank kept") << " IN_REVIEW"
+                                            << " In Review" << gray << 0.9;
+        QTest::newRow("available at full") << "available"
+                                           << "Available" << green << 1.0;
+        QTest::newRow("setup required") << "requires_config"
+                                        << "Setup Required" << int(ColorRole::Orange) << 1.0;
+        QTest::newRow("coming soon gray full") << "coming_soon"
+                                               << "Coming Soon" << gray << 1.0;
+        QTest::newRow("empty") << ""
+                               << "" << gray << 0.9;
+    }
+    void statusBadgeLabelsAndColours()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QFETCH(int, role);
+        QFETCH(double, opacity);
+        QCOMPARE(StatusBadge::displayText(status), label);
+        const QColor color = StatusBadge::statusColor(status);
+        QCOMPARE(color.rgb(), theme::color(ColorRole(role)).rgb());
+        QVERIFY(qAbs(color.alphaF() - opacity) < 0.01);
+    }
+
+    void dotBadgeIsEightPointsWithTheLabelAsTooltip()
+    {
+        StatusBadge dot(QStringLiteral("IN_REVIEW"), StatusBadge::Style::dot);
+        QCOMPARE(dot.sizeHint(), QSize(8, 8));
+        QCOMPARE(dot.toolTip(), QStringLiteral("In Review"));
+        StatusBadge capsule(QStringLiteral("IN_REVIEW"), StatusBadge::Style::capsuleWithDot);
+        QVERIFY(capsule.toolTip().isEmpty());
+        QVERIFY(capsule.sizeHint().width() > capsule.sizeHint().height());
+    }
+
+    void placeholderIconIsFortyPointsSquare()
+    {
+        UndefinedAppIconView icon;
+        QCOMPARE(icon.size(), QSize(40, 40));
+    }
+
+    void sidebarItemsKeepTheirOrderAndTitles()
+    {
+        QStringList titles;
+        for (SidebarItem item : allSidebarItems())
+            titles << sidebarItemTitle(item);
+        QCOMPARE(titles, (QStringList{"AI Chat", "Screenshots", "App Review", "App Information", "TestFlight",
+                                      "File Storage", "R2 Settings", "AI Enhancement", "App Store Connect"}));
+        QCOMPARE(sidebarItemFromTitle(QStringLiteral("Screenshots")), SidebarItem::screenshots);
+        QCOMPARE(sidebarItemFromTitle(QStringLiteral("screenshots")), std::nullopt);
+        QCOMPARE(sidebarItemFromTitle(QStringLiteral("App  Review")), std::nullopt);
+    }
+
+    void selectVersionOnlySwitchesTheSelectedApp()
+    {
+        auto first = fixtures::version(QStringLiteral("v1"), QStringLiteral("1.0"));
+        auto second = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, {first, second});
+        auto other = fixtures::app(QStringLiteral("b"), QStringLiteral("Beta"), {}, {first, second});
+        auto stranger = fixtures::version(QStringLiteral("v9"), QStringLiteral("9.0"));
+        ApplicationState state;
+
+        state.selectVersion(*second, *app); // nothing selected
+        QCOMPARE(app->selectedVersion(), nullptr);
+
+        state.setSelectedApp(app);
+        state.selectVersion(*second, *other); // another app
+        QCOMPARE(app->selectedVersion(), nullptr);
+
+        LogCapture log;
+        state.selectVersion(*stranger, *app); // a version the app lacks
+        QCOMPARE(app->selectedVersion(), nullptr);
+        QVERIFY(log.contains(QStringLiteral("Failed to switch to version 9.0 for app Alpha")));
+
+        state.selectVersion(*second, *app);
+        QCOMPARE(app->selectedVersion(), second);
+    }
+
+    void navigationTitle_data()
+    {
+        QTest::addColumn<bool>("hasApp");
+        QTest::addColumn<QString>("versionNumber");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no app") << false << QString() << "Select an App";
+        QTest::newRow("no versions") << true << QString() << "Alpha";
+        QTest::newRow("empty version string") << true << ""
+                                              << "Alpha";
+        QTest::newRow("with version") << true << "2.1"
+                                      << "Alpha v2.1";
+    }
+    void navigationTitle()
+    {
+        QFETCH(bool, hasApp);
+        QFETCH(QString, versionNumber);
+        QFETCH(QString, title);
+        QList<AppStore::AppStoreVersionPtr> versions;
+        if (!versionNumber.isNull())
+            versions.append(fixtures::version(QStringLiteral("v"), versionNumber));
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, versions);
+        QCOMPARE(navigationTitleText(hasApp ? app.get() : nullptr), title);
+    }
+
+    void platformSymbol_data()
+    {
+        QTest::addColumn<std::optional<QString>>("platform");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("none") << std::optional<QString>() << "iphone";
+        QTest::newRow("IOS") << std::optional<QString>("IOS") << "iphone";
+        QTest::newRow("MAC_OS") << std::optional<QString>("MAC_OS") << "macbook";
+        QTest::newRow("macOS") << std::optional<QString>("macOS") << "macbook";
+        QTest::newRow("TV_OS") << std::optional<QString>("TV_OS") << "appletv";
+        QTest::newRow("WATCH_OS") << std::optional<QString>("WATCH_OS") << "applewatch";
+        QTest::newRow("VISION_OS") << std::optional<QString>("VISION_OS") << "visionpro";
+        QTest::newRow("ANDROID") << std::optional<QString>("ANDROID") << "iphone";
+        QTest::newRow("padded") << std::optional<QString>(" MAC_OS") << "iphone";
+    }
+    void platformSymbol()
+    {
+        QFETCH(std::optional<QString>, platform);
+        QFETCH(QString, symbol);
+        QCOMPARE(platformSymbolName(platform), symbol);
+    }
+
+    void pickerFilter_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("empty shows all in order") << "" << QStringList{"app-0", "app-1", "app-2", "app-3", "app-4"};
+        QTest::newRow("name, other case") << "pocket" << QStringList{"app-1"};
+        QTest::newRow("bundle id only") << "item3" << QStringList{"app-3"};
+        QTest::newRow("keeps order") << "N" << QStringList{"app-0", "app-1", "app-3"};
+        QTest::newRow("blanks are a search") << " " << QStringList{"app-0", "app-1", "app-2", "app-3", "app-4"};
+        QTest::newRow("two blanks match nothing") << "  " << QStringList{};
+        QTest::newRow("accents matter") << "elan" << QStringList{};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+    }
+    void pickerFilter()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, ids);
+        QStringList found;
+        for (const auto &app : AppSelectorSheet::filteredApps(sampleApps(5), search))
+            found << app->id();
+        QCOMPARE(found, ids);
+    }
+
+    void pickerShowsSearchOnlyForMoreThanThreeApps()
+    {
+        ApplicationState state;
+        AppSelectorSheet three(sampleApps(3), state, nullptr);
+        QCOMPARE(three.searchBar(), nullptr);
+        QCOMPARE(three.cards().size(), 3);
+        AppSelectorSheet four(sampleApps(4), state, nullptr);
+        QVERIFY(four.searchBar());
+    }
+
+    void pickerSearchFiltersAndClearRestoresAll()
+    {
+        ApplicationState state;
+        AppSelectorSheet sheet(sampleApps(5), state, nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::keyClicks(sheet.searchBar()->field(), QStringLiteral("TRAIL"));
+        QCOMPARE(sheet.cards().size(), 1);
+        QCOMPARE(sheet.cards().first()->app()->id(), QStringLiteral("app-2"));
+        QVERIFY(sheet.emptyResults()->isHidden());
+
+        sheet.searchBar()->field()->clear();
+        QTest::keyClicks(sheet.searchBar()->field(), QStringLiteral("nothing like it"));
+        QVERIFY(sheet.cards().isEmpty());
+        QVERIFY(!sheet.emptyResults()->isHidden());
+        QCOMPARE(sheet.emptyResults()->messageText(), QStringLiteral("No apps match \"nothing like it\""));
+
+        QVERIFY(sheet.searchBar()->clearButton()->isVisible());
+        QTest::mouseClick(sheet.searchBar()->clearButton(), Qt::LeftButton);
+        QCOMPARE(sheet.cards().size(), 5);
+        QVERIFY(sheet.searchBar()->field()->hasFocus());
+        QVERIFY(!sheet.searchBar()->clearButton()->isVisible());
+    }
+
+    void choosingACardSelectsAtOnceAndClosesShortlyAfter()
+    {
+        const auto apps = sampleApps(4);
+        ApplicationState state;
+        state.setSelectedApp(apps.at(0));
+        AppSelectorSheet sheet(apps, state, nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(sheet.cards().at(0)->isSelected());
+        QSignalSpy finished(&sheet, &QDialog::finished);
+        QTest::mouseClick(sheet.cards().at(2), Qt::LeftButton);
+        QCOMPARE(state.selectedApp(), apps.at(2));
+        QVERIFY(sheet.cards().at(2)->isSelected());
+        QVERIFY(!sheet.cards().at(0)->isSelected());
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(finished.wait(2000));
+    }
+
+    void selectionOutranksHoverOnTheCard()
+    {
+        auto app = sampleApps(1).first();
+        AppSelectionCard card(app, nullptr);
+        card.setHovered(true);
+        QCOMPARE(card.selectionMarkSymbol(), QStringLiteral("circle.fill"));
+        card.setSelected(true);
+        QCOMPARE(card.selectionMarkSymbol(), QStringLiteral("checkmark.circle.fill"));
+        card.setHovered(false);
+        card.setSelected(false);
+        QCOMPARE(card.selectionMarkSymbol(), QStringLiteral("circle"));
+        QCOMPARE(card.versionText(), QStringLiteral("v1.0"));
+
+        // Every part of the version line gets the room its text needs.
+        card.resize(520, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        int checked = 0;
+        for (QLabel *label : card.findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("v1.0") || label->text() == QStringLiteral("IOS")) {
+                QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 2);
+    }
+
+    void selectorCardWithoutAppInvitesASelection()
+    {
+        AppSelectorCard card(nullptr);
+        QCOMPARE(card.titleText(), QStringLiteral("No App Selected"));
+        QCOMPARE(card.subtitleText(), QStringLiteral("Select an app to continue"));
+        QCOMPARE(card.iconView()->shown(), AppIconView::Shown::placeholder);
+        card.setApp(fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha")));
+        QCOMPARE(card.titleText(), QStringLiteral("Alpha"));
+        QVERIFY(card.subtitleText().isEmpty());
+    }
+
+    void iconAddress_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<bool>("hasUrl");
+        QTest::newRow("no build") << std::optional<QString>() << false;
+        QTest::newRow("empty token") << std::optional<QString>("") << false;
+        QTest::newRow("unparsable") << std::optional<QString>("http://exa mple.com/%zz") << false;
+        QTest::newRow("https") << std::optional<QString>("https://example.com/i/120x120.png") << true;
+    }
+    void iconAddress()
+    {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(bool, hasUrl);
+        auto app = fixtures::app(
+            QStringLiteral("a"), QStringLiteral("Alpha"), {},
+            {fixtures::version(QStringLiteral("v"), QStringLiteral("1"), std::nullopt, QStringLiteral("IOS"), token)});
+        QCOMPARE(appIconUrl(app.get()).has_value(), hasUrl);
+    }
+
+    void iconShowsImageOrFallsBackToPlaceholder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("loopback");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("image") << "/icon.png" << true << int(AppIconView::Shown::image);
+        QTest::newRow("404") << "/missing.png" << true << int(AppIconView::Shown::placeholder);
+        QTest::newRow("not an image") << "/broken.png" << true << int(AppIconView::Shown::placeholder);
+        QTest::newRow("file scheme refused") << "file:///etc/hostname" << false << int(AppIconView::Shown::placeholder);
+        QTest::newRow("data scheme refused")
+            << "data:image/png;base64,AAAA" << false << int(AppIconView::Shown::placeholder);
+    }
+    void iconShowsImageOrFallsBackToPlaceholder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loopback);
+        QFETCH(int, shown);
+        IconServer server;
+        AppIconLoader loader;
+        AppIconView view(60, 14, &loader);
+        view.setIconUrl(QUrl(loopback ? server.url(path) : path));
+        QCOMPARE(view.shown(), AppIconView::Shown::progress);
+        QTRY_COMPARE_WITH_TIMEOUT(int(view.shown()), shown, 5000);
+    }
+
+    void versionSelectorLabelAndMenu()
+    {
+        auto editable = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
+        auto rejected = fixtures::version(QStringLiteral("v1"), QStringLiteral("1.0"), QStringLiteral("REJECTED"),
+                                          QStringLiteral("MAC_OS"));
+        auto stateless = fixtures::version(QStringLiteral("v0"), QStringLiteral("0.9"), std::nullopt);
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, {editable, rejected, stateless});
+        ApplicationState state;
+        state.setSelectedApp(app);
+        VersionSelector selector(state);
+
+        selector.setApp(nullptr);
+        QVERIFY(!selector.isEnabled());
+        QCOMPARE(selector.versionText(), QStringLiteral("Select Version"));
+        QCOMPARE(selector.statusText(), QStringLiteral("No version selected"));
+
+        selector.setApp(app);
+        QVERIFY(selector.isEnabled());
+        QCOMPARE(selector.versionText(), QStringLiteral("2.0"));
+        QCOMPARE(selector.statusText(), QStringLiteral("Editable (Prepare for Submission)"));
+        QVERIFY(selector.statusIsEditable());
+
+        emit selector.versionMenu()->aboutToShow();
+        const auto actions = selector.versionMenu()->actions();
+        QCOMPARE(actions.size(), 3);
+        for (QAction *action : actions)
+            QVERIFY(!action->isChecked()); // no version chosen yet
+        QVERIFY(actions.at(1)->text().contains(QStringLiteral("👁️ Read-only")));
+        QVERIFY(actions.at(2)->text().contains(QStringLiteral("Unknown State")));
+
+        actions.at(1)->trigger();
+        QCOMPARE(app->selectedVersion(), rejected);
+        QCOMPARE(selector.versionText(), QStringLiteral("1.0"));
+        QCOMPARE(selector.platformText(), QStringLiteral("MAC_OS"));
+        // Rejected reads "Read-only" in the menu but counts as editable as the current version.
+        QCOMPARE(selector.statusText(), QStringLiteral("Editable (Prepare for Submission)"));
+        QVERIFY(selector.statusIsEditable());
+        emit selector.versionMenu()->aboutToShow();
+        QVERIFY(selector.versionMenu()->actions().at(1)->isChecked());
+    }
+
+    void sidebarRowsDriveTheRouter()
+    {
+        ApplicationState state;
+        SidebarView sidebar(state, nullptr);
+        int built = 0;
+        DetailContentView detail({}, [&](SidebarItem item, const EnvironmentValues &environment) {
+            ++built;
+            return makeDetailScreen(item, environment);
+        });
+        QObject::connect(&state, &ApplicationState::selectedSidebarItemChanged, &detail,
+                         [&] { detail.setSelection(state.selectedSidebarItem()); });
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QCOMPARE(sidebar.rows().size(), 9);
+        for (SidebarRow *row : sidebar.rows())
+            QVERIFY(!row->isSelected());
+        QCOMPARE(detail.shownItem(), SidebarItem::screenshots);
+        QCOMPARE(built, 1);
+
+        // Nothing selected and "Screenshots" are one screen: no rebuild.
+        QTest::mouseClick(sidebar.row(SidebarItem::screenshots), Qt::LeftButton);
+        QCOMPARE(built, 1);
+        QVERIFY(sidebar.row(SidebarItem::screenshots)->isSelected());
+
+        QTest::mouseClick(sidebar.row(SidebarItem::aiEnhancement), Qt::LeftButton);
+        QCOMPARE(state.selectedSidebarItem(), SidebarItem::aiEnhancement);
+        QCOMPARE(detail.shownItem(), SidebarItem::aiEnhancement);
+        QVERIFY(!sidebar.row(SidebarItem::screenshots)->isSelected());
+        auto *page = qobject_cast<FeaturePlaceholderPage *>(detail.screen());
+        QVERIFY(page);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(),
+                 QStringLiteral("AI Enhancement"));
+        const QPointer<QWidget> first = detail.screen();
+
+        QTest::mouseClick(sidebar.row(SidebarItem::aiChat), Qt::LeftButton);
+        QTest::mouseClick(sidebar.row(SidebarItem::aiEnhancement), Qt::LeftButton);
+        QTRY_VERIFY(!first); // the earlier screen and its state are gone
+        QCOMPARE(built, 4);
+    }
+};
+
+QTEST_MAIN(TstShellViews)
+#include "tst_shell_views.moc"
