@@ -177,22 +177,40 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
     RemovalOutcome outcome;
     const std::optional<APIKeyProfile> active = activeProfile();
     const bool wasActive = active && active->id == profile.id;
-    outcome.removed = co_await deleteProfile(profile.id);
-    if (!outcome.removed || !wasActive || m_profiles.isEmpty())
-        co_return outcome;
-
-    // Only a key that answers a check may carry the connection.
-    const APIKeyProfileList candidates = m_profiles;
-    for (const APIKeyProfile &candidate : candidates) {
-        co_await validateProfile(candidate.id);
-        const std::optional<APIKeyProfile> now = activeProfile();
-        if (now && now->id == candidate.id) {
-            outcome.activatedId = candidate.id;
-            co_return outcome;
-        }
+    APIKeyProfileList others;
+    for (const APIKeyProfile &stored : m_profiles) {
+        if (stored.id != profile.id)
+            others.append(stored);
     }
-    outcome.notice = tr("No other API key passed its check, so no key is active. Verify a key and activate it to "
-                        "connect to App Store Connect again.");
+    if (!wasActive || others.isEmpty()) {
+        outcome.removed = co_await deleteProfile(profile.id);
+        co_return outcome;
+    }
+
+    // Only a key that answers a check may carry the connection. The successor
+    // is found and made active before the old key goes, so the application
+    // moves from one working key to the next without a moment of none.
+    for (const APIKeyProfile &candidate : std::as_const(others)) {
+        m_isValidatingProfile[candidate.id] = true;
+        m_validationErrors.remove(candidate.id);
+        emit validationStateChanged();
+        const KeyCheckResult result = co_await m_repository->validateProfile(candidate);
+        finishCheck(candidate.id, result);
+        if (!result.success)
+            continue;
+        try {
+            co_await m_repository->setActiveProfile(candidate.id);
+            outcome.activatedId = candidate.id;
+        } catch (const SecretStoreError &error) {
+            report(tr("The API key could not be activated: %1").arg(QString::fromUtf8(error.what())));
+        }
+        break;
+    }
+    outcome.removed = co_await deleteProfile(profile.id);
+    loadProfiles();
+    if (!outcome.activatedId && outcome.removed)
+        outcome.notice = tr("No other API key passed its check, so no key is active. Verify a key and activate it to "
+                            "connect to App Store Connect again.");
     co_return outcome;
 }
 

@@ -221,6 +221,9 @@ private slots:
             QCOMPARE(outcome.activatedId, std::optional(active->id));
             QCOMPARE(f.settings.apiKeyID(), std::optional(expectedActiveKeyID));
             QCOMPARE(activeChanged.last().first().toUuid(), active->id);
+            // The connection moved straight to the successor, never through "none".
+            for (const QList<QVariant> &emitted : std::as_const(activeChanged))
+                QVERIFY(!emitted.first().toUuid().isNull());
         }
     }
 
