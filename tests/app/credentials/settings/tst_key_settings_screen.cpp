@@ -6,6 +6,7 @@
 #include "fake_asc_server.h"
 #include "growing_text_edit.h"
 #include "key_details_section.h"
+#include "key_display_rows.h"
 #include "key_form_section.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -418,6 +420,89 @@ private slots:
         QVERIFY(!screen->validateButton()->isEnabled());
         QTRY_VERIFY(!screen->container()->pendingChanges()->isVisible());
         shoot(root, QStringLiteral("key-settings-single-key.png"));
+    }
+
+    void theRealRemovalDialogAsksWithoutBlocking()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Build bot"), QStringLiteral("BOT1234567"),
+                                                        QStringLiteral("i"), QStringLiteral("k"), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        screen.requestRemoval(key); // returns at once: the box is window-modal, not exec()'d
+        auto *box = screen.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"));
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Remove API Key"));
+        QCOMPARE(box->text(), QStringLiteral("Remove the API key \"Build bot\"? You can always add it back later."));
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Keep Key"), QStringLiteral("Remove \"Build bot\"")}));
+        QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Keep Key"))
+                button->click();
+        QTRY_VERIFY(!screen.showingDeleteConfirmation());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+    }
+
+    void verifyRecordsTheCheckWithoutActivating()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        KeyDetailsSection *details = screen.detailsSection();
+        QVERIFY(details->infoRows().size() == 3); // not verified yet: no "Last Verified"
+        click(details->verifyButton());
+        QCOMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validating);
+        QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
+        QVERIFY(!settings.apiKeyProfiles().first().isActive);
+        QVERIFY(settings.activeProfileId().isNull());
+        // The spinner runs its own second, then shows the outcome.
+        QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validated);
+        QCOMPARE(details->infoRows().size(), 4);
+        QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
+
+        // The eye shows the identifiers whole, and hides them again.
+        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        click(details->eyeButton());
+        QCOMPARE(details->infoRows().at(0)->shownText(), m_staging.keyID);
+        click(details->eyeButton());
+        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+    }
+
+    void anUnreadableKeyListIsShown()
+    {
+        // A keychain that holds the list but refuses to hand it out.
+        class UnreadableList : public SecretStore {
+        public:
+            QCoro::Task<std::optional<QByteArray>> read(QString account) override
+            {
+                if (account == QLatin1String("APIKeyProfiles"))
+                    throw SecretStoreError(SecretStoreError::Operation::Read, account, QStringLiteral("access denied"));
+                co_return std::nullopt;
+            }
+            QCoro::Task<void> write(QString, QByteArray) override { co_return; }
+            QCoro::Task<void> remove(QString) override { co_return; }
+        } store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        QVERIFY2(screen.errorBannerText().contains(QStringLiteral("access denied")),
+                 qPrintable(screen.errorBannerText()));
     }
 
 private:
