@@ -302,6 +302,23 @@ private slots:
         QVERIFY(entity.hasUnsavedChanges());
     }
 
+    void editingTheActiveKeyRefreshesItsSingleKeyCopy()
+    {
+        const APIKeyProfile active = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        Fixture f({active});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        APIKeyProfile edited = *entity.profile(active.id);
+        edited.keyID = QStringLiteral("AAA7654321");
+        QVERIFY(testing::waitFor(entity.updateProfile(edited)));
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("AAA7654321")));
+        QCOMPARE(f.store.items().value(QStringLiteral("APIKeyID")), QByteArray("AAA7654321"));
+        QVERIFY(entity.profile(active.id)->isActive);
+
+        // A profile that is not stored is not added.
+        QVERIFY(testing::waitFor(entity.updateProfile(stored(QStringLiteral("X"), QStringLiteral("X")))));
+        QCOMPARE(entity.profiles().size(), 1);
+    }
+
     void keychainFailuresAreReported_data()
     {
         QTest::addColumn<int>("operation");
