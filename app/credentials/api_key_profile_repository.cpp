@@ -128,7 +128,12 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
                 if (storedNow && storedBefore && !sameKeyMaterial(*storedNow, *storedBefore))
                     return std::nullopt;
                 recorded = storedNow.has_value();
-                return profiles::replacingById(list, checked);
+                if (!storedNow)
+                    return list;
+                // Which profile is active may have changed meanwhile; the check does not decide that.
+                APIKeyProfile outcome = checked;
+                outcome.isActive = storedNow->isActive;
+                return profiles::replacingById(list, outcome);
             });
     } catch (const SecretStoreError &error) {
         qCCritical(lcStatistics).noquote()

@@ -1,5 +1,6 @@
 #include "pending_changes_indicator.h"
 
+#include "elided_label.h"
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
@@ -26,9 +27,12 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_title =
         makeLabel(tr("Pending Changes"), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
     m_title->setObjectName(QStringLiteral("title"));
-    m_detail = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this);
+    // The summary follows every keystroke; a one-line elided label keeps that
+    // from re-laying out the form each time.
+    m_detail = new ElidedLabel(this);
     m_detail->setObjectName(QStringLiteral("detail"));
-    m_detail->setMinimumHeight(m_detail->fontMetrics().height());
+    m_detail->setFont(kit::font(TextStyle::Caption2));
+    m_detail->setColor(theme::color(ColorRole::SecondaryText));
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
@@ -62,8 +66,7 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
 {
     setSaving(isSaving);
     const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
-    if (m_detail->text() != detail)
-        m_detail->setText(detail);
+    m_detail->setText(detail);
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
     m_discard->setEnabled(!discardDisabled);

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace tessaro::kit {
 
+class ElidedLabel;
 class SymbolView;
 class TintedButton;
 
@@ -39,7 +40,7 @@ private:
     bool m_saving = false;
     SymbolView *m_icon;
     QLabel *m_title;
-    QLabel *m_detail;
+    ElidedLabel *m_detail;
     TintedButton *m_discard;
     TintedButton *m_save;
     QVariantAnimation m_pulse;

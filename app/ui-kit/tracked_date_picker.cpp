@@ -1,6 +1,7 @@
 #include "tracked_date_picker.h"
 
 #include "field_frame.h"
+#include "field_header.h"
 #include "field_style.h"
 #include "kit_style.h"
 #include "symbol_view.h"
@@ -30,38 +31,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(new SymbolView(m_options.icon, m_options.iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *labelRow = new QHBoxLayout;
-    labelRow->setSpacing(4);
-    auto *label =
-        makeLabel(m_options.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
-    label->setObjectName(QStringLiteral("label"));
-    label->setWordWrap(false);
-    labelRow->addWidget(label);
-    if (m_options.isRequired) {
-        auto *star =
-            makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), this, QFont::DemiBold);
-        star->setObjectName(QStringLiteral("required"));
-        labelRow->addWidget(star);
-    }
-    labelRow->addStretch(1);
-    titles->addLayout(labelRow);
-    if (m_options.subtitle) {
-        auto *subtitle =
-            makeLabel(*m_options.subtitle, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
-        subtitle->setObjectName(QStringLiteral("subtitle"));
-        titles->addWidget(subtitle);
-    }
-    header->addLayout(titles, 1);
-    m_headerSymbol = new SymbolView(QStringLiteral("xmark.circle.fill"), m_options.iconColor, 14, 16, false, this);
-    m_headerSymbol->setObjectName(QStringLiteral("validationSymbol"));
-    m_headerSymbol->hide();
+    const FieldHeader header = buildFieldHeader(
+        this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired, m_options.subtitle,
+               QStringLiteral("xmark.circle.fill")});
+    m_headerSymbol = header.validationSymbol;
     m_animation = new ValidationAnimationModifier(m_headerSymbol);
-    header->addWidget(m_headerSymbol, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->addLayout(header.layout);
 
     auto *block = new QVBoxLayout;
     block->setSpacing(4);
@@ -118,6 +93,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
         if (m_guard)
             m_field->setWrappedValue(value);
     });
+    // An empty field keeps showing the current time, not the time the row was built.
+    m_nowTicker.setInterval(30000);
+    connect(&m_nowTicker, &QTimer::timeout, this, [this] {
+        if (!m_focused)
+            pushValue();
+    });
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedDatePicker::pushValue);
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
     pushValue();
@@ -139,6 +120,11 @@ void TrackedDatePicker::pushValue()
     if (!m_guard)
         return;
     // An empty field shows "now", read afresh on every push, and stays empty.
+    const bool empty = !m_field->wrappedValue().has_value();
+    if (empty && !m_nowTicker.isActive())
+        m_nowTicker.start();
+    else if (!empty)
+        m_nowTicker.stop();
     const QDateTime shown = m_field->wrappedValue().value_or(QDateTime::currentDateTime());
     if (m_edit->dateTime() != shown) {
         const QSignalBlocker block(m_edit);

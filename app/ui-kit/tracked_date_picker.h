@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -67,6 +68,7 @@ private:
     SymbolView *m_messageSymbol = nullptr;
     QLabel *m_message = nullptr;
     QLabel *m_fix = nullptr;
+    QTimer m_nowTicker;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrackedDatePicker::Components)

@@ -2,6 +2,7 @@
 
 #include "character_count_view.h"
 #include "field_frame.h"
+#include "field_header.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
 #include "secure_text_editor.h"
@@ -61,38 +62,12 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     column->setSpacing(8);
 
     // Header: symbol, label with "*", subtitle, and the validation symbol.
-    auto *header = new QHBoxLayout;
-    header->addWidget(new SymbolView(m_options.icon, m_options.iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *labelRow = new QHBoxLayout;
-    labelRow->setSpacing(4);
-    auto *label =
-        makeLabel(m_options.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
-    label->setObjectName(QStringLiteral("label"));
-    label->setWordWrap(false);
-    labelRow->addWidget(label);
-    if (m_options.isRequired) {
-        auto *star =
-            makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), this, QFont::DemiBold);
-        star->setObjectName(QStringLiteral("required"));
-        labelRow->addWidget(star);
-    }
-    labelRow->addStretch(1);
-    titles->addLayout(labelRow);
-    if (m_options.subtitle) {
-        auto *subtitle =
-            makeLabel(*m_options.subtitle, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
-        subtitle->setObjectName(QStringLiteral("subtitle"));
-        titles->addWidget(subtitle);
-    }
-    header->addLayout(titles, 1);
-    m_headerSymbol = new SymbolView(QStringLiteral("checkmark.circle.fill"), m_options.iconColor, 14, 16, false, this);
-    m_headerSymbol->setObjectName(QStringLiteral("validationSymbol"));
-    m_headerSymbol->hide();
+    const FieldHeader header = buildFieldHeader(
+        this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired, m_options.subtitle,
+               QStringLiteral("checkmark.circle.fill")});
+    m_headerSymbol = header.validationSymbol;
     m_animation = new ValidationAnimationModifier(m_headerSymbol);
-    header->addWidget(m_headerSymbol, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->addLayout(header.layout);
 
     // Field block: the input on its frame, then the footer.
     auto *block = new QVBoxLayout;

@@ -69,6 +69,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
         m_markerHost = m_card ? m_card : m_inner;
         m_marker = new ChangeIndicator(m_markerHost);
         m_marker->adjustSize();
+        m_marker->hide();
         m_markerHost->installEventFilter(this);
     }
     refresh();
@@ -80,7 +81,8 @@ void TrackedEntityFrame::refresh()
         return;
     const bool pending = m_entity && m_entity->hasUnsavedChanges();
     if (m_bar) {
-        m_barHolder->setVisible(pending);
+        if (m_barHolder->isHidden() == pending)
+            m_barHolder->setVisible(pending);
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving());
@@ -91,12 +93,12 @@ void TrackedEntityFrame::refresh()
         if (invalid)
             m_block->setResult(m_entity->validationResult());
     }
-    if (m_marker) {
-        m_marker->setVisible(pending);
+    if (m_marker && m_marker->isShownTarget() != pending) {
         if (pending) {
             placeMarker();
             m_marker->raise();
         }
+        m_marker->setShownAnimated(pending);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "symbol_view.h"
 
+#include <QEvent>
+
 namespace tessaro::kit {
 
 namespace {
@@ -13,6 +15,8 @@ ValidationAnimationModifier::ValidationAnimationModifier(SymbolView *symbol)
     , m_symbol(symbol)
 {
     m_shown = symbol->isVisibleTo(symbol->parentWidget());
+    // A pulse only runs while the symbol is on screen.
+    symbol->installEventFilter(this);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         if (!m_symbol)
             return;
@@ -65,6 +69,17 @@ void ValidationAnimationModifier::setShown(bool shown, bool animated)
     }
     m_symbol->setVisible(shown);
     applyStatic();
+}
+
+bool ValidationAnimationModifier::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_symbol && m_type == AnimationType::pulse) {
+        if (event->type() == QEvent::Hide && m_animation.state() == QAbstractAnimation::Running)
+            m_animation.pause();
+        else if (event->type() == QEvent::Show && m_animation.state() == QAbstractAnimation::Paused)
+            m_animation.resume();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ValidationAnimationModifier::applyStatic()

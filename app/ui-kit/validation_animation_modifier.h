@@ -27,6 +27,9 @@ public:
     void setShown(bool shown, bool animated = true);
     bool isPulsing() const { return m_pulsing; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyStatic();
 

@@ -10,10 +10,10 @@
 namespace testing {
 
 // Runs the event loop until `task` finishes and returns its value or rethrows
-// its exception. Use this rather than QCoro::waitFor: the latter never returns
+// its exception. Pass a temporary or std::move(task). Use this rather than QCoro::waitFor: the latter never returns
 // when the awaited task throws.
 template<typename T>
-T waitFor(QCoro::Task<T> &&task)
+T waitFor(QCoro::Task<T> task)
 {
     QEventLoop loop;
     bool done = false;
@@ -38,12 +38,6 @@ T waitFor(QCoro::Task<T> &&task)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
-}
-
-template<typename T>
-T waitFor(QCoro::Task<T> &task)
-{
-    return waitFor(std::move(task));
 }
 
 } // namespace testing

@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(withCustom(QString()).message(), QStringLiteral("Field is required"));
     }
 
+    // A rule cannot reach its field, so offering "Auto-trim" from it would be
+    // a button that does nothing.
+    void tooLongFromARuleOffersNoAutoFixThatCannotRun()
+    {
+        const TextRule rule = textRule(ValidationRequirement::required, {ValidationCheck::tooLong(5)}, std::nullopt,
+                                       QStringLiteral("Subtitle"));
+        const ValidationResult result = rule(QStringLiteral("far too long"));
+        QCOMPARE(result.message(), QStringLiteral("Subtitle is 7 characters too long"));
+        QVERIFY(result.actionGuidance());
+        QCOMPARE(result.actionGuidance()->primaryAction.title, QStringLiteral("Edit manually"));
+        QCOMPARE(result.actionGuidance()->primaryAction.type.kind(),
+                 ActionGuidance::Action::ActionType::Kind::manual);
+        QVERIFY(result.actionGuidance()->alternativeActions.isEmpty());
+    }
+
     void ruleLanguageConstructorDefaultsTheFieldName()
     {
         Tracked<QString> field(QString(), ValidationRequirement::required, {});

@@ -301,14 +301,19 @@ ValidationResult ValidationResult::tooLong(const QString &field, qint64 limit, q
     const bool critical = current > 2 * limit;
     const QString excess = QString::number(current - limit);
     const QString limitText = QString::number(limit);
-    ActionGuidance guidance{{tr("Auto-trim to %1").arg(limitText),
-                             tr("Automatically shorten to meet App Store requirements"),
-                             ActionType::autoFix(std::move(autoFix))},
-                            {{tr("Edit manually"), tr("Remove %1 characters yourself").arg(excess),
-                              ActionType::manual({tr("Remove %1 characters").arg(excess),
-                                                  tr("Keep the most important words"), tr("Make every word count")})}},
-                            tooLongHelpUrl(),
-                            tr("1-2 minutes")};
+    const ActionGuidance::Action editManually{
+        tr("Edit manually"), tr("Remove %1 characters yourself").arg(excess),
+        ActionType::manual({tr("Remove %1 characters").arg(excess), tr("Keep the most important words"),
+                            tr("Make every word count")})};
+    // Without a handler there is nothing that could trim, so no auto-trim is offered.
+    ActionGuidance guidance = autoFix
+        ? ActionGuidance{{tr("Auto-trim to %1").arg(limitText),
+                          tr("Automatically shorten to meet App Store requirements"),
+                          ActionType::autoFix(std::move(autoFix))},
+                         {editManually},
+                         tooLongHelpUrl(),
+                         tr("1-2 minutes")}
+        : ActionGuidance{editManually, {}, tooLongHelpUrl(), tr("1-2 minutes")};
     const DisplayBehavior display = critical ? DisplayBehavior{DisplayBehavior::DisplayTiming::immediate(), 900,
                                                                DisplayBehavior::DisplayStyle::critical}
                                              : DisplayBehavior{DisplayBehavior::DisplayTiming::onInteraction(), 700,

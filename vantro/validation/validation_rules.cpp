@@ -71,7 +71,7 @@ std::optional<ValidationResult> ValidationCheck::evaluate(const QString &value, 
     switch (m_kind) {
     case Kind::tooLong:
         if (length > m_limit)
-            return ValidationResult::tooLong(field, m_limit, length, [] {});
+            return ValidationResult::tooLong(field, m_limit, length, {});
         return std::nullopt;
     case Kind::tooShort:
         if (length < m_limit)

@@ -157,6 +157,27 @@ private slots:
         QVERIFY(!stored.isActive);
     }
 
+    void aCheckNeverLeavesTwoProfilesActive()
+    {
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("a")),
+                            b = profile(QStringLiteral("b"), QStringLiteral("XYZ9876543"));
+        testing::waitFor(f.repository.addProfile(a));
+        testing::waitFor(f.repository.addProfile(b));
+        testing::waitFor(f.repository.setActiveProfile(a.id));
+        const APIKeyProfile activeWhenChecked = f.repository.activeProfile().value();
+
+        f.checker.holdUntilReleased = true;
+        auto check = f.repository.validateProfile(activeWhenChecked);
+        testing::waitFor(f.repository.setActiveProfile(b.id));
+        f.checker.release();
+        QVERIFY(testing::waitFor(std::move(check)).success);
+
+        QCOMPARE(f.repository.activeProfile()->id, b.id);
+        QVERIFY(!f.repository.profiles().first().isActive);
+        QVERIFY(f.repository.profiles().first().isValid);
+    }
+
     void migratesTheSingleKeyOnce()
     {
         Fixture f;

@@ -236,9 +236,13 @@ private slots:
         QVERIFY(masked->isMasked());
         QCOMPARE(masked->maskText(), QString(9, QChar(0x2022)));
         QVERIFY(!masked->maskText().contains(QLatin1Char('5')));
+        QCOMPARE(masked->editor()->palette().color(QPalette::Text).alpha(), 0); // nothing shows through
 
-        focus(&row, masked->editor());
-        QVERIFY(masked->isFocused());
+        row.show();
+        row.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&row));
+        QTest::mouseClick(masked->editor()->viewport(), Qt::LeftButton); // a tap anywhere in it
+        QTRY_VERIFY(masked->isFocused());
         QVERIFY(!masked->isMasked());
         QVERIFY(!row.isFocused()); // the masked editor keeps its own focus
         QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 0.0);

@@ -67,7 +67,15 @@ private slots:
 
         entity.name.setWrappedValue(QStringLiteral("Old"));
         QVERIFY(!form->pendingChanges()->isVisible());
-        QVERIFY(!form->changeIndicator()->isVisible());
+        // The marker fades out, then leaves.
+        QVERIFY(!form->changeIndicator()->isShownTarget());
+        QTRY_VERIFY(!form->changeIndicator()->isVisible());
+        // Changing again mid-fade brings it back.
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        entity.name.setWrappedValue(QStringLiteral("Old"));
+        entity.name.setWrappedValue(QStringLiteral("Newest"));
+        QTest::qWait(300);
+        QVERIFY(form->changeIndicator()->isVisible());
     }
 
     void saveIsDisabledFromThePressUntilItEndsAndRunsOnce()

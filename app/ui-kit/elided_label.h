@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tessaro::kit {
+
+// One line of plain text, cut with an ellipsis to the width it is given. A
+// new text only repaints: the layout around it never recomputes, so a label
+// that follows every keystroke stays cheap however long its text grows.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setColor(const QColor &color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+} // namespace tessaro::kit
