@@ -1,13 +1,16 @@
 // Loads a catalogue of 200 apps with 10 versions each from the loopback fake
-// server. The shortest possible load is the apps request followed by one
-// round of versions requests all in flight at once ("floor_ms": one apps
-// request plus one versions request, measured on the same server).
+// server, every reply delayed by 50 ms. The shortest possible load is the
+// apps request followed by one round of versions requests all in flight at
+// once ("floor_ms": one apps request plus one versions request, measured on
+// the same server); "ratio" compares the load with that floor.
 //
-// Run with every reply delayed by 0 and by 50 ms: the fake answers its
-// requests one at a time under its store lock, so past a point the load is
-// bound by the fake's own work, not by the latency. A load whose time barely
-// changes when 50 ms are added to every reply has no serial chain of
-// requests; "ratio" compares the load with the floor.
+// App Store Connect speaks HTTP/2, where the requests of a load share one
+// multiplexed connection. The fake speaks HTTP/1.1, where one network manager
+// keeps at most six connections to a host. "multiplexed" spreads the requests
+// over a pool of managers to stand in for HTTP/2; "http1" runs them over the
+// application's executor as it is, six at a time. "transport_ms" is the
+// apps request plus the 200 versions requests sent at once straight through
+// the gateway, without the service: the best the transport and the fake allow.
 #include "app_store_connect_api.h"
 #include "asc_request_provider.h"
 #include "default_application_service.h"
@@ -18,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
@@ -27,36 +31,74 @@ using namespace tessaro;
 namespace {
 
 constexpr int kApps = 200;
+constexpr int kPool = 48; // managers: 6 connections each, one round of 200 requests
 constexpr int kVersionsPerApp = 10;
+
+// Spreads requests over several executors, each with its own connections.
+class PooledExecutor final : public RequestExecutor {
+public:
+    explicit PooledExecutor(int size)
+    {
+        for (int i = 0; i < size; ++i)
+            m_pool.push_back(std::make_shared<NetworkRequestExecutor>());
+    }
+    QCoro::Task<HttpResponse> perform(HttpRequest request) override
+    {
+        const std::shared_ptr<RequestExecutor> executor = m_pool[m_next++ % m_pool.size()];
+        co_return co_await executor->perform(std::move(request));
+    }
+
+private:
+    std::vector<std::shared_ptr<RequestExecutor>> m_pool;
+    size_t m_next = 0;
+};
 
 struct Catalogue {
     fakes::TestKeyPair key = fakes::generateEcKey();
     fakes::FakeAscServer server{{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem}};
-    std::shared_ptr<AscRequestProvider> provider;
+    std::shared_ptr<AscRequestProvider> http1;
+    std::shared_ptr<AscRequestProvider> multiplexed;
 
     Catalogue()
     {
+        // Every open connection holds a worker of the fake.
+        server.setWorkerThreads(kPool * 6 + 16);
         if (!server.start())
             qFatal("the fake server did not start");
+        // Relationships carry their data, as App Store Connect sends them
+        // with included resources: an app lists its versions, and a version
+        // without a build says so.
         for (int a = 0; a < kApps; ++a) {
             const QString id = QStringLiteral("app-%1").arg(a, 3, 10, QLatin1Char('0'));
-            server.put(QStringLiteral("apps"), id,
-                       QJsonObject{{QStringLiteral("name"), id},
-                                   {QStringLiteral("bundleId"), QStringLiteral("com.example.") + id},
-                                   {QStringLiteral("sku"), id},
-                                   {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
-            for (int v = 0; v < kVersionsPerApp; ++v)
-                server.put(
-                    QStringLiteral("appStoreVersions"), QStringLiteral("%1-v%2").arg(id).arg(v),
-                    QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
-                                {QStringLiteral("versionString"), QStringLiteral("1.%1").arg(v)},
-                                {QStringLiteral("appVersionState"), QStringLiteral("READY_FOR_SALE")}},
-                    QJsonObject{{QStringLiteral("app"), fakes::FakeAscServer::toOne(QStringLiteral("apps"), id)}});
+            QJsonArray versions;
+            for (int v = 0; v < kVersionsPerApp; ++v) {
+                const QString versionId = QStringLiteral("%1-v%2").arg(id).arg(v);
+                versions.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("appStoreVersions")},
+                                            {QStringLiteral("id"), versionId}});
+                server.put(QStringLiteral("appStoreVersions"), versionId,
+                           QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                                       {QStringLiteral("versionString"), QStringLiteral("1.%1").arg(v)},
+                                       {QStringLiteral("appVersionState"), QStringLiteral("READY_FOR_SALE")}},
+                           QJsonObject{{QStringLiteral("app"), fakes::FakeAscServer::toOne(QStringLiteral("apps"), id)},
+                                       {QStringLiteral("build"), QJsonObject{{QStringLiteral("data"), QJsonValue()}}}});
+            }
+            server.put(
+                QStringLiteral("apps"), id,
+                QJsonObject{{QStringLiteral("name"), id},
+                            {QStringLiteral("bundleId"), QStringLiteral("com.example.") + id},
+                            {QStringLiteral("sku"), id},
+                            {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}},
+                QJsonObject{{QStringLiteral("appStoreVersions"), QJsonObject{{QStringLiteral("data"), versions}}}});
         }
         server.setDefaultPageSize(kApps);
-        provider = std::make_shared<AscRequestProvider>(
-            ApiConfiguration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.privateKeyBase64(), 1200},
-            std::make_shared<NetworkRequestExecutor>(), server.baseUrl());
+        server.setLatency(
+            std::chrono::milliseconds(qEnvironmentVariableIsSet("LAT") ? qEnvironmentVariableIntValue("LAT") : 50));
+        const ApiConfiguration configuration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"),
+                                             key.privateKeyBase64(), 1200};
+        http1 = std::make_shared<AscRequestProvider>(configuration, std::make_shared<NetworkRequestExecutor>(),
+                                                     server.baseUrl());
+        multiplexed = std::make_shared<AscRequestProvider>(configuration, std::make_shared<PooledExecutor>(kPool),
+                                                           server.baseUrl());
     }
 };
 
@@ -67,9 +109,9 @@ Catalogue &catalogue()
 }
 
 // The critical path: the apps request, then one versions request.
-double floorMilliseconds()
+double floorMilliseconds(const std::shared_ptr<AscRequestProvider> &provider)
 {
-    AppStoreConnectAPI api(catalogue().provider);
+    AppStoreConnectAPI api(provider);
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer timer;
@@ -81,13 +123,31 @@ double floorMilliseconds()
     return best;
 }
 
-void BM_LoadCatalogue(benchmark::State &state)
+// The apps request, then all 200 versions requests sent at once straight
+// through the gateway: what the transport and the fake allow at best.
+double transportMilliseconds(const std::shared_ptr<AscRequestProvider> &provider)
 {
-    // Latencies only grow (the fake keeps the largest), so the runs go from
-    // the smallest latency up.
-    catalogue().server.setLatency(std::chrono::milliseconds(state.range(0)));
-    const double floor = floorMilliseconds();
-    DefaultApplicationService service(catalogue().provider);
+    AppStoreConnectAPI api(provider);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        testing::waitFor(api.fetchApps());
+        std::vector<QCoro::Task<ApiListDocument>> round;
+        for (int a = 0; a < kApps; ++a)
+            round.push_back(api.fetchAppStoreVersions(QStringLiteral("app-%1").arg(a, 3, 10, QLatin1Char('0'))));
+        for (auto &request : round)
+            testing::waitFor(std::move(request));
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void loadCatalogue(benchmark::State &state, const std::shared_ptr<AscRequestProvider> &provider)
+{
+    const double floor = floorMilliseconds(provider);
+    const double transport = transportMilliseconds(provider);
+    DefaultApplicationService service(provider);
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -103,14 +163,21 @@ void BM_LoadCatalogue(benchmark::State &state)
     state.counters["floor_ms"] = floor;
     state.counters["load_ms"] = mean;
     state.counters["ratio"] = mean / floor;
+    state.counters["transport_ms"] = transport;
+    state.counters["ratio_to_transport"] = mean / transport;
 }
-BENCHMARK(BM_LoadCatalogue)
-    ->ArgName("latency_ms")
-    ->Arg(0)
-    ->Arg(50)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+
+void BM_LoadCatalogue_multiplexed(benchmark::State &state)
+{
+    loadCatalogue(state, catalogue().multiplexed);
+}
+BENCHMARK(BM_LoadCatalogue_multiplexed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadCatalogue_http1(benchmark::State &state)
+{
+    loadCatalogue(state, catalogue().http1);
+}
+BENCHMARK(BM_LoadCatalogue_http1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -39,10 +39,11 @@ std::optional<QString> iconURL(const std::optional<QJsonObject> &asset);
 // version of the apps reply that belongs to it, or to none.
 class AppConnectAppDetailsRepository {
 public:
-    // More than one HTTP/1.1 client keeps connections to a host, and enough
-    // streams to keep an HTTP/2 connection busy, without firing a request per
-    // app of a 200-app page at the service at once.
-    static constexpr int kDefaultMaxConcurrentRequests = 64;
+    // One round for a whole first page of the catalogue (200 apps), and never
+    // more than that however many apps a reply lists. The transport bounds the
+    // connections further: six per host over HTTP/1.1, one multiplexed
+    // connection over HTTP/2.
+    static constexpr int kDefaultMaxConcurrentRequests = 200;
 
     explicit AppConnectAppDetailsRepository(std::shared_ptr<AppStoreConnectAPI> api,
                                             int maxConcurrentRequests = kDefaultMaxConcurrentRequests);

@@ -91,7 +91,7 @@ public:
     void syncRemovedLanguage(const QString &locale);
     void syncPrimaryLanguage(const QString &locale);
 
-    // Requires the app to be held by a shared pointer.
+    // The seed refers back to the app only when a shared pointer holds it.
     AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;
 
     // Apps are the same app when id and bundle id agree.

@@ -53,16 +53,10 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
     if (!existing.data.isEmpty())
         co_return std::pair{existing.data.first(), created};
 
-    asc::WriteDocument document(QStringLiteral("appInfoLocalizations"));
-    document.set(QStringLiteral("locale"), locale)
-        .set(QStringLiteral("name"), content.name)
-        .setIfPresent(QStringLiteral("subtitle"), content.subtitle)
-        .setIfPresent(QStringLiteral("privacyPolicyUrl"), privacyPolicy)
-        .setIfPresent(QStringLiteral("privacyChoicesUrl"), privacyChoices)
-        .relate(QStringLiteral("appInfo"), QStringLiteral("appInfos"), content.appInfoId);
     const ApiDocument info = co_await sendForResource(
-        provider,
-        asc::WireRequest{QByteArrayLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), {}, document.toJson()});
+        provider, asc::CreateAppInfoLocalization{content.appInfoId, locale, content.name, content.subtitle,
+                                                 privacyPolicy, privacyChoices}
+                      .toWire());
     co_return std::pair{info.data, created};
 }
 

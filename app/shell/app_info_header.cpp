@@ -6,7 +6,7 @@
 #include "application_service.h"
 #include "application_state.h"
 #include "busy_indicator.h"
-#include "status_badge.h"
+#include "shell_status_badge.h"
 #include "symbols.h"
 #include "theme.h"
 #include "version_selector.h"

@@ -1,9 +1,9 @@
 #include "app_selection_card.h"
 
-#include "app_icon_view.h"
+#include "app_card_icon.h"
 #include "app_selector_card.h"
 #include "eliding_label.h"
-#include "status_badge.h"
+#include "shell_status_badge.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -38,7 +38,7 @@ QLabel *makeLabel(QWidget *parent, TextStyle style, ColorRole color, QFont::Weig
 AppSelectionCard::AppSelectionCard(AppStore::AppPtr app, AppIconLoader *iconLoader, QWidget *parent)
     : QAbstractButton(parent)
     , m_app(std::move(app))
-    , m_icon(new AppIconView(60, 14, iconLoader, this))
+    , m_icon(new AppCardIcon(60, 14, iconLoader, this))
     , m_name(makeLabel(this, TextStyle::Headline, ColorRole::PrimaryText, QFont::Medium, true))
     , m_bundleId(makeLabel(this, TextStyle::Subheadline, ColorRole::SecondaryText, QFont::Normal, true))
     , m_versionLine(new QWidget(this))

@@ -10,7 +10,7 @@ class QLabel;
 namespace tessaro {
 
 class AppIconLoader;
-class AppIconView;
+class AppCardIcon;
 class StatusBadge;
 
 // One app of the picker: icon, name, bundle identifier, a line about its
@@ -31,7 +31,7 @@ public:
     QString versionText() const;
     // The symbol of the selection mark for the current flags.
     QString selectionMarkSymbol() const;
-    AppIconView *iconView() const { return m_icon; }
+    AppCardIcon *iconView() const { return m_icon; }
     StatusBadge *statusBadge() const { return m_badge; }
 
 signals:
@@ -49,7 +49,7 @@ private:
     AppStore::AppPtr m_app;
     bool m_selected = false;
     bool m_hovered = false;
-    AppIconView *m_icon;
+    AppCardIcon *m_icon;
     QLabel *m_name;
     QLabel *m_bundleId;
     QWidget *m_versionLine;

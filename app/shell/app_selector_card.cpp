@@ -1,6 +1,6 @@
 #include "app_selector_card.h"
 
-#include "app_icon_view.h"
+#include "app_card_icon.h"
 #include "eliding_label.h"
 #include "symbols.h"
 #include "theme.h"
@@ -44,7 +44,7 @@ void setTextColor(QLabel *label, const QColor &color)
 
 AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     : QAbstractButton(parent)
-    , m_icon(new AppIconView(44, 10, iconLoader, this))
+    , m_icon(new AppCardIcon(44, 10, iconLoader, this))
     , m_title(new ElidingLabel(this))
     , m_subtitle(new ElidingLabel(this))
     , m_chevron(new QLabel(this))

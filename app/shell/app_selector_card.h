@@ -12,7 +12,7 @@ class QLabel;
 namespace tessaro {
 
 class AppIconLoader;
-class AppIconView;
+class AppCardIcon;
 
 // The icon address of an app: the first build of its current version carries
 // it. None when any link is missing, the text is empty or does not parse.
@@ -33,7 +33,7 @@ public:
 
     QString titleText() const;
     QString subtitleText() const;
-    AppIconView *iconView() const { return m_icon; }
+    AppCardIcon *iconView() const { return m_icon; }
 
     QSize sizeHint() const override;
 
@@ -46,7 +46,7 @@ private:
     AppStore::AppPtr m_app;
     bool m_selectable = false;
     QMetaObject::Connection m_appConnections[3];
-    AppIconView *m_icon;
+    AppCardIcon *m_icon;
     QLabel *m_title;
     QLabel *m_subtitle;
     QLabel *m_chevron;

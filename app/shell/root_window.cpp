@@ -50,7 +50,10 @@ RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *
     setMinimumSize(900, 600);
     setCentralWidget(m_stack);
     connect(&m_app, &TessaroApp::connectionChanged, this, &RootWindow::showContent);
-    showContent();
+    // Nothing is built before the stored keys have been looked at, so a
+    // returning user's window never starts out as the welcome flow.
+    if (m_app.hasEvaluated())
+        showContent();
 }
 
 void RootWindow::showContent()

@@ -41,7 +41,7 @@ public:
     RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *parent = nullptr,
                DetailScreenFactory screenFactory = makeDetailScreen);
 
-    enum class Page { welcome, loading, main };
+    enum class Page { none, welcome, loading, main };
     Page page() const { return m_page; }
     TessaroView *mainView() const { return m_mainView; }
     QWidget *welcomePage() const { return m_welcome; }
@@ -55,7 +55,7 @@ private:
     WelcomeFactory m_welcomeFactory;
     DetailScreenFactory m_screenFactory;
     QStackedWidget *m_stack;
-    Page m_page = Page::welcome;
+    Page m_page = Page::none;
     QPointer<QWidget> m_welcome;
     QPointer<QLabel> m_notice;
     QPointer<LoadingView> m_loading;

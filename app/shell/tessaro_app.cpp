@@ -105,6 +105,7 @@ void TessaroApp::handleActiveProfileChange()
 
 void TessaroApp::initializeServices(const AppConnectionStatus &status)
 {
+    m_evaluated = true;
     // Any load still running belongs to the connection being replaced.
     ++m_generation;
     if (status.kind() == AppConnectionStatus::Kind::authenticated) {

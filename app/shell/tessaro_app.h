@@ -59,6 +59,8 @@ public:
     void reloadApps();
 
     const AppConnectionStatus &appStatus() const { return m_appStatus; }
+    // Whether the stored profiles have been evaluated at least once.
+    bool hasEvaluated() const { return m_evaluated; }
     const std::shared_ptr<ApplicationService> &applicationService() const { return m_applicationService; }
     const std::shared_ptr<AppReleaseService> &appReleaseService() const { return m_appReleaseService; }
     const std::shared_ptr<ApplicationState> &appState() const { return m_appState; }
@@ -85,6 +87,7 @@ private:
     // Bumped by every new connection and every reload; a load whose number is
     // no longer current drops its result.
     quint64 m_generation = 0;
+    bool m_evaluated = false;
     int m_loadsInFlight = 0;
 };
 

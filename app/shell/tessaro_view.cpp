@@ -6,8 +6,8 @@
 #include "application_state.h"
 #include "console.h"
 #include "navigation_text.h"
+#include "shell_status_badge.h"
 #include "sidebar_view.h"
-#include "status_badge.h"
 #include "symbols.h"
 #include "theme.h"
 

@@ -30,16 +30,16 @@ WireRequest ListAppCategories::toWire() const
 
 WireRequest ListApps::toWire() const
 {
-    return get(QStringLiteral("/v1/apps"),
-               QueryBuilder()
-                   .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
-                   .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku",
-                                                                    "primaryLocale", "appStoreVersions",
-                                                                    "contentRightsDeclaration"})
-                   .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
-                   .add(QStringLiteral("limit"), 200)
-                   .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))
-                   .add(QStringLiteral("limit[appStoreVersions]"), 10));
+    return get(
+        QStringLiteral("/v1/apps"),
+        QueryBuilder()
+            .add(QStringLiteral("sort"), QStringLiteral("bundleId"))
+            .add(QStringLiteral("fields[apps]"), QStringList{"appInfos", "name", "bundleId", "sku", "primaryLocale",
+                                                             "appStoreVersions", "contentRightsDeclaration"})
+            .add(QStringLiteral("fields[builds]"), QStringList{"appStoreVersion", "iconAssetToken"})
+            .add(QStringLiteral("limit"), 200)
+            .add(QStringLiteral("include"), QStringLiteral("appStoreVersions"))
+            .add(QStringLiteral("limit[appStoreVersions]"), 10));
 }
 
 WireRequest ListAppStoreVersionsOfApp::toWire() const
@@ -179,6 +179,18 @@ WireRequest CreateAppStoreVersionLocalization::toWire() const
         .setIfPresent(QStringLiteral("whatsNew"), whatsNew)
         .relate(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), appStoreVersionId);
     return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), document);
+}
+
+WireRequest CreateAppInfoLocalization::toWire() const
+{
+    WriteDocument document(QStringLiteral("appInfoLocalizations"));
+    document.set(QStringLiteral("locale"), locale)
+        .set(QStringLiteral("name"), name)
+        .setIfPresent(QStringLiteral("subtitle"), subtitle)
+        .setIfPresent(QStringLiteral("privacyPolicyUrl"), privacyPolicyUrl)
+        .setIfPresent(QStringLiteral("privacyChoicesUrl"), privacyChoicesUrl)
+        .relate(QStringLiteral("appInfo"), QStringLiteral("appInfos"), appInfoId);
+    return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), document);
 }
 
 WireRequest DeleteAppStoreVersionLocalization::toWire() const

@@ -134,6 +134,18 @@ struct CreateAppStoreVersionLocalization {
     WireRequest toWire() const;
 };
 
+// POST /v1/appInfoLocalizations: the app information texts of a new locale.
+struct CreateAppInfoLocalization {
+    using Response = SingleDocument<AppInfoLocalization>;
+    QString appInfoId = {};
+    QString locale = {};
+    QString name = {};
+    std::optional<QString> subtitle = std::nullopt;
+    std::optional<QString> privacyPolicyUrl = std::nullopt;
+    std::optional<QString> privacyChoicesUrl = std::nullopt;
+    WireRequest toWire() const;
+};
+
 // DELETE /v1/appStoreVersionLocalizations/{id}
 struct DeleteAppStoreVersionLocalization {
     using Response = EmptyResponse;

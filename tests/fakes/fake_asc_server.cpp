@@ -147,10 +147,13 @@ struct FakeAscServer::State {
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
 {
     QList<QJsonObject> result;
+    const auto typeIt = store.constFind(type);
+    if (typeIt == store.constEnd())
+        return result;
     for (const QString &key : order) {
         const qsizetype slash = key.indexOf(u'/');
-        if (key.left(slash) == type)
-            result.append(store.value(type).value(key.mid(slash + 1)));
+        if (QStringView(key).left(slash) == type)
+            result.append(typeIt->value(key.mid(slash + 1)));
     }
     return result;
 }
@@ -170,8 +173,13 @@ QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, cons
     const QJsonObject relationships = parent.value(QStringLiteral("relationships")).toObject();
     if (relationships.contains(name)) {
         for (const auto &[type, id] : identifiers(relationships.value(name))) {
-            const auto it = store.value(type).find(id);
-            if (it != store.value(type).end())
+            // Looked up in place: a copy of the type's map would be detached
+            // (copied whole) by find(), and its end() would belong to another copy.
+            const auto typeIt = store.constFind(type);
+            if (typeIt == store.constEnd())
+                continue;
+            const auto it = typeIt->constFind(id);
+            if (it != typeIt->constEnd())
                 result.append(*it);
         }
         return result;
@@ -457,6 +465,9 @@ FakeAscServer::FakeAscServer(Credentials credentials)
 {
     d->credentials = std::move(credentials);
     d->server.set_payload_max_length(16 * 1024 * 1024);
+    // Headers and body leave in separate writes; without this, Nagle's algorithm
+    // and the client's delayed acknowledgement hold many replies back by tens of ms.
+    d->server.set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString target = QString::fromStdString(request.target);
         const qsizetype mark = target.indexOf(u'?');
@@ -530,7 +541,10 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         for (const auto &[name, value] : reply.headers)
             response.set_header(name.toStdString(), value.toStdString());
         if (!reply.body.isEmpty())
-            response.set_content(reply.body.toStdString(), "application/json");
+            // With the charset named, cpp-httplib leaves the body uncompressed: its
+            // brotli at full quality costs far more than it saves on loopback, and
+            // made the fake's own work dominate every timing taken against it.
+            response.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
     };
     const std::string pattern = "/.*";
     d->server.Get(pattern, handler);
@@ -630,6 +644,12 @@ QJsonObject FakeAscServer::errorDocument(int status, const QString &code, const 
                                                           {QStringLiteral("code"), code},
                                                           {QStringLiteral("title"), title},
                                                           {QStringLiteral("detail"), detail}}}}};
+}
+
+void FakeAscServer::setWorkerThreads(int count)
+{
+    const size_t workers = size_t(std::max(1, count));
+    d->server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
 }
 
 void FakeAscServer::setDefaultPageSize(int size)

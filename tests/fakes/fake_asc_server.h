@@ -54,6 +54,9 @@ public:
 
     // Binds 127.0.0.1 on a free port and serves on a thread of its own.
     bool start();
+    // How many requests the fake works on at once (each open connection holds
+    // one worker); call before start(). The default suits a single client.
+    void setWorkerThreads(int count);
     void stop();
     QUrl baseUrl() const;
 

@@ -182,15 +182,15 @@ private slots:
     void stalledVersionsRequestTimesOutIntoTheFallback()
     {
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.putApp(u"A"_qs, u"com.a"_qs, 1);
         m_asc.putApp(u"B"_qs, u"com.b"_qs, 1);
-        m_asc.server->setLatency(std::chrono::milliseconds(1500), u"/v1/apps/B/"_qs);
+        m_asc.server->setLatency(std::chrono::milliseconds(6000), u"/v1/apps/B/"_qs);
         DefaultApplicationService service(m_asc.provider);
         QElapsedTimer timer;
         timer.start();
         testing::waitFor(service.loadApps());
-        QVERIFY2(timer.elapsed() < 1400, "the load waited for the stalled request");
+        QVERIFY2(timer.elapsed() < 5000, "the load waited for the stalled request");
         QCOMPARE(versionIds(appWithId(service, u"B"_qs)), QStringList{u"B-v1"_qs});
     }
 

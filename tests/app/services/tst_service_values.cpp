@@ -1,6 +1,7 @@
 #include "app_category_names.h"
 #include "app_details.h"
 #include "app_details_conversion.h"
+#include "asc_error.h"
 #include "console.h"
 #include "environment_values.h"
 #include "log_capture.h"
@@ -77,6 +78,35 @@ private slots:
         const AppStoreError converted = AppStoreError::from(std::make_exception_ptr(std::runtime_error("disk full")));
         QCOMPARE(converted.errorDescription(), u"An error occurred: disk full"_qs);
         QCOMPARE(BasicInfoError(BasicInfoError::Case::NoCurrentApp).errorDescription(), u"No current app selected"_qs);
+    }
+
+    void clientFailuresConvertForTheScreens_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("errorCase");
+        using K = AscError::Kind;
+        using C = AppStoreError::Case;
+        QTest::newRow("unreachable") << int(K::Transport) << 0 << int(C::NetworkError);
+        QTest::newRow("timed out") << int(K::Timeout) << 0 << int(C::NetworkError);
+        QTest::newRow("401 in any form") << int(K::Status) << 401 << int(C::Unauthorized);
+        QTest::newRow("403") << int(K::Status) << 403 << int(C::InsufficientPermissions);
+        QTest::newRow("409") << int(K::Status) << 409 << int(C::Unknown);
+        QTest::newRow("unreadable reply") << int(K::Decoding) << 200 << int(C::Unknown);
+    }
+
+    void clientFailuresConvertForTheScreens()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(int, errorCase);
+        const AppStoreError converted =
+            AppStoreError::from(std::make_exception_ptr(AscError(AscError::Kind(kind), u"detail"_qs, status)));
+        QCOMPARE(int(converted.errorCase()), errorCase);
+        if (converted.errorCase() == AppStoreError::Case::NetworkError)
+            QVERIFY(converted.errorDescription().startsWith(u"Network error: "_qs));
+        const AppStoreError refused = AppStoreError::from(std::make_exception_ptr(InvalidInputError(u"bad URL"_qs)));
+        QCOMPARE(refused.errorDescription(), u"Invalid app state: bad URL"_qs);
     }
 
     void truncatedToHourDropsMinutesInLocalTime()

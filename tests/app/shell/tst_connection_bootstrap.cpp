@@ -18,8 +18,8 @@
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
 #include "root_window.h"
+#include "shell_status_badge.h"
 #include "sidebar_view.h"
-#include "status_badge.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
 #include "test_keys.h"
@@ -237,8 +237,17 @@ private slots:
         testing::waitFor(settings.load());
         testing::waitFor(settings.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
         TessaroApp app(settings, m_account.factories());
+        int welcomes = 0;
+        RootWindow window(app, [&](QWidget *parent, std::function<void()>) {
+            ++welcomes;
+            return new QWidget(parent);
+        });
+        QCOMPARE(window.page(), RootWindow::Page::none);
         LogCapture log;
         app.handleAppear();
+        // Decided before the window is first shown: no welcome flow to flash by.
+        QCOMPARE(window.page(), RootWindow::Page::main);
+        QCOMPARE(welcomes, 0);
         QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);
         QVERIFY(app.applicationService() && app.appReleaseService());
         QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loading);

@@ -1,5 +1,5 @@
+#include "app_card_icon.h"
 #include "app_icon_loader.h"
-#include "app_icon_view.h"
 #include "app_selection_card.h"
 #include "app_selector_card.h"
 #include "app_selector_sheet.h"
@@ -9,11 +9,11 @@
 #include "log_capture.h"
 #include "navigation_text.h"
 #include "shell_fixtures.h"
+#include "shell_status_badge.h"
+#include "shell_undefined_app_icon_view.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
-#include "status_badge.h"
 #include "theme.h"
-#include "undefined_app_icon_view.h"
 #include "version_selector.h"
 
 #include <QBuffer>
@@ -341,7 +341,7 @@ private slots:
         AppSelectorCard card(nullptr);
         QCOMPARE(card.titleText(), QStringLiteral("No App Selected"));
         QCOMPARE(card.subtitleText(), QStringLiteral("Select an app to continue"));
-        QCOMPARE(card.iconView()->shown(), AppIconView::Shown::placeholder);
+        QCOMPARE(card.iconView()->shown(), AppCardIcon::Shown::placeholder);
         card.setApp(fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha")));
         QCOMPARE(card.titleText(), QStringLiteral("Alpha"));
         QVERIFY(card.subtitleText().isEmpty());
@@ -371,12 +371,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("loopback");
         QTest::addColumn<int>("shown");
-        QTest::newRow("image") << "/icon.png" << true << int(AppIconView::Shown::image);
-        QTest::newRow("404") << "/missing.png" << true << int(AppIconView::Shown::placeholder);
-        QTest::newRow("not an image") << "/broken.png" << true << int(AppIconView::Shown::placeholder);
-        QTest::newRow("file scheme refused") << "file:///etc/hostname" << false << int(AppIconView::Shown::placeholder);
+        QTest::newRow("image") << "/icon.png" << true << int(AppCardIcon::Shown::image);
+        QTest::newRow("404") << "/missing.png" << true << int(AppCardIcon::Shown::placeholder);
+        QTest::newRow("not an image") << "/broken.png" << true << int(AppCardIcon::Shown::placeholder);
+        QTest::newRow("file scheme refused") << "file:///etc/hostname" << false << int(AppCardIcon::Shown::placeholder);
         QTest::newRow("data scheme refused")
-            << "data:image/png;base64,AAAA" << false << int(AppIconView::Shown::placeholder);
+            << "data:image/png;base64,AAAA" << false << int(AppCardIcon::Shown::placeholder);
     }
     void iconShowsImageOrFallsBackToPlaceholder()
     {
@@ -385,9 +385,9 @@ private slots:
         QFETCH(int, shown);
         IconServer server;
         AppIconLoader loader;
-        AppIconView view(60, 14, &loader);
+        AppCardIcon view(60, 14, &loader);
         view.setIconUrl(QUrl(loopback ? server.url(path) : path));
-        QCOMPARE(view.shown(), AppIconView::Shown::progress);
+        QCOMPARE(view.shown(), AppCardIcon::Shown::progress);
         QTRY_COMPARE_WITH_TIMEOUT(int(view.shown()), shown, 5000);
     }
 

@@ -130,16 +130,17 @@ private slots:
 
         QTest::newRow("key check") << ListAppCategories{}.toWire() << "GET"
                                    << "/v1/appCategories" << Query{{"limit", "1"}} << "null";
-        QTest::newRow("apps") << ListApps{}.toWire() << "GET"
-                              << "/v1/apps"
-                              << Query{{"sort", "bundleId"},
-                                       {"fields[apps]",
-                                        "appInfos,name,bundleId,sku,primaryLocale,appStoreVersions,contentRightsDeclaration"},
-                                       {"fields[builds]", "appStoreVersion,iconAssetToken"},
-                                       {"limit", "200"},
-                                       {"include", "appStoreVersions"},
-                                       {"limit[appStoreVersions]", "10"}}
-                              << "null";
+        QTest::newRow("apps")
+            << ListApps{}.toWire() << "GET"
+            << "/v1/apps"
+            << Query{{"sort", "bundleId"},
+                     {"fields[apps]",
+                      "appInfos,name,bundleId,sku,primaryLocale,appStoreVersions,contentRightsDeclaration"},
+                     {"fields[builds]", "appStoreVersion,iconAssetToken"},
+                     {"limit", "200"},
+                     {"include", "appStoreVersions"},
+                     {"limit[appStoreVersions]", "10"}}
+            << "null";
         QTest::newRow("versions of an app")
             << ListAppStoreVersionsOfApp{"app-1"}.toWire() << "GET"
             << "/v1/apps/app-1/appStoreVersions"
@@ -252,6 +253,12 @@ private slots:
             << "POST"
             << "/v1/appStoreVersionLocalizations" << Query{}
             << R"({"data":{"attributes":{"description":"Texte","locale":"fr-FR","whatsNew":"Nouveau"},"relationships":{"appStoreVersion":{"data":{"id":"ver-1","type":"appStoreVersions"}}},"type":"appStoreVersionLocalizations"}})";
+        QTest::newRow("new app info localization")
+            << CreateAppInfoLocalization{"info-1", "fr-FR", "Nom", std::nullopt, "https://p.example/", std::nullopt}
+                   .toWire()
+            << "POST"
+            << "/v1/appInfoLocalizations" << Query{}
+            << R"({"data":{"attributes":{"locale":"fr-FR","name":"Nom","privacyPolicyUrl":"https://p.example/"},"relationships":{"appInfo":{"data":{"id":"info-1","type":"appInfos"}}},"type":"appInfoLocalizations"}})";
         QTest::newRow("delete version localization") << DeleteAppStoreVersionLocalization{"loc-de"}.toWire() << "DELETE"
                                                      << "/v1/appStoreVersionLocalizations/loc-de" << Query{} << "null";
         QTest::newRow("version copyright, empty")

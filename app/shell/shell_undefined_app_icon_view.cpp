@@ -1,4 +1,4 @@
-#include "undefined_app_icon_view.h"
+#include "shell_undefined_app_icon_view.h"
 
 #include "symbols.h"
 

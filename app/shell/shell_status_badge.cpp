@@ -1,4 +1,4 @@
-#include "status_badge.h"
+#include "shell_status_badge.h"
 
 #include "theme.h"
 

@@ -18,12 +18,12 @@ class UndefinedAppIconView;
 // placeholder picture without an address, a small progress indicator while the
 // image loads, the image once it is there, and the placeholder again when it
 // cannot be loaded.
-class AppIconView final : public QWidget {
+class AppCardIcon final : public QWidget {
     Q_OBJECT
 public:
     enum class Shown { placeholder, progress, image };
 
-    AppIconView(int side, int cornerRadius, AppIconLoader *loader, QWidget *parent = nullptr);
+    AppCardIcon(int side, int cornerRadius, AppIconLoader *loader, QWidget *parent = nullptr);
 
     void setIconUrl(const std::optional<QUrl> &url);
     Shown shown() const { return m_shown; }

@@ -1,15 +1,15 @@
-#include "app_icon_view.h"
+#include "app_card_icon.h"
 
 #include "app_icon_loader.h"
 #include "busy_indicator.h"
-#include "undefined_app_icon_view.h"
+#include "shell_undefined_app_icon_view.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tessaro {
 
-AppIconView::AppIconView(int side, int cornerRadius, AppIconLoader *loader, QWidget *parent)
+AppCardIcon::AppCardIcon(int side, int cornerRadius, AppIconLoader *loader, QWidget *parent)
     : QWidget(parent)
     , m_side(side)
     , m_radius(cornerRadius)
@@ -29,7 +29,7 @@ AppIconView::AppIconView(int side, int cornerRadius, AppIconLoader *loader, QWid
     show(Shown::placeholder);
 }
 
-void AppIconView::setIconUrl(const std::optional<QUrl> &url)
+void AppCardIcon::setIconUrl(const std::optional<QUrl> &url)
 {
     m_url = url;
     if (m_url && m_loader)
@@ -37,7 +37,7 @@ void AppIconView::setIconUrl(const std::optional<QUrl> &url)
     refresh();
 }
 
-void AppIconView::refresh()
+void AppCardIcon::refresh()
 {
     if (!m_url || !m_loader) {
         show(Shown::placeholder);
@@ -54,7 +54,7 @@ void AppIconView::refresh()
     }
 }
 
-void AppIconView::show(Shown shown)
+void AppCardIcon::show(Shown shown)
 {
     m_shown = shown;
     m_placeholder->setVisible(shown == Shown::placeholder);
@@ -63,7 +63,7 @@ void AppIconView::show(Shown shown)
     update();
 }
 
-void AppIconView::paintEvent(QPaintEvent *)
+void AppCardIcon::paintEvent(QPaintEvent *)
 {
     if (m_shown != Shown::image || m_image.isNull())
         return;
