@@ -289,6 +289,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
 {
     if (!entity)
         throw std::runtime_error("The key settings were closed before the key could be saved.");
+    const QUuid newId = profile.id;
     const std::optional<QUuid> stored = co_await entity->addProfile(std::move(profile));
     // A refused write keeps the form open with its values; the form's alert
     // says why.
@@ -300,6 +301,11 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     self->m_isAddingNewKey = false;
     self->m_selectedKeyId = *stored;
     self->resetNewKeyEntity();
+    // The same key is kept once; say where it already is.
+    if (*stored != newId && entity) {
+        if (const auto existing = entity->profile(*stored))
+            self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+    }
     self->refresh();
 }
 

@@ -422,6 +422,30 @@ private slots:
         shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
+    void addingAStoredKeyAgainPointsToIt()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        screen.startAdding();
+        KeyFormSection *form = screen.formSection();
+        type(*form, 0, QStringLiteral("Staging again"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        click(form->container()->pendingChanges()->saveButton()); // checks, then saves
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
+        QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+    }
+
     void theRealRemovalDialogAsksWithoutBlocking()
     {
         MemorySecretStore store;
