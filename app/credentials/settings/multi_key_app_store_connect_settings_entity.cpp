@@ -130,6 +130,10 @@ QCoro::Task<bool> MultiKeyAppStoreConnectSettingsEntity::updateProfile(APIKeyPro
     bool stored = false;
     try {
         const std::optional<APIKeyProfile> before = profile.id.isNull() ? std::nullopt : this->profile(profile.id);
+        // Which key is active is decided by activation alone; a form opened
+        // before another key was activated must not undo that.
+        if (before)
+            profile.isActive = before->isActive;
         co_await m_repository->updateProfile(profile);
         const std::optional<APIKeyProfile> active = activeProfile();
         // The single-key items mirror the active key; an edited active key

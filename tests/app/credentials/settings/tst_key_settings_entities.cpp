@@ -314,6 +314,14 @@ private slots:
         QCOMPARE(f.store.items().value(QStringLiteral("APIKeyID")), QByteArray("AAA7654321"));
         QVERIFY(entity.profile(active.id)->isActive);
 
+        // An edit made from an older copy keeps the active flag as stored.
+        APIKeyProfile stale = edited;
+        stale.isActive = false;
+        stale.name = QStringLiteral("Renamed");
+        QVERIFY(testing::waitFor(entity.updateProfile(stale)));
+        QVERIFY(entity.profile(active.id)->isActive);
+        QCOMPARE(entity.profile(active.id)->name, QStringLiteral("Renamed"));
+
         // A profile that is not stored is not added.
         QVERIFY(testing::waitFor(entity.updateProfile(stored(QStringLiteral("X"), QStringLiteral("X")))));
         QCOMPARE(entity.profiles().size(), 1);
