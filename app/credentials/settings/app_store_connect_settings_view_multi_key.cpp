@@ -217,6 +217,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKeyProfile &profile)
 {
+    // One removal at a time: the next may depend on which key the last one activated.
+    if (m_removing || m_showingDeleteConfirmation)
+        return;
     m_showingDeleteConfirmation = profile;
     const auto texts = keysettings::removalDialogTexts(profile, m_entity->profiles().size());
     m_presenter(this, texts, [self = QPointer(this), profile](bool remove) {
