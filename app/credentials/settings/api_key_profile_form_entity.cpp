@@ -156,7 +156,7 @@ QCoro::Task<void> APIKeyProfileFormEntity::saveChanges()
     if (!self)
         co_return;
     if (!m_validated)
-        throw CredentialsValidationError();
+        throw ValidationError();
     const Values sent = currentValues();
     APIKeyProfile profile = makeProfile();
     if (onSaveCompleted) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api_key_profile.h"
-#include "credentials_validation_error.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "validation_error.h"
 
 #include <QDateTime>
 

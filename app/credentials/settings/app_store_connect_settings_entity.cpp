@@ -112,7 +112,7 @@ vantro::ValidationResult AppStoreConnectSettingsEntity::validationResult() const
 QCoro::Task<void> AppStoreConnectSettingsEntity::saveChanges()
 {
     if (!m_validated)
-        throw CredentialsValidationError();
+        throw ValidationError();
     const QString sentKeyID = keyID.wrappedValue();
     const QString sentIssuerID = issuerID.wrappedValue();
     const QString sentPrivateKey = privateKey.wrappedValue();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "credentials_validation_error.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "validation_error.h"
 
 #include <QCoroTask>
 
@@ -40,7 +40,7 @@ public:
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;
-    // Throws CredentialsValidationError before a passed check, SecretStoreError
+    // Throws ValidationError before a passed check, SecretStoreError
     // when the keychain refuses a write.
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;

@@ -114,7 +114,7 @@ private slots:
         form.keyID.setWrappedValue(QStringLiteral("NEW7654321"));
         form.resetValidationState();
         f.checker.refused.insert(QStringLiteral("NEW7654321"));
-        QVERIFY_THROWS_EXCEPTION(CredentialsValidationError, testing::waitFor(form.saveChanges()));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(form.saveChanges()));
         QCOMPARE(handed.size(), 1);
         QVERIFY(form.hasUnsavedChanges());
     }
@@ -276,7 +276,7 @@ private slots:
         entity.privateKey.setWrappedValue(kKey + QStringLiteral("\n"));
         QCOMPARE(entity.changeDescription(), QStringLiteral("Key ID, Private Key"));
         entity.resetValidationState();
-        QVERIFY_THROWS_EXCEPTION(CredentialsValidationError, testing::waitFor(entity.saveChanges()));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(entity.saveChanges()));
         QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("OLD1234567")));
 
         testing::waitFor(entity.validateCredentials());
@@ -291,7 +291,7 @@ private slots:
         f.checker.refused.insert(QStringLiteral("NEW1234567"));
         testing::waitFor(entity.validateCredentials());
         QVERIFY(entity.validationError()->startsWith(QStringLiteral("Invalid credentials: ")));
-        QVERIFY_THROWS_EXCEPTION(CredentialsValidationError, testing::waitFor(entity.saveChanges()));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(entity.saveChanges()));
 
         // A refused keychain write reaches the caller and keeps the edits.
         f.checker.refused.clear();

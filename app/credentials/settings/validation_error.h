@@ -5,10 +5,10 @@
 namespace tessaro {
 
 // Refusal to save credentials that have not passed a check.
-class CredentialsValidationError : public std::runtime_error {
+class ValidationError : public std::runtime_error {
 public:
     enum class Case { credentialsNotValidated };
-    explicit CredentialsValidationError(Case which = Case::credentialsNotValidated)
+    explicit ValidationError(Case which = Case::credentialsNotValidated)
         : std::runtime_error("Please validate your credentials before saving")
         , m_case(which)
     {
