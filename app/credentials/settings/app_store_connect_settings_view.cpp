@@ -4,6 +4,7 @@
 #include "app_store_connect_settings_view_multi_key.h"
 #include "content_section.h"
 #include "kit_style.h"
+#include "local_app_store_connect_repository.h"
 #include "modern_detail_view.h"
 #include "panel_widget.h"
 #include "pill_button.h"
