@@ -118,8 +118,13 @@ void shoot(QWidget &widget, const QString &name)
     const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    QTest::qWait(100); // let pending layout requests settle, as the first paint would
+    // Tall enough to show the whole page; pending layout requests settle first.
+    const QSize size = widget.size();
+    widget.resize(size.width(), 1800);
+    QTest::qWait(100);
     widget.grab().save(QDir(dir).filePath(name));
+    widget.resize(size);
+    QTest::qWait(50);
 }
 
 } // namespace
@@ -235,6 +240,7 @@ private slots:
         click(form->validationSection()->validateButton());
         QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::failed);
         QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
+        shoot(screen, QStringLiteral("key-settings-edit-refused.png"));
         click(form->validationSection()->cancelButton());
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
         QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
