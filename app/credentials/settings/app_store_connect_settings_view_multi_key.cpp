@@ -418,7 +418,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
     }
     const QPointer<Screen> self(this);
     if (mode == ScreenMode::adding) {
-        if (m_form && m_formMode == ScreenMode::adding && &m_form->entity() == m_newKeyEntity.data())
+        if (m_form && m_formMode == ScreenMode::adding && m_form->isOver(m_newKeyEntity.data()))
             return;
         closeForm();
         m_form = new AddNewKeySection(

@@ -56,7 +56,9 @@ class KeyFormSection : public QWidget {
 public:
     using Completion = std::function<QCoro::Task<void>(APIKeyProfile)>;
 
+    // Only while the form entity lives (see isOver()).
     APIKeyProfileFormEntity &entity() const { return *m_entity; }
+    bool isOver(const APIKeyProfileFormEntity *entity) const { return m_entity && m_entity == entity; }
     kit::TrackedFormContainer *container() const { return m_container; }
     ValidationSectionWithCancel *validationSection() const { return m_validation; }
     kit::TrackedEditableFieldRow *row(int index) const { return m_rows.value(index); }
