@@ -3,7 +3,7 @@
 #include "app_connection_status.h"
 #include "app_list_status.h"
 #include "application_state.h"
-#include "loading_view.h"
+#include "modern_loading_view.h"
 #include "statistics_log.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
@@ -83,7 +83,10 @@ void RootWindow::showContent()
             m_page = Page::main;
         } else {
             if (!m_loading) {
-                m_loading = new LoadingView(m_stack);
+                m_loading = new QWidget(m_stack);
+                m_loading->setObjectName(QStringLiteral("loadingPage"));
+                auto *centre = new QVBoxLayout(m_loading);
+                centre->addWidget(new kit::ModernLoadingView(m_loading), 0, Qt::AlignCenter);
                 m_stack->addWidget(m_loading);
             }
             m_stack->setCurrentWidget(m_loading);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "detail_content_view.h"
-#include "loading_view.h"
 #include "tessaro_view.h"
 
 #include <QLabel>
@@ -19,7 +18,6 @@ namespace tessaro {
 
 class APIKeyChecker;
 class AppConnectionStatus;
-class LoadingView;
 class TessaroApp;
 class TessaroView;
 
@@ -58,7 +56,7 @@ private:
     Page m_page = Page::none;
     QPointer<QWidget> m_welcome;
     QPointer<QLabel> m_notice;
-    QPointer<LoadingView> m_loading;
+    QPointer<QWidget> m_loading;
     QPointer<TessaroView> m_mainView;
 };
 

@@ -390,6 +390,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
     }
 
+    void rootShowsTheLoadingPageWhileAServiceIsMissing()
+    {
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
+        ConnectionFactories factories = m_account.factories();
+        factories.makeReleaseService = [](std::shared_ptr<AscRequestProvider>) { return nullptr; };
+        TessaroApp app(settings, factories);
+        RootWindow window(app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); });
+        app.handleAppear();
+        QCOMPARE(window.page(), RootWindow::Page::loading);
+        QVERIFY(!window.mainView());
+        const auto labels = window.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text() == QStringLiteral("Loading App Information");
+        }));
+        waitForLoad(app);
+    }
+
     void rootShowsTheMainWindowAndItsControlsWork()
     {
         m_account.seedThreeApps();
