@@ -4,6 +4,7 @@
 #include "key_settings_text.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "pill_button.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -46,17 +47,14 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                                     theme::color(ColorRole::SecondaryText), body);
         hint->setAlignment(Qt::AlignHCenter);
         column->addWidget(hint);
-        m_addFirstKey = new QPushButton(Symbols::icon(QStringLiteral("plus.circle.fill"), Qt::white),
-                                        tr("Add Your First API Key"), body);
+        // The one prominent action of the empty state: white on the accent.
+        const QColor blue = theme::color(ColorRole::Blue);
+        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), blue, body);
         m_addFirstKey->setObjectName(QStringLiteral("addFirstKeyButton"));
-        m_addFirstKey->setDefault(true);
-        m_addFirstKey->setFont(kit::font(TextStyle::Callout, QFont::Medium));
-        m_addFirstKey->setCursor(Qt::PointingHandCursor);
-        m_addFirstKey->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                                    "border-radius: 6px; padding: 6px 14px; }")
-                                         .arg(theme::color(ColorRole::Blue).name()));
+        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), Qt::white, blue);
+        m_addFirstKey->setTitleFont(kit::font(TextStyle::Callout, QFont::Medium), 14, 7);
         column->addWidget(m_addFirstKey, 0, Qt::AlignHCenter);
-        connect(m_addFirstKey, &QPushButton::clicked, this, [onAddFirstKey] {
+        connect(m_addFirstKey, &QAbstractButton::clicked, this, [onAddFirstKey] {
             if (onAddFirstKey)
                 onAddFirstKey();
         });

@@ -8,9 +8,10 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 
 namespace tessaro {
+
+class PillButton;
 
 // Whether the application has an active key: the connected card with the
 // key's masked identifiers, or the not-connected state with a button to add
@@ -24,12 +25,12 @@ public:
     bool isConnected() const { return m_connected; }
     QString headline() const;
     // Null while connected.
-    QPushButton *addFirstKeyButton() const { return m_addFirstKey; }
+    PillButton *addFirstKeyButton() const { return m_addFirstKey; }
 
 private:
     bool m_connected;
     QLabel *m_headline = nullptr;
-    QPushButton *m_addFirstKey = nullptr;
+    PillButton *m_addFirstKey = nullptr;
 };
 
 } // namespace tessaro

@@ -12,12 +12,10 @@ namespace tessaro {
 
 namespace {
 
-constexpr int kHorizontalPadding = 10;
-constexpr int kVerticalPadding = 5;
 constexpr int kSpacing = 6;
 constexpr int kSymbolSize = 12;
 
-QFont titleFont()
+QFont defaultTitleFont()
 {
     return kit::font(TextStyle::Caption2, QFont::Medium);
 }
@@ -60,6 +58,15 @@ void PillButton::setBusy(bool busy)
     update();
 }
 
+void PillButton::setTitleFont(const QFont &font, int horizontalPadding, int verticalPadding)
+{
+    m_font = font;
+    m_horizontalPadding = horizontalPadding;
+    m_verticalPadding = verticalPadding;
+    updateGeometry();
+    update();
+}
+
 void PillButton::setScale(qreal scale)
 {
     m_scale = scale;
@@ -76,9 +83,9 @@ void PillButton::timerEvent(QTimerEvent *event)
 
 QSize PillButton::sizeHint() const
 {
-    const QFontMetrics metrics(titleFont());
-    const int width = kHorizontalPadding * 2 + kSymbolSize + kSpacing + metrics.horizontalAdvance(text()) + 4;
-    const int height = kVerticalPadding * 2 + std::max(kSymbolSize, metrics.height());
+    const QFontMetrics metrics(m_font.value_or(defaultTitleFont()));
+    const int width = m_horizontalPadding * 2 + kSymbolSize + kSpacing + metrics.horizontalAdvance(text()) + 4;
+    const int height = m_verticalPadding * 2 + std::max(kSymbolSize, metrics.height());
     return {width, height};
 }
 
@@ -96,7 +103,7 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.setOpacity(opacity);
     kit::paintPanel(painter, bounds.adjusted(1, 1, -1, -1), 6, m_fill, Qt::transparent, 0);
 
-    const QFont font = titleFont();
+    const QFont font = m_font.value_or(defaultTitleFont());
     const QFontMetrics metrics(font);
     const int contentWidth = kSymbolSize + kSpacing + metrics.horizontalAdvance(text());
     qreal x = (width() - contentWidth) / 2.0;

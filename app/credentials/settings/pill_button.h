@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+
+#include <optional>
 
 namespace tessaro {
 
@@ -19,6 +22,8 @@ public:
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     void setScale(qreal scale);
+    // Larger call-to-action pills: a title font and padding of their own.
+    void setTitleFont(const QFont &font, int horizontalPadding, int verticalPadding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -35,6 +40,9 @@ private:
     int m_spinTimer = 0;
     int m_spinAngle = 0;
     qreal m_scale = 1.0;
+    std::optional<QFont> m_font;
+    int m_horizontalPadding = 10;
+    int m_verticalPadding = 5;
 };
 
 // The action buttons of the key screens ("Activate", "Edit", "Delete", "Cancel").
