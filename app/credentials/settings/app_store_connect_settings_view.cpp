@@ -86,7 +86,7 @@ LegacyAppStoreConnectSettingsView::LegacyAppStoreConnectSettingsView(AppStoreCon
     auto *fieldsLayout = new QVBoxLayout(fields);
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
     fieldsLayout->setSpacing(16);
-    struct RowSpec {
+    struct RowLook {
         vantro::Tracked<QString> *field;
         QString label;
         QString icon;
@@ -95,7 +95,7 @@ LegacyAppStoreConnectSettingsView::LegacyAppStoreConnectSettingsView(AppStoreCon
         QString subtitle;
         kit::TrackedFieldType type;
     };
-    const RowSpec specs[] = {
+    const RowLook looks[] = {
         {&entity.keyID, tr("Key ID"), QStringLiteral("key.horizontal"), ColorRole::Blue, tr("Enter your Key ID"),
          tr("Required \u2022 Found in the filename or App Store Connect \u2192 Integrations"),
          kit::TrackedFieldType::secure()},
@@ -106,20 +106,20 @@ LegacyAppStoreConnectSettingsView::LegacyAppStoreConnectSettingsView(AppStoreCon
          tr("Paste your private key here"), tr("Required \u2022 The contents of your .p8 private key file"),
          kit::TrackedFieldType::secureTextEditor(120, 200)},
     };
-    for (const RowSpec &spec : specs) {
+    for (const RowLook &look : looks) {
         kit::TrackedEditableFieldRow::Options options;
-        options.label = spec.label;
-        options.icon = spec.icon;
-        options.iconColor = theme::color(spec.color);
-        options.placeholder = spec.placeholder;
+        options.label = look.label;
+        options.icon = look.icon;
+        options.iconColor = theme::color(look.color);
+        options.placeholder = look.placeholder;
         options.isRequired = true;
-        options.subtitle = spec.subtitle;
-        options.fieldType = spec.type;
-        fieldsLayout->addWidget(new kit::TrackedEditableFieldRow(*spec.field, options, fields));
+        options.subtitle = look.subtitle;
+        options.fieldType = look.type;
+        fieldsLayout->addWidget(new kit::TrackedEditableFieldRow(*look.field, options, fields));
         // Any change after the screen appeared (an edit, a discard, a clear)
         // makes an earlier check result stale.
-        connect(spec.field, &vantro::TrackedBase::valueChanged, this,
-                [this, field = spec.field, seen = spec.field->wrappedValue()]() mutable {
+        connect(look.field, &vantro::TrackedBase::valueChanged, this,
+                [this, field = look.field, seen = look.field->wrappedValue()]() mutable {
                     if (field->wrappedValue() == seen)
                         return;
                     seen = field->wrappedValue();

@@ -114,7 +114,7 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
     fieldsLayout->setSpacing(16);
 
-    struct RowSpec {
+    struct RowLook {
         vantro::Tracked<QString> *field;
         QString label;
         QString icon;
@@ -122,7 +122,7 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
         QString placeholder;
         kit::TrackedFieldType type;
     };
-    const RowSpec specs[] = {
+    const RowLook looks[] = {
         {&entity->name, tr("Profile Name"), QStringLiteral("tag"), ColorRole::Blue, tr("Enter a descriptive name"),
          kit::TrackedFieldType::singleLine()},
         {&entity->keyID, tr("Key ID"), QStringLiteral("key.horizontal"), ColorRole::Blue, tr("Enter your Key ID"),
@@ -132,20 +132,20 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
         {&entity->privateKey, tr("Private Key"), QStringLiteral("lock.fill"), ColorRole::Orange,
          tr("Paste your private key here"), kit::TrackedFieldType::secureTextEditor(100, 150)},
     };
-    for (const RowSpec &spec : specs) {
+    for (const RowLook &look : looks) {
         kit::TrackedEditableFieldRow::Options options;
-        options.label = spec.label;
-        options.icon = spec.icon;
-        options.iconColor = theme::color(spec.color);
-        options.placeholder = spec.placeholder;
+        options.label = look.label;
+        options.icon = look.icon;
+        options.iconColor = theme::color(look.color);
+        options.placeholder = look.placeholder;
         options.isRequired = true;
-        options.fieldType = spec.type;
-        auto *row = new kit::TrackedEditableFieldRow(*spec.field, options, fields);
+        options.fieldType = look.type;
+        auto *row = new kit::TrackedEditableFieldRow(*look.field, options, fields);
         m_rows.append(row);
         fieldsLayout->addWidget(row);
         // Any edit, the name included, makes an earlier check result stale.
-        connect(spec.field, &vantro::TrackedBase::valueChanged, this,
-                [this, field = spec.field, seen = spec.field->wrappedValue()]() mutable {
+        connect(look.field, &vantro::TrackedBase::valueChanged, this,
+                [this, field = look.field, seen = look.field->wrappedValue()]() mutable {
                     if (field->wrappedValue() == seen)
                         return;
                     seen = field->wrappedValue();
