@@ -177,7 +177,8 @@ QCoro::Task<void> APIKeyProfileRepository::migrateLegacyCredentials()
             return std::nullopt;
         APIKeyProfile profile = APIKeyProfile::create(QStringLiteral("Migrated API Key"), *m_settings.apiKeyID(),
                                                       *m_settings.apiKeyIssuer(), *m_settings.apiKey(), true);
-        profile.markValidated(true);
+        // Counted as checked only once a check has passed: the single-key
+        // items may hold a key that no longer works.
         migrated = true;
         return APIKeyProfileList{profile};
     });

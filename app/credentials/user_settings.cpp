@@ -199,6 +199,19 @@ QCoro::Task<void> UserSettings::setActiveAPIKeyProfile(QUuid id)
     m_apiKeyIssuer = active->issuerID;
 }
 
+QCoro::Task<void> UserSettings::saveLegacyCredentials(QString keyID, QString issuerID, QString privateKey)
+{
+    co_await waitForTurn();
+    Turn turn(*this);
+    const auto announce = qScopeGuard([this] { emit legacyCredentialsChanged(); });
+    co_await writeItem(QString(apiKeyIDName), keyID.toUtf8());
+    m_apiKeyID = keyID;
+    co_await writeItem(QString(apiKeyIssuerName), issuerID.toUtf8());
+    m_apiKeyIssuer = issuerID;
+    co_await writeItem(QString(apiKeyName), privateKey.toUtf8());
+    m_apiKey = privateKey;
+}
+
 QCoro::Task<void> UserSettings::clearLegacyCredentials()
 {
     co_await waitForTurn();

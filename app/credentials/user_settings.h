@@ -48,6 +48,9 @@ public:
     QUuid activeProfileId() const;
 
     QCoro::Task<void> clearLegacyCredentials();
+    // Writes the single-key items "APIKeyID", "APIKeyIssuer" and "APIKey", in
+    // that order, as given; each value is kept once its item is written.
+    QCoro::Task<void> saveLegacyCredentials(QString keyID, QString issuerID, QString privateKey);
     QCoro::Task<void> saveAPIKeyProfiles(APIKeyProfileList profiles);
     // Applies `change` to the list as it stands when this operation's turn
     // comes and stores the result; a change that returns nullopt stores nothing.

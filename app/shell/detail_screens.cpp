@@ -1,6 +1,9 @@
 // The one place that maps each sidebar section to its screen. A feature screen
 // plugs in by replacing its placeholder case with its own constructor (and
-// app_shell linking the feature's target).
+// app_shell linking the feature's target). The key settings ("App Store
+// Connect") need the stored keys and the key checker, which the shell's entry
+// point owns: main.cpp hands them in through its own screen factory, so the
+// placeholder below stands only where no such factory is given (tests).
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 

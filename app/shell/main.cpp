@@ -1,4 +1,5 @@
 #include "analytics_client.h"
+#include "app_store_connect_settings_view.h"
 #include "application_setup.h"
 #include "asc_key_checker.h"
 #include "keychain_secret_store.h"
@@ -35,12 +36,22 @@ int main(int argc, char *argv[])
 
     tessaro::AscKeyChecker checker;
     tessaro::TessaroApp tessaroApp(userSettings);
-    tessaro::RootWindow window(tessaroApp, [&](QWidget *parent, std::function<void()> onSetupCompleted) {
-        auto *welcome = new tessaro::WelcomeView(userSettings, checker, parent);
-        QObject::connect(welcome, &tessaro::WelcomeView::setupCompleted, welcome,
-                         [onSetupCompleted] { onSetupCompleted(); });
-        return welcome;
-    });
+    // The key settings work on the same stored keys as the rest of the
+    // application; activating a key there reconnects through TessaroApp.
+    const auto screens = [&](tessaro::SidebarItem item, const tessaro::EnvironmentValues &environment) -> QWidget * {
+        if (item == tessaro::SidebarItem::appStoreConnect)
+            return new tessaro::AppStoreConnectSettingsView(userSettings, checker);
+        return tessaro::makeDetailScreen(item, environment);
+    };
+    tessaro::RootWindow window(
+        tessaroApp,
+        [&](QWidget *parent, std::function<void()> onSetupCompleted) {
+            auto *welcome = new tessaro::WelcomeView(userSettings, checker, parent);
+            QObject::connect(welcome, &tessaro::WelcomeView::setupCompleted, welcome,
+                             [onSetupCompleted] { onSetupCompleted(); });
+            return welcome;
+        },
+        nullptr, screens);
     tessaroApp.handleAppear();
     new tessaro::StartupProbe(&window);
     window.show();

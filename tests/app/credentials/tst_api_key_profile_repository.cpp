@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(f.repository.profiles().size(), 1);
         const APIKeyProfile migrated = f.repository.profiles().first();
         QCOMPARE(migrated.name, QStringLiteral("Migrated API Key"));
-        QVERIFY(migrated.isActive && migrated.isValid && migrated.lastValidated);
+        QVERIFY(migrated.isActive && !migrated.isValid && !migrated.lastValidated);
         QCOMPARE(migrated.privateKey, legacy.privateKey);
         QCOMPARE(log.messages().filter(QStringLiteral("Migrated legacy API credentials")).size(), 1);
 

@@ -1,0 +1,198 @@
+#include "api_key_profile_form_entity.h"
+
+#include "api_key_profile_repository.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace tessaro {
+
+namespace {
+
+bool blank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, APIKeyChecker &checker,
+                                                 std::optional<APIKeyProfile> editingProfile, QObject *parent)
+    : vantro::TrackableEntity(parent)
+    , m_entityId(QStringLiteral("api-key-profile-form-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_settings(userSettings)
+    , m_checker(checker)
+    , m_editingProfile(std::move(editingProfile))
+{
+    if (m_editingProfile) {
+        name.load(m_editingProfile->name);
+        keyID.load(m_editingProfile->keyID);
+        issuerID.load(m_editingProfile->issuerID);
+        privateKey.load(m_editingProfile->privateKey);
+    }
+}
+
+QString APIKeyProfileFormEntity::entityName() const
+{
+    return tr("API Key Profile Form");
+}
+
+bool APIKeyProfileFormEntity::isComplete() const
+{
+    return !blank(name.wrappedValue()) && !blank(keyID.wrappedValue()) && !blank(issuerID.wrappedValue()) &&
+           !blank(privateKey.wrappedValue());
+}
+
+APIKeyProfileFormEntity::Values APIKeyProfileFormEntity::currentValues() const
+{
+    return {name.wrappedValue(), keyID.wrappedValue(), issuerID.wrappedValue(), privateKey.wrappedValue()};
+}
+
+void APIKeyProfileFormEntity::setCheckState(bool validating, bool validated, std::optional<QString> error)
+{
+    m_isValidating = validating;
+    m_validated = validated;
+    m_validationError = std::move(error);
+    emit validationStateChanged();
+    emit changed();
+}
+
+void APIKeyProfileFormEntity::resetValidationState()
+{
+    // A check still running belongs to values that are no longer entered.
+    ++m_checkGeneration;
+    m_checkedValues.reset();
+    setCheckState(m_isValidating, false, std::nullopt);
+}
+
+QCoro::Task<void> APIKeyProfileFormEntity::validateCredentials()
+{
+    if (!isComplete()) {
+        setCheckState(false, m_validated, tr("Please fill in all credential fields"));
+        co_return;
+    }
+    setCheckState(true, false, std::nullopt);
+    const quint64 generation = ++m_checkGeneration;
+    const Values checked = currentValues();
+
+    // The values go out under an id of their own: the repository records a
+    // check on the stored profile of the same id, and an edit form's values
+    // must reach the stored profile only through Save.
+    APIKeyProfile probe =
+        APIKeyProfile::create(checked.name, checked.keyID, checked.issuerID, checked.privateKey, false);
+    APIKeyProfileRepository repository(m_settings, m_checker);
+    QPointer<APIKeyProfileFormEntity> self(this);
+    const KeyCheckResult result = co_await repository.validateProfile(std::move(probe));
+    if (!self)
+        co_return;
+    if (generation != m_checkGeneration) {
+        // The values changed while the check ran; its outcome is not theirs.
+        if (m_isValidating)
+            setCheckState(false, false, m_validationError);
+        co_return;
+    }
+    if (result.success) {
+        m_checkedValues = checked;
+        m_checkedAt = QDateTime::currentDateTimeUtc();
+    }
+    setCheckState(false, result.success, result.message);
+}
+
+APIKeyProfile APIKeyProfileFormEntity::makeProfile() const
+{
+    const Values values = currentValues();
+    APIKeyProfile profile;
+    if (m_editingProfile) {
+        profile = *m_editingProfile;
+        profile.name = values.name;
+        profile.keyID = values.keyID;
+        profile.issuerID = values.issuerID;
+        profile.privateKey = values.privateKey;
+        profile.isValid = false;
+        profile.lastValidated.reset();
+    } else {
+        profile = APIKeyProfile::create(values.name, values.keyID, values.issuerID, values.privateKey, false);
+    }
+    if (m_validated && m_checkedValues && *m_checkedValues == values) {
+        profile.isValid = true;
+        profile.lastValidated = m_checkedAt;
+    }
+    return profile;
+}
+
+bool APIKeyProfileFormEntity::hasUnsavedChanges() const
+{
+    return name.hasChanged() || keyID.hasChanged() || issuerID.hasChanged() || privateKey.hasChanged();
+}
+
+QString APIKeyProfileFormEntity::changeDescription() const
+{
+    QStringList changed;
+    if (name.hasChanged())
+        changed << tr("Name");
+    if (keyID.hasChanged())
+        changed << tr("Key ID");
+    if (issuerID.hasChanged())
+        changed << tr("Issuer ID");
+    if (privateKey.hasChanged())
+        changed << tr("Private Key");
+    return changed.isEmpty() ? QStringLiteral("no changes") : changed.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
+{
+    for (const vantro::Tracked<QString> *field : {&name, &keyID, &issuerID, &privateKey}) {
+        if (!field->validationResult().isValid())
+            return field->validationResult();
+    }
+    return vantro::ValidationResult::valid();
+}
+
+QCoro::Task<void> APIKeyProfileFormEntity::saveChanges()
+{
+    QPointer<APIKeyProfileFormEntity> self(this);
+    if (!m_validated)
+        co_await validateCredentials();
+    if (!self)
+        co_return;
+    if (!m_validated)
+        throw ValidationError();
+    const Values sent = currentValues();
+    APIKeyProfile profile = makeProfile();
+    if (onSaveCompleted) {
+        // Copied: the callback may close the form and destroy this entity.
+        const SaveCallback callback = onSaveCompleted;
+        co_await callback(std::move(profile));
+        if (!self)
+            co_return;
+    }
+    name.markSaved(sent.name);
+    keyID.markSaved(sent.keyID);
+    issuerID.markSaved(sent.issuerID);
+    privateKey.markSaved(sent.privateKey);
+}
+
+void APIKeyProfileFormEntity::discardChanges()
+{
+    name.discardChanges();
+    keyID.discardChanges();
+    issuerID.discardChanges();
+    privateKey.discardChanges();
+    resetValidationState();
+    if (onDiscardCompleted) {
+        const auto callback = onDiscardCompleted;
+        callback();
+    }
+}
+
+QCoro::Task<void> APIKeyProfileFormEntity::willSave()
+{
+    co_return;
+}
+
+QCoro::Task<void> APIKeyProfileFormEntity::didSave()
+{
+    co_return;
+}
+
+} // namespace tessaro

@@ -1,0 +1,470 @@
+#include "app_store_connect_settings_view_multi_key.h"
+
+#include "api_key_profile_form_entity.h"
+#include "base_card.h"
+#include "connection_status_section.h"
+#include "content_section.h"
+#include "form_layout.h"
+#include "key_details_section.h"
+#include "key_display_rows.h"
+#include "key_form_section.h"
+#include "kit_style.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "panel_widget.h"
+#include "statistics_log.h"
+#include "symbol_view.h"
+#include "theme.h"
+#include "your_api_keys_section.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace tessaro {
+
+namespace {
+
+using Screen = AppStoreConnectSettingsView_MultiKey_Redesigned;
+
+void presentRemovalBox(QWidget *parent, const keysettings::RemovalDialogTexts &texts, std::function<void(bool)> decide)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, texts.title, texts.message, QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("removeKeyDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *remove = box->addButton(texts.removeButton, QMessageBox::DestructiveRole);
+    QPushButton *keep = box->addButton(texts.keepButton, QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, remove, decide = std::move(decide)] { decide(box->clickedButton() == remove); });
+    box->open();
+}
+
+QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, QWidget *parent)
+{
+    auto *banner = new kit::PanelWidget(parent);
+    banner->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.3));
+    auto *layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(12, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new kit::SymbolView(symbol, color, 14, 16, false, banner), 0, Qt::AlignTop);
+    text = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), banner);
+    layout->addWidget(text, 1);
+    auto *close = new QToolButton(banner);
+    close->setText(QStringLiteral("\u00D7"));
+    close->setAutoRaise(true);
+    close->setToolTip(Screen::tr("Dismiss"));
+    close->setAccessibleName(close->toolTip());
+    layout->addWidget(close, 0, Qt::AlignTop);
+    QObject::connect(close, &QToolButton::clicked, banner, &QWidget::hide);
+    banner->hide();
+    return banner;
+}
+
+} // namespace
+
+AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_MultiKey_Redesigned(
+    UserSettings &userSettings, APIKeyChecker &checker, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(userSettings)
+    , m_checker(checker)
+    , m_entity(new MultiKeyAppStoreConnectSettingsEntity(userSettings, checker, this))
+    , m_presenter(presentRemovalBox)
+{
+    setObjectName(QStringLiteral("appStoreConnectSettings"));
+    resetNewKeyEntity();
+
+    auto *column = new QWidget;
+    m_column = new QVBoxLayout(column);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(20);
+
+    m_errorBanner =
+        makeBanner(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), m_errorText, column);
+    m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
+    m_column->addWidget(m_errorBanner);
+    m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
+                                m_noticeText, column);
+    m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
+    m_column->addWidget(m_noticeBanner);
+
+    m_statusCard = new kit::BaseCard(column);
+    m_column->addWidget(m_statusCard);
+
+    m_keys = new YourAPIKeysSection;
+    m_keysCard = kit::baseCardStyle(m_keys, true);
+    m_keysCard->setParent(column);
+    m_column->addWidget(m_keysCard);
+    m_detailsCard = new kit::BaseCard(column);
+    m_column->addWidget(m_detailsCard);
+
+    m_formHost = new QWidget(column);
+    auto *formLayout = new QVBoxLayout(m_formHost);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_formHost);
+
+    m_column->addWidget(kit::baseCardStyle(new HelpfulTipsSection, true));
+
+    auto *section =
+        new kit::ContentSection(tr("API Key Management"), tr("Configure and manage your App Store Connect API keys"),
+                                QStringLiteral("key.fill"), theme::color(ColorRole::Blue), column);
+    auto *page = new kit::FormLayout(tr("App Store Connect Access"),
+                                     tr("Manage your API keys to connect with App Store Connect"),
+                                     QStringLiteral("app.connected.to.app.below.fill"), section, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+
+    connect(m_keys, &YourAPIKeysSection::searchTextChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        refreshList();
+    });
+    connect(m_keys, &YourAPIKeysSection::selected, this, &Screen::select);
+    connect(m_keys, &YourAPIKeysSection::editRequested, this, &Screen::startEditing);
+    connect(m_keys, &YourAPIKeysSection::deleteRequested, this, &Screen::requestRemoval);
+    connect(m_keys, &YourAPIKeysSection::addNewRequested, this, [this] { startAdding(false); });
+
+    connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::profilesChanged, this, &Screen::refresh);
+    connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::validationStateChanged, this, &Screen::refresh);
+    connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::errorOccurred, this, [this](const QString &message) {
+        m_errorText->setText(message);
+        m_errorBanner->show();
+    });
+    if (const auto &failure = m_entity->lastError()) {
+        m_errorText->setText(*failure);
+        m_errorBanner->show();
+    }
+    refresh();
+}
+
+AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
+{
+    // Checks may still run; the entity goes once they have ended.
+    m_entity->releaseWhenIdle();
+}
+
+Screen::ScreenMode AppStoreConnectSettingsView_MultiKey_Redesigned::screenMode() const
+{
+    if (m_isAddingNewKey)
+        return ScreenMode::adding;
+    if (m_editingKeyId)
+        return ScreenMode::editing;
+    return ScreenMode::list;
+}
+
+APIKeyProfileList AppStoreConnectSettingsView_MultiKey_Redesigned::filteredKeys() const
+{
+    return keysettings::filteredKeys(m_entity->profiles(), m_searchText);
+}
+
+KeyDetailsSection *AppStoreConnectSettingsView_MultiKey_Redesigned::detailsSection() const
+{
+    return m_detailsCard->isVisibleTo(this) ? m_details : nullptr;
+}
+
+QString AppStoreConnectSettingsView_MultiKey_Redesigned::errorBannerText() const
+{
+    return m_errorBanner->isVisibleTo(this) ? m_errorText->text() : QString();
+}
+
+QString AppStoreConnectSettingsView_MultiKey_Redesigned::noticeText() const
+{
+    return m_noticeBanner->isVisibleTo(this) ? m_noticeText->text() : QString();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showNotice(const QString &text)
+{
+    m_noticeText->setText(text);
+    m_noticeBanner->setVisible(!text.isEmpty());
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::resetNewKeyEntity()
+{
+    if (m_newKeyEntity)
+        m_newKeyEntity->deleteLater();
+    m_newKeyEntity = new APIKeyProfileFormEntity(m_settings, m_checker, std::nullopt, this);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::startAdding(bool fromStatusSection)
+{
+    m_isAddingNewKey = true;
+    m_selectedKeyId.reset();
+    if (!fromStatusSection)
+        m_editingKeyId.reset();
+    refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &id)
+{
+    m_editingKeyId = id;
+    m_selectedKeyId.reset();
+    m_isAddingNewKey = false;
+    refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
+{
+    m_selectedKeyId = id;
+    refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKeyProfile &profile)
+{
+    // One removal at a time: the next may depend on which key the last one activated.
+    if (m_removing || m_showingDeleteConfirmation)
+        return;
+    m_showingDeleteConfirmation = profile;
+    const auto texts = keysettings::removalDialogTexts(profile, m_entity->profiles().size());
+    m_presenter(this, texts, [self = QPointer(this), profile](bool remove) {
+        if (!self)
+            return;
+        if (!remove) {
+            self->m_showingDeleteConfirmation.reset();
+            return;
+        }
+        removeConfirmed(self, self->m_entity, profile);
+    });
+}
+
+QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirmed(
+    QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile)
+{
+    try {
+        const auto active = entity->activeProfile();
+        const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
+        self->m_removing = true;
+        self->showNotice(
+            replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
+                      : QString());
+        const auto outcome = co_await entity->removeProfile(profile);
+        if (!self)
+            co_return;
+        self->m_removing = false;
+        if (outcome.removed && self->m_selectedKeyId == profile.id)
+            self->m_selectedKeyId.reset();
+        self->m_showingDeleteConfirmation.reset();
+        self->showNotice(outcome.notice.value_or(QString()));
+        self->refresh();
+        emit self->removalFinished();
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << "❌ Removing an API key failed:" << error.what();
+        if (self) {
+            self->m_removing = false;
+            self->showNotice(QString());
+            emit self->removalFinished();
+        }
+    }
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::activate(const QUuid &id)
+{
+    [](QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, QUuid id) -> QCoro::Task<void> {
+        try {
+            if (entity)
+                co_await entity->validateProfile(id);
+        } catch (const std::exception &error) {
+            qCCritical(lcStatistics).noquote() << "❌ Activating an API key failed:" << error.what();
+        }
+    }(m_entity, id);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::verify(const APIKeyProfile &profile)
+{
+    [](QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile) -> QCoro::Task<void> {
+        try {
+            if (entity)
+                co_await entity->validateProfileValue(std::move(profile));
+        } catch (const std::exception &error) {
+            qCCritical(lcStatistics).noquote() << "❌ Verifying an API key failed:" << error.what();
+        }
+    }(m_entity, profile);
+}
+
+QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
+    QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile)
+{
+    if (!entity)
+        throw std::runtime_error("The key settings were closed before the key could be saved.");
+    const QUuid newId = profile.id;
+    const std::optional<QUuid> stored = co_await entity->addProfile(std::move(profile));
+    // A refused write keeps the form open with its values; the form's alert
+    // says why.
+    if (!stored)
+        throw std::runtime_error(entity ? entity->lastError().value_or(QString()).toStdString()
+                                        : std::string("The API key could not be saved."));
+    if (!self)
+        co_return;
+    self->m_isAddingNewKey = false;
+    self->m_selectedKeyId = *stored;
+    self->resetNewKeyEntity();
+    // The same key is kept once; say where it already is.
+    if (*stored != newId && entity) {
+        if (const auto existing = entity->profile(*stored))
+            self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+    }
+    self->refresh();
+}
+
+QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(
+    QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile)
+{
+    if (!entity)
+        throw std::runtime_error("The key settings were closed before the key could be saved.");
+    const QUuid id = profile.id;
+    const bool stored = co_await entity->updateProfile(std::move(profile));
+    if (!stored)
+        throw std::runtime_error(entity ? entity->lastError().value_or(QString()).toStdString()
+                                        : std::string("The API key could not be saved."));
+    if (!self)
+        co_return;
+    self->m_editingKeyId.reset();
+    self->m_selectedKeyId = id;
+    self->refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
+{
+    refreshStatus();
+    refreshList();
+    refreshForm();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
+{
+    const std::optional<APIKeyProfile> active = m_entity->activeProfile();
+    if (m_statusBuilt && active == m_shownActive)
+        return;
+    m_statusBuilt = true;
+    m_shownActive = active;
+    if (m_status) {
+        m_status->hide();
+        m_status->deleteLater();
+    }
+    m_status = new ConnectionStatusSection(active, [self = QPointer(this)] {
+        if (self)
+            self->startAdding(true);
+    });
+    static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
+{
+    const bool listMode = screenMode() == ScreenMode::list;
+    const APIKeyProfileList &profiles = m_entity->profiles();
+    m_keysCard->setVisible(listMode && !profiles.isEmpty());
+    m_keys->setKeys(filteredKeys(), m_selectedKeyId.value_or(QUuid()), profiles.size());
+
+    std::optional<APIKeyProfile> selected;
+    if (listMode && m_selectedKeyId)
+        selected = m_entity->profile(*m_selectedKeyId);
+    if (!selected) {
+        m_detailsCard->hide();
+        if (m_details) {
+            m_details->deleteLater();
+            m_details = nullptr;
+        }
+        return;
+    }
+    const auto active = m_entity->activeProfile();
+    const bool isActive = active && active->id == selected->id;
+    if (!m_details || m_details->key().id != selected->id) {
+        if (m_details)
+            m_details->deleteLater();
+        const QUuid id = selected->id;
+        KeyDetailsSection::Actions actions;
+        actions.onMakeActive = [this, id] { activate(id); };
+        actions.onValidate = [this, id] {
+            // The key as the section shows it now.
+            if (m_details && m_details->key().id == id)
+                verify(m_details->key());
+        };
+        actions.onEdit = [this, id] { startEditing(id); };
+        actions.onDelete = [this, id] {
+            if (const auto key = m_entity->profile(id))
+                requestRemoval(*key);
+        };
+        m_details = new KeyDetailsSection(*selected, isActive, std::move(actions));
+        static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
+    }
+    m_details->setKey(*selected, isActive, m_entity->validationError(selected->id));
+    m_detailsCard->show();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::closeForm()
+{
+    if (!m_form)
+        return;
+    m_form->hide();
+    m_form->deleteLater();
+    m_form = nullptr;
+    m_formMode = ScreenMode::list;
+    m_formKeyId = QUuid();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
+{
+    const ScreenMode mode = screenMode();
+    if (mode == ScreenMode::list) {
+        closeForm();
+        m_formHost->hide();
+        return;
+    }
+    const QPointer<Screen> self(this);
+    if (mode == ScreenMode::adding) {
+        if (m_form && m_formMode == ScreenMode::adding && m_form->isOver(m_newKeyEntity.data()))
+            return;
+        closeForm();
+        m_form = new AddNewKeySection(
+            *m_newKeyEntity,
+            [self] {
+                if (!self)
+                    return;
+                self->m_isAddingNewKey = false;
+                self->resetNewKeyEntity();
+                self->refresh();
+            },
+            [self, entity = QPointer(m_entity)](APIKeyProfile profile) {
+                return completeAdd(self, entity, std::move(profile));
+            });
+        m_formMode = ScreenMode::adding;
+    } else {
+        const std::optional<APIKeyProfile> key = m_entity->profile(*m_editingKeyId);
+        if (m_form && m_formMode == ScreenMode::editing && m_formKeyId == *m_editingKeyId)
+            return;
+        closeForm();
+        if (!key) {
+            m_formHost->hide();
+            return;
+        }
+        auto *formEntity = new APIKeyProfileFormEntity(m_settings, m_checker, *key);
+        m_form = new EditKeySection(
+            *key, formEntity,
+            [self] {
+                if (!self)
+                    return;
+                self->m_editingKeyId.reset();
+                self->refresh();
+            },
+            [self, entity = QPointer(m_entity)](APIKeyProfile profile) {
+                return completeEdit(self, entity, std::move(profile));
+            });
+        m_formMode = ScreenMode::editing;
+        m_formKeyId = key->id;
+    }
+    m_formHost->layout()->addWidget(m_form);
+    m_formHost->show();
+}
+
+QWidget *makeAppStoreConnectSettingsView(UserSettings &userSettings, APIKeyChecker &checker, QWidget *parent)
+{
+    return new AppStoreConnectSettingsView_MultiKey_Redesigned(userSettings, checker, parent);
+}
+
+} // namespace tessaro

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "api_key_profile.h"
+#include "key_settings_text.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class APIKeyChecker;
+class APIKeyProfileFormEntity;
+class ConnectionStatusSection;
+class EditKeySection;
+class KeyDetailsSection;
+class KeyFormSection;
+class MultiKeyAppStoreConnectSettingsEntity;
+class UserSettings;
+class YourAPIKeysSection;
+
+// The screen on which the user manages the App Store Connect API keys the
+// application signs in with: connection status, the searchable key list, the
+// selected key's details and actions, the add and edit forms in place of the
+// list, and tips. It stores nothing itself; every change goes through its
+// entity to UserSettings, whose activeProfileIdChanged tells the shell to
+// reconnect.
+class AppStoreConnectSettingsView_MultiKey_Redesigned : public QWidget {
+    Q_OBJECT
+public:
+    enum class ScreenMode { list, adding, editing };
+
+    // Shows the removal confirmation and answers through `decide` (true:
+    // remove). The default opens a window-modal message box and returns at once.
+    using RemovalPresenter = std::function<void(QWidget *parent, const keysettings::RemovalDialogTexts &texts,
+                                                std::function<void(bool remove)> decide)>;
+
+    // `userSettings` and `checker` must outlive the screen.
+    AppStoreConnectSettingsView_MultiKey_Redesigned(UserSettings &userSettings, APIKeyChecker &checker,
+                                                    QWidget *parent = nullptr);
+    ~AppStoreConnectSettingsView_MultiKey_Redesigned() override;
+
+    void setRemovalPresenter(RemovalPresenter presenter) { m_presenter = std::move(presenter); }
+
+    MultiKeyAppStoreConnectSettingsEntity &entity() const { return *m_entity; }
+    ScreenMode screenMode() const;
+    std::optional<QUuid> selectedKeyId() const { return m_selectedKeyId; }
+    std::optional<QUuid> editingKeyId() const { return m_editingKeyId; }
+    const std::optional<APIKeyProfile> &showingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
+    APIKeyProfileList filteredKeys() const;
+
+    ConnectionStatusSection *connectionStatus() const { return m_status; }
+    YourAPIKeysSection *keysSection() const { return m_keys; }
+    // Null when the list is not shown or no key is selected.
+    KeyDetailsSection *detailsSection() const;
+    // The add or edit form while one is shown.
+    KeyFormSection *formSection() const { return m_form; }
+    // A keychain failure or a removal notice, when one is shown.
+    QString errorBannerText() const;
+    QString noticeText() const;
+    // True while a removal (with the checks of the remaining keys) runs.
+    bool isRemoving() const { return m_removing; }
+
+    // The actions of the screen, as its buttons trigger them.
+    void startAdding(bool fromStatusSection = false);
+    void startEditing(const QUuid &id);
+    void select(const QUuid &id);
+    void requestRemoval(const APIKeyProfile &profile);
+    void activate(const QUuid &id);
+    void verify(const APIKeyProfile &profile);
+
+signals:
+    // A removal ended; the screen's state is settled.
+    void removalFinished();
+
+private:
+    void refresh();
+    void refreshStatus();
+    void refreshList();
+    void refreshForm();
+    void closeForm();
+    void resetNewKeyEntity();
+    void showNotice(const QString &text);
+    static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
+                                         QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile);
+    static QCoro::Task<void> completeEdit(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
+                                          QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
+                                          APIKeyProfile profile);
+    static QCoro::Task<void> removeConfirmed(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
+                                             QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
+                                             APIKeyProfile profile);
+
+    UserSettings &m_settings;
+    APIKeyChecker &m_checker;
+    MultiKeyAppStoreConnectSettingsEntity *m_entity;
+    RemovalPresenter m_presenter;
+
+    std::optional<QUuid> m_selectedKeyId;
+    bool m_isAddingNewKey = false;
+    std::optional<QUuid> m_editingKeyId;
+    QPointer<APIKeyProfileFormEntity> m_newKeyEntity;
+    std::optional<APIKeyProfile> m_showingDeleteConfirmation;
+    QString m_searchText;
+    bool m_removing = false;
+
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_errorBanner = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_noticeBanner = nullptr;
+    QLabel *m_noticeText = nullptr;
+    QWidget *m_statusCard = nullptr;
+    ConnectionStatusSection *m_status = nullptr;
+    std::optional<APIKeyProfile> m_shownActive;
+    bool m_statusBuilt = false;
+    QWidget *m_keysCard = nullptr;
+    YourAPIKeysSection *m_keys = nullptr;
+    QWidget *m_detailsCard = nullptr;
+    KeyDetailsSection *m_details = nullptr;
+    QWidget *m_formHost = nullptr;
+    KeyFormSection *m_form = nullptr;
+    ScreenMode m_formMode = ScreenMode::list;
+    QUuid m_formKeyId;
+};
+
+// The sidebar's "App Store Connect" page.
+QWidget *makeAppStoreConnectSettingsView(UserSettings &userSettings, APIKeyChecker &checker, QWidget *parent = nullptr);
+
+} // namespace tessaro

@@ -1,0 +1,101 @@
+#include "connection_status_section.h"
+
+#include "key_display_rows.h"
+#include "key_settings_text.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "pill_button.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
+                                                 std::function<void()> onAddFirstKey, QWidget *parent)
+    : QWidget(parent)
+    , m_connected(activeKey.has_value())
+{
+    setObjectName(QStringLiteral("connectionStatusSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const QColor green = theme::color(ColorRole::Green);
+    const QColor orange = theme::color(ColorRole::Orange);
+    layout->addWidget(
+        new kit::SectionHeader(tr("Connection Status"), QStringLiteral("network"), m_connected ? green : orange, this));
+
+    if (!activeKey) {
+        auto *body = new QWidget(this);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(32, 32, 32, 32);
+        column->setSpacing(16);
+        column->addWidget(
+            new kit::SymbolView(QStringLiteral("network.slash"), theme::withOpacity(orange, 0.8), 34, 40, false, body),
+            0, Qt::AlignHCenter);
+        m_headline = kit::makeLabel(tr("Not Connected to App Store Connect"), TextStyle::Headline,
+                                    theme::color(ColorRole::PrimaryText), body, QFont::DemiBold);
+        m_headline->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_headline);
+        auto *hint = kit::makeLabel(tr("Add an API key to start managing your apps"), TextStyle::Subheadline,
+                                    theme::color(ColorRole::SecondaryText), body);
+        hint->setAlignment(Qt::AlignHCenter);
+        column->addWidget(hint);
+        // The one prominent action of the empty state: white on the accent.
+        const QColor blue = theme::color(ColorRole::Blue);
+        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), blue, body);
+        m_addFirstKey->setObjectName(QStringLiteral("addFirstKeyButton"));
+        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), Qt::white, blue);
+        m_addFirstKey->setTitleFont(kit::font(TextStyle::Callout, QFont::Medium), 14, 7);
+        column->addWidget(m_addFirstKey, 0, Qt::AlignHCenter);
+        connect(m_addFirstKey, &QAbstractButton::clicked, this, [onAddFirstKey] {
+            if (onAddFirstKey)
+                onAddFirstKey();
+        });
+        layout->addWidget(body);
+        return;
+    }
+
+    auto *panel = new kit::PanelWidget(this);
+    panel->setPanel(12, theme::withOpacity(green, 0.05), theme::withOpacity(green, 0.2));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 22, 26, false, panel));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_headline = kit::makeLabel(tr("Connected to App Store Connect"), TextStyle::Headline,
+                                theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
+    texts->addWidget(m_headline);
+    texts->addWidget(kit::makeLabel(tr("Using: ") + activeKey->name, TextStyle::Subheadline,
+                                    theme::color(ColorRole::SecondaryText), panel));
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+    auto *details = new QHBoxLayout;
+    details->setSpacing(24);
+    details->addWidget(
+        new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), panel));
+    details->addWidget(
+        new ConnectionDetail(tr("Team"), activeKey->maskedIssuerID(), QStringLiteral("person.2"), panel));
+    if (activeKey->lastValidated)
+        details->addWidget(new ConnectionDetail(
+            tr("Verified"), keysettings::relativeTimeText(*activeKey->lastValidated, QDateTime::currentDateTimeUtc()),
+            QStringLiteral("checkmark.shield"), panel));
+    details->addStretch(1);
+    column->addLayout(details);
+    layout->addWidget(panel);
+}
+
+QString ConnectionStatusSection::headline() const
+{
+    return m_headline ? m_headline->text() : QString();
+}
+
+} // namespace tessaro

@@ -1,0 +1,159 @@
+#include "key_details_section.h"
+
+#include "key_display_rows.h"
+#include "key_settings_text.h"
+#include "kit_style.h"
+#include "pill_button.h"
+#include "section_header.h"
+#include "symbols.h"
+#include "theme.h"
+#include "validate_credentials_button.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+// Indigo is not one of the palette's roles.
+QColor indigo()
+{
+    return QColor(0x58, 0x56, 0xD6);
+}
+
+void call(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
+
+} // namespace
+
+KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_key(key)
+    , m_isActive(isActive)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("keyDetailsSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *header = new kit::SectionHeader(key.name, QStringLiteral("info.circle"), indigo(), this);
+    m_title = header->findChild<QLabel *>();
+    layout->addWidget(header);
+
+    m_rowsHost = new QWidget(this);
+    auto *rows = new QVBoxLayout(m_rowsHost);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    layout->addWidget(m_rowsHost);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::color(ColorRole::Separator).name(QColor::HexArgb)));
+    layout->addWidget(divider);
+
+    auto *actionsRow = new QHBoxLayout;
+    actionsRow->setSpacing(8);
+    m_verify = new ValidateCredentialsButton(tr("Verify"), this);
+    m_verify->setObjectName(QStringLiteral("verifyButton"));
+    actionsRow->addWidget(m_verify);
+    m_activate =
+        new ActionPillLabel(QStringLiteral("checkmark.circle"), tr("Activate"), theme::color(ColorRole::Blue), this);
+    m_activate->setObjectName(QStringLiteral("activateButton"));
+    actionsRow->addWidget(m_activate);
+    actionsRow->addStretch(1);
+    m_edit = new ActionPillLabel(QStringLiteral("pencil"), tr("Edit"), theme::color(ColorRole::SecondaryText), this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    actionsRow->addWidget(m_edit);
+    m_delete = new ActionPillLabel(QStringLiteral("trash"), tr("Delete"), theme::color(ColorRole::Red), this);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    actionsRow->addWidget(m_delete);
+    m_eye = new QToolButton(this);
+    m_eye->setObjectName(QStringLiteral("eyeButton"));
+    m_eye->setAutoRaise(true);
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setIconSize(QSize(14, 14));
+    m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    actionsRow->addSpacing(8);
+    actionsRow->addWidget(m_eye);
+    layout->addLayout(actionsRow);
+
+    m_checkError = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), this);
+    m_checkError->setObjectName(QStringLiteral("checkError"));
+    m_checkError->hide();
+    layout->addWidget(m_checkError);
+
+    connect(m_verify, &QAbstractButton::clicked, this, &KeyDetailsSection::verify);
+    connect(m_activate, &QAbstractButton::clicked, this, [this] { call(m_actions.onMakeActive); });
+    connect(m_edit, &QAbstractButton::clicked, this, [this] { call(m_actions.onEdit); });
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { call(m_actions.onDelete); });
+    connect(m_eye, &QToolButton::clicked, this, [this] {
+        m_showingDetails = !m_showingDetails;
+        rebuildRows();
+    });
+    setKey(key, isActive, std::nullopt);
+}
+
+void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError)
+{
+    m_key = key;
+    m_isActive = isActive;
+    if (m_title)
+        m_title->setText(key.name);
+    m_verify->setVisible(!isActive);
+    m_activate->setVisible(!isActive);
+    m_verify->setFlags(true, m_validating, key.isValid, false);
+    m_checkError->setText(checkError.value_or(QString()));
+    m_checkError->setVisible(checkError.has_value());
+    rebuildRows();
+}
+
+QString KeyDetailsSection::checkErrorText() const
+{
+    return m_checkError->isVisibleTo(this) ? m_checkError->text() : QString();
+}
+
+void KeyDetailsSection::rebuildRows()
+{
+    for (KeyInfoRow *row : std::as_const(m_infoRows))
+        delete row;
+    m_infoRows.clear();
+    auto *rows = static_cast<QVBoxLayout *>(m_rowsHost->layout());
+    const bool hidden = !m_showingDetails;
+    m_infoRows << new KeyInfoRow(tr("Key ID"), m_key.keyID, hidden, m_rowsHost)
+               << new KeyInfoRow(tr("Issuer ID"), m_key.issuerID, hidden, m_rowsHost)
+               << new KeyInfoRow(tr("Created"), keysettings::keyDateText(m_key.createdAt), false, m_rowsHost);
+    if (m_key.lastValidated)
+        m_infoRows << new KeyInfoRow(tr("Last Verified"), keysettings::keyDateText(*m_key.lastValidated), false,
+                                     m_rowsHost);
+    for (KeyInfoRow *row : std::as_const(m_infoRows))
+        rows->addWidget(row);
+    const QString eye = m_showingDetails ? QStringLiteral("eye.slash") : QStringLiteral("eye");
+    m_eye->setIcon(Symbols::icon(eye, theme::color(ColorRole::SecondaryText)));
+    m_eye->setToolTip(m_showingDetails ? tr("Hide identifiers") : tr("Show identifiers"));
+    m_eye->setAccessibleName(m_eye->toolTip());
+}
+
+void KeyDetailsSection::verify()
+{
+    // The spinner runs for one second whatever the check takes.
+    m_validating = true;
+    m_verify->setFlags(true, true, m_key.isValid, false);
+    call(m_actions.onValidate);
+    QTimer::singleShot(1000, this, [self = QPointer(this)] {
+        if (!self)
+            return;
+        self->m_validating = false;
+        self->m_verify->setFlags(true, false, self->m_key.isValid, false);
+    });
+}
+
+} // namespace tessaro

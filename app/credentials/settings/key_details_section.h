@@ -1,0 +1,70 @@
+#pragma once
+
+#include "api_key_profile.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+
+namespace tessaro {
+
+class ActionPillLabel;
+class KeyInfoRow;
+class ValidateCredentialsButton;
+
+// The details of the selected key: its identifiers (hidden until the eye is
+// pressed), dates, and the actions Verify and Activate (for an inactive key),
+// Edit and Delete. The message of the key's last failed check shows under the
+// actions.
+class KeyDetailsSection : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> onMakeActive;
+        std::function<void()> onValidate;
+        std::function<void()> onEdit;
+        std::function<void()> onDelete;
+    };
+
+    KeyDetailsSection(const APIKeyProfile &key, bool isActive, Actions actions, QWidget *parent = nullptr);
+
+    // Redraws for a new value of the same key; the eye and the Verify
+    // spinner keep their state.
+    void setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError);
+
+    const APIKeyProfile &key() const { return m_key; }
+    bool isShowingDetails() const { return m_showingDetails; }
+    bool isValidating() const { return m_validating; }
+    QList<KeyInfoRow *> infoRows() const { return m_infoRows; }
+    ValidateCredentialsButton *verifyButton() const { return m_verify; }
+    ActionPillLabel *activateButton() const { return m_activate; }
+    ActionPillLabel *editButton() const { return m_edit; }
+    ActionPillLabel *deleteButton() const { return m_delete; }
+    QToolButton *eyeButton() const { return m_eye; }
+    QString checkErrorText() const;
+
+private:
+    void rebuildRows();
+    void verify();
+
+    APIKeyProfile m_key;
+    bool m_isActive;
+    Actions m_actions;
+    bool m_showingDetails = false;
+    bool m_validating = false;
+    QLabel *m_title = nullptr;
+    QWidget *m_rowsHost = nullptr;
+    QList<KeyInfoRow *> m_infoRows;
+    ValidateCredentialsButton *m_verify = nullptr;
+    ActionPillLabel *m_activate = nullptr;
+    ActionPillLabel *m_edit = nullptr;
+    ActionPillLabel *m_delete = nullptr;
+    QToolButton *m_eye = nullptr;
+    QLabel *m_checkError = nullptr;
+};
+
+} // namespace tessaro

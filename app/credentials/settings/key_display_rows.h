@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tessaro {
+
+// A label and a value of a stored key; a secure row shows eight bullets
+// whatever the value is, so not even its length shows.
+class KeyInfoRow : public QWidget {
+    Q_OBJECT
+public:
+    KeyInfoRow(const QString &label, const QString &value, bool isSecure, QWidget *parent = nullptr);
+    void setValue(const QString &value, bool isSecure);
+    QString shownText() const;
+
+private:
+    QLabel *m_value;
+};
+
+// A labelled value badge of the connection status; the label picks the accent.
+class ConnectionDetail : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionDetail(const QString &label, const QString &value, const QString &icon, QWidget *parent = nullptr);
+    QString value() const;
+    QColor accent() const { return m_accent; }
+
+private:
+    QLabel *m_value;
+    QColor m_accent;
+};
+
+// One usage tip: a symbol, a title and a description.
+class TipRow : public QWidget {
+    Q_OBJECT
+public:
+    TipRow(const QString &icon, const QString &title, const QString &description, QWidget *parent = nullptr);
+};
+
+// The card of four fixed tips under the key screen.
+class HelpfulTipsSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpfulTipsSection(QWidget *parent = nullptr);
+};
+
+} // namespace tessaro

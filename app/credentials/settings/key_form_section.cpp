@@ -1,0 +1,184 @@
+#include "key_form_section.h"
+
+#include "api_key_profile_form_entity.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "pill_button.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "theme.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+#include "validate_credentials_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace tessaro {
+
+namespace {
+
+QWidget *makeNotice(const QString &symbol, int symbolSize, QLabel *text, QWidget *parent)
+{
+    const QColor orange = theme::color(ColorRole::Orange);
+    auto *notice = new kit::PanelWidget(parent);
+    notice->setPanel(8, theme::withOpacity(orange, 0.1), theme::withOpacity(orange, 0.2));
+    auto *layout = new QHBoxLayout(notice);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new kit::SymbolView(symbol, orange, symbolSize, symbolSize + 2, false, notice));
+    text->setParent(notice);
+    layout->addWidget(text, 1);
+    return notice;
+}
+
+QCoro::Task<void> runCheck(QPointer<APIKeyProfileFormEntity> entity)
+{
+    if (entity)
+        co_await entity->validateCredentials();
+}
+
+} // namespace
+
+ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity &entity,
+                                                         std::function<void()> onCancel, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(&entity)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    m_validate = new ValidateCredentialsButton(std::nullopt, this);
+    actions->addWidget(m_validate);
+    m_cancel =
+        new ActionPillLabel(QStringLiteral("xmark.circle"), tr("Cancel"), theme::color(ColorRole::SecondaryText), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    actions->addWidget(m_cancel);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    const QColor orange = theme::color(ColorRole::Orange);
+    m_errorText = kit::makeLabel(QString(), TextStyle::Caption, orange, this);
+    m_errorNotice = makeNotice(QStringLiteral("exclamationmark.triangle.fill"), 12, m_errorText, this);
+    layout->addWidget(m_errorNotice);
+    auto *reminder = kit::makeLabel(tr("Please validate credentials before saving"), TextStyle::Caption2, orange, this,
+                                    QFont::Medium);
+    m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, reminder, this);
+    layout->addWidget(m_reminderNotice);
+
+    connect(m_validate, &QAbstractButton::clicked, this, [this] { runCheck(m_entity); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] {
+        if (onCancel)
+            onCancel();
+    });
+    connect(&entity, &vantro::TrackableEntity::changed, this, &ValidationSectionWithCancel::refresh);
+    refresh();
+}
+
+QString ValidationSectionWithCancel::errorText() const
+{
+    return m_errorNotice->isVisibleTo(this) ? m_errorText->text() : QString();
+}
+
+void ValidationSectionWithCancel::refresh()
+{
+    if (!m_entity)
+        return;
+    const APIKeyProfileFormEntity &entity = *m_entity;
+    m_validate->setFlags(entity.isComplete(), entity.isValidatingCredentials(), entity.credentialsValidated(),
+                         entity.validationError().has_value());
+    m_errorText->setText(entity.validationError().value_or(QString()));
+    m_errorNotice->setVisible(entity.validationError().has_value());
+    m_reminderNotice->setVisible(!entity.credentialsValidated() && entity.isComplete());
+}
+
+KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &title, const QString &icon,
+                               const QColor &iconColor, std::function<void()> onCancel, Completion onComplete,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new kit::SectionHeader(title, icon, iconColor, this));
+
+    auto *fields = new QWidget;
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(16);
+
+    struct RowLook {
+        vantro::Tracked<QString> *field;
+        QString label;
+        QString icon;
+        ColorRole color;
+        QString placeholder;
+        kit::TrackedFieldType type;
+    };
+    const RowLook looks[] = {
+        {&entity->name, tr("Profile Name"), QStringLiteral("tag"), ColorRole::Blue, tr("Enter a descriptive name"),
+         kit::TrackedFieldType::singleLine()},
+        {&entity->keyID, tr("Key ID"), QStringLiteral("key.horizontal"), ColorRole::Blue, tr("Enter your Key ID"),
+         kit::TrackedFieldType::secure()},
+        {&entity->issuerID, tr("Issuer ID"), QStringLiteral("building.2"), ColorRole::Green, tr("Enter your Issuer ID"),
+         kit::TrackedFieldType::secure()},
+        {&entity->privateKey, tr("Private Key"), QStringLiteral("lock.fill"), ColorRole::Orange,
+         tr("Paste your private key here"), kit::TrackedFieldType::secureTextEditor(100, 150)},
+    };
+    for (const RowLook &look : looks) {
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = look.label;
+        options.icon = look.icon;
+        options.iconColor = theme::color(look.color);
+        options.placeholder = look.placeholder;
+        options.isRequired = true;
+        options.fieldType = look.type;
+        auto *row = new kit::TrackedEditableFieldRow(*look.field, options, fields);
+        m_rows.append(row);
+        fieldsLayout->addWidget(row);
+        // Any edit, the name included, makes an earlier check result stale.
+        connect(look.field, &vantro::TrackedBase::valueChanged, this,
+                [this, field = look.field, seen = look.field->wrappedValue()]() mutable {
+                    if (field->wrappedValue() == seen)
+                        return;
+                    seen = field->wrappedValue();
+                    if (m_entity)
+                        m_entity->resetValidationState();
+                });
+    }
+    m_validation = new ValidationSectionWithCancel(*entity, onCancel, fields);
+    fieldsLayout->addWidget(m_validation);
+
+    m_container = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields, this);
+    layout->addWidget(m_container);
+
+    entity->onSaveCompleted = std::move(onComplete);
+    entity->onDiscardCompleted = std::move(onCancel);
+}
+
+AddNewKeySection::AddNewKeySection(APIKeyProfileFormEntity &entity, std::function<void()> onCancel,
+                                   Completion onComplete, QWidget *parent)
+    : KeyFormSection(&entity, tr("Add New API Key"), QStringLiteral("plus.circle.fill"), theme::color(ColorRole::Blue),
+                     std::move(onCancel), std::move(onComplete), parent)
+{
+    setObjectName(QStringLiteral("addNewKeySection"));
+}
+
+EditKeySection::EditKeySection(const APIKeyProfile &key, APIKeyProfileFormEntity *editingEntity,
+                               std::function<void()> onCancel, Completion onComplete, QWidget *parent)
+    : KeyFormSection(editingEntity, tr("Edit ") + key.name, QStringLiteral("pencil.circle"),
+                     theme::color(ColorRole::Orange), std::move(onCancel), std::move(onComplete), parent)
+    , m_key(key)
+{
+    setObjectName(QStringLiteral("editKeySection"));
+    editingEntity->setParent(this);
+}
+
+} // namespace tessaro

@@ -1,0 +1,96 @@
+#include "key_settings_text.h"
+
+#include "theme.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace tessaro::keysettings {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KeySettings", text);
+}
+
+} // namespace
+
+APIKeyProfileList filteredKeys(const APIKeyProfileList &profiles, const QString &query)
+{
+    if (query.isEmpty())
+        return profiles;
+    APIKeyProfileList matches;
+    for (const APIKeyProfile &profile : profiles) {
+        if (profile.name.contains(query, Qt::CaseInsensitive) ||
+            profile.maskedKeyID().contains(query, Qt::CaseInsensitive))
+            matches.append(profile);
+    }
+    return matches;
+}
+
+RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount)
+{
+    RemovalDialogTexts texts;
+    texts.title = tr("Remove API Key");
+    if (profile.isActive && storedProfileCount < 2)
+        texts.message = tr("This is your only connection to App Store Connect. You'll need to add a new key to "
+                           "continue using App Store Connect features.");
+    else if (profile.isActive)
+        texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
+                           "activate another key.");
+    else
+        texts.message = tr("Remove the API key \"%1\"? You can always add it back later.").arg(profile.name);
+    texts.removeButton = tr("Remove \"%1\"").arg(profile.name);
+    texts.keepButton = tr("Keep Key");
+    return texts;
+}
+
+QString keyDateText(const QDateTime &date)
+{
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(" at ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString relativeTimeText(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 seconds = date.secsTo(now);
+    const bool future = seconds < 0;
+    const qint64 span = future ? -seconds : seconds;
+    QString amount;
+    if (span < 60)
+        amount = tr("%1 sec.").arg(span);
+    else if (span < 3600)
+        amount = tr("%1 min.").arg(span / 60);
+    else if (span < 86400)
+        amount = tr("%1 hr.").arg(span / 3600);
+    else if (span < 7 * 86400)
+        amount = span / 86400 == 1 ? tr("1 day") : tr("%1 days").arg(span / 86400);
+    else if (span < 30 * 86400)
+        amount = tr("%1 wk.").arg(span / (7 * 86400));
+    else if (span < 365 * 86400)
+        amount = tr("%1 mo.").arg(span / (30 * 86400));
+    else
+        amount = tr("%1 yr.").arg(span / (365 * 86400));
+    return future ? tr("in %1").arg(amount) : tr("%1 ago").arg(amount);
+}
+
+QColor connectionDetailAccent(const QString &label)
+{
+    if (label == QLatin1String("Key ID"))
+        return theme::color(ColorRole::Blue);
+    if (label == QLatin1String("Team"))
+        return theme::color(ColorRole::Purple);
+    if (label == QLatin1String("Verified"))
+        return theme::color(ColorRole::Green);
+    return theme::color(ColorRole::Gray);
+}
+
+QString hiddenValueText()
+{
+    return QString(8, QChar(0x2022));
+}
+
+} // namespace tessaro::keysettings

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "api_key_profile.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+namespace tessaro::keysettings {
+
+// The profiles, in stored order, whose name or masked key ID holds `query`
+// (case-insensitive); all of them for an empty query.
+APIKeyProfileList filteredKeys(const APIKeyProfileList &profiles, const QString &query);
+
+// The texts of the confirmation that guards removing `profile`.
+struct RemovalDialogTexts {
+    QString title;
+    QString message;
+    QString removeButton;
+    QString keepButton;
+};
+RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount);
+
+// "Created" and "Last Verified": medium date and short time in the user's locale.
+QString keyDateText(const QDateTime &date);
+// How long ago `date` was, in abbreviated units ("3 min. ago").
+QString relativeTimeText(const QDateTime &date, const QDateTime &now);
+
+// The accent of a connection detail badge, chosen by its exact label.
+QColor connectionDetailAccent(const QString &label);
+
+// What the key details show in place of a hidden identifier: always eight bullets.
+QString hiddenValueText();
+
+} // namespace tessaro::keysettings

@@ -1,0 +1,285 @@
+#include "multi_key_app_store_connect_settings_entity.h"
+
+#include "secret_store.h"
+#include "statistics_log.h"
+#include "user_settings.h"
+
+#include <QCoreApplication>
+
+namespace tessaro {
+
+// Keeps the entity alive for the length of one operation.
+class MultiKeyAppStoreConnectSettingsEntity::Busy {
+public:
+    explicit Busy(MultiKeyAppStoreConnectSettingsEntity &entity)
+        : m_entity(entity)
+    {
+        ++m_entity.m_busy;
+    }
+    ~Busy()
+    {
+        if (--m_entity.m_busy == 0 && m_entity.m_releaseWhenIdle)
+            m_entity.deleteLater();
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    MultiKeyAppStoreConnectSettingsEntity &m_entity;
+};
+
+MultiKeyAppStoreConnectSettingsEntity::MultiKeyAppStoreConnectSettingsEntity(UserSettings &userSettings,
+                                                                             APIKeyChecker &checker, QObject *parent)
+    : vantro::TrackableEntity(parent)
+    , m_entityId(QStringLiteral("appstore-connect-multikey-") +
+                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_repository(std::make_unique<APIKeyProfileRepository>(userSettings, checker))
+    , m_settings(userSettings)
+{
+    loadProfiles();
+    // Checks that end elsewhere (a key form) and other screens change the
+    // stored list too; the list here follows it.
+    connect(&m_settings, &UserSettings::apiKeyProfilesChanged, this,
+            &MultiKeyAppStoreConnectSettingsEntity::loadProfiles);
+    if (const auto failure = m_settings.profilesReadFailure())
+        m_lastError = tr("The stored API keys could not be read from the keychain: %1").arg(*failure);
+}
+
+MultiKeyAppStoreConnectSettingsEntity::~MultiKeyAppStoreConnectSettingsEntity() = default;
+
+void MultiKeyAppStoreConnectSettingsEntity::releaseWhenIdle()
+{
+    setParent(nullptr);
+    m_releaseWhenIdle = true;
+    if (m_busy == 0)
+        deleteLater();
+}
+
+QString MultiKeyAppStoreConnectSettingsEntity::entityName() const
+{
+    return tr("App Store Connect Multi-Key Settings");
+}
+
+std::optional<APIKeyProfile> MultiKeyAppStoreConnectSettingsEntity::profile(const QUuid &id) const
+{
+    for (const APIKeyProfile &p : m_profiles) {
+        if (p.id == id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<APIKeyProfile> MultiKeyAppStoreConnectSettingsEntity::activeProfile() const
+{
+    return profiles::activeProfile(m_settings.apiKeyProfiles());
+}
+
+void MultiKeyAppStoreConnectSettingsEntity::loadProfiles()
+{
+    m_profiles = m_settings.apiKeyProfiles();
+    emit profilesChanged();
+    emit changed();
+}
+
+std::optional<QString> MultiKeyAppStoreConnectSettingsEntity::validationError(const QUuid &profileId) const
+{
+    const auto it = m_validationErrors.constFind(profileId);
+    if (it == m_validationErrors.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void MultiKeyAppStoreConnectSettingsEntity::clearValidationError(const QUuid &profileId)
+{
+    if (m_validationErrors.remove(profileId))
+        emit validationStateChanged();
+}
+
+void MultiKeyAppStoreConnectSettingsEntity::clearLastError()
+{
+    if (!m_lastError)
+        return;
+    m_lastError.reset();
+    emit changed();
+}
+
+void MultiKeyAppStoreConnectSettingsEntity::report(const QString &message)
+{
+    qCCritical(lcStatistics).noquote() << "❌ API key settings:" << message;
+    m_lastError = message;
+    emit errorOccurred(message);
+    emit changed();
+}
+
+QCoro::Task<std::optional<QUuid>> MultiKeyAppStoreConnectSettingsEntity::addProfile(APIKeyProfile profile)
+{
+    const Busy busy(*this);
+    std::optional<QUuid> stored;
+    try {
+        stored = co_await m_repository->addProfile(std::move(profile));
+    } catch (const SecretStoreError &error) {
+        report(tr("The API key could not be saved: %1").arg(QString::fromUtf8(error.what())));
+    }
+    loadProfiles();
+    co_return stored;
+}
+
+QCoro::Task<bool> MultiKeyAppStoreConnectSettingsEntity::updateProfile(APIKeyProfile profile)
+{
+    const Busy busy(*this);
+    bool stored = false;
+    try {
+        const std::optional<APIKeyProfile> before = profile.id.isNull() ? std::nullopt : this->profile(profile.id);
+        // Which key is active is decided by activation alone; a form opened
+        // before another key was activated must not undo that.
+        if (before)
+            profile.isActive = before->isActive;
+        co_await m_repository->updateProfile(profile);
+        const std::optional<APIKeyProfile> active = activeProfile();
+        // The single-key items mirror the active key; an edited active key
+        // must not leave its old values there.
+        if (active && active->id == profile.id && before &&
+            (before->keyID != active->keyID || before->issuerID != active->issuerID ||
+             before->privateKey != active->privateKey))
+            co_await m_repository->setActiveProfile(profile.id);
+        stored = true;
+    } catch (const SecretStoreError &error) {
+        report(tr("The API key could not be saved: %1").arg(QString::fromUtf8(error.what())));
+    }
+    loadProfiles();
+    co_return stored;
+}
+
+QCoro::Task<bool> MultiKeyAppStoreConnectSettingsEntity::deleteProfile(QUuid id)
+{
+    const Busy busy(*this);
+    bool removed = false;
+    try {
+        const std::optional<APIKeyProfile> active = activeProfile();
+        co_await m_repository->removeProfile(id);
+        removed = true;
+        // Left in place, the deleted key would live on as the single stored
+        // key and come back by migration once the list is empty.
+        if (active && active->id == id)
+            co_await m_settings.clearLegacyCredentials();
+    } catch (const SecretStoreError &error) {
+        report(tr("The API key could not be removed: %1").arg(QString::fromUtf8(error.what())));
+    }
+    loadProfiles();
+    if (removed) {
+        m_isValidatingProfile.remove(id);
+        m_validationErrors.remove(id);
+        emit validationStateChanged();
+    }
+    co_return removed;
+}
+
+QCoro::Task<MultiKeyAppStoreConnectSettingsEntity::RemovalOutcome>
+MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
+{
+    const Busy busy(*this);
+    RemovalOutcome outcome;
+    const std::optional<APIKeyProfile> active = activeProfile();
+    const bool wasActive = active && active->id == profile.id;
+    APIKeyProfileList others;
+    for (const APIKeyProfile &stored : m_profiles) {
+        if (stored.id != profile.id)
+            others.append(stored);
+    }
+    if (!wasActive || others.isEmpty()) {
+        outcome.removed = co_await deleteProfile(profile.id);
+        co_return outcome;
+    }
+
+    // Only a key that answers a check may carry the connection. The successor
+    // is found and made active before the old key goes, so the application
+    // moves from one working key to the next without a moment of none.
+    for (const APIKeyProfile &candidate : std::as_const(others)) {
+        m_isValidatingProfile[candidate.id] = true;
+        m_validationErrors.remove(candidate.id);
+        emit validationStateChanged();
+        const KeyCheckResult result = co_await m_repository->validateProfile(candidate);
+        finishCheck(candidate.id, result);
+        if (!result.success)
+            continue;
+        try {
+            co_await m_repository->setActiveProfile(candidate.id);
+            outcome.activatedId = candidate.id;
+        } catch (const SecretStoreError &error) {
+            report(tr("The API key could not be activated: %1").arg(QString::fromUtf8(error.what())));
+        }
+        break;
+    }
+    outcome.removed = co_await deleteProfile(profile.id);
+    loadProfiles();
+    if (!outcome.activatedId && outcome.removed)
+        outcome.notice = tr("No other API key passed its check, so no key is active. Verify a key and activate it to "
+                            "connect to App Store Connect again.");
+    co_return outcome;
+}
+
+void MultiKeyAppStoreConnectSettingsEntity::finishCheck(const QUuid &id, const KeyCheckResult &result)
+{
+    m_isValidatingProfile[id] = false;
+    if (!result.success && result.message)
+        m_validationErrors[id] = *result.message;
+    emit validationStateChanged();
+    loadProfiles();
+}
+
+QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::validateProfile(QUuid id)
+{
+    const Busy busy(*this);
+    if (!profile(id))
+        co_return;
+    m_isValidatingProfile[id] = true;
+    m_validationErrors.remove(id);
+    emit validationStateChanged();
+    const KeyCheckResult result = co_await m_repository->validateProfile(id);
+    finishCheck(id, result);
+}
+
+QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::validateProfileValue(APIKeyProfile profile)
+{
+    const Busy busy(*this);
+    const QUuid id = profile.id;
+    m_isValidatingProfile[id] = true;
+    m_validationErrors.remove(id);
+    emit validationStateChanged();
+    const KeyCheckResult result = co_await m_repository->validateProfile(std::move(profile));
+    finishCheck(id, result);
+}
+
+QCoro::Task<bool> MultiKeyAppStoreConnectSettingsEntity::clearAllProfiles()
+{
+    const Busy busy(*this);
+    bool cleared = false;
+    try {
+        co_await m_repository->clearAllProfiles();
+        cleared = true;
+    } catch (const SecretStoreError &error) {
+        report(tr("The API keys could not be removed: %1").arg(QString::fromUtf8(error.what())));
+    }
+    loadProfiles();
+    m_isValidatingProfile.clear();
+    m_validationErrors.clear();
+    emit validationStateChanged();
+    co_return cleared;
+}
+
+QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::saveChanges()
+{
+    co_return;
+}
+
+QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::willSave()
+{
+    co_return;
+}
+
+QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::didSave()
+{
+    co_return;
+}
+
+} // namespace tessaro

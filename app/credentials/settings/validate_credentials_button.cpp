@@ -1,0 +1,43 @@
+#include "validate_credentials_button.h"
+
+#include "theme.h"
+
+namespace tessaro {
+
+ValidateCredentialsButton::Look ValidateCredentialsButton::lookFor(bool isConfigured, bool isValidating,
+                                                                   bool isValidated, bool hasError,
+                                                                   const std::optional<QString> &customText)
+{
+    const QString idleTitle = customText.value_or(tr("Validate Credentials"));
+    const QColor blue = theme::color(ColorRole::Blue);
+    if (isValidating)
+        return {State::validating, QString(), tr("Validating..."), blue};
+    if (hasError)
+        return {State::failed, QStringLiteral("xmark.circle.fill"), idleTitle, theme::color(ColorRole::Red)};
+    if (isValidated)
+        return {State::validated, QStringLiteral("checkmark.circle.fill"), tr("Validated"),
+                theme::color(ColorRole::Green)};
+    if (isConfigured)
+        return {State::ready, QStringLiteral("network"), idleTitle, blue};
+    return {State::notConfigured, QStringLiteral("key.horizontal"), idleTitle, blue};
+}
+
+ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> customText, QWidget *parent)
+    : PillButton(QStringLiteral("key.horizontal"), QString(), theme::color(ColorRole::Blue), parent)
+    , m_customText(std::move(customText))
+{
+    setObjectName(QStringLiteral("validateCredentialsButton"));
+    setFlags(false, false, false, false);
+}
+
+void ValidateCredentialsButton::setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError)
+{
+    const Look look = lookFor(isConfigured, isValidating, isValidated, hasError, m_customText);
+    m_state = look.state;
+    setLook(look.symbol, look.title, look.foreground, theme::withOpacity(look.foreground, 0.1));
+    setBusy(look.state == State::validating);
+    setScale(isValidating ? 1.02 : 1.0);
+    setEnabled(isConfigured && !isValidating);
+}
+
+} // namespace tessaro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pill_button.h"
+
+#include <optional>
+
+namespace tessaro {
+
+// The compact button that starts a key check and shows its progress and
+// outcome. A running check hides an earlier error, an error hides an earlier
+// success. Disabled while not configured or while a check runs.
+class ValidateCredentialsButton : public PillButton {
+    Q_OBJECT
+public:
+    enum class State { validating, failed, validated, ready, notConfigured };
+    Q_ENUM(State)
+
+    struct Look {
+        State state;
+        QString symbol; // empty while validating: a spinner is drawn instead
+        QString title;
+        QColor foreground;
+    };
+    static Look lookFor(bool isConfigured, bool isValidating, bool isValidated, bool hasError,
+                        const std::optional<QString> &customText);
+
+    explicit ValidateCredentialsButton(std::optional<QString> customText = std::nullopt, QWidget *parent = nullptr);
+
+    void setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError);
+    State state() const { return m_state; }
+
+private:
+    std::optional<QString> m_customText;
+    State m_state = State::notConfigured;
+};
+
+} // namespace tessaro

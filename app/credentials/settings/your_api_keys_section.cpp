@@ -1,0 +1,250 @@
+#include "your_api_keys_section.h"
+
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "pill_button.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QToolButton *iconButton(const QString &symbol, const QColor &color, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(Symbols::icon(symbol, color));
+    button->setIconSize(QSize(13, 13));
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+    return button;
+}
+
+QWidget *badge(const QString &text, const QColor &color, QWidget *indicator, QWidget *parent)
+{
+    auto *panel = new kit::PanelWidget(parent);
+    panel->setPanel(6, theme::withOpacity(color, 0.1));
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(4);
+    indicator->setParent(panel);
+    layout->addWidget(indicator);
+    auto *label = kit::makeLabel(text, TextStyle::Caption2, color, panel, QFont::Bold);
+    label->setWordWrap(false);
+    layout->addWidget(label);
+    return panel;
+}
+
+// The blue dot of the active badge.
+class Dot : public QWidget {
+public:
+    Dot(const QColor &color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(color)
+    {
+        setFixedSize(6, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_color;
+};
+
+// A full-width plain button with a symbol and a title on a blue wash.
+class AddNewKeyButton : public QAbstractButton {
+public:
+    explicit AddNewKeyButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(YourAPIKeysSection::tr("Add New API Key"));
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("addNewKeyButton"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {200, 24 + QFontMetrics(kit::font(TextStyle::Callout, QFont::Medium)).height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor blue = theme::color(ColorRole::Blue);
+        kit::paintPanel(painter, rect(), 10, theme::withOpacity(blue, underMouse() ? 0.16 : 0.1), Qt::transparent, 0);
+        const QPixmap icon =
+            Symbols::pixmap(QStringLiteral("plus.circle.fill"), QSize(16, 16) * devicePixelRatioF(), blue);
+        painter.drawPixmap(QRectF(16, (height() - 16) / 2.0, 16, 16), icon, icon.rect());
+        painter.setFont(kit::font(TextStyle::Callout, QFont::Medium));
+        painter.setPen(blue);
+        painter.drawText(rect().adjusted(16 + 16 + 8, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+
+} // namespace
+
+APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_key(key)
+    , m_selected(isSelected)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(key.name);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *name =
+        kit::makeLabel(key.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    name->setWordWrap(false);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(name);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(12);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    auto *keyIcon = new kit::SymbolView(QStringLiteral("key.horizontal"), secondary, 11, 14, false, this);
+    keyIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *keyLabel = new QHBoxLayout;
+    keyLabel->setSpacing(4);
+    keyLabel->addWidget(keyIcon);
+    auto *masked = kit::makeLabel(key.maskedKeyID(), TextStyle::Caption, secondary, this);
+    masked->setWordWrap(false);
+    masked->setAttribute(Qt::WA_TransparentForMouseEvents);
+    keyLabel->addWidget(masked);
+    meta->addLayout(keyLabel);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    if (key.isActive) {
+        const QColor blue = theme::color(ColorRole::Blue);
+        auto *active = badge(tr("ACTIVE"), blue, new Dot(blue, nullptr), this);
+        active->setObjectName(QStringLiteral("activeBadge"));
+        active->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badges->addWidget(active);
+    }
+    if (key.isValid) {
+        const QColor green = theme::color(ColorRole::Green);
+        auto *valid =
+            badge(tr("Valid"), green,
+                  new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 11, 12, false, nullptr), this);
+        valid->setObjectName(QStringLiteral("validBadge"));
+        valid->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badges->addWidget(valid);
+    }
+    meta->addLayout(badges);
+    meta->addStretch(1);
+    texts->addLayout(meta);
+    layout->addLayout(texts, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    m_edit = iconButton(QStringLiteral("pencil"), secondary, tr("Edit"), this);
+    m_delete = iconButton(QStringLiteral("trash"), theme::color(ColorRole::Red), tr("Remove"), this);
+    actions->addWidget(m_edit);
+    actions->addWidget(m_delete);
+    auto *chevron = new kit::SymbolView(QStringLiteral("chevron.right"), theme::color(ColorRole::TertiaryText), 11, 14,
+                                        false, this);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    actions->addWidget(chevron);
+    layout->addLayout(actions);
+
+    connect(m_edit, &QToolButton::clicked, this, &APIKeyRow::editRequested);
+    connect(m_delete, &QToolButton::clicked, this, &APIKeyRow::deleteRequested);
+}
+
+QSize APIKeyRow::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QSize(300, 56);
+}
+
+void APIKeyRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue = theme::color(ColorRole::Blue);
+    const QColor fill = m_selected ? theme::withOpacity(blue, 0.1) : kit::quaternaryFill(0.5);
+    const QColor stroke = m_selected ? theme::withOpacity(blue, 0.3) : QColor(Qt::transparent);
+    kit::paintPanel(painter, rect(), 10, fill, stroke, m_selected ? 1 : 0);
+}
+
+YourAPIKeysSection::YourAPIKeysSection(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("yourAPIKeysSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(
+        new kit::SectionHeader(tr("Your API Keys"), QStringLiteral("key.fill"), theme::color(ColorRole::Blue), this));
+
+    auto *searchPanel = new kit::PanelWidget(this);
+    searchPanel->setPanel(8, kit::quaternaryFill(1.0));
+    auto *searchLayout = new QHBoxLayout(searchPanel);
+    searchLayout->setContentsMargins(8, 8, 8, 8);
+    searchLayout->addWidget(new kit::SymbolView(QStringLiteral("magnifyingglass"),
+                                                theme::color(ColorRole::SecondaryText), 12, 14, false, searchPanel));
+    m_search = new QLineEdit(searchPanel);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(tr("Search keys..."));
+    m_search->setFrame(false);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    searchLayout->addWidget(m_search, 1);
+    m_searchRow = searchPanel;
+    layout->addWidget(searchPanel);
+
+    auto *rowsHost = new QWidget(this);
+    m_rowsLayout = new QVBoxLayout(rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(8);
+    layout->addWidget(rowsHost);
+
+    m_addNew = new AddNewKeyButton(this);
+    layout->addWidget(m_addNew);
+
+    connect(m_search, &QLineEdit::textChanged, this, &YourAPIKeysSection::searchTextChanged);
+    connect(m_addNew, &QAbstractButton::clicked, this, &YourAPIKeysSection::addNewRequested);
+}
+
+void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount)
+{
+    for (APIKeyRow *row : std::as_const(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    for (const APIKeyProfile &key : keys) {
+        auto *row = new APIKeyRow(key, !selectedKeyId.isNull() && key.id == selectedKeyId, this);
+        const QUuid id = key.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
+        connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });
+        connect(row, &APIKeyRow::deleteRequested, this, [this, key] { emit deleteRequested(key); });
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    m_searchRow->setVisible(storedCount >= 4 || !m_search->text().isEmpty());
+}
+
+} // namespace tessaro

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "api_key_profile.h"
+
+#include <QAbstractButton>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tessaro {
+
+// One stored key in the list: name, masked key ID, the "ACTIVE" and "Valid"
+// badges, and edit and remove buttons. A click anywhere else selects it.
+class APIKeyRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent = nullptr);
+
+    const APIKeyProfile &key() const { return m_key; }
+    bool isSelected() const { return m_selected; }
+    QToolButton *editButton() const { return m_edit; }
+    QToolButton *deleteButton() const { return m_delete; }
+    bool showsActiveBadge() const { return m_key.isActive; }
+    bool showsValidBadge() const { return m_key.isValid; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void editRequested();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    APIKeyProfile m_key;
+    bool m_selected;
+    QToolButton *m_edit;
+    QToolButton *m_delete;
+};
+
+// The list of stored keys with its search field and the add button. The
+// search field shows from four keys on, and stays while a query is entered.
+class YourAPIKeysSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit YourAPIKeysSection(QWidget *parent = nullptr);
+
+    // `storedCount`: how many keys are stored, whatever the query narrowed.
+    void setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount);
+
+    QLineEdit *searchField() const { return m_search; }
+    QWidget *searchRow() const { return m_searchRow; }
+    QList<APIKeyRow *> rows() const { return m_rows; }
+    QAbstractButton *addNewButton() const { return m_addNew; }
+
+signals:
+    void searchTextChanged(const QString &text);
+    void selected(const QUuid &id);
+    void editRequested(const QUuid &id);
+    void deleteRequested(const APIKeyProfile &key);
+    void addNewRequested();
+
+private:
+    QWidget *m_searchRow;
+    QLineEdit *m_search;
+    QVBoxLayout *m_rowsLayout;
+    QList<APIKeyRow *> m_rows;
+    QAbstractButton *m_addNew;
+};
+
+} // namespace tessaro

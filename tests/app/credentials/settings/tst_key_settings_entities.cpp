@@ -1,0 +1,373 @@
+#include "api_key_profile_form_entity.h"
+#include "app_store_connect_settings_entity.h"
+#include "keyed_key_checker.h"
+#include "memory_secret_store.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+const QString kKey = QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIGTAgEAMBMG\n-----END PRIVATE KEY-----\n");
+
+APIKeyProfile stored(const QString &name, const QString &keyID, bool active = false)
+{
+    APIKeyProfile p = APIKeyProfile::create(name, keyID, QStringLiteral("issuer-") + keyID, kKey, active);
+    return p;
+}
+
+struct Fixture {
+    MemorySecretStore store;
+    UserSettings settings{store};
+    KeyedKeyChecker checker;
+
+    explicit Fixture(const APIKeyProfileList &profiles = {})
+    {
+        testing::waitFor(settings.load());
+        if (!profiles.isEmpty())
+            testing::waitFor(settings.saveAPIKeyProfiles(profiles));
+        if (const auto active = profiles::activeProfile(profiles))
+            testing::waitFor(settings.setActiveAPIKeyProfile(active->id));
+    }
+
+    std::optional<APIKeyProfile> storedProfile(const QUuid &id) const
+    {
+        for (const APIKeyProfile &p : settings.apiKeyProfiles())
+            if (p.id == id)
+                return p;
+        return std::nullopt;
+    }
+};
+
+void fill(APIKeyProfileFormEntity &form, const QString &name, const QString &keyID, const QString &issuer,
+          const QString &key)
+{
+    form.name.setWrappedValue(name);
+    form.keyID.setWrappedValue(keyID);
+    form.issuerID.setWrappedValue(issuer);
+    form.privateKey.setWrappedValue(key);
+}
+
+} // namespace
+
+// The multi-key entity and the key form over an in-memory keychain.
+class TstKeySettingsEntities : public QObject {
+    Q_OBJECT
+private slots:
+    void checkingAnEditFormLeavesTheStoredKeyAlone()
+    {
+        const APIKeyProfile working = stored(QStringLiteral("Production"), QStringLiteral("GOOD123456"), true);
+        Fixture f({working});
+        f.checker.refused.insert(QStringLiteral("TYPO123456"));
+        APIKeyProfileFormEntity form(f.settings, f.checker, *f.storedProfile(working.id));
+        form.keyID.setWrappedValue(QStringLiteral("TYPO123456"));
+
+        testing::waitFor(form.validateCredentials());
+        QVERIFY(!form.credentialsValidated());
+        QVERIFY(form.validationError()->startsWith(QStringLiteral("Invalid credentials: ")));
+        const auto after = f.storedProfile(working.id);
+        QCOMPARE(after->keyID, QStringLiteral("GOOD123456"));
+        QVERIFY(after->isActive);
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("GOOD123456")));
+
+        // Nor does a successful check: only Save hands the values over.
+        f.checker.refused.clear();
+        testing::waitFor(form.validateCredentials());
+        QVERIFY(form.credentialsValidated());
+        QCOMPARE(f.storedProfile(working.id)->keyID, QStringLiteral("GOOD123456"));
+    }
+
+    void savingACheckedKeyHandsItOverAsValid_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new key") << false;
+        QTest::newRow("edited key") << true;
+    }
+    void savingACheckedKeyHandsItOverAsValid()
+    {
+        QFETCH(bool, editing);
+        const APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
+        Fixture f({existing});
+        APIKeyProfileFormEntity form(f.settings, f.checker, editing ? std::optional(existing) : std::nullopt);
+        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"), QStringLiteral("issuer"), kKey);
+        QList<APIKeyProfile> handed;
+        form.onSaveCompleted = [&handed](APIKeyProfile p) -> QCoro::Task<void> {
+            handed.append(p);
+            co_return;
+        };
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        testing::waitFor(form.saveChanges()); // checks first, since no check ran yet
+        QCOMPARE(handed.size(), 1);
+        QVERIFY(handed[0].isValid);
+        QVERIFY(handed[0].lastValidated && *handed[0].lastValidated >= before);
+        QCOMPARE(handed[0].keyID, QStringLiteral("NEW1234567"));
+        QVERIFY(!handed[0].isActive);
+        QCOMPARE(handed[0].id == existing.id, editing);
+        QVERIFY(!form.hasUnsavedChanges());
+
+        // Values changed after the check are not handed over as checked.
+        form.keyID.setWrappedValue(QStringLiteral("NEW7654321"));
+        form.resetValidationState();
+        f.checker.refused.insert(QStringLiteral("NEW7654321"));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(form.saveChanges()));
+        QCOMPARE(handed.size(), 1);
+        QVERIFY(form.hasUnsavedChanges());
+    }
+
+    void formReportsItsChanges()
+    {
+        const APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
+        Fixture f({existing});
+        APIKeyProfileFormEntity form(f.settings, f.checker, existing);
+        QVERIFY(!form.hasUnsavedChanges());
+        QCOMPARE(form.changeDescription(), QStringLiteral("no changes"));
+        QVERIFY(form.isComplete());
+        QVERIFY(!form.canSave());
+        form.privateKey.setWrappedValue(QStringLiteral("other"));
+        form.name.setWrappedValue(QStringLiteral("New name"));
+        QCOMPARE(form.changeDescription(), QStringLiteral("Name, Private Key"));
+        bool discarded = false;
+        form.onDiscardCompleted = [&] { discarded = true; };
+        form.discardChanges();
+        QVERIFY(discarded);
+        QCOMPARE(form.name.wrappedValue(), QStringLiteral("Old"));
+        QVERIFY(!form.hasUnsavedChanges());
+
+        form.issuerID.setWrappedValue(QStringLiteral("  \n"));
+        testing::waitFor(form.validateCredentials());
+        QCOMPARE(form.validationError(),
+                 std::optional<QString>(QStringLiteral("Please fill in all credential fields")));
+        QVERIFY(f.checker.checkedKeyIDs.isEmpty());
+    }
+
+    void deletingTheActiveKeyRemovesItsSingleKeyCopy_data()
+    {
+        QTest::addColumn<bool>("deleteActive");
+        QTest::newRow("active key") << true;
+        QTest::newRow("inactive key") << false;
+    }
+    void deletingTheActiveKeyRemovesItsSingleKeyCopy()
+    {
+        QFETCH(bool, deleteActive);
+        const APIKeyProfile active = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        const APIKeyProfile other = stored(QStringLiteral("B"), QStringLiteral("BBB1234567"));
+        Fixture f({active, other});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QVERIFY(f.store.items().contains(QStringLiteral("APIKey")));
+        QVERIFY(testing::waitFor(entity.deleteProfile(deleteActive ? active.id : other.id)));
+        QCOMPARE(entity.profiles().size(), 1);
+        QCOMPARE(f.store.items().contains(QStringLiteral("APIKeyID")), !deleteActive);
+        QCOMPARE(f.settings.apiKeyID().has_value(), !deleteActive);
+
+        // With the list emptied, nothing is left to migrate back.
+        testing::waitFor(entity.deleteProfile(deleteActive ? other.id : active.id));
+        testing::waitFor(entity.repository().migrateLegacyCredentials());
+        QVERIFY(entity.profiles().isEmpty());
+    }
+
+    void migratedKeyIsNotValidUntilChecked()
+    {
+        Fixture f;
+        testing::waitFor(f.store.write(QStringLiteral("APIKey"), kKey.toUtf8()));
+        testing::waitFor(f.store.write(QStringLiteral("APIKeyID"), "MIG1234567"));
+        testing::waitFor(f.store.write(QStringLiteral("APIKeyIssuer"), "issuer"));
+        testing::waitFor(f.settings.load());
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        testing::waitFor(entity.repository().migrateLegacyCredentials());
+        QCOMPARE(entity.profiles().size(), 1);
+        QVERIFY(entity.profiles()[0].isActive);
+        QVERIFY(!entity.profiles()[0].isValid);
+        QVERIFY(!entity.profiles()[0].lastValidated);
+    }
+
+    void removingTheActiveKeyActivatesOnlyACheckedKey_data()
+    {
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QString>("expectedActiveKeyID");
+        QTest::newRow("first remaining key answers") << QStringList() << QStringLiteral("BBB1234567");
+        QTest::newRow("first refused, second answers")
+            << QStringList{QStringLiteral("BBB1234567")} << QStringLiteral("CCC1234567");
+        QTest::newRow("none answers") << QStringList{QStringLiteral("BBB1234567"), QStringLiteral("CCC1234567")}
+                                      << QString();
+    }
+    void removingTheActiveKeyActivatesOnlyACheckedKey()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(QString, expectedActiveKeyID);
+        const APIKeyProfile a = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        const APIKeyProfile b = stored(QStringLiteral("B"), QStringLiteral("BBB1234567"));
+        const APIKeyProfile c = stored(QStringLiteral("C"), QStringLiteral("CCC1234567"));
+        Fixture f({a, b, c});
+        f.checker.refused = QSet<QString>(refused.cbegin(), refused.cend());
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QSignalSpy activeChanged(&f.settings, &UserSettings::activeProfileIdChanged);
+
+        const auto outcome = testing::waitFor(entity.removeProfile(*entity.profile(a.id)));
+        QVERIFY(outcome.removed);
+        const auto active = entity.activeProfile();
+        if (expectedActiveKeyID.isEmpty()) {
+            QVERIFY(!active);
+            QVERIFY(!outcome.activatedId);
+            QVERIFY(outcome.notice && outcome.notice->contains(QStringLiteral("no key is active")));
+            QVERIFY(!f.settings.apiKeyID());
+        } else {
+            QCOMPARE(active->keyID, expectedActiveKeyID);
+            QVERIFY(active->isValid);
+            QCOMPARE(outcome.activatedId, std::optional(active->id));
+            QCOMPARE(f.settings.apiKeyID(), std::optional(expectedActiveKeyID));
+            QCOMPARE(activeChanged.last().first().toUuid(), active->id);
+            // The connection moved straight to the successor, never through "none".
+            for (const QList<QVariant> &emitted : std::as_const(activeChanged))
+                QVERIFY(!emitted.first().toUuid().isNull());
+        }
+    }
+
+    void checksKeepTheirStatePerKey()
+    {
+        const APIKeyProfile a = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        const APIKeyProfile b = stored(QStringLiteral("B"), QStringLiteral("BBB1234567"));
+        Fixture f({a, b});
+        f.checker.refused.insert(QStringLiteral("BBB1234567"));
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("no changes"));
+
+        testing::waitFor(entity.validateProfile(b.id));
+        QVERIFY(!entity.isValidating(b.id));
+        QVERIFY(entity.validationError(b.id)->startsWith(QStringLiteral("Invalid credentials: ")));
+        QCOMPARE(entity.activeProfile()->id, a.id);
+        QVERIFY(entity.profile(b.id)->lastValidated);
+
+        testing::waitFor(entity.validateProfile(QUuid::createUuid()));
+        QCOMPARE(entity.profiles().size(), 2);
+
+        f.checker.refused.clear();
+        testing::waitFor(entity.validateProfile(b.id));
+        QVERIFY(!entity.validationError(b.id));
+        QCOMPARE(entity.activeProfile()->id, b.id);
+        QVERIFY(!entity.profile(a.id)->isActive);
+
+        testing::waitFor(entity.deleteProfile(b.id));
+        QVERIFY(!entity.hasValidationEntry(b.id));
+    }
+
+    void singleKeySavesOnlyCheckedValues()
+    {
+        Fixture f;
+        testing::waitFor(
+            f.settings.saveLegacyCredentials(QStringLiteral("OLD1234567"), QStringLiteral("issuer"), kKey));
+        AppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QCOMPARE(entity.keyID.wrappedValue(), QStringLiteral("OLD1234567"));
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("no changes"));
+
+        entity.keyID.setWrappedValue(QStringLiteral("   "));
+        testing::waitFor(entity.validateCredentials());
+        QCOMPARE(entity.validationError(),
+                 std::optional<QString>(QStringLiteral("Please fill in all credential fields")));
+        QVERIFY(f.checker.checkedKeyIDs.isEmpty());
+
+        entity.keyID.setWrappedValue(QStringLiteral("NEW1234567"));
+        entity.privateKey.setWrappedValue(kKey + QStringLiteral("\n"));
+        QCOMPARE(entity.changeDescription(), QStringLiteral("Key ID, Private Key"));
+        entity.resetValidationState();
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(entity.saveChanges()));
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("OLD1234567")));
+
+        testing::waitFor(entity.validateCredentials());
+        QVERIFY(entity.credentialsValidated());
+        testing::waitFor(entity.saveChanges());
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("NEW1234567")));
+        QCOMPARE(f.store.items().value(QStringLiteral("APIKey")), (kKey + QStringLiteral("\n")).toUtf8());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(entity.credentialsValidated());
+
+        // A refused check after a passed one blocks the next save.
+        f.checker.refused.insert(QStringLiteral("NEW1234567"));
+        testing::waitFor(entity.validateCredentials());
+        QVERIFY(entity.validationError()->startsWith(QStringLiteral("Invalid credentials: ")));
+        QVERIFY_THROWS_EXCEPTION(ValidationError, testing::waitFor(entity.saveChanges()));
+
+        // A refused keychain write reaches the caller and keeps the edits.
+        f.checker.refused.clear();
+        entity.issuerID.setWrappedValue(QStringLiteral("issuer-2"));
+        testing::waitFor(entity.validateCredentials());
+        f.store.failNext(SecretStoreError::Operation::Write, QStringLiteral("locked"));
+        QVERIFY_THROWS_EXCEPTION(SecretStoreError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.hasUnsavedChanges());
+    }
+
+    void editingTheActiveKeyRefreshesItsSingleKeyCopy()
+    {
+        const APIKeyProfile active = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        Fixture f({active});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        APIKeyProfile edited = *entity.profile(active.id);
+        edited.keyID = QStringLiteral("AAA7654321");
+        QVERIFY(testing::waitFor(entity.updateProfile(edited)));
+        QCOMPARE(f.settings.apiKeyID(), std::optional<QString>(QStringLiteral("AAA7654321")));
+        QCOMPARE(f.store.items().value(QStringLiteral("APIKeyID")), QByteArray("AAA7654321"));
+        QVERIFY(entity.profile(active.id)->isActive);
+
+        // An edit made from an older copy keeps the active flag as stored.
+        APIKeyProfile stale = edited;
+        stale.isActive = false;
+        stale.name = QStringLiteral("Renamed");
+        QVERIFY(testing::waitFor(entity.updateProfile(stale)));
+        QVERIFY(entity.profile(active.id)->isActive);
+        QCOMPARE(entity.profile(active.id)->name, QStringLiteral("Renamed"));
+
+        // A profile that is not stored is not added.
+        QVERIFY(testing::waitFor(entity.updateProfile(stored(QStringLiteral("X"), QStringLiteral("X")))));
+        QCOMPARE(entity.profiles().size(), 1);
+    }
+
+    void keychainFailuresAreReported_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("messageStart");
+        QTest::newRow("add") << 0 << QStringLiteral("The API key could not be saved");
+        QTest::newRow("update") << 1 << QStringLiteral("The API key could not be saved");
+        QTest::newRow("delete") << 2 << QStringLiteral("The API key could not be removed");
+        QTest::newRow("clear") << 3 << QStringLiteral("The API keys could not be removed");
+    }
+    void keychainFailuresAreReported()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, messageStart);
+        const APIKeyProfile a = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        Fixture f({a});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QSignalSpy errors(&entity, &MultiKeyAppStoreConnectSettingsEntity::errorOccurred);
+        f.store.failNext(SecretStoreError::Operation::Write, QStringLiteral("keychain locked"));
+        bool ok = true;
+        switch (operation) {
+        case 0:
+            ok = testing::waitFor(entity.addProfile(stored(QStringLiteral("B"), QStringLiteral("B")))).has_value();
+            break;
+        case 1: {
+            APIKeyProfile renamed = a;
+            renamed.name = QStringLiteral("Renamed");
+            ok = testing::waitFor(entity.updateProfile(renamed));
+            break;
+        }
+        case 2: ok = testing::waitFor(entity.deleteProfile(a.id)); break;
+        case 3: ok = testing::waitFor(entity.clearAllProfiles()); break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(entity.lastError()->startsWith(messageStart), qPrintable(*entity.lastError()));
+        QVERIFY(entity.lastError()->contains(QStringLiteral("keychain locked")));
+        // Nothing changed in memory either.
+        QCOMPARE(entity.profiles().size(), 1);
+        QCOMPARE(entity.profiles()[0].name, QStringLiteral("A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKeySettingsEntities)
+#include "tst_key_settings_entities.moc"

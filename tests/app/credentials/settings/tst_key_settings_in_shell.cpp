@@ -1,0 +1,112 @@
+#include "app_store_connect_settings_view.h"
+#include "app_store_connect_settings_view_multi_key.h"
+#include "application_state.h"
+#include "asc_key_checker.h"
+#include "connection_status_section.h"
+#include "detail_content_view.h"
+#include "fake_asc_server.h"
+#include "key_details_section.h"
+#include "memory_secret_store.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "pill_button.h"
+#include "root_window.h"
+#include "tessaro_app.h"
+#include "test_keys.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+const QString kIssuer = QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1");
+const QString kKeyID = QStringLiteral("KEY1234567");
+
+AppStoreConnectSettingsView_MultiKey_Redesigned *shownScreen(RootWindow &window)
+{
+    for (auto *screen : window.findChildren<AppStoreConnectSettingsView_MultiKey_Redesigned *>()) {
+        if (screen->isVisible())
+            return screen;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The key settings inside the application window: the sidebar's "App Store
+// Connect" item shows them, and activating a key reconnects the application.
+class TstKeySettingsInShell : public QObject {
+    Q_OBJECT
+private slots:
+    void activatingAKeyReconnectsTheApplication()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        server.put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
+        server.put(QStringLiteral("apps"), QStringLiteral("a1"),
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("Alpine Weather")},
+                               {QStringLiteral("bundleId"), QStringLiteral("com.example.alpine")},
+                               {QStringLiteral("sku"), QStringLiteral("SKU-a1")},
+                               {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
+
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        const APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            [&](SidebarItem item, const EnvironmentValues &environment) -> QWidget * {
+                if (item == SidebarItem::appStoreConnect)
+                    return new AppStoreConnectSettingsView(settings, checker);
+                return makeDetailScreen(item, environment);
+            });
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+        QCOMPARE(screen->entity().activeProfile()->id, main.id);
+        QVERIFY(screen->connectionStatus()->isConnected());
+
+        screen->select(backup.id);
+        QVERIFY(screen->detailsSection());
+        QSignalSpy connectionChanged(&app, &TessaroApp::connectionChanged);
+        screen->detailsSection()->activateButton()->click();
+        QTRY_COMPARE(settings.activeProfileId(), backup.id);
+        QVERIFY(connectionChanged.size() >= 1);
+        QVERIFY(loaded.wait(10000));
+        // The main view was built anew for the new connection, with the key
+        // settings still on display and the new key in use.
+        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(shownScreen(window));
+        QCOMPARE(shownScreen(window)->entity().activeProfile()->id, backup.id);
+        QCOMPARE(settings.apiKeyID(), std::optional(kKeyID));
+
+        const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QTest::qWait(200);
+            window.grab().save(QDir(dir).filePath(QStringLiteral("key-settings-in-window.png")));
+        }
+    }
+};
+
+QTEST_MAIN(TstKeySettingsInShell)
+#include "tst_key_settings_in_shell.moc"

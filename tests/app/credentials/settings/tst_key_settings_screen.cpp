@@ -1,0 +1,545 @@
+#include "api_key_profile_form_entity.h"
+#include "app_store_connect_settings_view.h"
+#include "app_store_connect_settings_view_multi_key.h"
+#include "asc_key_checker.h"
+#include "connection_status_section.h"
+#include "fake_asc_server.h"
+#include "growing_text_edit.h"
+#include "key_details_section.h"
+#include "key_display_rows.h"
+#include "key_form_section.h"
+#include "memory_secret_store.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "pending_changes_indicator.h"
+#include "pill_button.h"
+#include "secure_text_editor.h"
+#include "test_keys.h"
+#include "tinted_button.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+#include "user_settings.h"
+#include "validate_credentials_button.h"
+#include "wait_for.h"
+#include "your_api_keys_section.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tessaro;
+
+namespace {
+
+// One loopback account: a fake service that accepts only its own key.
+struct Account {
+    QString issuer;
+    QString keyID;
+    fakes::TestKeyPair key;
+    std::unique_ptr<fakes::FakeAscServer> server;
+
+    Account(QString issuerId, QString keyId)
+        : issuer(std::move(issuerId))
+        , keyID(std::move(keyId))
+        , key(fakes::generateEcKey())
+        , server(std::make_unique<fakes::FakeAscServer>(
+              fakes::FakeAscServer::Credentials{issuer, keyID, key.publicKeyPem}))
+    {
+    }
+};
+
+// Sends each check to the account its key ID belongs to, each over the real
+// client and HTTP on loopback.
+class AccountKeyChecker : public APIKeyChecker {
+public:
+    QHash<QString, std::shared_ptr<AscKeyChecker>> byKeyID;
+
+    QCoro::Task<void> check(KeyCredentials credentials) override
+    {
+        const std::shared_ptr<AscKeyChecker> checker = byKeyID.value(credentials.keyID);
+        if (!checker)
+            throw std::runtime_error("unknown key");
+        co_await checker->check(std::move(credentials));
+    }
+};
+
+QWidget *typingTarget(KeyFormSection &form, int row)
+{
+    QWidget *input = form.row(row)->inputWidget();
+    if (auto *secure = qobject_cast<kit::SecureTextEditor *>(input))
+        return secure->editor();
+    return input;
+}
+
+void type(KeyFormSection &form, int row, const QString &text)
+{
+    QWidget *target = typingTarget(form, row);
+    target->setFocus(Qt::MouseFocusReason);
+    if (auto *editor = qobject_cast<QTextEdit *>(target))
+        editor->insertPlainText(text); // a paste
+    else
+        QTest::keyClicks(target, text);
+}
+
+void replaceText(KeyFormSection &form, int row, const QString &text)
+{
+    auto *line = qobject_cast<QLineEdit *>(typingTarget(form, row));
+    QVERIFY(line);
+    line->setFocus(Qt::MouseFocusReason);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, text);
+}
+
+APIKeyRow *rowNamed(YourAPIKeysSection *section, const QString &name)
+{
+    for (APIKeyRow *row : section->rows())
+        if (row->key().name == name)
+            return row;
+    return nullptr;
+}
+
+// A click where the user would click: on the laid-out, visible widget.
+void click(QWidget *widget)
+{
+    QVERIFY(widget);
+    QTRY_VERIFY(widget->isVisible() && !widget->size().isEmpty());
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void shoot(QWidget &widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    // Tall enough to show the whole page; pending layout requests settle first.
+    const QSize size = widget.size();
+    widget.resize(size.width(), 1800);
+    QTest::qWait(100);
+    widget.grab().save(QDir(dir).filePath(name));
+    widget.resize(size);
+    QTest::qWait(50);
+}
+
+} // namespace
+
+// The multi-key screen end to end: real widgets, the App Store Connect client
+// against loopback services, and an in-memory keychain.
+class TstKeySettingsScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        for (Account *account : {&m_production, &m_staging}) {
+            QVERIFY(account->server->start());
+            account->server->put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
+            m_checker.byKeyID.insert(account->keyID, std::make_shared<AscKeyChecker>(account->server->baseUrl()));
+        }
+    }
+
+    void walksThroughAddValidateSaveActivateEditRemove()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({production}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        QList<keysettings::RemovalDialogTexts> asked;
+        screen.setRemovalPresenter([&](QWidget *, const keysettings::RemovalDialogTexts &texts, auto decide) {
+            asked.append(texts);
+            decide(true);
+        });
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QSignalSpy activeChanged(&settings, &UserSettings::activeProfileIdChanged);
+
+        QVERIFY(screen.connectionStatus()->isConnected());
+        QCOMPARE(screen.keysSection()->rows().size(), 1);
+
+        // Add: the form replaces the list.
+        click(screen.keysSection()->addNewButton());
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form && form->isVisible());
+        auto *validate = form->validationSection()->validateButton();
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::notConfigured);
+        QVERIFY(!validate->isEnabled());
+
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, QStringLiteral("00000000-1111-2222-3333-444444444444")); // the wrong team
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::ready);
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        shoot(screen, QStringLiteral("key-settings-add-form.png"));
+
+        // Validate: refused by the service.
+        click(validate);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
+        QVERIFY2(form->validationSection()->errorText().startsWith(QStringLiteral("Invalid credentials: ")),
+                 qPrintable(form->validationSection()->errorText()));
+        QVERIFY(form->validationSection()->errorText().contains(QStringLiteral("401")));
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        shoot(screen, QStringLiteral("key-settings-add-refused.png"));
+
+        // Correcting the team clears the outcome; the next check passes.
+        replaceText(*form, 2, m_staging.issuer);
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::ready);
+        QVERIFY(form->validationSection()->errorText().isEmpty());
+        click(validate);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
+
+        // Save: the key is stored as checked, not active, and selected.
+        auto *bar = form->container()->pendingChanges();
+        QVERIFY(bar && bar->isVisible());
+        click(bar->saveButton());
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(settings.apiKeyProfiles().size(), 2);
+        const APIKeyProfile staging = settings.apiKeyProfiles().last();
+        QCOMPARE(staging.name, QStringLiteral("Staging"));
+        QVERIFY(staging.isValid && staging.lastValidated);
+        QVERIFY(!staging.isActive);
+        QCOMPARE(screen.selectedKeyId(), std::optional(staging.id));
+        QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
+        KeyDetailsSection *details = screen.detailsSection();
+        QVERIFY(details && details->activateButton()->isVisible() && details->verifyButton()->isVisible());
+        shoot(screen, QStringLiteral("key-settings-list.png"));
+
+        // Activate: checked again, then the only active key; the shell hears of it.
+        click(details->activateButton());
+        QTRY_COMPARE(settings.activeProfileId(), staging.id);
+        QCOMPARE(activeChanged.last().first().toUuid(), staging.id);
+        QCOMPARE(settings.apiKeyID(), std::optional(m_staging.keyID));
+        QTRY_VERIFY(screen.connectionStatus()->isConnected());
+        QTRY_VERIFY(!screen.detailsSection()->activateButton()->isVisible());
+        QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsActiveBadge());
+        QVERIFY(!rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsActiveBadge());
+
+        // Edit Production: a mistyped key is checked and refused, Cancel leaves the stored key untouched.
+        const APIKeyProfile productionBefore = settings.apiKeyProfiles().first();
+        click(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton());
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::editing);
+        form = screen.formSection();
+        QVERIFY(form && form->entity().editingProfile());
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        replaceText(*form, 1, QStringLiteral("TYPO000000"));
+        click(form->validationSection()->validateButton());
+        QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::failed);
+        QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
+        shoot(screen, QStringLiteral("key-settings-edit-refused.png"));
+        click(form->validationSection()->cancelButton());
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
+
+        // Remove the active key: the other key passes its check and takes over.
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == staging.id);
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        click(screen.detailsSection()->deleteButton());
+        QTRY_COMPARE(removed.size(), 1);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
+                                                  "will automatically activate another key."));
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.activeProfileId(), production.id);
+        QCOMPARE(activeChanged.last().first().toUuid(), production.id);
+        QCOMPARE(settings.apiKeyID(), std::optional(m_production.keyID));
+        QVERIFY(!screen.selectedKeyId());
+        QVERIFY(!screen.detailsSection());
+        QVERIFY(screen.noticeText().isEmpty());
+        QVERIFY(screen.connectionStatus()->isConnected());
+    }
+
+    void removingTheActiveKeySaysSoWhenNoOtherKeyAnswers()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile active =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        // Stored with a team the service does not know.
+        APIKeyProfile stale = APIKeyProfile::create(QStringLiteral("Old staging"), m_staging.keyID,
+                                                    QStringLiteral("11111111-2222-3333-4444-555555555555"),
+                                                    QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({active, stale}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(active.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(1100, 1000);
+        screen.show();
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        screen.requestRemoval(active);
+        QTRY_COMPARE(removed.size(), 1);
+        QVERIFY(settings.activeProfileId().isNull());
+        QVERIFY(!settings.apiKey());
+        QVERIFY(!screen.connectionStatus()->isConnected());
+        QVERIFY2(screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
+        shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
+    }
+
+    void keychainFailuresShowOnTheScreen()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        bool keep = false;
+        screen.setRemovalPresenter(
+            [&](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(!keep); });
+        screen.resize(1100, 1000);
+        screen.show();
+
+        // "Keep Key" leaves everything as it was.
+        keep = true;
+        screen.requestRemoval(key);
+        QVERIFY(!screen.showingDeleteConfirmation());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+
+        keep = false;
+        store.failNext(SecretStoreError::Operation::Write, QStringLiteral("the keychain is locked"));
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        screen.requestRemoval(key);
+        QTRY_COMPARE(removed.size(), 1);
+        QVERIFY2(screen.errorBannerText().contains(QStringLiteral("the keychain is locked")),
+                 qPrintable(screen.errorBannerText()));
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+
+        // A refused write on Save keeps the add form open with its values and says why.
+        screen.startAdding();
+        KeyFormSection *form = screen.formSection();
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        click(form->validationSection()->validateButton());
+        QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::validated);
+        store.failNext(SecretStoreError::Operation::Write, QStringLiteral("the keychain is locked"));
+        click(form->container()->pendingChanges()->saveButton());
+        QTRY_VERIFY(form->container()->saveErrorAlert());
+        QVERIFY(
+            form->container()->saveErrorAlert()->informativeText().contains(QStringLiteral("the keychain is locked")));
+        form->container()->saveErrorAlert()->accept();
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
+        QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Staging"));
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+    }
+
+    void addFromStatusReturnsToTheOpenEditForm()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Idle"), QStringLiteral("IDLE123456"),
+                                                        QStringLiteral("i"), QStringLiteral("k"), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        QVERIFY(!screen.connectionStatus()->isConnected());
+        screen.startEditing(key.id);
+        click(screen.connectionStatus()->addFirstKeyButton());
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
+        click(screen.formSection()->validationSection()->cancelButton());
+        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::editing);
+        QVERIFY(qobject_cast<EditKeySection *>(screen.formSection()));
+    }
+
+    void singleKeyScreenChecksSavesAndClears()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveLegacyCredentials(m_production.keyID, m_production.issuer,
+                                                        QString::fromUtf8(m_production.key.privateKeyPem)));
+        AppStoreConnectSettingsView root(settings, m_checker);
+        QVERIFY(qobject_cast<AppStoreConnectSettingsView_MultiKey_Redesigned *>(root.shownScreen()));
+        root.setUseMultiKeyMode(false);
+        auto *screen = qobject_cast<LegacyAppStoreConnectSettingsView *>(root.shownScreen());
+        QVERIFY(screen);
+        root.resize(1100, 1000);
+        root.show();
+        bool clear = false;
+        screen->setClearPresenter([&](QWidget *, auto decide) { decide(clear); });
+
+        QVERIFY(!screen->container()->pendingChanges()->isVisible());
+        QCOMPARE(screen->badgeText(), QStringLiteral("Validation Required"));
+        QCOMPARE(screen->validateButton()->text(), QStringLiteral("Validate"));
+        QVERIFY(screen->clearButton()->isVisible());
+
+        click(screen->validateButton());
+        QTRY_COMPARE(screen->validateButton()->text(), QStringLiteral("Validated"));
+        QCOMPARE(screen->badgeText(), QStringLiteral("Ready to Save"));
+
+        // One typed character brings the check back.
+        auto rows = screen->findChildren<kit::TrackedEditableFieldRow *>();
+        auto *issuer = qobject_cast<QLineEdit *>(rows.at(1)->inputWidget());
+        issuer->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(issuer, QStringLiteral("x"));
+        QCOMPARE(screen->validateButton()->text(), QStringLiteral("Validate"));
+        QCOMPARE(screen->badgeText(), QStringLiteral("Validation Required"));
+
+        // Saving unchecked values is refused in the form's alert.
+        click(screen->container()->pendingChanges()->saveButton());
+        QTRY_VERIFY(screen->container()->saveErrorAlert());
+        QCOMPARE(screen->container()->saveErrorAlert()->informativeText(),
+                 QStringLiteral("Please validate your credentials before saving"));
+        screen->container()->saveErrorAlert()->accept();
+        QCOMPARE(settings.apiKeyIssuer(), std::optional(m_production.issuer));
+
+        // A refused check shows its message; fixing the value removes it.
+        click(screen->validateButton());
+        QTRY_VERIFY(screen->messageText().startsWith(QStringLiteral("Invalid credentials: ")));
+        QTest::keyClick(issuer, Qt::Key_Backspace);
+        QVERIFY(screen->messageText().isEmpty());
+
+        // Cancel keeps everything; clearing empties the screen and the keychain.
+        screen->clearButton()->click();
+        QVERIFY(store.items().contains(QStringLiteral("APIKey")));
+        clear = true;
+        QSignalSpy cleared(screen, &LegacyAppStoreConnectSettingsView::clearFinished);
+        screen->clearButton()->click();
+        QTRY_COMPARE(cleared.size(), 1);
+        QVERIFY(!store.items().contains(QStringLiteral("APIKey")));
+        QVERIFY(!store.items().contains(QStringLiteral("APIKeyID")));
+        QVERIFY(!settings.apiKeyIssuer());
+        QVERIFY(screen->badgeText().isEmpty());
+        QTRY_VERIFY(!screen->clearButton()->isVisible());
+        QVERIFY(!screen->validateButton()->isEnabled());
+        QTRY_VERIFY(!screen->container()->pendingChanges()->isVisible());
+        shoot(root, QStringLiteral("key-settings-single-key.png"));
+    }
+
+    void addingAStoredKeyAgainPointsToIt()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        screen.startAdding();
+        KeyFormSection *form = screen.formSection();
+        type(*form, 0, QStringLiteral("Staging again"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        click(form->container()->pendingChanges()->saveButton()); // checks, then saves
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
+        QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+    }
+
+    void theRealRemovalDialogAsksWithoutBlocking()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Build bot"), QStringLiteral("BOT1234567"),
+                                                        QStringLiteral("i"), QStringLiteral("k"), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        screen.requestRemoval(key); // returns at once: the box is window-modal, not exec()'d
+        auto *box = screen.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"));
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Remove API Key"));
+        QCOMPARE(box->text(), QStringLiteral("Remove the API key \"Build bot\"? You can always add it back later."));
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Keep Key"), QStringLiteral("Remove \"Build bot\"")}));
+        QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Keep Key"))
+                button->click();
+        QTRY_VERIFY(!screen.showingDeleteConfirmation());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+    }
+
+    void verifyRecordsTheCheckWithoutActivating()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        KeyDetailsSection *details = screen.detailsSection();
+        QVERIFY(details->infoRows().size() == 3); // not verified yet: no "Last Verified"
+        click(details->verifyButton());
+        QCOMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validating);
+        QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
+        QVERIFY(!settings.apiKeyProfiles().first().isActive);
+        QVERIFY(settings.activeProfileId().isNull());
+        // The spinner runs its own second, then shows the outcome.
+        QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validated);
+        QCOMPARE(details->infoRows().size(), 4);
+        QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
+
+        // The eye shows the identifiers whole, and hides them again.
+        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        click(details->eyeButton());
+        QCOMPARE(details->infoRows().at(0)->shownText(), m_staging.keyID);
+        click(details->eyeButton());
+        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+    }
+
+    void anUnreadableKeyListIsShown()
+    {
+        // A keychain that holds the list but refuses to hand it out.
+        class UnreadableList : public SecretStore {
+        public:
+            QCoro::Task<std::optional<QByteArray>> read(QString account) override
+            {
+                if (account == QLatin1String("APIKeyProfiles"))
+                    throw SecretStoreError(SecretStoreError::Operation::Read, account, QStringLiteral("access denied"));
+                co_return std::nullopt;
+            }
+            QCoro::Task<void> write(QString, QByteArray) override { co_return; }
+            QCoro::Task<void> remove(QString) override { co_return; }
+        } store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        QVERIFY2(screen.errorBannerText().contains(QStringLiteral("access denied")),
+                 qPrintable(screen.errorBannerText()));
+    }
+
+private:
+    Account m_production{QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), QStringLiteral("PROD123456")};
+    Account m_staging{QStringLiteral("7a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"), QStringLiteral("STAG654321")};
+    AccountKeyChecker m_checker;
+};
+
+QTEST_MAIN(TstKeySettingsScreen)
+#include "tst_key_settings_screen.moc"

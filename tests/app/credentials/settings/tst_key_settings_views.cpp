@@ -1,0 +1,234 @@
+#include "key_display_rows.h"
+#include "key_settings_text.h"
+#include "theme.h"
+#include "validate_credentials_button.h"
+#include "your_api_keys_section.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+const QString kBullet = QString(QChar(0x2022));
+
+APIKeyProfile key(const QString &name, const QString &keyID, bool active = false)
+{
+    return APIKeyProfile::create(name, keyID, QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                 QStringLiteral("k"), active);
+}
+
+QStringList names(const APIKeyProfileList &list)
+{
+    QStringList out;
+    for (const APIKeyProfile &p : list)
+        out << p.name;
+    return out;
+}
+
+} // namespace
+
+// The display rules of the key screens: masking, search, the validate button's
+// states and the removal confirmation.
+class TstKeySettingsViews : public QObject {
+    Q_OBJECT
+private slots:
+    void identifiersAreMaskedWhereShown_data()
+    {
+        QTest::addColumn<QString>("keyID");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("four characters shown whole") << QStringLiteral("AB12") << QStringLiteral("AB12");
+        QTest::newRow("five characters") << QStringLiteral("AB123") << kBullet + QStringLiteral("B123");
+        QTest::newRow("ten characters") << QStringLiteral("2X9R4HXF34")
+                                        << kBullet.repeated(6) + QStringLiteral("HXF34").mid(1);
+    }
+    void identifiersAreMaskedWhereShown()
+    {
+        QFETCH(QString, keyID);
+        QFETCH(QString, listed);
+        // The list row shows the masked key ID, never the whole one.
+        APIKeyRow row(key(QStringLiteral("Production"), keyID), false);
+        const QList<QLabel *> labels = row.findChildren<QLabel *>();
+        QStringList texts;
+        for (QLabel *label : labels)
+            texts << label->text();
+        QVERIFY2(texts.contains(listed), qPrintable(texts.join(QLatin1Char('|'))));
+        if (keyID.size() > 4)
+            QVERIFY(!texts.contains(keyID));
+
+        // The details rows hide any value behind exactly eight bullets.
+        for (const QString &value : {keyID, QString(), QString(200, QLatin1Char('x'))}) {
+            KeyInfoRow hidden(QStringLiteral("Key ID"), value, true);
+            QCOMPARE(hidden.shownText(), kBullet.repeated(8));
+        }
+        KeyInfoRow shown(QStringLiteral("Key ID"), keyID, false);
+        QCOMPARE(shown.shownText(), keyID);
+    }
+
+    void searchMatchesNameAndMaskedKeyID_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{QStringLiteral("Production"), QStringLiteral("Staging"), QStringLiteral("ab12")};
+        QTest::newRow("empty query keeps stored order") << QString() << all;
+        QTest::newRow("name, other case") << QStringLiteral("PROD") << QStringList{QStringLiteral("Production")};
+        QTest::newRow("last four of the key ID") << QStringLiteral("xf34") << QStringList{QStringLiteral("Production")};
+        QTest::newRow("first characters of the key ID are hidden") << QStringLiteral("2X9R") << QStringList();
+        QTest::newRow("short key ID is searched whole") << QStringLiteral("Q7") << QStringList{QStringLiteral("ab12")};
+        QTest::newRow("bullets match masked IDs")
+            << kBullet.repeated(6) << QStringList{QStringLiteral("Production"), QStringLiteral("Staging")};
+        QTest::newRow("nothing") << QStringLiteral("zzz") << QStringList();
+    }
+    void searchMatchesNameAndMaskedKeyID()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const APIKeyProfileList profiles{key(QStringLiteral("Production"), QStringLiteral("2X9R4HXF34")),
+                                         key(QStringLiteral("Staging"), QStringLiteral("7Y6T5R4E3W")),
+                                         key(QStringLiteral("ab12"), QStringLiteral("Q7Z1"))};
+        QCOMPARE(names(keysettings::filteredKeys(profiles, query)), expected);
+    }
+
+    void validateButtonFollowsTheCheck_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<bool>("validating");
+        QTest::addColumn<bool>("validated");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<QString>("customText");
+        QTest::addColumn<ValidateCredentialsButton::State>("state");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<ColorRole>("color");
+        QTest::addColumn<bool>("enabled");
+        using S = ValidateCredentialsButton::State;
+        const QString validate = QStringLiteral("Validate Credentials");
+        QTest::newRow("empty form") << false << false << false << false << QString() << S::notConfigured
+                                    << QStringLiteral("key.horizontal") << validate << ColorRole::Blue << false;
+        QTest::newRow("complete form") << true << false << false << false << QString() << S::ready
+                                       << QStringLiteral("network") << validate << ColorRole::Blue << true;
+        QTest::newRow("checking hides an earlier error")
+            << true << true << false << true << QString() << S::validating << QString()
+            << QStringLiteral("Validating...") << ColorRole::Blue << false;
+        QTest::newRow("accepted") << true << false << true << false << QString() << S::validated
+                                  << QStringLiteral("checkmark.circle.fill") << QStringLiteral("Validated")
+                                  << ColorRole::Green << true;
+        QTest::newRow("error hides an earlier success")
+            << true << false << true << true << QString() << S::failed << QStringLiteral("xmark.circle.fill")
+            << validate << ColorRole::Red << true;
+        QTest::newRow("failed with custom text")
+            << true << false << false << true << QStringLiteral("Verify") << S::failed
+            << QStringLiteral("xmark.circle.fill") << QStringLiteral("Verify") << ColorRole::Red << true;
+        QTest::newRow("error on an incomplete form stays disabled")
+            << false << false << false << true << QString() << S::failed << QStringLiteral("xmark.circle.fill")
+            << validate << ColorRole::Red << false;
+    }
+    void validateButtonFollowsTheCheck()
+    {
+        QFETCH(bool, configured);
+        QFETCH(bool, validating);
+        QFETCH(bool, validated);
+        QFETCH(bool, hasError);
+        QFETCH(QString, customText);
+        QFETCH(ValidateCredentialsButton::State, state);
+        QFETCH(QString, symbol);
+        QFETCH(QString, title);
+        QFETCH(ColorRole, color);
+        QFETCH(bool, enabled);
+        ValidateCredentialsButton button(customText.isEmpty() ? std::nullopt : std::optional(customText));
+        button.setFlags(configured, validating, validated, hasError);
+        QCOMPARE(button.state(), state);
+        QCOMPARE(button.symbol(), symbol);
+        QCOMPARE(button.text(), title);
+        QCOMPARE(button.tint(), theme::color(color));
+        QCOMPARE(button.isEnabled(), enabled);
+        QCOMPARE(button.isBusy(), validating);
+    }
+
+    void removalDialogNamesWhatIsLost_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("storedCount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("only key, active")
+            << true << 1
+            << QStringLiteral("This is your only connection to App Store Connect. You'll need to add a new key to "
+                              "continue using App Store Connect features.");
+        QTest::newRow("active among others")
+            << true << 3
+            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+                              "activate another key.");
+        QTest::newRow("inactive key") << false << 3
+                                      << QStringLiteral(
+                                             "Remove the API key \"Team \"B\"\"? You can always add it back later.");
+        QTest::newRow("inactive only key")
+            << false << 1 << QStringLiteral("Remove the API key \"Team \"B\"\"? You can always add it back later.");
+    }
+    void removalDialogNamesWhatIsLost()
+    {
+        QFETCH(bool, active);
+        QFETCH(int, storedCount);
+        QFETCH(QString, message);
+        const auto texts = keysettings::removalDialogTexts(
+            key(QStringLiteral("Team \"B\""), QStringLiteral("X"), active), storedCount);
+        QCOMPARE(texts.title, QStringLiteral("Remove API Key"));
+        QCOMPARE(texts.message, message);
+        QCOMPARE(texts.removeButton, QStringLiteral("Remove \"Team \"B\"\""));
+        QCOMPARE(texts.keepButton, QStringLiteral("Keep Key"));
+    }
+
+    void connectionDetailAccentByExactLabel_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<ColorRole>("accent");
+        QTest::newRow("key id") << QStringLiteral("Key ID") << ColorRole::Blue;
+        QTest::newRow("team") << QStringLiteral("Team") << ColorRole::Purple;
+        QTest::newRow("verified") << QStringLiteral("Verified") << ColorRole::Green;
+        QTest::newRow("other case") << QStringLiteral("key id") << ColorRole::Gray;
+    }
+    void connectionDetailAccentByExactLabel()
+    {
+        QFETCH(QString, label);
+        QFETCH(ColorRole, accent);
+        QCOMPARE(ConnectionDetail(label, QStringLiteral("v"), QStringLiteral("key")).accent(), theme::color(accent));
+    }
+
+    void relativeTimeUsesAbbreviatedUnits_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seconds") << 5 << QStringLiteral("5 sec. ago");
+        QTest::newRow("minutes") << 180 << QStringLiteral("3 min. ago");
+        QTest::newRow("hours") << 7200 << QStringLiteral("2 hr. ago");
+        QTest::newRow("one day") << 86400 << QStringLiteral("1 day ago");
+        QTest::newRow("days") << 3 * 86400 << QStringLiteral("3 days ago");
+    }
+    void relativeTimeUsesAbbreviatedUnits()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QCOMPARE(keysettings::relativeTimeText(now.addSecs(-secondsAgo), now), text);
+    }
+
+    void searchRowShowsFromFourKeysOrWithAQuery()
+    {
+        YourAPIKeysSection section;
+        const APIKeyProfileList three{key(QStringLiteral("a"), QStringLiteral("1")),
+                                      key(QStringLiteral("b"), QStringLiteral("2")),
+                                      key(QStringLiteral("c"), QStringLiteral("3"))};
+        section.setKeys(three, {}, 3);
+        QVERIFY(!section.searchRow()->isVisibleTo(&section));
+        section.setKeys(three, {}, 4);
+        QVERIFY(section.searchRow()->isVisibleTo(&section));
+        section.searchField()->setText(QStringLiteral("a"));
+        section.setKeys(three.mid(0, 1), {}, 4);
+        QVERIFY(section.searchRow()->isVisibleTo(&section));
+        QCOMPARE(section.rows().size(), 1);
+    }
+};
+
+QTEST_MAIN(TstKeySettingsViews)
+#include "tst_key_settings_views.moc"
