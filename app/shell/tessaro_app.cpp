@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -41,8 +43,10 @@ TessaroApp::TessaroApp(UserSettings &userSettings, ConnectionFactories factories
     , m_appState(std::make_shared<ApplicationState>())
     , m_listStatus(new AppListStatus(this))
 {
-    connect(&m_userSettings, &UserSettings::activeProfileIdChanged, this, &TessaroApp::handleActiveProfileChange);
-    connect(m_listStatus, &AppListStatus::retryRequested, this, &TessaroApp::reloadApps);
+    QObject::connect(&m_userSettings, &UserSettings::activeProfileIdChanged, this,
+                     &TessaroApp::handleActiveProfileChange);
+    QObject::connect(&m_userSettings, &UserSettings::apiKeyProfilesChanged, this, &TessaroApp::handleProfilesChange);
+    QObject::connect(m_listStatus, &AppListStatus::retryRequested, this, &TessaroApp::reloadApps);
 }
 
 TessaroApp::~TessaroApp() = default;
@@ -92,15 +96,42 @@ AppConnectionStatus TessaroApp::evaluateConnectionStatus() const
 void TessaroApp::handleAppear()
 {
     qCInfo(lcStatistics).noquote() << "TessaroApp appeared, evaluating app connection status";
-    m_appStatus = evaluateConnectionStatus();
-    initializeServices(m_appStatus);
+    connectWith(m_userSettings.apiKeyProfiles());
 }
 
 void TessaroApp::handleActiveProfileChange()
 {
     qCInfo(lcStatistics).noquote() << "Active API key profile changed, re-evaluating app connection status";
-    m_appStatus = evaluateConnectionStatus();
+    connectWith(m_userSettings.apiKeyProfiles());
+}
+
+void TessaroApp::connectWith(const APIKeyProfileList &profiles)
+{
+    m_connectedKey = connectionKeyOf(profiles);
+    m_appStatus = evaluateConnectionStatus(profiles, m_factories);
     initializeServices(m_appStatus);
+}
+
+std::optional<TessaroApp::ConnectionKey> TessaroApp::connectionKeyOf(const APIKeyProfileList &profiles)
+{
+    const auto active = std::find_if(profiles.cbegin(), profiles.cend(),
+                                     [](const APIKeyProfile &profile) { return profile.isActive; });
+    const APIKeyProfile *chosen = active != profiles.cend() ? &*active
+                                  : profiles.size() == 1   ? &profiles.first()
+                                                           : nullptr;
+    if (!chosen)
+        return std::nullopt;
+    return ConnectionKey{chosen->id, chosen->keyID, chosen->issuerID, chosen->privateKey};
+}
+
+void TessaroApp::handleProfilesChange()
+{
+    // A change of the active profile's id is handled by its own signal, which follows this one.
+    const std::optional<ConnectionKey> key = connectionKeyOf(m_userSettings.apiKeyProfiles());
+    if (!m_evaluated || !key || !m_connectedKey || key->id != m_connectedKey->id || *key == *m_connectedKey)
+        return;
+    qCInfo(lcStatistics).noquote() << "Credentials of the connected API key profile changed, reconnecting";
+    connectWith(m_userSettings.apiKeyProfiles());
 }
 
 void TessaroApp::initializeServices(const AppConnectionStatus &status)

@@ -53,6 +53,10 @@ public:
 
     void handleAppear();
     void handleActiveProfileChange();
+    // Reconnects when the connected profile keeps its id but its key ID,
+    // issuer ID or private key was edited: the old provider would go on
+    // signing with the credentials the user just replaced.
+    void handleProfilesChange();
     // Replaces both services for `status` and starts loading the app list.
     void initializeServices(const AppConnectionStatus &status);
     // Loads the app list again through the current service (the Retry of a failed load).
@@ -77,8 +81,20 @@ signals:
 private:
     QCoro::Task<void> loadApps(std::shared_ptr<ApplicationService> service, quint64 generation);
 
+    // What the current connection was built from.
+    struct ConnectionKey {
+        QUuid id;
+        QString keyID;
+        QString issuerID;
+        QString privateKey;
+        bool operator==(const ConnectionKey &) const = default;
+    };
+    static std::optional<ConnectionKey> connectionKeyOf(const APIKeyProfileList &profiles);
+    void connectWith(const APIKeyProfileList &profiles);
+
     UserSettings &m_userSettings;
     ConnectionFactories m_factories;
+    std::optional<ConnectionKey> m_connectedKey;
     AppConnectionStatus m_appStatus = AppConnectionStatus::unauthenticated();
     std::shared_ptr<ApplicationService> m_applicationService;
     std::shared_ptr<AppReleaseService> m_appReleaseService;

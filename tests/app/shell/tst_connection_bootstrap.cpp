@@ -288,6 +288,39 @@ private slots:
         QVERIFY(!firstService->apps().contains(selected));
     }
 
+    // Editing the connected key keeps its id, so only the profile list changes;
+    // the app must still stop signing with the credentials the user replaced.
+    void editingTheConnectedKeyReconnectsAndOtherEditsDoNot()
+    {
+        m_account.seedThreeApps();
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        APIKeyProfile active = profile("Main", m_account.key.privateKeyBase64(), true);
+        APIKeyProfile other = profile("Other", m_account.key.privateKeyBase64(), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({active, other}));
+        TessaroApp app(settings, m_account.factories());
+        app.handleAppear();
+        QVERIFY(waitForLoad(app));
+        const auto firstService = app.applicationService();
+
+        other.name = QStringLiteral("Renamed");
+        testing::waitFor(settings.saveAPIKeyProfiles({active, other}));
+        QCOMPARE(app.applicationService(), firstService);
+        active.name = QStringLiteral("Main, renamed");
+        testing::waitFor(settings.saveAPIKeyProfiles({active, other}));
+        QCOMPARE(app.applicationService(), firstService);
+
+        active.issuerID = QStringLiteral("another-issuer");
+        LogCapture log;
+        testing::waitFor(settings.saveAPIKeyProfiles({active, other}));
+        QVERIFY(app.applicationService() != firstService);
+        QVERIFY(log.contains(QStringLiteral("Credentials of the connected API key profile changed, reconnecting")));
+        // The fake account only knows the original issuer: the new connection really uses the edit.
+        QVERIFY(waitForLoad(app));
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::failed);
+    }
+
     void failedLoadShowsTheErrorWithRetryAndEmptyAccountSaysSo()
     {
         MemorySecretStore secrets;
