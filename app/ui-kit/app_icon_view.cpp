@@ -1,18 +1,16 @@
 #include "app_icon_view.h"
 
+#include "app_icon_loader.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "undefined_app_icon_view.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tessaro::kit {
 
-AppIconView::AppIconView(const std::optional<QString> &appIconUrlString, QNetworkAccessManager *network,
-                         QWidget *parent)
+AppIconView::AppIconView(const std::optional<QString> &appIconUrlString, AppIconLoader *loader, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appIcon"));
@@ -27,37 +25,36 @@ AppIconView::AppIconView(const std::optional<QString> &appIconUrlString, QNetwor
     m_spinner = new Spinner(int(32 * 0.8 * 0.6), theme::color(ColorRole::SecondaryText), this);
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     const QUrl url(*appIconUrlString, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        start(url, network);
+    if (AppIconLoader::isFetchable(url))
+        start(url, loader);
 }
 
-AppIconView::~AppIconView()
+void AppIconView::start(const QUrl &url, AppIconLoader *loader)
 {
-    if (m_reply)
-        m_reply->abort();
-}
-
-void AppIconView::start(const QUrl &url, QNetworkAccessManager *network)
-{
-    if (!network)
-        network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
-    m_reply = network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        QPixmap pm;
-        if (!pm.loadFromData(reply->readAll()))
-            return;
-        m_image = pm;
-        m_spinner->hide();
-        update();
-        emit imageLoaded();
+    if (!loader)
+        loader = new AppIconLoader(this);
+    m_url = url;
+    m_loading = true;
+    connect(loader, &AppIconLoader::finished, this, [this, loader](const QUrl &finished) {
+        if (finished == m_url)
+            finish(loader);
     });
+    loader->request(url);
+    if (loader->state(url) == AppIconLoader::State::loaded || loader->state(url) == AppIconLoader::State::failed)
+        finish(loader);
+}
+
+// A failed fetch keeps the spinner and shows no error text, as the icon row asks.
+void AppIconView::finish(AppIconLoader *loader)
+{
+    m_loading = false;
+    const std::optional<QPixmap> image = loader->image(m_url);
+    if (!image)
+        return;
+    m_image = *image;
+    m_spinner->hide();
+    update();
+    emit imageLoaded();
 }
 
 void AppIconView::paintEvent(QPaintEvent *)

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QNetworkReply>
 #include <QPixmap>
-#include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <optional>
 
-class QNetworkAccessManager;
+namespace tessaro {
+class AppIconLoader;
+}
 
 namespace tessaro::kit {
 
@@ -17,15 +18,14 @@ namespace tessaro::kit {
 class AppIconView : public QWidget {
     Q_OBJECT
 public:
-    // `network` is used when given (it must outlive the view); otherwise the
-    // view owns one.
-    explicit AppIconView(const std::optional<QString> &appIconUrlString, QNetworkAccessManager *network = nullptr,
+    // `loader` is used when given (it must outlive the view), so views of
+    // one address share a fetch; otherwise the view owns one.
+    explicit AppIconView(const std::optional<QString> &appIconUrlString, AppIconLoader *loader = nullptr,
                          QWidget *parent = nullptr);
-    ~AppIconView() override;
 
     bool hasImage() const { return !m_image.isNull(); }
     bool isShowingPlaceholder() const { return m_placeholder != nullptr; }
-    bool isLoading() const { return m_reply != nullptr; }
+    bool isLoading() const { return m_loading; }
 
 signals:
     void imageLoaded();
@@ -34,11 +34,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void start(const QUrl &url, QNetworkAccessManager *network);
+    void start(const QUrl &url, AppIconLoader *loader);
+    void finish(AppIconLoader *loader);
 
     QWidget *m_placeholder = nullptr;
     QWidget *m_spinner = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QUrl m_url;
+    bool m_loading = false;
     QPixmap m_image;
 };
 
