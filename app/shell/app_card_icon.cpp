@@ -2,7 +2,7 @@
 
 #include "app_icon_loader.h"
 #include "busy_indicator.h"
-#include "shell_undefined_app_icon_view.h"
+#include "undefined_app_icon_view.h"
 
 #include <QPainter>
 #include <QPainterPath>

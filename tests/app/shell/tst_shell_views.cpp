@@ -10,7 +10,7 @@
 #include "navigation_text.h"
 #include "shell_fixtures.h"
 #include "shell_status_badge.h"
-#include "shell_undefined_app_icon_view.h"
+#include "undefined_app_icon_view.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
 #include "theme.h"
