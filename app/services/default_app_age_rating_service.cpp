@@ -14,7 +14,8 @@ QCoro::Task<void> DefaultAppAgeRatingService::updateAgeRatingDeclaration(QString
 QCoro::Task<std::optional<QString>> DefaultAppAgeRatingService::fetchAgeRatingDeclaration(QString appInfoId)
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
-    const ApiDocument reply = co_await sendForResource(provider, asc::GetAppInfoWithAgeRating{appInfoId}.toWire());
+    const asc::GetAppInfoWithAgeRating request{appInfoId};
+    const ApiDocument reply = co_await sendForResource(provider, request.toWire());
     co_return reply.data.text(QStringLiteral("appStoreAgeRating"));
 }
 

@@ -66,7 +66,8 @@ QCoro::Task<ApiListDocument> DefaultApplicationInfoService::fetchAppInfoLocaliza
     ApiListDocument reply;
     std::exception_ptr failure;
     try {
-        reply = co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.toWire());
+        const asc::ListAppInfoLocalizationsOfAppInfo request{appInfoId, locale};
+        reply = co_await sendForList(provider, request.toWire());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -48,15 +48,14 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
 
     const ApiDocument created = co_await sendForResource(provider, request.toWire());
 
-    const ApiListDocument existing =
-        co_await sendForList(provider, asc::ListAppInfoLocalizationsOfAppInfo{content.appInfoId, locale}.toWire());
+    const asc::ListAppInfoLocalizationsOfAppInfo lookup{content.appInfoId, locale};
+    const ApiListDocument existing = co_await sendForList(provider, lookup.toWire());
     if (!existing.data.isEmpty())
         co_return std::pair{existing.data.first(), created};
 
-    const ApiDocument info = co_await sendForResource(
-        provider, asc::CreateAppInfoLocalization{content.appInfoId, locale, content.name, content.subtitle,
-                                                 privacyPolicy, privacyChoices}
-                      .toWire());
+    const asc::CreateAppInfoLocalization creation{content.appInfoId, locale,        content.name,
+                                                  content.subtitle,  privacyPolicy, privacyChoices};
+    const ApiDocument info = co_await sendForResource(provider, creation.toWire());
     co_return std::pair{info.data, created};
 }
 
