@@ -14,7 +14,8 @@ namespace tessaro {
 // the environment; they are owned by the router and rebuilt on every visit.
 using DetailScreenFactory = std::function<QWidget *(SidebarItem item, const EnvironmentValues &environment)>;
 
-// The screen each section shows in this build (see detail_screens.cpp).
+// The screens of a window built without the entry point's dependencies
+// (see screen_factory.h).
 QWidget *makeDetailScreen(SidebarItem item, const EnvironmentValues &environment);
 
 // The detail column of the main window: the screen of the selected sidebar

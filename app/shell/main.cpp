@@ -1,9 +1,9 @@
 #include "analytics_client.h"
-#include "app_store_connect_settings_view.h"
 #include "application_setup.h"
 #include "asc_key_checker.h"
 #include "keychain_secret_store.h"
 #include "root_window.h"
+#include "screen_factory.h"
 #include "startup_probe.h"
 #include "tessaro_app.h"
 #include "user_settings.h"
@@ -38,11 +38,7 @@ int main(int argc, char *argv[])
     tessaro::TessaroApp tessaroApp(userSettings);
     // The key settings work on the same stored keys as the rest of the
     // application; activating a key there reconnects through TessaroApp.
-    const auto screens = [&](tessaro::SidebarItem item, const tessaro::EnvironmentValues &environment) -> QWidget * {
-        if (item == tessaro::SidebarItem::appStoreConnect)
-            return new tessaro::AppStoreConnectSettingsView(userSettings, checker);
-        return tessaro::makeDetailScreen(item, environment);
-    };
+    const tessaro::ScreenFactory screens({&userSettings, &checker, &secrets});
     tessaro::RootWindow window(
         tessaroApp,
         [&](QWidget *parent, std::function<void()> onSetupCompleted) {

@@ -15,6 +15,7 @@
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
 #include "root_window.h"
+#include "screen_factory.h"
 #include "sidebar_item.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
@@ -156,7 +157,8 @@ int main(int argc, char *argv[])
     TessaroApp tessaroApp(settings, factories);
     RefusingChecker checker;
     RootWindow window(
-        tessaroApp, [&](QWidget *parent, std::function<void()>) { return new WelcomeView(settings, checker, parent); });
+        tessaroApp, [&](QWidget *parent, std::function<void()>) { return new WelcomeView(settings, checker, parent); },
+        nullptr, ScreenFactory({&settings, &checker, &secrets}));
     QObject::connect(&window, &QWidget::windowTitleChanged, &window,
                      [](const QString &title) { qInfo("window title: %s", qPrintable(title)); });
     tessaroApp.handleAppear();

@@ -10,6 +10,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pill_button.h"
 #include "root_window.h"
+#include "screen_factory.h"
 #include "tessaro_app.h"
 #include "test_keys.h"
 #include "user_settings.h"
@@ -70,11 +71,7 @@ private slots:
         app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
         RootWindow window(
             app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
-            [&](SidebarItem item, const EnvironmentValues &environment) -> QWidget * {
-                if (item == SidebarItem::appStoreConnect)
-                    return new AppStoreConnectSettingsView(settings, checker);
-                return makeDetailScreen(item, environment);
-            });
+            ScreenFactory({&settings, &checker, &secrets}));
         window.resize(1300, 900);
         QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
         app.handleAppear();

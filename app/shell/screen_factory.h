@@ -1,0 +1,37 @@
+#pragma once
+
+#include "environment_values.h"
+#include "sidebar_item.h"
+
+class QWidget;
+
+namespace tessaro {
+
+class APIKeyChecker;
+class SecretStore;
+class UserSettings;
+
+// What some screens need beyond the environment values. The shell's entry
+// point owns these; a window built without them (a test of one screen) shows
+// a placeholder where a screen would need one that is missing.
+struct ScreenDependencies {
+    UserSettings *userSettings = nullptr;
+    APIKeyChecker *keyChecker = nullptr;
+    SecretStore *secretStore = nullptr;
+};
+
+// The one place that maps each sidebar section to its screen. The application,
+// the preview and the tests all build their screens through it, so a feature
+// screen plugs in by replacing its placeholder case here (and app_shell linking
+// the feature's target).
+class ScreenFactory {
+public:
+    explicit ScreenFactory(ScreenDependencies dependencies = {});
+
+    QWidget *operator()(SidebarItem item, const EnvironmentValues &environment) const;
+
+private:
+    ScreenDependencies m_dependencies;
+};
+
+} // namespace tessaro
