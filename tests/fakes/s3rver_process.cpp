@@ -22,6 +22,11 @@ bool S3rverProcess::start(const QStringList &buckets)
         arguments << QStringLiteral("--configure-bucket") << bucket;
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // s3rver 3.7 makes continuation tokens with DES, which current Node
+    // versions offer only through OpenSSL's legacy provider.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_OPTIONS"), QStringLiteral("--openssl-legacy-provider"));
+    m_process->setProcessEnvironment(environment);
     m_process->start(program, arguments);
     if (!m_process->waitForStarted(10000)) {
         m_error =

@@ -11,8 +11,8 @@ namespace fakes {
 
 // s3rver, the S3-compatible test server from tests/servers (installed by
 // scripts/install-deps), run on 127.0.0.1 with a free port and an empty data
-// folder of its own. It checks Signature V4 with its fixed credentials
-// (accessKeyId and secretAccessKey below).
+// folder of its own. It knows one access key id (below) and refuses others,
+// but does not verify Signature V4 itself.
 class S3rverProcess {
 public:
     static constexpr char accessKeyId[] = "S3RVER";

@@ -363,12 +363,12 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
     request.url = makeUrl(configuration, key);
     R2RequestSigner::signRequest(request, configuration);
     const Response response = co_await send(std::move(request));
-    if (response.status == 200)
-        co_return true;
-    if (response.status == 404)
-        co_return false;
-    throw R2ServiceError(R2ServiceError::Kind::operationFailed,
-                         QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(response.status));
+    const int status = response.status;
+    if (status != 200 && status != 404) {
+        const QString message = QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status);
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed, message);
+    }
+    co_return status == 200;
 }
 
 QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString destinationKey)
@@ -394,7 +394,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKe
     refuseControlCharacters(newKey, QStringLiteral("Object names"));
     // Copying onto an existing object would replace it, and renaming a key to
     // itself would copy it onto itself and then delete it.
-    if (co_await objectExists(newKey))
+    const bool taken = co_await objectExists(newKey);
+    if (taken)
         throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                              QStringLiteral("An object named %1 already exists").arg(newKey));
     co_await copyObject(oldKey, newKey);
@@ -434,7 +435,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString fol
         co_await deleteFile(key);
         ++deleted;
     }
-    if (co_await objectExists(folderKey)) {
+    const bool hasMarker = co_await objectExists(folderKey);
+    if (hasMarker) {
         co_await deleteFile(folderKey);
         ++deleted;
     }
