@@ -3,11 +3,21 @@
 #include "app_store_connect_settings_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
+#include "file_upload_view.h"
+#include "r2_manager.h"
+#include "r2_settings_view.h"
+#include "settings_store.h"
 
 namespace tessaro {
 
+struct ScreenFactory::ObjectStore {
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<R2Manager> manager;
+};
+
 ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
+    , m_objectStore(std::make_shared<ObjectStore>())
 {
 }
 
@@ -23,9 +33,20 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
     case SidebarItem::screenshots:
     case SidebarItem::appReview:
     case SidebarItem::appInformation:
-    case SidebarItem::testFlight:
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
+        if (m_dependencies.secretStore) {
+            if (!m_objectStore->manager) {
+                m_objectStore->settings = std::make_unique<SettingsStore>();
+                m_objectStore->manager =
+                    std::make_unique<R2Manager>(*m_dependencies.secretStore, *m_objectStore->settings);
+            }
+            if (item == SidebarItem::fileStorage)
+                return new FileUploadView(*m_objectStore->manager);
+            return new R2SettingsView(*m_objectStore->manager);
+        }
+        return new FeaturePlaceholderPage(item);
+    case SidebarItem::testFlight:
     case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);

@@ -31,6 +31,34 @@ QStringList nonEmptyParts(const QString &path)
 
 } // namespace
 
+// Counts an action as running for as long as it is alive.
+class FileUploadSectionManager::Running {
+public:
+    explicit Running(FileUploadSectionManager &manager)
+        : m_manager(manager)
+    {
+        ++m_manager.m_running;
+    }
+    ~Running()
+    {
+        if (--m_manager.m_running == 0 && m_manager.m_released)
+            m_manager.deleteLater();
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    FileUploadSectionManager &m_manager;
+};
+
+void FileUploadSectionManager::releaseWhenIdle()
+{
+    setParent(nullptr);
+    m_released = true;
+    if (m_running == 0)
+        deleteLater();
+}
+
 FileUploadSectionManager::FileUploadSectionManager(R2Manager &sharedManager, QObject *parent)
     : QObject(parent)
     , m_sharedManager(sharedManager)
@@ -84,6 +112,7 @@ void FileUploadSectionManager::fail(const QString &message, const QString &logLi
 
 QCoro::Task<void> FileUploadSectionManager::loadFiles()
 {
+    const Running running(*this);
     m_sharedManager.configureService();
     const quint64 generation = ++m_generation;
     m_isLoading = true;
@@ -141,6 +170,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
 
 QCoro::Task<void> FileUploadSectionManager::navigateUp()
 {
+    const Running running(*this);
     if (m_currentPath.isEmpty())
         co_return;
     QStringList parts = nonEmptyParts(m_currentPath);
@@ -151,12 +181,14 @@ QCoro::Task<void> FileUploadSectionManager::navigateUp()
 
 QCoro::Task<void> FileUploadSectionManager::openFolder(R2FileItem folder)
 {
+    const Running running(*this);
     setCurrentPath(folder.key);
     co_await loadFiles();
 }
 
 QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
 {
+    const Running running(*this);
     const QString name = localName(localPath);
     try {
         co_await m_sharedManager.r2Service().uploadFile(localPath, childKey(name));
@@ -169,8 +201,19 @@ QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
     refreshUploadProgress();
 }
 
+QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
+{
+    const Running running(*this);
+    // One at a time, in the order given; a failure does not stop the batch.
+    for (const QString &path : std::as_const(localPaths))
+        co_await uploadFile(path);
+    refreshUploadProgress();
+    co_await loadFiles();
+}
+
 QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
 {
+    const Running running(*this);
     const QString name = localName(localPath);
     R2OperationResult result;
     try {
@@ -195,6 +238,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
 
 QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
 {
+    const Running running(*this);
     if (name.isEmpty())
         co_return;
     try {
@@ -210,6 +254,7 @@ QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
 
 QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newName)
 {
+    const Running running(*this);
     if (newName.isEmpty())
         co_return;
     QStringList parts = nonEmptyParts(key);
@@ -233,6 +278,7 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
 
 QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
 {
+    const Running running(*this);
     try {
         co_await m_sharedManager.r2Service().deleteFile(key);
     } catch (const std::exception &error) {
@@ -246,6 +292,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
 
 QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents(QString folderKey)
 {
+    const Running running(*this);
     try {
         QStringList keys = co_await m_sharedManager.r2Service().listAllKeys(folderKey);
         keys.removeAll(folderKey);
@@ -259,6 +306,7 @@ QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents
 
 QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
 {
+    const Running running(*this);
     std::optional<QString> failure;
     try {
         co_await m_sharedManager.r2Service().deleteFolder(folderKey);

@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> navigateUp();
     QCoro::Task<void> openFolder(R2FileItem folder);
     QCoro::Task<void> uploadFile(QString localPath);
+    // The files one after another, then the upload records, then a reload.
+    QCoro::Task<void> uploadFiles(QStringList localPaths);
     QCoro::Task<void> uploadFolder(QString localPath);
     QCoro::Task<void> createFolder(QString name);
     QCoro::Task<void> renameFile(QString key, QString newName);
@@ -60,6 +62,11 @@ public:
     QCoro::Task<void> deleteFolder(QString folderKey);
 
     void refreshUploadProgress();
+    // True while an action runs.
+    bool isBusy() const { return m_running > 0; }
+    // For the screen that owns the manager and goes away: actions already
+    // started run to their end, and the manager is deleted once none is left.
+    void releaseWhenIdle();
     bool compareFiles(const R2FileItem &first, const R2FileItem &second) const;
     // files() in display order (a stable sort with compareFiles).
     QList<R2FileItem> sortedFiles() const;
@@ -69,6 +76,7 @@ signals:
     void changed();
 
 private:
+    class Running;
     QString childKey(const QString &name) const;
     void fail(const QString &message, const QString &logLine);
 
@@ -82,6 +90,8 @@ private:
     FileSortOption m_sortOption = FileSortOption::name;
     bool m_isAscending = true;
     quint64 m_generation = 0;
+    int m_running = 0;
+    bool m_released = false;
 };
 
 } // namespace tessaro
