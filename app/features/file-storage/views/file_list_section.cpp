@@ -229,6 +229,13 @@ void FileListSection::appendRows(int count)
         connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     }
+    // The list is as tall as its rows, up to 400; longer lists scroll inside the card.
+    int height = 8;
+    const QList<FileRowView *> built = rows();
+    for (FileRowView *row : built)
+        height += row->sizeHint().height();
+    height += std::max<int>(0, int(built.size()) - 1) * m_rowsLayout->spacing();
+    m_scroll->setFixedHeight(std::min(400, height + 2));
 }
 
 } // namespace tessaro

@@ -55,7 +55,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     setObjectName(QStringLiteral("fileUploadView"));
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setContentsMargins(20, 0, 20, 0);
     cards->setSpacing(20);
 
     // Navigation: breadcrumb, then Up, Refresh and New Folder.

@@ -105,7 +105,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     setObjectName(QStringLiteral("r2SettingsView"));
     auto *content = new QWidget;
     m_cards = new QVBoxLayout(content);
-    m_cards->setContentsMargins(0, 0, 0, 0);
+    m_cards->setContentsMargins(20, 0, 20, 0);
     m_cards->setSpacing(20);
 
     m_endpoint = new kit::AppTextField(
