@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -108,6 +109,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
 
+    // The page's refresh action, beside the Refresh button.
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (!m_fileManager->isLoading())
+            start(m_fileManager->loadFiles());
+    });
     connect(m_up, &QPushButton::clicked, this, [this] { start(m_fileManager->navigateUp()); });
     connect(m_refresh, &QPushButton::clicked, this, [this] { start(m_fileManager->loadFiles()); });
     connect(m_newFolder, &QPushButton::clicked, this, &FileUploadView::showNewFolderDialog);
