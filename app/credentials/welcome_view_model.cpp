@@ -21,6 +21,12 @@ WelcomeViewModel::WelcomeViewModel(UserSettings &userSettings, APIKeyChecker &ch
     , m_checker(checker)
     , m_profileRepository(userSettings, checker)
 {
+    connect(&m_userSettings, &UserSettings::profilesBackupChanged, this, &WelcomeViewModel::changed);
+}
+
+std::optional<QString> WelcomeViewModel::undecodedKeysNotice() const
+{
+    return undecodedProfilesNotice(m_userSettings);
 }
 
 bool WelcomeViewModel::isFormIncomplete() const
