@@ -1,6 +1,7 @@
 #include "screen_factory.h"
 
 #include "app_store_connect_settings_view.h"
+#include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 #include "file_upload_view.h"
@@ -23,16 +24,12 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
 {
-    Q_UNUSED(environment);
     switch (item) {
     case SidebarItem::appStoreConnect:
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
-    case SidebarItem::aiChat:
-    case SidebarItem::screenshots:
-    case SidebarItem::appReview:
-    case SidebarItem::appInformation:
+    case SidebarItem::appInformation: return new AppStoreInformationView(environment);
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
         if (m_dependencies.secretStore) {
@@ -46,6 +43,9 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new R2SettingsView(*m_objectStore->manager);
         }
         return new FeaturePlaceholderPage(item);
+    case SidebarItem::aiChat:
+    case SidebarItem::screenshots:
+    case SidebarItem::appReview:
     case SidebarItem::testFlight:
     case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
     }
