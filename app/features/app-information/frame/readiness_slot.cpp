@@ -79,7 +79,7 @@ void SubmitForReviewButton::refresh()
     m_button->setText(m_working ? (cancelling ? tr("Cancelling...") : tr("Submitting..."))
                                 : (cancelling ? tr("Cancel Review") : tr("Submit for Review")));
     m_button->setIcon(
-        Symbols::icon(cancelling ? QStringLiteral("xmark.circle") : QStringLiteral("paperplane.fill"), Qt::white));
+        Symbols::icon(cancelling ? QStringLiteral("xmark.circle") : QStringLiteral("paperplane"), Qt::white));
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                            " border-radius: 18px; padding: 9px 18px; font-weight: 600; }"
                                            "QPushButton:disabled { background: %2; }")
