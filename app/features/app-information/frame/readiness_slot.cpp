@@ -18,6 +18,9 @@ QString describe(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
+        // A refusal lists what stands in the way, one line each.
+        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked && e.details().size() > 1)
+            return e.errorDescription() + QStringLiteral("\n\n• ") + e.details().join(QStringLiteral("\n• "));
         return e.errorDescription();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
