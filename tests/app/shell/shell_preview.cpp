@@ -3,7 +3,7 @@
 //   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
 //                 [--fail-load] [--quit-after <ms>]
 //                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
-//                 [--screenshot <png> [--screenshot-after <ms>]]
+//                 [--scroll <px>] [--screenshot <png> [--screenshot-after <ms>]]
 // The App Information options pick a version, type an app name, save it with the save prompt
 // (slowly, or failing), and grab the window into a PNG.
 #include "analytics_client.h"
@@ -18,6 +18,7 @@
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <httplib.h>
@@ -105,8 +107,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
                                              QStringLiteral("Grab this many ms after the apps loaded."),
                                              QStringLiteral("ms"), QStringLiteral("2500"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the App Information page."),
+                                    QStringLiteral("px"));
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
-                       slowSave, failSave, screenshot, screenshotAfter});
+                       slowSave, failSave, scroll, screenshot, screenshotAfter});
     parser.process(application);
 
     // Icons: one that loads, one that fails.
@@ -255,6 +259,8 @@ int main(int argc, char *argv[])
                     }
                 }
             }
+            if (parser.isSet(scroll) && screen->moduleFrame())
+                screen->moduleFrame()->page()->verticalScrollBar()->setValue(parser.value(scroll).toInt());
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });

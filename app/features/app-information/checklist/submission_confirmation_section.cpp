@@ -151,8 +151,10 @@ SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *e
     auto *checklist = new QVBoxLayout;
     checklist->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(kit::makeLabel(tr("Requirements Checklist"), TextStyle::Headline,
-                                     theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold));
+    QLabel *heading = kit::makeLabel(tr("Requirements Checklist"), TextStyle::Headline,
+                                     theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold);
+    heading->setWordWrap(false);
+    header->addWidget(heading);
     header->addStretch(1);
     m_ready = new QWidget;
     m_ready->setObjectName(QStringLiteral("checklistReady"));

@@ -180,24 +180,25 @@ void CategoriesSection::rebuild()
 {
     if (!m_entity)
         return;
-    QLayout *row = m_body->layout();
+    auto *row = static_cast<QHBoxLayout *>(m_body->layout());
     clear(row);
     const QList<AppCategory> all = AppCategoryRegistry::allCategories();
     if (m_editMode) {
         auto *primary = new TrackedCategorySelector(tr("PRIMARY CATEGORY"), m_entity->primaryCategory, all, true);
         primary->setObjectName(QStringLiteral("primaryCategorySelector"));
-        row->addWidget(primary);
+        row->addWidget(primary, 0, Qt::AlignTop);
         auto *secondary =
             new TrackedCategorySelector(tr("SECONDARY CATEGORY"), m_entity->secondaryCategory, all, false);
         secondary->setObjectName(QStringLiteral("secondaryCategorySelector"));
-        row->addWidget(secondary);
+        row->addWidget(secondary, 0, Qt::AlignTop);
     } else {
-        row->addWidget(new CategoryDisplayView(tr("Main Category"), m_entity->primaryCategory.wrappedValue(), true));
+        row->addWidget(new CategoryDisplayView(tr("Main Category"), m_entity->primaryCategory.wrappedValue(), true), 0,
+                       Qt::AlignTop);
         const AppCategory secondary = m_entity->secondaryCategory.wrappedValue();
         if (!secondary.displayName.isEmpty())
-            row->addWidget(new CategoryDisplayView(tr("Second Category"), secondary, false));
+            row->addWidget(new CategoryDisplayView(tr("Second Category"), secondary, false), 0, Qt::AlignTop);
     }
-    static_cast<QHBoxLayout *>(row)->addStretch(1);
+    row->addStretch(1);
 }
 
 AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "category_selector.h"
 
+#include "elided_label.h"
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "symbol_view.h"
@@ -363,7 +364,8 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     , m_primary(isPrimary)
     , m_field(&trackedProperty)
 {
-    setMaximumWidth(280);
+    // Both selectors of a row are as wide, whatever they show.
+    setFixedWidth(280);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -525,7 +527,7 @@ CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory
                                          QWidget *parent)
     : QWidget(parent)
 {
-    setMaximumWidth(280);
+    setFixedWidth(280);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -546,8 +548,13 @@ CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory
     m_name->setObjectName(QStringLiteral("categoryName"));
     texts->addWidget(m_name);
     if (!empty && !category.description.isEmpty()) {
-        m_description = label(category.description, TextStyle::Caption, theme::color(ColorRole::SecondaryText));
-        texts->addWidget(m_description);
+        auto *description = new kit::ElidedLabel;
+        description->setFont(kit::font(TextStyle::Caption));
+        description->setColor(theme::color(ColorRole::SecondaryText));
+        description->setText(category.description);
+        description->setToolTip(category.description);
+        m_description = description;
+        texts->addWidget(description);
     }
     row->addLayout(texts, 1);
     column->addWidget(card);

@@ -205,7 +205,7 @@ public:
 
 private:
     QLabel *m_name;
-    QLabel *m_description = nullptr;
+    QWidget *m_description = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "readiness_slot.h"
 
+#include "service_errors.h"
 #include "submission_event_publisher.h"
 #include "submission_manager.h"
 #include "symbols.h"
@@ -22,10 +23,8 @@ QString describe(std::exception_ptr error)
         if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked && e.details().size() > 1)
             return e.errorDescription() + QStringLiteral("\n\n• ") + e.details().join(QStringLiteral("\n• "));
         return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return describeError(std::current_exception());
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include "app_store_content_section.h"
 #include "kit_style.h"
+#include "panel_widget.h"
 #include "submission_manager.h"
 #include "theme.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -75,7 +77,12 @@ QWidget *PlaceholderSection::makeView(bool canEdit) const
     QLabel *line = kit::makeLabel(QObject::tr("This section is not built yet."), TextStyle::Callout,
                                   theme::color(ColorRole::SecondaryText));
     line->setObjectName(QStringLiteral("notBuiltYet"));
-    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, line);
+    auto *card = new kit::PanelWidget;
+    card->setCardLook();
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(line);
+    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, card);
 }
 
 } // namespace tessaro
