@@ -1,5 +1,6 @@
 #include "app_essentials.h"
 #include "app_information_fixture.h"
+#include "app_information_repository.h"
 #include "app_store_error_view.h"
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
@@ -365,6 +366,31 @@ private slots:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(finished.last().at(0).toBool(), false);
         QVERIFY(finished.last().at(1).toString().contains(QStringLiteral("appReleaseService not ready")));
+    }
+
+    void theRepositoryLoadsThroughTheApplicationService()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreConnectAppInformationRepository repository(m_asc.service);
+        const auto count = [this] {
+            int n = 0;
+            for (const auto &request : m_asc.server->requests())
+                n += request.path == QLatin1String("/v1/appStoreVersions/v-next");
+            return n;
+        };
+        m_asc.server->clearRequests();
+        const AppStore::AppPtr first = testing::waitFor(repository.loadCompleteAppInformation(QStringLiteral("app-1")));
+        QCOMPARE(count(), 1);
+        QCOMPARE(testing::waitFor(repository.loadAppInformation(first)), first);
+        QCOMPARE(testing::waitFor(repository.loadAppInformation(QStringLiteral("app-1"))), first);
+        QCOMPARE(testing::waitFor(repository.refreshAppInformation(QStringLiteral("app-1"))), first);
+        QCOMPARE(count(), 4);
+
+        // The service's own failure reaches the caller unchanged.
+        QVERIFY_THROWS_EXCEPTION(BasicInfoError, testing::waitFor(repository.loadAppInformation(QStringLiteral("x"))));
+        QCOMPARE(AppInformationError::appNotFound(QStringLiteral("123")).errorDescription(),
+                 QStringLiteral("App not found with ID: 123"));
+        QCOMPARE(AppInformationError::invalidData(QString()).errorDescription(), QStringLiteral("Invalid data: "));
     }
 };
 
