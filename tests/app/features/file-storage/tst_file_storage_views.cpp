@@ -271,6 +271,7 @@ void TestFileStorageViews::browserNavigates()
     view.fileManager().setSortOption(FileSortOption::type);
     QVERIFY(view.fileList()->sortMenuButton()->text().contains(QStringLiteral("(Folders first)")));
     QCOMPARE(rowNames(view).first(), QStringLiteral("photos"));
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
@@ -306,6 +307,7 @@ void TestFileStorageViews::browserCreatesRenamesAndDeletes()
     QTest::mouseClick(row(view, QStringLiteral("annual report.pdf"))->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(rowNames(view), QStringList{"albums"});
     QVERIFY(view.fileList()->errorBanner()->isHidden());
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::deletingAFolderAsksWithItsCount()
@@ -364,6 +366,7 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
     QTRY_VERIFY(!question.isEmpty());
     QTRY_COMPARE(rowNames(view), QStringList{"keep.txt"});
     QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("trip/"))), QStringList());
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
@@ -400,6 +403,7 @@ void TestFileStorageViews::uploadsShowProgressAndReload()
     writeFile(local.filePath(QStringLiteral("set/d.txt")), "d");
     view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
     QTRY_COMPARE(rowNames(view), QStringList({"big.bin", "note.txt", "set"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::failuresShowInTheBanner()
@@ -420,6 +424,8 @@ void TestFileStorageViews::failuresShowInTheBanner()
     QTRY_COMPARE(view.progressRows().size(), 1);
     QTRY_VERIFY(view.progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
     QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("arrow.up.circle"));
+    // The batch reloads after its uploads; let it end before the screen goes.
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::theShellBuildsBothScreensOverOneModel()
