@@ -90,11 +90,4 @@ vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> 
     return vantro::ValidationResult::valid();
 }
 
-QDateTime truncatedToHour(const QDateTime &date)
-{
-    const QDateTime local = date.toLocalTime();
-    const QDateTime truncated(local.date(), QTime(local.time().hour(), 0), local.timeSpec());
-    return truncated.isValid() ? truncated : date;
-}
-
 } // namespace tessaro

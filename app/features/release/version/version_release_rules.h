@@ -2,6 +2,7 @@
 
 #include "app_build.h"
 #include "release_type.h"
+#include "service_errors.h"
 #include "validation_result.h"
 
 #include <QDateTime>
@@ -26,8 +27,5 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type);
 // scheduled date never blocks saving the other fields.
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now);
-
-// The date on the wire: minutes, seconds and fractions dropped, in local time.
-QDateTime truncatedToHour(const QDateTime &date);
 
 } // namespace tessaro
