@@ -14,6 +14,7 @@
 #include "fake_asc_server.h"
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
+#include "release_seed.h"
 #include "root_window.h"
 #include "screen_factory.h"
 #include "sidebar_item.h"
@@ -30,6 +31,8 @@
 #include <QCommandLineParser>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <httplib.h>
@@ -82,7 +85,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption moreApps(QStringLiteral("more-apps"), QStringLiteral("Two more apps (picker search)."));
     const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Text typed into the picker's search."),
                                     QStringLiteral("text"));
-    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search});
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save the window as this PNG once the section settled, then quit."), QStringLiteral("path"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"),
+                                    QStringLiteral("Scroll the detail page down this many pixels first."),
+                                    QStringLiteral("px"));
+    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, screenshot, scroll});
     parser.process(application);
 
     // Icons: one that loads, one that fails.
@@ -142,6 +151,7 @@ int main(int argc, char *argv[])
                                    {"build", fakes::FakeAscServer::toOne("builds", buildId)}});
         }
     }
+    seedReleaseData(server);
     if (parser.isSet(failLoad))
         server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
 
@@ -179,6 +189,16 @@ int main(int argc, char *argv[])
                 view->header()->appSelectorSheet()->setSearchText(parser.value(search));
             if (parser.isSet(versions))
                 view->header()->versionSelector()->showMenu();
+            if (parser.isSet(scroll)) {
+                for (QScrollArea *area : view->findChildren<QScrollArea *>())
+                    area->verticalScrollBar()->setValue(parser.value(scroll).toInt());
+            }
+            if (parser.isSet(screenshot)) {
+                QTimer::singleShot(1200, &window, [&] {
+                    window.grab().save(parser.value(screenshot));
+                    QCoreApplication::quit();
+                });
+            }
         });
     });
     if (parser.isSet(quitAfter))

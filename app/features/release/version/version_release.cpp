@@ -64,7 +64,7 @@ vantro::ValidationResult VersionRelease::validationResult() const
 
 void VersionRelease::loadData()
 {
-    const AppStore::AppStoreVersionPtr version = m_app ? m_app->selectedVersion() : nullptr;
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
     QList<AppBuild> builds;
     if (version) {
         for (const AppStore::Build &build : version->builds())
@@ -121,7 +121,7 @@ QString VersionRelease::currentLanguageCode() const
 
 QString VersionRelease::selectedVersionString() const
 {
-    const AppStore::AppStoreVersionPtr version = m_app ? m_app->selectedVersion() : nullptr;
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
     return version ? version->version() : QString();
 }
 
@@ -136,7 +136,7 @@ VersionReleaseSnapshot VersionRelease::snapshot() const
 QCoro::Task<void> VersionRelease::saveChanges()
 {
     qCDebug(lcStatistics).noquote() << QStringLiteral("📝 Saving changes for Version & Release");
-    const AppStore::AppStoreVersionPtr version = m_app ? m_app->selectedVersion() : nullptr;
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
     if (!version)
         throw VersionReleaseError(VersionReleaseError::Case::noSelectedVersion);
     const QPointer<VersionRelease> self(this);

@@ -38,7 +38,8 @@ public:
     // Every field back to its saved value, then reloaded from the model.
     void discardChanges() override;
 
-    // Reloads every field from the selected version and marks them saved.
+    // Reloads every field from the current version (the selected one, else the
+    // first loaded) and marks them saved.
     void loadData();
     void markAllSaved();
     // Makes `build` the version's build when it is one of the available ones.

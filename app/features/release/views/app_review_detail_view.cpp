@@ -61,7 +61,7 @@ QString contentRightsText(const std::optional<ContentRightsDeclaration> &declara
     if (!declaration)
         return tr("Not declared");
     return *declaration == ContentRightsDeclaration::UsesThirdPartyContent ? tr("Uses Third-Party Content")
-                                                                            : tr("No Third-Party Content");
+                                                                           : tr("No Third-Party Content");
 }
 
 } // namespace
@@ -77,8 +77,8 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
         return {tr("Ready for Review"), tr("Prepared, but not yet submitted to App Review."),
                 QStringLiteral("doc.text"), theme::color(ColorRole::Blue), key};
     if (state == u"WAITING_FOR_REVIEW")
-        return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."),
-                QStringLiteral("clock"), theme::color(ColorRole::Orange), key};
+        return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."), QStringLiteral("clock"),
+                theme::color(ColorRole::Orange), key};
     if (state == u"IN_REVIEW")
         return {tr("In Review"), tr("App Review is looking at your submission."),
                 QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange), key};
@@ -225,14 +225,20 @@ QCoro::Task<void> AppReviewDetailView::fetch(std::shared_ptr<AscRequestProvider>
 
 void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
 {
-    const AppStore::AppStoreVersionPtr selected = app ? app->selectedVersion() : nullptr;
-    // The submission of the selected version's platform, else the newest.
+    const AppStore::AppStoreVersionPtr selected = app ? app->currentVersion() : nullptr;
+    // The selected version's own submission, else the newest of its platform, else the newest.
     std::optional<ReviewHistory::Submission> current;
     for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
-        if (!selected || submission.platform == selected->platform()) {
+        if (selected && submission.appStoreVersionId == selected->id()) {
             current = submission;
             break;
         }
+    }
+    for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
+        if (current)
+            break;
+        if (!selected || submission.platform == selected->platform())
+            current = submission;
     }
     if (!current && !m_history.submissions.isEmpty())
         current = m_history.submissions.first();
@@ -276,8 +282,8 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
         versionsColumn->addWidget(new ModernReviewVersionRow(row));
     }
     if (m_history.versions.isEmpty())
-        versionsColumn->addWidget(makeLabel(tr("No versions yet."), TextStyle::Subheadline,
-                                            theme::color(ColorRole::SecondaryText)));
+        versionsColumn->addWidget(
+            makeLabel(tr("No versions yet."), TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
     body->addWidget(new ModernSection(
         QStringLiteral("Version History"), QStringLiteral("Track review status across different app versions"),
         QStringLiteral("clock.arrow.circlepath"), theme::color(ColorRole::Blue),

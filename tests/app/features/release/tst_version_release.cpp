@@ -228,10 +228,9 @@ private slots:
 
     void saveWithoutASelectedVersionIsAnErrorAndSendsNothing()
     {
-        AppStore::AppPtr app = appWithVersion({});
+        AppStore::AppPtr app = fixtures::app();
         auto repository = std::make_shared<RecordingRepository>();
         VersionRelease entity(app, repository, fixedClock());
-        app->setSelectedVersion(nullptr);
         entity.copyright.setWrappedValue(u"2027"_qs);
         QVERIFY_THROWS_EXCEPTION(VersionReleaseError, testing::waitFor(entity.saveChanges()));
         QVERIFY(repository->sent.isEmpty());
