@@ -127,6 +127,7 @@ QWidget *VersionReleaseView::makeBuildPicker()
     column->addWidget(m_emptyBuilds);
 
     m_buildGrid = new QWidget(picker);
+    m_buildGrid->installEventFilter(this);
     m_buildLayout = new QGridLayout(m_buildGrid);
     m_buildLayout->setContentsMargins(16, 12, 16, 12);
     m_buildLayout->setHorizontalSpacing(kCardSpacing);
@@ -218,7 +219,12 @@ void VersionReleaseView::rebuildBuilds()
 {
     if (!m_entity)
         return;
-    qDeleteAll(m_cards);
+    // A card may be rebuilt from its own click: let it finish first.
+    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
+        m_buildLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
     m_cards.clear();
     const QList<AppBuild> builds = m_entity->availableBuilds();
     m_emptyBuilds->setVisible(builds.isEmpty());
@@ -251,10 +257,12 @@ void VersionReleaseView::layOutBuilds()
         m_buildLayout->setColumnStretch(c, 1);
 }
 
-void VersionReleaseView::resizeEvent(QResizeEvent *event)
+bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    layOutBuilds();
+    // The grid learns its width only once the form around it is laid out.
+    if (watched == m_buildGrid && event->type() == QEvent::Resize)
+        layOutBuilds();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The version's build can be replaced but never removed (App Store Connect
@@ -274,7 +282,11 @@ void VersionReleaseView::rebuildReleaseTypes()
 {
     if (!m_entity)
         return;
-    qDeleteAll(m_releaseTypeRows);
+    for (ReleaseTypeOptionRow *row : std::as_const(m_releaseTypeRows)) {
+        m_releaseTypeLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     m_releaseTypeRows.clear();
     const ReleaseType current = m_entity->releaseType.wrappedValue();
     for (ReleaseType type : allReleaseTypes()) {

@@ -43,7 +43,7 @@ public:
     int buildColumns() const { return m_columns; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeBuildPicker();
