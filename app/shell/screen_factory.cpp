@@ -2,6 +2,7 @@
 
 #include "app_review_detail_view.h"
 #include "app_store_connect_settings_view.h"
+#include "app_store_information_view.h"
 #include "app_test_flight_detail_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
@@ -20,11 +21,11 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
-    case SidebarItem::aiChat:
+    case SidebarItem::appInformation: return new AppStoreInformationView(environment);
     case SidebarItem::appReview: return new AppReviewDetailView(environment);
     case SidebarItem::testFlight: return new AppTestFlightDetailView(environment);
+    case SidebarItem::aiChat:
     case SidebarItem::screenshots:
-    case SidebarItem::appInformation:
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
     case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);

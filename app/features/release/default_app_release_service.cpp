@@ -47,8 +47,19 @@ DefaultAppReleaseService::DefaultAppReleaseService(std::shared_ptr<AscRequestPro
 {
 }
 
-QCoro::Task<std::pair<ApiResource, bool>> DefaultAppReleaseService::findOrCreate(const AppVersion &app,
-                                                                                 const QString &platform)
+QCoro::Task<AppReleaseService::ReviewSubmissionDocument> DefaultAppReleaseService::send(asc::WireRequest wire)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    const HttpResponse response = co_await provider->perform(std::move(wire));
+    try {
+        co_return ReviewSubmissionDocument::decode(response);
+    } catch (const AscError &error) {
+        throw error.withReply(response.statusCode, response.rateLimit);
+    }
+}
+
+QCoro::Task<std::pair<asc::ReviewSubmission, bool>> DefaultAppReleaseService::findOrCreate(const AppVersion &app,
+                                                                                           const QString &platform)
 {
     requireKnownPlatform(platform);
     if (app.appId.isEmpty() || app.id.isEmpty())
@@ -60,27 +71,30 @@ QCoro::Task<std::pair<ApiResource, bool>> DefaultAppReleaseService::findOrCreate
     if (choice.submission) {
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("Found existing review submission: %1").arg(choice.submission->id);
-        co_return std::pair(*choice.submission, choice.holdsVersion);
+        co_return std::pair(asc::ReviewSubmission::fromResource(asc::Resource::fromJson(choice.submission->toJson())),
+                            choice.holdsVersion);
     }
 
     qCInfo(lcStatistics).noquote()
         << QStringLiteral("🌐 API: Creating review submission for app %1 with platform %2").arg(app.appId, platform);
     asc::WireRequest create = review_requests::createSubmission(app.appId, platform);
-    const ApiDocument created = co_await sendForResource(m_provider, std::move(create));
+    const ReviewSubmissionDocument created = co_await send(std::move(create));
     co_return std::pair(created.data, false);
 }
 
-QCoro::Task<ApiResource> DefaultAppReleaseService::findOrCreateReviewSubmission(AppVersion app, QString platform)
+QCoro::Task<asc::ReviewSubmission> DefaultAppReleaseService::findOrCreateReviewSubmission(AppVersion app,
+                                                                                          QString platform)
 {
     const auto [submission, holdsVersion] = co_await findOrCreate(app, platform);
     Q_UNUSED(holdsVersion);
     co_return submission;
 }
 
-QCoro::Task<ApiDocument> DefaultAppReleaseService::submitForReview(AppVersion app, QString platform)
+QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>>
+DefaultAppReleaseService::submitForReview(AppVersion app, QString platform)
 {
     const auto [submission, holdsVersion] = co_await findOrCreate(app, platform);
-    const std::optional<QString> state = submission.text(QStringLiteral("state"));
+    const std::optional<QString> state = submission.attributes ? submission.attributes->state : std::nullopt;
     if (state != kReadyForReview)
         throw AppReleaseError(AppReleaseError::Case::submissionNotReady, state.value_or(QStringLiteral("no state")));
 
@@ -98,7 +112,7 @@ QCoro::Task<ApiDocument> DefaultAppReleaseService::submitForReview(AppVersion ap
         << QStringLiteral("🌐 API: Submitting review for app %1 with platform %2").arg(app.appId, platform);
     try {
         asc::WireRequest submit = review_requests::submit(submission.id);
-        co_return co_await sendForResource(m_provider, std::move(submit));
+        co_return co_await send(std::move(submit));
     } catch (const AscError &error) {
         if (error.kind() == AscError::Kind::Status)
             printRequestFailure(error, QStringLiteral("Request failed with statuscode: "));
@@ -112,13 +126,14 @@ QCoro::Task<ApiDocument> DefaultAppReleaseService::submitForReview(AppVersion ap
     }
 }
 
-QCoro::Task<ApiDocument> DefaultAppReleaseService::createReviewSubmission(QString appId, QString platform)
+QCoro::Task<AppReleaseService::ReviewSubmissionDocument>
+DefaultAppReleaseService::createReviewSubmission(QString appId, QString platform)
 {
     requireKnownPlatform(platform);
     qCInfo(lcStatistics).noquote() << QStringLiteral("🌐 API: Submitting app %1 for review").arg(appId);
     try {
         asc::WireRequest create = review_requests::createSubmission(appId, platform);
-        ApiDocument reply = co_await sendForResource(m_provider, std::move(create));
+        ReviewSubmissionDocument reply = co_await send(std::move(create));
         qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully submitted for review: %1").arg(reply.data.id);
         co_return reply;
     } catch (const std::exception &error) {
@@ -127,12 +142,12 @@ QCoro::Task<ApiDocument> DefaultAppReleaseService::createReviewSubmission(QStrin
     }
 }
 
-QCoro::Task<ApiDocument> DefaultAppReleaseService::cancelReviewSubmission(QString id)
+QCoro::Task<AppReleaseService::ReviewSubmissionDocument> DefaultAppReleaseService::cancelReviewSubmission(QString id)
 {
     qCInfo(lcStatistics).noquote() << QStringLiteral("🌐 API: Canceling review submission %1").arg(id);
     try {
         asc::WireRequest cancel = review_requests::cancel(id);
-        ApiDocument reply = co_await sendForResource(m_provider, std::move(cancel));
+        ReviewSubmissionDocument reply = co_await send(std::move(cancel));
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("✅ Successfully canceled review submission: %1").arg(reply.data.id);
         co_return reply;

@@ -20,15 +20,18 @@ public:
 
     // The app's submission on `platform` that is ready for review, else a new
     // one. The lookup and create errors pass unchanged.
-    QCoro::Task<ApiResource> findOrCreateReviewSubmission(AppVersion app, QString platform);
+    QCoro::Task<asc::ReviewSubmission> findOrCreateReviewSubmission(AppVersion app, QString platform);
 
-    QCoro::Task<ApiDocument> submitForReview(AppVersion app, QString platform) override;
-    QCoro::Task<ApiDocument> createReviewSubmission(QString appId, QString platform) override;
-    QCoro::Task<ApiDocument> cancelReviewSubmission(QString id) override;
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview(AppVersion app, QString platform) override;
+    QCoro::Task<ReviewSubmissionDocument> cancelReviewSubmission(QString id) override;
+    // Creates an empty submission of the app on `platform`. Nothing in the
+    // application calls it.
+    QCoro::Task<ReviewSubmissionDocument> createReviewSubmission(QString appId, QString platform);
 
 private:
-    // The lookup with whether the submission already holds the version.
-    QCoro::Task<std::pair<ApiResource, bool>> findOrCreate(const AppVersion &app, const QString &platform);
+    // The submission with whether it already holds the version.
+    QCoro::Task<std::pair<asc::ReviewSubmission, bool>> findOrCreate(const AppVersion &app, const QString &platform);
+    QCoro::Task<ReviewSubmissionDocument> send(asc::WireRequest wire);
 
     std::shared_ptr<AscRequestProvider> m_provider;
 };

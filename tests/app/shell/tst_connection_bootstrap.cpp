@@ -474,7 +474,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
         QCOMPARE(view->platformSymbol(), QStringLiteral("iphone"));
         QVERIFY(view->refreshButton()->isEnabled());
-        QVERIFY(view->statusBadge()->isVisible());
+        QTRY_VERIFY(view->statusBadge()->isVisible());
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Preparing"));
 
         // Sidebar rows switch the detail pane.

@@ -161,9 +161,10 @@ private slots:
         }
 
         DefaultAppReleaseService service(m_asc.provider);
-        const ApiDocument reply = testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
+        const auto reply = testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
         QCOMPARE(requestLines(*m_asc.server), expected);
-        QCOMPARE(reply.data.text(u"state"_qs), u"WAITING_FOR_REVIEW"_qs);
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->data.attributes->state, u"WAITING_FOR_REVIEW"_qs);
 
         const auto requests = m_asc.server->requests();
         const QString query = requests.first().query;
@@ -242,27 +243,28 @@ private slots:
     void cancelSendsCanceledOnlyForTheSubmittedSubmission()
     {
         DefaultAppReleaseService service(m_asc.provider);
-        const ApiDocument submitted = testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
+        const auto submitted = testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
+        QVERIFY(submitted.has_value());
         m_asc.server->clearRequests();
 
-        const ApiDocument canceled = testing::waitFor(service.cancelReviewSubmission(submitted.data.id));
-        QCOMPARE(canceled.data.id, submitted.data.id);
-        QCOMPARE(canceled.data.text(u"state"_qs), u"CANCELING"_qs);
+        const auto canceled = testing::waitFor(service.cancelReviewSubmission(submitted->data.id));
+        QCOMPARE(canceled.data.id, submitted->data.id);
+        QCOMPARE(canceled.data.attributes->state, u"CANCELING"_qs);
         const auto requests = m_asc.server->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].method, u"PATCH"_qs);
         QCOMPARE(requests[0].body["data"]["attributes"].toObject(), (QJsonObject{{"canceled", true}}));
 
         ConsoleCapture console;
-        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(service.cancelReviewSubmission(submitted.data.id)));
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(service.cancelReviewSubmission(submitted->data.id)));
         QCOMPARE(console.lines().value(0).left(38), u"Cancel review failed with statuscode: "_qs);
     }
 
     void createUsesTheGivenPlatform()
     {
         DefaultAppReleaseService service(m_asc.provider);
-        const ApiDocument created = testing::waitFor(service.createReviewSubmission(u"app-1"_qs, u"VISION_OS"_qs));
-        QCOMPARE(created.data.text(u"platform"_qs), u"VISION_OS"_qs);
+        const auto created = testing::waitFor(service.createReviewSubmission(u"app-1"_qs, u"VISION_OS"_qs));
+        QCOMPARE(created.data.attributes->platform, u"VISION_OS"_qs);
         QCOMPARE(m_asc.server->requests().value(0).body["data"]["relationships"]["app"]["data"]["id"].toString(),
                  u"app-1"_qs);
     }
