@@ -4,6 +4,8 @@
 #include "kit_style.h"
 #include "submission_manager.h"
 #include "theme.h"
+#include "version_release.h"
+#include "version_release_section.h"
 
 #include <QLabel>
 
@@ -13,7 +15,6 @@ namespace tessaro {
 
 QList<AppStoreSectionPtr> createSections(const SectionContext &context, SubmissionManager &manager)
 {
-    Q_UNUSED(context);
     QList<AppStoreSectionPtr> sections;
     const auto add = [&](AppStoreSectionPtr section) {
         if (const auto entity = section->entity())
@@ -28,11 +29,10 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
                                              QStringLiteral("App Story & Description"),
                                              QStringLiteral("Content that sells your app"),
                                              QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue)));
-    // Version & Release: replace with the release feature's section.
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("version-release-section"), 300,
-                                             QStringLiteral("Version & Release"),
-                                             QStringLiteral("Build, version number, copyright and release"),
-                                             QStringLiteral("shippingbox.fill"), theme::color(ColorRole::Orange)));
+    add(std::make_shared<VersionReleaseSection>(
+        QStringLiteral("version-release-section"), 300, QStringLiteral("Version & Release"),
+        std::make_shared<VersionRelease>(
+            context.app, std::make_shared<AppStoreConnectVersionReleaseRepository>(context.environment.apiProvider))));
     // Privacy & Compliance: replace with the compliance feature's section.
     add(std::make_shared<PlaceholderSection>(QStringLiteral("privacy-compliance"), 500,
                                              QStringLiteral("Privacy & Compliance"),

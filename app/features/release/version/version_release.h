@@ -3,6 +3,7 @@
 #include "app_build.h"
 #include "app_store_app.h"
 #include "release_type.h"
+#include "submission_manager.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "version_release_repository.h"
@@ -20,7 +21,7 @@ namespace tessaro {
 // number, copyright, release type and earliest release date, each tracked
 // against the value last loaded or saved, plus the builds it can choose from.
 // Lives on the main thread; saves with one update of the app store version.
-class VersionRelease final : public vantro::TrackableEntity {
+class VersionRelease final : public vantro::TrackableEntity, public SubmissionAppSource {
     Q_OBJECT
 public:
     VersionRelease(AppStore::AppPtr app, std::shared_ptr<VersionReleaseRepository> repository,
@@ -46,6 +47,8 @@ public:
     void selectBuild(const AppBuild &build);
 
     const AppStore::AppPtr &app() const { return m_app; }
+    // The app a review submission of the App Information screen is for.
+    AppStore::AppPtr submissionApp() const override { return m_app; }
     QList<AppBuild> availableBuilds() const { return m_availableBuilds; }
     bool hasAvailableBuilds() const { return !m_availableBuilds.isEmpty(); }
     QString currentLanguageCode() const;

@@ -17,6 +17,7 @@ const char *describe(VersionReleaseError::Case which)
     case VersionReleaseError::Case::buildCannotBeRemoved:
         return "App Store Connect cannot remove the build of a version; choose another build instead";
     case VersionReleaseError::Case::noSelectedVersion: return "No version is selected, so nothing was saved";
+    case VersionReleaseError::Case::notConnected: return "Not connected to App Store Connect, so nothing was saved";
     }
     return "The version could not be saved";
 }
@@ -97,6 +98,8 @@ QCoro::Task<void> AppStoreConnectVersionReleaseRepository::updateAppStoreVersion
         qCInfo(lcStatistics).noquote() << QStringLiteral("Primary build changed to: %1")
                                               .arg(snapshot.primaryBuild ? snapshot.primaryBuild->id
                                                                          : QStringLiteral("nil"));
+    if (!m_provider)
+        throw VersionReleaseError(VersionReleaseError::Case::notConnected);
     asc::WireRequest wire{QByteArrayLiteral("PATCH"),
                           asc::resourcePath(u"/v1/appStoreVersions", appStoreVersionId),
                           {},

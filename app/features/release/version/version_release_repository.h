@@ -39,6 +39,7 @@ public:
         // App Store Connect cannot detach a build; another build can be chosen.
         buildCannotBeRemoved,
         noSelectedVersion,
+        notConnected,
     };
     explicit VersionReleaseError(Case which);
     Case which() const { return m_case; }

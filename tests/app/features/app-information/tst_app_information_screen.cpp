@@ -53,8 +53,11 @@ private slots:
         QCOMPARE(orders, (QList<int>{100, 200, 300, 500, 700, 1000}));
         QVERIFY(screen->sectionContainer()->overrideCanEdit());
         QVERIFY(screen->moduleFrame()->savePrompt());
-        // The placeholders of sections built elsewhere register nothing.
-        for (const QString id : {"version-release-section", "privacy-compliance"}) {
+        // The release section registers its entity; placeholders register nothing.
+        for (const auto &section : screen->sections())
+            if (section->id() == u"version-release-section")
+                QVERIFY(section->entity() && section->entity()->entityName() == u"Version & Release");
+        for (const QString id : {"privacy-compliance"}) {
             QVERIFY(screen->sectionContainer()->viewOf(id));
             for (const auto &section : screen->sections())
                 if (section->id() == id)
