@@ -56,8 +56,9 @@ inline void seedReleaseData(fakes::FakeAscServer &server)
                                {"minOsVersion", "17.0"},
                                {"processingState", build.state},
                                {"buildAudienceType", build.audience}};
-        if (auto existing = server.resource(QStringLiteral("builds"), id))
-            attributes.insert("iconAssetToken", existing->value("attributes").toObject().value("iconAssetToken"));
+        // Every build carries the app's icon, as the catalogue shows the newest one's.
+        if (auto attached = server.resource(QStringLiteral("builds"), QStringLiteral("a1-build")))
+            attributes.insert("iconAssetToken", attached->value("attributes").toObject().value("iconAssetToken"));
         server.put(QStringLiteral("builds"), id, attributes, relationships);
     }
     server.put(QStringLiteral("buildBetaDetails"), QStringLiteral("a1-bbd-44"),

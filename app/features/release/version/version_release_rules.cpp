@@ -25,9 +25,17 @@ Clock systemClock()
 
 vantro::ValidationResult buildRule(const std::optional<AppBuild> &build)
 {
-    if (!build)
-        return vantro::ValidationResult::required(
+    if (!build) {
+        // App Review needs a build, saving does not: the result blocks the
+        // submission (through its impact) while the version's other fields,
+        // and every other section of the screen, can still be saved.
+        const vantro::ValidationResult required = vantro::ValidationResult::required(
             QStringLiteral("Builds"), QStringLiteral("Apps must have a build attached to be submitted to App Store"));
+        return vantro::ValidationResult(true, required.severity(), required.message(), required.suggestedFix(),
+                                        required.businessReason(),
+                                        vantro::BusinessImpact::blocker(*required.businessReason()),
+                                        required.actionGuidance(), required.displayBehavior());
+    }
     return vantro::ValidationResult::valid();
 }
 

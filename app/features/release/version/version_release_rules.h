@@ -16,6 +16,8 @@ namespace tessaro {
 using Clock = std::function<QDateTime()>;
 Clock systemClock();
 
+// Without a build: "Builds is required", critical and blocking the
+// submission, yet valid, so it never stops a save.
 vantro::ValidationResult buildRule(const std::optional<AppBuild> &build);
 // Digits separated by single dots ("1.0", "1.2.3"), white space around allowed.
 vantro::ValidationResult versionNumberRule(const QString &versionNumber);

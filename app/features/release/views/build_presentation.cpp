@@ -84,10 +84,10 @@ QString relativeDateText(const QDateTime &date, const QDateTime &now)
     const qint64 seconds = now.secsTo(date);
     const qint64 magnitude = std::abs(seconds);
     const auto count = [](qint64 n, const char *one, const char *many) { return n == 1 ? tr(one) : tr(many).arg(n); };
-    QString amount;
     if (magnitude < 60)
-        amount = count(magnitude, "1 sec.", "%1 sec.");
-    else if (magnitude < 3600)
+        return tr("now");
+    QString amount;
+    if (magnitude < 3600)
         amount = count(magnitude / 60, "1 min.", "%1 min.");
     else if (magnitude < 86400)
         amount = count(magnitude / 3600, "1 hr.", "%1 hr.");

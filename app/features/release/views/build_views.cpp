@@ -171,7 +171,7 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMinimumHeight(120);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, &SelectableBuildColumn::tapped);
 }
 
@@ -182,7 +182,7 @@ QSize SelectableBuildColumn::sizeHint() const
 
 void SelectableBuildColumn::enterEvent(QEnterEvent *event)
 {
-    m_hovered = true;
+    m_hovered = isEnabled();
     update();
     QAbstractButton::enterEvent(event);
 }

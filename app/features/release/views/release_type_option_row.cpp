@@ -53,7 +53,7 @@ ReleaseTypeOptionRow::ReleaseTypeOptionRow(ReleaseType releaseType, bool isSelec
 
 void ReleaseTypeOptionRow::enterEvent(QEnterEvent *event)
 {
-    m_hovered = true;
+    m_hovered = isEnabled();
     update();
     QAbstractButton::enterEvent(event);
 }

@@ -12,6 +12,7 @@
 #include "tracked_form_container.h"
 #include "version_release.h"
 
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -75,6 +76,8 @@ VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, 
         rebuildReleaseTypes();
         refreshDateRow();
     });
+    connect(&entity->earliestReleaseDate, &vantro::TrackedBase::stateChanged, this,
+            &VersionReleaseView::refreshDateRow);
     refreshHeader();
     rebuildBuilds();
     rebuildReleaseTypes();
@@ -128,11 +131,16 @@ QWidget *VersionReleaseView::makeBuildPicker()
 
     m_buildGrid = new QWidget(picker);
     m_buildGrid->installEventFilter(this);
+    // The cards keep their own height; the page takes any room left.
+    m_buildGrid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_buildLayout = new QGridLayout(m_buildGrid);
     m_buildLayout->setContentsMargins(16, 12, 16, 12);
     m_buildLayout->setHorizontalSpacing(kCardSpacing);
     m_buildLayout->setVerticalSpacing(16);
     column->addWidget(m_buildGrid);
+    m_buildMessage = makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), picker);
+    m_buildMessage->setObjectName(QStringLiteral("buildMessage"));
+    column->addWidget(m_buildMessage);
     return picker;
 }
 
@@ -202,6 +210,20 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     date.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     column->addWidget(m_datePicker);
+
+    // A stored date that has passed (or lies far ahead) warns without
+    // blocking the save; the kit's row shows only failures, so say it here.
+    m_dateWarning = new QWidget(block);
+    auto *warning = new QHBoxLayout(m_dateWarning);
+    warning->setContentsMargins(12, 0, 12, 0);
+    warning->setSpacing(6);
+    const QColor orange = theme::color(ColorRole::Orange);
+    warning->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 12, 14), 0,
+                       Qt::AlignTop);
+    m_dateWarningText = makeLabel(QString(), TextStyle::Caption, orange, m_dateWarning);
+    m_dateWarningText->setObjectName(QStringLiteral("dateWarning"));
+    warning->addWidget(m_dateWarningText, 1);
+    column->addWidget(m_dateWarning);
     return block;
 }
 
@@ -213,6 +235,18 @@ void VersionReleaseView::refreshHeader()
     const QString number =
         primary && primary->attributes.version ? *primary->attributes.version : QStringLiteral("None");
     m_headerTitle->setText(QStringLiteral("Current Build: ") + number);
+    // No build attached: App Review will not take the version, say so here.
+    const vantro::ValidationResult result = m_entity->primaryBuild.validationResult();
+    QString text = result.message();
+    if (result.businessReason())
+        text += QStringLiteral(" • ") + *result.businessReason();
+    m_buildMessage->setText(text);
+    m_buildMessage->setVisible(!result.message().isEmpty());
+}
+
+QString VersionReleaseView::buildMessage() const
+{
+    return m_buildMessage->isHidden() ? QString() : m_buildMessage->text();
 }
 
 void VersionReleaseView::rebuildBuilds()
@@ -306,8 +340,32 @@ void VersionReleaseView::rebuildReleaseTypes()
 
 void VersionReleaseView::refreshDateRow()
 {
-    if (m_entity)
-        m_datePicker->setVisible(m_entity->releaseType.wrappedValue() == ReleaseType::Scheduled);
+    if (!m_entity)
+        return;
+    const bool scheduled = m_entity->releaseType.wrappedValue() == ReleaseType::Scheduled;
+    m_datePicker->setVisible(scheduled);
+    // New dates start now, but a stored earlier one is shown as it is, not clamped.
+    QDateTime earliest = m_entity->clock()();
+    if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue();
+        stored && *stored < earliest)
+        earliest = *stored;
+    if (m_datePicker->dateEdit()->minimumDateTime() != earliest) {
+        const QSignalBlocker block(m_datePicker->dateEdit());
+        m_datePicker->dateEdit()->setMinimumDateTime(earliest);
+        if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue())
+            m_datePicker->dateEdit()->setDateTime(*stored);
+    }
+    const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
+    const bool warns =
+        scheduled && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
+                                                     : result.message());
+    m_dateWarning->setVisible(warns);
+}
+
+QString VersionReleaseView::dateWarning() const
+{
+    return m_dateWarning->isHidden() ? QString() : m_dateWarningText->text();
 }
 
 QWidget *makeVersionReleaseSectionView(VersionRelease *entity, bool canEdit, QWidget *parent)

@@ -34,6 +34,8 @@ public:
     QString currentBuildTitle() const;
     QList<SelectableBuildColumn *> buildCards() const;
     QWidget *emptyBuildsView() const { return m_emptyBuilds; }
+    // Why the version cannot go to App Review without a build; empty with one.
+    QString buildMessage() const;
     QList<ReleaseTypeOptionRow *> releaseTypeRows() const;
     QString releaseTypeMessage() const;
     kit::TrackedEditableFieldRow *versionNumberRow() const { return m_versionRow; }
@@ -41,6 +43,8 @@ public:
     // Shown only while the release type is scheduled.
     kit::TrackedDatePicker *datePicker() const { return m_datePicker; }
     int buildColumns() const { return m_columns; }
+    // The date's warning, shown under it while the release is scheduled.
+    QString dateWarning() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,6 +67,7 @@ private:
     QWidget *m_buildGrid = nullptr;
     QGridLayout *m_buildLayout = nullptr;
     QWidget *m_emptyBuilds = nullptr;
+    QLabel *m_buildMessage = nullptr;
     QList<SelectableBuildColumn *> m_cards;
     int m_columns = 0;
     QVBoxLayout *m_releaseTypeLayout = nullptr;
@@ -72,6 +77,8 @@ private:
     kit::TrackedEditableFieldRow *m_copyrightRow = nullptr;
     kit::TrackedDatePicker *m_datePicker = nullptr;
     QWidget *m_controls = nullptr;
+    QWidget *m_dateWarning = nullptr;
+    QLabel *m_dateWarningText = nullptr;
 };
 
 // The "Version & Release" section frame over the editor, as the App

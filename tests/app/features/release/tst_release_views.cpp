@@ -224,6 +224,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.currentBuildTitle(), u"Current Build: 7"_qs);
+        QCOMPARE(view.buildMessage(), QString());
         QCOMPARE(view.buildCards().size(), 2);
         QTRY_COMPARE(view.buildColumns(), 3);
         QVERIFY(view.buildCards()[0]->isSelected());
@@ -307,11 +308,37 @@ private slots:
         QVERIFY(view.emptyBuildsView()->isVisible());
         QVERIFY(view.buildCards().isEmpty());
         QCOMPARE(view.currentBuildTitle(), u"Current Build: None"_qs);
+        QCOMPARE(view.buildMessage(),
+                 u"Builds is required • Apps must have a build attached to be submitted to App Store"_qs);
         // Release type "none" chooses no row and says it is required.
         entity.releaseType.setWrappedValue(ReleaseType::None);
         QVERIFY(std::none_of(view.releaseTypeRows().cbegin(), view.releaseTypeRows().cend(),
                              [](ReleaseTypeOptionRow *row) { return row->isSelected(); }));
         QCOMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
+    }
+
+    // A scheduled date that has passed warns where it is shown and blocks nothing:
+    // the copyright still saves, and the date is not sent again.
+    void aPastScheduledDateWarnsAndStillSaves()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(kNow.addDays(-2));
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.dateWarning(), u"Release date is in the past • Choose a future date or use manual release"_qs);
+        QCOMPARE(view.datePicker()->dateEdit()->dateTime(), kNow.addDays(-2));
+        entity.copyright.setWrappedValue(u"2027 Alpine"_qs);
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
+                 (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
     }
 
     void appReviewShowsTheSelectedAppsSubmissionsAndVersions()

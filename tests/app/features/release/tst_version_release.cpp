@@ -211,8 +211,12 @@ private slots:
         VersionRelease entity(appWithVersion({}), std::make_shared<RecordingRepository>(), fixedClock());
         QVERIFY(!entity.hasAvailableBuilds());
         QVERIFY(!entity.primaryBuild.wrappedValue());
-        QCOMPARE(entity.primaryBuild.validationResult().message(), u"Builds is required"_qs);
-        QVERIFY(!entity.isValid());
+        const vantro::ValidationResult build = entity.primaryBuild.validationResult();
+        QCOMPARE(build.message(), u"Builds is required"_qs);
+        QCOMPARE(build.severity(), vantro::ValidationSeverity::critical);
+        QVERIFY(build.blocksSubmission());
+        // A version still waiting for its first build can have its other fields saved.
+        QVERIFY(entity.isValid());
     }
 
     void selectingABuildThatIsNotOfferedChangesNothing()
