@@ -157,8 +157,8 @@ void AppOverviewScreen::showState(State state)
         column->setSpacing(12);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red),
-                                       18, 20));
+        head->addWidget(
+            new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 18, 20));
         head->addWidget(makeLabel(tr("Could not load from App Store Connect"), TextStyle::Headline,
                                   theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold),
                         1);

@@ -36,8 +36,8 @@ signals:
     void stateChanged();
 
 protected:
-    AppOverviewScreen(EnvironmentValues environment, const QString &title, const QString &subtitle,
-                      const QString &icon, QWidget *parent);
+    AppOverviewScreen(EnvironmentValues environment, const QString &title, const QString &subtitle, const QString &icon,
+                      QWidget *parent);
 
     // Fetches the page's data for `app`; throws on failure. Runs on the main
     // thread; the data is handed to render() only when still wanted.

@@ -1,10 +1,10 @@
 #include "app_test_flight_detail_view.h"
 
 #include "build_presentation.h"
+#include "content_section.h"
 #include "kit_style.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
-#include "content_section.h"
 #include "modern_status_row.h"
 #include "symbol_view.h"
 
@@ -56,9 +56,8 @@ ModernTestingGroupRow::ModernTestingGroupRow(const BetaTestingOverview::Group &g
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
-    row->addWidget(
-        new SymbolView(external ? QStringLiteral("person.3") : QStringLiteral("person.badge.key"), color, 16, 24, true,
-                       this));
+    row->addWidget(new SymbolView(external ? QStringLiteral("person.3") : QStringLiteral("person.badge.key"), color, 16,
+                                  24, true, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *line = new QHBoxLayout;
@@ -84,9 +83,10 @@ void ModernTestingGroupRow::paintEvent(QPaintEvent *)
 }
 
 AppTestFlightDetailView::AppTestFlightDetailView(EnvironmentValues environment, QWidget *parent)
-    : AppOverviewScreen(std::move(environment), QStringLiteral("TestFlight"),
-                        QStringLiteral("Manage your beta testing and distribute builds to internal and external testers."),
-                        QStringLiteral("paperplane"), parent)
+    : AppOverviewScreen(
+          std::move(environment), QStringLiteral("TestFlight"),
+          QStringLiteral("Manage your beta testing and distribute builds to internal and external testers."),
+          QStringLiteral("paperplane"), parent)
 {
 }
 
@@ -112,12 +112,11 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
     QWidget *buildContent = column(20);
     if (newest) {
         const QString version = newest->versionString.value_or(QStringLiteral("?"));
-        const QString status =
-            newest->externalBuildState.value_or(newest->internalBuildState.value_or(newest->processingState.value_or(
-                QString())));
-        auto *statusRow = new ModernStatusRow(tr("Build %1 (%2)").arg(version, newest->number),
-                                              uploadedText(newest->uploadedDate), QStringLiteral("cube.box.fill"),
-                                              theme::color(ColorRole::Blue), status.toLower());
+        const QString status = newest->externalBuildState.value_or(
+            newest->internalBuildState.value_or(newest->processingState.value_or(QString())));
+        auto *statusRow =
+            new ModernStatusRow(tr("Build %1 (%2)").arg(version, newest->number), uploadedText(newest->uploadedDate),
+                                QStringLiteral("cube.box.fill"), theme::color(ColorRole::Blue), status.toLower());
         statusRow->setObjectName(QStringLiteral("buildStatus"));
         buildContent->layout()->addWidget(statusRow);
         QList<ModernInfoSection::InfoItem> details{
@@ -150,8 +149,8 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
     for (const BetaTestingOverview::Group &group : std::as_const(m_overview.groups))
         groupsContent->layout()->addWidget(new ModernTestingGroupRow(group));
     if (m_overview.groups.isEmpty())
-        groupsContent->layout()->addWidget(makeLabel(tr("No testing groups yet."), TextStyle::Subheadline,
-                                                     theme::color(ColorRole::SecondaryText)));
+        groupsContent->layout()->addWidget(
+            makeLabel(tr("No testing groups yet."), TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
     body->addWidget(new ContentSection(
         QStringLiteral("Testing Groups"), QStringLiteral("Organize your beta testers into groups"),
         QStringLiteral("person.3"), theme::color(ColorRole::Green),
@@ -183,11 +182,11 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
     auto *reviewRow = new ModernStatusRow(reviewTitle, reviewSubtitle, reviewIcon, reviewColor,
                                           review ? review->toLower() : QStringLiteral("not_submitted"));
     reviewRow->setObjectName(QStringLiteral("betaReviewStatus"));
-    body->addWidget(new ContentSection(
-        QStringLiteral("Beta App Review"), QStringLiteral("Review status for beta distribution"),
-        QStringLiteral("checkmark.seal"), theme::color(ColorRole::Orange),
-        new ModernCard(QStringLiteral("Beta App Review"), QStringLiteral("Review status for your beta app distribution."),
-                       reviewRow)));
+    body->addWidget(
+        new ContentSection(QStringLiteral("Beta App Review"), QStringLiteral("Review status for beta distribution"),
+                           QStringLiteral("checkmark.seal"), theme::color(ColorRole::Orange),
+                           new ModernCard(QStringLiteral("Beta App Review"),
+                                          QStringLiteral("Review status for your beta app distribution."), reviewRow)));
 
     // Test information, in the app's primary language where there is one.
     std::optional<BetaTestingOverview::Localization> localization;
@@ -202,9 +201,8 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
     information->layout()->addWidget(new ModernInfoSection(
         tr("Beta App Details"), QStringLiteral("app.badge"), theme::color(ColorRole::Blue),
         {{tr("Beta App Name"), app ? app->name() : notSet, QStringLiteral("textformat"), theme::color(ColorRole::Blue)},
-         {tr("Beta App Description"),
-          localization && localization->description ? *localization->description : notSet, QStringLiteral("doc.text"),
-          theme::color(ColorRole::Green)}}));
+         {tr("Beta App Description"), localization && localization->description ? *localization->description : notSet,
+          QStringLiteral("doc.text"), theme::color(ColorRole::Green)}}));
     information->layout()->addWidget(new ModernInfoSection(
         tr("Testing Configuration"), QStringLiteral("gear"), theme::color(ColorRole::Orange),
         {{tr("Feedback Email"), localization && localization->feedbackEmail ? *localization->feedbackEmail : notSet,
