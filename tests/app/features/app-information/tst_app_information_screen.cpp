@@ -14,6 +14,7 @@
 #include "symbol_view.h"
 #include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
+#include "version_release.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -171,7 +172,7 @@ private slots:
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
-        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 4);
+        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 5);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QVERIFY(!prompt->isVisible());
 
@@ -282,12 +283,14 @@ private slots:
         QTest::qWait(600); // the overtaken load has finished by now
         QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
         const auto registered = screen->submissionManager()->registeredEntities();
-        QCOMPARE(registered.size(), 4);
+        QCOMPARE(registered.size(), 5);
         for (const auto &item : registered) {
             if (const auto *essentials = dynamic_cast<const AppEssentials *>(item.get()))
                 QCOMPARE(essentials->app()->id(), QStringLiteral("app-2"));
             if (const auto *story = dynamic_cast<const AppStoryDescription *>(item.get()))
                 QCOMPARE(story->app()->id(), QStringLiteral("app-2"));
+            if (const auto *release = dynamic_cast<const VersionRelease *>(item.get()))
+                QCOMPARE(release->app()->id(), QStringLiteral("app-2"));
         }
     }
 

@@ -6,6 +6,8 @@
 #include "generic_module_view.h"
 #include "pending_changes_indicator.h"
 #include "release_type_option_row.h"
+#include "submission_confirmation.h"
+#include "submission_manager.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -149,6 +151,13 @@ private slots:
                  (QJsonObject{{"versionString", "2.1"}, {"copyright", QJsonValue::Null}}));
 
         // Submit for Review: the live release service creates the submission, adds the version, submits.
+        // The checklist holds a submission back until its three boxes are ticked.
+        for (const auto &entity : screen.submissionManager()->registeredEntities()) {
+            if (auto *checklist = dynamic_cast<SubmissionConfirmation *>(entity.get())) {
+                checklist->confirmAll();
+                testing::waitFor(checklist->saveChanges());
+            }
+        }
         m_asc.server->clearRequests();
         auto *submit = screen.moduleFrame()->readinessElement()->findChild<QPushButton *>(u"submitForReview"_qs);
         QVERIFY(submit);

@@ -1,5 +1,6 @@
 #include "asc_fixture.h"
 #include "asc_requests.h"
+#include "mock_app.h"
 #include "model_fixtures.h"
 #include "release_type_text.h"
 #include "version_release.h"
@@ -204,6 +205,16 @@ private slots:
         QCOMPARE(entity.earliestReleaseDate.validationResult().severity(), vantro::ValidationSeverity::none);
         entity.copyright.setWrappedValue(u"2027 Example"_qs);
         QCOMPARE(entity.changeDescription(), u"copyright, release type"_qs);
+    }
+
+    void theSampleAppLoadsItsPrimaryBuild()
+    {
+        VersionRelease entity(makeMockApp(), std::make_shared<MockVersionReleaseRepository>(), fixedClock());
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"1"_qs);
+        QCOMPARE(entity.versionNumber.wrappedValue(), u"1.0.0"_qs);
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::None);
+        QCOMPARE(entity.releaseType.validationResult().message(), u"Release type is required"_qs);
+        QVERIFY(!entity.isValid());
     }
 
     void noBuildsMeansTheBuildIsRequired()
