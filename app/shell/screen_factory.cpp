@@ -1,7 +1,9 @@
 #include "screen_factory.h"
 
+#include "app_review_detail_view.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
+#include "app_test_flight_detail_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 #include "file_upload_view.h"
@@ -30,6 +32,8 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::appInformation: return new AppStoreInformationView(environment);
+    case SidebarItem::appReview: return new AppReviewDetailView(environment);
+    case SidebarItem::testFlight: return new AppTestFlightDetailView(environment);
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
         if (m_dependencies.secretStore) {
@@ -45,8 +49,6 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
         return new FeaturePlaceholderPage(item);
     case SidebarItem::aiChat:
     case SidebarItem::screenshots:
-    case SidebarItem::appReview:
-    case SidebarItem::testFlight:
     case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
