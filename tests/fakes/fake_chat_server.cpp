@@ -129,6 +129,9 @@ FakeChatServer::FakeChatServer(QString apiKey)
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         d->handle(request, response);
     };
+    // One request per connection: a client that keeps its connection open
+    // would otherwise hold stop() until the keep-alive timeout.
+    d->server.set_keep_alive_max_count(1);
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
 }

@@ -32,6 +32,8 @@ struct AIFixture {
     ~AIFixture()
     {
         tessaro::OpenAIEnhancementService::installShared(nullptr);
+        service.reset();
+        repository.reset();
         server.stop();
     }
 
