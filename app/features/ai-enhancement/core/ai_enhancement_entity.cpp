@@ -3,6 +3,7 @@
 #include "ai_enhancement_error.h"
 #include "local_ai_enhancement_repository.h"
 
+#include <QPointer>
 #include <QUuid>
 
 namespace tessaro {
@@ -79,7 +80,10 @@ QCoro::Task<void> AIEnhancementEntity::saveChanges()
     const QString sentBase = openaiBaseURL();
     const QString sentKey = openaiAPIKey();
     const auto repository = m_repository;
+    const QPointer<AIEnhancementEntity> self(this);
     co_await repository->save(*this);
+    if (!self)
+        co_return;
     _openaiBaseURL.markSaved(sentBase);
     _openaiAPIKey.markSaved(sentKey);
 }

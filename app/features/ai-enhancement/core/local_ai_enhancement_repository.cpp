@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace tessaro {
 
@@ -92,6 +93,7 @@ std::optional<QString> LocalAIEnhancementRepository::baseURLProblem(const QStrin
 
 QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity)
 {
+    const QPointer<AIEnhancementEntity> guard(&entity);
     const QString key = defaultsKey();
     if (!m_defaults->contains(key)) {
         qCInfo(lcStatistics).noquote()
@@ -143,6 +145,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
             << QStringLiteral("❌ Failed to read the AI API key from the keychain: %1").arg(error.detail());
     }
 
+    if (!guard)
+        co_return; // the screen that asked was closed meanwhile
     if (record->contains(kLegacyKeyMember) && recordMayDropLegacyKey) {
         m_defaults->setValue(key, encodeRecord(record->value(kBaseURLMember).toString()));
         m_defaults->sync();
@@ -157,6 +161,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
 
 QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity)
 {
+    const QPointer<AIEnhancementEntity> guard(&entity);
     const QString baseURL = entity.openaiBaseURL();
     const QString apiKey = entity.openaiAPIKey();
     const auto fail = [](const QString &detail) {
@@ -180,7 +185,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
         } catch (const SecretStoreError &error) {
             throw fail(error.detail().isEmpty() ? QString::fromUtf8(error.what()) : error.detail());
         }
-        entity.setAPIKeyUnavailable(false);
+        if (guard)
+            entity.setAPIKeyUnavailable(false);
     }
     m_defaults->setValue(defaultsKey(), encodeRecord(baseURL));
     if (!m_defaults->sync())
