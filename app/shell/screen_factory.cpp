@@ -1,5 +1,6 @@
 #include "screen_factory.h"
 
+#include "ai_enhancement_screens.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
 #include "detail_content_view.h"
@@ -10,6 +11,8 @@ namespace tessaro {
 ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
 {
+    if (m_dependencies.secretStore)
+        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
 }
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
@@ -20,13 +23,16 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::appInformation: return new AppStoreInformationView(environment);
-    case SidebarItem::aiChat:
+    case SidebarItem::aiChat: return makeAIChatScreen();
+    case SidebarItem::aiEnhancement:
+        if (m_aiSettings)
+            return makeAIEnhancementScreen(m_aiSettings);
+        return new FeaturePlaceholderPage(item);
     case SidebarItem::screenshots:
     case SidebarItem::appReview:
     case SidebarItem::testFlight:
     case SidebarItem::fileStorage:
-    case SidebarItem::r2Settings:
-    case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
+    case SidebarItem::r2Settings: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
 }

@@ -3,11 +3,14 @@
 #include "environment_values.h"
 #include "sidebar_item.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace tessaro {
 
 class APIKeyChecker;
+class LocalAIEnhancementRepository;
 class SecretStore;
 class UserSettings;
 
@@ -32,6 +35,8 @@ public:
 
 private:
     ScreenDependencies m_dependencies;
+    // The AI settings store over the secret store; empty without one.
+    std::shared_ptr<LocalAIEnhancementRepository> m_aiSettings;
 };
 
 } // namespace tessaro
