@@ -186,6 +186,13 @@ private slots:
         view.setStreamingText(QStringLiteral("a\nb"));
         QVERIFY(!view.placeholder()->isVisible());
         QVERIFY(view.textView()->isVisible());
+        // The next answer starts at the top, whatever the last one scrolled to.
+        view.setStreamingText(QStringLiteral("1\n2\n3\n4\n5\n6"));
+        QTRY_VERIFY(view.textView()->scrollOffset() < 0);
+        view.setStreamingText(QString());
+        view.setStreamingText(QStringLiteral("new"));
+        QCOMPARE(view.textView()->scrollOffset(), 0.0);
+        QCOMPARE(view.textView()->displayedLineCount(), 1);
         view.setExpanded(false);
         QVERIFY(!view.panel()->isVisible());
     }

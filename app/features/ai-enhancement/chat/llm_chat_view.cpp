@@ -158,6 +158,10 @@ LLMChatView::LLMChatView(QWidget *parent)
     m_column->addSpacing(30);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_followEnd)
+            m_scroll->verticalScrollBar()->setValue(maximum);
+    });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);
@@ -225,11 +229,10 @@ void LLMChatView::refreshThinking()
 
 void LLMChatView::scrollToEnd()
 {
-    // After the layout has placed the new row.
-    QTimer::singleShot(0, this, [this] {
-        m_scroll->widget()->adjustSize();
-        m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
-    });
+    // The range grows once the layout has placed the new row; follow it there.
+    m_followEnd = true;
+    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+    QTimer::singleShot(100, this, [this] { m_followEnd = false; });
 }
 
 } // namespace tessaro

@@ -63,6 +63,7 @@ private:
     ModernChatInputView *m_input = nullptr;
     QList<ModernChatMessageView *> m_rows;
     bool m_streamingTextExpanded = false;
+    bool m_followEnd = false;
 };
 
 } // namespace tessaro

@@ -105,7 +105,8 @@ void ModernChatInputView::fitHeight()
     lines = std::clamp(lines, 1, 6);
     const int margins = int(m_field->document()->documentMargin() * 2) + m_field->contentsMargins().top() +
                         m_field->contentsMargins().bottom();
-    m_field->setFixedHeight(lines * metrics.lineSpacing() + margins);
+    m_field->setFixedHeight(lines * metrics.lineSpacing() + margins + 6);
+    m_field->setVerticalScrollBarPolicy(lines >= 6 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 bool ModernChatInputView::eventFilter(QObject *watched, QEvent *event)

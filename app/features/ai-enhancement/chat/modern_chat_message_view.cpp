@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QWidget *parent)
@@ -32,13 +34,25 @@ QString ModernMessageBubble::text() const
     return m_label->text();
 }
 
+void ModernMessageBubble::setAvailableWidth(int width)
+{
+    // Measured here rather than left to height-for-width, which a scroll area does not honour.
+    const int textWidth = std::max(40, width - 32);
+    const QRect bounds =
+        m_label->fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_label->text());
+    m_label->setFixedSize(std::min(textWidth, bounds.width() + 2), bounds.height() + 2);
+}
+
 ModernChatMessageView::ModernChatMessageView(const LLMChatMessage &message, QWidget *parent)
     : QWidget(parent)
     , m_message(message)
     , m_bubble(new ModernMessageBubble(message.content, message.isUser, this))
-    , m_time(kit::makeLabel(QLocale().toString(message.timestamp.time(), QLocale::ShortFormat), TextStyle::Caption2,
-                            theme::color(ColorRole::SecondaryText), this))
+    , m_time(
+          kit::makeLabel(QLocale().toString(message.timestamp.time(),
+                                            QLocale().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"))),
+                         TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this))
 {
+    m_time->setWordWrap(false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
@@ -63,6 +77,13 @@ ModernChatMessageView::ModernChatMessageView(const LLMChatMessage &message, QWid
         row->addStretch(1);
         row->addSpacing(60);
     }
+}
+
+void ModernChatMessageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The avatar (32), the spacing around it (16 each) and the 60 kept free on the far side.
+    m_bubble->setAvailableWidth(width() - 32 - 32 - 60);
 }
 
 } // namespace tessaro

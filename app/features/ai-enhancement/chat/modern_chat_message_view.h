@@ -15,6 +15,8 @@ class ModernMessageBubble final : public QFrame {
 public:
     ModernMessageBubble(const QString &content, bool isUser, QWidget *parent = nullptr);
     QString text() const;
+    // Wraps the text to at most `width` (bubble padding included), never cutting it off.
+    void setAvailableWidth(int width);
 
 private:
     QLabel *m_label;
@@ -28,6 +30,9 @@ public:
     const LLMChatMessage &message() const { return m_message; }
     ModernMessageBubble *bubble() const { return m_bubble; }
     QLabel *timeLabel() const { return m_time; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     LLMChatMessage m_message;

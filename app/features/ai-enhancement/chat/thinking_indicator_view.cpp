@@ -100,14 +100,24 @@ ThinkingIndicatorView::ThinkingIndicatorView(QWidget *parent)
     durationRow->addWidget(new PulsingDots(this));
     durationRow->addStretch(1);
     status->addLayout(durationRow);
-    m_disclosure = new QPushButton(tr("Tap to read my mind"), this);
+    m_disclosure = new QPushButton(this);
     m_disclosure->setFlat(true);
     m_disclosure->setCursor(Qt::PointingHandCursor);
-    m_disclosure->setFont(kit::font(TextStyle::Caption));
-    m_disclosure->setLayoutDirection(Qt::RightToLeft);
-    m_disclosure->setIconSize(QSize(10, 10));
-    m_disclosure->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 0; }")
-                                    .arg(theme::color(ColorRole::SecondaryText).name()));
+    m_disclosure->setAccessibleName(tr("Tap to read my mind"));
+    m_disclosure->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    auto *disclosureRow = new QHBoxLayout(m_disclosure);
+    disclosureRow->setContentsMargins(0, 0, 0, 0);
+    disclosureRow->setSpacing(4);
+    auto *disclosureText = kit::makeLabel(tr("Tap to read my mind"), TextStyle::Caption,
+                                          theme::color(ColorRole::SecondaryText), m_disclosure);
+    disclosureText->setWordWrap(false);
+    disclosureText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    disclosureRow->addWidget(disclosureText);
+    m_chevron = new kit::SymbolView(QStringLiteral("chevron.down"), theme::color(ColorRole::SecondaryText), 9, 12,
+                                    false, m_disclosure);
+    m_chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    disclosureRow->addWidget(m_chevron);
+    m_disclosure->setFixedSize(disclosureRow->sizeHint());
     connect(m_disclosure, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
     status->addWidget(m_disclosure, 0, Qt::AlignLeft);
     header->addLayout(status, 1);
@@ -158,6 +168,15 @@ void ThinkingIndicatorView::setExpanded(bool expanded)
 
 void ThinkingIndicatorView::setStreamingText(const QString &text)
 {
+    if (text.isEmpty() && !m_text->streamingText().isEmpty()) {
+        // A new answer starts from a fresh view: the old one's scroll state
+        // (offset, highest line count) belongs to the text it showed.
+        auto *fresh = new AutoSmoothScrollTextView(QString(), 3, theme::color(ColorRole::ControlBackground), m_panel);
+        fresh->setFixedHeight(30);
+        delete m_panel->layout()->replaceWidget(m_text, fresh);
+        delete m_text;
+        m_text = fresh;
+    }
     m_streamingText = text;
     m_text->setStreamingText(text);
     refreshPanel();
@@ -170,8 +189,8 @@ void ThinkingIndicatorView::setThinkingDuration(double seconds)
 
 void ThinkingIndicatorView::refreshPanel()
 {
-    m_disclosure->setIcon(Symbols::icon(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                        theme::color(ColorRole::SecondaryText)));
+    m_chevron->setSymbol(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                         theme::color(ColorRole::SecondaryText));
     m_panel->setVisible(m_expanded);
     m_placeholder->setVisible(m_streamingText.isEmpty());
     m_text->setVisible(!m_streamingText.isEmpty());

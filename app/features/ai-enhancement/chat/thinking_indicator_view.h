@@ -9,6 +9,9 @@ class QVariantAnimation;
 namespace tessaro {
 
 class AutoSmoothScrollTextView;
+namespace kit {
+class SymbolView;
+}
 
 // The card shown while the assistant works: avatar, the seconds so far, three
 // pulsing dots, and "Tap to read my mind", which opens a panel with the text
@@ -45,6 +48,7 @@ private:
     QString m_streamingText;
     QLabel *m_duration;
     QPushButton *m_disclosure;
+    kit::SymbolView *m_chevron = nullptr;
     QWidget *m_panel;
     QLabel *m_placeholder;
     AutoSmoothScrollTextView *m_text;

@@ -84,6 +84,7 @@ EnhancementOptionRow::EnhancementOptionRow(AIEnhancementPtr enhancement, QString
         new kit::SymbolView(m_enhancement->icon(), theme::color(m_enhancement->color()), 14, 20, false, this));
     auto *label = new QLabel(title(), this);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     label->setFont(kit::font(TextStyle::Callout, QFont::Medium));
     layout->addWidget(label, 1);
     layout->addWidget(new kit::SymbolView(QStringLiteral("chevron.right"), theme::color(ColorRole::TertiaryText), 10,
@@ -130,7 +131,8 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
 {
     setObjectName(QStringLiteral("EnhancementMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("#EnhancementMenu { background: %1; border: 1px solid %2; border-radius: 12px; }")
+    // Square corners: a popup window has no transparent corners to round without a compositor.
+    setStyleSheet(QStringLiteral("#EnhancementMenu { background: %1; border: 1px solid %2; }")
                       .arg(rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Separator))));
     setFixedWidth(280);
     auto *layout = new QVBoxLayout(this);

@@ -267,6 +267,8 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
 
     refreshMode();
     refreshCopy();
+    // Focus on the decision, not in the read-only text (which would show a caret).
+    m_accept->setFocus();
 }
 
 QString AIEnhancementPreviewSheet::enhancedTextShown() const

@@ -24,6 +24,7 @@ FeatureStatusBadge::FeatureStatusBadge(QWidget *parent)
     : QWidget(parent)
 {
     setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void FeatureStatusBadge::setStatus(const QString &status)
