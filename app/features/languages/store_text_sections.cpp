@@ -143,12 +143,13 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
             if (row->objectName() == u"whatsNewRow")
                 presets::aiTranslate(row, entity->whatsNew, language);
             else if (row->objectName() == u"keywordsRow")
-                presets::aiEnhanceKeywords(row, entity->keywords, language,
-                                           SEOContext{appName, appDescription, keywordsText, std::nullopt, std::nullopt});
+                presets::aiEnhanceKeywords(
+                    row, entity->keywords, language,
+                    SEOContext{appName, appDescription, keywordsText, std::nullopt, std::nullopt});
             else if (row->objectName() == u"promotionalTextRow")
-                presets::aiEnhancePromotionalText(
-                    row, entity->promotionalText, language,
-                    PromotionalContext{appName, appDescription, keywordsText, std::nullopt, std::nullopt, whatsNewText});
+                presets::aiEnhancePromotionalText(row, entity->promotionalText, language,
+                                                  PromotionalContext{appName, appDescription, keywordsText,
+                                                                     std::nullopt, std::nullopt, whatsNewText});
         }
     }
     rows->setEnabled(isEditMode);

@@ -2,6 +2,7 @@
 // and opportunity results, and the settings screen (which nothing in the
 // application opens) on a fourth. Not part of the application.
 
+#include "ai_enhancement_settings.h"
 #include "app_icon_view.h"
 #include "app_store_content_section.h"
 #include "app_text_field.h"
@@ -13,7 +14,6 @@
 #include "date_control_appearance.h"
 #include "field_change_indicator.h"
 #include "field_validation_indicator.h"
-#include "ai_enhancement_settings.h"
 #include "form_layout.h"
 #include "gallery_entity.h"
 #include "gallery_settings_page.h"
