@@ -2,6 +2,7 @@
 #include "ai_enhance_presets.h"
 #include "ai_enhancement_preview_sheet.h"
 #include "ai_enhancement_registry.h"
+#include "ai_enhancement_usage_examples.h"
 #include "ai_fixture.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
@@ -274,6 +275,21 @@ private slots:
                                       AIEnhancementList{std::make_shared<DynamicTranslationEnhancement>()});
         QCOMPARE(sections(*menu), expectedSections);
         QCOMPARE(titles(*menu), expectedTitles);
+    }
+
+    void usageExamplesOfferTheirOwnKinds()
+    {
+        AppStoryDescriptionExampleView examples;
+        const auto menus = examples.menus();
+        QCOMPARE(menus.size(), 4);
+        QCOMPARE(sections(*menus.at(0)), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        QCOMPARE(titles(*menus.at(1)), (QStringList{"Translate to Spanish", "Make Engaging", "Optimize for Marketing",
+                                                    "Add Call-to-Action"}));
+        QCOMPARE(sections(*menus.at(2)), QStringList{"SEO OPTIMIZATION"});
+        QCOMPARE(titles(*menus.at(3)), QStringList{"Translate to Spanish"});
+        ContextSpecificUsageExample business;
+        QCOMPARE(titles(*business.menu()),
+                 (QStringList{"Translate to Spanish", "Improve Writing", "SEO Optimization"}));
     }
 
     void aDisabledMenuNeverShowsItsButton()
