@@ -1,5 +1,6 @@
 #include "screen_factory.h"
 
+#include "ai_enhancement_screens.h"
 #include "app_review_detail_view.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
@@ -22,6 +23,8 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
     , m_objectStore(std::make_shared<ObjectStore>())
 {
+    if (m_dependencies.secretStore)
+        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
 }
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
@@ -47,9 +50,12 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new R2SettingsView(*m_objectStore->manager);
         }
         return new FeaturePlaceholderPage(item);
-    case SidebarItem::aiChat:
-    case SidebarItem::screenshots:
-    case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
+    case SidebarItem::aiChat: return makeAIChatScreen();
+    case SidebarItem::aiEnhancement:
+        if (m_aiSettings)
+            return makeAIEnhancementScreen(m_aiSettings);
+        return new FeaturePlaceholderPage(item);
+    case SidebarItem::screenshots: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
 }
