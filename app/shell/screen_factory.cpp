@@ -1,5 +1,6 @@
 #include "screen_factory.h"
 
+#include "app_screenshots_standalone_view.h"
 #include "app_store_connect_settings_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
@@ -13,14 +14,13 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
 {
-    Q_UNUSED(environment);
     switch (item) {
+    case SidebarItem::screenshots: return new AppScreenshotsStandaloneView(environment, m_dependencies.analytics);
     case SidebarItem::appStoreConnect:
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::aiChat:
-    case SidebarItem::screenshots:
     case SidebarItem::appReview:
     case SidebarItem::appInformation:
     case SidebarItem::testFlight:

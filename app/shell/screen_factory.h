@@ -8,6 +8,7 @@ class QWidget;
 namespace tessaro {
 
 class APIKeyChecker;
+class AnalyticsClient;
 class SecretStore;
 class UserSettings;
 
@@ -18,6 +19,7 @@ struct ScreenDependencies {
     UserSettings *userSettings = nullptr;
     APIKeyChecker *keyChecker = nullptr;
     SecretStore *secretStore = nullptr;
+    AnalyticsClient *analytics = nullptr;
 };
 
 // The one place that maps each sidebar section to its screen. The application,

@@ -223,8 +223,13 @@ void AppScreenshots::setLoading(bool loading)
 void AppScreenshots::watch(const AppScreenshotPtr &screenshot)
 {
     // The readiness result depends on each entry's upload state, not only on the list.
-    connect(screenshot.get(), &AppScreenshot::uploadStateChanged, this, [this] { screenshots.revalidate(); },
+    connect(screenshot.get(), &AppScreenshot::uploadStateChanged, this, &AppScreenshots::revalidateScreenshots,
             Qt::UniqueConnection);
+}
+
+void AppScreenshots::revalidateScreenshots()
+{
+    screenshots.revalidate();
 }
 
 QCoro::Task<void> AppScreenshots::loadScreenshots()
@@ -267,6 +272,7 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
         type = available.first();
         displayType.setWrappedValue(type);
     }
+    m_recordedUploads.clear();
     screenshots.load(m_allScreenshotsByType.value(type));
     setLoading(false);
 }
@@ -378,14 +384,17 @@ void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
     // hides the new screenshot nor counts it as an unsaved change.
     const ScreenshotDisplayType type = entry->displayType();
     AppScreenshotList cached = m_allScreenshotsByType.value(type);
-    if (type == displayType.wrappedValue()) {
-        if (!screenshots.wrappedValue().contains(entry))
-            return;
+    if (type == displayType.wrappedValue() && screenshots.wrappedValue().contains(entry) &&
+        !screenshots.originalValue().contains(entry)) {
+        // The server appends new screenshots to the set; among themselves they keep the
+        // order they have in the list, whatever order their uploads finished in.
         AppScreenshotList saved = screenshots.originalValue();
-        if (!saved.contains(entry)) {
-            saved.append(entry);
-            screenshots.markSaved(saved);
-        }
+        saved.removeIf([this](const AppScreenshotPtr &s) { return m_recordedUploads.contains(s); });
+        m_recordedUploads.append(entry);
+        for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+            if (m_recordedUploads.contains(s))
+                saved.append(s);
+        screenshots.markSaved(saved);
     }
     if (!cached.contains(entry)) {
         cached.append(entry);
@@ -453,6 +462,7 @@ void AppScreenshots::applyDisplayType(ScreenshotDisplayType type)
     m_allScreenshotsByType.insert(displayType.wrappedValue(), screenshots.wrappedValue());
     emit allScreenshotsByTypeChanged();
     displayType.setWrappedValue(type);
+    m_recordedUploads.clear();
     screenshots.load(m_allScreenshotsByType.value(type));
 }
 
@@ -494,6 +504,7 @@ QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()
     if (!m_allScreenshotsByType.contains(type))
         co_return;
     const AppScreenshotList cached = m_allScreenshotsByType.value(type);
+    m_recordedUploads.clear();
     screenshots.load(cached);
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("Using cached %1 screenshots for display type: %2").arg(cached.size()).arg(displaytypes::rawValue(type));
@@ -516,6 +527,7 @@ QCoro::Task<void> AppScreenshots::saveChanges()
     if (localizationId.isEmpty())
         throw AppScreenshotsOperationError(1, QStringLiteral("No localization ID available"));
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
+    m_recordedUploads.clear();
     screenshots.markSaved(sent);
     displayType.markSaved(type);
     if (displayType.wrappedValue() == type) {
@@ -542,6 +554,7 @@ void AppScreenshots::discardChanges()
             if (!left.contains(s))
                 left.append(s);
         m_allScreenshotsByType.insert(before, left);
+        m_recordedUploads.clear();
         screenshots.load(m_allScreenshotsByType.value(type));
     } else if (!running.isEmpty()) {
         AppScreenshotList list = screenshots.wrappedValue();

@@ -124,6 +124,9 @@ signals:
     void loadingChanged();
     void operationFailed(const QString &message);
 
+private slots:
+    void revalidateScreenshots();
+
 private:
     AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
                    std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
@@ -146,6 +149,8 @@ private:
     bool m_loadFailed = false;
     bool m_loaded = false;
     QList<ScreenshotDisplayType> m_creatingSets;
+    // Uploads of the current list that joined its saved value since it was last loaded or saved.
+    AppScreenshotList m_recordedUploads;
 };
 
 } // namespace tessaro
