@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -86,6 +87,13 @@ QScrollArea *horizontalStrip(QWidget *row, int height)
     scroll->setFixedHeight(height);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->viewport()->setAutoFillBackground(false);
+    // A slim bar: the options are many on some platforms, but the strip should stay light.
+    scroll->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:horizontal { background: rgba(128,128,128,90); border-radius: 3px;"
+                       " min-width: 40px; }"
+                       "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
     row->setAutoFillBackground(false);
     return scroll;
 }

@@ -252,7 +252,8 @@ void ScreenshotCard::placeButtons()
 {
     m_delete->move(width() - m_delete->width() - 8, 8);
     m_retry->adjustSize();
-    m_retry->move((width() - m_retry->width()) / 2, height() / 2 + 40);
+    const QRectF panel = overlayPanel(QRectF(rect()).adjusted(1, 1, -1, -3));
+    m_retry->move(int(panel.center().x() - m_retry->width() / 2.0), int(panel.bottom() - m_retry->height() - 10));
     m_delete->raise();
     m_retry->raise();
 }
@@ -354,20 +355,63 @@ void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, boo
                      m_screenshot->fileURL() ? tr("Loading...") : tr("Screenshot"));
 }
 
+QRectF ScreenshotCard::overlayPanel(const QRectF &rect) const
+{
+    // A column of symbol, title, message and (for a failed upload) the retry button, on a
+    // panel of its own so it reads over any picture.
+    const Overlay shown = overlay();
+    const qreal width = std::min(rect.width() - 16, 210.0);
+    qreal height = 12 + 28 + 8 + 20 + 12;
+    const QString message = overlayMessage();
+    if (!message.isEmpty()) {
+        const QFontMetricsF metrics(kit::font(TextStyle::Caption));
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width - 20, 1000), Qt::TextWordWrap, message);
+        height += std::min(bounds.height(), metrics.lineSpacing() * 3) + 4;
+    }
+    if (shown == Overlay::failedUpload && m_screenshot->canRetry())
+        height += m_retry->sizeHint().height() + 8;
+    return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
+}
+
 void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
 {
     const Overlay shown = overlay();
     if (shown == Overlay::none)
         return;
+    if (shown == Overlay::uploadProgress) {
+        painter.fillRect(rect, QColor(0, 0, 0, 77));
+        const QPointF centre = rect.center();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 128));
+        painter.drawEllipse(centre, 58, 58);
+        const QString symbol = m_screenshot->isUploading() ? QStringLiteral("arrow.up.circle.fill")
+                                                           : QStringLiteral("clock.arrow.circlepath");
+        const QPointF iconCentre = centre - QPointF(0, 18);
+        painter.save();
+        painter.translate(iconCentre);
+        if (m_spinTimer && !m_screenshot->isUploading())
+            painter.rotate(m_angle);
+        painter.drawPixmap(QRect(-18, -18, 36, 36), Symbols::pixmap(symbol, QSize(36, 36), Qt::white, devicePixelRatioF()));
+        painter.restore();
+        painter.setFont(kit::font(TextStyle::Callout, QFont::Medium));
+        const QRectF label(rect.left(), iconCentre.y() + 24, rect.width(), 20);
+        painter.setPen(QColor(0, 0, 0, 102));
+        painter.drawText(label.translated(0, 1), Qt::AlignCenter, overlayTitle());
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignCenter, overlayTitle());
+        // How far this file has got: a slim bar under the label.
+        const QRectF track(centre.x() - 36, label.bottom() + 6, 72, 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 70));
+        painter.drawRoundedRect(track, 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2, 2);
+        return;
+    }
+
     QString symbol;
     QColor ink;
     switch (shown) {
-    case Overlay::uploadProgress:
-        painter.fillRect(rect, QColor(0, 0, 0, 77));
-        symbol = m_screenshot->isUploading() ? QStringLiteral("arrow.up.circle.fill")
-                                             : QStringLiteral("clock.arrow.circlepath");
-        ink = Qt::white;
-        break;
     case Overlay::deliveryError:
         painter.fillRect(rect, c(ColorRole::Red, 0.1));
         symbol = QStringLiteral("exclamationmark.triangle.fill");
@@ -383,47 +427,32 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         symbol = QStringLiteral("gearshape.2.fill");
         ink = c(ColorRole::Blue);
         break;
+    case Overlay::uploadProgress:
     case Overlay::none: return;
     }
-    const bool light = shown == Overlay::uploadProgress;
-    const QPointF centre = rect.center() - QPointF(0, 24);
-    const qreal iconSize = light ? 36 : 28;
-    if (light || shown == Overlay::failedUpload) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 128));
-        painter.drawEllipse(centre, 40, 40);
-    }
+    const QRectF panel = overlayPanel(rect);
+    kit::paintPanel(painter, panel, 10, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.95),
+                    theme::withOpacity(ink, 0.3), 1);
+    qreal y = panel.top() + 12;
     painter.save();
-    painter.translate(centre);
-    if (m_spinTimer)
+    painter.translate(QPointF(panel.center().x(), y + 14));
+    if (shown == Overlay::processing && m_spinTimer)
         painter.rotate(m_angle);
-    painter.drawPixmap(QRectF(-iconSize / 2, -iconSize / 2, iconSize, iconSize).toRect(),
-                       Symbols::pixmap(symbol, QSize(int(iconSize), int(iconSize)), ink, devicePixelRatioF()));
+    painter.drawPixmap(QRect(-14, -14, 28, 28), Symbols::pixmap(symbol, QSize(28, 28), ink, devicePixelRatioF()));
     painter.restore();
-
-    QFont titleFont = kit::font(TextStyle::Callout, QFont::Medium);
-    painter.setFont(titleFont);
-    painter.setPen(light ? QColor(Qt::white) : ink);
-    const QRectF titleRect(rect.left() + 8, centre.y() + iconSize / 2 + 10, rect.width() - 16, 22);
-    painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, overlayTitle());
-
-    if (shown == Overlay::uploadProgress) {
-        // How far this file has got: a slim bar under the label.
-        const QRectF track(rect.center().x() - 50, titleRect.bottom() + 6, 100, 4);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 70));
-        painter.drawRoundedRect(track, 2, 2);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2, 2);
-        return;
-    }
+    y += 28 + 8;
+    painter.setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
+    painter.setPen(ink);
+    painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, 20), Qt::AlignCenter, overlayTitle());
+    y += 20 + 4;
     const QString message = overlayMessage();
-    if (message.isEmpty())
-        return;
-    painter.setFont(kit::font(TextStyle::Caption));
-    painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));
-    painter.drawText(QRectF(rect.left() + 10, titleRect.bottom() + 2, rect.width() - 20, 48),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message);
+    if (!message.isEmpty()) {
+        painter.setFont(kit::font(TextStyle::Caption));
+        painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));
+        const QFontMetricsF metrics(painter.font());
+        painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, metrics.lineSpacing() * 3),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message);
+    }
 }
 
 void ScreenshotCard::paintInfoPanel(QPainter &painter, const QRectF &rect)

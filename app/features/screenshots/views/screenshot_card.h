@@ -64,6 +64,7 @@ private:
     void paintImage(QPainter &painter, const QRectF &rect);
     void paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient);
     void paintOverlay(QPainter &painter, const QRectF &rect);
+    QRectF overlayPanel(const QRectF &rect) const;
     void paintInfoPanel(QPainter &painter, const QRectF &rect);
     void placeButtons();
 

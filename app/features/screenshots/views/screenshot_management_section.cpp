@@ -61,6 +61,8 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
 
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotManagementSection::refresh);
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
+    // A message about another display type's screenshots would only confuse.
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, m_failureBar, &QWidget::hide);
     refresh();
 }
 
