@@ -117,6 +117,37 @@ AssetUploadRequest requestOf(const asc::UploadOperation &operation)
 
 } // namespace
 
+QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QString path,
+                                 QList<asc::UploadOperation> operations, UploadProgressHandler progress)
+{
+    // The parts, one after another, each read from disk only when it is sent.
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+    const qint64 fileSize = file.size();
+    qint64 sent = 0;
+    for (const asc::UploadOperation &operation : operations) {
+        const PartRange range = rangeOf(operation, fileSize);
+        AssetUploadRequest request = requestOf(operation);
+        if (!file.seek(range.start))
+            throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+        request.body = file.read(range.end - range.start);
+        if (request.body.size() != range.end - range.start)
+            throw ScreenshotFileError(QStringLiteral("The file \"%1\" changed while it was read").arg(name));
+        const qint64 partSize = request.body.size();
+        const AssetUploadReply reply = co_await uploads->send(std::move(request));
+        if (reply.statusCode < 200 || reply.statusCode > 299) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(reply.body);
+            throw ScreenshotUploadError::uploadFailed(decoder.hasError() ? QStringLiteral("Unknown error") : text);
+        }
+        sent += partSize;
+        if (progress)
+            progress(fileSize > 0 ? double(sent) / double(fileSize) : 1.0);
+    }
+}
+
 AppStoreConnectAppScreenshotsRepository::AppStoreConnectAppScreenshotsRepository(
     std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<AssetUploadClient> uploads, Sleeper sleeper)
     : m_provider(std::move(provider))
@@ -280,34 +311,12 @@ QCoro::Task<AppScreenshotPtr> AppStoreConnectAppScreenshotsRepository::uploadScr
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Upload operations received: %1").arg(operations.size());
 
-    // The parts, one after another, each read from disk only when it is sent.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
-    qint64 sent = 0;
-    for (const asc::UploadOperation &operation : operations) {
-        const PartRange range = rangeOf(operation, fileSize);
-        AssetUploadRequest request = requestOf(operation);
-        if (!file.seek(range.start))
-            throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
-        request.body = file.read(range.end - range.start);
-        if (request.body.size() != range.end - range.start)
-            throw ScreenshotFileError(QStringLiteral("The file \"%1\" changed while it was read").arg(info.fileName()));
-        const qint64 partSize = request.body.size();
-        const AssetUploadReply reply = co_await uploads->send(std::move(request));
-        if (reply.statusCode < 200 || reply.statusCode > 299) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(reply.body);
-            throw ScreenshotUploadError::uploadFailed(decoder.hasError() ? QStringLiteral("Unknown error") : text);
-        }
-        sent += partSize;
-        if (progress)
-            progress(fileSize > 0 ? double(sent) / double(fileSize) : 1.0);
-    }
+    co_await sendAssetParts(uploads, path, operations, progress);
     qCDebug(lcStatistics).noquote() << "📸 Asset upload completed, preparing to commit";
 
     // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
-    if (!file.seek(0))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
     QCryptographicHash md5(QCryptographicHash::Md5);
     if (!md5.addData(&file))

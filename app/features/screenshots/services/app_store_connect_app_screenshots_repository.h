@@ -10,6 +10,12 @@ namespace tessaro {
 
 class AscRequestProvider;
 
+// Sends the file's bytes as the upload operations prescribe, one part after another, each
+// read from disk when it is sent; `progress` gets the fraction sent after each part. Throws
+// ScreenshotUploadError (a refused part, an unusable operation) or ScreenshotFileError.
+QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QString path,
+                                 QList<asc::UploadOperation> operations, UploadProgressHandler progress);
+
 // The live screenshot repository over the App Store Connect request provider. Asset bytes
 // go through its own upload client, never through the provider. Keeps nothing between calls.
 class AppStoreConnectAppScreenshotsRepository final : public AppScreenshotsRepository {
