@@ -27,6 +27,7 @@ FakeUploadHost::FakeUploadHost()
     : d(std::make_unique<State>())
 {
     d->server.set_payload_max_length(64 * 1024 * 1024);
+    d->server.set_keep_alive_timeout(1);
     d->server.set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString path = QString::fromStdString(request.path);

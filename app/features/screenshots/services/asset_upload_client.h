@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QUrl>
@@ -10,7 +11,7 @@
 #include <chrono>
 #include <memory>
 
-class QNetworkAccessManager;
+class QTcpSocket;
 
 namespace tessaro {
 
@@ -37,7 +38,11 @@ public:
     virtual QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) = 0;
 };
 
-// The live transfer over its own network manager, without proxy or cookies.
+// The live transfer: HTTP/1.1 over its own sockets (TLS for https), without proxy, cookies
+// or redirects, one request at a time per connection and an idle connection kept per
+// address. Its own client rather than the network access manager's, because that one
+// leaves Nagle's algorithm on: every part would then wait out the receiver's delayed
+// acknowledgement before its reply, which on a fast link costs more than the bytes.
 class NetworkAssetUploadClient final : public AssetUploadClient {
 public:
     static constexpr std::chrono::milliseconds kTransferTimeout{60000};
@@ -48,8 +53,11 @@ public:
     QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) override;
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    struct Connection;
+    std::shared_ptr<Connection> takeIdle(const QString &origin);
+
     std::chrono::milliseconds m_transferTimeout;
+    QHash<QString, std::shared_ptr<Connection>> m_idle;
 };
 
 } // namespace tessaro
