@@ -61,15 +61,13 @@ struct Setup {
         }
     }
 
-    void ours()
-    {
-        testing::waitFor(sendAssetParts(client, asset, operations, nullptr));
-    }
+    void ours() { testing::waitFor(sendAssetParts(client, asset, operations, nullptr)); }
 
     void curl()
     {
-        QStringList arguments{QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("-o"),
-                              QStringLiteral("/dev/null"), QStringLiteral("-H"), QStringLiteral("Content-Type: image/png")};
+        QStringList arguments{QStringLiteral("-sS"), QStringLiteral("--fail"),
+                              QStringLiteral("-o"),  QStringLiteral("/dev/null"),
+                              QStringLiteral("-H"),  QStringLiteral("Content-Type: image/png")};
         for (int i = 0; i < kParts; ++i)
             arguments << QStringLiteral("-T") << partFiles.at(i) << *operations.at(i).url;
         QProcess process;

@@ -158,8 +158,8 @@ AppScreenshot::Attributes AppScreenshot::readAttributes(const QJsonObject &json)
     if (json.contains(QStringLiteral("uploadOperations")) && !json.value(QStringLiteral("uploadOperations")).isNull()) {
         QList<UploadOperation> operations;
         for (const QJsonObject &object : objects(json, "uploadOperations")) {
-            UploadOperation operation{s(object, "method"), s(object, "url"), i64(object, "length"),
-                                      i64(object, "offset"), {}};
+            UploadOperation operation{
+                s(object, "method"), s(object, "url"), i64(object, "length"), i64(object, "offset"), {}};
             for (const QJsonObject &header : objects(object, "requestHeaders"))
                 operation.requestHeaders.append({s(header, "name"), s(header, "value")});
             operations.append(operation);

@@ -280,7 +280,8 @@ WireRequest ReplaceAppScreenshotsOfSet::toWire() const
 {
     QJsonArray data;
     for (const QString &id : appScreenshotIds)
-        data.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")}, {QStringLiteral("id"), id}});
+        data.append(
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")}, {QStringLiteral("id"), id}});
     return {QByteArrayLiteral("PATCH"),
             resourcePath(u"/v1/appScreenshotSets", appScreenshotSetId, u"relationships/appScreenshots"),
             {},
@@ -305,9 +306,10 @@ WireRequest CommitAppScreenshot::toWire() const
 
 WireRequest GetAppScreenshot::toWire() const
 {
-    return get(resourcePath(u"/v1/appScreenshots", id),
-               QueryBuilder().add(QStringLiteral("fields[appScreenshots]"),
-                                  QStringList{"assetDeliveryState", "imageAsset", "fileName", "fileSize", "assetToken"}));
+    return get(
+        resourcePath(u"/v1/appScreenshots", id),
+        QueryBuilder().add(QStringLiteral("fields[appScreenshots]"),
+                           QStringList{"assetDeliveryState", "imageAsset", "fileName", "fileSize", "assetToken"}));
 }
 
 WireRequest DeleteAppScreenshot::toWire() const

@@ -142,8 +142,7 @@ struct FakeAscServer::State {
     QHash<QString, QStringList> pendingDeliveryStates; // screenshot id -> states still to come
     int verifiedCommits = 0;
 
-    std::optional<Reply> handleScreenshots(const QString &method, const QStringList &segments,
-                                           const QJsonValue &body);
+    std::optional<Reply> handleScreenshots(const QString &method, const QStringList &segments, const QJsonValue &body);
     QString verifyToken(const QByteArray &authorization) const;
     Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
                  const QString &rawQuery, const QJsonValue &body);
@@ -833,26 +832,25 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         const QString id = QStringLiteral("fake-%1").arg(nextId++);
         QJsonArray operations;
         for (qint64 offset = 0; uploadHost && offset < fileSize; offset += uploadPartSize) {
-            operations.append(QJsonObject{
-                {QStringLiteral("method"), QStringLiteral("PUT")},
-                {QStringLiteral("url"), uploadHost->partUrl(id, offset).toString()},
-                {QStringLiteral("length"), std::min(uploadPartSize, fileSize - offset)},
-                {QStringLiteral("offset"), offset},
-                {QStringLiteral("requestHeaders"),
-                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Content-Type")},
-                                        {QStringLiteral("value"), QStringLiteral("image/png")}}}}});
+            operations.append(
+                QJsonObject{{QStringLiteral("method"), QStringLiteral("PUT")},
+                            {QStringLiteral("url"), uploadHost->partUrl(id, offset).toString()},
+                            {QStringLiteral("length"), std::min(uploadPartSize, fileSize - offset)},
+                            {QStringLiteral("offset"), offset},
+                            {QStringLiteral("requestHeaders"),
+                             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Content-Type")},
+                                                    {QStringLiteral("value"), QStringLiteral("image/png")}}}}});
         }
         QJsonObject stored = attributes;
         stored.insert(QStringLiteral("uploadOperations"), operations);
         stored.insert(QStringLiteral("assetDeliveryState"),
                       QJsonObject{{QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}});
-        const QJsonObject created{
-            {QStringLiteral("type"), type},
-            {QStringLiteral("id"), id},
-            {QStringLiteral("attributes"), stored},
-            {QStringLiteral("relationships"),
-             QJsonObject{{QStringLiteral("appScreenshotSet"), FakeAscServer::toOne(QStringLiteral("appScreenshotSets"),
-                                                                                   setId)}}}};
+        const QJsonObject created{{QStringLiteral("type"), type},
+                                  {QStringLiteral("id"), id},
+                                  {QStringLiteral("attributes"), stored},
+                                  {QStringLiteral("relationships"),
+                                   QJsonObject{{QStringLiteral("appScreenshotSet"),
+                                                FakeAscServer::toOne(QStringLiteral("appScreenshotSets"), setId)}}}};
         store[type].insert(id, created);
         order.append(type + u'/' + id);
         QJsonArray list = setList(*set);
@@ -879,7 +877,8 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         pendingDeliveryStates.remove(id);
         return std::nullopt;
     }
-    if (method == u"PATCH" && data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("uploaded")).toBool()) {
+    if (method == u"PATCH" &&
+        data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("uploaded")).toBool()) {
         const QString checksum =
             data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("sourceFileChecksum")).toString();
         const QByteArray bytes = uploadHost ? uploadHost->bytes(id) : QByteArray();
@@ -902,13 +901,13 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         if (state == u"NONE") {
             attributes.remove(QStringLiteral("assetDeliveryState"));
         } else if (state == u"FAILED") {
-            attributes.insert(
-                QStringLiteral("assetDeliveryState"),
-                QJsonObject{{QStringLiteral("state"), state},
-                            {QStringLiteral("errors"),
-                             QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("IMAGE_INCORRECT_DIMENSIONS")},
-                                                    {QStringLiteral("description"),
-                                                     QStringLiteral("The image dimensions are not allowed")}}}}});
+            attributes.insert(QStringLiteral("assetDeliveryState"),
+                              QJsonObject{{QStringLiteral("state"), state},
+                                          {QStringLiteral("errors"),
+                                           QJsonArray{QJsonObject{
+                                               {QStringLiteral("code"), QStringLiteral("IMAGE_INCORRECT_DIMENSIONS")},
+                                               {QStringLiteral("description"),
+                                                QStringLiteral("The image dimensions are not allowed")}}}}});
         } else {
             attributes.insert(QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("state"), state}});
         }

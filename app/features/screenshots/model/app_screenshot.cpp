@@ -67,7 +67,8 @@ QString displayName(DeliveryState state)
 QString AssetError::displayMessage() const
 {
     static const QList<QPair<QString, QString>> texts{
-        {QStringLiteral("IMAGE_INCORRECT_DIMENSIONS"), QStringLiteral("Image dimensions don't match App Store requirements")},
+        {QStringLiteral("IMAGE_INCORRECT_DIMENSIONS"),
+         QStringLiteral("Image dimensions don't match App Store requirements")},
         {QStringLiteral("IMAGE_TOO_LARGE"), QStringLiteral("Image file size exceeds 10MB limit")},
         {QStringLiteral("IMAGE_UNSUPPORTED_FORMAT"), QStringLiteral("Image format must be PNG or JPEG")},
         {QStringLiteral("IMAGE_CORRUPTED"), QStringLiteral("Image file is corrupted or invalid")},

@@ -78,8 +78,8 @@ public:
                   ScreenshotUploadState uploadState = ScreenshotUploadState::pending);
     // One that exists on the server: the id is also the server id; state completed.
     AppScreenshot(QString id, QString fileName, ScreenshotDisplayType displayType, std::optional<QString> assetToken,
-                  std::optional<ScreenshotImageAsset> imageAsset, std::optional<qint64> fileSize,
-                  qint64 displayOrder, std::optional<AssetDeliveryState> assetDeliveryState);
+                  std::optional<ScreenshotImageAsset> imageAsset, std::optional<qint64> fileSize, qint64 displayOrder,
+                  std::optional<AssetDeliveryState> assetDeliveryState);
 
     const QString &id() const { return m_id; }
     const QString &fileName() const { return m_fileName; }
@@ -107,12 +107,12 @@ public:
     void setAssetDeliveryState(const std::optional<AssetDeliveryState> &state);
 
     // Transitions; a call in any other state than the one named changes nothing.
-    void startUpload();                         // pending -> uploading
-    void updateProgress(double fraction);       // uploading: clamped to 0...1
+    void startUpload();                   // pending -> uploading
+    void updateProgress(double fraction); // uploading: clamped to 0...1
     void markCompleted(const QString &serverId, const std::optional<QString> &assetToken,
                        const std::optional<ScreenshotImageAsset> &imageAsset); // uploading -> completed
-    void markFailed(const QString &error);      // uploading -> failed
-    void resetForRetry();                       // failed with a local file -> pending
+    void markFailed(const QString &error);                                     // uploading -> failed
+    void resetForRetry();                                                      // failed with a local file -> pending
 
     bool isUploading() const { return m_uploadState == ScreenshotUploadState::uploading; }
     bool isCompleted() const { return m_uploadState == ScreenshotUploadState::completed; }

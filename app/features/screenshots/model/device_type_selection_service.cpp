@@ -80,7 +80,8 @@ std::optional<ScreenshotDisplayType> DeviceTypeSelectionService::firstDisplayTyp
     return types.first();
 }
 
-DeviceTypeSelectionService::Types DeviceTypeSelectionService::requiredDisplayTypes(std::optional<AppStorePlatform> platform)
+DeviceTypeSelectionService::Types
+DeviceTypeSelectionService::requiredDisplayTypes(std::optional<AppStorePlatform> platform)
 {
     if (!platform)
         return {T::APP_IPHONE_67, T::APP_DESKTOP, T::APP_IPAD_PRO_3GEN_129};

@@ -25,9 +25,8 @@ public:
     // The only available platform when exactly one is and it is not `current`.
     static std::optional<ScreenshotPlatform> platformToAutoSelect(const Types &available, ScreenshotPlatform current);
     // The first available type of the platform, unless there is none or the current one is among them.
-    static std::optional<ScreenshotDisplayType> firstDisplayTypeToSelect(const Types &available,
-                                                                         ScreenshotDisplayType current,
-                                                                         ScreenshotPlatform platform);
+    static std::optional<ScreenshotDisplayType>
+    firstDisplayTypeToSelect(const Types &available, ScreenshotDisplayType current, ScreenshotPlatform platform);
     static Types requiredDisplayTypes(std::optional<AppStorePlatform> platform);
     static Types displayTypes(const std::optional<QString> &platform);
     static Types sortedDisplayTypes(const Types &types);

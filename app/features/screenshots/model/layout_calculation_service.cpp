@@ -31,8 +31,8 @@ PlatformRule ruleFor(ScreenshotPlatform platform)
     case ScreenshotPlatform::mac:
         return {40, 600, 28, [](double r) { return 220.0 * r; }, std::nullopt, byRatio, 28, 24, 14, 6};
     case ScreenshotPlatform::appleTv:
-        return {32, 500, 24, [](double r) { return 160.0 * r; }, std::nullopt, [](double, double) { return 160.0; },
-                24, 20, 12, 4};
+        return {32, 500, 24, [](double r) { return 160.0 * r; }, std::nullopt, [](double, double) { return 160.0; }, 24,
+                20, 12,  4};
     case ScreenshotPlatform::appleWatch:
         return {24, 300, 16, [](double) { return 110.0; }, 1, [](double w, double) { return w * 1.2; }, 16, 16, 10, 3};
     case ScreenshotPlatform::appleVision:
@@ -45,8 +45,7 @@ PlatformRule ruleFor(ScreenshotPlatform platform)
 } // namespace
 
 ResponsiveGridLayout LayoutCalculationService::calculateLayout(ScreenshotPlatform platform,
-                                                               ScreenshotDisplayType displayType,
-                                                               double containerWidth)
+                                                               ScreenshotDisplayType displayType, double containerWidth)
 {
     const QList<PixelSize> sizes = displaytypes::acceptedSizes(displayType);
     const double ratio = sizes.isEmpty() ? 1290.0 / 2796.0 : double(sizes.first().width) / double(sizes.first().height);

@@ -34,10 +34,10 @@ vantro::ValidationResult ScreenshotValidationService::validate(const AppScreensh
         {},
         std::nullopt,
         QStringLiteral("5-10 minutes")};
-    return ValidationResult(true, vantro::ValidationSeverity::info, QStringLiteral("Add more screenshots for better conversion"),
-                            std::nullopt, QStringLiteral("Apps with 4-6 screenshots see 25% higher download rates"),
-                            vantro::BusinessImpact::opportunity(QStringLiteral("Higher download rates")), guidance,
-                            std::nullopt);
+    return ValidationResult(
+        true, vantro::ValidationSeverity::info, QStringLiteral("Add more screenshots for better conversion"),
+        std::nullopt, QStringLiteral("Apps with 4-6 screenshots see 25% higher download rates"),
+        vantro::BusinessImpact::opportunity(QStringLiteral("Higher download rates")), guidance, std::nullopt);
 }
 
 std::optional<QString> ScreenshotValidationService::validationMessage(const AppScreenshotList &screenshots)

@@ -82,7 +82,8 @@ std::shared_ptr<AppScreenshots> AppScreenshots::create(AppStore::AppPtr app,
                                                        std::shared_ptr<AppScreenshotsRepository> repository,
                                                        std::shared_ptr<AppStoreVersionsRepository> versions)
 {
-    std::shared_ptr<AppScreenshots> entity(new AppScreenshots(std::move(app), std::move(repository), std::move(versions)));
+    std::shared_ptr<AppScreenshots> entity(
+        new AppScreenshots(std::move(app), std::move(repository), std::move(versions)));
     entity->loadScreenshots(); // runs on; it keeps the entity alive until it ends
     return entity;
 }
@@ -247,7 +248,8 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
     try {
         loaded = co_await m_repository->loadAllScreenshots(localizationId);
     } catch (const std::exception &error) {
-        qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load screenshots: %1").arg(QString::fromUtf8(error.what()));
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Failed to load screenshots: %1").arg(QString::fromUtf8(error.what()));
         m_loadFailed = true;
         setLoading(false);
         co_return;
@@ -338,9 +340,8 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
 QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL)
 {
     auto self = shared_from_this();
-    auto entry = std::make_shared<AppScreenshot>(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                 fileURL.fileName(), fileURL, displayType.wrappedValue(),
-                                                 ScreenshotUploadState::pending);
+    auto entry = std::make_shared<AppScreenshot>(QUuid::createUuid().toString(QUuid::WithoutBraces), fileURL.fileName(),
+                                                 fileURL, displayType.wrappedValue(), ScreenshotUploadState::pending);
     watch(entry);
     AppScreenshotList list = screenshots.wrappedValue();
     list.append(entry);
@@ -506,8 +507,9 @@ QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()
     const AppScreenshotList cached = m_allScreenshotsByType.value(type);
     m_recordedUploads.clear();
     screenshots.load(cached);
-    qCDebug(lcStatistics).noquote()
-        << QStringLiteral("Using cached %1 screenshots for display type: %2").arg(cached.size()).arg(displaytypes::rawValue(type));
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Using cached %1 screenshots for display type: %2")
+                                           .arg(cached.size())
+                                           .arg(displaytypes::rawValue(type));
 }
 
 QCoro::Task<void> AppScreenshots::saveChanges()

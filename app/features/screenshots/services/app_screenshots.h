@@ -60,9 +60,9 @@ public:
     static constexpr int kMaxScreenshots = 10;
 
     // Builds the entity and starts its first load.
-    static std::shared_ptr<AppScreenshots> create(AppStore::AppPtr app,
-                                                  std::shared_ptr<AppScreenshotsRepository> repository,
-                                                  std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
+    static std::shared_ptr<AppScreenshots>
+    create(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
+           std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
     ~AppScreenshots() override;
 
     QString entityId() const override { return m_entityId; }

@@ -88,9 +88,11 @@ PartRange rangeOf(const asc::UploadOperation &operation, qint64 fileSize)
     const qint64 start = operation.offset.value_or(0);
     const qint64 length = operation.length.value_or(0);
     if (start < 0 || length < 0)
-        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation has a negative offset or length"));
+        throw ScreenshotUploadError::uploadFailed(
+            QStringLiteral("an upload operation has a negative offset or length"));
     if (start > fileSize)
-        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation starts past the end of the file"));
+        throw ScreenshotUploadError::uploadFailed(
+            QStringLiteral("an upload operation starts past the end of the file"));
     if (length > std::numeric_limits<qint64>::max() - start)
         throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's range does not fit"));
     return {start, std::min(start + length, fileSize)};
@@ -108,7 +110,8 @@ AssetUploadRequest requestOf(const asc::UploadOperation &operation)
     request.url = url;
     for (const asc::UploadOperationHeader &header : operation.requestHeaders) {
         if (!header.name || header.name->isEmpty())
-            throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation has a header without a name"));
+            throw ScreenshotUploadError::uploadFailed(
+                QStringLiteral("an upload operation has a header without a name"));
         // The service's own authorization never goes to an upload address.
         request.headers.append({header.name->toLatin1(), header.value.value_or(QString()).toUtf8()});
     }
@@ -156,8 +159,8 @@ AppStoreConnectAppScreenshotsRepository::AppStoreConnectAppScreenshotsRepository
 {
 }
 
-QCoro::Task<AppScreenshotList> AppStoreConnectAppScreenshotsRepository::loadScreenshots(
-    ScreenshotDisplayType displayType, QString localizationId)
+QCoro::Task<AppScreenshotList>
+AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType displayType, QString localizationId)
 {
     const QString raw = displaytypes::rawValue(displayType);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loading screenshots for display type: %1").arg(raw);
@@ -184,7 +187,8 @@ QCoro::Task<AppScreenshotList> AppStoreConnectAppScreenshotsRepository::loadScre
 
 QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllScreenshots(QString localizationId)
 {
-    qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Loading all screenshots for localization: %1").arg(localizationId);
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("📱 Loading all screenshots for localization: %1").arg(localizationId);
     asc::ListDocument<asc::AppScreenshotSet> page;
     try {
         const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
@@ -247,7 +251,8 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::reorderScreenshots(Ap
         const asc::ReplaceAppScreenshotsOfSet request{setId, ids};
         co_await m_provider->send(request);
     } catch (const std::exception &error) {
-        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to reorder screenshots: %1").arg(errorText(error));
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("❌ Failed to reorder screenshots: %1").arg(errorText(error));
         throw;
     }
     qCInfo(lcStatistics).noquote() << "✅ Successfully reordered screenshots";
@@ -274,9 +279,10 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully created screenshot set for %1").arg(raw);
 }
 
-QCoro::Task<AppScreenshotPtr> AppStoreConnectAppScreenshotsRepository::uploadScreenshot(
-    AppScreenshotPtr screenshot, ScreenshotDisplayType displayType, QString localizationId,
-    UploadProgressHandler progress)
+QCoro::Task<AppScreenshotPtr>
+AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr screenshot,
+                                                          ScreenshotDisplayType displayType, QString localizationId,
+                                                          UploadProgressHandler progress)
 {
     // Copies: the repository and the caller's entry may go away while this runs.
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
@@ -342,15 +348,15 @@ QCoro::Task<AppScreenshotPtr> AppStoreConnectAppScreenshotsRepository::uploadScr
         const asc::GetAppScreenshot request{serverId};
         const auto document = co_await provider->send(request);
         const auto &attributes = document.data.attributes;
-        const std::optional<QString> state = attributes && attributes->assetDeliveryState
-                                                 ? attributes->assetDeliveryState->state
-                                                 : std::nullopt;
+        const std::optional<QString> state =
+            attributes && attributes->assetDeliveryState ? attributes->assetDeliveryState->state : std::nullopt;
         if (state) {
             qCDebug(lcStatistics).noquote()
                 << QStringLiteral("📸 Screenshot state: %1 (attempt %2)").arg(*state).arg(attempt);
             if (*state == u"COMPLETE") {
                 AppScreenshotPtr result = toScreenshot(document.data, uploadedType, uploadedName);
-                qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
+                qCInfo(lcStatistics).noquote()
+                    << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
                 co_return result;
             }
             if (*state == u"FAILED") {
@@ -359,7 +365,8 @@ QCoro::Task<AppScreenshotPtr> AppStoreConnectAppScreenshotsRepository::uploadScr
                     if (error.description && !error.description->isEmpty())
                         descriptions.append(*error.description);
                 const QString joined = descriptions.join(u", ");
-                throw ScreenshotUploadError::processingFailed(joined.isEmpty() ? QStringLiteral("Unknown error") : joined);
+                throw ScreenshotUploadError::processingFailed(joined.isEmpty() ? QStringLiteral("Unknown error")
+                                                                               : joined);
             }
             if (*state == u"AWAITING_UPLOAD")
                 throw ScreenshotUploadError::unexpectedState(*state);
@@ -382,8 +389,8 @@ AppStoreConnectAppStoreVersionsRepository::AppStoreConnectAppStoreVersionsReposi
 {
 }
 
-QCoro::Task<QList<asc::AppStoreVersionLocalization>> AppStoreConnectAppStoreVersionsRepository::fetchLocalizations(
-    QString appStoreVersionId)
+QCoro::Task<QList<asc::AppStoreVersionLocalization>>
+AppStoreConnectAppStoreVersionsRepository::fetchLocalizations(QString appStoreVersionId)
 {
     try {
         const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
@@ -411,12 +418,13 @@ QCoro::Task<ScreenshotsByType> MockAppScreenshotsRepository::loadAllScreenshots(
         return list;
     };
     ScreenshotsByType result;
-    result.insert(ScreenshotDisplayType::APP_DESKTOP,
-                  samples(QStringLiteral("desktop_"), QStringLiteral("Desktop"), 3, ScreenshotDisplayType::APP_DESKTOP));
+    result.insert(ScreenshotDisplayType::APP_DESKTOP, samples(QStringLiteral("desktop_"), QStringLiteral("Desktop"), 3,
+                                                              ScreenshotDisplayType::APP_DESKTOP));
     result.insert(ScreenshotDisplayType::APP_IPHONE_67, samples(QStringLiteral("iphone_"), QStringLiteral("iPhone"), 5,
                                                                 ScreenshotDisplayType::APP_IPHONE_67));
-    result.insert(ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129,
-                  samples(QStringLiteral("ipad_"), QStringLiteral("iPad"), 4, ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129));
+    result.insert(
+        ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129,
+        samples(QStringLiteral("ipad_"), QStringLiteral("iPad"), 4, ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129));
     co_return result;
 }
 

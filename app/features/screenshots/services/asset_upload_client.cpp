@@ -228,8 +228,9 @@ QCoro::Task<AssetUploadReply> NetworkAssetUploadClient::send(AssetUploadRequest 
         };
         while (!ready()) {
             if (socket->state() == QAbstractSocket::UnconnectedState || deadline.hasExpired())
-                throw AssetTransferError(deadline.hasExpired() ? QStringLiteral("the upload host did not answer in time")
-                                                               : socket->errorString());
+                throw AssetTransferError(deadline.hasExpired()
+                                             ? QStringLiteral("the upload host did not answer in time")
+                                             : socket->errorString());
             co_await qCoro(wakeup, &Wakeup::wake, left());
         }
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -271,8 +272,9 @@ QCoro::Task<AssetUploadReply> NetworkAssetUploadClient::send(AssetUploadRequest 
             parser.closed();
             if (parser.done)
                 break;
-            throw AssetTransferError(socket->errorString().isEmpty() ? QStringLiteral("the upload host closed the connection")
-                                                                     : socket->errorString());
+            throw AssetTransferError(socket->errorString().isEmpty()
+                                         ? QStringLiteral("the upload host closed the connection")
+                                         : socket->errorString());
         }
         if (deadline.hasExpired())
             throw AssetTransferError(QStringLiteral("the upload host did not answer in time"));

@@ -77,7 +77,8 @@ QString AddScreenshotCard::sizeLine() const
     if (!entity)
         return {};
     const QList<PixelSize> sizes = displaytypes::acceptedSizes(entity->displayType.wrappedValue());
-    return sizes.isEmpty() ? QString() : QStringLiteral("%1 \u00d7 %2").arg(sizes.first().width).arg(sizes.first().height);
+    return sizes.isEmpty() ? QString()
+                           : QStringLiteral("%1 \u00d7 %2").arg(sizes.first().width).arg(sizes.first().height);
 }
 
 QString AddScreenshotCard::moreSizesLine() const
@@ -106,8 +107,7 @@ bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
 void AddScreenshotCard::openFileDialog()
 {
     QPointer<AddScreenshotCard> self(this);
-    auto *dialog = new QFileDialog(window(), tr("Add Screenshots"), QString(),
-                                   tr("Screenshots (*.png *.jpg *.jpeg)"));
+    auto *dialog = new QFileDialog(window(), tr("Add Screenshots"), QString(), tr("Screenshots (*.png *.jpg *.jpeg)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setWindowModality(Qt::WindowModal);
@@ -199,9 +199,9 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     painter.setBrush(blue(circle));
     painter.drawEllipse(centre, diameter / 2, diameter / 2);
     const qreal symbol = std::min(0.18 * h, 32.0) * scale;
-    painter.drawPixmap(QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(),
-                       Symbols::pixmap(QStringLiteral("plus"), QSize(int(symbol), int(symbol)), blue(plus),
-                                       devicePixelRatioF()));
+    painter.drawPixmap(
+        QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(),
+        Symbols::pixmap(QStringLiteral("plus"), QSize(int(symbol), int(symbol)), blue(plus), devicePixelRatioF()));
     y += diameter + spacing;
 
     const auto text = [&](const QString &line, qreal size, QFont::Weight weight, const QColor &color) {

@@ -76,8 +76,9 @@ AppScreenshotsStandaloneView::AppScreenshotsStandaloneView(EnvironmentValues env
     m_stack->addWidget(m_loadingView);
 
     QLabel *errorDetail = nullptr;
-    m_errorView = centredColumn(this, QStringLiteral("exclamationmark.triangle"), theme::color(ColorRole::Orange),
-                                tr("Couldn't Load Your Screenshots"), theme::color(ColorRole::PrimaryText), &errorDetail);
+    m_errorView =
+        centredColumn(this, QStringLiteral("exclamationmark.triangle"), theme::color(ColorRole::Orange),
+                      tr("Couldn't Load Your Screenshots"), theme::color(ColorRole::PrimaryText), &errorDetail);
     auto *retry = new QPushButton(tr("Try Again"), m_errorView);
     retry->setDefault(true);
     connect(retry, &QPushButton::clicked, this, &AppScreenshotsStandaloneView::loadAppScreenshots);

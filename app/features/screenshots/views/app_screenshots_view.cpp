@@ -33,7 +33,8 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     auto *deviceColumn = new QVBoxLayout(deviceSection);
     deviceColumn->setContentsMargins(0, 0, 0, 0);
     deviceColumn->setSpacing(12);
-    deviceColumn->addWidget(new kit::SectionHeader(tr("Select Device & Screen Size"), QStringLiteral("macbook.and.iphone"),
+    deviceColumn->addWidget(new kit::SectionHeader(tr("Select Device & Screen Size"),
+                                                   QStringLiteral("macbook.and.iphone"),
                                                    theme::color(ColorRole::Purple), deviceSection));
     m_picker = new DeviceAndScreenSizePicker(m_entity, deviceSection);
     deviceColumn->addWidget(m_picker);
@@ -81,9 +82,10 @@ void AppScreenshotsView::logViewAppear()
 {
     if (!m_analytics)
         return;
-    m_analytics->logEvent(QStringLiteral("app_screenshots_view_appear"),
-                          {{QStringLiteral("display_type"), displaytypes::rawValue(m_entity->displayType.wrappedValue())},
-                           {QStringLiteral("screenshot_count"), qlonglong(m_entity->screenshots.wrappedValue().size())}});
+    m_analytics->logEvent(
+        QStringLiteral("app_screenshots_view_appear"),
+        {{QStringLiteral("display_type"), displaytypes::rawValue(m_entity->displayType.wrappedValue())},
+         {QStringLiteral("screenshot_count"), qlonglong(m_entity->screenshots.wrappedValue().size())}});
 }
 
 } // namespace tessaro

@@ -207,7 +207,8 @@ QWidget *DeviceAndScreenSizePicker::buildTabs()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(12);
-    for (ScreenshotPlatform platform : DeviceTypeSelectionService::availablePlatforms(m_entity->availableDisplayTypes())) {
+    for (ScreenshotPlatform platform :
+         DeviceTypeSelectionService::availablePlatforms(m_entity->availableDisplayTypes())) {
         auto *tab = new DeviceTab(platform, platform == m_selectedPlatform, row);
         connect(tab, &QPushButton::clicked, this, [this, platform] { setSelectedPlatform(platform); });
         layout->addWidget(tab);
@@ -224,7 +225,8 @@ QWidget *DeviceAndScreenSizePicker::buildOptions()
     layout->setSpacing(12);
     const QList<ScreenshotDisplayType> available = m_entity->availableDisplayTypes();
     const ScreenshotDisplayType current = m_entity->displayType.wrappedValue();
-    for (ScreenshotDisplayType type : DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available)) {
+    for (ScreenshotDisplayType type :
+         DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available)) {
         auto *option = new ScreenSizeOption(type, type == current, true, row);
         connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
         layout->addWidget(option);
@@ -244,10 +246,10 @@ QWidget *DeviceAndScreenSizePicker::buildOptions()
 void DeviceAndScreenSizePicker::askToCreate(ScreenshotDisplayType type)
 {
     m_displayTypeToCreate = type;
-    auto *alert = new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
-                                  tr("Do you want to create a new screenshot set for %1?")
-                                      .arg(displaytypes::shortName(type)),
-                                  QMessageBox::NoButton, this);
+    auto *alert =
+        new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
+                        tr("Do you want to create a new screenshot set for %1?").arg(displaytypes::shortName(type)),
+                        QMessageBox::NoButton, this);
     alert->setObjectName(QStringLiteral("createScreenshotSetAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -302,8 +304,7 @@ void DeviceAndScreenSizePicker::askToCreateFirst()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
     const auto version = m_entity->app() ? m_entity->app()->currentVersion() : nullptr;
-    const auto platform =
-        appstoreplatforms::from(version ? std::optional<QString>(version->platform()) : std::nullopt);
+    const auto platform = appstoreplatforms::from(version ? std::optional<QString>(version->platform()) : std::nullopt);
     const auto label = [](ScreenshotDisplayType type) {
         switch (type) {
         case ScreenshotDisplayType::APP_IPHONE_67: return tr("Create for iPhone");

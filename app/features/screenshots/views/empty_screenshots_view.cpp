@@ -24,8 +24,8 @@ EmptyScreenshotsView::EmptyScreenshotsView(QWidget *parent)
                                     theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto *title = kit::makeLabel(tr("No screenshots uploaded"), TextStyle::Title2, theme::color(ColorRole::SecondaryText),
-                                 this, QFont::Medium);
+    auto *title = kit::makeLabel(tr("No screenshots uploaded"), TextStyle::Title2,
+                                 theme::color(ColorRole::SecondaryText), this, QFont::Medium);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *line = kit::makeLabel(tr("Upload screenshots to show your app in action"), TextStyle::Body,

@@ -89,7 +89,9 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(card, 14, 14);
     if (m_available) {
-        const QColor border = selected ? c(ColorRole::Blue, 0.3) : m_hovered ? c(ColorRole::Blue, 0.2) : Qt::transparent;
+        const QColor border = selected    ? c(ColorRole::Blue, 0.3)
+                              : m_hovered ? c(ColorRole::Blue, 0.2)
+                                          : Qt::transparent;
         const qreal width = selected ? 2 : 1;
         painter.setPen(QPen(border, width));
         painter.setBrush(Qt::NoBrush);
@@ -115,8 +117,9 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     }
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(tile, 12, 12);
-    const QColor symbolColor = selected ? QColor(Qt::white)
-                                        : (m_available ? c(ColorRole::PrimaryText, 0.7) : c(ColorRole::SecondaryText, 0.6));
+    const QColor symbolColor = selected
+                                   ? QColor(Qt::white)
+                                   : (m_available ? c(ColorRole::PrimaryText, 0.7) : c(ColorRole::SecondaryText, 0.6));
     const QRectF symbol(tile.center().x() - 11, tile.center().y() - 11, 22, 22);
     painter.drawPixmap(symbol.toRect(), Symbols::pixmap(displaytypes::symbolName(m_displayType), QSize(22, 22),
                                                         symbolColor, devicePixelRatioF()));
@@ -125,7 +128,8 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     const qreal textLeft = tile.right() + 16;
     QFont nameFont = kit::font(TextStyle::Body, QFont::DemiBold);
     painter.setFont(nameFont);
-    painter.setPen(selected ? c(ColorRole::Blue) : (m_available ? c(ColorRole::PrimaryText) : c(ColorRole::SecondaryText)));
+    painter.setPen(selected ? c(ColorRole::Blue)
+                            : (m_available ? c(ColorRole::PrimaryText) : c(ColorRole::SecondaryText)));
     const QFontMetricsF nameMetrics(nameFont);
     const QRectF nameRect(textLeft, card.center().y() - 20, nameMetrics.horizontalAdvance(text()) + 2, 20);
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -149,11 +153,11 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? c(ColorRole::Blue, 0.1) : kit::quaternaryFill(0.3));
         painter.drawRoundedRect(capsule, 9, 9);
-        painter.drawPixmap(QRectF(capsule.left() + 6, capsule.center().y() - 5, 10, 10).toRect(),
-                           Symbols::pixmap(m_available ? QStringLiteral("rectangle") : QStringLiteral("rectangle.dashed"),
-                                           QSize(10, 10),
-                                           m_available ? c(ColorRole::SecondaryText) : c(ColorRole::SecondaryText, 0.5),
-                                           devicePixelRatioF()));
+        painter.drawPixmap(
+            QRectF(capsule.left() + 6, capsule.center().y() - 5, 10, 10).toRect(),
+            Symbols::pixmap(m_available ? QStringLiteral("rectangle") : QStringLiteral("rectangle.dashed"),
+                            QSize(10, 10), m_available ? c(ColorRole::SecondaryText) : c(ColorRole::SecondaryText, 0.5),
+                            devicePixelRatioF()));
         painter.setFont(dimFont);
         painter.setPen(!m_available ? c(ColorRole::SecondaryText, 0.5)
                                     : (selected ? c(ColorRole::Blue, 0.8) : c(ColorRole::SecondaryText)));
@@ -173,14 +177,16 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
         painter.setPen(selected ? Qt::NoPen : QPen(c(ColorRole::SecondaryText, 0.3), 2));
         painter.drawEllipse(markCentre, r - 1, r - 1);
         if (selected)
-            painter.drawPixmap(QRectF(markCentre.x() - 7, markCentre.y() - 7, 14, 14).toRect(),
-                               Symbols::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white, devicePixelRatioF()));
+            painter.drawPixmap(
+                QRectF(markCentre.x() - 7, markCentre.y() - 7, 14, 14).toRect(),
+                Symbols::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white, devicePixelRatioF()));
     } else {
         painter.setBrush(c(ColorRole::Blue, 0.1));
         painter.setPen(QPen(c(ColorRole::Blue, 0.3), 2));
         painter.drawEllipse(markCentre, r - 1, r - 1);
-        painter.drawPixmap(QRectF(markCentre.x() - 6, markCentre.y() - 6, 12, 12).toRect(),
-                           Symbols::pixmap(QStringLiteral("plus"), QSize(12, 12), c(ColorRole::Blue), devicePixelRatioF()));
+        painter.drawPixmap(
+            QRectF(markCentre.x() - 6, markCentre.y() - 6, 12, 12).toRect(),
+            Symbols::pixmap(QStringLiteral("plus"), QSize(12, 12), c(ColorRole::Blue), devicePixelRatioF()));
     }
 }
 

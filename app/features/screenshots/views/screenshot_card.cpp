@@ -32,8 +32,8 @@ QPainterPath rounded(const QRectF &rect, qreal radius)
 } // namespace
 
 ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
-                               std::function<void()> onDelete, std::function<void()> onRetry,
-                               AppIconLoader *thumbnails, QWidget *parent)
+                               std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
+                               QWidget *parent)
     : QWidget(parent)
     , m_screenshot(std::move(screenshot))
     , m_layout(cardLayout)
@@ -325,8 +325,8 @@ void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
     painter.fillRect(rect, c(ColorRole::ControlBackground));
     const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
     const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
-    const QSizeF size = QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio
-                                                                        : Qt::KeepAspectRatioByExpanding);
+    const QSizeF size =
+        QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
     painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
 }
@@ -391,7 +391,8 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.translate(iconCentre);
         if (m_spinTimer && !m_screenshot->isUploading())
             painter.rotate(m_angle);
-        painter.drawPixmap(QRect(-18, -18, 36, 36), Symbols::pixmap(symbol, QSize(36, 36), Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(QRect(-18, -18, 36, 36),
+                           Symbols::pixmap(symbol, QSize(36, 36), Qt::white, devicePixelRatioF()));
         painter.restore();
         painter.setFont(kit::font(TextStyle::Callout, QFont::Medium));
         const QRectF label(rect.left(), iconCentre.y() + 24, rect.width(), 20);
@@ -405,7 +406,8 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.setBrush(QColor(255, 255, 255, 70));
         painter.drawRoundedRect(track, 2, 2);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2, 2);
+        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2,
+                                2);
         return;
     }
 
@@ -465,8 +467,9 @@ void ScreenshotCard::paintInfoPanel(QPainter &painter, const QRectF &rect)
     painter.setFont(kit::font(TextStyle::Caption, QFont::Medium));
     painter.setPen(c(ColorRole::PrimaryText));
     const QRectF nameRect(panel.left() + 12, panel.top() + 6, panel.width() - 24, 16);
-    painter.drawText(nameRect, Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(m_screenshot->fileName(), Qt::ElideMiddle, int(nameRect.width())));
+    painter.drawText(
+        nameRect, Qt::AlignCenter,
+        painter.fontMetrics().elidedText(m_screenshot->fileName(), Qt::ElideMiddle, int(nameRect.width())));
     if (line.isEmpty())
         return;
     painter.setFont(kit::font(TextStyle::Caption2));

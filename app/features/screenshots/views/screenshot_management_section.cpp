@@ -26,16 +26,18 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto *header = new kit::SectionHeader(QString(), QStringLiteral("photo.stack"), theme::color(ColorRole::Blue), this);
+    auto *header =
+        new kit::SectionHeader(QString(), QStringLiteral("photo.stack"), theme::color(ColorRole::Blue), this);
     m_title = header->findChild<QLabel *>(QStringLiteral("title"));
     column->addWidget(header);
 
     m_failureBar = new QWidget(this);
     m_failureBar->setObjectName(QStringLiteral("failureBar"));
     m_failureBar->setAttribute(Qt::WA_StyledBackground);
-    m_failureBar->setStyleSheet(QStringLiteral("#failureBar { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                    .arg(theme::withOpacity(theme::color(ColorRole::Red), 0.08).name(QColor::HexArgb),
-                                         theme::withOpacity(theme::color(ColorRole::Red), 0.3).name(QColor::HexArgb)));
+    m_failureBar->setStyleSheet(
+        QStringLiteral("#failureBar { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme::withOpacity(theme::color(ColorRole::Red), 0.08).name(QColor::HexArgb),
+                 theme::withOpacity(theme::color(ColorRole::Red), 0.3).name(QColor::HexArgb)));
     auto *bar = new QHBoxLayout(m_failureBar);
     bar->setContentsMargins(12, 8, 8, 8);
     auto *icon = new QLabel(m_failureBar);

@@ -44,24 +44,26 @@ struct ScreenshotFixture : AscFixture {
     {
         QJsonArray list;
         for (const QString &id : screenshotIds) {
-            list.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")}, {QStringLiteral("id"), id}});
-            server->put(QStringLiteral("appScreenshots"), id,
-                        QJsonObject{{QStringLiteral("fileName"), id + QStringLiteral(".png")},
-                                    {QStringLiteral("assetToken"), QStringLiteral("token-") + id},
-                                    {QStringLiteral("imageAsset"),
-                                     QJsonObject{{QStringLiteral("templateUrl"),
-                                                  QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
-                                                 {QStringLiteral("width"), 1290},
-                                                 {QStringLiteral("height"), 2796}}},
-                                    {QStringLiteral("assetDeliveryState"),
-                                     QJsonObject{{QStringLiteral("state"), QStringLiteral("COMPLETE")}}}},
-                        to(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"), setId));
+            list.append(
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")}, {QStringLiteral("id"), id}});
+            server->put(
+                QStringLiteral("appScreenshots"), id,
+                QJsonObject{{QStringLiteral("fileName"), id + QStringLiteral(".png")},
+                            {QStringLiteral("assetToken"), QStringLiteral("token-") + id},
+                            {QStringLiteral("imageAsset"),
+                             QJsonObject{{QStringLiteral("templateUrl"),
+                                          QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
+                                         {QStringLiteral("width"), 1290},
+                                         {QStringLiteral("height"), 2796}}},
+                            {QStringLiteral("assetDeliveryState"),
+                             QJsonObject{{QStringLiteral("state"), QStringLiteral("COMPLETE")}}}},
+                to(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"), setId));
         }
         QJsonObject relationships = to(QStringLiteral("appStoreVersionLocalization"),
                                        QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-en"));
         relationships.insert(QStringLiteral("appScreenshots"), QJsonObject{{QStringLiteral("data"), list}});
-        server->put(QStringLiteral("appScreenshotSets"), setId, QJsonObject{{QStringLiteral("screenshotDisplayType"), type}},
-                    relationships);
+        server->put(QStringLiteral("appScreenshotSets"), setId,
+                    QJsonObject{{QStringLiteral("screenshotDisplayType"), type}}, relationships);
     }
 
     // A PNG of noise (so it does not compress to almost nothing).

@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
                                               {QColor(0xe0, 0x7b, 0x2b), QStringLiteral("Alerts")}};
     std::map<std::string, std::string> jpegs;
     for (qsizetype i = 0; i < looks.size(); ++i)
-        jpegs["/s" + std::to_string(i + 1) + "/300x400bb.jpg"] = screenshotJpeg(looks[i].first, looks[i].second).toStdString();
+        jpegs["/s" + std::to_string(i + 1) + "/300x400bb.jpg"] =
+            screenshotJpeg(looks[i].first, looks[i].second).toStdString();
     images.Get(".*", [&](const httplib::Request &request, httplib::Response &response) {
         const auto found = jpegs.find(request.path);
         if (found == jpegs.end()) {
@@ -148,16 +149,18 @@ int main(int argc, char *argv[])
     screen.resize(1400, 1500);
     screen.show();
 
-    (void)QTest::qWaitFor([&] { return screen.editor() && !screen.appScreenshots()->isLoadingAvailableTypes(); }, 10000);
+    (void)QTest::qWaitFor([&] { return screen.editor() && !screen.appScreenshots()->isLoadingAvailableTypes(); },
+                          10000);
     QTest::qWait(800);
     grab(&screen, folder, QStringLiteral("01-loaded.png"));
 
     // Two files dropped: hold the service back a little so the upload can be seen.
     f.server->setLatency(std::chrono::milliseconds(1200), QStringLiteral("/v1/appScreenshots"));
     ScreenshotsGrid *grid = screen.editor()->management()->grid();
-    drop(grid->addCard(),
-         {phoneShot(f.files.filePath(QStringLiteral("widgets.png")), QColor(0x8e, 0x44, 0xad), QStringLiteral("Widgets")),
-          phoneShot(f.files.filePath(QStringLiteral("settings.png")), QColor(0x16, 0xa0, 0x85), QStringLiteral("Settings"))});
+    drop(grid->addCard(), {phoneShot(f.files.filePath(QStringLiteral("widgets.png")), QColor(0x8e, 0x44, 0xad),
+                                     QStringLiteral("Widgets")),
+                           phoneShot(f.files.filePath(QStringLiteral("settings.png")), QColor(0x16, 0xa0, 0x85),
+                                     QStringLiteral("Settings"))});
     QTest::qWait(400);
     qInfo("after drop: %d entries, message: %s", int(screen.appScreenshots()->screenshots.wrappedValue().size()),
           qPrintable(screen.editor()->management()->failureMessage()));

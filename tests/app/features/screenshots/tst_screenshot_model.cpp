@@ -45,24 +45,33 @@ private slots:
         QTest::addColumn<QString>("displayName");
         QTest::addColumn<ScreenshotPlatform>("platform");
         QTest::addColumn<QString>("sizes");
-        QTest::newRow("iPhone 6.7") << "APP_IPHONE_67" << "iPhone 6.7\""
+        QTest::newRow("iPhone 6.7") << "APP_IPHONE_67"
+                                    << "iPhone 6.7\""
                                     << "iPhone 6.7\" (iPhone 15 Pro Max, 14 Pro Max, 13 Pro Max, 12 Pro Max)"
                                     << ScreenshotPlatform::iPhone << "1290x2796 2796x1290";
-        QTest::newRow("iPad Pro 11 has no generation") << "APP_IPAD_PRO_3GEN_11" << "iPad Pro 11\""
-                                                       << "iPad Pro 11\" (3rd gen)" << ScreenshotPlatform::iPad
-                                                       << "1668x2388 2388x1668";
+        QTest::newRow("iPad Pro 11 has no generation")
+            << "APP_IPAD_PRO_3GEN_11"
+            << "iPad Pro 11\""
+            << "iPad Pro 11\" (3rd gen)" << ScreenshotPlatform::iPad << "1668x2388 2388x1668";
         QTest::newRow("its iMessage twin has one")
-            << "IMESSAGE_APP_IPAD_PRO_3GEN_11" << "iMessage - iPad Pro 11\" (3rd gen)"
+            << "IMESSAGE_APP_IPAD_PRO_3GEN_11"
+            << "iMessage - iPad Pro 11\" (3rd gen)"
             << "iMessage App - iPad Pro 11\" (3rd gen)" << ScreenshotPlatform::iPad << "1668x2388 2388x1668";
-        QTest::newRow("Mac") << "APP_DESKTOP" << "Mac" << "Mac Desktop" << ScreenshotPlatform::mac
-                             << "2880x1800 1280x800 1440x900 2560x1600";
-        QTest::newRow("Watch Series 10") << "APP_WATCH_SERIES_10" << "Watch Series 10" << "Apple Watch Series 10"
-                                         << ScreenshotPlatform::appleWatch << "414x502 484x576";
+        QTest::newRow("Mac") << "APP_DESKTOP"
+                             << "Mac"
+                             << "Mac Desktop" << ScreenshotPlatform::mac << "2880x1800 1280x800 1440x900 2560x1600";
+        QTest::newRow("Watch Series 10") << "APP_WATCH_SERIES_10"
+                                         << "Watch Series 10"
+                                         << "Apple Watch Series 10" << ScreenshotPlatform::appleWatch
+                                         << "414x502 484x576";
         QTest::newRow("iPad 9.7 both ways at two resolutions")
-            << "APP_IPAD_97" << "iPad 9.7\"" << "iPad 9.7\" (iPad, iPad Air 1st/2nd gen, iPad Pro 9.7\")"
-            << ScreenshotPlatform::iPad << "1024x768 768x1024 2048x1536 1536x2048";
-        QTest::newRow("Vision Pro") << "APP_APPLE_VISION_PRO" << "Vision Pro" << "Apple Vision Pro"
-                                    << ScreenshotPlatform::appleVision << "1920x1080 2560x1440";
+            << "APP_IPAD_97"
+            << "iPad 9.7\""
+            << "iPad 9.7\" (iPad, iPad Air 1st/2nd gen, iPad Pro 9.7\")" << ScreenshotPlatform::iPad
+            << "1024x768 768x1024 2048x1536 1536x2048";
+        QTest::newRow("Vision Pro") << "APP_APPLE_VISION_PRO"
+                                    << "Vision Pro"
+                                    << "Apple Vision Pro" << ScreenshotPlatform::appleVision << "1920x1080 2560x1440";
     }
     void displayTypes()
     {
@@ -104,15 +113,20 @@ private slots:
         QTest::addColumn<QString>("defaults");
         QTest::newRow("IOS any case") << std::optional<QString>(QStringLiteral("iOs")) << "iOS"
                                       << "APP_IPHONE_67 APP_IPAD_PRO_3GEN_129";
-        QTest::newRow("mac_os") << std::optional<QString>(QStringLiteral("mac_os")) << "macOS" << "APP_DESKTOP";
-        QTest::newRow("macOS") << std::optional<QString>(QStringLiteral("macOS")) << "macOS" << "APP_DESKTOP";
-        QTest::newRow("TV_OS is not a store platform")
-            << std::optional<QString>(QStringLiteral("tv_os")) << "" << "APP_APPLE_TV";
-        QTest::newRow("VISION_OS") << std::optional<QString>(QStringLiteral("VISION_OS")) << "" << "APP_IPHONE_67";
+        QTest::newRow("mac_os") << std::optional<QString>(QStringLiteral("mac_os")) << "macOS"
+                                << "APP_DESKTOP";
+        QTest::newRow("macOS") << std::optional<QString>(QStringLiteral("macOS")) << "macOS"
+                               << "APP_DESKTOP";
+        QTest::newRow("TV_OS is not a store platform") << std::optional<QString>(QStringLiteral("tv_os")) << ""
+                                                       << "APP_APPLE_TV";
+        QTest::newRow("VISION_OS") << std::optional<QString>(QStringLiteral("VISION_OS")) << ""
+                                   << "APP_IPHONE_67";
         QTest::newRow("visionOS") << std::optional<QString>(QStringLiteral("visionOS")) << "visionOS"
                                   << "APP_IPHONE_67";
-        QTest::newRow("empty") << std::optional<QString>(QString()) << "" << "APP_IPHONE_67";
-        QTest::newRow("none") << std::optional<QString>() << "" << "APP_IPHONE_67 APP_IPAD_PRO_3GEN_129";
+        QTest::newRow("empty") << std::optional<QString>(QString()) << ""
+                               << "APP_IPHONE_67";
+        QTest::newRow("none") << std::optional<QString>() << ""
+                              << "APP_IPHONE_67 APP_IPAD_PRO_3GEN_129";
     }
     void storePlatform()
     {
@@ -174,7 +188,8 @@ private slots:
     {
         QCOMPARE(withAsset(1, 1, T::APP_IPHONE_67, QStringLiteral("https://x/{w}/{h}.{f}"))->thumbnailURL(),
                  QStringLiteral("https://x/300/400.jpg"));
-        QCOMPARE(withAsset(1, 1, T::APP_IPHONE_67, QStringLiteral("{w}-{w}"))->thumbnailURL(), QStringLiteral("300-300"));
+        QCOMPARE(withAsset(1, 1, T::APP_IPHONE_67, QStringLiteral("{w}-{w}"))->thumbnailURL(),
+                 QStringLiteral("300-300"));
         QCOMPARE(withAsset(1, 1, T::APP_IPHONE_67, QStringLiteral("https://x/a.png"))->thumbnailURL(),
                  QStringLiteral("https://x/a.png"));
         QCOMPARE(withAsset(1290, 2796)->orientation(), ImageOrientation::portrait);
@@ -200,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("known code wins") << "IMAGE_TOO_LARGE" << "whatever" << "Image file size exceeds 10MB limit";
-        QTest::newRow("unknown with text") << "NEW_CODE" << "Service words" << "Service words";
-        QTest::newRow("unknown without text") << "NEW_CODE" << "" << "Screenshot validation error";
-        QTest::newRow("lower case is unknown") << "image_too_large" << "" << "Screenshot validation error";
+        QTest::newRow("known code wins") << "IMAGE_TOO_LARGE"
+                                         << "whatever"
+                                         << "Image file size exceeds 10MB limit";
+        QTest::newRow("unknown with text") << "NEW_CODE"
+                                           << "Service words"
+                                           << "Service words";
+        QTest::newRow("unknown without text") << "NEW_CODE"
+                                              << ""
+                                              << "Screenshot validation error";
+        QTest::newRow("lower case is unknown") << "image_too_large"
+                                               << ""
+                                               << "Screenshot validation error";
     }
     void assetErrorTexts()
     {
@@ -234,9 +257,11 @@ private slots:
             QFAIL("accepted a size the display type does not take");
         } catch (const ScreenshotValidationError &error) {
             QCOMPARE(error.description(),
-                     QStringLiteral("Invalid screenshot dimensions 1284\u00d72778. Expected: 1290\u00d72796, 2796\u00d71290"));
+                     QStringLiteral(
+                         "Invalid screenshot dimensions 1284\u00d72778. Expected: 1290\u00d72796, 2796\u00d71290"));
         }
-        QVERIFY_THROWS_EXCEPTION(ScreenshotValidationError, inState(ScreenshotUploadState::completed)->validateImageAsset());
+        QVERIFY_THROWS_EXCEPTION(ScreenshotValidationError,
+                                 inState(ScreenshotUploadState::completed)->validateImageAsset());
     }
 
     void readiness_data()
@@ -251,12 +276,12 @@ private slots:
         QTest::newRow("two completed") << "cc" << true << int(vantro::ValidationSeverity::info)
                                        << "Add more screenshots for better conversion";
         QTest::newRow("three completed") << "ccc" << true << int(vantro::ValidationSeverity::none) << "";
-        QTest::newRow("two of three failed") << "fcf" << false << int(vantro::ValidationSeverity::error)
-                                             << "2 screenshot(s) failed to upload";
+        QTest::newRow("two of three failed")
+            << "fcf" << false << int(vantro::ValidationSeverity::error) << "2 screenshot(s) failed to upload";
         QTest::newRow("one uploading") << "cucc" << false << int(vantro::ValidationSeverity::warning)
                                        << "1 screenshot(s) still uploading";
-        QTest::newRow("failure before upload") << "fu" << false << int(vantro::ValidationSeverity::error)
-                                               << "1 screenshot(s) failed to upload";
+        QTest::newRow("failure before upload")
+            << "fu" << false << int(vantro::ValidationSeverity::error) << "1 screenshot(s) failed to upload";
         QTest::newRow("three pending") << "ppp" << true << int(vantro::ValidationSeverity::none) << "";
     }
     void readiness()
@@ -280,7 +305,8 @@ private slots:
         if (states == u"c") {
             QVERIFY(result.actionGuidance());
             QCOMPARE(result.actionGuidance()->primaryAction.type.items().size(), 4);
-            QCOMPARE(result.businessReason(), QStringLiteral("Apps with 4-6 screenshots see 25% higher download rates"));
+            QCOMPARE(result.businessReason(),
+                     QStringLiteral("Apps with 4-6 screenshots see 25% higher download rates"));
             QCOMPARE(ScreenshotValidationService::validationMessage(list), std::nullopt);
         }
         QCOMPARE(ScreenshotValidationService::areAllUploaded(list),
@@ -299,7 +325,8 @@ private slots:
         QTest::newRow("iPhone 800") << ScreenshotPlatform::iPhone << "APP_IPHONE_67" << 800.0 << 3 << iphone << 480.0;
         QTest::newRow("iPhone 1200") << ScreenshotPlatform::iPhone << "APP_IPHONE_67" << 1200.0 << 4 << iphone << 480.0;
         QTest::newRow("iPhone 300") << ScreenshotPlatform::iPhone << "APP_IPHONE_67" << 300.0 << 1 << iphone << 480.0;
-        QTest::newRow("iPad 800") << ScreenshotPlatform::iPad << "APP_IPAD_PRO_3GEN_129" << 800.0 << 2 << 315.0 << 420.0;
+        QTest::newRow("iPad 800") << ScreenshotPlatform::iPad << "APP_IPAD_PRO_3GEN_129" << 800.0 << 2 << 315.0
+                                  << 420.0;
         QTest::newRow("iPad 1400") << ScreenshotPlatform::iPad << "APP_IPAD_PRO_3GEN_129" << 1400.0 << 4 << 315.0
                                    << 420.0;
         QTest::newRow("Mac 800") << ScreenshotPlatform::mac << "APP_DESKTOP" << 800.0 << 2 << 366.0 << 228.75;
@@ -308,13 +335,13 @@ private slots:
         QTest::newRow("TV 800") << ScreenshotPlatform::appleTv << "APP_APPLE_TV" << 800.0 << 2 << 372.0 << 160.0;
         QTest::newRow("Watch 800") << ScreenshotPlatform::appleWatch << "APP_WATCH_ULTRA" << 800.0 << 6 << 110.0
                                    << 132.0;
-        QTest::newRow("Vision 800") << ScreenshotPlatform::appleVision << "APP_APPLE_VISION_PRO" << 800.0 << 3
-                                    << 180.0 << 135.0;
+        QTest::newRow("Vision 800") << ScreenshotPlatform::appleVision << "APP_APPLE_VISION_PRO" << 800.0 << 3 << 180.0
+                                    << 135.0;
         QTest::newRow("unknown 800") << ScreenshotPlatform::unknown << "APP_IPHONE_67" << 800.0 << 4 << 160.0 << 224.0;
-        QTest::newRow("platform decides the rule") << ScreenshotPlatform::iPhone << "APP_DESKTOP" << 800.0 << 2
-                                                   << 330.0 << 206.25;
-        QTest::newRow("narrower than the minimum") << ScreenshotPlatform::mac << "APP_DESKTOP" << 100.0 << 1 << 600.0
-                                                   << 375.0;
+        QTest::newRow("platform decides the rule")
+            << ScreenshotPlatform::iPhone << "APP_DESKTOP" << 800.0 << 2 << 330.0 << 206.25;
+        QTest::newRow("narrower than the minimum")
+            << ScreenshotPlatform::mac << "APP_DESKTOP" << 100.0 << 1 << 600.0 << 375.0;
     }
     void layout()
     {
@@ -337,8 +364,9 @@ private slots:
         using S = DeviceTypeSelectionService;
         QVERIFY(S::isPlatformAvailable(ScreenshotPlatform::appleWatch, {T::APP_WATCH_SERIES_3}));
         QVERIFY(!S::isPlatformAvailable(ScreenshotPlatform::unknown, displaytypes::all()));
-        QCOMPARE(S::availablePlatforms({T::APP_DESKTOP, T::APP_IPAD_97, T::APP_IPHONE_35}),
-                 (QList<ScreenshotPlatform>{ScreenshotPlatform::iPhone, ScreenshotPlatform::iPad, ScreenshotPlatform::mac}));
+        QCOMPARE(
+            S::availablePlatforms({T::APP_DESKTOP, T::APP_IPAD_97, T::APP_IPHONE_35}),
+            (QList<ScreenshotPlatform>{ScreenshotPlatform::iPhone, ScreenshotPlatform::iPad, ScreenshotPlatform::mac}));
         QCOMPARE(S::firstDisplayTypeToSelect({T::APP_IPHONE_61, T::APP_IPHONE_65}, T::APP_IPAD_97,
                                              ScreenshotPlatform::iPhone),
                  T::APP_IPHONE_65);
@@ -350,9 +378,11 @@ private slots:
         QCOMPARE(S::platformToAutoSelect({T::APP_DESKTOP, T::APP_IPHONE_67}, ScreenshotPlatform::iPhone), std::nullopt);
         QCOMPARE(S::sortedDisplayTypes({T::APP_IPHONE_67, T::APP_IPAD_105, T::APP_DESKTOP}),
                  (QList<T>{T::APP_DESKTOP, T::APP_IPAD_105, T::APP_IPHONE_67}));
-        QCOMPARE(S::requiredDisplayTypes(std::nullopt), (QList<T>{T::APP_IPHONE_67, T::APP_DESKTOP, T::APP_IPAD_PRO_3GEN_129}));
+        QCOMPARE(S::requiredDisplayTypes(std::nullopt),
+                 (QList<T>{T::APP_IPHONE_67, T::APP_DESKTOP, T::APP_IPAD_PRO_3GEN_129}));
         QCOMPARE(S::platforms({T::APP_IPHONE_67, T::APP_APPLE_TV, T::APP_DESKTOP}),
-                 (QList<ScreenshotPlatform>{ScreenshotPlatform::appleTv, ScreenshotPlatform::mac, ScreenshotPlatform::iPhone}));
+                 (QList<ScreenshotPlatform>{ScreenshotPlatform::appleTv, ScreenshotPlatform::mac,
+                                            ScreenshotPlatform::iPhone}));
     }
 
     void dragMoves_data()

@@ -15,7 +15,7 @@ class TestScreenshotRepository : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fixtures::ScreenshotFixture> fixture;
-        int sleeps = 0;
+    int sleeps = 0;
     bool otherPause = false;
 
     std::shared_ptr<AppStoreConnectAppScreenshotsRepository> repository()
@@ -51,18 +51,20 @@ private slots:
 
     void loadsTheSetsOfALocalization()
     {
-        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s2"), QStringLiteral("s1")});
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                        {QStringLiteral("s2"), QStringLiteral("s1")});
         fixture->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {QStringLiteral("s3")});
         fixture->putSet(QStringLiteral("set-odd"), QStringLiteral("APP_FUTURE_DEVICE"), {});
         fixture->server->put(QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
-                                  {QStringLiteral("id"), QStringLiteral("bare")}});
+                                         {QStringLiteral("id"), QStringLiteral("bare")}});
         fixture->putSet(QStringLiteral("set-mac"), QStringLiteral("APP_DESKTOP"), {});
         QJsonObject macSet = *fixture->server->resource(QStringLiteral("appScreenshotSets"), QStringLiteral("set-mac"));
         QJsonObject relationships = macSet.value(QStringLiteral("relationships")).toObject();
-        relationships.insert(QStringLiteral("appScreenshots"),
-                             QJsonObject{{QStringLiteral("data"),
-                                          QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
-                                                                 {QStringLiteral("id"), QStringLiteral("bare")}}}}});
+        relationships.insert(
+            QStringLiteral("appScreenshots"),
+            QJsonObject{{QStringLiteral("data"),
+                         QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
+                                                {QStringLiteral("id"), QStringLiteral("bare")}}}}});
         macSet.insert(QStringLiteral("relationships"), relationships);
         fixture->server->put(macSet);
 
@@ -91,8 +93,8 @@ private slots:
     void uploadsInPartsWithoutTheServiceToken()
     {
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1")});
-        fixture->server->setDeliveryStates({QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("UPLOAD_COMPLETE"),
-                                     QStringLiteral("COMPLETE")});
+        fixture->server->setDeliveryStates(
+            {QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")});
         const QUrl file = fixture->pngFile(QStringLiteral("home.png"), 260, 300);
         QFile bytes(file.toLocalFile());
         QVERIFY(bytes.open(QIODevice::ReadOnly));
@@ -132,7 +134,8 @@ private slots:
         QCOMPARE(uploaded->imageAsset()->height, 300);
         QCOMPARE(uploaded->assetToken(), QStringLiteral("token-") + *uploaded->serverId());
         // The new screenshot is last in its set.
-        const AppScreenshotList listed = testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        const AppScreenshotList listed =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
         QCOMPARE(listed.last()->serverId(), uploaded->serverId());
     }
 
@@ -146,19 +149,20 @@ private slots:
         QTest::addColumn<int>("gets");
         QTest::addColumn<int>("pauses");
         const QStringList none;
-        QTest::newRow("part refused with 403") << none << 403 << QByteArray("Request has expired")
-                                               << int(ScreenshotUploadError::Kind::uploadFailed)
-                                               << "Upload failed: Request has expired" << 0 << 0;
+        QTest::newRow("part refused with 403")
+            << none << 403 << QByteArray("Request has expired") << int(ScreenshotUploadError::Kind::uploadFailed)
+            << "Upload failed: Request has expired" << 0 << 0;
         QTest::newRow("part refused, body not UTF-8")
             << none << 500 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Unknown error" << 0 << 0;
-        QTest::newRow("processing FAILED") << QStringList{QStringLiteral("FAILED")} << 0 << QByteArray()
-                                           << int(ScreenshotUploadError::Kind::processingFailed)
-                                           << "App Store Connect processing failed: The image dimensions are not allowed"
-                                           << 1 << 0;
+        QTest::newRow("processing FAILED")
+            << QStringList{QStringLiteral("FAILED")} << 0 << QByteArray()
+            << int(ScreenshotUploadError::Kind::processingFailed)
+            << "App Store Connect processing failed: The image dimensions are not allowed" << 1 << 0;
         QTest::newRow("AWAITING_UPLOAD after the commit")
             << QStringList{QStringLiteral("AWAITING_UPLOAD")} << 0 << QByteArray()
-            << int(ScreenshotUploadError::Kind::unexpectedState) << "Unexpected upload state: AWAITING_UPLOAD" << 1 << 0;
+            << int(ScreenshotUploadError::Kind::unexpectedState) << "Unexpected upload state: AWAITING_UPLOAD" << 1
+            << 0;
         QTest::newRow("never processed") << QStringList{QStringLiteral("UPLOAD_COMPLETE")} << 0 << QByteArray()
                                          << int(ScreenshotUploadError::Kind::processingTimeout)
                                          << "Upload processing timed out. Please check App Store Connect." << 30 << 29;
@@ -179,8 +183,8 @@ private slots:
             fixture->uploads.failNext(partStatus, partBody);
         auto repo = repository();
         try {
-            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"), 20, 20)), T::APP_IPHONE_67,
-                                                    QStringLiteral("loc-en"), nullptr));
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"), 20, 20)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
             QFAIL("the upload succeeded");
         } catch (const ScreenshotUploadError &error) {
             QTEST(int(error.kind()), "kind");
@@ -196,14 +200,14 @@ private slots:
         auto repo = repository();
         auto remote = std::make_shared<AppScreenshot>(QStringLiteral("x"), QStringLiteral("x.png"), std::nullopt,
                                                       T::APP_IPHONE_67);
-        QVERIFY_THROWS_EXCEPTION(ScreenshotUploadError,
-                                 testing::waitFor(repo->uploadScreenshot(remote, T::APP_IPHONE_67,
-                                                                         QStringLiteral("loc-en"), nullptr)));
+        QVERIFY_THROWS_EXCEPTION(
+            ScreenshotUploadError,
+            testing::waitFor(repo->uploadScreenshot(remote, T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr)));
         QVERIFY(fixture->server->requests().isEmpty());
 
         try {
-            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("b.png"), 10, 10)), T::APP_IPHONE_67,
-                                                    QStringLiteral("loc-en"), nullptr));
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("b.png"), 10, 10)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
             QFAIL("uploaded into a set that does not exist");
         } catch (const ScreenshotUploadError &error) {
             QCOMPARE(error.kind(), ScreenshotUploadError::Kind::screenshotSetNotFound);
@@ -216,19 +220,21 @@ private slots:
     void reorderSendsTheServerIdsInOrder()
     {
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
-                 {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+                        {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
         auto repo = repository();
         AppScreenshotList list = testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
         std::reverse(list.begin(), list.end());
         list.insert(1, local(fixture->rawFile(QStringLiteral("new.png"), "x")));
         testing::waitFor(repo->reorderScreenshots(list, T::APP_IPHONE_67, QStringLiteral("loc-en")));
-        const auto patch = fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).first();
+        const auto patch =
+            fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).first();
         QCOMPARE(patch.path, QStringLiteral("/v1/appScreenshotSets/set-iphone/relationships/appScreenshots"));
         QStringList ids;
         for (const QJsonValue &item : patch.body.toObject()[u"data"].toArray())
             ids.append(item.toObject()[u"id"].toString());
         QCOMPARE(ids, (QStringList{QStringLiteral("s3"), QStringLiteral("s2"), QStringLiteral("s1")}));
-        const AppScreenshotList reloaded = testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        const AppScreenshotList reloaded =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
         QCOMPARE(reloaded.first()->serverId(), QStringLiteral("s3"));
 
         QVERIFY_THROWS_EXCEPTION(ScreenshotUploadError, testing::waitFor(repo->reorderScreenshots(
@@ -250,9 +256,11 @@ private slots:
 
     void deletesAndFetchesLocalizations()
     {
-        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1"), QStringLiteral("s2")});
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                        {QStringLiteral("s1"), QStringLiteral("s2")});
         auto repo = repository();
-        const AppScreenshotList list = testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        const AppScreenshotList list =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
         testing::waitFor(repo->deleteScreenshot(*list.first()->serverId()));
         QCOMPARE(testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en"))).size(), 1);
         QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(repo->deleteScreenshot(QStringLiteral("missing"))));
@@ -261,7 +269,8 @@ private slots:
         const auto localizations = testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1")));
         QCOMPARE(localizations.size(), 1);
         QCOMPARE(localizations.first().attributes->locale, QStringLiteral("en-US"));
-        fixture->server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations"), 500);
+        fixture->server->failNext(QStringLiteral("GET"),
+                                  QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations"), 500);
         QVERIFY(testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1"))).isEmpty());
     }
 };

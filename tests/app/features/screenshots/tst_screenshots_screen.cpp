@@ -89,7 +89,8 @@ private slots:
     {
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
-        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1"), QStringLiteral("s2")});
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2")});
         f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {});
         analytics = {};
     }
@@ -307,8 +308,8 @@ private slots:
         // Another app reloads; clearing the selection shows the empty view.
         const int events = int(analytics.events().size());
         auto other = std::make_shared<AppStore::App>(
-            QStringLiteral("app-2"), QStringLiteral("Other"), QStringLiteral("com.example.other"), QStringLiteral("SKU2"),
-            QStringLiteral("en-US"), std::nullopt, entity->app()->appInfo(), nullptr,
+            QStringLiteral("app-2"), QStringLiteral("Other"), QStringLiteral("com.example.other"),
+            QStringLiteral("SKU2"), QStringLiteral("en-US"), std::nullopt, entity->app()->appInfo(), nullptr,
             QList<AppStore::AppStoreVersionPtr>{fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))});
         state->setSelectedApp(entity->app());
         QCOMPARE(screen->appScreenshots(), entity); // the same app again: no reload
