@@ -2,6 +2,7 @@
 
 #include "app_screenshots_standalone_view.h"
 #include "app_store_connect_settings_view.h"
+#include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 
@@ -20,9 +21,9 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
+    case SidebarItem::appInformation: return new AppStoreInformationView(environment);
     case SidebarItem::aiChat:
     case SidebarItem::appReview:
-    case SidebarItem::appInformation:
     case SidebarItem::testFlight:
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
