@@ -24,13 +24,15 @@ QCoro::Task<void> DefaultAppAgeRatingService::updateAgeRatingDeclaration(QString
     resource.id = id;
     if (!resource.attributes)
         resource.attributes = QJsonObject();
-    co_await service->updateAgeRatingDeclaration(id, resource);
+    QCoro::Task<void> update = service->updateAgeRatingDeclaration(id, resource);
+    co_await std::move(update);
 }
 
 QCoro::Task<std::optional<QString>> DefaultAppAgeRatingService::fetchAgeRatingDeclaration(QString appInfoId)
 {
     const std::shared_ptr<tessaro::AppAgeRatingService> service = m_service;
-    co_return co_await service->fetchAgeRatingDeclaration(appInfoId);
+    QCoro::Task<std::optional<QString>> fetch = service->fetchAgeRatingDeclaration(appInfoId);
+    co_return co_await std::move(fetch);
 }
 
 QCoro::Task<QString> DefaultAppAgeRatingService::fetchAgeRatingDeclarationId(QString appInfoId)
@@ -39,7 +41,8 @@ QCoro::Task<QString> DefaultAppAgeRatingService::fetchAgeRatingDeclarationId(QSt
     if (!provider)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::AgeRatingDeclarationNotFound);
     const asc::GetAppInfoWithAgeRating request{appInfoId};
-    const ApiDocument reply = co_await sendForResource(provider, request.toWire());
+    QCoro::Task<ApiDocument> fetch = sendForResource(provider, request.toWire());
+    const ApiDocument reply = co_await std::move(fetch);
     std::optional<QString> id = reply.data.relatedId(QStringLiteral("ageRatingDeclaration"));
     if (!id) {
         const QList<ApiResource> included = resourcesOfType(reply.included, QStringLiteral("ageRatingDeclarations"));

@@ -27,7 +27,8 @@ QCoro::Task<void> ContentRightsEntity::saveChanges()
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const ContentRightsDeclaration sent = contentRights.wrappedValue();
     QPointer<ContentRightsEntity> self(this);
-    co_await service->updateContentRights(m_appId, sent);
+    QCoro::Task<void> update = service->updateContentRights(m_appId, sent);
+    co_await std::move(update);
     if (self)
         contentRights.markSaved(sent);
 }

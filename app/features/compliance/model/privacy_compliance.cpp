@@ -255,8 +255,9 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     const std::optional<QString> localizationId = appInfo ? appInfo->currentLocalizationId() : std::nullopt;
     QPointer<PrivacyCompliance> self(this);
 
-    const std::optional<QString> declarationId =
-        co_await repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
+    QCoro::Task<std::optional<QString>> update =
+        repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
+    const std::optional<QString> declarationId = co_await std::move(update);
     if (!self)
         co_return;
 

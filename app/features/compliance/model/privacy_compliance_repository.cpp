@@ -61,18 +61,28 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     if ((policyChanged || choicesChanged) && !localizationId)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
 
-    if (policyChanged || choicesChanged)
-        co_await updatePrivacyURLs(*localizationId,
-                                   policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt,
-                                   choicesChanged ? std::optional(current.privacyChoicesURL.trimmed()) : std::nullopt);
+    // Each request is started into a named task before it is awaited: g++ 12
+    // destroys temporaries inside a co_await operand twice.
+    if (policyChanged || choicesChanged) {
+        const std::optional<QString> policy =
+            policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt;
+        const std::optional<QString> choices =
+            choicesChanged ? std::optional(current.privacyChoicesURL.trimmed()) : std::nullopt;
+        QCoro::Task<void> urls = updatePrivacyURLs(*localizationId, policy, choices);
+        co_await std::move(urls);
+    }
 
     std::optional<QString> declarationId;
     const QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
-    if (!answers.isEmpty())
-        declarationId = co_await updateAgeRatingDeclaration(appInfoId, current.ageRatingDeclaration, answers);
+    if (!answers.isEmpty()) {
+        QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, current.ageRatingDeclaration, answers);
+        declarationId = co_await std::move(declaration);
+    }
 
-    if (current.contentRightsDeclaration != saved.contentRightsDeclaration)
-        co_await updateContentRightsDeclaration(appId, current.contentRightsDeclaration);
+    if (current.contentRightsDeclaration != saved.contentRightsDeclaration) {
+        QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, current.contentRightsDeclaration);
+        co_await std::move(contentRights);
+    }
 
     logDebug(QStringLiteral("✅ Successfully updated privacy compliance"));
     co_return declarationId;
@@ -83,7 +93,8 @@ QCoro::Task<void> AppStoreConnectPrivacyComplianceRepository::updatePrivacyURLs(
 {
     const std::shared_ptr<ApplicationInfoService> apiClient = m_apiClient;
     logDebug(QStringLiteral("📝 Updating privacy URLs for localization %1").arg(localizationId));
-    co_await apiClient->updateAppPrivacy(localizationId, privacyPolicyURL, privacyChoicesURL);
+    QCoro::Task<void> update = apiClient->updateAppPrivacy(localizationId, privacyPolicyURL, privacyChoicesURL);
+    co_await std::move(update);
     logDebug(QStringLiteral("✅ Updated privacy URLs"));
 }
 
@@ -96,9 +107,12 @@ QCoro::Task<QString> AppStoreConnectPrivacyComplianceRepository::updateAgeRating
     // placeholder (the app info came without its declaration) is replaced by
     // the id App Store Connect lists for the app info.
     QString id = declaration.id;
-    if (declaration.hasPlaceholderId())
-        id = co_await service->fetchAgeRatingDeclarationId(appInfoId);
-    co_await service->updateAgeRatingDeclaration(id, declaration, attributes);
+    if (declaration.hasPlaceholderId()) {
+        QCoro::Task<QString> lookUp = service->fetchAgeRatingDeclarationId(appInfoId);
+        id = co_await std::move(lookUp);
+    }
+    QCoro::Task<void> update = service->updateAgeRatingDeclaration(id, declaration, attributes);
+    co_await std::move(update);
     logDebug(QStringLiteral("✅ Updated age rating declaration"));
     co_return id;
 }
@@ -109,7 +123,8 @@ AppStoreConnectPrivacyComplianceRepository::updateContentRightsDeclaration(QStri
 {
     const std::shared_ptr<ApplicationInfoService> apiClient = m_apiClient;
     logDebug(QStringLiteral("📝 Updating content rights declaration for app %1").arg(appId));
-    co_await apiClient->updateContentRights(appId, contentRights);
+    QCoro::Task<void> update = apiClient->updateContentRights(appId, contentRights);
+    co_await std::move(update);
     logDebug(QStringLiteral("✅ Updated content rights declaration"));
 }
 
@@ -124,7 +139,8 @@ MockPrivacyComplianceRepository::updatePrivacyCompliance(QString appId, QString,
     console::print(QStringLiteral("- Age Rating: ") + describeDeclaration(values.ageRatingDeclaration));
     console::print(QStringLiteral("- Content Rights: ") +
                    contentRightsDeclarationText(values.contentRightsDeclaration));
-    co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+    QCoro::Task<void> wait = QCoro::sleepFor(std::chrono::milliseconds(500));
+    co_await std::move(wait);
     co_return std::nullopt;
 }
 
