@@ -93,10 +93,14 @@ QWidget *AgeRatingSelectorSheet::buildContentTable(QWidget *parent)
     description->setContentsMargins(16, 12, 16, 12);
     header->addWidget(description, 1);
     for (const ContentFrequency frequency : allContentFrequencies()) {
-        auto *label = kit::makeLabel(tr(qPrintable(contentFrequencyText(frequency))), TextStyle::Callout,
-                                     theme::color(ColorRole::PrimaryText), headerRow, QFont::Medium);
+        // A zero-width space after the slash lets "Frequent/Intense" wrap
+        // there instead of running into the next column.
+        QString text = contentFrequencyText(frequency);
+        text.replace(u'/', QStringLiteral("/\u200B"));
+        auto *label =
+            kit::makeLabel(text, TextStyle::Callout, theme::color(ColorRole::PrimaryText), headerRow, QFont::Medium);
         label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(false);
+        label->setWordWrap(true);
         label->setFixedWidth(ContentDescriptionRow::kColumnWidth);
         label->setContentsMargins(0, 12, 0, 12);
         header->addWidget(label);

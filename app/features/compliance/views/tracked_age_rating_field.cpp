@@ -8,6 +8,7 @@
 #include "symbol_view.h"
 #include "theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -119,7 +120,13 @@ void TrackedAgeRatingField::refresh()
     if (!m_ratingGuard)
         return;
     const QString rating = m_rating->wrappedValue();
-    m_badge->setText(AgeRatingRules::shortLabel(rating));
+    const QString label = AgeRatingRules::shortLabel(rating);
+    // "12+" and "17+" would touch the badge's edges at the callout size.
+    QFont font = kit::font(TextStyle::Callout, QFont::DemiBold);
+    while (QFontMetrics(font).horizontalAdvance(label) > m_badge->width() - 4 && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    m_badge->setFont(font);
+    m_badge->setText(label);
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; }")
                                .arg(kit::colorFromName(AgeRatingRules::badgeColor(rating)).name()));
     m_name->setText(AgeRatingRules::displayName(rating));
