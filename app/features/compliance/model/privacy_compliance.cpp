@@ -96,7 +96,7 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     , m_repository(std::move(repository))
 {
     loadData();
-    observeLanguage();
+    observeLanguageChanges(this);
 }
 
 PrivacyCompliance::~PrivacyCompliance() = default;
@@ -197,43 +197,10 @@ void PrivacyCompliance::loadData()
 {
     loadUrls();
     const AppStore::AppInfoPtr appInfo = m_app->appInfo();
-    const std::optional<ApiResource> declaration = appInfo ? appInfo->ageRatingDeclaration() : std::nullopt;
-    ageRatingDeclaration.load(declaration ? AgeRatingDeclaration::fromResource(*declaration)
-                                          : AgeRatingDeclaration::empty());
-    appStoreAgeRating.load(
-        (appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(AppStoreAgeRating::fourPlus));
-    contentRightsDeclaration.load(
-        m_app->contentRightsDeclaration().value_or(ContentRightsDeclaration::DoesNotUseThirdPartyContent));
-}
-
-void PrivacyCompliance::observeLanguage()
-{
-    const auto follow = [this] {
-        QObject::disconnect(m_localeConnection);
-        if (const AppStore::AppInfoPtr appInfo = m_app->appInfo())
-            m_localeConnection = connect(appInfo.get(), &AppStore::AppInfo::currentLocaleChanged, this,
-                                         &PrivacyCompliance::languageChanged);
-    };
-    follow();
-    connect(m_app.get(), &AppStore::App::appInfoChanged, this, [this, follow] {
-        follow();
-        languageChanged();
-    });
-}
-
-void PrivacyCompliance::languageChanged()
-{
-    const AppStore::AppInfoPtr appInfo = m_app->appInfo();
-    qCDebug(lcStatistics).noquote()
-        << QStringLiteral("🌍 Language changed to: %1")
-               .arg((appInfo ? appInfo->currentLocale() : std::nullopt).value_or(QStringLiteral("nil")));
-    // The URLs belong to the language; the other answers do not, and an
-    // unsaved answer survives the switch.
-    loadUrls();
     if (!ageRatingDeclaration.hasChanged() && !appStoreAgeRating.hasChanged()) {
         const std::optional<ApiResource> declaration = appInfo ? appInfo->ageRatingDeclaration() : std::nullopt;
         ageRatingDeclaration.load(declaration ? AgeRatingDeclaration::fromResource(*declaration)
-                                              : ageRatingDeclaration.wrappedValue());
+                                              : AgeRatingDeclaration::empty());
         appStoreAgeRating.load(
             (appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(AppStoreAgeRating::fourPlus));
     }

@@ -1,27 +1,23 @@
 #pragma once
 
 #include "age_rating_declaration.h"
+#include "app_language_aware.h"
 #include "content_rights_declaration.h"
 #include "privacy_compliance_repository.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 
-#include <QMetaObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace tessaro::AppStore {
-class App;
-}
 
 namespace tessaro::compliance {
 
 // The privacy URLs of the store language being edited, the age rating
 // declaration with the App Store age rating it leads to, and the content
 // rights of one app. Follows the app's store language. Main thread only.
-class PrivacyCompliance : public vantro::TrackableEntity {
+class PrivacyCompliance : public vantro::TrackableEntity, public AppLanguageAware {
     Q_OBJECT
 public:
     PrivacyCompliance(std::shared_ptr<AppStore::App> app, std::shared_ptr<PrivacyComplianceRepository> repository,
@@ -42,10 +38,13 @@ public:
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
 
-    // Reloads every field from the app model and marks it saved.
-    void loadData();
+    // Reloads the fields from the app model and marks them saved: the URLs
+    // of the current store language always, the other answers unless they
+    // hold unsaved edits (they do not depend on the language, so a language
+    // switch keeps them; after a discard there are none).
+    void loadData() override;
 
-    const std::shared_ptr<AppStore::App> &app() const { return m_app; }
+    AppStore::AppPtr app() const override { return m_app; }
 
     PrivacyComplianceValues currentValues() const;
     PrivacyComplianceValues savedValues() const;
@@ -64,8 +63,6 @@ public:
     vantro::Tracked<ContentRightsDeclaration> contentRightsDeclaration;
 
 private:
-    void observeLanguage();
-    void languageChanged();
     void loadUrls();
     void writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent, bool contentRightsSent);
 
@@ -73,7 +70,6 @@ private:
     const QString m_entityName;
     std::shared_ptr<AppStore::App> m_app;
     std::shared_ptr<PrivacyComplianceRepository> m_repository;
-    QMetaObject::Connection m_localeConnection;
 };
 
 // The field rules, exposed for their tests.

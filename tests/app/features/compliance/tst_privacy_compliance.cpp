@@ -185,6 +185,7 @@ private slots:
     {
         auto entity = makeEntity();
         m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        QCoreApplication::processEvents();
         // The fields keep what they showed, now as their saved values.
         QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
         QVERIFY(!entity->hasUnsavedChanges());
@@ -207,7 +208,7 @@ private slots:
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/typed"_qs);
         m_fixture.app->appInfo()->setCurrentLocale(u"fr-FR"_qs);
 
-        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.fr/vie-privee"_qs);
+        QTRY_COMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.fr/vie-privee"_qs);
         QCOMPARE(entity->privacyChoicesURL.wrappedValue(), QString());
         QVERIFY(!entity->privacyPolicyURL.hasChanged());
         QVERIFY(entity->ageRatingDeclaration.hasChanged());
