@@ -38,9 +38,12 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<WelcomeView> view;
 
-    Fixture()
+    // `storedProfiles`: what the keychain already holds as the profile list.
+    explicit Fixture(const QByteArray &storedProfiles = {})
     {
         WelcomeView::setAnimationsEnabled(false);
+        if (!storedProfiles.isEmpty())
+            testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), storedProfiles));
         testing::waitFor(settings.load());
         view = std::make_unique<WelcomeView>(settings, checker);
         view->resize(1000, 760);
@@ -100,6 +103,26 @@ private slots:
         QPushButton *choose = f.importStep()->chooseFileButton();
         QCOMPARE(choose->width(), 400);
         QCOMPARE(choose->mapTo(f.importStep(), QPoint(0, 0)).x(), (f.importStep()->width() - 400) / 2);
+    }
+
+    void keysThatCouldNotBeReadAreNamedWithTheirBackup()
+    {
+        Fixture plain;
+        QVERIFY(!plain.importStep()->undecodedKeysNotice()->isVisibleTo(plain.importStep()));
+
+        const QByteArray stored(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Team"}])");
+        Fixture f(stored);
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        const std::optional<QString> backup = f.settings.profilesBackupAccount();
+        QVERIFY(backup);
+        QLabel *notice = f.importStep()->undecodedKeysNotice();
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Your earlier API keys could not be read")),
+                 qPrintable(notice->text()));
+        QVERIFY(notice->text().contains(u'"' + *backup + u'"'));
+        QCOMPARE(f.store.items().value(*backup), stored);
+        if (!qEnvironmentVariableIsEmpty("TESSARO_SHOTS"))
+            f.view->grab().save(qEnvironmentVariable("TESSARO_SHOTS") + QStringLiteral("/welcome-undecoded-keys.png"));
     }
 
     void hoveringAFileShowsTheOverlayOnlyOnTheImportStep()
