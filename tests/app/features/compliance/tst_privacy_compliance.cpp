@@ -2,6 +2,8 @@
 #include "age_rating_rules.h"
 #include "asc_error.h"
 #include "compliance_fixture.h"
+#include "console.h"
+#include "content_rights_entity.h"
 #include "privacy_compliance.h"
 #include "privacy_compliance_error.h"
 #include "privacy_compliance_repository.h"
@@ -230,6 +232,50 @@ private slots:
         QVERIFY(entity->privacyPolicyURL.hasChanged());
         QCOMPARE(m_fixture.app->appInfo()->appInfoLocalizations().first().privacyPolicyUrl,
                  u"https://example.com/first"_qs);
+    }
+
+    void contentRightsEntitySavesUnderTheAppId()
+    {
+        const QString appId = m_fixture.app->id(); // decoded from a reply
+        ContentRightsEntity entity(appId, m_fixture.service, ContentRightsDeclaration::UsesThirdPartyContent);
+        QCOMPARE(entity.entityId(), u"app-1-content-rights"_qs);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.changeDescription(), u"No changes"_qs);
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        QCOMPARE(entity.changeDescription(), u"Changed: contentRights"_qs);
+
+        m_fixture.asc.server->failNext(u"PATCH"_qs, u"/v1/apps/app-1"_qs, 500);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.hasUnsavedChanges());
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/apps/app-1"_qs, u"PATCH /v1/apps/app-1"_qs}));
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        entity.discardChanges();
+        QCOMPARE(entity.contentRights.wrappedValue(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+    }
+
+    void samplesSendNothing()
+    {
+        ConsoleCapture console;
+        auto mockService = std::make_shared<MockContentRightsApplicationService>();
+        ContentRightsEntity entity(u"sample"_qs, mockService, ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        testing::waitFor(entity.saveChanges());
+        QVERIFY_THROWS_EXCEPTION(MockServiceError,
+                                 testing::waitFor(mockService->fetchAppInfoLocalization(u"i"_qs, u"en-US"_qs)));
+        QCOMPARE(testing::waitFor(mockService->fetchAgeRatingDeclaration(u"i"_qs)), std::nullopt);
+
+        const std::shared_ptr<PrivacyCompliance> sample = PrivacyCompliance::mock();
+        QCOMPARE(sample.get(), PrivacyCompliance::mock().get());
+        sample->privacyChoicesURL.setWrappedValue(u"https://example.com/choices"_qs);
+        testing::waitFor(sample->saveChanges());
+        QVERIFY(!sample->hasUnsavedChanges());
+        QCOMPARE(console.lines().first(), u"Updating content rights - Declaration: USES_THIRD_PARTY_CONTENT"_qs);
+        QCOMPARE(console.lines().mid(1, 3), (QStringList{u"Mock: Updating privacy compliance for app mock-app"_qs,
+                                                         u"- Privacy Policy URL: https://example.com/privacy"_qs,
+                                                         u"- Privacy Choices URL: https://example.com/choices"_qs}));
+        QVERIFY(m_fixture.asc.server->requests().isEmpty());
     }
 };
 
