@@ -1,5 +1,6 @@
 #include "readiness_slot.h"
 
+#include "service_errors.h"
 #include "submission_event_publisher.h"
 #include "submission_manager.h"
 #include "symbols.h"
@@ -18,11 +19,12 @@ QString describe(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
+        // A refusal lists what stands in the way, one line each.
+        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked && e.details().size() > 1)
+            return e.errorDescription() + QStringLiteral("\n\n• ") + e.details().join(QStringLiteral("\n• "));
         return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return describeError(std::current_exception());
     }
 }
 
@@ -79,7 +81,7 @@ void SubmitForReviewButton::refresh()
     m_button->setText(m_working ? (cancelling ? tr("Cancelling...") : tr("Submitting..."))
                                 : (cancelling ? tr("Cancel Review") : tr("Submit for Review")));
     m_button->setIcon(
-        Symbols::icon(cancelling ? QStringLiteral("xmark.circle") : QStringLiteral("paperplane.fill"), Qt::white));
+        Symbols::icon(cancelling ? QStringLiteral("xmark.circle") : QStringLiteral("paperplane"), Qt::white));
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                            " border-radius: 18px; padding: 9px 18px; font-weight: 600; }"
                                            "QPushButton:disabled { background: %2; }")

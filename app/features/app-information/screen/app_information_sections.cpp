@@ -1,14 +1,20 @@
 #include "app_information_sections.h"
 
+#include "app_essentials_section.h"
+#include "store_text_sections.h"
+#include "submission_confirmation_section.h"
+
 #include "app_store_content_section.h"
 #include "application_service.h"
 #include "kit_style.h"
+#include "panel_widget.h"
 #include "privacy_compliance.h"
 #include "privacy_compliance_section.h"
 #include "submission_manager.h"
 #include "theme.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,31 +29,33 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
         sections.append(std::move(section));
     };
 
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
-                                             QStringLiteral("The basics to get started"), QStringLiteral("star.fill"),
-                                             theme::color(ColorRole::Yellow)));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("app-story-description"), 200,
-                                             QStringLiteral("App Story & Description"),
-                                             QStringLiteral("Content that sells your app"),
-                                             QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue)));
+    const AppStore::AppPtr &app = context.app;
+    const std::shared_ptr<AscRequestProvider> &provider = context.environment.apiProvider;
+
+    add(std::make_shared<AppEssentialsSection>(
+        QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
+        std::make_shared<AppEssentials>(app, std::make_unique<AppStoreConnectAppEssentialsRepository>(provider))));
+    add(std::make_shared<AppStoryDescriptionSection>(
+        QStringLiteral("app-story-description"), 200, QStringLiteral("App Story & Description"),
+        std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
     // Version & Release: replace with the release feature's section.
     add(std::make_shared<PlaceholderSection>(QStringLiteral("version-release-section"), 300,
                                              QStringLiteral("Version & Release"),
                                              QStringLiteral("Build, version number, copyright and release"),
-                                             QStringLiteral("shippingbox.fill"), theme::color(ColorRole::Orange)));
+                                             QStringLiteral("shippingbox"), theme::color(ColorRole::Orange)));
     add(std::make_shared<compliance::PrivacyComplianceSection>(
         QStringLiteral("privacy-compliance"), 500, QStringLiteral("Privacy & Compliance"),
         std::make_shared<compliance::PrivacyCompliance>(
-            context.app, std::make_shared<compliance::AppStoreConnectPrivacyComplianceRepository>(
-                             context.environment.applicationService, context.environment.apiProvider))));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("support-contact"), 700,
-                                             QStringLiteral("Support & Contact"),
-                                             QStringLiteral("Support URL and contact information for your app"),
-                                             QStringLiteral("phone.fill"), theme::color(ColorRole::Blue)));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("submission-confirmation"), 1000,
-                                             QStringLiteral("Submission Confirmation"),
-                                             QStringLiteral("Final checklist before submitting your app"),
-                                             QStringLiteral("checkmark.seal.fill"), theme::color(ColorRole::Green)));
+            app, std::make_shared<compliance::AppStoreConnectPrivacyComplianceRepository>(
+                     context.environment.applicationService, provider))));
+    add(std::make_shared<SupportContactSection>(
+        QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+        std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));
+    add(std::make_shared<SubmissionConfirmationSection>(
+        QStringLiteral("submission-confirmation"), 1000, QStringLiteral("Submission Confirmation"),
+        std::make_shared<SubmissionConfirmation>(
+            app, std::make_unique<LocalSubmissionConfirmationRepository>(context.settings))));
 
     std::stable_sort(sections.begin(), sections.end(), [](const AppStoreSectionPtr &a, const AppStoreSectionPtr &b) {
         return a->displayOrder() < b->displayOrder();
@@ -72,7 +80,12 @@ QWidget *PlaceholderSection::makeView(bool canEdit) const
     QLabel *line = kit::makeLabel(QObject::tr("This section is not built yet."), TextStyle::Callout,
                                   theme::color(ColorRole::SecondaryText));
     line->setObjectName(QStringLiteral("notBuiltYet"));
-    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, line);
+    auto *card = new kit::PanelWidget;
+    card->setCardLook();
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(line);
+    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, card);
 }
 
 } // namespace tessaro

@@ -49,31 +49,19 @@ class TstPrivacyComplianceScreen : public QObject {
 
     fixtures::AppInformationFixture m_asc;
 
-    // The fixture's app, given what App Store Connect holds for a real one:
-    // a privacy policy URL and an age rating declaration.
-    void completeTheApp()
+    // The fixture's declaration, with a kids band to take back.
+    void answerTheKidsBand()
     {
-        auto &s = *m_asc.server;
-        s.put(u"ageRatingDeclarations"_qs, u"ard-next"_qs,
-              QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}, {"kidsAgeBand", "SIX_TO_EIGHT"}});
-        QJsonObject info = *s.resource(u"appInfos"_qs, u"info-next"_qs);
-        QJsonObject relationships = info.value("relationships").toObject();
-        relationships.insert("ageRatingDeclaration",
-                             fakes::FakeAscServer::toOne(u"ageRatingDeclarations"_qs, u"ard-next"_qs));
-        info.insert("relationships", relationships);
-        s.put(info);
-        QJsonObject english = *s.resource(u"appInfoLocalizations"_qs, u"il-en"_qs);
-        QJsonObject attributes = english.value("attributes").toObject();
-        attributes.insert("privacyPolicyUrl", "https://example.com/privacy");
-        english.insert("attributes", attributes);
-        s.put(english);
+        m_asc.server->put(
+            u"ageRatingDeclarations"_qs, u"ard-next"_qs,
+            QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}, {"kidsAgeBand", "SIX_TO_EIGHT"}});
     }
 
 private slots:
     void init()
     {
         QVERIFY(m_asc.start());
-        completeTheApp();
+        answerTheKidsBand();
     }
     void cleanup() { m_asc.stop(); }
 
