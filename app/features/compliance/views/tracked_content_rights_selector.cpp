@@ -2,10 +2,8 @@
 
 #include "age_rating_values.h"
 #include "content_rights_option_row.h"
-#include "kit_style.h"
-#include "theme.h"
+#include "tracked_option_selector.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tessaro::compliance {
@@ -14,38 +12,28 @@ TrackedContentRightsSelector::TrackedContentRightsSelector(const QString &title,
                                                            vantro::Tracked<ContentRightsDeclaration> &trackedProperty,
                                                            QWidget *parent)
     : QWidget(parent)
-    , m_field(&trackedProperty)
-    , m_guard(&trackedProperty)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(
-        kit::makeLabel(title, TextStyle::Subheadline, theme::color(ColorRole::PrimaryText), this, QFont::Medium));
-    for (const ContentRightsDeclaration option : allContentRightsDeclarations()) {
-        auto *row = new ContentRightsOptionRow(option, false, this);
-        connect(row, &PressablePanel::clicked, this, [this, option] {
-            if (m_guard)
-                m_field->setWrappedValue(option);
-        });
-        m_rows.append(row);
-        column->addWidget(row);
-    }
-    m_message = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
-    column->addWidget(m_message);
-    connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedContentRightsSelector::refresh);
-    refresh();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_selector = new TrackedOptionSelector(
+        title, trackedProperty, allContentRightsDeclarations(),
+        TrackedOptionSelector::RowBuilder<ContentRightsDeclaration>(
+            [](const ContentRightsDeclaration &option, bool isSelected, std::function<void()> select) -> QWidget * {
+                auto *row = new ContentRightsOptionRow(option, isSelected);
+                QObject::connect(row, &PressablePanel::clicked, row, [select] { select(); });
+                return row;
+            }),
+        this);
+    layout->addWidget(m_selector);
 }
 
-void TrackedContentRightsSelector::refresh()
+QList<ContentRightsOptionRow *> TrackedContentRightsSelector::rows() const
 {
-    if (!m_guard)
-        return;
-    for (ContentRightsOptionRow *row : m_rows)
-        row->setSelected(row->option() == m_field->wrappedValue());
-    const QString message = m_field->validationResult().message();
-    m_message->setText(message);
-    m_message->setVisible(!message.isEmpty());
+    QList<ContentRightsOptionRow *> rows;
+    for (QWidget *row : m_selector->rows())
+        if (auto *option = qobject_cast<ContentRightsOptionRow *>(row))
+            rows.append(option);
+    return rows;
 }
 
 } // namespace tessaro::compliance

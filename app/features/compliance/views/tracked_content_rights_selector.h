@@ -4,10 +4,11 @@
 #include "tracked.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
-class QLabel;
+namespace tessaro {
+class TrackedOptionSelector;
+}
 
 namespace tessaro::compliance {
 
@@ -20,15 +21,12 @@ public:
     TrackedContentRightsSelector(const QString &title, vantro::Tracked<ContentRightsDeclaration> &trackedProperty,
                                  QWidget *parent = nullptr);
 
-    const QList<ContentRightsOptionRow *> &rows() const { return m_rows; }
+    // The rows as they stand now; they are rebuilt when the value changes.
+    QList<ContentRightsOptionRow *> rows() const;
+    TrackedOptionSelector *optionSelector() const { return m_selector; }
 
 private:
-    void refresh();
-
-    vantro::Tracked<ContentRightsDeclaration> *m_field;
-    QPointer<vantro::TrackedBase> m_guard;
-    QList<ContentRightsOptionRow *> m_rows;
-    QLabel *m_message;
+    TrackedOptionSelector *m_selector;
 };
 
 } // namespace tessaro::compliance

@@ -162,12 +162,15 @@ private slots:
         QTest::keyClicks(policy, u"https://example.com/p"_qs);
         QCOMPARE(m_entity->privacyPolicyURL.wrappedValue(), u"https://example.com/p"_qs);
 
-        const auto &rows = m_view->contentRights()->selector()->rows();
+        TrackedContentRightsSelector *selector = m_view->contentRights()->selector();
+        const QList<ContentRightsOptionRow *> rows = selector->rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0)->option(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
         QVERIFY(rows.at(0)->isSelected() && !rows.at(1)->isSelected());
         click(rows.at(1));
-        QVERIFY(rows.at(1)->isSelected() && !rows.at(0)->isSelected());
+        QCOMPARE(m_entity->contentRightsDeclaration.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
+        // The selector rebuilds its rows once the click has returned.
+        QTRY_VERIFY(selector->rows().at(1)->isSelected() && !selector->rows().at(0)->isSelected());
         QCOMPARE(m_entity->changeDescription(), u"privacy policy URL, content rights"_qs);
         QTRY_VERIFY(m_view->container()->pendingChanges()->isVisible());
 
