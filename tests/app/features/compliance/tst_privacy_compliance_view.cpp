@@ -186,6 +186,7 @@ private slots:
         QCOMPARE(m_view->container()->mode(), kit::TrackedFormContainer::Mode::readonly);
         QVERIFY(!m_view->container()->pendingChanges());
         QCOMPARE(ageRatingField()->shortLabel(), u"4+"_qs);
+        keepScreenshot(m_window.get(), u"privacy-compliance-section-readonly"_qs);
     }
 
     void openingOnADeclarationWithoutAnswersFillsThemOnce()
