@@ -4,17 +4,22 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "content_description_row.h"
+#include "content_rights_option_row.h"
 #include "content_type_option_row.h"
 #include "content_type_question.h"
 #include "generic_module_view.h"
 #include "pressable_panel.h"
 #include "privacy_compliance_section.h"
+#include "privacy_compliance_view.h"
 #include "submission_manager.h"
 #include "tracked_age_rating_field.h"
+#include "tracked_content_rights_selector.h"
+#include "tracked_editable_field_row.h"
 #include "unified_change_tracker.h"
 #include "vantro_save_prompt.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +113,13 @@ private slots:
         QTRY_VERIFY(!field->sheet());
         QVERIFY(field->showsChangeDot());
 
+        // Also a privacy choices URL and the content rights, typed and picked.
+        auto *view = sectionView->findChild<PrivacyComplianceView *>();
+        auto *choices = qobject_cast<QLineEdit *>(view->urls()->choicesRow()->inputWidget());
+        QVERIFY(choices);
+        QTest::keyClicks(choices, u"https://example.com/choices"_qs);
+        click(view->contentRights()->selector()->rows().at(1));
+
         QTRY_VERIFY(prompt->isVisible());
         QVERIFY2(prompt->messageText().contains(u"Privacy & Compliance"_qs), qPrintable(prompt->messageText()));
         keepScreenshot(&screen, u"screen-with-prompt"_qs);
@@ -119,11 +131,18 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
         QVERIFY(!field->showsChangeDot());
 
+        // In order: the localization's URLs, the declaration, the app.
         const auto requests = m_asc.server->requests();
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().method, u"PATCH"_qs);
-        QCOMPARE(requests.first().path, u"/v1/ageRatingDeclarations/ard-next"_qs);
-        const QJsonObject data = requests.first().body.toObject().value("data").toObject();
+        QStringList lines;
+        for (const auto &request : requests)
+            lines.append(request.method + u' ' + request.path);
+        QCOMPARE(lines, (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs,
+                                     u"PATCH /v1/ageRatingDeclarations/ard-next"_qs, u"PATCH /v1/apps/app-1"_qs}));
+        QCOMPARE(requests.at(0).body.toObject().value("data").toObject().value("attributes").toObject(),
+                 (QJsonObject{{"privacyChoicesUrl", "https://example.com/choices"}}));
+        QCOMPARE(requests.at(2).body.toObject().value("data").toObject().value("attributes").toObject(),
+                 (QJsonObject{{"contentRightsDeclaration", "USES_THIRD_PARTY_CONTENT"}}));
+        const QJsonObject data = requests.at(1).body.toObject().value("data").toObject();
         QCOMPARE(data.value("id").toString(), u"ard-next"_qs);
         QCOMPARE(data.value("attributes").toObject(), (QJsonObject{{"ageRatingOverride", "NONE"},
                                                                    {"kidsAgeBand", QJsonValue::Null},
