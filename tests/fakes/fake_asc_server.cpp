@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <httplib.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace fakes {
@@ -115,33 +117,48 @@ QByteArray base64UrlDecode(const QByteArray &text, bool *ok)
 
 struct FakeAscServer::State {
     Credentials credentials;
+    // Parsed once: OpenSSL 3 takes about half a millisecond to decode a PEM
+    // key, which, paid per request, made the fake the slowest part of a load.
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey{nullptr, &EVP_PKEY_free};
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    socket_t listeningSocket = INVALID_SOCKET;
 
+    // Guards the behaviour and the record below. The store has a lock of its
+    // own, so reads run side by side, as they do on the live service: one lock
+    // around every request made the fake the serial chain a load waited on.
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopped = false;
+    mutable std::shared_mutex storeMutex;
     QMap<QString, QMap<QString, QJsonObject>> store; // type -> id -> resource
     QList<QString> order;                            // insertion order of "type/id"
     int defaultPageSize = 50;
+    int nextId = 1;
+    // Tokens whose signature verified: a client reuses its token for many
+    // requests, and the check costs as much as the rest of a reply.
+    mutable std::mutex verifiedMutex;
+    mutable QSet<QByteArray> verifiedTokens;
     std::optional<int> rateLimit;
     int requestCount = 0;
     QList<QPair<QString, std::chrono::milliseconds>> latencies;
     QList<Failure> failures;
     QList<RecordedRequest> recorded;
-    int nextId = 1;
 
     QString verifyToken(const QByteArray &authorization) const;
-    Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
-                 const QString &rawQuery, const QJsonValue &body);
-    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
+    // GET, which only reads the store.
+    Reply read(const QStringList &segments, const QString &rawPath, const Params &query, const QString &rawQuery) const;
+    // POST, PATCH and DELETE.
+    Reply write(const QString &method, const QStringList &segments, const QJsonValue &body);
+    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery) const;
     QJsonObject present(const QJsonObject &resource, const Params &query) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
     QList<QJsonObject> ofType(const QString &type) const;
     bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
     QJsonObject *find(const QString &type, const QString &id);
+    const QJsonObject *find(const QString &type, const QString &id) const;
 };
 
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
@@ -165,6 +182,15 @@ QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id)
         return nullptr;
     auto it = typeIt->find(id);
     return it == typeIt->end() ? nullptr : &*it;
+}
+
+const QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id) const
+{
+    const auto typeIt = store.constFind(type);
+    if (typeIt == store.constEnd())
+        return nullptr;
+    const auto it = typeIt->constFind(id);
+    return it == typeIt->constEnd() ? nullptr : &*it;
 }
 
 QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, const QString &name) const
@@ -243,7 +269,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
     QJsonArray result;
     if (!has(query, QStringLiteral("include")))
         return result;
-    QStringList seen;
+    QSet<QString> seen;
     const QStringList names = value(query, QStringLiteral("include")).split(u',');
     for (const QJsonObject &resource : primary) {
         for (const QString &name : names) {
@@ -252,7 +278,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
                                     other.value(QStringLiteral("id")).toString();
                 if (seen.contains(key))
                     continue;
-                seen.append(key);
+                seen.insert(key);
                 result.append(present(other, query));
             }
         }
@@ -261,7 +287,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
 }
 
 Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPath, const Params &query,
-                                 const QString &rawQuery)
+                                 const QString &rawQuery) const
 {
     for (const auto &[name, text] : query) {
         if (name.startsWith(u"filter[") && name.endsWith(u']')) {
@@ -309,40 +335,56 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
     return {200, json(document), {}};
 }
 
-Reply FakeAscServer::State::handle(const QString &method, const QStringList &segments, const QString &rawPath,
-                                   const Params &query, const QString &rawQuery, const QJsonValue &body)
+namespace {
+
+std::optional<Reply> unknownPath(const QStringList &segments)
 {
     if (segments.size() < 2 || segments.first() != u"v1")
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                      QStringLiteral("The path provided does not match a defined resource type."));
+    return std::nullopt;
+}
+
+Reply notFound(const QString &type, const QString &id)
+{
+    return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                 QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id));
+}
+
+} // namespace
+
+Reply FakeAscServer::State::read(const QStringList &segments, const QString &rawPath, const Params &query,
+                                 const QString &rawQuery) const
+{
+    if (const std::optional<Reply> unknown = unknownPath(segments))
+        return *unknown;
     const QString type = segments.at(1);
-    const auto notFound = [&](const QString &id) {
-        return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                     QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id));
-    };
-
-    if (method == u"GET") {
-        if (segments.size() == 2)
-            return list(ofType(type), rawPath, query, rawQuery);
-        const QString id = segments.at(2);
-        const QJsonObject *resource = find(type, id);
-        if (!resource)
-            return notFound(id);
-        if (segments.size() == 3) {
-            QJsonObject document{
-                {QStringLiteral("data"), present(*resource, query)},
-                {QStringLiteral("links"),
-                 QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
-            const QJsonArray include = included({*resource}, query);
-            if (!include.isEmpty())
-                document.insert(QStringLiteral("included"), include);
-            return {200, json(document), {}};
-        }
-        if (segments.size() == 4)
-            return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
-        return notFound(id);
+    if (segments.size() == 2)
+        return list(ofType(type), rawPath, query, rawQuery);
+    const QString id = segments.at(2);
+    const QJsonObject *resource = find(type, id);
+    if (!resource)
+        return notFound(type, id);
+    if (segments.size() == 3) {
+        QJsonObject document{
+            {QStringLiteral("data"), present(*resource, query)},
+            {QStringLiteral("links"),
+             QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
+        const QJsonArray include = included({*resource}, query);
+        if (!include.isEmpty())
+            document.insert(QStringLiteral("included"), include);
+        return {200, json(document), {}};
     }
+    if (segments.size() == 4)
+        return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
+    return notFound(type, id);
+}
 
+Reply FakeAscServer::State::write(const QString &method, const QStringList &segments, const QJsonValue &body)
+{
+    if (const std::optional<Reply> unknown = unknownPath(segments))
+        return *unknown;
+    const QString type = segments.at(1);
     const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
     const auto conflict = [](const QString &detail) {
         return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
@@ -366,7 +408,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
     const QString id = segments.at(2);
     QJsonObject *resource = find(type, id);
     if (!resource)
-        return notFound(id);
+        return notFound(type, id);
 
     if (method == u"DELETE") {
         store[type].remove(id);
@@ -435,6 +477,12 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
         return QStringLiteral("the token is issued in the future");
     if (signature.size() != 64)
         return QStringLiteral("the signature is not 64 bytes");
+    const QByteArray token = authorization.mid(7);
+    {
+        std::lock_guard lock(verifiedMutex);
+        if (verifiedTokens.contains(token))
+            return {};
+    }
 
     ECDSA_SIG *sig = ECDSA_SIG_new();
     BIGNUM *r = BN_bin2bn(reinterpret_cast<const unsigned char *>(signature.constData()), 32, nullptr);
@@ -444,9 +492,7 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
     const int derLength = i2d_ECDSA_SIG(sig, &der);
     ECDSA_SIG_free(sig);
 
-    BIO *bio = BIO_new_mem_buf(credentials.publicKeyPem.constData(), int(credentials.publicKeyPem.size()));
-    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
+    EVP_PKEY *key = publicKey.get();
     const QByteArray signingInput = parts[0] + '.' + parts[1];
     EVP_MD_CTX *context = EVP_MD_CTX_new();
     const bool valid = key && derLength > 0 &&
@@ -455,19 +501,30 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
                                         reinterpret_cast<const unsigned char *>(signingInput.constData()),
                                         size_t(signingInput.size())) == 1;
     EVP_MD_CTX_free(context);
-    EVP_PKEY_free(key);
     OPENSSL_free(der);
-    return valid ? QString() : QStringLiteral("the signature does not verify");
+    if (!valid)
+        return QStringLiteral("the signature does not verify");
+    std::lock_guard lock(verifiedMutex);
+    verifiedTokens.insert(token);
+    return {};
 }
 
 FakeAscServer::FakeAscServer(Credentials credentials)
     : d(std::make_unique<State>())
 {
     d->credentials = std::move(credentials);
+    BIO *bio = BIO_new_mem_buf(d->credentials.publicKeyPem.constData(), int(d->credentials.publicKeyPem.size()));
+    d->publicKey.reset(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
     d->server.set_payload_max_length(16 * 1024 * 1024);
     // Headers and body leave in separate writes; without this, Nagle's algorithm
     // and the client's delayed acknowledgement hold many replies back by tens of ms.
     d->server.set_tcp_nodelay(true);
+    // Remembers the socket, so start() can raise cpp-httplib's listen backlog of 5.
+    d->server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        d->listeningSocket = socket;
+    });
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString target = QString::fromStdString(request.target);
         const qsizetype mark = target.indexOf(u'?');
@@ -486,29 +543,40 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         }
         const QByteArray authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
 
+        // The credentials never change, so the token is checked outside the
+        // lock: requests in flight together are verified side by side.
+        const QString tokenProblem = d->verifyToken(authorization);
         std::chrono::milliseconds delay{0};
-        Reply reply;
+        std::optional<Reply> reply;
         {
             std::unique_lock lock(d->mutex);
             for (const auto &[prefix, latency] : d->latencies)
                 if (rawPath.startsWith(prefix))
                     delay = std::max(delay, latency);
-            if (const QString problem = d->verifyToken(authorization); !problem.isEmpty()) {
+            if (!tokenProblem.isEmpty()) {
                 reply = error(401, QStringLiteral("NOT_AUTHORIZED"),
-                              QStringLiteral("Authentication credentials are missing or invalid."), problem);
+                              QStringLiteral("Authentication credentials are missing or invalid."), tokenProblem);
             } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
                                                    [&](const Failure &f) {
                                                        return f.remaining > 0 && f.path == rawPath &&
                                                               (f.method.isEmpty() || f.method == method);
                                                    });
                        failure != d->failures.end()) {
-                reply = {failure->status, failure->body, failure->headers};
+                reply = Reply{failure->status, failure->body, failure->headers};
                 --failure->remaining;
-            } else {
-                reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
             }
+        }
+        if (!reply && method == u"GET") {
+            std::shared_lock lock(d->storeMutex);
+            reply = d->read(segments, rawPath, decodedQuery(rawQuery), rawQuery);
+        } else if (!reply) {
+            std::unique_lock lock(d->storeMutex);
+            reply = d->write(method, segments, body);
+        }
+        {
+            std::lock_guard lock(d->mutex);
             ++d->requestCount;
-            d->recorded.append({method, rawPath, segments, rawQuery, body, authorization, reply.status});
+            d->recorded.append({method, rawPath, segments, rawQuery, body, authorization, reply->status});
         }
 
         // The contract log holds the requests the client built; a follow-up of links.next
@@ -532,19 +600,19 @@ FakeAscServer::FakeAscServer(Credentials credentials)
             std::lock_guard lock(d->mutex);
             if (d->rateLimit) {
                 const int left = std::max(0, *d->rateLimit - d->requestCount);
-                reply.headers.prepend(
+                reply->headers.prepend(
                     {"X-Rate-Limit",
                      QStringLiteral("user-hour-lim:%1;user-hour-rem:%2;").arg(*d->rateLimit).arg(left).toLatin1()});
             }
         }
-        response.status = reply.status;
-        for (const auto &[name, value] : reply.headers)
+        response.status = reply->status;
+        for (const auto &[name, value] : reply->headers)
             response.set_header(name.toStdString(), value.toStdString());
-        if (!reply.body.isEmpty())
+        if (!reply->body.isEmpty())
             // With the charset named, cpp-httplib leaves the body uncompressed: its
             // brotli at full quality costs far more than it saves on loopback, and
             // made the fake's own work dominate every timing taken against it.
-            response.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
+            response.set_content(reply->body.toStdString(), "application/json; charset=utf-8");
     };
     const std::string pattern = "/.*";
     d->server.Get(pattern, handler);
@@ -563,6 +631,11 @@ bool FakeAscServer::start()
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
+    // With a backlog of 5, a client that opens many connections at once (a front
+    // passing on a load's multiplexed requests) has connection attempts dropped,
+    // and each waits a second for its retry. Listening again only raises it.
+    if (d->listeningSocket != INVALID_SOCKET)
+        ::listen(d->listeningSocket, SOMAXCONN);
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // The socket already listens, so early connections wait in its backlog; this only
     // makes stop() right after start() well-defined.
@@ -591,7 +664,7 @@ QUrl FakeAscServer::baseUrl() const
 
 void FakeAscServer::put(const QJsonObject &resource)
 {
-    std::lock_guard lock(d->mutex);
+    std::unique_lock lock(d->storeMutex);
     const QString type = resource.value(QStringLiteral("type")).toString();
     const QString id = resource.value(QStringLiteral("id")).toString();
     if (!d->store.value(type).contains(id))
@@ -611,7 +684,7 @@ void FakeAscServer::put(const QString &type, const QString &id, const QJsonObjec
 
 std::optional<QJsonObject> FakeAscServer::resource(const QString &type, const QString &id) const
 {
-    std::lock_guard lock(d->mutex);
+    std::shared_lock lock(d->storeMutex);
     const auto typeIt = d->store.constFind(type);
     if (typeIt == d->store.constEnd() || !typeIt->contains(id))
         return std::nullopt;
@@ -620,13 +693,13 @@ std::optional<QJsonObject> FakeAscServer::resource(const QString &type, const QS
 
 QList<QJsonObject> FakeAscServer::resources(const QString &type) const
 {
-    std::lock_guard lock(d->mutex);
+    std::shared_lock lock(d->storeMutex);
     return d->ofType(type);
 }
 
 void FakeAscServer::clearStore()
 {
-    std::lock_guard lock(d->mutex);
+    std::unique_lock lock(d->storeMutex);
     d->store.clear();
     d->order.clear();
 }
@@ -654,7 +727,7 @@ void FakeAscServer::setWorkerThreads(int count)
 
 void FakeAscServer::setDefaultPageSize(int size)
 {
-    std::lock_guard lock(d->mutex);
+    std::unique_lock lock(d->storeMutex);
     d->defaultPageSize = std::max(1, size);
 }
 
