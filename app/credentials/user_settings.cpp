@@ -77,13 +77,17 @@ QCoro::Task<void> UserSettings::load()
             co_return std::nullopt;
         }
     };
+    // Each read is a round trip to the keychain, and the keychain answers one
+    // at a time: the first window waits only for the one it needs.
+    m_profilesReadFailure.reset();
+    co_await rereadProfilesIfNeeded();
+    m_profilesLoaded = true;
+    emit profilesLoaded();
+
     m_apiKey = co_await readLegacy(apiKeyName);
     m_apiKeyID = co_await readLegacy(apiKeyIDName);
     m_apiKeyIssuer = co_await readLegacy(apiKeyIssuerName);
     emit legacyCredentialsChanged();
-
-    m_profilesReadFailure.reset();
-    co_await rereadProfilesIfNeeded();
     m_loaded = true;
     emit loaded();
 }

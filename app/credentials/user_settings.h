@@ -34,9 +34,12 @@ public:
 
     // Reads the four items. Never throws: an item that cannot be read counts as
     // absent, except that the profile list is then not overwritten until it
-    // could be read (see `profilesReadFailure`).
+    // could be read (see `profilesReadFailure`). The profile list comes first,
+    // as it alone decides what the first window shows: `profilesLoaded` is
+    // emitted once it has been read, `loaded` once all four have.
     QCoro::Task<void> load();
     bool isLoaded() const { return m_loaded; }
+    bool hasLoadedProfiles() const { return m_profilesLoaded; }
     // Why the stored profile list could not be read at start, if it could not.
     std::optional<QString> profilesReadFailure() const { return m_profilesReadFailure; }
 
@@ -66,6 +69,7 @@ signals:
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
+    void profilesLoaded();
     void loaded();
     // Internal: one queued operation ended and the next may start.
     void turnEnded();
@@ -82,6 +86,7 @@ private:
 
     SecretStore &m_store;
     bool m_loaded = false;
+    bool m_profilesLoaded = false;
     std::optional<QString> m_profilesReadFailure;
     std::optional<QString> m_apiKey;
     std::optional<QString> m_apiKeyID;
