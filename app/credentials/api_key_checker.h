@@ -4,6 +4,9 @@
 
 #include <QCoroTask>
 
+#include <exception>
+#include <stdexcept>
+
 namespace tessaro {
 
 // The three values one key check sends, the private key already reduced to its
@@ -14,13 +17,25 @@ struct KeyCredentials {
     QString privateKeyBase64;
 };
 
+// A check that judged nothing: the service could not be reached, did not
+// answer in time, or answered with something other than a verdict on the key.
+class KeyCheckUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Checks App Store Connect credentials with one real request. Finishes when the
-// service accepted them; throws (std::exception) with a readable description
-// when the key is unusable, the request fails or the service refuses it.
+// service accepted them; throws KeyCheckUnavailable when the key could not be
+// checked, and any other std::exception with a readable description when the
+// key is unusable or the service refused it.
 class APIKeyChecker {
 public:
     virtual ~APIKeyChecker() = default;
     virtual QCoro::Task<void> check(KeyCredentials credentials) = 0;
 };
+
+// The sentence a failed check shows: "Invalid credentials: …" only when the
+// key was refused, else that it could not be checked and why.
+QString describeFailedKeyCheck(const std::exception &error);
 
 } // namespace tessaro

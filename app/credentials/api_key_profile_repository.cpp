@@ -109,13 +109,20 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
 
     const std::optional<APIKeyProfile> storedBefore = findById(m_settings.apiKeyProfiles(), profile.id);
     std::optional<QString> failure;
+    bool judged = true;
     try {
         // Named first: g++ 12 destroys a braced temporary inside co_await twice.
         KeyCredentials credentials{profile.issuerID, profile.keyID, normalizedPrivateKey(profile.privateKey)};
         co_await m_checker.check(std::move(credentials));
+    } catch (const KeyCheckUnavailable &error) {
+        failure = describeFailedKeyCheck(error);
+        judged = false;
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = describeFailedKeyCheck(error);
     }
+    // Nothing was judged: the stored outcome of the last real check stands.
+    if (!judged)
+        co_return KeyCheckResult{false, *failure};
 
     APIKeyProfile checked = profile;
     checked.markValidated(!failure);
@@ -142,8 +149,7 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
             co_return KeyCheckResult{false, QString::fromUtf8(error.what())};
     }
     if (failure)
-        co_return KeyCheckResult{
-            false, QCoreApplication::translate("APIKeyProfileRepository", "Invalid credentials: ") + *failure};
+        co_return KeyCheckResult{false, *failure};
     if (!recorded && storedBefore)
         co_return KeyCheckResult{false, QCoreApplication::translate(
                                             "APIKeyProfileRepository",

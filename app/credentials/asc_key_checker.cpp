@@ -10,8 +10,7 @@ namespace tessaro {
 
 namespace {
 
-// The sentence shown after "Invalid credentials: ": what failed, and the
-// service's own words when it gave any.
+// What failed, and the service's own words when it gave any.
 QString describe(const AscError &error)
 {
     QString text = QString::fromUtf8(error.what());
@@ -45,14 +44,20 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
         configuration, m_executor, m_baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : m_baseUrl);
 
     std::optional<QString> failure;
+    bool refused = false;
     try {
         asc::ListAppCategories request;
         co_await provider->send(request);
     } catch (const AscError &error) {
         failure = describe(error);
+        // Only these two statuses are the service's verdict on the key; anything
+        // else (no connection, a timeout, a failing service) left it unjudged.
+        refused = error.kind() == AscError::Kind::Status && (error.httpStatus() == 401 || error.httpStatus() == 403);
     }
-    if (failure)
+    if (failure && refused)
         throw std::runtime_error(failure->toStdString());
+    if (failure)
+        throw KeyCheckUnavailable(failure->toStdString());
 }
 
 } // namespace tessaro

@@ -74,6 +74,18 @@ ImportKeyView::ImportKeyView(WelcomeViewModel &viewModel, QWidget *parent)
                                  TextStyle::Body, ColorRole::SecondaryText, this));
     column->addLayout(header);
 
+    // Tinted like the window's other welcome notices; the item name can be selected and copied.
+    m_undecodedKeysNotice = welcome_style::textLabel(QString(), TextStyle::Callout, ColorRole::PrimaryText, this);
+    m_undecodedKeysNotice->setObjectName(QStringLiteral("undecodedKeysNotice"));
+    m_undecodedKeysNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_undecodedKeysNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_undecodedKeysNotice->setContentsMargins(14, 10, 14, 10);
+    m_undecodedKeysNotice->setAutoFillBackground(true);
+    QPalette noticePalette = m_undecodedKeysNotice->palette();
+    noticePalette.setColor(QPalette::Window, theme::withOpacity(theme::color(ColorRole::Orange), 0.18));
+    m_undecodedKeysNotice->setPalette(noticePalette);
+    column->addWidget(m_undecodedKeysNotice);
+
     auto *actions = new QWidget(this);
     auto *actionsColumn = new QVBoxLayout(actions);
     actionsColumn->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +139,9 @@ void ImportKeyView::refresh()
         m_overlay->raise();
     }
     m_overlay->setVisible(dropping);
+    const std::optional<QString> notice = m_viewModel.undecodedKeysNotice();
+    m_undecodedKeysNotice->setText(notice.value_or(QString()));
+    m_undecodedKeysNotice->setVisible(notice.has_value());
 }
 
 } // namespace tessaro

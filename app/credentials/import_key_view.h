@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace tessaro {
@@ -23,6 +24,7 @@ public:
     QPushButton *chooseFileButton() const { return m_chooseFile; }
     QPushButton *openKeysPageButton() const { return m_openKeysPage; }
     WelcomeDropOverlay *dropOverlay() const { return m_overlay; }
+    QLabel *undecodedKeysNotice() const { return m_undecodedKeysNotice; }
 
 private:
     void refresh();
@@ -32,6 +34,7 @@ private:
     QPushButton *m_openKeysPage;
     QWidget *m_dropZone;
     WelcomeDropOverlay *m_overlay;
+    QLabel *m_undecodedKeysNotice;
 };
 
 } // namespace tessaro

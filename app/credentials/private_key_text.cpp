@@ -15,7 +15,8 @@ constexpr QLatin1StringView kEndLine("-----END PRIVATE KEY-----");
 
 const QRegularExpression &wholeKeyID()
 {
-    static const QRegularExpression expression(QStringLiteral("^[A-Z0-9]{10}$"));
+    // Anchored at the true end: "$" also matches before a final line break.
+    static const QRegularExpression expression(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9]{10}")));
     return expression;
 }
 

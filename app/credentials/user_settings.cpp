@@ -3,6 +3,8 @@
 #include "secret_store.h"
 #include "statistics_log.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QStringDecoder>
 
@@ -78,9 +80,19 @@ QCoro::Task<void> UserSettings::load()
         }
     };
     // Each read is a round trip to the keychain, and the keychain answers one
-    // at a time: the first window waits only for the one it needs.
+    // at a time: the first window waits only for the list it needs.
     m_profilesReadFailure.reset();
+    m_profilesDecodeFailure.reset();
+    m_undecodedProfiles.reset();
+    m_profilesBackupAccount.reset();
     co_await rereadProfilesIfNeeded();
+    // The copy is made at once so the user can be told where it is; if the
+    // keychain refuses it now, the first write over the list tries again.
+    try {
+        co_await backUpUndecodedProfiles();
+    } catch (const SecretStoreError &error) {
+        qCCritical(lcStatistics).noquote() << "Failed to back up the undecodable API key profiles:" << error.what();
+    }
     m_profilesLoaded = true;
     emit profilesLoaded();
 
@@ -113,6 +125,10 @@ QCoro::Task<void> UserSettings::rereadProfilesIfNeeded()
             list = profiles::decode(*bytes);
         } catch (const ProfileDecodeError &error) {
             qCCritical(lcStatistics).noquote() << "Failed to decode API key profiles:" << error.what();
+            // App Store Connect hands out a private key only once: these bytes
+            // may be the only copy of the user's keys.
+            m_profilesDecodeFailure = QString::fromUtf8(error.what());
+            m_undecodedProfiles = *bytes;
         }
     }
     replaceProfiles(std::move(list));
@@ -142,11 +158,41 @@ QCoro::Task<void> UserSettings::writeItem(QString account, QByteArray bytes)
     qCInfo(lcStatistics).noquote() << "Keychain item added successfully for key:" << account;
 }
 
+QCoro::Task<void> UserSettings::backUpUndecodedProfiles()
+{
+    if (!m_undecodedProfiles)
+        co_return;
+    const QByteArray bytes = *m_undecodedProfiles;
+    // Named after the content, so a restart finds the copy it made before
+    // instead of making another; an item of that name holding anything else is
+    // never written over.
+    const QString base =
+        QString(apiKeyProfilesName) + QStringLiteral(".unreadable-") +
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
+    QString account = base;
+    for (int attempt = 2;; ++attempt) {
+        const std::optional<QByteArray> existing = co_await m_store.read(account);
+        if (!existing) {
+            co_await writeItem(account, bytes);
+            break;
+        }
+        if (*existing == bytes)
+            break;
+        account = base + u'-' + QString::number(attempt);
+    }
+    m_undecodedProfiles.reset();
+    m_profilesBackupAccount = account;
+    qCWarning(lcStatistics).noquote() << "The undecodable API key profiles are kept in keychain item" << account;
+    emit profilesBackupChanged();
+}
+
 QCoro::Task<void> UserSettings::storeProfiles(APIKeyProfileList list)
 {
     co_await rereadProfilesIfNeeded();
     if (m_profilesReadFailure)
         throw SecretStoreError(SecretStoreError::Operation::Read, QString(apiKeyProfilesName), *m_profilesReadFailure);
+    // Throws when the copy cannot be made: the list is then not replaced.
+    co_await backUpUndecodedProfiles();
     qCDebug(lcStatistics).noquote() << "Saving API key profiles:" << profiles::describe(list);
     co_await writeItem(QString(apiKeyProfilesName), profiles::encode(list));
     replaceProfiles(std::move(list));
@@ -230,6 +276,23 @@ QCoro::Task<void> UserSettings::clearLegacyCredentials()
             m_apiKeyIssuer.reset();
     }
     emit legacyCredentialsChanged();
+}
+
+std::optional<QString> undecodedProfilesNotice(const UserSettings &settings)
+{
+    const std::optional<QString> failure = settings.profilesDecodeFailure();
+    if (!failure)
+        return std::nullopt;
+    if (const std::optional<QString> backup = settings.profilesBackupAccount())
+        return QCoreApplication::translate("UserSettings",
+                                           "Your earlier API keys could not be read (%1). Their stored data is kept "
+                                           "unchanged in your keychain, in the item \"%2\".")
+            .arg(*failure, *backup);
+    return QCoreApplication::translate("UserSettings",
+                                       "Your earlier API keys could not be read (%1), and no copy of them could be "
+                                       "made in the keychain. They are left as stored; keys cannot be saved until a "
+                                       "copy is made.")
+        .arg(*failure);
 }
 
 } // namespace tessaro

@@ -42,6 +42,13 @@ public:
     bool hasLoadedProfiles() const { return m_profilesLoaded; }
     // Why the stored profile list could not be read at start, if it could not.
     std::optional<QString> profilesReadFailure() const { return m_profilesReadFailure; }
+    // Why the stored profile list could not be decoded, if it could not. Such a
+    // list reads as empty; its bytes are first copied to a backup item of their
+    // own (at load, else before anything replaces the list: a write waits for
+    // the copy), which no later operation writes over.
+    std::optional<QString> profilesDecodeFailure() const { return m_profilesDecodeFailure; }
+    // The account of that backup item, once the copy is made.
+    std::optional<QString> profilesBackupAccount() const { return m_profilesBackupAccount; }
 
     const std::optional<QString> &apiKey() const { return m_apiKey; }
     const std::optional<QString> &apiKeyID() const { return m_apiKeyID; }
@@ -69,7 +76,10 @@ signals:
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
+    // The profile list has been read (and, if it did not decode, backed up).
     void profilesLoaded();
+    // A stored list that could not be decoded was copied to its backup item.
+    void profilesBackupChanged();
     void loaded();
     // Internal: one queued operation ended and the next may start.
     void turnEnded();
@@ -82,12 +92,17 @@ private:
     QCoro::Task<void> storeProfiles(APIKeyProfileList profiles);
     QCoro::Task<void> writeItem(QString account, QByteArray bytes);
     QCoro::Task<void> rereadProfilesIfNeeded();
+    QCoro::Task<void> backUpUndecodedProfiles();
     void replaceProfiles(APIKeyProfileList profiles);
 
     SecretStore &m_store;
     bool m_loaded = false;
     bool m_profilesLoaded = false;
     std::optional<QString> m_profilesReadFailure;
+    std::optional<QString> m_profilesDecodeFailure;
+    // The bytes of an undecodable list until their backup copy is made.
+    std::optional<QByteArray> m_undecodedProfiles;
+    std::optional<QString> m_profilesBackupAccount;
     std::optional<QString> m_apiKey;
     std::optional<QString> m_apiKeyID;
     std::optional<QString> m_apiKeyIssuer;
@@ -95,5 +110,9 @@ private:
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };
+
+// What the screens that list keys tell the user when the stored list could not
+// be decoded: that earlier keys could not be read, and where their data is kept.
+std::optional<QString> undecodedProfilesNotice(const UserSettings &settings);
 
 } // namespace tessaro

@@ -21,6 +21,14 @@ WelcomeViewModel::WelcomeViewModel(UserSettings &userSettings, APIKeyChecker &ch
     , m_checker(checker)
     , m_profileRepository(userSettings, checker)
 {
+    connect(&m_userSettings, &UserSettings::profilesBackupChanged, this, &WelcomeViewModel::changed);
+    // The flow may be built while the stored keys are still being read.
+    connect(&m_userSettings, &UserSettings::profilesLoaded, this, &WelcomeViewModel::changed);
+}
+
+std::optional<QString> WelcomeViewModel::undecodedKeysNotice() const
+{
+    return undecodedProfilesNotice(m_userSettings);
 }
 
 bool WelcomeViewModel::isFormIncomplete() const
@@ -208,7 +216,7 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
         KeyCredentials credentials{m_keyIssuerID, m_keyID, normalizedPrivateKey(m_key)};
         co_await m_checker.check(std::move(credentials));
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = describeFailedKeyCheck(error);
     }
     if (!alive)
         co_return;
@@ -223,7 +231,7 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
     m_isValidatingCredentials = --m_runningChecks > 0;
     if (failure) {
         m_credentialsValidated = false;
-        m_validationError = tr("Invalid credentials: ") + *failure;
+        m_validationError = *failure;
         qCCritical(lcStatistics).noquote() << "Credential validation failed:" << *failure;
     } else {
         m_credentialsValidated = true;

@@ -50,6 +50,9 @@ public:
     const std::optional<QString> &validationError() const { return m_validationError; }
     bool isSaving() const { return m_isSaving; }
     bool isFormIncomplete() const;
+    // Set when the stored keys could not be decoded: that they could not be
+    // read, and where their data is kept.
+    std::optional<QString> undecodedKeysNotice() const;
 
     // Every write of the three credential fields drops the last check result
     // and makes a running check's result stale.

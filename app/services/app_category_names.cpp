@@ -74,7 +74,9 @@ std::optional<QString> categoryIdForSaving(const QString &fieldText)
 {
     if (const std::optional<QString> id = categoryAPIIDByDisplayName(fieldText))
         return id;
-    static const QRegularExpression apiIdForm(QStringLiteral("^[A-Z][A-Z0-9]*(_[A-Z0-9]+)*$"));
+    // Anchored at the true end: "$" also matches before a final line break.
+    static const QRegularExpression apiIdForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Z][A-Z0-9]*(_[A-Z0-9]+)*")));
     if (apiIdForm.match(fieldText).hasMatch())
         return fieldText;
     return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 
+#include <climits>
+#include <cmath>
+
 namespace tessaro::asc {
 
 void throwDecoding(const QString &detail)
@@ -50,7 +53,8 @@ std::optional<int> optionalInt(const QJsonObject &object, const QString &key)
     if (value.isNull())
         return std::nullopt;
     const double number = value.toDouble();
-    if (!value.isDouble() || number != double(qint64(number)) || number > INT_MAX || number < INT_MIN)
+    // The range first: converting a double outside it to an integer is undefined.
+    if (!value.isDouble() || !(number >= INT_MIN && number <= INT_MAX) || number != std::trunc(number))
         wrongType(key, "an integer");
     return int(number);
 }

@@ -69,7 +69,7 @@ QCoro::Task<void> AppStoreConnectSettingsEntity::validateCredentials()
     try {
         co_await m_checker.check(std::move(credentials));
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = describeFailedKeyCheck(error);
     }
     if (!self)
         co_return;
@@ -79,7 +79,7 @@ QCoro::Task<void> AppStoreConnectSettingsEntity::validateCredentials()
         co_return;
     }
     if (failure)
-        setCheckState(false, false, tr("Invalid credentials: ") + *failure);
+        setCheckState(false, false, *failure);
     else
         setCheckState(false, true, std::nullopt);
 }

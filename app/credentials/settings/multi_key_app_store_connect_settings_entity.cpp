@@ -43,6 +43,15 @@ MultiKeyAppStoreConnectSettingsEntity::MultiKeyAppStoreConnectSettingsEntity(Use
             &MultiKeyAppStoreConnectSettingsEntity::loadProfiles);
     if (const auto failure = m_settings.profilesReadFailure())
         m_lastError = tr("The stored API keys could not be read from the keychain: %1").arg(*failure);
+    else
+        m_lastError = undecodedProfilesNotice(m_settings);
+    connect(&m_settings, &UserSettings::profilesBackupChanged, this, [this] {
+        if (const std::optional<QString> notice = undecodedProfilesNotice(m_settings)) {
+            m_lastError = notice;
+            emit errorOccurred(*notice);
+            emit changed();
+        }
+    });
 }
 
 MultiKeyAppStoreConnectSettingsEntity::~MultiKeyAppStoreConnectSettingsEntity() = default;

@@ -16,6 +16,8 @@ class ScriptedKeyChecker : public QObject, public tessaro::APIKeyChecker {
     Q_OBJECT
 public:
     std::optional<QString> failWith;
+    // The failure is one of a check that judged nothing (no connection, say).
+    bool failUnjudged = false;
     bool holdUntilReleased = false;
     QList<tessaro::KeyCredentials> calls;
 
@@ -25,6 +27,8 @@ public:
         const std::optional<QString> failure = failWith;
         if (holdUntilReleased)
             co_await qCoro(this, &ScriptedKeyChecker::released);
+        if (failure && failUnjudged)
+            throw tessaro::KeyCheckUnavailable(failure->toStdString());
         if (failure)
             throw std::runtime_error(failure->toStdString());
     }

@@ -77,28 +77,43 @@ private slots:
     void checkRecordsTheOutcome_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("accepted") << QString();
-        QTest::newRow("refused") << QStringLiteral("The request was not authorized (401).");
+        QTest::addColumn<bool>("judged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("accepted") << QString() << true << QString();
+        QTest::newRow("refused") << QStringLiteral("The request was not authorized (401).") << true
+                                 << QStringLiteral("Invalid credentials: The request was not authorized (401).");
+        QTest::newRow("service unreachable")
+            << QStringLiteral("The App Store Connect service could not be reached") << false
+            << QStringLiteral("The key could not be checked: The App Store Connect service could not be reached");
     }
     void checkRecordsTheOutcome()
     {
         QFETCH(QString, failure);
+        QFETCH(bool, judged);
+        QFETCH(QString, message);
         Fixture f;
-        const APIKeyProfile a = profile(QStringLiteral("a"));
+        APIKeyProfile a = profile(QStringLiteral("a"));
+        a.markValidated(true);
         testing::waitFor(f.repository.addProfile(a));
+        const APIKeyProfile before = f.repository.profiles().first();
         if (!failure.isEmpty())
             f.checker.failWith = failure;
+        f.checker.failUnjudged = !judged;
 
         const KeyCheckResult result = testing::waitFor(f.repository.validateProfile(a));
         QCOMPARE(result.success, failure.isEmpty());
-        QCOMPARE(result.message.value_or(QString()),
-                 failure.isEmpty() ? QString() : QStringLiteral("Invalid credentials: ") + failure);
+        QCOMPARE(result.message.value_or(QString()), message);
         QCOMPARE(f.checker.calls.size(), 1);
         QCOMPARE(f.checker.calls.first().privateKeyBase64, QStringLiteral("MIGTAgEAMBMGByqGSM49AgEG"));
         QCOMPARE(f.checker.calls.first().keyID, a.keyID);
         const APIKeyProfile stored = f.repository.profiles().first();
-        QCOMPARE(stored.isValid, failure.isEmpty());
-        QVERIFY(stored.lastValidated);
+        if (judged) {
+            QCOMPARE(stored.isValid, failure.isEmpty());
+            QVERIFY(stored.lastValidated);
+        } else {
+            // A check that never reached the service says nothing about the key.
+            QCOMPARE(stored, before);
+        }
     }
 
     void incompleteProfileIsRefusedWithoutARequest()

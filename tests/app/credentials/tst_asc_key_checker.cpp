@@ -6,6 +6,7 @@
 #include "wait_for.h"
 #include "welcome_view_model.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tessaro;
@@ -36,27 +37,37 @@ private slots:
         QTest::addColumn<QString>("issuer");
         QTest::addColumn<int>("serverStatus");
         QTest::addColumn<QString>("failureContains");
-        QTest::newRow("accepted") << kIssuer << 0 << QString();
+        // Whether a failure is the service's verdict on the key.
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("accepted") << kIssuer << 0 << QString() << true;
         QTest::newRow("token refused") << QStringLiteral("00000000-1111-2222-3333-444444444444") << 0
-                                       << QStringLiteral("HTTP 401");
-        QTest::newRow("service error") << kIssuer << 500 << QStringLiteral("HTTP 500");
+                                       << QStringLiteral("HTTP 401") << true;
+        QTest::newRow("key without access") << kIssuer << 403 << QStringLiteral("HTTP 403") << true;
+        QTest::newRow("service error") << kIssuer << 500 << QStringLiteral("HTTP 500") << false;
+        QTest::newRow("rate limited") << kIssuer << 429 << QStringLiteral("HTTP 429") << false;
     }
     void checksWithOneRealRequest()
     {
         QFETCH(QString, issuer);
         QFETCH(int, serverStatus);
         QFETCH(QString, failureContains);
+        QFETCH(bool, judged);
         if (serverStatus)
             m_server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), serverStatus);
         AscKeyChecker checker(m_server->baseUrl());
         QString failure;
+        bool unjudged = false;
         try {
             testing::waitFor(checker.check({issuer, kKeyID, m_key.privateKeyBase64()}));
+        } catch (const KeyCheckUnavailable &error) {
+            failure = QString::fromUtf8(error.what());
+            unjudged = true;
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
         }
         QVERIFY2(failureContains.isEmpty() ? failure.isEmpty() : failure.contains(failureContains),
                  qPrintable(failure));
+        QCOMPARE(unjudged, !judged);
         const auto requests = m_server->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().method, QStringLiteral("GET"));
@@ -108,6 +119,31 @@ private slots:
         testing::waitFor(model.saveProfile());
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), settings.apiKeyProfiles().first().id);
+    }
+
+    // Tried as a new user would on a machine without a connection: the key was
+    // never looked at, so it must not read as wrong.
+    void noConnectionSaysTheKeyWasNotChecked()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AscKeyChecker checker(nowhere);
+        WelcomeViewModel model(settings, checker);
+        QVERIFY(model.handleDroppedData({m_key.privateKeyPem}));
+        model.setKeyID(kKeyID);
+        model.setKeyIssuerID(kIssuer);
+        testing::waitFor(model.validateCredentials());
+        QVERIFY(!model.credentialsValidated());
+        const QString error = model.validationError().value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral(
+                     "The key could not be checked: The App Store Connect service could not be reached")),
+                 qPrintable(error));
     }
 
     void cleanupTestCase() { m_server.reset(); }

@@ -31,6 +31,11 @@ private slots:
                                          << "";
         QTest::newRow("no name") << ".p8"
                                  << "";
+        // A line break is no part of an id; the ten characters before it are.
+        QTest::newRow("prefixed id, final line break") << "/d/AuthKey_ABC1234567\n.p8"
+                                                       << "ABC1234567";
+        QTest::newRow("bare id, final line break") << "/d/ABC1234567\n.p8"
+                                                   << "ABC1234567";
     }
     void findsTheKeyIdInTheFileName()
     {
@@ -45,6 +50,7 @@ private slots:
         QVERIFY(!extractKeyID(QStringLiteral("AuthKey_ABC1234567_old")));
         QVERIFY(!extractKeyID(QStringLiteral("Key_ABC1234567")));
         QVERIFY(!extractKeyID(QStringLiteral("ABC1234567")));
+        QVERIFY(!extractKeyID(QStringLiteral("AuthKey_ABC1234567\n")));
     }
 
     void acceptsOnlyUnencryptedPkcs8Labels_data()

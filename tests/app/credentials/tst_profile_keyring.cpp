@@ -40,6 +40,34 @@ private slots:
         QVERIFY(cleared.apiKeyProfiles().isEmpty());
         QVERIFY(!cleared.apiKey());
     }
+
+    void anUndecodableListIsKeptInTheKeychain()
+    {
+        KeychainSecretStore store(QStringLiteral("dev.tessaro.CredentialsTest"));
+        // Written by some other version: a profile without its private key.
+        const QByteArray stored(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Team","keyID":"ABC1234567",)"
+                                R"("issuerID":"69a6de7e-0000-47e3-e053-5b8c7c11a4d1","isActive":true,)"
+                                R"("createdAt":700000000,"isValid":true}])");
+        testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), stored));
+
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        QVERIFY(settings.apiKeyProfiles().isEmpty());
+        const std::optional<QString> backup = settings.profilesBackupAccount();
+        QVERIFY(backup);
+        QCOMPARE(testing::waitFor(store.read(*backup)), stored);
+
+        const QString pem = QString::fromUtf8(testing::generatePkcs8PrivateKeyPem());
+        testing::waitFor(settings.saveAPIKeyProfiles({APIKeyProfile::create(
+            QStringLiteral("New"), QStringLiteral("XYZ9876543"), QStringLiteral("issuer"), pem, true)}));
+        UserSettings restarted(store);
+        testing::waitFor(restarted.load());
+        QCOMPARE(restarted.apiKeyProfiles().size(), 1);
+        QCOMPARE(testing::waitFor(store.read(*backup)), stored);
+
+        testing::waitFor(store.remove(*backup));
+        testing::waitFor(store.remove(QStringLiteral("APIKeyProfiles")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstProfileKeyring)

@@ -99,6 +99,91 @@ private slots:
         QCOMPARE(store.items().value(QStringLiteral("APIKeyProfiles")), stored);
     }
 
+    void undecodableListIsKeptInABackupNoSaveWritesOver_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QJsonObject incomplete = profile(QStringLiteral("a"), true).toJson();
+        incomplete.remove(QStringLiteral("privateKey"));
+        QJsonObject otherType = profile(QStringLiteral("b")).toJson();
+        otherType.insert(QStringLiteral("isValid"), QStringLiteral("yes"));
+        QTest::newRow("a profile missing its key")
+            << QJsonDocument(QJsonArray{profile(QStringLiteral("kept")).toJson(), incomplete}).toJson();
+        QTest::newRow("a type the decoder does not expect") << QJsonDocument(QJsonArray{otherType}).toJson();
+        QTest::newRow("not JSON") << QByteArray("\xff\xfe{[not a list");
+    }
+    void undecodableListIsKeptInABackupNoSaveWritesOver()
+    {
+        QFETCH(QByteArray, stored);
+        MemorySecretStore store;
+        testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), stored));
+        const auto backups = [&store] {
+            QStringList names = store.items().keys();
+            names.removeAll(QStringLiteral("APIKeyProfiles"));
+            return names;
+        };
+
+        std::optional<QString> backup;
+        {
+            UserSettings settings(store);
+            testing::waitFor(settings.load());
+            QVERIFY(settings.apiKeyProfiles().isEmpty());
+            QVERIFY(settings.profilesDecodeFailure());
+            backup = settings.profilesBackupAccount();
+            QVERIFY(backup);
+            QVERIFY(backup->startsWith(QStringLiteral("APIKeyProfiles.")));
+            QCOMPARE(backups(), QStringList{*backup});
+            QCOMPARE(store.items().value(*backup), stored);
+            const QString notice = undecodedProfilesNotice(settings).value_or(QString());
+            QVERIFY2(notice.contains(u'"' + *backup + u'"'), qPrintable(notice));
+        }
+        // A start before any save finds the copy it made and makes no second one.
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        QCOMPARE(settings.profilesBackupAccount(), backup);
+        QCOMPARE(backups(), QStringList{*backup});
+
+        // Every kind of save replaces the list and never the copy.
+        const APIKeyProfile a = profile(QStringLiteral("a")), b = profile(QStringLiteral("b"));
+        testing::waitFor(settings.saveAPIKeyProfiles({a, b}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(b.id));
+        testing::waitFor(settings.removeAPIKeyProfile(a.id));
+        QCOMPARE(store.items().value(*backup), stored);
+        QCOMPARE(backups().filter(QStringLiteral("APIKeyProfiles.")), QStringList{*backup});
+
+        UserSettings restarted(store);
+        testing::waitFor(restarted.load());
+        QCOMPARE(restarted.apiKeyProfiles().size(), 1);
+        QVERIFY(!restarted.profilesDecodeFailure());
+        QVERIFY(!undecodedProfilesNotice(restarted));
+        QCOMPARE(store.items().value(*backup), stored);
+    }
+
+    void noWriteReplacesAnUndecodableListBeforeItsCopyIsMade()
+    {
+        MemorySecretStore store;
+        const QByteArray stored("[{\"id\": 7}]");
+        testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), stored));
+        store.failNext(Op::Write, QStringLiteral("keychain is read-only"));
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        QVERIFY(!settings.profilesBackupAccount());
+        QVERIFY(undecodedProfilesNotice(settings)->contains(QStringLiteral("no copy of them could be made")));
+
+        store.failNext(Op::Write, QStringLiteral("keychain is read-only"));
+        QVERIFY_THROWS_EXCEPTION(SecretStoreError,
+                                 testing::waitFor(settings.saveAPIKeyProfiles({profile(QStringLiteral("a"))})));
+        QCOMPARE(store.items().value(QStringLiteral("APIKeyProfiles")), stored);
+        QCOMPARE(store.items().size(), 1);
+
+        // Once the copy can be made, the save goes through after it.
+        QSignalSpy kept(&settings, &UserSettings::profilesBackupChanged);
+        testing::waitFor(settings.saveAPIKeyProfiles({profile(QStringLiteral("a"))}));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(settings.profilesBackupAccount());
+        QCOMPARE(store.items().value(*settings.profilesBackupAccount()), stored);
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+    }
+
     void activatingAnUnknownIdDeactivatesAllAndKeepsSingleKeyItems_data()
     {
         QTest::addColumn<bool>("emptyList");

@@ -152,15 +152,24 @@ private slots:
     void checkSendsTheCleanedKeyAndReportsTheOutcome_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("accepted") << QString();
-        QTest::newRow("refused") << QStringLiteral("401 NOT_AUTHORIZED");
+        QTest::addColumn<bool>("judged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("accepted") << QString() << true << QString();
+        QTest::newRow("refused") << QStringLiteral("401 NOT_AUTHORIZED") << true
+                                 << QStringLiteral("Invalid credentials: 401 NOT_AUTHORIZED");
+        QTest::newRow("no connection") << QStringLiteral("The App Store Connect service could not be reached") << false
+                                       << QStringLiteral("The key could not be checked: The App Store Connect "
+                                                         "service could not be reached");
     }
     void checkSendsTheCleanedKeyAndReportsTheOutcome()
     {
         QFETCH(QString, failure);
+        QFETCH(bool, judged);
+        QFETCH(QString, message);
         Fixture f;
         if (!failure.isEmpty())
             f.checker.failWith = failure;
+        f.checker.failUnjudged = !judged;
         f.prepareCheckedForm(false);
         testing::waitFor(f.model.validateCredentials());
         QCOMPARE(f.checker.calls.size(), 1);
@@ -169,8 +178,7 @@ private slots:
                 !sent.privateKeyBase64.contains(QLatin1Char('\n')));
         QCOMPARE(sent.keyID, QStringLiteral("ABC1234567"));
         QCOMPARE(f.model.credentialsValidated(), failure.isEmpty());
-        QCOMPARE(f.model.validationError().value_or(QString()),
-                 failure.isEmpty() ? QString() : QStringLiteral("Invalid credentials: ") + failure);
+        QCOMPARE(f.model.validationError().value_or(QString()), message);
         QVERIFY(!f.model.isValidatingCredentials());
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "api_transport.h"
 #include "asc_request_provider.h"
+#include "asc_requests.h"
 #include "fake_asc_server.h"
 #include "network_request_executor.h"
 #include "test_keys.h"
+#include "wait_for.h"
 
 #include <QJsonObject>
 
@@ -35,6 +38,19 @@ struct AscFixture {
     {
         provider.reset();
         server.reset();
+    }
+
+    // A stored resource as the application meets it: read back and decoded, so
+    // its id and relationship ids are heap strings. Ids written as literals
+    // hide memory faults (Qt never frees a literal), so service calls under test
+    // take their ids from here. The read is dropped from the fake's request list.
+    tessaro::ApiResource fetched(const QString &type, const QString &id)
+    {
+        const tessaro::asc::WireRequest wire{
+            "GET", tessaro::asc::resourcePath(QStringLiteral("/v1/") + type, id), {}, std::nullopt};
+        const tessaro::ApiDocument reply = testing::waitFor(tessaro::sendForResource(provider, wire));
+        server->clearRequests();
+        return reply.data;
     }
 
     static QJsonObject to(const QString &name, const QString &type, const QString &id)

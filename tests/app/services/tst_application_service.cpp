@@ -207,7 +207,9 @@ private slots:
         QSignalSpy loading(&service, &ApplicationService::isLoadingChanged);
         m_asc.server->clearRequests();
 
-        const AppStore::AppPtr populated = testing::waitFor(service.populateAppDetails(u"app-1"_qs));
+        // The id as the catalogue decoded it: a heap string, as the screens pass it.
+        QCOMPARE(app->id(), u"app-1"_qs);
+        const AppStore::AppPtr populated = testing::waitFor(service.populateAppDetails(app->id()));
 
         QCOMPARE(populated, app);
         QCOMPARE(app->selectedVersion(), version);

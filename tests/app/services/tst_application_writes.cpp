@@ -13,7 +13,12 @@
 using namespace tessaro;
 using fixtures::AscFixture;
 
-using Operation = std::function<QCoro::Task<void>(ApplicationService &)>;
+// The ids of the seeded resources, each decoded from a reply (heap strings).
+struct Ids {
+    QString app, info, il, v, vl, build, ard;
+};
+
+using Operation = std::function<QCoro::Task<void>(ApplicationService &, const Ids &)>;
 Q_DECLARE_METATYPE(Operation)
 
 namespace {
@@ -34,6 +39,7 @@ class TstApplicationWrites : public QObject {
     Q_OBJECT
 
     AscFixture m_asc;
+    Ids m_ids;
 
 private slots:
     void init()
@@ -41,7 +47,10 @@ private slots:
         QVERIFY(m_asc.start());
         auto &s = *m_asc.server;
         s.put(u"apps"_qs, u"app"_qs, QJsonObject{{"name", "App"}});
-        s.put(u"appInfos"_qs, u"info"_qs, QJsonObject{}, AscFixture::to(u"app"_qs, u"apps"_qs, u"app"_qs));
+        QJsonObject infoRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app"_qs);
+        infoRelationships.insert("ageRatingDeclaration",
+                                 fakes::FakeAscServer::toOne(u"ageRatingDeclarations"_qs, u"ard"_qs));
+        s.put(u"appInfos"_qs, u"info"_qs, QJsonObject{}, infoRelationships);
         s.put(u"appInfoLocalizations"_qs, u"il"_qs, QJsonObject{{"locale", "en-US"}, {"name", "Old"}},
               AscFixture::to(u"appInfo"_qs, u"appInfos"_qs, u"info"_qs));
         s.put(u"appStoreVersions"_qs, u"v"_qs, QJsonObject{{"versionString", "1.0"}},
@@ -52,6 +61,16 @@ private slots:
         s.put(u"ageRatingDeclarations"_qs, u"ard"_qs, QJsonObject{});
         for (const char *category : {"GAMES", "BOOKS", "PRODUCTIVITY"})
             s.put(u"appCategories"_qs, QString::fromLatin1(category), QJsonObject{});
+
+        const ApiResource info = m_asc.fetched(u"appInfos"_qs, u"info"_qs);
+        m_ids = Ids{m_asc.fetched(u"apps"_qs, u"app"_qs).id,
+                    info.id,
+                    m_asc.fetched(u"appInfoLocalizations"_qs, u"il"_qs).id,
+                    m_asc.fetched(u"appStoreVersions"_qs, u"v"_qs).id,
+                    m_asc.fetched(u"appStoreVersionLocalizations"_qs, u"vl"_qs).id,
+                    m_asc.fetched(u"builds"_qs, u"b2"_qs).id,
+                    info.relatedId(u"ageRatingDeclaration"_qs).value_or(QString())};
+        QCOMPARE(m_ids.ard, u"ard"_qs);
     }
     void cleanup() { m_asc.stop(); }
 
@@ -61,55 +80,57 @@ private slots:
         QTest::addColumn<QJsonArray>("expected");
 
         QTest::newRow("privacy: choices only")
-            << Operation([](ApplicationService &s) {
-                   return s.updateAppPrivacy(u"il"_qs, std::nullopt, u"https://example.com/choices"_qs);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateAppPrivacy(id.il, std::nullopt, u"https://example.com/choices"_qs);
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
                      "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
                      "\"privacyChoicesUrl\":\"https://example.com/choices\"}}}}]");
         QTest::newRow("privacy: clearing sends null")
-            << Operation([](ApplicationService &s) { return s.updateAppPrivacy(u"il"_qs, QString(), std::nullopt); })
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateAppPrivacy(id.il, QString(), std::nullopt);
+               })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
                      "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
                      "\"privacyPolicyUrl\":null}}}}]");
         QTest::newRow("content rights")
-            << Operation([](ApplicationService &s) {
-                   return s.updateContentRights(u"app"_qs, ContentRightsDeclaration::UsesThirdPartyContent);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateContentRights(id.app, ContentRightsDeclaration::UsesThirdPartyContent);
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/apps/"
                      "app\",\"body\":{\"data\":{\"type\":\"apps\",\"id\":\"app\",\"attributes\":{"
                      "\"contentRightsDeclaration\":\"USES_THIRD_PARTY_CONTENT\"}}}}]");
-        QTest::newRow("name without subtitle") << Operation([](ApplicationService &s) {
-            return s.updateBasicAppInformation(u"il"_qs, u"New Name"_qs, std::nullopt);
+        QTest::newRow("name without subtitle") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateBasicAppInformation(id.il, u"New Name"_qs, std::nullopt);
         })
                                                << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfoLocalizations/"
                                                         "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\","
                                                         "\"id\":\"il\",\"attributes\":{\"name\":\"New Name\"}}}}]");
         QTest::newRow("version: empty copyright, lower-case release type")
-            << Operation([](ApplicationService &s) { return s.updateVersion(u"v"_qs, QString(), u"manual"_qs); })
+            << Operation(
+                   [](ApplicationService &s, const Ids &id) { return s.updateVersion(id.v, QString(), u"manual"_qs); })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
                      "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"attributes\":{\"copyright\":"
                      "\"\"}}}}]");
         QTest::newRow("version: both")
-            << Operation([](ApplicationService &s) {
-                   return s.updateVersion(u"v"_qs, u"2026 Example"_qs, u"AFTER_APPROVAL"_qs);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateVersion(id.v, u"2026 Example"_qs, u"AFTER_APPROVAL"_qs);
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
                      "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"attributes\":{\"copyright\":"
                      "\"2026 Example\",\"releaseType\":\"AFTER_APPROVAL\"}}}}]");
         QTest::newRow("localization: nothing given")
-            << Operation([](ApplicationService &s) {
-                   return s.updateLocalization(u"il"_qs, u"vl"_qs, std::nullopt, std::nullopt, std::nullopt,
-                                               std::nullopt, std::nullopt, std::nullopt);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateLocalization(id.il, id.vl, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                               std::nullopt, std::nullopt);
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersionLocalizations/"
                      "vl\",\"body\":{\"data\":{\"type\":\"appStoreVersionLocalizations\",\"id\":\"vl\",\"attributes\":{"
                      "}}}}]");
         QTest::newRow("localization: texts, cleared and set URLs, privacy URL")
-            << Operation([](ApplicationService &s) {
-                   return s.updateLocalization(u"il"_qs, u"vl"_qs, u"Notes, calmly."_qs, QString(), u"notes"_qs,
-                                               QString(), u"https://example.com/support"_qs,
-                                               u"https://example.com/privacy"_qs);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateLocalization(id.il, id.vl, u"Notes, calmly."_qs, QString(), u"notes"_qs, QString(),
+                                               u"https://example.com/support"_qs, u"https://example.com/privacy"_qs);
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersionLocalizations/"
                      "vl\",\"body\":{\"data\":{\"type\":\"appStoreVersionLocalizations\",\"id\":\"vl\",\"attributes\":{"
@@ -120,16 +141,17 @@ private slots:
                      "il\",\"body\":{\"data\":{\"type\":\"appInfoLocalizations\",\"id\":\"il\",\"attributes\":{"
                      "\"privacyPolicyUrl\":\"https://example.com/privacy\"}}}}]");
         QTest::newRow("categories without secondary")
-            << Operation(
-                   [](ApplicationService &s) { return s.updateAppInformation(u"info"_qs, u"GAMES"_qs, std::nullopt); })
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateAppInformation(id.info, u"GAMES"_qs, std::nullopt);
+               })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
                      "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
                      "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"GAMES\"}},"
                      "\"primarySubcategoryOne\":{},\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},"
                      "\"secondarySubcategoryTwo\":{}}}}}]");
         QTest::newRow("categories: a listed id outside the name table")
-            << Operation([](ApplicationService &s) {
-                   return s.updateAppInformation(u"info"_qs, u"BOOKS"_qs, u"PRODUCTIVITY"_qs);
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateAppInformation(id.info, u"BOOKS"_qs, u"PRODUCTIVITY"_qs);
                })
             << parse(
                    "[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
@@ -137,37 +159,37 @@ private slots:
                    "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"BOOKS\"}},\"secondaryCategory\":"
                    "{\"data\":{\"type\":\"appCategories\",\"id\":\"PRODUCTIVITY\"}},\"primarySubcategoryOne\":{},"
                    "\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},\"secondarySubcategoryTwo\":{}}}}}]");
-        QTest::newRow("primary locale") << Operation([](ApplicationService &s) {
-            return s.updatePrimaryLocale(u"app"_qs, u"de-DE"_qs);
+        QTest::newRow("primary locale") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updatePrimaryLocale(id.app, u"de-DE"_qs);
         })
                                         << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/apps/"
                                                  "app\",\"body\":{\"data\":{\"type\":\"apps\",\"id\":\"app\","
                                                  "\"attributes\":{\"primaryLocale\":\"de-DE\"}}}}]");
-        QTest::newRow("delete language") << Operation([](ApplicationService &s) {
-            return s.deleteAppStoreVersionLocalization(u"vl"_qs);
+        QTest::newRow("delete language") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.deleteAppStoreVersionLocalization(id.vl);
         }) << parse("[{\"method\":\"DELETE\",\"path\":\"/v1/appStoreVersionLocalizations/vl\",\"body\":null}]");
         QTest::newRow("attach build")
-            << Operation([](ApplicationService &s) { return discard(s.updateBuild(u"v"_qs, u"b2"_qs)); })
+            << Operation([](ApplicationService &s, const Ids &id) { return discard(s.updateBuild(id.v, id.build)); })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appStoreVersions/"
                      "v\",\"body\":{\"data\":{\"type\":\"appStoreVersions\",\"id\":\"v\",\"relationships\":{\"build\":{"
                      "\"data\":{\"type\":\"builds\",\"id\":\"b2\"}}}}}}]");
         QTest::newRow("age rating answers")
-            << Operation([](ApplicationService &s) {
+            << Operation([](ApplicationService &s, const Ids &id) {
                    return s.updateAgeRatingDeclaration(
-                       u"ard"_qs, ApiResource{u"ageRatingDeclarations"_qs,
-                                              u"ard"_qs,
-                                              QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}},
-                                              {},
-                                              {}});
+                       id.ard, ApiResource{u"ageRatingDeclarations"_qs,
+                                           id.ard,
+                                           QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}},
+                                           {},
+                                           {}});
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/ageRatingDeclarations/"
                      "ard\",\"body\":{\"data\":{\"type\":\"ageRatingDeclarations\",\"id\":\"ard\",\"attributes\":{"
                      "\"violenceCartoonOrFantasy\":\"INFREQUENT_OR_MILD\"}}}}]");
         QTest::newRow("add language: version texts, then the new app info texts")
-            << Operation([](ApplicationService &s) {
+            << Operation([](ApplicationService &s, const Ids &id) {
                    LocalizationContent content;
-                   content.appStoreVersionId = u"v"_qs;
-                   content.appInfoId = u"info"_qs;
+                   content.appStoreVersionId = id.v;
+                   content.appInfoId = id.info;
                    content.name = u"Nom"_qs;
                    content.description = u"Des notes."_qs;
                    content.supportURL = u"https://example.com/fr"_qs;
@@ -191,7 +213,7 @@ private slots:
         QFETCH(Operation, operation);
         QFETCH(QJsonArray, expected);
         DefaultApplicationService service(m_asc.provider);
-        testing::waitFor(operation(service));
+        testing::waitFor(operation(service, m_ids));
 
         const auto requests = m_asc.server->requests();
         QCOMPARE(requests.size(), expected.size());
@@ -208,25 +230,27 @@ private slots:
     {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<QString>("failureLine");
-        QTest::newRow("empty primary category") << Operation([](ApplicationService &s) {
-            return s.updateAppInformation(u"info"_qs, QString(), std::nullopt);
+        QTest::newRow("empty primary category") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateAppInformation(id.info, QString(), std::nullopt);
         }) << u"❌ Failed to update app information: "_qs;
-        QTest::newRow("placeholder primary category") << Operation([](ApplicationService &s) {
-            return s.updateAppInformation(u"info"_qs, u"Not Specified"_qs, std::nullopt);
+        QTest::newRow("placeholder primary category") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateAppInformation(id.info, u"Not Specified"_qs, std::nullopt);
         }) << u"❌ Failed to update app information: "_qs;
-        QTest::newRow("display name instead of id") << Operation([](ApplicationService &s) {
-            return s.updateAppInformation(u"info"_qs, u"GAMES"_qs, u"Photo & Video"_qs);
+        QTest::newRow("display name instead of id") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateAppInformation(id.info, u"GAMES"_qs, u"Photo & Video"_qs);
         }) << u"❌ Failed to update app information: "_qs;
-        QTest::newRow("marketing URL that is no URL") << Operation([](ApplicationService &s) {
-            return s.updateLocalization(u"il"_qs, u"vl"_qs, u"text"_qs, std::nullopt, std::nullopt, u"not a url"_qs,
+        QTest::newRow("marketing URL that is no URL") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateLocalization(id.il, id.vl, u"text"_qs, std::nullopt, std::nullopt, u"not a url"_qs,
                                         std::nullopt, std::nullopt);
         }) << u"❌ Failed to update localization: "_qs;
-        QTest::newRow("privacy URL that is no URL, after valid texts") << Operation([](ApplicationService &s) {
-            return s.updateLocalization(u"il"_qs, u"vl"_qs, u"text"_qs, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, u"example dot com"_qs);
-        }) << u"❌ Failed to update localization: "_qs;
-        QTest::newRow("choices URL without scheme") << Operation([](ApplicationService &s) {
-            return s.updateAppPrivacy(u"il"_qs, std::nullopt, u"example.com/choices"_qs);
+        QTest::newRow("privacy URL that is no URL, after valid texts")
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateLocalization(id.il, id.vl, u"text"_qs, std::nullopt, std::nullopt, std::nullopt,
+                                               std::nullopt, u"example dot com"_qs);
+               })
+            << u"❌ Failed to update localization: "_qs;
+        QTest::newRow("choices URL without scheme") << Operation([](ApplicationService &s, const Ids &id) {
+            return s.updateAppPrivacy(id.il, std::nullopt, u"example.com/choices"_qs);
         }) << u"❌ Failed to update app privacy: "_qs;
     }
 
@@ -236,7 +260,7 @@ private slots:
         QFETCH(QString, failureLine);
         DefaultApplicationService service(m_asc.provider);
         LogCapture log;
-        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(operation(service)));
+        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(operation(service, m_ids)));
         QCOMPARE(m_asc.server->requests().size(), 0);
         QCOMPARE(log.messages().filter(failureLine).size(), 1);
     }
@@ -247,7 +271,7 @@ private slots:
         DefaultApplicationService service(m_asc.provider);
         LogCapture log;
         QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(service.updateLocalization(
-                                               u"il"_qs, u"vl"_qs, u"Saved"_qs, std::nullopt, std::nullopt,
+                                               m_ids.il, m_ids.vl, u"Saved"_qs, std::nullopt, std::nullopt,
                                                std::nullopt, std::nullopt, u"https://example.com/p"_qs)));
         const QStringList failures = log.messages().filter(u"❌"_qs);
         QCOMPARE(failures.size(), 2);
@@ -268,16 +292,17 @@ private slots:
     {
         DefaultApplicationService service(m_asc.provider);
         LogCapture log;
-        const ApiListDocument missing = testing::waitFor(service.fetchAppInfoLocalization(u"info"_qs, u"ja"_qs));
+        const ApiListDocument missing = testing::waitFor(service.fetchAppInfoLocalization(m_ids.info, u"ja"_qs));
         QVERIFY(missing.data.isEmpty());
         QVERIFY(log.contains(u"🌐 API: Successfully retrieved app info localization for locale ja"_qs));
-        const ApiListDocument english = testing::waitFor(service.fetchAppInfoLocalization(u"info"_qs, u"en-US"_qs));
+        const ApiListDocument english = testing::waitFor(service.fetchAppInfoLocalization(m_ids.info, u"en-US"_qs));
         QCOMPARE(english.data.size(), 1);
         QCOMPARE(english.data.first().id, u"il"_qs);
 
         m_asc.server->put(u"appInfos"_qs, u"rated"_qs, QJsonObject{{"appStoreAgeRating", "NINE_PLUS"}});
-        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(u"rated"_qs)), u"NINE_PLUS"_qs);
-        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(u"info"_qs)), std::nullopt);
+        const QString rated = m_asc.fetched(u"appInfos"_qs, u"rated"_qs).id;
+        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(rated)), u"NINE_PLUS"_qs);
+        QCOMPARE(testing::waitFor(service.fetchAgeRatingDeclaration(m_ids.info)), std::nullopt);
     }
 };
 

@@ -157,6 +157,7 @@ private slots:
         QTest::newRow("subcategory-style id") << u"GAMES_ACTION"_qs << OptionalText(u"GAMES_ACTION"_qs);
         QTest::newRow("lower case name") << u"business"_qs << OptionalText();
         QTest::newRow("trailing blank") << u"Business "_qs << OptionalText();
+        QTest::newRow("id with a final line break") << u"BOOKS\n"_qs << OptionalText();
         QTest::newRow("placeholder") << u"Not Specified"_qs << OptionalText();
         QTest::newRow("empty") << QString() << OptionalText();
     }

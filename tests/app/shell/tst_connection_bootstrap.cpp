@@ -565,7 +565,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
         QCOMPARE(view->platformSymbol(), QStringLiteral("iphone"));
         QVERIFY(view->refreshButton()->isEnabled());
-        QVERIFY(view->statusBadge()->isVisible());
+        // The toolbar shows its widgets when it next lays itself out, after the
+        // change that makes them visible: wait for it.
+        QTRY_VERIFY(view->statusBadge()->isVisible());
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Preparing"));
 
         // Sidebar rows switch the detail pane.
@@ -635,10 +637,10 @@ private slots:
         QVERIFY(window.mainView() != oldView);
         QCOMPARE(window.windowTitle(), QStringLiteral("Select an App"));
         QVERIFY(window.mainView()->isVisible());
-        QVERIFY(!window.mainView()->platformIndicator()->isVisible());
+        QTRY_VERIFY(!window.mainView()->platformIndicator()->isVisible());
         QVERIFY(!window.mainView()->refreshButton()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Alpine Weather v2.0"), 10000);
-        QVERIFY(window.mainView()->platformIndicator()->isVisible());
+        QTRY_VERIFY(window.mainView()->platformIndicator()->isVisible());
     }
 };
 

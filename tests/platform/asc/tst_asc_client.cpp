@@ -776,6 +776,11 @@ void TestAscClient::malformedRepliesAreDecodingErrors_data()
     QTest::newRow("attributes not an object") << QByteArray(R"({"data":[{"type":"apps","id":"a","attributes":[]}]})");
     QTest::newRow("included not a list") << QByteArray(R"({"data":[],"included":{}})");
     QTest::newRow("paging total not a number") << QByteArray(R"({"data":[],"meta":{"paging":{"total":"many"}}})");
+    // Integers outside every integer type are refused before any conversion.
+    QTest::newRow("paging total beyond any integer") << QByteArray(R"({"data":[],"meta":{"paging":{"total":1e300}}})");
+    QTest::newRow("paging limit far below zero") << QByteArray(R"({"data":[],"meta":{"paging":{"limit":-1e300}}})");
+    QTest::newRow("paging total just past int") << QByteArray(R"({"data":[],"meta":{"paging":{"total":2147483648}}})");
+    QTest::newRow("paging total a fraction") << QByteArray(R"({"data":[],"meta":{"paging":{"total":2.5}}})");
 }
 
 QTEST_GUILESS_MAIN(TestAscClient)

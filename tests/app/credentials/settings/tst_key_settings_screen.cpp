@@ -535,6 +535,23 @@ private slots:
                  qPrintable(screen.errorBannerText()));
     }
 
+    void keysThatCouldNotBeDecodedAreNamedWithTheirBackup()
+    {
+        MemorySecretStore store;
+        const QByteArray stored(R"([{"name":"Team","keyID":"PROD123456"}])");
+        testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), stored));
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.show();
+        const QString backup = settings.profilesBackupAccount().value_or(QString());
+        QVERIFY(!backup.isEmpty());
+        QVERIFY2(screen.errorBannerText().contains(u'"' + backup + u'"'), qPrintable(screen.errorBannerText()));
+        QCOMPARE(store.items().value(backup), stored);
+        screen.resize(900, 700);
+        shoot(screen, QStringLiteral("key-settings-undecoded-keys.png"));
+    }
+
 private:
     Account m_production{QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), QStringLiteral("PROD123456")};
     Account m_staging{QStringLiteral("7a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"), QStringLiteral("STAG654321")};

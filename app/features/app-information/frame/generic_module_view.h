@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app_release_service.h"
+#include "review_submission_info.h"
+#include "unified_change_tracker.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+
+namespace kit {
+class FormLayout;
+}
+class VantroSavePrompt;
+
+// The host of one editor module: the editor laid out as a detail page, and
+// floating over it in the bottom trailing corner the save prompt (while
+// `allowSubmission`) and the readiness element (see makeReadinessSlot), both
+// over the same tracker. The frame owns none of the shared objects; give it a
+// new instance when the app or version changes, so the prompt and the
+// readiness element start afresh.
+class GenericModuleView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Values {
+        QString businessTitle;
+        QString businessDescription;
+        QString businessIcon;
+        std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker;
+        std::shared_ptr<AppReleaseService> appReleaseService;
+        // Taken over by the frame.
+        QWidget *content = nullptr;
+        // Shown beside the readiness buttons; taken over by the frame.
+        QWidget *submissionAccessory = nullptr;
+        std::optional<AppStore::ReviewSubmissionInfo> currentReviewSubmission;
+        bool allowSubmission = false;
+        // For the submission events the readiness element sends.
+        QString appId;
+        QString versionId;
+    };
+
+    explicit GenericModuleView(Values values, QWidget *parent = nullptr);
+
+    kit::FormLayout *page() const { return m_page; }
+    VantroSavePrompt *savePrompt() const { return m_prompt; }
+    QWidget *readinessElement() const { return m_readiness; }
+    QWidget *floatingBar() const { return m_bar; }
+
+    // The line the prompt's "Details" prints for a list of validation errors.
+    static QString validationErrorsLine(const QStringList &errors);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeBar();
+
+    kit::FormLayout *m_page = nullptr;
+    QWidget *m_bar = nullptr;
+    VantroSavePrompt *m_prompt = nullptr;
+    QWidget *m_readiness = nullptr;
+};
+
+} // namespace tessaro

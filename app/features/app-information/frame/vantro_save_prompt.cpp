@@ -1,0 +1,259 @@
+#include "vantro_save_prompt.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "service_errors.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
+
+namespace {
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const vantro::ChangeTrackingError &e) {
+        return e.errorDescription();
+    } catch (...) {
+        return describeError(std::current_exception());
+    }
+}
+
+QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                          " padding: 8px 18px; font-weight: 500; }"
+                          "QPushButton:disabled { background: %3; color: %4; }")
+        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), disabledFill.name(QColor::HexArgb),
+             disabledText.name(QColor::HexArgb));
+}
+
+} // namespace
+
+VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
+                                   std::function<void()> onShowErrors, QWidget *parent)
+    : QWidget(parent)
+    , m_tracker(std::move(changeTracker))
+    , m_onShowErrors(std::move(onShowErrors))
+{
+    setObjectName(QStringLiteral("savePrompt"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumWidth(400);
+    setMaximumWidth(520);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20 + kit::kShadowMargin, 16 + kit::kShadowMargin, 20 + kit::kShadowMargin,
+                               16 + kit::kShadowMargin);
+    column->setSpacing(16);
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    m_status =
+        new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
+    m_message =
+        kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium);
+    m_message->setObjectName(QStringLiteral("savePromptMessage"));
+    statusRow->addWidget(m_status, 0, Qt::AlignTop);
+    statusRow->addWidget(m_message, 1);
+    column->addLayout(statusRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    m_discard = new QPushButton(Symbols::icon(QStringLiteral("arrow.uturn.backward"), secondary), tr("Discard"));
+    m_discard->setObjectName(QStringLiteral("savePromptDiscard"));
+    m_discard->setCursor(Qt::PointingHandCursor);
+    m_discard->setStyleSheet(buttonStyle(kit::quaternaryFill(0.8), secondary, kit::quaternaryFill(0.5),
+                                         theme::color(ColorRole::TertiaryText)));
+    buttons->addWidget(m_discard);
+    m_save = new QPushButton(tr("Save Changes"));
+    m_save->setObjectName(QStringLiteral("savePromptSave"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setStyleSheet(buttonStyle(theme::color(ColorRole::Blue), Qt::white, theme::color(ColorRole::Gray),
+                                      QColor(255, 255, 255, 220)));
+    m_spinner = new kit::Spinner(14, Qt::white, m_save);
+    m_spinner->hide();
+    buttons->addWidget(m_save);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    m_errorRow = new QWidget;
+    auto *errorLayout = new QHBoxLayout(m_errorRow);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->setSpacing(8);
+    errorLayout->addWidget(
+        new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 12, 14), 0,
+        Qt::AlignTop);
+    m_error = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), nullptr, QFont::Medium);
+    m_error->setObjectName(QStringLiteral("savePromptError"));
+    errorLayout->addWidget(m_error, 1);
+    if (m_onShowErrors) {
+        m_details = new QPushButton(tr("Details"));
+        m_details->setFlat(true);
+        m_details->setCursor(Qt::PointingHandCursor);
+        m_details->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+        m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
+                                     .arg(theme::color(ColorRole::Red).name()));
+        connect(m_details, &QPushButton::clicked, this, [this] {
+            if (m_onShowErrors)
+                m_onShowErrors();
+        });
+        errorLayout->addWidget(m_details, 0, Qt::AlignTop);
+    }
+    column->addWidget(m_errorRow);
+
+    connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
+    connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
+    connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
+    refresh();
+}
+
+QString VantroSavePrompt::messageText() const
+{
+    return m_message->text();
+}
+
+QString VantroSavePrompt::errorText() const
+{
+    return m_error->text();
+}
+
+bool VantroSavePrompt::isErrorRowShown() const
+{
+    return !m_errorRow->isHidden();
+}
+
+void VantroSavePrompt::refresh()
+{
+    const bool unsaved = m_tracker->hasUnsavedChanges();
+    if (!unsaved && !m_submitting) {
+        // Nothing left to save: a failure of an earlier save no longer applies.
+        m_saveAttempted = false;
+        m_saveError.reset();
+    }
+    setVisible(unsaved || m_submitting);
+    const QString changes = m_tracker->changeDescription();
+    if (m_submitting) {
+        m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
+        m_status->setScale(1.1);
+        m_message->setText(tr("Saving changes to %1...").arg(changes));
+        m_save->setText(QStringLiteral("   ") + tr("Saving..."));
+        m_save->setIcon(QIcon());
+        m_spinner->move(14, (m_save->height() - 14) / 2);
+        m_spinner->show();
+    } else {
+        m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
+        m_status->setScale(1.0);
+        m_message->setText(tr("You have unsaved changes to: %1").arg(changes));
+        m_save->setText(tr("Save Changes"));
+        m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
+        m_spinner->hide();
+    }
+    m_save->setEnabled(unsaved && !m_submitting && m_tracker->isValid());
+    m_discard->setEnabled(!m_submitting);
+
+    const QStringList errors = m_tracker->validationErrors();
+    QString error;
+    if (m_saveAttempted && !m_submitting) {
+        if (!errors.isEmpty())
+            error = errors.size() == 1 ? tr("Save failed: %1").arg(errors.first())
+                                       : tr("Save failed for %1 items").arg(errors.size());
+        else if (m_saveError)
+            error = tr("Save failed: %1").arg(*m_saveError);
+    } else if (!errors.isEmpty()) {
+        // Before any attempt the row explains why Save is unavailable.
+        error = errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
+    }
+    m_error->setText(error);
+    m_errorRow->setVisible(!error.isEmpty());
+    if (m_details)
+        m_details->setVisible(!errors.isEmpty());
+    updateGeometry();
+    adjustSize();
+}
+
+void VantroSavePrompt::save()
+{
+    if (m_submitting || !m_tracker->hasUnsavedChanges())
+        return;
+    m_submitting = true;
+    m_saveError.reset();
+    refresh();
+    run(QPointer<VantroSavePrompt>(this), m_tracker);
+}
+
+QCoro::Task<void> VantroSavePrompt::run(QPointer<VantroSavePrompt> self,
+                                        std::shared_ptr<vantro::UnifiedChangeTracker> tracker)
+{
+    std::optional<QString> failure;
+    try {
+        co_await tracker->submitAll();
+        qCInfo(lcSavePrompt).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
+    } catch (...) {
+        failure = describe(std::current_exception());
+        qCCritical(lcSavePrompt).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(*failure);
+    }
+    if (!self)
+        co_return;
+    self->m_submitting = false;
+    self->m_saveAttempted = failure.has_value();
+    self->m_saveError = failure;
+    self->refresh();
+    emit self->saveFinished(!failure.has_value());
+}
+
+void VantroSavePrompt::askToDiscard()
+{
+    if (m_submitting || m_confirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Discard All Changes"),
+                                tr("Are you sure you want to discard all unsaved changes? This action cannot be "
+                                   "undone."),
+                                QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("discardAllConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *discard = box->addButton(tr("Discard All Changes"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("confirmDiscardAll"));
+    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    connect(discard, &QPushButton::clicked, this, &VantroSavePrompt::discardAll);
+    m_confirmation = box;
+    box->open();
+}
+
+void VantroSavePrompt::discardAll()
+{
+    m_saveAttempted = false;
+    m_saveError.reset();
+    m_tracker->discardAll();
+    qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes via VantroSavePrompt");
+    refresh();
+}
+
+void VantroSavePrompt::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel =
+        QRectF(rect()).adjusted(kit::kShadowMargin, kit::kShadowMargin, -kit::kShadowMargin, -kit::kShadowMargin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 22));
+    painter.drawRoundedRect(panel.translated(0, 3), 16, 16);
+    kit::paintPanel(painter, panel, 16, theme::color(ColorRole::CardBackground),
+                    theme::withOpacity(theme::color(ColorRole::Orange), 0.3));
+}
+
+} // namespace tessaro

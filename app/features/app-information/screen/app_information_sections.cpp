@@ -1,0 +1,88 @@
+#include "app_information_sections.h"
+
+#include "app_essentials_section.h"
+#include "store_text_sections.h"
+#include "submission_confirmation_section.h"
+
+#include "app_store_content_section.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "submission_manager.h"
+#include "theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tessaro {
+
+QList<AppStoreSectionPtr> createSections(const SectionContext &context, SubmissionManager &manager)
+{
+    QList<AppStoreSectionPtr> sections;
+    const auto add = [&](AppStoreSectionPtr section) {
+        if (const auto entity = section->entity())
+            manager.registerEntity(entity);
+        sections.append(std::move(section));
+    };
+
+    const AppStore::AppPtr &app = context.app;
+    const std::shared_ptr<AscRequestProvider> &provider = context.environment.apiProvider;
+
+    add(std::make_shared<AppEssentialsSection>(
+        QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
+        std::make_shared<AppEssentials>(app, std::make_unique<AppStoreConnectAppEssentialsRepository>(provider))));
+    add(std::make_shared<AppStoryDescriptionSection>(
+        QStringLiteral("app-story-description"), 200, QStringLiteral("App Story & Description"),
+        std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
+    // Version & Release: replace with the release feature's section.
+    add(std::make_shared<PlaceholderSection>(QStringLiteral("version-release-section"), 300,
+                                             QStringLiteral("Version & Release"),
+                                             QStringLiteral("Build, version number, copyright and release"),
+                                             QStringLiteral("shippingbox"), theme::color(ColorRole::Orange)));
+    // Privacy & Compliance: replace with the compliance feature's section.
+    add(std::make_shared<PlaceholderSection>(QStringLiteral("privacy-compliance"), 500,
+                                             QStringLiteral("Privacy & Compliance"),
+                                             QStringLiteral("Privacy URLs, content rights and age rating"),
+                                             QStringLiteral("hand.raised"), theme::color(ColorRole::Purple)));
+    add(std::make_shared<SupportContactSection>(
+        QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+        std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));
+    add(std::make_shared<SubmissionConfirmationSection>(
+        QStringLiteral("submission-confirmation"), 1000, QStringLiteral("Submission Confirmation"),
+        std::make_shared<SubmissionConfirmation>(
+            app, std::make_unique<LocalSubmissionConfirmationRepository>(context.settings))));
+
+    std::stable_sort(sections.begin(), sections.end(), [](const AppStoreSectionPtr &a, const AppStoreSectionPtr &b) {
+        return a->displayOrder() < b->displayOrder();
+    });
+    return sections;
+}
+
+PlaceholderSection::PlaceholderSection(QString id, int displayOrder, QString title, QString subtitle, QString icon,
+                                       QColor iconColor)
+    : m_id(std::move(id))
+    , m_displayOrder(displayOrder)
+    , m_title(std::move(title))
+    , m_subtitle(std::move(subtitle))
+    , m_icon(std::move(icon))
+    , m_iconColor(std::move(iconColor))
+{
+}
+
+QWidget *PlaceholderSection::makeView(bool canEdit) const
+{
+    Q_UNUSED(canEdit);
+    QLabel *line = kit::makeLabel(QObject::tr("This section is not built yet."), TextStyle::Callout,
+                                  theme::color(ColorRole::SecondaryText));
+    line->setObjectName(QStringLiteral("notBuiltYet"));
+    auto *card = new kit::PanelWidget;
+    card->setCardLook();
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(line);
+    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, card);
+}
+
+} // namespace tessaro

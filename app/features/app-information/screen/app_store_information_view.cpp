@@ -1,0 +1,329 @@
+#include "app_store_information_view.h"
+
+#include "app_information_repository.h"
+#include "app_information_sections.h"
+#include "app_store_error_view.h"
+#include "app_store_section_container.h"
+#include "application_service.h"
+#include "application_state.h"
+#include "business_editing_indicator.h"
+#include "generic_module_view.h"
+#include "modern_loading_view.h"
+#include "settings_store.h"
+#include "statistics_log.h"
+#include "submission_manager.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+// The accessory of the readiness element: the language switcher, once the
+// languages feature provides it (over the app's languages entity).
+QWidget *makeSubmissionAccessory(const AppStore::AppPtr &app)
+{
+    Q_UNUSED(app);
+    return nullptr;
+}
+
+} // namespace
+
+AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, std::shared_ptr<SettingsStore> settings,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_settings(settings ? std::move(settings) : std::make_shared<SettingsStore>())
+    , m_manager(std::make_unique<SubmissionManager>())
+{
+    setObjectName(QStringLiteral("appInformationScreen"));
+    m_stack = new QStackedLayout(this);
+    auto *loadingPage = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    m_loadingView = new kit::ModernLoadingView;
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(m_loadingView, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_stack->addWidget(loadingPage);
+
+    if (m_environment.applicationState) {
+        connect(m_environment.applicationState.get(), &ApplicationState::selectedAppChanged, this,
+                &AppStoreInformationView::selectedAppChanged);
+        observeApp(m_environment.applicationState->selectedApp());
+    }
+    connect(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent, this,
+            &AppStoreInformationView::applyEvent);
+}
+
+AppStoreInformationView::~AppStoreInformationView()
+{
+    observeApp(nullptr);
+}
+
+bool AppStoreInformationView::isEditable() const
+{
+    const AppStore::AppPtr app = currentApp();
+    return app && app->isCurrentVersionEditable();
+}
+
+AppStore::AppPtr AppStoreInformationView::selectedApp() const
+{
+    return m_environment.applicationState ? m_environment.applicationState->selectedApp() : nullptr;
+}
+
+AppStore::AppPtr AppStoreInformationView::currentApp() const
+{
+    if (AppStore::AppPtr selected = selectedApp())
+        return selected;
+    return m_loadedApp;
+}
+
+void AppStoreInformationView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    if (const AppStore::AppPtr app = selectedApp())
+        startLoad(app);
+}
+
+void AppStoreInformationView::retry()
+{
+    if (const AppStore::AppPtr app = selectedApp())
+        startLoad(app);
+}
+
+void AppStoreInformationView::startLoad(const AppStore::AppPtr &app)
+{
+    load(QPointer(this), app, ++m_generation);
+}
+
+QCoro::Task<void> AppStoreInformationView::load(QPointer<AppStoreInformationView> self, AppStore::AppPtr app,
+                                                quint64 generation)
+{
+    self->m_manager->reset();
+    self->setViewState(ViewState::loading);
+    const EnvironmentValues environment = self->m_environment;
+    AppStore::AppPtr loaded;
+    try {
+        // Sections save through the request provider; without one nothing
+        // could be saved, so the screen asks for a connection instead.
+        if (!environment.apiProvider)
+            throw AppStoreError(AppStoreError::Case::Unauthorized);
+        AppStoreConnectAppInformationRepository repository(environment.applicationService);
+        loaded = co_await repository.loadCompleteAppInformation(app->id());
+    } catch (...) {
+        const AppStoreError error = AppStoreError::from(std::current_exception());
+        if (self && generation == self->m_generation)
+            self->showError(error);
+        co_return;
+    }
+    // A later load has started meanwhile: its result is the one to show and
+    // track, so this one registers nothing.
+    if (!self || generation != self->m_generation)
+        co_return;
+    self->m_loadedApp = loaded;
+    self->m_sections = createSections(SectionContext{loaded, environment, self->m_settings}, *self->m_manager);
+    self->showLoaded();
+}
+
+void AppStoreInformationView::setViewState(ViewState state)
+{
+    if (state != ViewState::error)
+        m_error.reset();
+    if (state == ViewState::idle || state == ViewState::loading) {
+        m_stack->setCurrentIndex(0);
+        if (m_frame)
+            m_frame->deleteLater();
+        if (m_errorView)
+            m_errorView->deleteLater();
+        m_shownFrameKey.clear();
+        m_shownSectionsKey.clear();
+    }
+    if (state == ViewState::idle) {
+        m_loadedApp.reset();
+        m_sections.clear();
+    }
+    m_viewState = state;
+    emit viewStateChanged(state);
+}
+
+void AppStoreInformationView::showError(const AppStoreError &error)
+{
+    if (m_frame)
+        m_frame->deleteLater();
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = new AppStoreErrorView(error, [this] { retry(); });
+    m_stack->addWidget(m_errorView);
+    m_stack->setCurrentWidget(m_errorView);
+    m_error = error;
+    m_viewState = ViewState::error;
+    emit viewStateChanged(m_viewState);
+}
+
+QString AppStoreInformationView::frameKey() const
+{
+    if (!m_loadedApp)
+        return {};
+    const AppStore::AppStoreVersionPtr version = m_loadedApp->selectedVersion();
+    return m_loadedApp->id() + QLatin1Char('-') + (version ? version->id() : QStringLiteral("none"));
+}
+
+QString AppStoreInformationView::sectionsKey() const
+{
+    const AppStore::AppPtr app = currentApp();
+    const AppStore::AppStoreVersionPtr version = app ? app->selectedVersion() : nullptr;
+    const auto submission = version ? version->reviewSubmission() : std::nullopt;
+    return QStringLiteral("sections-%1-%2-%3")
+        .arg(version ? version->id() : QStringLiteral("none"),
+             isEditable() ? QStringLiteral("true") : QStringLiteral("false"),
+             submission ? submission->id : QStringLiteral("none"));
+}
+
+void AppStoreInformationView::showLoaded()
+{
+    if (m_errorView)
+        m_errorView->deleteLater();
+    if (m_frame)
+        m_frame->deleteLater();
+    const AppStore::AppPtr app = currentApp();
+    const bool editable = isEditable();
+    const AppStore::AppStoreVersionPtr version = app ? app->selectedVersion() : nullptr;
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    if (editable)
+        column->addWidget(new kit::BusinessEditingIndicator(tr("App Store Information"),
+                                                            tr("Editing available for this app version")));
+    m_container = new AppStoreSectionContainer(m_sections, editable);
+    column->addWidget(m_container);
+    content->setEnabled(editable);
+
+    GenericModuleView::Values values;
+    values.businessTitle = tr("App Information");
+    values.businessDescription = tr("Manage your app's basic information, categories, and metadata.");
+    values.businessIcon = QStringLiteral("info.circle");
+    values.changeTracker = m_manager->changeTracker();
+    values.appReleaseService = m_environment.appReleaseService;
+    values.content = content;
+    values.submissionAccessory = makeSubmissionAccessory(app);
+    values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
+    values.allowSubmission = editable;
+    values.appId = app ? app->id() : QString();
+    values.versionId = version ? version->id() : QString();
+    m_frame = new GenericModuleView(std::move(values));
+    m_stack->addWidget(m_frame);
+    m_stack->setCurrentWidget(m_frame);
+    m_shownFrameKey = frameKey();
+    m_shownSectionsKey = sectionsKey();
+    observeVersion(version);
+    m_viewState = ViewState::loaded;
+    emit viewStateChanged(m_viewState);
+}
+
+void AppStoreInformationView::rebuildIfNeeded()
+{
+    if (m_viewState != ViewState::loaded)
+        return;
+    if (frameKey() != m_shownFrameKey || sectionsKey() != m_shownSectionsKey)
+        showLoaded();
+}
+
+void AppStoreInformationView::observeApp(const AppStore::AppPtr &app)
+{
+    for (const auto &connection : std::as_const(m_appConnections))
+        disconnect(connection);
+    m_appConnections.clear();
+    m_observedApp = app;
+    m_observedVersionId.reset();
+    if (!app)
+        return;
+    if (const auto version = app->selectedVersion())
+        m_observedVersionId = version->id();
+    m_appConnections.append(connect(app.get(), &AppStore::App::selectedVersionChanged, this,
+                                    &AppStoreInformationView::selectedVersionChanged));
+}
+
+void AppStoreInformationView::observeVersion(const AppStore::AppStoreVersionPtr &version)
+{
+    for (const auto &connection : std::as_const(m_versionConnections))
+        disconnect(connection);
+    m_versionConnections.clear();
+    if (!version)
+        return;
+    // The sections follow the version's editability and its review submission.
+    m_versionConnections.append(connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, this,
+                                        &AppStoreInformationView::rebuildIfNeeded, Qt::QueuedConnection));
+    m_versionConnections.append(connect(version.get(), &AppStore::AppStoreVersion::appVersionStateChanged, this,
+                                        &AppStoreInformationView::rebuildIfNeeded, Qt::QueuedConnection));
+}
+
+void AppStoreInformationView::selectedAppChanged()
+{
+    const AppStore::AppPtr app = selectedApp();
+    const AppStore::AppPtr previous = m_observedApp;
+    if (!app) {
+        observeApp(nullptr);
+        if (previous) {
+            ++m_generation; // a load still running is for an app no longer shown
+            setViewState(ViewState::idle);
+        }
+        return;
+    }
+    const bool sameApp = previous && *previous == *app;
+    observeApp(app);
+    if (!sameApp)
+        startLoad(app);
+}
+
+void AppStoreInformationView::selectedVersionChanged()
+{
+    const AppStore::AppPtr app = m_observedApp;
+    const std::optional<QString> previous = m_observedVersionId;
+    const auto version = app ? app->selectedVersion() : nullptr;
+    const std::optional<QString> current = version ? std::optional(version->id()) : std::nullopt;
+    m_observedVersionId = current;
+    if (previous && current && *previous != *current && selectedApp())
+        startLoad(selectedApp());
+}
+
+void AppStoreInformationView::applyEvent(const SubmissionEvent &event)
+{
+    const AppStore::AppPtr app = selectedApp();
+    const AppStore::AppStoreVersionPtr version = app ? app->selectedVersion() : nullptr;
+    if (!version || !event.concerns(app->id(), version->id()))
+        return;
+    switch (event.kind) {
+    case SubmissionEvent::Kind::reviewSubmissionCreated:
+        if (!event.reviewSubmission)
+            return;
+        version->setReviewSubmission(event.reviewSubmission);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("📦 Updated app state with new review submission: %1").arg(event.reviewSubmission->id);
+        break;
+    case SubmissionEvent::Kind::reviewSubmissionCancelled: {
+        const auto current = version->reviewSubmission();
+        if (!current || current->id != event.submissionId)
+            return;
+        version->setReviewSubmission(std::nullopt);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("🗑️ Cleared review submission from app state: %1").arg(event.submissionId);
+        break;
+    }
+    case SubmissionEvent::Kind::reviewSubmissionStateChanged:
+        if (!event.reviewSubmission)
+            return;
+        version->setReviewSubmission(event.reviewSubmission);
+        qCInfo(lcStatistics).noquote() << QStringLiteral("🔄 Updated review submission state: %1 -> %2")
+                                              .arg(event.reviewSubmission->id,
+                                                   event.reviewSubmission->state.value_or(QStringLiteral("Unknown")));
+        break;
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app_store_app.h"
+#include "app_store_error_view.h"
+#include "app_store_section.h"
+#include "app_store_section_container.h"
+#include "environment_values.h"
+#include "generic_module_view.h"
+#include "service_errors.h"
+#include "submission_event_publisher.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+
+namespace tessaro {
+
+class SettingsStore;
+class SubmissionManager;
+
+// The App Information screen: loads the selected app's details, builds the
+// store sections (app_information_sections.h), registers their entities with
+// its submission manager's tracker and shows them in the module frame, which
+// offers the save prompt and "Submit for Review" while the current version can
+// be edited.
+//
+// It reloads when another app is selected or the selected app switches
+// between two versions, and keeps the selected version's review submission in
+// step with the submission events. Only the newest load counts: one that is
+// overtaken by a later one registers nothing and shows nothing.
+class AppStoreInformationView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class ViewState { idle, loading, loaded, error };
+    Q_ENUM(ViewState)
+
+    // `settings` is the per-user defaults store; null uses the application's.
+    explicit AppStoreInformationView(EnvironmentValues environment, std::shared_ptr<SettingsStore> settings = {},
+                                     QWidget *parent = nullptr);
+    ~AppStoreInformationView() override;
+
+    ViewState viewState() const { return m_viewState; }
+    const std::optional<AppStoreError> &error() const { return m_error; }
+    AppStore::AppPtr loadedApp() const { return m_loadedApp; }
+    QList<AppStoreSectionPtr> sections() const { return m_sections; }
+    SubmissionManager *submissionManager() const { return m_manager.get(); }
+    // The parts of the current state; null when not shown.
+    GenericModuleView *moduleFrame() const { return m_frame; }
+    AppStoreSectionContainer *sectionContainer() const { return m_container; }
+    AppStoreErrorView *errorView() const { return m_errorView; }
+    QWidget *loadingView() const { return m_loadingView; }
+    // Whether the current app's current version may be edited.
+    bool isEditable() const;
+
+    // Loads the selected app again; nothing without a selection.
+    void retry();
+
+signals:
+    void viewStateChanged(tessaro::AppStoreInformationView::ViewState state);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    static QCoro::Task<void> load(QPointer<AppStoreInformationView> self, AppStore::AppPtr app, quint64 generation);
+    void startLoad(const AppStore::AppPtr &app);
+    void setViewState(ViewState state);
+    void showError(const AppStoreError &error);
+    void showLoaded();
+    void rebuildIfNeeded();
+    AppStore::AppPtr selectedApp() const;
+    AppStore::AppPtr currentApp() const;
+    QString frameKey() const;
+    QString sectionsKey() const;
+    void observeApp(const AppStore::AppPtr &app);
+    void observeVersion(const AppStore::AppStoreVersionPtr &version);
+    void selectedAppChanged();
+    void selectedVersionChanged();
+    void applyEvent(const SubmissionEvent &event);
+
+    EnvironmentValues m_environment;
+    std::shared_ptr<SettingsStore> m_settings;
+    std::unique_ptr<SubmissionManager> m_manager;
+    ViewState m_viewState = ViewState::idle;
+    std::optional<AppStoreError> m_error;
+    AppStore::AppPtr m_loadedApp;
+    QList<AppStoreSectionPtr> m_sections;
+    quint64 m_generation = 0;
+    bool m_appeared = false;
+
+    AppStore::AppPtr m_observedApp;
+    std::optional<QString> m_observedVersionId;
+    QList<QMetaObject::Connection> m_appConnections;
+    QList<QMetaObject::Connection> m_versionConnections;
+    QString m_shownFrameKey;
+    QString m_shownSectionsKey;
+
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_loadingView = nullptr;
+    QPointer<AppStoreErrorView> m_errorView;
+    QPointer<GenericModuleView> m_frame;
+    QPointer<AppStoreSectionContainer> m_container;
+};
+
+} // namespace tessaro

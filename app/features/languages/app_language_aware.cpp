@@ -1,0 +1,99 @@
+#include "app_language_aware.h"
+
+#include "statistics_log.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace tessaro {
+
+namespace {
+
+// Watches one app's current locale for one entity and asks it to reload.
+class LanguageChangeObserver final : public QObject {
+public:
+    LanguageChangeObserver(AppLanguageAware *entity, const AppStore::AppPtr &app, QObject *context)
+        : QObject(context)
+        , m_entity(entity)
+        , m_app(app)
+    {
+        if (!app)
+            return;
+        connect(app.get(), &AppStore::App::appInfoChanged, this, [this] {
+            watchAppInfo();
+            scheduleReload();
+        });
+        watchAppInfo();
+    }
+
+private:
+    void watchAppInfo()
+    {
+        disconnect(m_infoConnection);
+        const AppStore::AppPtr app = m_app.lock();
+        if (!app || !app->appInfo())
+            return;
+        m_infoConnection = connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
+                                   &LanguageChangeObserver::scheduleReload);
+    }
+
+    void scheduleReload()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, &LanguageChangeObserver::reload, Qt::QueuedConnection);
+    }
+
+    void reload()
+    {
+        m_pending = false;
+        const AppStore::AppPtr app = m_app.lock();
+        const std::optional<QString> locale = app && app->appInfo() ? app->appInfo()->currentLocale() : std::nullopt;
+        qCDebug(lcStatistics).noquote()
+            << QStringLiteral("🌍 Language changed to: %1").arg(locale ? *locale : QStringLiteral("nil"));
+        m_entity->loadData();
+    }
+
+    AppLanguageAware *m_entity; // owns the context this observer is a child of
+    std::weak_ptr<AppStore::App> m_app;
+    QMetaObject::Connection m_infoConnection;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void AppLanguageAware::observeLanguageChanges(QObject *context)
+{
+    new LanguageChangeObserver(this, app(), context);
+}
+
+QString currentStoreLanguage(const AppStore::App &app)
+{
+    if (app.appInfo()) {
+        if (const auto locale = app.appInfo()->currentLocale())
+            return *locale;
+    }
+    return app.primaryLanguage();
+}
+
+QString localeDisplayName(const QString &code)
+{
+    const QLocale locale(code);
+    if (code.isEmpty() || locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return code;
+    // The locale's own name of its language can carry the region ("American
+    // English"); English is named plainly, as its other locales are.
+    QString name = locale.language() == QLocale::English ? QStringLiteral("English") : locale.nativeLanguageName();
+    if (name.isEmpty())
+        return code;
+    // Only a code that names a region gets the region, as the platform does.
+    if (code.contains(QLatin1Char('-')) || code.contains(QLatin1Char('_'))) {
+        const QString territory = locale.nativeTerritoryName();
+        if (!territory.isEmpty())
+            name += QStringLiteral(" (") + territory + QLatin1Char(')');
+    }
+    return name;
+}
+
+} // namespace tessaro

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app_store_app.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <functional>
+
+namespace tessaro {
+
+// An entity that shows store texts of one language at a time: the app info's
+// current locale. When that locale changes (or the app info is replaced) the
+// entity reloads its fields from the app model through loadData(), dropping
+// unsaved edits of the previous language.
+//
+//     MyEntity(AppStore::AppPtr app, ...) {
+//         ...
+//         loadData();
+//         observeLanguageChanges(this);   // last, with the entity as context
+//     }
+class AppLanguageAware {
+public:
+    virtual ~AppLanguageAware() = default;
+
+    virtual AppStore::AppPtr app() const = 0;
+    // Replaces the tracked fields with the model's values for the current
+    // locale and marks every field saved.
+    virtual void loadData() = 0;
+
+protected:
+    // Follows the current locale while `context` lives. Every change is
+    // answered by one reload on the main thread after the signal returns;
+    // changes in one burst are answered by one reload, which reads the model
+    // as it is by then. Driven by the model's signals: nothing polls.
+    void observeLanguageChanges(QObject *context);
+};
+
+// The language the editors show: the app info's current locale, else the
+// app's primary language.
+QString currentStoreLanguage(const AppStore::App &app);
+
+// A locale code in its own language ("de-DE" -> "Deutsch (Deutschland)"), or
+// the code itself when the platform has no name for it.
+QString localeDisplayName(const QString &code);
+
+} // namespace tessaro
