@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <shared_mutex>
 #include <thread>
 
 namespace fakes {
@@ -120,45 +119,41 @@ struct FakeAscServer::State {
     // Parsed once: OpenSSL 3 takes about half a millisecond to decode a PEM
     // key, which, paid per request, made the fake the slowest part of a load.
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey{nullptr, &EVP_PKEY_free};
+    // Tokens whose signature verified: a client reuses its token for many
+    // requests, and the check costs as much as the rest of a reply.
+    mutable std::mutex verifiedMutex;
+    mutable QSet<QByteArray> verifiedTokens;
     httplib::Server server;
     std::thread thread;
     int port = 0;
     socket_t listeningSocket = INVALID_SOCKET;
 
-    // Guards the behaviour and the record below. The store has a lock of its
-    // own, so reads run side by side, as they do on the live service: one lock
-    // around every request made the fake the serial chain a load waited on.
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopped = false;
-    mutable std::shared_mutex storeMutex;
     QMap<QString, QMap<QString, QJsonObject>> store; // type -> id -> resource
     QList<QString> order;                            // insertion order of "type/id"
     int defaultPageSize = 50;
-    int nextId = 1;
-    // Tokens whose signature verified: a client reuses its token for many
-    // requests, and the check costs as much as the rest of a reply.
-    mutable std::mutex verifiedMutex;
-    mutable QSet<QByteArray> verifiedTokens;
     std::optional<int> rateLimit;
     int requestCount = 0;
     QList<QPair<QString, std::chrono::milliseconds>> latencies;
     QList<Failure> failures;
     QList<RecordedRequest> recorded;
+    int nextId = 1;
 
     QString verifyToken(const QByteArray &authorization) const;
-    // GET, which only reads the store.
-    Reply read(const QStringList &segments, const QString &rawPath, const Params &query, const QString &rawQuery) const;
-    // POST, PATCH and DELETE.
-    Reply write(const QString &method, const QStringList &segments, const QJsonValue &body);
-    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery) const;
+    Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
+                 const QString &rawQuery, const QJsonValue &body);
+    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
     QJsonObject present(const QJsonObject &resource, const Params &query) const;
+    QJsonObject withLinkage(QJsonObject presented, const QJsonObject &stored, const Params &query) const;
+    std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
+                                    QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
     QList<QJsonObject> ofType(const QString &type) const;
     bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
     QJsonObject *find(const QString &type, const QString &id);
-    const QJsonObject *find(const QString &type, const QString &id) const;
 };
 
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
@@ -182,15 +177,6 @@ QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id)
         return nullptr;
     auto it = typeIt->find(id);
     return it == typeIt->end() ? nullptr : &*it;
-}
-
-const QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id) const
-{
-    const auto typeIt = store.constFind(type);
-    if (typeIt == store.constEnd())
-        return nullptr;
-    const auto it = typeIt->constFind(id);
-    return it == typeIt->constEnd() ? nullptr : &*it;
 }
 
 QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, const QString &name) const
@@ -264,6 +250,92 @@ QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Par
     return result;
 }
 
+// As the service does, a primary resource names what `include` brought along in its
+// relationships' data, also where the store only knows the link from the other side.
+QJsonObject FakeAscServer::State::withLinkage(QJsonObject presented, const QJsonObject &stored,
+                                              const Params &query) const
+{
+    if (!has(query, QStringLiteral("include")))
+        return presented;
+    QJsonObject relationships = presented.value(QStringLiteral("relationships")).toObject();
+    for (const QString &name : value(query, QStringLiteral("include")).split(u',')) {
+        if (relationships.value(name).toObject().contains(QStringLiteral("data")))
+            continue;
+        QJsonArray linkage;
+        for (const QJsonObject &other : related(stored, name))
+            linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
+                                       {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
+        if (name.endsWith(u's'))
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage}});
+        else if (!linkage.isEmpty())
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage.first()}});
+    }
+    presented.insert(QStringLiteral("relationships"), relationships);
+    return presented;
+}
+
+// Review submissions move through their states as App Store Connect moves them: a new
+// one is ready for review, items join only a ready one (each version once), submitting
+// needs an item, and only a submitted one can be cancelled. `submitted` and `canceled`
+// are requests, not stored attributes. Returns a refusal, or nothing after adjusting
+// `target` (the resource about to be stored).
+std::optional<Reply> FakeAscServer::State::reviewRule(const QString &method, const QString &type,
+                                                      const QJsonObject &data, QJsonObject *target) const
+{
+    const auto refuse = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+    QJsonObject attributes = target->value(QStringLiteral("attributes")).toObject();
+    if (type == u"reviewSubmissions" && method == u"POST") {
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissionItems" && method == u"POST") {
+        const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+        const auto submission = identifiers(relationships.value(QStringLiteral("reviewSubmission")));
+        const auto version = identifiers(relationships.value(QStringLiteral("appStoreVersion")));
+        const QJsonObject *parent = nullptr;
+        if (!submission.isEmpty()) {
+            const auto typeIt = store.constFind(QStringLiteral("reviewSubmissions"));
+            if (typeIt != store.constEnd() && typeIt->contains(submission.first().second))
+                parent = &*typeIt->constFind(submission.first().second);
+        }
+        if (!parent)
+            return refuse(QStringLiteral("The review submission does not exist"));
+        if (parent->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString() !=
+            u"READY_FOR_REVIEW")
+            return refuse(QStringLiteral("Items can only be added to a submission that is ready for review"));
+        for (const QJsonObject &item : related(*parent, QStringLiteral("items"))) {
+            const auto held = identifiers(
+                item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion")));
+            if (!version.isEmpty() && !held.isEmpty() && held.first() == version.first())
+                return refuse(QStringLiteral("The version is already an item of this submission"));
+        }
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissions" && method == u"PATCH") {
+        const QJsonObject changes = data.value(QStringLiteral("attributes")).toObject();
+        const QString state = attributes.value(QStringLiteral("state")).toString();
+        if (changes.value(QStringLiteral("submitted")).toBool()) {
+            if (state != u"READY_FOR_REVIEW")
+                return refuse(QStringLiteral("Only a submission that is ready for review can be submitted"));
+            if (related(*target, QStringLiteral("items")).isEmpty())
+                return refuse(QStringLiteral("A submission needs at least one item"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+            attributes.insert(QStringLiteral("submittedDate"),
+                              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        if (changes.value(QStringLiteral("canceled")).toBool()) {
+            if (state != u"WAITING_FOR_REVIEW" && state != u"IN_REVIEW" && state != u"UNRESOLVED_ISSUES")
+                return refuse(QStringLiteral("Only a submitted submission can be cancelled"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
+        }
+        attributes.remove(QStringLiteral("submitted"));
+        attributes.remove(QStringLiteral("canceled"));
+    } else {
+        return std::nullopt;
+    }
+    target->insert(QStringLiteral("attributes"), attributes);
+    return std::nullopt;
+}
+
 QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, const Params &query) const
 {
     QJsonArray result;
@@ -287,7 +359,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
 }
 
 Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPath, const Params &query,
-                                 const QString &rawQuery) const
+                                 const QString &rawQuery)
 {
     for (const auto &[name, text] : query) {
         if (name.startsWith(u"filter[") && name.endsWith(u']')) {
@@ -315,7 +387,7 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
 
     QJsonArray data;
     for (const QJsonObject &item : page)
-        data.append(present(item, query));
+        data.append(withLinkage(present(item, query), item, query));
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath;
     QJsonObject links{{QStringLiteral("self"), base + (rawQuery.isEmpty() ? QString() : u'?' + rawQuery)}};
     if (offset + limit < items.size()) {
@@ -335,56 +407,40 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
     return {200, json(document), {}};
 }
 
-namespace {
-
-std::optional<Reply> unknownPath(const QStringList &segments)
+Reply FakeAscServer::State::handle(const QString &method, const QStringList &segments, const QString &rawPath,
+                                   const Params &query, const QString &rawQuery, const QJsonValue &body)
 {
     if (segments.size() < 2 || segments.first() != u"v1")
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                      QStringLiteral("The path provided does not match a defined resource type."));
-    return std::nullopt;
-}
-
-Reply notFound(const QString &type, const QString &id)
-{
-    return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                 QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id));
-}
-
-} // namespace
-
-Reply FakeAscServer::State::read(const QStringList &segments, const QString &rawPath, const Params &query,
-                                 const QString &rawQuery) const
-{
-    if (const std::optional<Reply> unknown = unknownPath(segments))
-        return *unknown;
     const QString type = segments.at(1);
-    if (segments.size() == 2)
-        return list(ofType(type), rawPath, query, rawQuery);
-    const QString id = segments.at(2);
-    const QJsonObject *resource = find(type, id);
-    if (!resource)
-        return notFound(type, id);
-    if (segments.size() == 3) {
-        QJsonObject document{
-            {QStringLiteral("data"), present(*resource, query)},
-            {QStringLiteral("links"),
-             QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
-        const QJsonArray include = included({*resource}, query);
-        if (!include.isEmpty())
-            document.insert(QStringLiteral("included"), include);
-        return {200, json(document), {}};
+    const auto notFound = [&](const QString &id) {
+        return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                     QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id));
+    };
+
+    if (method == u"GET") {
+        if (segments.size() == 2)
+            return list(ofType(type), rawPath, query, rawQuery);
+        const QString id = segments.at(2);
+        const QJsonObject *resource = find(type, id);
+        if (!resource)
+            return notFound(id);
+        if (segments.size() == 3) {
+            QJsonObject document{
+                {QStringLiteral("data"), withLinkage(present(*resource, query), *resource, query)},
+                {QStringLiteral("links"),
+                 QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
+            const QJsonArray include = included({*resource}, query);
+            if (!include.isEmpty())
+                document.insert(QStringLiteral("included"), include);
+            return {200, json(document), {}};
+        }
+        if (segments.size() == 4)
+            return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
+        return notFound(id);
     }
-    if (segments.size() == 4)
-        return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
-    return notFound(type, id);
-}
 
-Reply FakeAscServer::State::write(const QString &method, const QStringList &segments, const QJsonValue &body)
-{
-    if (const std::optional<Reply> unknown = unknownPath(segments))
-        return *unknown;
-    const QString type = segments.at(1);
     const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
     const auto conflict = [](const QString &detail) {
         return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
@@ -397,6 +453,8 @@ Reply FakeAscServer::State::write(const QString &method, const QStringList &segm
                             {QStringLiteral("id"), QStringLiteral("fake-%1").arg(nextId++)},
                             {QStringLiteral("attributes"), data.value(QStringLiteral("attributes")).toObject()},
                             {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &created))
+            return *refusal;
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
@@ -408,7 +466,7 @@ Reply FakeAscServer::State::write(const QString &method, const QStringList &segm
     const QString id = segments.at(2);
     QJsonObject *resource = find(type, id);
     if (!resource)
-        return notFound(type, id);
+        return notFound(id);
 
     if (method == u"DELETE") {
         store[type].remove(id);
@@ -433,8 +491,12 @@ Reply FakeAscServer::State::write(const QString &method, const QStringList &segm
             else
                 relationships.insert(it.key(), change);
         }
-        resource->insert(QStringLiteral("attributes"), attributes);
-        resource->insert(QStringLiteral("relationships"), relationships);
+        QJsonObject updated = *resource;
+        updated.insert(QStringLiteral("attributes"), attributes);
+        updated.insert(QStringLiteral("relationships"), relationships);
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &updated))
+            return *refusal;
+        *resource = updated;
         return {200, json(QJsonObject{{QStringLiteral("data"), *resource}}), {}};
     }
     return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
@@ -547,36 +609,28 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         // lock: requests in flight together are verified side by side.
         const QString tokenProblem = d->verifyToken(authorization);
         std::chrono::milliseconds delay{0};
-        std::optional<Reply> reply;
+        Reply reply;
         {
             std::unique_lock lock(d->mutex);
             for (const auto &[prefix, latency] : d->latencies)
                 if (rawPath.startsWith(prefix))
                     delay = std::max(delay, latency);
-            if (!tokenProblem.isEmpty()) {
+            if (const QString &problem = tokenProblem; !problem.isEmpty()) {
                 reply = error(401, QStringLiteral("NOT_AUTHORIZED"),
-                              QStringLiteral("Authentication credentials are missing or invalid."), tokenProblem);
+                              QStringLiteral("Authentication credentials are missing or invalid."), problem);
             } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
                                                    [&](const Failure &f) {
                                                        return f.remaining > 0 && f.path == rawPath &&
                                                               (f.method.isEmpty() || f.method == method);
                                                    });
                        failure != d->failures.end()) {
-                reply = Reply{failure->status, failure->body, failure->headers};
+                reply = {failure->status, failure->body, failure->headers};
                 --failure->remaining;
+            } else {
+                reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
             }
-        }
-        if (!reply && method == u"GET") {
-            std::shared_lock lock(d->storeMutex);
-            reply = d->read(segments, rawPath, decodedQuery(rawQuery), rawQuery);
-        } else if (!reply) {
-            std::unique_lock lock(d->storeMutex);
-            reply = d->write(method, segments, body);
-        }
-        {
-            std::lock_guard lock(d->mutex);
             ++d->requestCount;
-            d->recorded.append({method, rawPath, segments, rawQuery, body, authorization, reply->status});
+            d->recorded.append({method, rawPath, segments, rawQuery, body, authorization, reply.status});
         }
 
         // The contract log holds the requests the client built; a follow-up of links.next
@@ -600,19 +654,19 @@ FakeAscServer::FakeAscServer(Credentials credentials)
             std::lock_guard lock(d->mutex);
             if (d->rateLimit) {
                 const int left = std::max(0, *d->rateLimit - d->requestCount);
-                reply->headers.prepend(
+                reply.headers.prepend(
                     {"X-Rate-Limit",
                      QStringLiteral("user-hour-lim:%1;user-hour-rem:%2;").arg(*d->rateLimit).arg(left).toLatin1()});
             }
         }
-        response.status = reply->status;
-        for (const auto &[name, value] : reply->headers)
+        response.status = reply.status;
+        for (const auto &[name, value] : reply.headers)
             response.set_header(name.toStdString(), value.toStdString());
-        if (!reply->body.isEmpty())
+        if (!reply.body.isEmpty())
             // With the charset named, cpp-httplib leaves the body uncompressed: its
             // brotli at full quality costs far more than it saves on loopback, and
             // made the fake's own work dominate every timing taken against it.
-            response.set_content(reply->body.toStdString(), "application/json; charset=utf-8");
+            response.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
     };
     const std::string pattern = "/.*";
     d->server.Get(pattern, handler);
@@ -664,7 +718,7 @@ QUrl FakeAscServer::baseUrl() const
 
 void FakeAscServer::put(const QJsonObject &resource)
 {
-    std::unique_lock lock(d->storeMutex);
+    std::lock_guard lock(d->mutex);
     const QString type = resource.value(QStringLiteral("type")).toString();
     const QString id = resource.value(QStringLiteral("id")).toString();
     if (!d->store.value(type).contains(id))
@@ -684,7 +738,7 @@ void FakeAscServer::put(const QString &type, const QString &id, const QJsonObjec
 
 std::optional<QJsonObject> FakeAscServer::resource(const QString &type, const QString &id) const
 {
-    std::shared_lock lock(d->storeMutex);
+    std::lock_guard lock(d->mutex);
     const auto typeIt = d->store.constFind(type);
     if (typeIt == d->store.constEnd() || !typeIt->contains(id))
         return std::nullopt;
@@ -693,13 +747,13 @@ std::optional<QJsonObject> FakeAscServer::resource(const QString &type, const QS
 
 QList<QJsonObject> FakeAscServer::resources(const QString &type) const
 {
-    std::shared_lock lock(d->storeMutex);
+    std::lock_guard lock(d->mutex);
     return d->ofType(type);
 }
 
 void FakeAscServer::clearStore()
 {
-    std::unique_lock lock(d->storeMutex);
+    std::lock_guard lock(d->mutex);
     d->store.clear();
     d->order.clear();
 }
@@ -727,7 +781,7 @@ void FakeAscServer::setWorkerThreads(int count)
 
 void FakeAscServer::setDefaultPageSize(int size)
 {
-    std::unique_lock lock(d->storeMutex);
+    std::lock_guard lock(d->mutex);
     d->defaultPageSize = std::max(1, size);
 }
 
