@@ -2,67 +2,59 @@
 // server, every reply delayed by 50 ms. The shortest possible load is the
 // apps request followed by one round of versions requests all in flight at
 // once ("floor_ms": one apps request plus one versions request, measured on
-// the same server); "ratio" compares the load with that floor.
+// the same transport); "ratio" compares the load with that floor.
 //
-// App Store Connect speaks HTTP/2, where the requests of a load share one
-// multiplexed connection. The fake speaks HTTP/1.1, where one network manager
-// keeps at most six connections to a host. "multiplexed" spreads the requests
-// over a pool of managers to stand in for HTTP/2; "http1" runs them over the
-// application's executor as it is, six at a time. "transport_ms" is the
-// apps request plus the 200 versions requests sent at once straight through
-// the gateway, without the service: the best the transport and the fake allow.
+// App Store Connect speaks HTTP/2 over TLS, where the requests of a load share
+// one multiplexed connection. "h2" puts the fake behind a TLS HTTP/2 front
+// (nghttpx, a throw-away certificate) and runs the application's own executor,
+// which negotiates h2 by ALPN as it does with the live service. Its argument
+// is how many streams the front allows on the connection: at 100 (nghttpx's
+// default and a common one) the 200 versions requests need two rounds; at 256
+// one round holds them all. "http1" runs the same executor against the fake in
+// the clear, where one network manager keeps at most six connections to a
+// host. "transport_ms" is the apps request plus the 200 versions requests sent
+// at once straight through the gateway, without the service: the best the
+// transport and the fake allow.
 #include "app_store_connect_api.h"
 #include "asc_request_provider.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
 #include "network_request_executor.h"
 #include "test_keys.h"
+#include "tls_front.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QSslCertificate>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 using namespace tessaro;
 
 namespace {
 
 constexpr int kApps = 200;
-constexpr int kPool = 48; // managers: 6 connections each, one round of 200 requests
 constexpr int kVersionsPerApp = 10;
-
-// Spreads requests over several executors, each with its own connections.
-class PooledExecutor final : public RequestExecutor {
-public:
-    explicit PooledExecutor(int size)
-    {
-        for (int i = 0; i < size; ++i)
-            m_pool.push_back(std::make_shared<NetworkRequestExecutor>());
-    }
-    QCoro::Task<HttpResponse> perform(HttpRequest request) override
-    {
-        const std::shared_ptr<RequestExecutor> executor = m_pool[m_next++ % m_pool.size()];
-        co_return co_await executor->perform(std::move(request));
-    }
-
-private:
-    std::vector<std::shared_ptr<RequestExecutor>> m_pool;
-    size_t m_next = 0;
-};
 
 struct Catalogue {
     fakes::TestKeyPair key = fakes::generateEcKey();
     fakes::FakeAscServer server{{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem}};
+    ApiConfiguration configuration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.privateKeyBase64(),
+                                   1200};
+    std::vector<std::unique_ptr<fakes::TlsFront>> fronts;
     std::shared_ptr<AscRequestProvider> http1;
-    std::shared_ptr<AscRequestProvider> multiplexed;
+    std::map<int, std::shared_ptr<AscRequestProvider>> h2; // by streams allowed
 
     Catalogue()
     {
-        // Every open connection holds a worker of the fake.
-        server.setWorkerThreads(kPool * 6 + 16);
+        // Every open connection holds a worker of the fake, and the front opens
+        // one to the fake for every request in flight.
+        server.setWorkerThreads(kApps + 32);
         if (!server.start())
             qFatal("the fake server did not start");
         // Relationships carry their data, as App Store Connect sends them
@@ -93,19 +85,36 @@ struct Catalogue {
         server.setDefaultPageSize(kApps);
         server.setLatency(
             std::chrono::milliseconds(qEnvironmentVariableIsSet("LAT") ? qEnvironmentVariableIntValue("LAT") : 50));
-        const ApiConfiguration configuration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"),
-                                             key.privateKeyBase64(), 1200};
         http1 = std::make_shared<AscRequestProvider>(configuration, std::make_shared<NetworkRequestExecutor>(),
                                                      server.baseUrl());
-        multiplexed = std::make_shared<AscRequestProvider>(configuration, std::make_shared<PooledExecutor>(kPool),
-                                                           server.baseUrl());
+    }
+
+    const std::shared_ptr<AscRequestProvider> &overHttp2(int streams)
+    {
+        std::shared_ptr<AscRequestProvider> &provider = h2[streams];
+        if (!provider) {
+            auto &front =
+                fronts.emplace_back(std::make_unique<fakes::TlsFront>(quint16(server.baseUrl().port()), streams));
+            if (!front->start())
+                qFatal("the TLS front did not start: %s", qPrintable(front->errorString()));
+            provider = std::make_shared<AscRequestProvider>(
+                configuration,
+                std::make_shared<NetworkRequestExecutor>(QSslCertificate(front->certificatePem(), QSsl::Pem)),
+                front->baseUrl());
+        }
+        return provider;
     }
 };
 
+// Made on first use and torn down before the application object goes: the
+// network managers and the fronts' processes need it.
+std::unique_ptr<Catalogue> shared;
+
 Catalogue &catalogue()
 {
-    static Catalogue shared;
-    return shared;
+    if (!shared)
+        shared = std::make_unique<Catalogue>();
+    return *shared;
 }
 
 // The critical path: the apps request, then one versions request.
@@ -167,11 +176,17 @@ void loadCatalogue(benchmark::State &state, const std::shared_ptr<AscRequestProv
     state.counters["ratio_to_transport"] = mean / transport;
 }
 
-void BM_LoadCatalogue_multiplexed(benchmark::State &state)
+void BM_LoadCatalogue_h2(benchmark::State &state)
 {
-    loadCatalogue(state, catalogue().multiplexed);
+    loadCatalogue(state, catalogue().overHttp2(int(state.range(0))));
 }
-BENCHMARK(BM_LoadCatalogue_multiplexed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadCatalogue_h2)
+    ->ArgName("streams")
+    ->Arg(fakes::TlsFront::kDefaultMaxConcurrentStreams)
+    ->Arg(256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_LoadCatalogue_http1(benchmark::State &state)
 {
@@ -190,5 +205,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shared.reset();
     return 0;
 }

@@ -79,11 +79,8 @@ QCoro::Task<void> UserSettings::load()
             co_return std::nullopt;
         }
     };
-    m_apiKey = co_await readLegacy(apiKeyName);
-    m_apiKeyID = co_await readLegacy(apiKeyIDName);
-    m_apiKeyIssuer = co_await readLegacy(apiKeyIssuerName);
-    emit legacyCredentialsChanged();
-
+    // Each read is a round trip to the keychain, and the keychain answers one
+    // at a time: the first window waits only for the list it needs.
     m_profilesReadFailure.reset();
     m_profilesDecodeFailure.reset();
     m_undecodedProfiles.reset();
@@ -96,6 +93,13 @@ QCoro::Task<void> UserSettings::load()
     } catch (const SecretStoreError &error) {
         qCCritical(lcStatistics).noquote() << "Failed to back up the undecodable API key profiles:" << error.what();
     }
+    m_profilesLoaded = true;
+    emit profilesLoaded();
+
+    m_apiKey = co_await readLegacy(apiKeyName);
+    m_apiKeyID = co_await readLegacy(apiKeyIDName);
+    m_apiKeyIssuer = co_await readLegacy(apiKeyIssuerName);
+    emit legacyCredentialsChanged();
     m_loaded = true;
     emit loaded();
 }

@@ -34,9 +34,12 @@ public:
 
     // Reads the four items. Never throws: an item that cannot be read counts as
     // absent, except that the profile list is then not overwritten until it
-    // could be read (see `profilesReadFailure`).
+    // could be read (see `profilesReadFailure`). The profile list comes first,
+    // as it alone decides what the first window shows: `profilesLoaded` is
+    // emitted once it has been read, `loaded` once all four have.
     QCoro::Task<void> load();
     bool isLoaded() const { return m_loaded; }
+    bool hasLoadedProfiles() const { return m_profilesLoaded; }
     // Why the stored profile list could not be read at start, if it could not.
     std::optional<QString> profilesReadFailure() const { return m_profilesReadFailure; }
     // Why the stored profile list could not be decoded, if it could not. Such a
@@ -73,6 +76,8 @@ signals:
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
+    // The profile list has been read (and, if it did not decode, backed up).
+    void profilesLoaded();
     // A stored list that could not be decoded was copied to its backup item.
     void profilesBackupChanged();
     void loaded();
@@ -92,6 +97,7 @@ private:
 
     SecretStore &m_store;
     bool m_loaded = false;
+    bool m_profilesLoaded = false;
     std::optional<QString> m_profilesReadFailure;
     std::optional<QString> m_profilesDecodeFailure;
     // The bytes of an undecodable list until their backup copy is made.

@@ -37,6 +37,9 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
+    // Placed while still empty: the scroll area sizes what it is given at
+    // once, and the window lays everything out again when it is shown.
+    setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 40, 0, 0);
     column->setSpacing(40);
@@ -55,7 +58,6 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
     column->addLayout(stepRow);
     column->addStretch(1);
     column->addSpacing(40);
-    setWidget(content);
 
     connect(&m_viewModel, &WelcomeViewModel::changed, this, &WelcomeSetupContentView::refresh);
     refresh();

@@ -22,6 +22,8 @@ WelcomeViewModel::WelcomeViewModel(UserSettings &userSettings, APIKeyChecker &ch
     , m_profileRepository(userSettings, checker)
 {
     connect(&m_userSettings, &UserSettings::profilesBackupChanged, this, &WelcomeViewModel::changed);
+    // The flow may be built while the stored keys are still being read.
+    connect(&m_userSettings, &UserSettings::profilesLoaded, this, &WelcomeViewModel::changed);
 }
 
 std::optional<QString> WelcomeViewModel::undecodedKeysNotice() const

@@ -1,6 +1,7 @@
 #include "analytics_client.h"
 #include "application_setup.h"
 #include "asc_key_checker.h"
+#include "first_window.h"
 #include "keychain_secret_store.h"
 #include "root_window.h"
 #include "screen_factory.h"
@@ -10,9 +11,6 @@
 #include "welcome_view.h"
 
 #include <QApplication>
-#include <QEventLoop>
-
-#include <QCoroTask>
 
 int main(int argc, char *argv[])
 {
@@ -22,17 +20,9 @@ int main(int argc, char *argv[])
 
     tessaro::KeychainSecretStore secrets;
     tessaro::UserSettings userSettings(secrets);
-    {
-        // The stored keys decide what the first window shows, so read them
-        // before it appears: a returning user never sees the welcome flow flash.
-        QEventLoop loop;
-        auto loading = [&]() -> QCoro::Task<void> {
-            co_await userSettings.load();
-            loop.quit();
-        }();
-        if (!userSettings.isLoaded())
-            loop.exec();
-    }
+    // The keychain answers over D-Bus: start reading the stored keys first and
+    // build the window while the read is in flight. The load finishes on its own.
+    userSettings.load();
 
     tessaro::AscKeyChecker checker;
     tessaro::TessaroApp tessaroApp(userSettings);
@@ -48,8 +38,10 @@ int main(int argc, char *argv[])
             return welcome;
         },
         nullptr, screens);
-    tessaroApp.handleAppear();
+    // A new user's first screen; for a returning user this only uses the
+    // time the keychain takes to answer.
+    window.prepareWelcome();
     new tessaro::StartupProbe(&window);
-    window.show();
+    tessaro::showFirstWindowWhenProfilesAreRead(userSettings, tessaroApp, window);
     return app.exec();
 }

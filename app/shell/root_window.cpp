@@ -106,6 +106,16 @@ void RootWindow::showWelcome()
 {
     const auto notice = welcomeNotice(m_app.appStatus(), int(m_app.userSettings().apiKeyProfiles().size()));
     // One welcome flow per appearance: an open one keeps its state, only the notice follows.
+    prepareWelcome();
+    m_notice->setVisible(bool(notice));
+    m_notice->setText(notice.value_or(QString()));
+    m_stack->setCurrentWidget(m_welcome);
+    setWindowTitle(QCoreApplication::applicationName());
+    m_page = Page::welcome;
+}
+
+void RootWindow::prepareWelcome()
+{
     if (!m_welcome) {
         m_welcome = new QWidget(m_stack);
         m_welcome->setObjectName(QStringLiteral("welcomePage"));
@@ -134,11 +144,6 @@ void RootWindow::showWelcome()
             column->addWidget(flow, 1);
         m_stack->addWidget(m_welcome);
     }
-    m_notice->setVisible(bool(notice));
-    m_notice->setText(notice.value_or(QString()));
-    m_stack->setCurrentWidget(m_welcome);
-    setWindowTitle(QCoreApplication::applicationName());
-    m_page = Page::welcome;
 }
 
 } // namespace tessaro

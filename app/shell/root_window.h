@@ -39,6 +39,11 @@ public:
     RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *parent = nullptr,
                DetailScreenFactory screenFactory = makeDetailScreen);
 
+    // Builds the welcome flow without showing it, so it is ready should the
+    // stored keys call for it; the application does this while they are read.
+    // Thrown away when a connection's content is shown instead.
+    void prepareWelcome();
+
     enum class Page { none, welcome, loading, main };
     Page page() const { return m_page; }
     TessaroView *mainView() const { return m_mainView; }

@@ -101,6 +101,10 @@ void TessaroApp::handleAppear()
 
 void TessaroApp::handleActiveProfileChange()
 {
+    // Before the window appears the stored keys may still be arriving from the
+    // keychain; the first evaluation happens on appearance, with all of them.
+    if (!m_evaluated)
+        return;
     qCInfo(lcStatistics).noquote() << "Active API key profile changed, re-evaluating app connection status";
     connectWith(m_userSettings.apiKeyProfiles());
 }

@@ -52,6 +52,7 @@ public:
     AppConnectionStatus evaluateConnectionStatus() const;
 
     void handleAppear();
+    // Does nothing before the first handleAppear(), which evaluates the stored keys.
     void handleActiveProfileChange();
     // Reconnects when the connected profile keeps its id but its key ID,
     // issuer ID or private key was edited: the old provider would go on

@@ -7,6 +7,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
 
 #include <QCoroNetworkReply>
 
@@ -18,6 +19,19 @@ NetworkRequestExecutor::NetworkRequestExecutor(std::chrono::milliseconds transfe
 {
     // Requests go straight to the service; the system proxy settings are not consulted.
     m_manager->setProxy(QNetworkProxy::NoProxy);
+}
+
+NetworkRequestExecutor::NetworkRequestExecutor(const QSslCertificate &extraTrustedCertificate,
+                                               std::chrono::milliseconds transferTimeout)
+    : NetworkRequestExecutor(transferTimeout)
+{
+    // Setting the list replaces Qt's on-demand loading of the system roots, so
+    // they are put in first.
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    trusted.append(extraTrustedCertificate);
+    configuration.setCaCertificates(trusted);
+    m_sslConfiguration = configuration;
 }
 
 NetworkRequestExecutor::~NetworkRequestExecutor() = default;
@@ -32,6 +46,8 @@ QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
     QNetworkRequest networkRequest(request.url);
     networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_sslConfiguration)
+        networkRequest.setSslConfiguration(*m_sslConfiguration);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 

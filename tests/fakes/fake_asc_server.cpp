@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <httplib.h>
@@ -122,9 +123,17 @@ QByteArray base64UrlDecode(const QByteArray &text, bool *ok)
 
 struct FakeAscServer::State {
     Credentials credentials;
+    // Parsed once: OpenSSL 3 takes about half a millisecond to decode a PEM
+    // key, which, paid per request, made the fake the slowest part of a load.
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey{nullptr, &EVP_PKEY_free};
+    // Tokens whose signature verified: a client reuses its token for many
+    // requests, and the check costs as much as the rest of a reply.
+    mutable std::mutex verifiedMutex;
+    mutable QSet<QByteArray> verifiedTokens;
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    socket_t listeningSocket = INVALID_SOCKET;
 
     mutable std::mutex mutex;
     std::condition_variable stopping;
@@ -345,7 +354,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
     QJsonArray result;
     if (!has(query, QStringLiteral("include")))
         return result;
-    QStringList seen;
+    QSet<QString> seen;
     const QStringList names = value(query, QStringLiteral("include")).split(u',');
     for (const QJsonObject &resource : primary) {
         for (const QString &name : names) {
@@ -354,7 +363,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
                                     other.value(QStringLiteral("id")).toString();
                 if (seen.contains(key))
                     continue;
-                seen.append(key);
+                seen.insert(key);
                 result.append(present(other, query));
             }
         }
@@ -545,6 +554,12 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
         return QStringLiteral("the token is issued in the future");
     if (signature.size() != 64)
         return QStringLiteral("the signature is not 64 bytes");
+    const QByteArray token = authorization.mid(7);
+    {
+        std::lock_guard lock(verifiedMutex);
+        if (verifiedTokens.contains(token))
+            return {};
+    }
 
     ECDSA_SIG *sig = ECDSA_SIG_new();
     BIGNUM *r = BN_bin2bn(reinterpret_cast<const unsigned char *>(signature.constData()), 32, nullptr);
@@ -554,9 +569,7 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
     const int derLength = i2d_ECDSA_SIG(sig, &der);
     ECDSA_SIG_free(sig);
 
-    BIO *bio = BIO_new_mem_buf(credentials.publicKeyPem.constData(), int(credentials.publicKeyPem.size()));
-    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
+    EVP_PKEY *key = publicKey.get();
     const QByteArray signingInput = parts[0] + '.' + parts[1];
     EVP_MD_CTX *context = EVP_MD_CTX_new();
     const bool valid = key && derLength > 0 &&
@@ -565,19 +578,30 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
                                         reinterpret_cast<const unsigned char *>(signingInput.constData()),
                                         size_t(signingInput.size())) == 1;
     EVP_MD_CTX_free(context);
-    EVP_PKEY_free(key);
     OPENSSL_free(der);
-    return valid ? QString() : QStringLiteral("the signature does not verify");
+    if (!valid)
+        return QStringLiteral("the signature does not verify");
+    std::lock_guard lock(verifiedMutex);
+    verifiedTokens.insert(token);
+    return {};
 }
 
 FakeAscServer::FakeAscServer(Credentials credentials)
     : d(std::make_unique<State>())
 {
     d->credentials = std::move(credentials);
+    BIO *bio = BIO_new_mem_buf(d->credentials.publicKeyPem.constData(), int(d->credentials.publicKeyPem.size()));
+    d->publicKey.reset(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
     d->server.set_payload_max_length(16 * 1024 * 1024);
     // Headers and body leave in separate writes; without this, Nagle's algorithm
     // and the client's delayed acknowledgement hold many replies back by tens of ms.
     d->server.set_tcp_nodelay(true);
+    // Remembers the socket, so start() can raise cpp-httplib's listen backlog of 5.
+    d->server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        d->listeningSocket = socket;
+    });
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString target = QString::fromStdString(request.target);
         const qsizetype mark = target.indexOf(u'?');
@@ -596,6 +620,9 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         }
         const QByteArray authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
 
+        // The credentials never change, so the token is checked outside the
+        // lock: requests in flight together are verified side by side.
+        const QString tokenProblem = d->verifyToken(authorization);
         std::chrono::milliseconds delay{0};
         Reply reply;
         {
@@ -603,7 +630,7 @@ FakeAscServer::FakeAscServer(Credentials credentials)
             for (const auto &[prefix, latency] : d->latencies)
                 if (rawPath.startsWith(prefix))
                     delay = std::max(delay, latency);
-            if (const QString problem = d->verifyToken(authorization); !problem.isEmpty()) {
+            if (const QString &problem = tokenProblem; !problem.isEmpty()) {
                 reply = error(401, QStringLiteral("NOT_AUTHORIZED"),
                               QStringLiteral("Authentication credentials are missing or invalid."), problem);
             } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
@@ -673,6 +700,11 @@ bool FakeAscServer::start()
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
+    // With a backlog of 5, a client that opens many connections at once (a front
+    // passing on a load's multiplexed requests) has connection attempts dropped,
+    // and each waits a second for its retry. Listening again only raises it.
+    if (d->listeningSocket != INVALID_SOCKET)
+        ::listen(d->listeningSocket, SOMAXCONN);
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // The socket already listens, so early connections wait in its backlog; this only
     // makes stop() right after start() well-defined.

@@ -39,13 +39,20 @@ struct Fixture {
     std::unique_ptr<WelcomeView> view;
 
     // `storedProfiles`: what the keychain already holds as the profile list.
-    explicit Fixture(const QByteArray &storedProfiles = {})
+    // `builtWhileLoading`: the view exists before the keys are read, as the
+    // application builds it while the keychain answers.
+    explicit Fixture(const QByteArray &storedProfiles = {}, bool builtWhileLoading = false, bool backupRefused = false)
     {
         WelcomeView::setAnimationsEnabled(false);
         if (!storedProfiles.isEmpty())
             testing::waitFor(store.write(QStringLiteral("APIKeyProfiles"), storedProfiles));
+        if (backupRefused)
+            store.failNext(SecretStoreError::Operation::Write);
+        if (builtWhileLoading)
+            view = std::make_unique<WelcomeView>(settings, checker);
         testing::waitFor(settings.load());
-        view = std::make_unique<WelcomeView>(settings, checker);
+        if (!builtWhileLoading)
+            view = std::make_unique<WelcomeView>(settings, checker);
         view->resize(1000, 760);
         view->show();
     }
@@ -105,13 +112,21 @@ private slots:
         QCOMPARE(choose->mapTo(f.importStep(), QPoint(0, 0)).x(), (f.importStep()->width() - 400) / 2);
     }
 
+    void keysThatCouldNotBeReadAreNamedWithTheirBackup_data()
+    {
+        QTest::addColumn<bool>("builtWhileLoading");
+        QTest::newRow("built after the keys were read") << false;
+        QTest::newRow("built while they were read") << true;
+    }
+
     void keysThatCouldNotBeReadAreNamedWithTheirBackup()
     {
-        Fixture plain;
+        QFETCH(bool, builtWhileLoading);
+        Fixture plain({}, builtWhileLoading);
         QVERIFY(!plain.importStep()->undecodedKeysNotice()->isVisibleTo(plain.importStep()));
 
         const QByteArray stored(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Team"}])");
-        Fixture f(stored);
+        Fixture f(stored, builtWhileLoading);
         QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
         const std::optional<QString> backup = f.settings.profilesBackupAccount();
         QVERIFY(backup);
@@ -121,6 +136,13 @@ private slots:
                  qPrintable(notice->text()));
         QVERIFY(notice->text().contains(u'"' + *backup + u'"'));
         QCOMPARE(f.store.items().value(*backup), stored);
+
+        // No copy could be made: the notice still appears, in a view built
+        // before the keys were read as in one built after.
+        Fixture refused(stored, builtWhileLoading, true);
+        QVERIFY(!refused.settings.profilesBackupAccount());
+        QTRY_VERIFY(refused.importStep()->undecodedKeysNotice()->isVisible());
+        QVERIFY(refused.importStep()->undecodedKeysNotice()->text().contains(QStringLiteral("no copy of them")));
         if (!qEnvironmentVariableIsEmpty("TESSARO_SHOTS"))
             f.view->grab().save(qEnvironmentVariable("TESSARO_SHOTS") + QStringLiteral("/welcome-undecoded-keys.png"));
     }

@@ -14,6 +14,7 @@
 #include "detail_content_view.h"
 #include "fake_asc_server.h"
 #include "feature_placeholder_page.h"
+#include "first_window.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
@@ -63,6 +64,50 @@ public:
 private:
     std::chrono::milliseconds m_delay;
     std::shared_ptr<NetworkRequestExecutor> m_inner = std::make_shared<NetworkRequestExecutor>();
+};
+
+// A keychain that answers each read only after a while, as the live one does
+// over D-Bus.
+class SlowSecretStore final : public SecretStore {
+public:
+    MemorySecretStore inner;
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        co_return co_await inner.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        return inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override { return inner.remove(std::move(account)); }
+};
+
+// What a window shows when it is first shown.
+class FirstShowWatcher final : public QObject {
+public:
+    FirstShowWatcher(RootWindow &window, const UserSettings &settings)
+        : m_window(window)
+        , m_settings(settings)
+    {
+        window.installEventFilter(this);
+    }
+    std::optional<RootWindow::Page> page;
+    bool profilesWereRead = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !page) {
+            page = m_window.page();
+            profilesWereRead = m_settings.hasLoadedProfiles();
+        }
+        return false;
+    }
+
+private:
+    RootWindow &m_window;
+    const UserSettings &m_settings;
 };
 
 class AcceptingChecker final : public APIKeyChecker {
@@ -227,6 +272,52 @@ private slots:
         const auto authenticated = AppConnectionStatus::authenticated(nullptr);
         QVERIFY(!(authenticated == authenticated));
         QVERIFY(!(AppConnectionStatus::unauthenticated() == AppConnectionStatus::invalid("")));
+    }
+
+    // The application builds its window while the keychain read is in flight;
+    // the first thing shown must still follow from the stored keys.
+    void firstWindowFollowsTheKeysReadWhileItWasBuilt_data()
+    {
+        QTest::addColumn<bool>("keyStored");
+        QTest::addColumn<RootWindow::Page>("expected");
+        QTest::newRow("new user") << false << RootWindow::Page::welcome;
+        QTest::newRow("returning user") << true << RootWindow::Page::main;
+    }
+
+    void firstWindowFollowsTheKeysReadWhileItWasBuilt()
+    {
+        QFETCH(bool, keyStored);
+        QFETCH(RootWindow::Page, expected);
+        m_account.seedThreeApps();
+        SlowSecretStore secrets;
+        if (keyStored) {
+            UserSettings earlier(secrets.inner);
+            testing::waitFor(earlier.load());
+            testing::waitFor(earlier.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
+        }
+
+        UserSettings settings(secrets);
+        QCoro::Task<void> reading = settings.load();
+        QVERIFY(!settings.hasLoadedProfiles());
+        TessaroApp app(settings, m_account.factories());
+        int welcomes = 0;
+        RootWindow window(app, [&](QWidget *parent, std::function<void()>) {
+            ++welcomes;
+            return new QWidget(parent);
+        });
+        FirstShowWatcher watcher(window, settings);
+        QSignalSpy connections(&app, &TessaroApp::connectionChanged);
+        showFirstWindowWhenProfilesAreRead(settings, app, window);
+
+        QVERIFY(watcher.page);
+        QVERIFY(watcher.profilesWereRead);
+        QCOMPARE(*watcher.page, expected);
+        QCOMPARE(welcomes, keyStored ? 0 : 1);
+        // One evaluation, once all keys were there: no connection (and no app
+        // list load) for a half-read keychain.
+        QCOMPARE(connections.size(), 1);
+        testing::waitFor(std::move(reading));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.isLoadingApps(), 10000);
     }
 
     void appearLoadsTheAppsAndSelectsTheFirst()
