@@ -52,7 +52,8 @@ QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, boo
 QLabel *capsule(const QString &text, const QColor &color)
 {
     QLabel *label = textLabel(text, TextStyle::Caption2, Qt::white, true);
-    label->setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:7px;padding:1px 5px;").arg(rgba(color)));
+    label->setStyleSheet(
+        QStringLiteral("color:white;background:%1;border-radius:7px;padding:1px 5px;").arg(rgba(color)));
     return label;
 }
 
@@ -284,8 +285,8 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     row->addLayout(column, 1);
 
     if (!m_pendingRemoval && !m_language.isPrimary) {
-        m_setPrimary = hoverButton(QStringLiteral("star.circle.fill"), theme::color(ColorRole::Yellow),
-                                   tr("Set as Primary"));
+        m_setPrimary =
+            hoverButton(QStringLiteral("star.circle.fill"), theme::color(ColorRole::Yellow), tr("Set as Primary"));
         row->addWidget(m_setPrimary);
         connect(m_setPrimary, &QToolButton::clicked, this, &ActiveLanguageCard::confirmPrimary);
         if (m_appLanguages->availableLanguages.wrappedValue().size() >= 2) {
@@ -385,7 +386,8 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
                               theme::withOpacity(theme::color(ColorRole::Green), 0.2)));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(textLabel(localeDisplayName(m_locale), TextStyle::Body, theme::color(ColorRole::PrimaryText), true));
+    column->addWidget(
+        textLabel(localeDisplayName(m_locale), TextStyle::Body, theme::color(ColorRole::PrimaryText), true));
     QString codeLine = m_locale;
     if (const QString userName = localeNameForUser(m_locale); !userName.isEmpty())
         codeLine += QStringLiteral(" · ") + userName;
@@ -415,8 +417,9 @@ QSize AvailableLanguageCard::sizeHint() const
 void AvailableLanguageCard::setHovered(bool hovered)
 {
     const QColor gray = theme::color(ColorRole::Gray);
-    setStyleSheet(cardStyle(theme::withOpacity(gray, hovered ? 0.24 : 0.12),
-                            hovered ? theme::withOpacity(theme::color(ColorRole::Green), 0.3) : QColor(Qt::transparent)));
+    setStyleSheet(
+        cardStyle(theme::withOpacity(gray, hovered ? 0.24 : 0.12),
+                  hovered ? theme::withOpacity(theme::color(ColorRole::Green), 0.3) : QColor(Qt::transparent)));
 }
 
 void AvailableLanguageCard::enterEvent(QEnterEvent *event)
@@ -585,8 +588,8 @@ QList<AvailableLanguageCard *> LanguageSwitcherSheet::availableCards() const
 
 QString LanguageSwitcherSheet::activeBadgeText() const
 {
-    auto *badge = m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))
-                                    : nullptr;
+    auto *badge =
+        m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("activeBadge")) : nullptr;
     return badge ? badge->text() : QString();
 }
 
@@ -606,8 +609,7 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     setStyleSheet(QStringLiteral("#languageSwitcherButton{background:%1;border:1px solid %2;border-radius:16px;}"
                                  "#languageSwitcherButton:hover{background:%3;}")
                       .arg(rgba(theme::color(ColorRole::ControlBackground)),
-                           rgba(theme::color(ColorRole::PrimaryText), 0.1),
-                           rgba(theme::color(ColorRole::Blue), 0.08)));
+                           rgba(theme::color(ColorRole::PrimaryText), 0.1), rgba(theme::color(ColorRole::Blue), 0.08)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(12);
@@ -617,9 +619,10 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     m_name = textLabel(QString(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), true);
     column->addWidget(m_name);
     m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Blue), true);
-    m_count->setStyleSheet(QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:8px;padding:1px 6px;")
-                               .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
-                                    rgba(theme::color(ColorRole::Blue), 0.2)));
+    m_count->setStyleSheet(
+        QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:8px;padding:1px 6px;")
+            .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
+                 rgba(theme::color(ColorRole::Blue), 0.2)));
     column->addWidget(m_count, 0, Qt::AlignLeft);
     row->addLayout(column);
     m_chevron = symbolLabel(QStringLiteral("chevron.down"), theme::color(ColorRole::SecondaryText), 10);
@@ -662,8 +665,8 @@ void LanguageSwitcherButton::openSheet()
     }
     m_sheet = new LanguageSwitcherSheet(m_appLanguages, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.up"), QSize(10, 10),
-                                         theme::color(ColorRole::SecondaryText), 2.0));
+    m_chevron->setPixmap(
+        Symbols::pixmap(QStringLiteral("chevron.up"), QSize(10, 10), theme::color(ColorRole::SecondaryText), 2.0));
     connect(m_sheet, &QDialog::finished, this, [this] {
         m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.down"), QSize(10, 10),
                                              theme::color(ColorRole::SecondaryText), 2.0));
