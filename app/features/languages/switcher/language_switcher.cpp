@@ -63,7 +63,7 @@ QLabel *circleIcon(const QString &symbol, const QColor &symbolColor, const QColo
     auto *label = new QLabel;
     label->setFixedSize(36, 36);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(Symbols::pixmap(symbol, QSize(18, 18), symbolColor, 2.0).scaled(18, 18));
+    label->setPixmap(Symbols::pixmap(symbol, QSize(18, 18), symbolColor, 2.0));
     label->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(rgba(circle)));
     return label;
 }
@@ -153,13 +153,15 @@ QString localeNameForUser(const QString &locale)
     if (target.language() == QLocale::C || target.language() == QLocale::AnyLanguage)
         return {};
     // Qt names other locales only in English; show that to English readers.
-    if (QLocale().language() != QLocale::English)
+    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
         return {};
     QString name = QLocale::languageToString(target.language());
-    if (locale.contains(QLatin1Char('-')) && target.script() == QLocale::AnyScript)
-        name += QStringLiteral(" (") + QLocale::territoryToString(target.territory()) + QLatin1Char(')');
-    else if (target.script() != QLocale::AnyScript && locale.contains(QLatin1Char('-')))
+    // "zh-Hans" names a script, "de-DE" a region; a bare "ja" neither.
+    const QString qualifier = locale.section(QLatin1Char('-'), 1, 1);
+    if (qualifier.size() == 4)
         name += QStringLiteral(" (") + QLocale::scriptToString(target.script()) + QLatin1Char(')');
+    else if (!qualifier.isEmpty())
+        name += QStringLiteral(" (") + QLocale::territoryToString(target.territory()) + QLatin1Char(')');
     return name == localeDisplayName(locale) ? QString() : name;
 }
 
@@ -534,8 +536,12 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
     grid->setVerticalSpacing(12);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    for (int i = 0; i < cards.size(); ++i)
+    grid->setColumnMinimumWidth(0, 10);
+    grid->setColumnMinimumWidth(1, 10);
+    for (int i = 0; i < cards.size(); ++i) {
+        cards[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         grid->addWidget(cards[i], i / 2, i % 2);
+    }
     column->addLayout(grid);
     return section;
 }
