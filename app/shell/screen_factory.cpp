@@ -1,32 +1,62 @@
 #include "screen_factory.h"
 
+#include "ai_enhancement_screens.h"
+#include "app_review_detail_view.h"
+#include "app_screenshots_standalone_view.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
+#include "app_test_flight_detail_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
+#include "file_upload_view.h"
+#include "r2_manager.h"
+#include "r2_settings_view.h"
+#include "settings_store.h"
 
 namespace tessaro {
 
+struct ScreenFactory::ObjectStore {
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<R2Manager> manager;
+};
+
 ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
+    , m_objectStore(std::make_shared<ObjectStore>())
 {
+    if (m_dependencies.secretStore)
+        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
 }
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
 {
     switch (item) {
+    case SidebarItem::screenshots: return new AppScreenshotsStandaloneView(environment, m_dependencies.analytics);
     case SidebarItem::appStoreConnect:
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::appInformation: return new AppStoreInformationView(environment);
-    case SidebarItem::aiChat:
-    case SidebarItem::screenshots:
-    case SidebarItem::appReview:
-    case SidebarItem::testFlight:
+    case SidebarItem::appReview: return new AppReviewDetailView(environment);
+    case SidebarItem::testFlight: return new AppTestFlightDetailView(environment);
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
-    case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
+        if (m_dependencies.secretStore) {
+            if (!m_objectStore->manager) {
+                m_objectStore->settings = std::make_unique<SettingsStore>();
+                m_objectStore->manager =
+                    std::make_unique<R2Manager>(*m_dependencies.secretStore, *m_objectStore->settings);
+            }
+            if (item == SidebarItem::fileStorage)
+                return new FileUploadView(*m_objectStore->manager);
+            return new R2SettingsView(*m_objectStore->manager);
+        }
+        return new FeaturePlaceholderPage(item);
+    case SidebarItem::aiChat: return makeAIChatScreen();
+    case SidebarItem::aiEnhancement:
+        if (m_aiSettings)
+            return makeAIEnhancementScreen(m_aiSettings);
+        return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
 }

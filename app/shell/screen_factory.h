@@ -3,11 +3,15 @@
 #include "environment_values.h"
 #include "sidebar_item.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace tessaro {
 
 class APIKeyChecker;
+class LocalAIEnhancementRepository;
+class AnalyticsClient;
 class SecretStore;
 class UserSettings;
 
@@ -18,6 +22,7 @@ struct ScreenDependencies {
     UserSettings *userSettings = nullptr;
     APIKeyChecker *keyChecker = nullptr;
     SecretStore *secretStore = nullptr;
+    AnalyticsClient *analytics = nullptr;
 };
 
 // The one place that maps each sidebar section to its screen. The application,
@@ -31,7 +36,13 @@ public:
     QWidget *operator()(SidebarItem item, const EnvironmentValues &environment) const;
 
 private:
+    struct ObjectStore;
     ScreenDependencies m_dependencies;
+    // The object store's settings model, shared by the file browser and the
+    // storage settings screen; made the first time either is shown.
+    std::shared_ptr<ObjectStore> m_objectStore;
+    // The AI settings store over the secret store; empty without one.
+    std::shared_ptr<LocalAIEnhancementRepository> m_aiSettings;
 };
 
 } // namespace tessaro

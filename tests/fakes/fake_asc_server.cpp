@@ -1,5 +1,10 @@
 #include "fake_asc_server.h"
 
+#include "fake_upload_host.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -131,12 +136,21 @@ struct FakeAscServer::State {
     QList<Failure> failures;
     QList<RecordedRequest> recorded;
     int nextId = 1;
+    FakeUploadHost *uploadHost = nullptr;
+    qint64 uploadPartSize = 5 * 1024 * 1024;
+    QStringList deliveryStates{QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")};
+    QHash<QString, QStringList> pendingDeliveryStates; // screenshot id -> states still to come
+    int verifiedCommits = 0;
 
+    std::optional<Reply> handleScreenshots(const QString &method, const QStringList &segments, const QJsonValue &body);
     QString verifyToken(const QByteArray &authorization) const;
     Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
                  const QString &rawQuery, const QJsonValue &body);
     Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
     QJsonObject present(const QJsonObject &resource, const Params &query) const;
+    QJsonObject withLinkage(QJsonObject presented, const QJsonObject &stored, const Params &query) const;
+    std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
+                                    QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
     QList<QJsonObject> ofType(const QString &type) const;
@@ -238,6 +252,92 @@ QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Par
     return result;
 }
 
+// As the service does, a primary resource names what `include` brought along in its
+// relationships' data, also where the store only knows the link from the other side.
+QJsonObject FakeAscServer::State::withLinkage(QJsonObject presented, const QJsonObject &stored,
+                                              const Params &query) const
+{
+    if (!has(query, QStringLiteral("include")))
+        return presented;
+    QJsonObject relationships = presented.value(QStringLiteral("relationships")).toObject();
+    for (const QString &name : value(query, QStringLiteral("include")).split(u',')) {
+        if (relationships.value(name).toObject().contains(QStringLiteral("data")))
+            continue;
+        QJsonArray linkage;
+        for (const QJsonObject &other : related(stored, name))
+            linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
+                                       {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
+        if (name.endsWith(u's'))
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage}});
+        else if (!linkage.isEmpty())
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage.first()}});
+    }
+    presented.insert(QStringLiteral("relationships"), relationships);
+    return presented;
+}
+
+// Review submissions move through their states as App Store Connect moves them: a new
+// one is ready for review, items join only a ready one (each version once), submitting
+// needs an item, and only a submitted one can be cancelled. `submitted` and `canceled`
+// are requests, not stored attributes. Returns a refusal, or nothing after adjusting
+// `target` (the resource about to be stored).
+std::optional<Reply> FakeAscServer::State::reviewRule(const QString &method, const QString &type,
+                                                      const QJsonObject &data, QJsonObject *target) const
+{
+    const auto refuse = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+    QJsonObject attributes = target->value(QStringLiteral("attributes")).toObject();
+    if (type == u"reviewSubmissions" && method == u"POST") {
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissionItems" && method == u"POST") {
+        const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+        const auto submission = identifiers(relationships.value(QStringLiteral("reviewSubmission")));
+        const auto version = identifiers(relationships.value(QStringLiteral("appStoreVersion")));
+        const QJsonObject *parent = nullptr;
+        if (!submission.isEmpty()) {
+            const auto typeIt = store.constFind(QStringLiteral("reviewSubmissions"));
+            if (typeIt != store.constEnd() && typeIt->contains(submission.first().second))
+                parent = &*typeIt->constFind(submission.first().second);
+        }
+        if (!parent)
+            return refuse(QStringLiteral("The review submission does not exist"));
+        if (parent->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString() !=
+            u"READY_FOR_REVIEW")
+            return refuse(QStringLiteral("Items can only be added to a submission that is ready for review"));
+        for (const QJsonObject &item : related(*parent, QStringLiteral("items"))) {
+            const auto held = identifiers(
+                item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion")));
+            if (!version.isEmpty() && !held.isEmpty() && held.first() == version.first())
+                return refuse(QStringLiteral("The version is already an item of this submission"));
+        }
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissions" && method == u"PATCH") {
+        const QJsonObject changes = data.value(QStringLiteral("attributes")).toObject();
+        const QString state = attributes.value(QStringLiteral("state")).toString();
+        if (changes.value(QStringLiteral("submitted")).toBool()) {
+            if (state != u"READY_FOR_REVIEW")
+                return refuse(QStringLiteral("Only a submission that is ready for review can be submitted"));
+            if (related(*target, QStringLiteral("items")).isEmpty())
+                return refuse(QStringLiteral("A submission needs at least one item"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+            attributes.insert(QStringLiteral("submittedDate"),
+                              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        if (changes.value(QStringLiteral("canceled")).toBool()) {
+            if (state != u"WAITING_FOR_REVIEW" && state != u"IN_REVIEW" && state != u"UNRESOLVED_ISSUES")
+                return refuse(QStringLiteral("Only a submitted submission can be cancelled"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
+        }
+        attributes.remove(QStringLiteral("submitted"));
+        attributes.remove(QStringLiteral("canceled"));
+    } else {
+        return std::nullopt;
+    }
+    target->insert(QStringLiteral("attributes"), attributes);
+    return std::nullopt;
+}
+
 QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, const Params &query) const
 {
     QJsonArray result;
@@ -289,7 +389,7 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
 
     QJsonArray data;
     for (const QJsonObject &item : page)
-        data.append(present(item, query));
+        data.append(withLinkage(present(item, query), item, query));
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath;
     QJsonObject links{{QStringLiteral("self"), base + (rawQuery.isEmpty() ? QString() : u'?' + rawQuery)}};
     if (offset + limit < items.size()) {
@@ -315,6 +415,8 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
     if (segments.size() < 2 || segments.first() != u"v1")
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                      QStringLiteral("The path provided does not match a defined resource type."));
+    if (auto reply = handleScreenshots(method, segments, body))
+        return *reply;
     const QString type = segments.at(1);
     const auto notFound = [&](const QString &id) {
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
@@ -330,7 +432,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             return notFound(id);
         if (segments.size() == 3) {
             QJsonObject document{
-                {QStringLiteral("data"), present(*resource, query)},
+                {QStringLiteral("data"), withLinkage(present(*resource, query), *resource, query)},
                 {QStringLiteral("links"),
                  QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
             const QJsonArray include = included({*resource}, query);
@@ -355,6 +457,8 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
                             {QStringLiteral("id"), QStringLiteral("fake-%1").arg(nextId++)},
                             {QStringLiteral("attributes"), data.value(QStringLiteral("attributes")).toObject()},
                             {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &created))
+            return *refusal;
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
@@ -391,8 +495,12 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             else
                 relationships.insert(it.key(), change);
         }
-        resource->insert(QStringLiteral("attributes"), attributes);
-        resource->insert(QStringLiteral("relationships"), relationships);
+        QJsonObject updated = *resource;
+        updated.insert(QStringLiteral("attributes"), attributes);
+        updated.insert(QStringLiteral("relationships"), relationships);
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &updated))
+            return *refusal;
+        *resource = updated;
         return {200, json(QJsonObject{{QStringLiteral("data"), *resource}}), {}};
     }
     return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
@@ -697,6 +805,219 @@ void FakeAscServer::clearRequests()
 {
     std::lock_guard lock(d->mutex);
     d->recorded.clear();
+}
+
+void FakeAscServer::setUploadHost(FakeUploadHost *host, qint64 partSize)
+{
+    std::lock_guard lock(d->mutex);
+    d->uploadHost = host;
+    d->uploadPartSize = std::max<qint64>(1, partSize);
+}
+
+void FakeAscServer::setDeliveryStates(const QStringList &states)
+{
+    std::lock_guard lock(d->mutex);
+    d->deliveryStates = states;
+}
+
+int FakeAscServer::verifiedCommits() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->verifiedCommits;
+}
+
+namespace {
+
+QJsonObject linkage(const QString &type, const QString &id)
+{
+    return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
+}
+
+// Width and height from a PNG's header; 0 for anything else.
+QPair<int, int> pngSize(const QByteArray &bytes)
+{
+    if (bytes.size() < 24 || !bytes.startsWith("\x89PNG"))
+        return {0, 0};
+    const auto word = [&bytes](int at) {
+        return int((uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) |
+                   uchar(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+} // namespace
+
+std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &method, const QStringList &segments,
+                                                             const QJsonValue &body)
+{
+    const QString type = segments.at(1);
+    const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
+    const auto conflict = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+    const auto setOf = [this](const QJsonObject &screenshot) -> QJsonObject * {
+        const auto ids = identifiers(
+            screenshot.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appScreenshotSet")));
+        return ids.isEmpty() ? nullptr : find(QStringLiteral("appScreenshotSets"), ids.first().second);
+    };
+    const auto setList = [](const QJsonObject &set) {
+        return set.value(QStringLiteral("relationships"))
+            .toObject()
+            .value(QStringLiteral("appScreenshots"))
+            .toObject()
+            .value(QStringLiteral("data"))
+            .toArray();
+    };
+    const auto storeList = [](QJsonObject *set, const QJsonArray &list) {
+        QJsonObject relationships = set->value(QStringLiteral("relationships")).toObject();
+        relationships.insert(QStringLiteral("appScreenshots"), QJsonObject{{QStringLiteral("data"), list}});
+        set->insert(QStringLiteral("relationships"), relationships);
+    };
+
+    if (type == u"appScreenshotSets" && method == u"PATCH" && segments.size() == 5 &&
+        segments.at(3) == u"relationships" && segments.at(4) == u"appScreenshots") {
+        QJsonObject *set = find(type, segments.at(2));
+        if (!set)
+            return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                         QStringLiteral("There is no screenshot set with id '%1'").arg(segments.at(2)));
+        const QJsonValue list = body.toObject().value(QStringLiteral("data"));
+        if (!list.isArray())
+            return conflict(QStringLiteral("The relationship data must be a list"));
+        QJsonArray kept;
+        QStringList ids;
+        for (const QJsonValue &item : list.toArray()) {
+            const QString id = item.toObject().value(QStringLiteral("id")).toString();
+            if (item.toObject().value(QStringLiteral("type")).toString() != u"appScreenshots" ||
+                !find(QStringLiteral("appScreenshots"), id))
+                return conflict(QStringLiteral("'%1' is not a screenshot").arg(id));
+            ids.append(id);
+            kept.append(linkage(QStringLiteral("appScreenshots"), id));
+        }
+        // What the new list leaves out is no longer in the set.
+        for (const QJsonValue &old : setList(*set)) {
+            const QString id = old.toObject().value(QStringLiteral("id")).toString();
+            if (QJsonObject *screenshot = find(QStringLiteral("appScreenshots"), id); screenshot && !ids.contains(id)) {
+                QJsonObject relationships = screenshot->value(QStringLiteral("relationships")).toObject();
+                relationships.remove(QStringLiteral("appScreenshotSet"));
+                screenshot->insert(QStringLiteral("relationships"), relationships);
+            }
+        }
+        storeList(set, kept);
+        return Reply{204, {}, {}};
+    }
+    if (type != u"appScreenshots")
+        return std::nullopt;
+
+    if (method == u"POST" && segments.size() == 2) {
+        const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
+        const QString setId = data.value(QStringLiteral("relationships"))
+                                  .toObject()
+                                  .value(QStringLiteral("appScreenshotSet"))
+                                  .toObject()
+                                  .value(QStringLiteral("data"))
+                                  .toObject()
+                                  .value(QStringLiteral("id"))
+                                  .toString();
+        QJsonObject *set = find(QStringLiteral("appScreenshotSets"), setId);
+        if (data.value(QStringLiteral("type")).toString() != type || !set)
+            return conflict(QStringLiteral("A screenshot needs the type appScreenshots and an existing set"));
+        const qint64 fileSize = attributes.value(QStringLiteral("fileSize")).toInteger(-1);
+        if (fileSize < 0 || attributes.value(QStringLiteral("fileName")).toString().isEmpty())
+            return conflict(QStringLiteral("fileName and fileSize are required"));
+        const QString id = QStringLiteral("fake-%1").arg(nextId++);
+        QJsonArray operations;
+        for (qint64 offset = 0; uploadHost && offset < fileSize; offset += uploadPartSize) {
+            operations.append(
+                QJsonObject{{QStringLiteral("method"), QStringLiteral("PUT")},
+                            {QStringLiteral("url"), uploadHost->partUrl(id, offset).toString()},
+                            {QStringLiteral("length"), std::min(uploadPartSize, fileSize - offset)},
+                            {QStringLiteral("offset"), offset},
+                            {QStringLiteral("requestHeaders"),
+                             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Content-Type")},
+                                                    {QStringLiteral("value"), QStringLiteral("image/png")}}}}});
+        }
+        QJsonObject stored = attributes;
+        stored.insert(QStringLiteral("uploadOperations"), operations);
+        stored.insert(QStringLiteral("assetDeliveryState"),
+                      QJsonObject{{QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}});
+        const QJsonObject created{{QStringLiteral("type"), type},
+                                  {QStringLiteral("id"), id},
+                                  {QStringLiteral("attributes"), stored},
+                                  {QStringLiteral("relationships"),
+                                   QJsonObject{{QStringLiteral("appScreenshotSet"),
+                                                FakeAscServer::toOne(QStringLiteral("appScreenshotSets"), setId)}}}};
+        store[type].insert(id, created);
+        order.append(type + u'/' + id);
+        QJsonArray list = setList(*set);
+        list.append(linkage(type, id));
+        storeList(set, list);
+        return Reply{201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
+    }
+    if (segments.size() != 3)
+        return std::nullopt;
+    const QString id = segments.at(2);
+    QJsonObject *screenshot = find(type, id);
+    if (!screenshot)
+        return std::nullopt;
+    QJsonObject attributes = screenshot->value(QStringLiteral("attributes")).toObject();
+
+    if (method == u"DELETE") {
+        if (QJsonObject *set = setOf(*screenshot)) {
+            QJsonArray list = setList(*set);
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+                    list.removeAt(i);
+            storeList(set, list);
+        }
+        pendingDeliveryStates.remove(id);
+        return std::nullopt;
+    }
+    if (method == u"PATCH" &&
+        data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("uploaded")).toBool()) {
+        const QString checksum =
+            data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("sourceFileChecksum")).toString();
+        const QByteArray bytes = uploadHost ? uploadHost->bytes(id) : QByteArray();
+        const QString expected =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toBase64());
+        if (bytes.size() != attributes.value(QStringLiteral("fileSize")).toInteger() || checksum != expected)
+            return conflict(QStringLiteral("sourceFileChecksum does not match the uploaded bytes"));
+        ++verifiedCommits;
+        attributes.remove(QStringLiteral("uploadOperations"));
+        attributes.insert(QStringLiteral("sourceFileChecksum"), checksum);
+        attributes.insert(QStringLiteral("assetDeliveryState"),
+                          QJsonObject{{QStringLiteral("state"), QStringLiteral("UPLOAD_COMPLETE")}});
+        screenshot->insert(QStringLiteral("attributes"), attributes);
+        pendingDeliveryStates.insert(id, deliveryStates);
+        return Reply{200, json(QJsonObject{{QStringLiteral("data"), *screenshot}}), {}};
+    }
+    if (method == u"GET" && !pendingDeliveryStates.value(id).isEmpty()) {
+        QStringList &states = pendingDeliveryStates[id];
+        const QString state = states.size() > 1 ? states.takeFirst() : states.first();
+        if (state == u"NONE") {
+            attributes.remove(QStringLiteral("assetDeliveryState"));
+        } else if (state == u"FAILED") {
+            attributes.insert(QStringLiteral("assetDeliveryState"),
+                              QJsonObject{{QStringLiteral("state"), state},
+                                          {QStringLiteral("errors"),
+                                           QJsonArray{QJsonObject{
+                                               {QStringLiteral("code"), QStringLiteral("IMAGE_INCORRECT_DIMENSIONS")},
+                                               {QStringLiteral("description"),
+                                                QStringLiteral("The image dimensions are not allowed")}}}}});
+        } else {
+            attributes.insert(QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("state"), state}});
+        }
+        if (state == u"COMPLETE") {
+            const auto [width, height] = pngSize(uploadHost ? uploadHost->bytes(id) : QByteArray());
+            attributes.insert(QStringLiteral("imageAsset"),
+                              QJsonObject{{QStringLiteral("templateUrl"),
+                                           QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
+                                          {QStringLiteral("width"), width},
+                                          {QStringLiteral("height"), height}});
+            attributes.insert(QStringLiteral("assetToken"), QStringLiteral("token-") + id);
+        }
+        screenshot->insert(QStringLiteral("attributes"), attributes);
+    }
+    return std::nullopt;
 }
 
 } // namespace fakes

@@ -1,6 +1,8 @@
 // Every piece of the form kit on three pages, with valid, invalid, critical
-// and opportunity results. Not part of the application.
+// and opportunity results, and the settings screen (which nothing in the
+// application opens) on a fourth. Not part of the application.
 
+#include "ai_enhancement_settings.h"
 #include "app_icon_view.h"
 #include "app_store_content_section.h"
 #include "app_text_field.h"
@@ -14,8 +16,10 @@
 #include "field_validation_indicator.h"
 #include "form_layout.h"
 #include "gallery_entity.h"
+#include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "memory_secret_store.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -24,6 +28,7 @@
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
+#include "settings_store.h"
 #include "theme.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -39,6 +44,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -324,7 +330,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-2)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-3)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -332,11 +338,21 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Press Save on the form whose save fails."));
     QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
                                   QStringLiteral("ms"));
+    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save the window as a PNG after a second."),
+                                  QStringLiteral("file"));
     parser.addOption(pageOption);
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
     parser.addOption(failOption);
+    parser.addOption(grabOption);
     parser.process(app);
+
+    // The settings page works on a scratch settings file and an in-memory keychain.
+    QTemporaryDir scratch;
+    SettingsStore scratchSettings(scratch.filePath(QStringLiteral("gallery-settings.ini")));
+    MemorySecretStore scratchSecrets;
+    AIEnhancementSettings aiSettings(scratchSettings, scratchSecrets);
+    auto loading = aiSettings.load();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Form Kit Gallery"));
@@ -344,6 +360,7 @@ int main(int argc, char *argv[])
     tabs->addTab(fieldsPage(&window), QStringLiteral("Fields"));
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
+    tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -359,6 +376,10 @@ int main(int argc, char *argv[])
             if (auto *form = window.findChild<TrackedFormContainer *>(QStringLiteral("failingForm")))
                 form->flow()->save();
         });
+    }
+    if (parser.isSet(grabOption)) {
+        const QString file = parser.value(grabOption);
+        QTimer::singleShot(1000, &window, [&window, file] { window.grab().save(file); });
     }
     if (parser.isSet(quitOption))
         QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QCoreApplication::quit);
