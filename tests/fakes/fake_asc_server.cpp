@@ -86,6 +86,8 @@ QString typeForName(const QString &name)
         return QStringLiteral("builds");
     if (name == u"app")
         return QStringLiteral("apps");
+    if (name == u"dataUsages")
+        return QStringLiteral("appDataUsages");
     if (name.endsWith(u"Category") || name.contains(u"Subcategory"))
         return QStringLiteral("appCategories");
     return name.endsWith(u's') ? name : name + u's';
