@@ -22,6 +22,9 @@ public:
     virtual QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) = 0;
     virtual QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) = 0;
+    // Removing a language also removes its app information texts, so the
+    // app's locale set stays the same as the version's.
+    virtual QCoro::Task<void> deleteAppInfoLocalization(QString id) = 0;
 };
 
 } // namespace tessaro

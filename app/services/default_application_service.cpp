@@ -465,6 +465,11 @@ QCoro::Task<void> DefaultApplicationService::deleteAppStoreVersionLocalization(Q
     return m_availableLanguageService->deleteAppStoreVersionLocalization(std::move(id));
 }
 
+QCoro::Task<void> DefaultApplicationService::deleteAppInfoLocalization(QString id)
+{
+    return m_availableLanguageService->deleteAppInfoLocalization(std::move(id));
+}
+
 QCoro::Task<ApiDocument> DefaultApplicationService::updateBuild(QString appStoreVersionId,
                                                                 std::optional<QString> buildId)
 {

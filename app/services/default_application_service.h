@@ -47,6 +47,7 @@ public:
     QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) override;
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override;
+    QCoro::Task<void> deleteAppInfoLocalization(QString id) override;
     QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;
     QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) override;
 

@@ -64,4 +64,9 @@ QCoro::Task<void> DefaultAvailableLanaugeService::deleteAppStoreVersionLocalizat
     return sendForNothing(m_provider, asc::DeleteAppStoreVersionLocalization{id}.toWire());
 }
 
+QCoro::Task<void> DefaultAvailableLanaugeService::deleteAppInfoLocalization(QString id)
+{
+    return sendForNothing(m_provider, asc::DeleteAppInfoLocalization{id}.toWire());
+}
+
 } // namespace tessaro

@@ -25,6 +25,7 @@ public:
     QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) override;
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override;
+    QCoro::Task<void> deleteAppInfoLocalization(QString id) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;

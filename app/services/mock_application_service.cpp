@@ -169,6 +169,12 @@ QCoro::Task<void> MockApplicationService::deleteAppStoreVersionLocalization(QStr
     co_return;
 }
 
+QCoro::Task<void> MockApplicationService::deleteAppInfoLocalization(QString id)
+{
+    console::print(QStringLiteral("Deleting app info localization with ID: %1").arg(id));
+    co_return;
+}
+
 QCoro::Task<ApiDocument> MockApplicationService::updateBuild(QString appStoreVersionId, std::optional<QString> buildId)
 {
     console::print(QStringLiteral("Selecting build with ID: %1 for app store version ID: %2")

@@ -200,6 +200,11 @@ WireRequest DeleteAppStoreVersionLocalization::toWire() const
     return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appStoreVersionLocalizations", id), {}, std::nullopt};
 }
 
+WireRequest DeleteAppInfoLocalization::toWire() const
+{
+    return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appInfoLocalizations", id), {}, std::nullopt};
+}
+
 WireRequest UpdateAppStoreVersion::toWire() const
 {
     WriteDocument document(QStringLiteral("appStoreVersions"), id);

@@ -155,6 +155,13 @@ struct DeleteAppStoreVersionLocalization {
     WireRequest toWire() const;
 };
 
+// DELETE /v1/appInfoLocalizations/{id}
+struct DeleteAppInfoLocalization {
+    using Response = EmptyResponse;
+    QString id = {};
+    WireRequest toWire() const;
+};
+
 // PATCH /v1/appStoreVersions/{id}: attributes only, never relationships.
 struct UpdateAppStoreVersion {
     using Response = SingleDocument<AppStoreVersion>;

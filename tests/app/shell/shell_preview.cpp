@@ -37,6 +37,8 @@
 #include "wait_for.h"
 #include "welcome_view.h"
 
+#include "language_switcher.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -114,6 +116,10 @@ int main(int argc, char *argv[])
                                     QStringLiteral("px"));
     const QCommandLineOption pickCategory(QStringLiteral("pick-category"),
                                           QStringLiteral("Open the primary category's picker."));
+    const QCommandLineOption languages(QStringLiteral("languages"),
+                                       QStringLiteral("Open the language sheet, adding these comma-separated codes."),
+                                       QStringLiteral("codes"));
+    parser.addOption(languages);
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
                        slowSave, failSave, scroll, pickCategory, screenshot, screenshotAfter});
     parser.process(application);
@@ -280,6 +286,14 @@ int main(int argc, char *argv[])
                         screen->findChild<TrackedCategorySelector *>(QStringLiteral("primaryCategorySelector")))
                     selector->openSelector();
             }
+            if (parser.isSet(languages)) {
+                if (auto *button = screen->findChild<LanguageSwitcherButton *>()) {
+                    button->click();
+                    const QStringList codes = parser.value(languages).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                    for (const QString &code : codes)
+                        button->appLanguages()->addLanguage(code);
+                }
+            }
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });
@@ -290,6 +304,12 @@ int main(int argc, char *argv[])
                 if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("categorySelectorSheet"))) {
                     QPainter painter(&shot);
                     painter.drawPixmap(sheet->mapTo(&window, QPoint(0, 0)), sheet->grab());
+                }
+                if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"))) {
+                    QPainter painter(&shot);
+                    painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
+                    const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
+                    painter.drawPixmap(at, sheet->grab());
                 }
                 shot.save(parser.value(screenshot));
                 QCoreApplication::quit();

@@ -2,12 +2,14 @@
 
 #include "app_information_repository.h"
 #include "app_information_sections.h"
+#include "app_languages.h"
 #include "app_store_error_view.h"
 #include "app_store_section_container.h"
 #include "application_service.h"
 #include "application_state.h"
 #include "business_editing_indicator.h"
 #include "generic_module_view.h"
+#include "language_switcher.h"
 #include "modern_loading_view.h"
 #include "settings_store.h"
 #include "statistics_log.h"
@@ -20,12 +22,23 @@ namespace tessaro {
 
 namespace {
 
-// The accessory of the readiness element: the language switcher, once the
-// languages feature provides it (over the app's languages entity).
-QWidget *makeSubmissionAccessory(const AppStore::AppPtr &app)
+// The accessory of the readiness element: the language switcher over the
+// app's languages. The entity belongs to one app version: it is kept across
+// rebuilds of the frame, so pending language changes survive them, and made
+// anew for another version, so a save never lands on a version no longer
+// shown.
+QWidget *makeSubmissionAccessory(const AppStore::AppPtr &app, const EnvironmentValues &environment,
+                                 std::shared_ptr<AppLanguages> &languages)
 {
-    Q_UNUSED(app);
-    return nullptr;
+    if (!app || !app->appInfo() || !environment.applicationService) {
+        languages.reset();
+        return nullptr;
+    }
+    const AppStore::AppStoreVersionPtr version = app->selectedVersion();
+    const QString versionId = version ? version->id() : QString();
+    if (!languages || languages->appId() != app->id() || languages->appStoreVersionId() != versionId)
+        languages = std::make_shared<AppLanguages>(app->makeAppLanguages(environment.applicationService));
+    return new LanguageSwitcherButton(languages);
 }
 
 } // namespace
@@ -211,7 +224,7 @@ void AppStoreInformationView::showLoaded()
     values.changeTracker = m_manager->changeTracker();
     values.appReleaseService = m_environment.appReleaseService;
     values.content = content;
-    values.submissionAccessory = makeSubmissionAccessory(app);
+    values.submissionAccessory = makeSubmissionAccessory(app, m_environment, m_appLanguages);
     values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();

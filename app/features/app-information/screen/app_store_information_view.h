@@ -19,6 +19,7 @@ class QStackedLayout;
 
 namespace tessaro {
 
+class AppLanguages;
 class SettingsStore;
 class SubmissionManager;
 
@@ -48,6 +49,8 @@ public:
     AppStore::AppPtr loadedApp() const { return m_loadedApp; }
     QList<AppStoreSectionPtr> sections() const { return m_sections; }
     SubmissionManager *submissionManager() const { return m_manager.get(); }
+    // The languages of the shown app and version, behind the language switcher.
+    std::shared_ptr<AppLanguages> appLanguages() const { return m_appLanguages; }
     // The parts of the current state; null when not shown.
     GenericModuleView *moduleFrame() const { return m_frame; }
     AppStoreSectionContainer *sectionContainer() const { return m_container; }
@@ -98,6 +101,7 @@ private:
     QList<QMetaObject::Connection> m_versionConnections;
     QString m_shownFrameKey;
     QString m_shownSectionsKey;
+    std::shared_ptr<AppLanguages> m_appLanguages;
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_loadingView = nullptr;

@@ -112,7 +112,10 @@ private slots:
         QVERIFY(!screen->isEditable());
         QVERIFY(!screen->sectionContainer()->overrideCanEdit());
         QVERIFY(!screen->moduleFrame()->savePrompt());
-        QVERIFY(!screen->moduleFrame()->readinessElement());
+        // The readiness element stays for the language switcher beside it.
+        QVERIFY(screen->moduleFrame()->readinessElement());
+        QVERIFY(
+            screen->moduleFrame()->readinessElement()->findChild<QWidget *>(QStringLiteral("languageSwitcherButton")));
         QVERIFY(!screen->sectionContainer()->isEnabledTo(screen.get()));
     }
 

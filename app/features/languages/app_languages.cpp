@@ -1,0 +1,519 @@
+#include "app_languages.h"
+
+#include "app_language_aware.h"
+#include "available_language_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcAppLanguages, "Vantro.AppLanguages")
+
+namespace tessaro {
+
+namespace {
+
+vantro::ValidationResult languageError(const QString &message, const QString &fix)
+{
+    return vantro::ValidationResult(false, vantro::ValidationSeverity::error, message, fix);
+}
+
+QString reasonOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QStringList sortedLocales(const QSet<QString> &locales)
+{
+    QStringList list(locales.begin(), locales.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+std::optional<QString> localizationIdFor(const QList<ApiResource> &localizations, const QString &locale)
+{
+    for (const ApiResource &resource : localizations) {
+        if (resource.attributes && resource.text(QStringLiteral("locale")) == locale)
+            return resource.id;
+    }
+    return std::nullopt;
+}
+
+const ApiResource *localizationFor(const QList<ApiResource> &localizations, const QString &locale)
+{
+    for (const ApiResource &resource : localizations) {
+        if (resource.attributes && resource.text(QStringLiteral("locale")) == locale)
+            return &resource;
+    }
+    return nullptr;
+}
+
+void removeLocale(QList<AppLanguage> &languages, const QString &locale)
+{
+    languages.removeIf([&](const AppLanguage &language) { return language.locale == locale; });
+}
+
+} // namespace
+
+LanguageSaveError::LanguageSaveError(QString failedChange, QString reason)
+    : m_failedChange(std::move(failedChange))
+    , m_reason(std::move(reason))
+    , m_what(QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason).toUtf8())
+{
+}
+
+const QStringList &allStoreLocales()
+{
+    static const QStringList locales{
+        QStringLiteral("ar-SA"), QStringLiteral("ca"),      QStringLiteral("cs"),     QStringLiteral("da"),
+        QStringLiteral("de-DE"), QStringLiteral("el"),      QStringLiteral("en-AU"),  QStringLiteral("en-CA"),
+        QStringLiteral("en-GB"), QStringLiteral("en-US"),   QStringLiteral("es-ES"),  QStringLiteral("es-MX"),
+        QStringLiteral("fi"),    QStringLiteral("fr-CA"),   QStringLiteral("fr-FR"),  QStringLiteral("he"),
+        QStringLiteral("hi"),    QStringLiteral("hr"),      QStringLiteral("hu"),     QStringLiteral("id"),
+        QStringLiteral("it"),    QStringLiteral("ja"),      QStringLiteral("ko"),     QStringLiteral("ms"),
+        QStringLiteral("nl-NL"), QStringLiteral("no"),      QStringLiteral("pl"),     QStringLiteral("pt-BR"),
+        QStringLiteral("pt-PT"), QStringLiteral("ro"),      QStringLiteral("ru"),     QStringLiteral("sk"),
+        QStringLiteral("sv"),    QStringLiteral("th"),      QStringLiteral("tr"),     QStringLiteral("uk"),
+        QStringLiteral("vi"),    QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")};
+    return locales;
+}
+
+AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *parent)
+    : vantro::TrackableEntity(parent)
+    , availableLanguages(this, QStringLiteral("_availableLanguages"), seed.availableLanguages)
+    , primaryLanguage(this, QStringLiteral("_primaryLanguage"), seed.primaryLanguage)
+    , pendingAdditions(this, QStringLiteral("_pendingAdditions"))
+    , pendingRemovals(this, QStringLiteral("_pendingRemovals"))
+    , m_entityId(QStringLiteral("app_languages_") + seed.appStoreVersionId + QLatin1Char('_') + seed.appId)
+    , m_appStoreVersionId(seed.appStoreVersionId)
+    , m_appId(seed.appId)
+    , m_appInfoId(seed.appInfoId)
+    , m_languageService(seed.languageService)
+    , m_app(seed.app)
+    , m_currentLanguage(seed.currentLanguage)
+    , m_appInfoLocalizations(seed.appInfoLocalizations)
+    , m_appStoreLocalizations(seed.appStoreLocalizations)
+{
+    const QPointer<AppLanguages> self(this);
+    availableLanguages.addValidation([](const QList<AppLanguage> &languages) {
+        if (languages.isEmpty())
+            return languageError(QStringLiteral("At least one language is required"),
+                                 QStringLiteral("Add a primary language for your app"));
+        if (languages.size() > maximumLanguages)
+            return languageError(QStringLiteral("Maximum 50 languages allowed"),
+                                 QStringLiteral("Remove some languages to stay within the limit"));
+        return vantro::ValidationResult::valid();
+    });
+    primaryLanguage.addValidation([self](const AppLanguage &primary) {
+        if (self && self->pendingRemovals.wrappedValue().contains(primary.locale))
+            return languageError(
+                QStringLiteral("Primary language cannot be marked for removal"),
+                QStringLiteral("Choose a different primary language or remove it from pending removals"));
+        return vantro::ValidationResult::valid();
+    });
+    pendingAdditions.addValidation([](const QSet<QString> &additions) {
+        if (additions.size() > maximumPendingAdditions)
+            return languageError(QStringLiteral("Maximum 10 languages can be added at once"),
+                                 QStringLiteral("Save current changes before adding more languages"));
+        return vantro::ValidationResult::valid();
+    });
+    pendingRemovals.addValidation([self](const QSet<QString> &removals) {
+        if (self && removals.contains(self->primaryLanguage.wrappedValue().locale))
+            return languageError(QStringLiteral("Primary language cannot be removed"),
+                                 QStringLiteral("Change the primary language before removing it"));
+        return vantro::ValidationResult::valid();
+    });
+    revalidateTrackedFields();
+    availableLanguages.markSaved();
+    primaryLanguage.markSaved();
+    pendingAdditions.markSaved();
+    pendingRemovals.markSaved();
+    qCInfo(lcAppLanguages).noquote()
+        << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
+}
+
+bool AppLanguages::hasUnsavedChanges() const
+{
+    return availableLanguages.hasChanged() || primaryLanguage.hasChanged() || pendingAdditions.hasChanged() ||
+           pendingRemovals.hasChanged();
+}
+
+QString AppLanguages::changeDescription() const
+{
+    QStringList parts;
+    if (availableLanguages.hasChanged())
+        parts.append(QStringLiteral("available languages"));
+    if (primaryLanguage.hasChanged())
+        parts.append(QStringLiteral("primary language"));
+    if (pendingAdditions.hasChanged() && !pendingAdditions.wrappedValue().isEmpty())
+        parts.append(QStringLiteral("%1 language(s) to add").arg(pendingAdditions.wrappedValue().size()));
+    if (pendingRemovals.hasChanged() && !pendingRemovals.wrappedValue().isEmpty())
+        parts.append(QStringLiteral("%1 language(s) to remove").arg(pendingRemovals.wrappedValue().size()));
+    return parts.isEmpty() ? QStringLiteral("language settings") : parts.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult AppLanguages::validationResult() const
+{
+    return vantro::ValidationResult::combine({availableLanguages.validate(), primaryLanguage.validate(),
+                                              pendingAdditions.validate(), pendingRemovals.validate()});
+}
+
+void AppLanguages::addLanguage(const QString &locale)
+{
+    const QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    if (std::any_of(languages.begin(), languages.end(),
+                    [&](const AppLanguage &language) { return language.locale == locale; })) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Language %1 already exists in available languages").arg(locale);
+        return;
+    }
+    QList<AppLanguage> updated = languages;
+    updated.append(AppLanguage{std::nullopt, locale, false});
+    QSet<QString> additions = pendingAdditions.wrappedValue();
+    additions.insert(locale);
+    pendingAdditions.setWrappedValue(additions);
+    availableLanguages.setWrappedValue(updated);
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("➕ Added language: %1").arg(locale);
+}
+
+void AppLanguages::removeLanguage(const QString &locale)
+{
+    if (locale == primaryLanguage.wrappedValue().locale) {
+        qCCritical(lcAppLanguages).noquote() << QStringLiteral("⚠️ Cannot remove primary language: %1").arg(locale);
+        return;
+    }
+    if (availableLanguages.wrappedValue().size() <= 1) {
+        qCCritical(lcAppLanguages).noquote() << QStringLiteral("⚠️ Cannot remove last language: %1").arg(locale);
+        return;
+    }
+    if (pendingAdditions.wrappedValue().contains(locale)) {
+        QSet<QString> additions = pendingAdditions.wrappedValue();
+        additions.remove(locale);
+        QList<AppLanguage> languages = availableLanguages.wrappedValue();
+        removeLocale(languages, locale);
+        pendingAdditions.setWrappedValue(additions);
+        availableLanguages.setWrappedValue(languages);
+    } else {
+        QSet<QString> removals = pendingRemovals.wrappedValue();
+        removals.insert(locale);
+        pendingRemovals.setWrappedValue(removals);
+    }
+    // The other rules read the pending sets: let them see the new state.
+    primaryLanguage.revalidate();
+    if (m_currentLanguage.locale == locale)
+        setCurrent(primaryLanguage.wrappedValue());
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("➖ Marked language for removal: %1").arg(locale);
+}
+
+void AppLanguages::setPrimaryLanguage(const QString &locale)
+{
+    const QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    const auto found = std::find_if(languages.begin(), languages.end(),
+                                    [&](const AppLanguage &language) { return language.locale == locale; });
+    if (found == languages.end()) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Cannot set primary language to unavailable language: %1").arg(locale);
+        return;
+    }
+    if (pendingRemovals.wrappedValue().contains(locale)) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Cannot set primary language to language marked for removal: %1").arg(locale);
+        return;
+    }
+    AppLanguage primary = *found;
+    primary.isPrimary = true;
+    primaryLanguage.setWrappedValue(primary);
+    QList<AppLanguage> updated = languages;
+    for (AppLanguage &language : updated)
+        language.isPrimary = language.locale == locale;
+    availableLanguages.setWrappedValue(updated);
+    pendingRemovals.revalidate();
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("🎯 Set primary language: %1").arg(locale);
+}
+
+void AppLanguages::setCurrentLanguage(const QString &locale)
+{
+    const QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    const auto found = std::find_if(languages.begin(), languages.end(),
+                                    [&](const AppLanguage &language) { return language.locale == locale; });
+    if (found == languages.end()) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Cannot set current language to unavailable language: %1").arg(locale);
+        return;
+    }
+    setCurrent(*found);
+    if (const AppStore::AppPtr app = m_app.lock()) {
+        if (app->appInfo())
+            app->appInfo()->setCurrentLocale(locale);
+    }
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("🌐 Set current language: %1").arg(locale);
+}
+
+void AppLanguages::setCurrent(const AppLanguage &language)
+{
+    m_currentLanguage = language;
+    emit currentLanguageChanged();
+    emit changed();
+}
+
+bool AppLanguages::isMarkedForRemoval(const QString &locale) const
+{
+    return pendingRemovals.wrappedValue().contains(locale);
+}
+
+bool AppLanguages::isPendingAddition(const QString &locale) const
+{
+    return pendingAdditions.wrappedValue().contains(locale);
+}
+
+QList<AppLanguage> AppLanguages::activeLanguages() const
+{
+    QList<AppLanguage> active;
+    for (const AppLanguage &language : availableLanguages.wrappedValue()) {
+        if (!isMarkedForRemoval(language.locale))
+            active.append(language);
+    }
+    return active;
+}
+
+bool AppLanguages::canRemove(const AppLanguage &language) const
+{
+    if (language.locale == primaryLanguage.wrappedValue().locale || isMarkedForRemoval(language.locale))
+        return false;
+    return activeLanguages().size() > 1;
+}
+
+QList<AppLanguage> AppLanguages::removableLanguages() const
+{
+    QList<AppLanguage> removable;
+    for (const AppLanguage &language : availableLanguages.wrappedValue()) {
+        if (canRemove(language))
+            removable.append(language);
+    }
+    return removable;
+}
+
+std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
+{
+    return localizationIdFor(m_appInfoLocalizations, locale);
+}
+
+std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString &locale) const
+{
+    return localizationIdFor(m_appStoreLocalizations, locale);
+}
+
+LocalizationContent AppLanguages::contentForNewLanguage() const
+{
+    const QString primary = primaryLanguage.wrappedValue().locale;
+    LocalizationContent content;
+    content.appStoreVersionId = m_appStoreVersionId;
+    content.appInfoId = m_appInfoId;
+    if (const ApiResource *texts = localizationFor(m_appStoreLocalizations, primary)) {
+        content.description = texts->text(QStringLiteral("description"));
+        content.promotionalText = texts->text(QStringLiteral("promotionalText"));
+        content.keywords = texts->text(QStringLiteral("keywords"));
+        content.whatsNew = texts->text(QStringLiteral("whatsNew"));
+        content.marketingURL = texts->text(QStringLiteral("marketingUrl"));
+        content.supportURL = texts->text(QStringLiteral("supportUrl"));
+    }
+    const AppStore::AppPtr app = m_app.lock();
+    content.name = app ? app->displayName() : QString();
+    if (const ApiResource *info = localizationFor(m_appInfoLocalizations, primary)) {
+        content.subtitle = info->text(QStringLiteral("subtitle"));
+        content.privacyPolicyURL = info->text(QStringLiteral("privacyPolicyUrl"));
+        content.privacyChoicesURL = info->text(QStringLiteral("privacyChoicesUrl"));
+    }
+    return content;
+}
+
+QCoro::Task<void> AppLanguages::saveChanges()
+{
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("💾 Saving language changes...");
+    const QPointer<AppLanguages> self(this);
+    if (m_appStoreVersionId.isEmpty() &&
+        (!pendingAdditions.wrappedValue().isEmpty() || !pendingRemovals.wrappedValue().isEmpty()))
+        throw LanguageSaveError(QStringLiteral("Saving languages"), QStringLiteral("No app version is selected"));
+
+    // Finished steps are written into the saved values as they succeed, so
+    // nothing here may run twice for one change.
+    for (const QString &locale : sortedLocales(pendingAdditions.wrappedValue())) {
+        if (!self)
+            co_return;
+        co_await addOnServer(locale);
+    }
+    if (self && primaryLanguage.hasChanged())
+        co_await sendPrimaryLanguage();
+    if (!self)
+        co_return;
+    for (const QString &locale : sortedLocales(pendingRemovals.wrappedValue())) {
+        if (!self)
+            co_return;
+        co_await removeOnServer(locale);
+    }
+    if (!self)
+        co_return;
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ All language changes saved successfully");
+}
+
+QCoro::Task<void> AppLanguages::addOnServer(QString locale)
+{
+    const QPointer<AppLanguages> self(this);
+    const std::shared_ptr<AvailableLanguageService> service = m_languageService;
+    const LocalizationContent content = contentForNewLanguage();
+    std::pair<ApiResource, ApiDocument> created;
+    try {
+        created = co_await service->createAppStoreVersionLocalization(locale, content);
+    } catch (...) {
+        const QString reason = reasonOf(std::current_exception());
+        qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
+        throw LanguageSaveError(QStringLiteral("Adding %1 (%2)").arg(localeDisplayName(locale), locale), reason);
+    }
+    if (!self)
+        co_return;
+    const ApiResource &infoLocalization = created.first;
+    const ApiResource &versionLocalization = created.second.data;
+
+    QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    for (AppLanguage &language : languages) {
+        if (language.locale == locale) {
+            language.id = versionLocalization.id;
+            break;
+        }
+    }
+    QList<AppLanguage> saved = availableLanguages.originalValue();
+    saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
+    m_appStoreLocalizations.append(
+        ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
+    m_appInfoLocalizations.append(infoLocalization);
+    if (m_currentLanguage.locale == locale) {
+        m_currentLanguage.id = versionLocalization.id;
+        emit currentLanguageChanged();
+    }
+    QSet<QString> additions = pendingAdditions.wrappedValue();
+    additions.remove(locale);
+    QSet<QString> savedAdditions = pendingAdditions.originalValue();
+    savedAdditions.remove(locale);
+    availableLanguages.setWrappedValue(languages);
+    availableLanguages.markSaved(saved);
+    pendingAdditions.setWrappedValue(additions);
+    pendingAdditions.markSaved(savedAdditions);
+
+    if (const AppStore::AppPtr app = m_app.lock()) {
+        // The model's version localizations belong to the version shown now;
+        // a save for another version must not land in it.
+        const AppStore::AppStoreVersionPtr version = app->currentVersion();
+        if (version && version->id() == m_appStoreVersionId)
+            app->syncAddedLanguage(locale, infoLocalization, versionLocalization);
+    }
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Added language: %1").arg(locale);
+}
+
+QCoro::Task<void> AppLanguages::sendPrimaryLanguage()
+{
+    const QPointer<AppLanguages> self(this);
+    const std::shared_ptr<AvailableLanguageService> service = m_languageService;
+    const AppLanguage primary = primaryLanguage.wrappedValue();
+    const QString appId = m_appId;
+    try {
+        co_await service->updatePrimaryLocale(appId, primary.locale);
+    } catch (...) {
+        const QString reason = reasonOf(std::current_exception());
+        qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to update primary language: %1").arg(reason);
+        throw LanguageSaveError(QStringLiteral("Making %1 (%2) the primary language")
+                                    .arg(localeDisplayName(primary.locale), primary.locale),
+                                reason);
+    }
+    if (const AppStore::AppPtr app = m_app.lock())
+        app->syncPrimaryLanguage(primary.locale);
+    if (!self)
+        co_return;
+    QList<AppLanguage> saved = availableLanguages.originalValue();
+    for (AppLanguage &language : saved)
+        language.isPrimary = language.locale == primary.locale;
+    availableLanguages.markSaved(saved);
+    primaryLanguage.markSaved(primary);
+}
+
+QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
+{
+    const QPointer<AppLanguages> self(this);
+    const std::shared_ptr<AvailableLanguageService> service = m_languageService;
+    const QString change = QStringLiteral("Removing %1 (%2)").arg(localeDisplayName(locale), locale);
+    const std::optional<QString> versionLocalizationId = appStoreVersionLocalizationId(locale);
+    const std::optional<QString> infoLocalizationId = appInfoLocalizationId(locale);
+    if (!versionLocalizationId && !infoLocalizationId) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("❌ Failed to remove language %1: no localization is known").arg(locale);
+        throw LanguageSaveError(change, QStringLiteral("This version has no localization of that language to remove"));
+    }
+    try {
+        if (versionLocalizationId) {
+            const QString id = *versionLocalizationId;
+            co_await service->deleteAppStoreVersionLocalization(id);
+            if (!self)
+                co_return;
+            m_appStoreLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        }
+        if (infoLocalizationId) {
+            const QString id = *infoLocalizationId;
+            co_await service->deleteAppInfoLocalization(id);
+            if (!self)
+                co_return;
+            m_appInfoLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        }
+    } catch (...) {
+        const QString reason = reasonOf(std::current_exception());
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);
+        throw LanguageSaveError(change, reason);
+    }
+    QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    removeLocale(languages, locale);
+    QList<AppLanguage> saved = availableLanguages.originalValue();
+    removeLocale(saved, locale);
+    QSet<QString> removals = pendingRemovals.wrappedValue();
+    removals.remove(locale);
+    QSet<QString> savedRemovals = pendingRemovals.originalValue();
+    savedRemovals.remove(locale);
+    availableLanguages.setWrappedValue(languages);
+    availableLanguages.markSaved(saved);
+    pendingRemovals.setWrappedValue(removals);
+    pendingRemovals.markSaved(savedRemovals);
+    primaryLanguage.revalidate();
+    if (const AppStore::AppPtr app = m_app.lock()) {
+        const AppStore::AppStoreVersionPtr version = app->currentVersion();
+        if (version && version->id() == m_appStoreVersionId)
+            app->syncRemovedLanguage(locale);
+    }
+    qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Removed language: %1").arg(locale);
+}
+
+void AppLanguages::discardChanges()
+{
+    availableLanguages.discardChanges();
+    primaryLanguage.discardChanges();
+    pendingAdditions.discardChanges();
+    pendingRemovals.discardChanges();
+    primaryLanguage.revalidate();
+    pendingRemovals.revalidate();
+    // The current language may have been one of the dropped additions.
+    const QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    const auto current = std::find_if(languages.begin(), languages.end(), [&](const AppLanguage &language) {
+        return language.locale == m_currentLanguage.locale;
+    });
+    if (current == languages.end())
+        setCurrentLanguage(primaryLanguage.wrappedValue().locale);
+    else if (!(*current == m_currentLanguage))
+        setCurrent(*current);
+    vantro::TrackableEntity::discardChanges();
+}
+
+} // namespace tessaro

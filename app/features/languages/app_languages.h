@@ -1,0 +1,115 @@
+#pragma once
+
+#include "api_resource.h"
+#include "app_language.h"
+#include "app_store_app.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace tessaro {
+
+class AvailableLanguageService;
+
+// A save of the languages that stopped part way. Names the change that
+// failed; the changes before it are on App Store Connect and no longer
+// pending, so saving again sends only what is left.
+class LanguageSaveError : public std::exception {
+public:
+    LanguageSaveError(QString failedChange, QString reason);
+    QString failedChange() const { return m_failedChange; }
+    QString reason() const { return m_reason; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_failedChange;
+    QString m_reason;
+    QByteArray m_what;
+};
+
+// The store languages of one app version: which locales it has, the app's
+// primary language, the language the editors show, and the additions and
+// removals not saved yet. Not registered with the screen's tracker: the
+// language sheet's own pending-changes bar saves and discards it.
+class AppLanguages final : public vantro::TrackableEntity {
+    Q_OBJECT
+public:
+    static constexpr int maximumLanguages = 50;
+    static constexpr int maximumPendingAdditions = 10;
+
+    explicit AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *parent = nullptr);
+
+    QString entityId() const override { return m_entityId; }
+    QString entityName() const override { return QStringLiteral("App Languages"); }
+    bool hasUnsavedChanges() const override;
+    QString changeDescription() const override;
+    vantro::ValidationResult validationResult() const override;
+    // Additions, then the primary language, then removals, one request at a
+    // time. Each finished step is kept as saved at once, so a failed save
+    // leaves only the unfinished changes pending.
+    QCoro::Task<void> saveChanges() override;
+    // Drops pending additions, removals and the primary change.
+    void discardChanges() override;
+
+    // Refused calls change nothing and log why.
+    void addLanguage(const QString &locale);
+    void removeLanguage(const QString &locale);
+    void setPrimaryLanguage(const QString &locale);
+    // Not a pending change: sets the app info's current locale at once, which
+    // makes the store-text editors reload.
+    void setCurrentLanguage(const QString &locale);
+
+    AppLanguage currentLanguage() const { return m_currentLanguage; }
+    bool isMarkedForRemoval(const QString &locale) const;
+    bool isPendingAddition(const QString &locale) const;
+    QList<AppLanguage> activeLanguages() const;
+    bool canRemove(const AppLanguage &language) const;
+    QList<AppLanguage> removableLanguages() const;
+    std::optional<QString> appInfoLocalizationId(const QString &locale) const;
+    std::optional<QString> appStoreVersionLocalizationId(const QString &locale) const;
+
+    QString appStoreVersionId() const { return m_appStoreVersionId; }
+    QString appId() const { return m_appId; }
+    QString appInfoId() const { return m_appInfoId; }
+    QList<ApiResource> appInfoLocalizations() const { return m_appInfoLocalizations; }
+    QList<ApiResource> appStoreLocalizations() const { return m_appStoreLocalizations; }
+
+    vantro::Tracked<QList<AppLanguage>> availableLanguages;
+    vantro::Tracked<AppLanguage> primaryLanguage;
+    vantro::Tracked<QSet<QString>> pendingAdditions;
+    vantro::Tracked<QSet<QString>> pendingRemovals;
+
+signals:
+    void currentLanguageChanged();
+
+private:
+    QCoro::Task<void> addOnServer(QString locale);
+    QCoro::Task<void> removeOnServer(QString locale);
+    QCoro::Task<void> sendPrimaryLanguage();
+    LocalizationContent contentForNewLanguage() const;
+    void setCurrent(const AppLanguage &language);
+
+    QString m_entityId;
+    QString m_appStoreVersionId;
+    QString m_appId;
+    QString m_appInfoId;
+    std::shared_ptr<AvailableLanguageService> m_languageService;
+    std::weak_ptr<AppStore::App> m_app;
+    AppLanguage m_currentLanguage;
+    QList<ApiResource> m_appInfoLocalizations;
+    QList<ApiResource> m_appStoreLocalizations;
+    bool m_saving = false;
+};
+
+// Locales App Store Connect accepts for store texts, in the order the
+// language sheet lists them before sorting.
+const QStringList &allStoreLocales();
+
+} // namespace tessaro

@@ -1,0 +1,683 @@
+#include "language_switcher.h"
+
+#include "app_language_aware.h"
+#include "console.h"
+#include "symbols.h"
+#include "theme.h"
+#include "tracked_form_container.h"
+
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color, qreal opacity = 1.0)
+{
+    const QColor c = theme::withOpacity(color, opacity * color.alphaF());
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+QLabel *symbolLabel(const QString &name, const QColor &tint, int size)
+{
+    auto *label = new QLabel;
+    label->setPixmap(Symbols::pixmap(name, QSize(size, size), tint, 2.0));
+    label->setFixedSize(size, size);
+    label->setScaledContents(true);
+    return label;
+}
+
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    QFont font = theme::font(style);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(rgba(color)));
+    return label;
+}
+
+QLabel *capsule(const QString &text, const QColor &color)
+{
+    QLabel *label = textLabel(text, TextStyle::Caption2, Qt::white, true);
+    label->setStyleSheet(
+        QStringLiteral("color:white;background:%1;border-radius:7px;padding:1px 5px;").arg(rgba(color)));
+    return label;
+}
+
+// A circle with a symbol on it, as the cards' icons.
+QLabel *circleIcon(const QString &symbol, const QColor &symbolColor, const QColor &circle)
+{
+    auto *label = new QLabel;
+    label->setFixedSize(36, 36);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(Symbols::pixmap(symbol, QSize(18, 18), symbolColor, 2.0));
+    label->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(rgba(circle)));
+    return label;
+}
+
+QToolButton *hoverButton(const QString &symbol, const QColor &color, const QString &tip)
+{
+    auto *button = new QToolButton;
+    button->setIcon(Symbols::icon(symbol, color));
+    button->setIconSize(QSize(18, 18));
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString cardStyle(const QColor &background, const QColor &border)
+{
+    return QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:12px;text-align:left;}")
+        .arg(rgba(background), rgba(border));
+}
+
+// Asks before a far-reaching change; `onConfirm` runs only on the action
+// button. Window-modal and non-blocking, so the sheet stays responsive.
+void confirm(QWidget *parent, const QString &title, const QString &message, const QString &action, bool destructive,
+             std::function<void()> onConfirm)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("languageConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *accept = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    box->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onConfirm](QAbstractButton *clicked) {
+        if (clicked == accept)
+            onConfirm();
+    });
+    box->open();
+}
+
+bool nameLess(const QString &a, const QString &b)
+{
+    return localeDisplayName(a) < localeDisplayName(b);
+}
+
+} // namespace
+
+bool matchesLanguageSearch(const QString &locale, const QString &searchText)
+{
+    if (searchText.isEmpty())
+        return true;
+    return localeDisplayName(locale).contains(searchText, Qt::CaseInsensitive) ||
+           locale.contains(searchText, Qt::CaseInsensitive);
+}
+
+QList<AppLanguage> filteredActiveLanguages(const AppLanguages &languages, const QString &searchText)
+{
+    QList<AppLanguage> listed;
+    for (const AppLanguage &language : languages.availableLanguages.wrappedValue()) {
+        if (matchesLanguageSearch(language.locale, searchText))
+            listed.append(language);
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const AppLanguage &a, const AppLanguage &b) {
+        if (a.isPrimary != b.isPrimary)
+            return a.isPrimary;
+        return nameLess(a.locale, b.locale);
+    });
+    return listed;
+}
+
+QStringList addableLocales(const AppLanguages &languages, const QString &searchText)
+{
+    QSet<QString> taken = languages.pendingRemovals.wrappedValue();
+    for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
+        taken.insert(language.locale);
+    QStringList addable;
+    for (const QString &locale : allStoreLocales()) {
+        if (!taken.contains(locale) && matchesLanguageSearch(locale, searchText))
+            addable.append(locale);
+    }
+    std::stable_sort(addable.begin(), addable.end(), nameLess);
+    return addable;
+}
+
+QString localeNameForUser(const QString &locale)
+{
+    const QLocale target(locale);
+    if (target.language() == QLocale::C || target.language() == QLocale::AnyLanguage)
+        return {};
+    // Qt names other locales only in English; show that to English readers.
+    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
+        return {};
+    QString name = QLocale::languageToString(target.language());
+    // "zh-Hans" names a script, "de-DE" a region; a bare "ja" neither.
+    const QString qualifier = locale.section(QLatin1Char('-'), 1, 1);
+    if (qualifier.size() == 4)
+        name += QStringLiteral(" (") + QLocale::scriptToString(target.script()) + QLatin1Char(')');
+    else if (!qualifier.isEmpty())
+        name += QStringLiteral(" (") + QLocale::territoryToString(target.territory()) + QLatin1Char(')');
+    return name == localeDisplayName(locale) ? QString() : name;
+}
+
+LanguageSearchBar::LanguageSearchBar(QWidget *parent)
+    : QFrame(parent)
+    , m_field(new QLineEdit)
+    , m_clear(new QToolButton)
+{
+    setObjectName(QStringLiteral("languageSearchBar"));
+    setStyleSheet(QStringLiteral("#languageSearchBar{background:%1;border:1px solid %2;border-radius:12px;}")
+                      .arg(rgba(theme::color(ColorRole::Gray), 0.12), rgba(theme::color(ColorRole::PrimaryText), 0.1)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(12);
+    row->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), theme::color(ColorRole::SecondaryText), 16));
+    m_field->setPlaceholderText(tr("Search languages..."));
+    m_field->setFrame(false);
+    m_field->setFont(theme::font(TextStyle::Callout));
+    m_field->setStyleSheet(QStringLiteral("background:transparent;"));
+    row->addWidget(m_field, 1);
+    m_clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::SecondaryText)));
+    m_clear->setAutoRaise(true);
+    m_clear->setAccessibleName(tr("Clear search"));
+    m_clear->setVisible(false);
+    row->addWidget(m_clear);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clear->setVisible(!text.isEmpty());
+        emit searchTextChanged(text);
+    });
+    connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
+}
+
+LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("languageBadge"));
+    const QColor blue = theme::color(ColorRole::Blue);
+    setStyleSheet(QStringLiteral("#languageBadge{background:%1;border:1px solid %2;border-radius:12px;}")
+                      .arg(rgba(blue, 0.08), rgba(blue, 0.2)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    row->addWidget(symbolLabel(QStringLiteral("globe"), blue, 12));
+    if (selectedLanguage) {
+        m_selected = textLabel(*selectedLanguage, TextStyle::Caption, blue, true);
+        row->addWidget(m_selected);
+    }
+    m_count = textLabel(tr("%1 languages").arg(count), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    row->addWidget(m_count);
+}
+
+QString LanguageBadge::text() const
+{
+    return m_selected ? m_selected->text() + QLatin1Char(' ') + m_count->text() : m_count->text();
+}
+
+ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages,
+                                       bool isSelected, QWidget *parent)
+    : QPushButton(parent)
+    , m_language(std::move(language))
+    , m_appLanguages(std::move(appLanguages))
+    , m_selected(isSelected)
+    , m_pendingRemoval(m_appLanguages->isMarkedForRemoval(m_language.locale))
+{
+    setObjectName(QStringLiteral("activeLanguageCard"));
+    setCursor(m_pendingRemoval ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const bool pendingAddition = m_appLanguages->isPendingAddition(m_language.locale);
+    const QString name = localeDisplayName(m_language.locale);
+    setAccessibleName(name);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    if (m_selected)
+        row->addWidget(circleIcon(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Blue),
+                                  theme::withOpacity(theme::color(ColorRole::Blue), 0.2)));
+    else
+        row->addWidget(circleIcon(QStringLiteral("globe"), theme::color(ColorRole::PrimaryText),
+                                  theme::withOpacity(theme::color(ColorRole::Gray), 0.25)));
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    QLabel *nameLabel =
+        textLabel(name, TextStyle::Body,
+                  theme::color(m_pendingRemoval ? ColorRole::SecondaryText : ColorRole::PrimaryText), true);
+    QFont nameFont = nameLabel->font();
+    nameFont.setStrikeOut(m_pendingRemoval);
+    nameLabel->setFont(nameFont);
+    nameLine->addWidget(nameLabel);
+    if (m_language.isPrimary)
+        m_badges.append(tr("Primary"));
+    if (pendingAddition)
+        m_badges.append(tr("New"));
+    if (m_pendingRemoval)
+        m_badges.append(tr("Removing"));
+    for (const QString &badge : std::as_const(m_badges)) {
+        const ColorRole role = badge == tr("Primary") ? ColorRole::Blue
+                               : badge == tr("New")   ? ColorRole::Green
+                                                      : ColorRole::Red;
+        nameLine->addWidget(capsule(badge, theme::color(role)));
+    }
+    nameLine->addStretch(1);
+    column->addLayout(nameLine);
+    QString codeLine = m_language.locale;
+    if (const QString userName = localeNameForUser(m_language.locale); !userName.isEmpty())
+        codeLine += QStringLiteral(" · ") + userName;
+    QLabel *code = textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText));
+    QFont codeFont = code->font();
+    codeFont.setStrikeOut(m_pendingRemoval);
+    code->setFont(codeFont);
+    column->addWidget(code);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(4);
+    QLabel *dot = new QLabel;
+    dot->setFixedSize(6, 6);
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(ColorRole::Green))));
+    status->addWidget(dot);
+    status->addWidget(textLabel(tr("Active"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText)));
+    status->addStretch(1);
+    column->addLayout(status);
+    row->addLayout(column, 1);
+
+    if (!m_pendingRemoval && !m_language.isPrimary) {
+        m_setPrimary =
+            hoverButton(QStringLiteral("star.circle.fill"), theme::color(ColorRole::Yellow), tr("Set as Primary"));
+        row->addWidget(m_setPrimary);
+        connect(m_setPrimary, &QToolButton::clicked, this, &ActiveLanguageCard::confirmPrimary);
+        if (m_appLanguages->availableLanguages.wrappedValue().size() >= 2) {
+            m_remove = hoverButton(QStringLiteral("minus.circle.fill"), theme::color(ColorRole::Red), tr("Remove"));
+            row->addWidget(m_remove);
+            connect(m_remove, &QToolButton::clicked, this, &ActiveLanguageCard::confirmRemoval);
+        }
+    }
+
+    QColor background = theme::withOpacity(theme::color(ColorRole::Gray), 0.12);
+    QColor border = Qt::transparent;
+    if (m_pendingRemoval) {
+        background = theme::withOpacity(theme::color(ColorRole::Red), 0.1);
+        border = theme::withOpacity(theme::color(ColorRole::Red), 0.3);
+    } else if (pendingAddition) {
+        background = theme::withOpacity(theme::color(ColorRole::Green), 0.1);
+        border = theme::withOpacity(theme::color(ColorRole::Green), 0.3);
+    } else if (m_selected) {
+        background = theme::withOpacity(theme::color(ColorRole::Blue), 0.08);
+        border = theme::withOpacity(theme::color(ColorRole::Blue), 0.5);
+    }
+    setStyleSheet(cardStyle(background, border) +
+                  QStringLiteral("QPushButton:hover{background:%1;}")
+                      .arg(rgba(m_pendingRemoval || pendingAddition || m_selected
+                                    ? background
+                                    : theme::withOpacity(theme::color(ColorRole::Gray), 0.24))));
+    setHovered(false);
+
+    connect(this, &QPushButton::clicked, this, [this] {
+        // A language on its way out cannot be the one being edited.
+        if (!m_pendingRemoval)
+            m_appLanguages->setCurrentLanguage(m_language.locale);
+    });
+}
+
+QSize ActiveLanguageCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void ActiveLanguageCard::setHovered(bool hovered)
+{
+    // Kept in the layout while hidden so the card does not jump.
+    for (QToolButton *button : {m_setPrimary, m_remove}) {
+        if (!button)
+            continue;
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        button->setVisible(hovered);
+    }
+}
+
+void ActiveLanguageCard::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QPushButton::enterEvent(event);
+}
+
+void ActiveLanguageCard::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QPushButton::leaveEvent(event);
+}
+
+void ActiveLanguageCard::confirmRemoval()
+{
+    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
+    const QString locale = m_language.locale;
+    confirm(window(), tr("Remove Language"),
+            tr("Are you sure you want to remove %1? This action cannot be undone.").arg(localeDisplayName(locale)),
+            tr("Remove"), true, [languages, locale] { languages->removeLanguage(locale); });
+}
+
+void ActiveLanguageCard::confirmPrimary()
+{
+    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
+    const QString locale = m_language.locale;
+    confirm(window(), tr("Set Primary Language"),
+            tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
+            false, [languages, locale] { languages->setPrimaryLanguage(locale); });
+}
+
+AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,
+                                             QWidget *parent)
+    : QPushButton(parent)
+    , m_locale(std::move(locale))
+    , m_appLanguages(std::move(appLanguages))
+{
+    setObjectName(QStringLiteral("availableLanguageCard"));
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(localeDisplayName(m_locale));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(circleIcon(QStringLiteral("plus.circle.fill"), theme::color(ColorRole::Green),
+                              theme::withOpacity(theme::color(ColorRole::Green), 0.2)));
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(
+        textLabel(localeDisplayName(m_locale), TextStyle::Body, theme::color(ColorRole::PrimaryText), true));
+    QString codeLine = m_locale;
+    if (const QString userName = localeNameForUser(m_locale); !userName.isEmpty())
+        codeLine += QStringLiteral(" · ") + userName;
+    column->addWidget(textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText)));
+    auto *status = new QHBoxLayout;
+    status->setSpacing(4);
+    QLabel *dot = new QLabel;
+    dot->setFixedSize(6, 6);
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(ColorRole::Orange))));
+    status->addWidget(dot);
+    status->addWidget(textLabel(tr("Available"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText)));
+    status->addStretch(1);
+    column->addLayout(status);
+    row->addLayout(column, 1);
+    setHovered(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        console::print(QStringLiteral("Adding language: ") + m_locale);
+        m_appLanguages->addLanguage(m_locale);
+    });
+}
+
+QSize AvailableLanguageCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void AvailableLanguageCard::setHovered(bool hovered)
+{
+    const QColor gray = theme::color(ColorRole::Gray);
+    setStyleSheet(
+        cardStyle(theme::withOpacity(gray, hovered ? 0.24 : 0.12),
+                  hovered ? theme::withOpacity(theme::color(ColorRole::Green), 0.3) : QColor(Qt::transparent)));
+}
+
+void AvailableLanguageCard::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QPushButton::enterEvent(event);
+}
+
+void AvailableLanguageCard::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QPushButton::leaveEvent(event);
+}
+
+LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
+    : QDialog(parent)
+    , m_appLanguages(std::move(appLanguages))
+    , m_searchBar(new LanguageSearchBar)
+{
+    setObjectName(QStringLiteral("languageSwitcherSheet"));
+    setWindowTitle(tr("Language Manager"));
+    setFixedSize(900, 700);
+    setModal(true);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(24, 24, 24, 20);
+    headerColumn->setSpacing(20);
+    auto *titleRow = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(textLabel(tr("Language Manager"), TextStyle::Title2, theme::color(ColorRole::PrimaryText), true));
+    titles->addWidget(textLabel(tr("Manage languages and switch between them"), TextStyle::Subheadline,
+                                theme::color(ColorRole::SecondaryText)));
+    titleRow->addLayout(titles);
+    titleRow->addStretch(1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(tr("Close"));
+    close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
+                                 theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.7)));
+    close->setIconSize(QSize(22, 22));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(close);
+    headerColumn->addLayout(titleRow);
+    headerColumn->addWidget(m_searchBar);
+    column->addWidget(header);
+
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background:%1;").arg(rgba(theme::color(ColorRole::Separator), 0.3)));
+    column->addWidget(divider);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("languageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *scrolled = new QWidget;
+    m_sections = new QVBoxLayout(scrolled);
+    m_sections->setContentsMargins(20, 20, 20, 20);
+    m_sections->setSpacing(16);
+    m_sections->addStretch(1);
+    scroll->setWidget(scrolled);
+    column->addWidget(scroll, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
+                                           kit::TrackedFormContainer::Options{true, true, false});
+    outer->addWidget(m_form);
+
+    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        scheduleRebuild();
+    });
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherSheet::scheduleRebuild);
+    connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageSwitcherSheet::scheduleRebuild);
+    rebuild();
+}
+
+void LanguageSwitcherSheet::scheduleRebuild()
+{
+    // A card's own click changes the entity: rebuild after the click returns.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards)
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(textLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), true));
+    header->addStretch(1);
+    header->addWidget(badge);
+    column->addLayout(header);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(0, 10);
+    grid->setColumnMinimumWidth(1, 10);
+    for (int i = 0; i < cards.size(); ++i) {
+        cards[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        grid->addWidget(cards[i], i / 2, i % 2);
+    }
+    column->addLayout(grid);
+    return section;
+}
+
+void LanguageSwitcherSheet::rebuild()
+{
+    if (m_sectionsContent) {
+        m_sections->removeWidget(m_sectionsContent);
+        m_sectionsContent->deleteLater();
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    const AppLanguages &languages = *m_appLanguages;
+    const QList<AppLanguage> active = filteredActiveLanguages(languages, m_searchText);
+    if (!active.isEmpty()) {
+        QList<QWidget *> cards;
+        const QString current = languages.currentLanguage().locale;
+        for (const AppLanguage &language : active)
+            cards.append(new ActiveLanguageCard(language, m_appLanguages, language.locale == current));
+        auto *badge = new LanguageBadge(active.size(), localeDisplayName(current));
+        badge->setObjectName(QStringLiteral("activeBadge"));
+        column->addWidget(makeSection(tr("Active Languages"), badge, cards));
+    }
+    const QStringList addable = addableLocales(languages, m_searchText);
+    if (!addable.isEmpty()) {
+        QList<QWidget *> cards;
+        for (const QString &locale : addable)
+            cards.append(new AvailableLanguageCard(locale, m_appLanguages));
+        auto *badge = new LanguageBadge(addable.size(), std::nullopt);
+        badge->setObjectName(QStringLiteral("addBadge"));
+        column->addWidget(makeSection(tr("Add Language"), badge, cards));
+    }
+    m_sections->insertWidget(0, content);
+    m_sectionsContent = content;
+}
+
+QList<ActiveLanguageCard *> LanguageSwitcherSheet::activeCards() const
+{
+    return m_sectionsContent ? m_sectionsContent->findChildren<ActiveLanguageCard *>() : QList<ActiveLanguageCard *>{};
+}
+
+QList<AvailableLanguageCard *> LanguageSwitcherSheet::availableCards() const
+{
+    return m_sectionsContent ? m_sectionsContent->findChildren<AvailableLanguageCard *>()
+                             : QList<AvailableLanguageCard *>{};
+}
+
+QString LanguageSwitcherSheet::activeBadgeText() const
+{
+    auto *badge =
+        m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("activeBadge")) : nullptr;
+    return badge ? badge->text() : QString();
+}
+
+QString LanguageSwitcherSheet::addBadgeText() const
+{
+    auto *badge =
+        m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("addBadge")) : nullptr;
+    return badge ? badge->text() : QString();
+}
+
+LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
+    : QPushButton(parent)
+    , m_appLanguages(std::move(appLanguages))
+{
+    setObjectName(QStringLiteral("languageSwitcherButton"));
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#languageSwitcherButton{background:%1;border:1px solid %2;border-radius:16px;}"
+                                 "#languageSwitcherButton:hover{background:%3;}")
+                      .arg(rgba(theme::color(ColorRole::ControlBackground)),
+                           rgba(theme::color(ColorRole::PrimaryText), 0.1), rgba(theme::color(ColorRole::Blue), 0.08)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(12);
+    row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    m_name = textLabel(QString(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), true);
+    column->addWidget(m_name);
+    m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Blue), true);
+    m_count->setStyleSheet(
+        QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:8px;padding:1px 6px;")
+            .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
+                 rgba(theme::color(ColorRole::Blue), 0.2)));
+    column->addWidget(m_count, 0, Qt::AlignLeft);
+    row->addLayout(column);
+    m_chevron = symbolLabel(QStringLiteral("chevron.down"), theme::color(ColorRole::SecondaryText), 10);
+    row->addWidget(m_chevron);
+
+    connect(this, &QPushButton::clicked, this, &LanguageSwitcherButton::openSheet);
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherButton::refresh);
+    connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageSwitcherButton::refresh);
+    refresh();
+}
+
+QString LanguageSwitcherButton::languageName() const
+{
+    return m_name->text();
+}
+
+QString LanguageSwitcherButton::countText() const
+{
+    return m_count->text();
+}
+
+QSize LanguageSwitcherButton::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void LanguageSwitcherButton::refresh()
+{
+    m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
+    m_count->setText(tr("%1 languages").arg(m_appLanguages->availableLanguages.wrappedValue().size()));
+    setAccessibleName(tr("Language: %1").arg(m_name->text()));
+    updateGeometry();
+}
+
+void LanguageSwitcherButton::openSheet()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        return;
+    }
+    m_sheet = new LanguageSwitcherSheet(m_appLanguages, window());
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_chevron->setPixmap(
+        Symbols::pixmap(QStringLiteral("chevron.up"), QSize(10, 10), theme::color(ColorRole::SecondaryText), 2.0));
+    connect(m_sheet, &QDialog::finished, this, [this] {
+        m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.down"), QSize(10, 10),
+                                             theme::color(ColorRole::SecondaryText), 2.0));
+    });
+    m_sheet->open();
+}
+
+} // namespace tessaro

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "app_languages.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QGridLayout;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tessaro {
+
+namespace kit {
+class TrackedFormContainer;
+}
+
+// Whether a locale code matches the search text: by its own-language name,
+// else by the code, both ignoring case. An empty search matches everything.
+bool matchesLanguageSearch(const QString &locale, const QString &searchText);
+// The version's languages that match, the primary first, the rest by name.
+QList<AppLanguage> filteredActiveLanguages(const AppLanguages &languages, const QString &searchText);
+// The store locales the version does not have (nor is removing) that match,
+// by name.
+QStringList addableLocales(const AppLanguages &languages, const QString &searchText);
+// The name of a locale in the user's language, when Qt knows one that differs
+// from its own-language name; else empty.
+QString localeNameForUser(const QString &locale);
+
+// A search field with a clear button.
+class LanguageSearchBar final : public QFrame {
+    Q_OBJECT
+public:
+    explicit LanguageSearchBar(QWidget *parent = nullptr);
+    QLineEdit *field() const { return m_field; }
+
+signals:
+    void searchTextChanged(const QString &text);
+
+private:
+    QLineEdit *m_field;
+    QToolButton *m_clear;
+};
+
+// "🌐 Deutsch (Deutschland) · 3 languages".
+class LanguageBadge final : public QFrame {
+    Q_OBJECT
+public:
+    LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent = nullptr);
+    QString text() const;
+
+private:
+    QLabel *m_selected = nullptr;
+    QLabel *m_count;
+};
+
+// One of the version's languages; clicking makes it the current one, hovering
+// offers making it primary and removing it (both confirmed first).
+class ActiveLanguageCard final : public QPushButton {
+    Q_OBJECT
+public:
+    ActiveLanguageCard(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages, bool isSelected,
+                       QWidget *parent = nullptr);
+    QString locale() const { return m_language.locale; }
+    bool isSelected() const { return m_selected; }
+    QStringList badges() const { return m_badges; }
+    QToolButton *setPrimaryButton() const { return m_setPrimary; }
+    QToolButton *removeButton() const { return m_remove; }
+    void setHovered(bool hovered);
+    QSize sizeHint() const override;
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void confirmRemoval();
+    void confirmPrimary();
+
+    AppLanguage m_language;
+    std::shared_ptr<AppLanguages> m_appLanguages;
+    bool m_selected;
+    bool m_pendingRemoval;
+    QStringList m_badges;
+    QToolButton *m_setPrimary = nullptr;
+    QToolButton *m_remove = nullptr;
+};
+
+// A store locale that can still be added; clicking adds it.
+class AvailableLanguageCard final : public QPushButton {
+    Q_OBJECT
+public:
+    AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    QString locale() const { return m_locale; }
+    QSize sizeHint() const override;
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void setHovered(bool hovered);
+    QString m_locale;
+    std::shared_ptr<AppLanguages> m_appLanguages;
+};
+
+// The 900 x 700 language sheet: search, the version's languages, the locales
+// that can be added, and the pending-changes bar that saves or discards them.
+class LanguageSwitcherSheet final : public QDialog {
+    Q_OBJECT
+public:
+    explicit LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+
+    LanguageSearchBar *searchBar() const { return m_searchBar; }
+    kit::TrackedFormContainer *formContainer() const { return m_form; }
+    QList<ActiveLanguageCard *> activeCards() const;
+    QList<AvailableLanguageCard *> availableCards() const;
+    QString activeBadgeText() const;
+    QString addBadgeText() const;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
+
+    std::shared_ptr<AppLanguages> m_appLanguages;
+    QString m_searchText;
+    LanguageSearchBar *m_searchBar;
+    kit::TrackedFormContainer *m_form;
+    QVBoxLayout *m_sections;
+    QPointer<QWidget> m_sectionsContent;
+    bool m_rebuildPending = false;
+};
+
+// The accessory beside the readiness buttons: the current language and how
+// many the version has; opens the language sheet.
+class LanguageSwitcherButton final : public QPushButton {
+    Q_OBJECT
+public:
+    explicit LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    std::shared_ptr<AppLanguages> appLanguages() const { return m_appLanguages; }
+    LanguageSwitcherSheet *sheet() const { return m_sheet; }
+    QString languageName() const;
+    QString countText() const;
+    QSize sizeHint() const override;
+
+private:
+    void refresh();
+    void openSheet();
+
+    std::shared_ptr<AppLanguages> m_appLanguages;
+    QLabel *m_name;
+    QLabel *m_count;
+    QLabel *m_chevron;
+    QPointer<LanguageSwitcherSheet> m_sheet;
+};
+
+} // namespace tessaro

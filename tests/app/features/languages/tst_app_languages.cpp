@@ -1,0 +1,343 @@
+#include "../app-information/app_information_fixture.h"
+#include "app_languages.h"
+#include "app_story_description.h"
+#include "available_language_service.h"
+#include "wait_for.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace tessaro;
+
+namespace {
+
+// Records the calls in order; a call whose text is in `failing` throws.
+class RecordingLanguageService final : public AvailableLanguageService {
+public:
+    QStringList calls;
+    QStringList failing;
+    int created = 0;
+
+    QCoro::Task<ApiListDocument> fetchAppInfoLocalization(QString, QString locale) override
+    {
+        calls.append(QStringLiteral("fetch ") + locale);
+        co_return ApiListDocument{};
+    }
+    QCoro::Task<void> updatePrimaryLocale(QString, QString locale) override
+    {
+        record(QStringLiteral("primary ") + locale);
+        co_return;
+    }
+    QCoro::Task<std::pair<ApiResource, ApiDocument>> createAppStoreVersionLocalization(QString locale,
+                                                                                       LocalizationContent) override
+    {
+        record(QStringLiteral("create ") + locale);
+        ++created;
+        ApiDocument document;
+        document.data = ApiResource{QStringLiteral("appStoreVersionLocalizations"),
+                                    QStringLiteral("new-vl-%1").arg(created),
+                                    QJsonObject{{QStringLiteral("locale"), locale}},
+                                    {},
+                                    {}};
+        co_return std::pair{ApiResource{QStringLiteral("appInfoLocalizations"),
+                                        QStringLiteral("new-il-%1").arg(created),
+                                        QJsonObject{{QStringLiteral("locale"), locale}},
+                                        {},
+                                        {}},
+                            document};
+    }
+    QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override
+    {
+        record(QStringLiteral("delete version ") + id);
+        co_return;
+    }
+    QCoro::Task<void> deleteAppInfoLocalization(QString id) override
+    {
+        record(QStringLiteral("delete info ") + id);
+        co_return;
+    }
+
+private:
+    void record(const QString &call)
+    {
+        calls.append(call);
+        if (failing.contains(call)) {
+            failing.removeAll(call);
+            throw std::runtime_error("Request failed with statuscode: 409");
+        }
+    }
+};
+
+ApiResource localization(const QString &type, const QString &id, const QString &locale)
+{
+    return ApiResource{type, id, QJsonObject{{QStringLiteral("locale"), locale}}, {}, {}};
+}
+
+// en-US (primary), de-DE and fr-FR, each with both localizations.
+AppStore::AppLanguagesSeed seedOf(std::shared_ptr<AvailableLanguageService> service,
+                                  const QStringList &locales = {QStringLiteral("de-DE"), QStringLiteral("en-US"),
+                                                                QStringLiteral("fr-FR")})
+{
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("v-1");
+    seed.appInfoId = QStringLiteral("info-1");
+    seed.appId = QStringLiteral("app-1");
+    seed.languageService = std::move(service);
+    for (const QString &locale : locales) {
+        const bool primary = locale == QStringLiteral("en-US");
+        seed.availableLanguages.append(AppLanguage{QStringLiteral("vl-") + locale, locale, primary});
+        seed.appInfoLocalizations.append(
+            localization(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-") + locale, locale));
+        seed.appStoreLocalizations.append(
+            localization(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-") + locale, locale));
+    }
+    seed.primaryLanguage = AppLanguage{QStringLiteral("vl-en-US"), QStringLiteral("en-US"), true};
+    seed.currentLanguage = seed.primaryLanguage;
+    return seed;
+}
+
+QStringList localesOf(const QList<AppLanguage> &languages)
+{
+    QStringList locales;
+    for (const AppLanguage &language : languages)
+        locales.append(language.locale);
+    return locales;
+}
+
+QString failureOf(QCoro::Task<void> task)
+{
+    try {
+        testing::waitFor(std::move(task));
+    } catch (const LanguageSaveError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class TstAppLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsAndWhatTheyChange()
+    {
+        auto service = std::make_shared<RecordingLanguageService>();
+        AppLanguages languages(seedOf(service));
+        QVERIFY(!languages.hasUnsavedChanges());
+        QCOMPARE(languages.changeDescription(), QStringLiteral("language settings"));
+
+        languages.addLanguage(QStringLiteral("ja"));
+        QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
+        QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ja")});
+        QCOMPARE(languages.changeDescription(), QStringLiteral("available languages, 1 language(s) to add"));
+
+        // Duplicates are refused, even one marked for removal.
+        languages.removeLanguage(QStringLiteral("fr-FR"));
+        languages.addLanguage(QStringLiteral("fr-FR"));
+        languages.addLanguage(QStringLiteral("ja"));
+        QCOMPARE(languages.availableLanguages.wrappedValue().size(), 4);
+        QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
+        QVERIFY(!localesOf(languages.activeLanguages()).contains(QStringLiteral("fr-FR")));
+
+        // Removing an addition takes it out again; the primary and the last
+        // language cannot go.
+        languages.removeLanguage(QStringLiteral("ja"));
+        QVERIFY(!localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("ja")));
+        QVERIFY(languages.pendingAdditions.wrappedValue().isEmpty());
+        languages.removeLanguage(QStringLiteral("en-US"));
+        QVERIFY(!languages.isMarkedForRemoval(QStringLiteral("en-US")));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language(s) to remove"));
+
+        // A language marked for removal cannot become primary; another can.
+        languages.setPrimaryLanguage(QStringLiteral("fr-FR"));
+        QCOMPARE(languages.primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        languages.setPrimaryLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(languages.primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        int primaries = 0;
+        for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
+            primaries += language.isPrimary && language.locale == QStringLiteral("de-DE") ? 1 : 0;
+        QCOMPARE(primaries, 1);
+        QVERIFY(!languages.canRemove(languages.primaryLanguage.wrappedValue()));
+
+        // Discard reverts additions, removals and the primary change.
+        languages.addLanguage(QStringLiteral("ko"));
+        languages.discardChanges();
+        QVERIFY(!languages.hasUnsavedChanges());
+        QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()),
+                 (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")}));
+        QCOMPARE(languages.primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QVERIFY(languages.validationResult().isValid());
+        QVERIFY(service->calls.isEmpty());
+    }
+
+    void removingTheCurrentLanguageFallsBackToThePrimary()
+    {
+        AppLanguages languages(seedOf(std::make_shared<RecordingLanguageService>()));
+        languages.setCurrentLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        languages.setCurrentLanguage(QStringLiteral("xx"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        languages.removeLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<int>("additions");
+        QTest::addColumn<int>("startingLanguages");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("10 additions") << 10 << 3 << QString();
+        QTest::newRow("11 additions") << 11 << 3 << QStringLiteral("Maximum 10 languages can be added at once");
+        QTest::newRow("50 languages") << 0 << 50 << QString();
+        QTest::newRow("51 languages") << 1 << 50 << QStringLiteral("Maximum 50 languages allowed");
+    }
+
+    void limits()
+    {
+        QFETCH(int, additions);
+        QFETCH(int, startingLanguages);
+        QFETCH(QString, message);
+        QStringList locales{QStringLiteral("en-US")};
+        while (locales.size() < startingLanguages)
+            locales.append(QStringLiteral("x%1").arg(locales.size()));
+        AppLanguages languages(seedOf(std::make_shared<RecordingLanguageService>(), locales));
+        for (int i = 0; i < additions; ++i)
+            languages.addLanguage(QStringLiteral("new-%1").arg(i));
+        const vantro::ValidationResult result = languages.validationResult();
+        QCOMPARE(result.isValid(), message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(result.message(), message);
+    }
+
+    void savesAdditionsThenPrimaryThenRemovals()
+    {
+        auto service = std::make_shared<RecordingLanguageService>();
+        AppLanguages languages(seedOf(service));
+        languages.addLanguage(QStringLiteral("ja"));
+        languages.setPrimaryLanguage(QStringLiteral("ja"));
+        languages.setCurrentLanguage(QStringLiteral("ja"));
+        languages.removeLanguage(QStringLiteral("en-US"));
+        QVERIFY(languages.validationResult().isValid());
+
+        testing::waitFor(languages.saveChanges());
+        QCOMPARE(service->calls,
+                 (QStringList{QStringLiteral("create ja"), QStringLiteral("primary ja"),
+                              QStringLiteral("delete version vl-en-US"), QStringLiteral("delete info il-en-US")}));
+        QVERIFY(!languages.hasUnsavedChanges());
+        QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()),
+                 (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR"), QStringLiteral("ja")}));
+        QCOMPARE(languages.currentLanguage().id, std::optional<QString>(QStringLiteral("new-vl-1")));
+        QCOMPARE(languages.appStoreVersionLocalizationId(QStringLiteral("ja")), QStringLiteral("new-vl-1"));
+        QCOMPARE(languages.appInfoLocalizationId(QStringLiteral("en-US")), std::nullopt);
+    }
+
+    void aFailedSaveKeepsOnlyWhatIsLeft()
+    {
+        auto service = std::make_shared<RecordingLanguageService>();
+        AppLanguages languages(seedOf(service));
+        languages.addLanguage(QStringLiteral("it"));
+        languages.addLanguage(QStringLiteral("ko"));
+        languages.removeLanguage(QStringLiteral("fr-FR"));
+        service->failing = {QStringLiteral("create ko")};
+
+        const QString failure = failureOf(languages.saveChanges());
+        QVERIFY2(failure.contains(QStringLiteral("Adding")) && failure.contains(QStringLiteral("(ko)")),
+                 qPrintable(failure));
+        QVERIFY(failure.contains(QStringLiteral("409")));
+        QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ko")});
+        QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
+        QCOMPARE(languages.appStoreVersionLocalizationId(QStringLiteral("it")), QStringLiteral("new-vl-1"));
+        QCOMPARE(languages.changeDescription(),
+                 QStringLiteral("available languages, 1 language(s) to add, 1 language(s) to remove"));
+
+        // The retry does not create "it" again.
+        service->calls.clear();
+        testing::waitFor(languages.saveChanges());
+        QCOMPARE(service->calls, (QStringList{QStringLiteral("create ko"), QStringLiteral("delete version vl-fr-FR"),
+                                              QStringLiteral("delete info il-fr-FR")}));
+        QVERIFY(!languages.hasUnsavedChanges());
+
+        // A discard after a partial save keeps what the store already has.
+        languages.addLanguage(QStringLiteral("th"));
+        languages.removeLanguage(QStringLiteral("de-DE"));
+        service->failing = {QStringLiteral("delete version vl-de-DE")};
+        QVERIFY(!failureOf(languages.saveChanges()).isEmpty());
+        languages.discardChanges();
+        QVERIFY(localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("th")));
+        QVERIFY(localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("de-DE")));
+        QVERIFY(!languages.hasUnsavedChanges());
+    }
+
+    void aRemovalWithoutKnownResourcesIsReported()
+    {
+        auto service = std::make_shared<RecordingLanguageService>();
+        AppLanguages languages(seedOf(service));
+        languages.removeLanguage(QStringLiteral("pt-BR")); // not listed
+        const QString failure = failureOf(languages.saveChanges());
+        QVERIFY2(failure.contains(QStringLiteral("Removing")), qPrintable(failure));
+        QVERIFY(service->calls.isEmpty());
+        QVERIFY(languages.hasUnsavedChanges());
+    }
+
+    // Against the fake store: the ids come from its replies, the requests go
+    // out in order, and switching language reloads the store texts.
+    void savesAgainstTheStoreAndSwitchesTheStoreTexts()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()),
+                 (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")}));
+
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        QCOMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        languages.setCurrentLanguage(QStringLiteral("de-DE"));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notizen mit Ruhe."));
+        languages.setCurrentLanguage(QStringLiteral("en-US"));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+
+        fixture.server->clearRequests();
+        languages.addLanguage(QStringLiteral("fr-FR"));
+        languages.setPrimaryLanguage(QStringLiteral("de-DE"));
+        languages.removeLanguage(QStringLiteral("en-US"));
+        testing::waitFor(languages.saveChanges());
+        QVERIFY(!languages.hasUnsavedChanges());
+
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent,
+                 (QStringList{QStringLiteral("POST /v1/appStoreVersionLocalizations"),
+                              QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                              QStringLiteral("POST /v1/appInfoLocalizations"), QStringLiteral("PATCH /v1/apps/app-1"),
+                              QStringLiteral("DELETE /v1/appStoreVersionLocalizations/vl-en"),
+                              QStringLiteral("DELETE /v1/appInfoLocalizations/il-en")}));
+        // The new language copies the texts of the primary language chosen.
+        const QJsonObject created = fixture.server->requests().first().body.toObject();
+        QCOMPARE(
+            created[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("description")].toString(),
+            QStringLiteral("Notizen mit Ruhe."));
+        QVERIFY(!fixture.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en")));
+        QCOMPARE(fixture.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"))
+                     ->value(QStringLiteral("attributes"))[QStringLiteral("primaryLocale")]
+                     .toString(),
+                 QStringLiteral("de-DE"));
+
+        // The model follows, so a new entity sees the saved state.
+        AppLanguages reloaded(app->makeAppLanguages(fixture.service));
+        QCOMPARE(localesOf(reloaded.availableLanguages.wrappedValue()),
+                 (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+        QCOMPARE(reloaded.primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        fixture.stop();
+    }
+};
+
+QTEST_MAIN(TstAppLanguages)
+#include "tst_app_languages.moc"

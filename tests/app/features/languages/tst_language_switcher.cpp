@@ -1,0 +1,229 @@
+#include "../app-information/app_information_fixture.h"
+#include "app_language_aware.h"
+#include "app_languages.h"
+#include "app_story_description.h"
+#include "language_switcher.h"
+#include "mock_application_service.h"
+#include "pending_changes_indicator.h"
+#include "tinted_button.h"
+#include "tracked_form_container.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaro;
+
+namespace {
+
+std::shared_ptr<AppLanguages> languagesOf(const QStringList &locales, const QString &primary = QStringLiteral("en-US"))
+{
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("v-1");
+    seed.appInfoId = QStringLiteral("info-1");
+    seed.appId = QStringLiteral("app-1");
+    seed.languageService = std::make_shared<MockApplicationService>();
+    for (const QString &locale : locales)
+        seed.availableLanguages.append(AppLanguage{QStringLiteral("vl-") + locale, locale, locale == primary});
+    seed.primaryLanguage = AppLanguage{QStringLiteral("vl-") + primary, primary, true};
+    seed.currentLanguage = seed.primaryLanguage;
+    return std::make_shared<AppLanguages>(seed);
+}
+
+QStringList localesOf(const QList<AppLanguage> &languages)
+{
+    QStringList locales;
+    for (const AppLanguage &language : languages)
+        locales.append(language.locale);
+    return locales;
+}
+
+template<typename Card> QStringList localesOf(const QList<Card *> &cards)
+{
+    QStringList locales;
+    for (Card *card : cards)
+        locales.append(card->locale());
+    return locales;
+}
+
+// Answers the open confirmation with the button of this text.
+void answerConfirmation(const QString &buttonText)
+{
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == buttonText) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL("no such button");
+}
+
+} // namespace
+
+class TstLanguageSwitcher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void search_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("active");
+        QTest::addColumn<int>("addable");
+        // Every store locale not taken by en-US, de-DE, ja; the primary first.
+        QTest::newRow("empty") << QString()
+                               << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("ja")}
+                               << 36;
+        QTest::newRow("by code, any case") << QStringLiteral("ZH") << QStringList{} << 2;
+        QTest::newRow("by own name") << QStringLiteral("deutsch") << QStringList{QStringLiteral("de-DE")} << 0;
+        QTest::newRow("nothing") << QStringLiteral("qqq") << QStringList{} << 0;
+        QTest::newRow("typed as is") << QStringLiteral(" ja") << QStringList{} << 0;
+    }
+
+    void search()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, active);
+        QFETCH(int, addable);
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
+        QCOMPARE(localesOf(filteredActiveLanguages(*languages, search)), active);
+        QCOMPARE(addableLocales(*languages, search).size(), addable);
+    }
+
+    void listsFollowPendingChanges()
+    {
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
+        // Sorted by the names in their own language.
+        const QStringList addable = addableLocales(*languages, QString());
+        for (int i = 1; i < addable.size(); ++i)
+            QVERIFY(localeDisplayName(addable[i - 1]) <= localeDisplayName(addable[i]));
+        // A locale marked for removal stays active and is not offered.
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        QVERIFY(localesOf(filteredActiveLanguages(*languages, QString())).contains(QStringLiteral("fr-FR")));
+        QVERIFY(!addableLocales(*languages, QString()).contains(QStringLiteral("fr-FR")));
+        // A new primary goes first.
+        languages->setPrimaryLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(filteredActiveLanguages(*languages, QString()).first().locale, QStringLiteral("de-DE"));
+        // Every offered code is one the store accepts.
+        QCOMPARE(allStoreLocales().size(), 39);
+        QVERIFY(allStoreLocales().contains(QStringLiteral("zh-Hans")));
+        QVERIFY(!allStoreLocales().contains(QStringLiteral("ja-JP")));
+    }
+
+    // The whole road against the fake store, as a user drives it.
+    void addSaveRemoveAndSwitch()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QCOMPARE(button->countText(), QStringLiteral("2 languages"));
+        QCOMPARE(button->languageName(), localeDisplayName(QStringLiteral("en-US")));
+        button->click();
+        LanguageSwitcherSheet *sheet = button->sheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->size(), QSize(900, 700));
+        QCOMPARE(localesOf(sheet->activeCards()), (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")}));
+        QCOMPARE(sheet->availableCards().size(), 37);
+
+        // Add: the card moves from one grid to the other, the bar names it.
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+        QVERIFY(french);
+        fixture.server->clearRequests();
+        french->click();
+        QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
+        QVERIFY(!localesOf(sheet->availableCards()).contains(QStringLiteral("fr-FR")));
+        QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages"));
+        QCOMPARE(button->countText(), QStringLiteral("3 languages"));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY2(bar->detail().contains(QStringLiteral("1 language(s) to add")), qPrintable(bar->detail()));
+        for (ActiveLanguageCard *card : sheet->activeCards()) {
+            if (card->locale() == QStringLiteral("fr-FR"))
+                QCOMPARE(card->badges(), QStringList{QStringLiteral("New")});
+        }
+
+        bar->saveButton()->click();
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent, (QStringList{QStringLiteral("POST /v1/appStoreVersionLocalizations"),
+                                    QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                    QStringLiteral("POST /v1/appInfoLocalizations")}));
+        QTRY_VERIFY(!bar->isVisible());
+
+        // Remove, confirmed: marked first, gone after the save.
+        ActiveLanguageCard *german = nullptr;
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            german = card->locale() == QStringLiteral("de-DE") ? card : german;
+        QVERIFY(german && german->removeButton());
+        german->setHovered(true);
+        german->removeButton()->click();
+        answerConfirmation(QStringLiteral("Cancel"));
+        QVERIFY(!languages->hasUnsavedChanges());
+        german->removeButton()->click();
+        answerConfirmation(QStringLiteral("Remove"));
+        QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        const auto badgesOfGerman = [sheet] {
+            for (ActiveLanguageCard *card : sheet->activeCards()) {
+                if (card->locale() == QStringLiteral("de-DE"))
+                    return card->badges();
+            }
+            return QStringList();
+        };
+        QTRY_COMPARE(badgesOfGerman(), QStringList{QStringLiteral("Removing")});
+        fixture.server->clearRequests();
+        QTRY_VERIFY(bar->isVisible());
+        bar->saveButton()->click();
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QCOMPARE(fixture.server->requests().size(), 2);
+        QCOMPARE(fixture.server->requests().at(0).path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+        QCOMPARE(fixture.server->requests().at(1).path, QStringLiteral("/v1/appInfoLocalizations/il-de"));
+
+        // Switch: the store texts reload with that language's texts.
+        ActiveLanguageCard *added = nullptr;
+        QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            added = card->locale() == QStringLiteral("fr-FR") ? card : added;
+        texts.description.setWrappedValue(QStringLiteral("an edit"));
+        added->click();
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional<QString>(QStringLiteral("fr-FR")));
+        // The new language copied the primary language's description.
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        QVERIFY(!texts.hasUnsavedChanges());
+        QTRY_COMPARE(button->languageName(), localeDisplayName(QStringLiteral("fr-FR")));
+
+        // Closing keeps the entity's pending changes for the next opening.
+        languages->addLanguage(QStringLiteral("it"));
+        sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+        QTRY_VERIFY(!button->sheet());
+        button->click();
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        QVERIFY(localesOf(button->sheet()->activeCards()).contains(QStringLiteral("it")));
+        QVERIFY(button->sheet()->searchBar()->field()->text().isEmpty());
+        button->sheet()->reject();
+        fixture.stop();
+    }
+};
+
+QTEST_MAIN(TstLanguageSwitcher)
+#include "tst_language_switcher.moc"
