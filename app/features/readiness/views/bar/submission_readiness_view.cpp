@@ -73,7 +73,6 @@ void SubmissionReadinessView::refresh()
         state.accessibilityLabel = c.buttonAccessibilityLabel();
         m_floating->setState(state);
     }
-    setVisible(show || m_accessory);
     updateGeometry();
 
     if (c.showingIssuesSheet() && !m_sheet) {
