@@ -164,6 +164,8 @@ WireRequest UpdateAppStoreVersionLocalization::toWire() const
         .setIfPresent(QStringLiteral("promotionalText"), promotionalText)
         .setIfPresent(QStringLiteral("supportUrl"), supportUrl)
         .setIfPresent(QStringLiteral("whatsNew"), whatsNew);
+    if (clearMarketingUrl && !marketingUrl)
+        document.clear(QStringLiteral("marketingUrl"));
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersionLocalizations", id), document);
 }
 
@@ -226,7 +228,8 @@ WireRequest UpdateAppInfoCategories::toWire() const
         else
             document.relateEmpty(name);
     };
-    category(QStringLiteral("primaryCategory"), primaryCategoryId);
+    if (includePrimary)
+        category(QStringLiteral("primaryCategory"), primaryCategoryId);
     if (secondaryCategoryId)
         category(QStringLiteral("secondaryCategory"), secondaryCategoryId);
     if (includeSubcategories) {

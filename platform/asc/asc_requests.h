@@ -117,6 +117,8 @@ struct UpdateAppStoreVersionLocalization {
     std::optional<QString> promotionalText = std::nullopt;
     std::optional<QString> supportUrl = std::nullopt;
     std::optional<QString> whatsNew = std::nullopt;
+    // Sends "marketingUrl": null, which removes the stored address.
+    bool clearMarketingUrl = false;
     WireRequest toWire() const;
 };
 
@@ -185,6 +187,8 @@ struct UpdateAppInfoCategories {
     std::optional<QString> secondarySubcategoryOneId = std::nullopt;
     std::optional<QString> secondarySubcategoryTwoId = std::nullopt;
     bool includeSubcategories = true;
+    // Without it the primary category is left out, so the service keeps it.
+    bool includePrimary = true;
     WireRequest toWire() const;
 };
 

@@ -82,7 +82,9 @@ QString localeDisplayName(const QString &code)
     const QLocale locale(code);
     if (code.isEmpty() || locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
         return code;
-    QString name = locale.nativeLanguageName();
+    // The locale's own name of its language can carry the region ("American
+    // English"); English is named plainly, as its other locales are.
+    QString name = locale.language() == QLocale::English ? QStringLiteral("English") : locale.nativeLanguageName();
     if (name.isEmpty())
         return code;
     // Only a code that names a region gets the region, as the platform does.

@@ -2,16 +2,24 @@
 // with one account of three apps, for looking at it by eye.
 //   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
 //                 [--fail-load] [--quit-after <ms>]
+//                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
+//                 [--scroll <px>] [--screenshot <png> [--screenshot-after <ms>]]
+// The App Information options pick a version, type an app name, save it with the save prompt
+// (slowly, or failing), and grab the window into a PNG.
 #include "analytics_client.h"
 #include "api_key_checker.h"
+#include "app_essentials_section.h"
 #include "app_info_header.h"
 #include "app_selector_sheet.h"
+#include "app_store_information_view.h"
 #include "application_setup.h"
 #include "application_state.h"
 #include "asc_request_provider.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
+#include "form_layout.h"
+#include "generic_module_view.h"
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
 #include "root_window.h"
@@ -20,7 +28,9 @@
 #include "tessaro_app.h"
 #include "tessaro_view.h"
 #include "test_keys.h"
+#include "tracked_editable_field_row.h"
 #include "user_settings.h"
+#include "vantro_save_prompt.h"
 #include "version_selector.h"
 #include "wait_for.h"
 #include "welcome_view.h"
@@ -28,8 +38,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <httplib.h>
@@ -82,7 +95,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption moreApps(QStringLiteral("more-apps"), QStringLiteral("Two more apps (picker search)."));
     const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Text typed into the picker's search."),
                                     QStringLiteral("text"));
-    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search});
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Select this version of the app."),
+                                     QStringLiteral("version string"));
+    const QCommandLineOption editName(QStringLiteral("edit-name"), QStringLiteral("Type this app name."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Press Save Changes."));
+    const QCommandLineOption slowSave(QStringLiteral("slow-save"), QStringLiteral("Saves take a minute."));
+    const QCommandLineOption failSave(QStringLiteral("fail-save"), QStringLiteral("Saves fail."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Grab the window into a PNG."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
+                                             QStringLiteral("Grab this many ms after the apps loaded."),
+                                             QStringLiteral("ms"), QStringLiteral("2500"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the App Information page."),
+                                    QStringLiteral("px"));
+    parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
+                       slowSave, failSave, scroll, screenshot, screenshotAfter});
     parser.process(application);
 
     // Icons: one that loads, one that fails.
@@ -136,14 +164,49 @@ int main(int argc, char *argv[])
         int n = 0;
         for (const auto &[number, state] : seed.versions) {
             ++n;
-            server.put(QStringLiteral("appStoreVersions"), QStringLiteral("%1-v%2").arg(seed.id).arg(n),
+            const QString versionId = QStringLiteral("%1-v%2").arg(seed.id).arg(n);
+            server.put(QStringLiteral("appStoreVersions"), versionId,
                        QJsonObject{{"platform", "IOS"}, {"versionString", number}, {"appVersionState", state}},
                        QJsonObject{{"app", fakes::FakeAscServer::toOne("apps", seed.id)},
                                    {"build", fakes::FakeAscServer::toOne("builds", buildId)}});
+            server.put(QStringLiteral("appStoreVersionLocalizations"), versionId + QStringLiteral("-en"),
+                       QJsonObject{{"locale", "en-US"},
+                                   {"description", seed.name + QStringLiteral(" keeps what matters in view: clear, "
+                                                                              "quick and calm to use every day.")},
+                                   {"keywords", "notes,calm,focus,daily"},
+                                   {"promotionalText", "Now with widgets for your desktop."},
+                                   {"whatsNew", QStringLiteral("Version %1 brings faster sync and fixes.").arg(number)},
+                                   {"supportUrl", "https://example.com/support"},
+                                   {"marketingUrl", "https://example.com"}},
+                       QJsonObject{{"appStoreVersion", fakes::FakeAscServer::toOne("appStoreVersions", versionId)}});
         }
+        // The app information: categories and the English name and subtitle.
+        const QString infoId = seed.id + QStringLiteral("-info");
+        QJsonObject infoRelations{
+            {"app", fakes::FakeAscServer::toOne("apps", seed.id)},
+            {"primaryCategory", fakes::FakeAscServer::toOne("appCategories", "WEATHER")},
+            {"appInfoLocalizations",
+             QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "appInfoLocalizations"}, {"id", infoId + "-en"}}}}}}};
+        if (seed.id == QLatin1String("a1"))
+            infoRelations.insert("secondaryCategory", fakes::FakeAscServer::toOne("appCategories", "TRAVEL"));
+        server.put(QStringLiteral("appInfos"), infoId, QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}}, infoRelations);
+        server.put(QStringLiteral("appInfoLocalizations"), infoId + QStringLiteral("-en"),
+                   QJsonObject{{"locale", "en-US"}, {"name", seed.name}, {"subtitle", "Forecasts for the mountains"}},
+                   QJsonObject{{"appInfo", fakes::FakeAscServer::toOne("appInfos", infoId)}});
     }
+    for (const char *category : {"WEATHER", "TRAVEL", "PRODUCTIVITY", "LIFESTYLE"})
+        server.put(QStringLiteral("appCategories"), QString::fromLatin1(category),
+                   QJsonObject{{"platforms", QJsonArray{"IOS"}}});
     if (parser.isSet(failLoad))
         server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
+    if (parser.isSet(slowSave))
+        server.setLatency(std::chrono::seconds(60), QStringLiteral("/v1/appInfoLocalizations"));
+    if (parser.isSet(failSave))
+        server.failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/a1-info-en"), 500,
+                        QJsonArray{QJsonObject{{"status", "500"},
+                                               {"code", "UNEXPECTED_ERROR"},
+                                               {"title", "An unexpected error occurred."},
+                                               {"detail", "The server could not store the change."}}});
 
     MemorySecretStore secrets;
     UserSettings settings(secrets);
@@ -179,7 +242,34 @@ int main(int argc, char *argv[])
                 view->header()->appSelectorSheet()->setSearchText(parser.value(search));
             if (parser.isSet(versions))
                 view->header()->versionSelector()->showMenu();
+            if (parser.isSet(version))
+                tessaroApp.appState()->selectedApp()->switchVersionToVersionString(parser.value(version));
         });
+        // App Information: type a name and save once the sections are on screen.
+        QTimer::singleShot(1600, view, [&, view] {
+            auto *screen = qobject_cast<AppStoreInformationView *>(view->detail()->screen());
+            if (!screen || !screen->sectionContainer())
+                return;
+            if (parser.isSet(editName)) {
+                if (auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))) {
+                    if (auto *line = qobject_cast<QLineEdit *>(row->inputWidget())) {
+                        line->setFocus();
+                        line->selectAll();
+                        line->insert(parser.value(editName));
+                    }
+                }
+            }
+            if (parser.isSet(scroll) && screen->moduleFrame())
+                screen->moduleFrame()->page()->verticalScrollBar()->setValue(parser.value(scroll).toInt());
+            if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
+                QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
+        });
+        if (parser.isSet(screenshot)) {
+            QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, [&] {
+                window.grab().save(parser.value(screenshot));
+                QCoreApplication::quit();
+            });
+        }
     });
     if (parser.isSet(quitAfter))
         QTimer::singleShot(parser.value(quitAfter).toInt(), &application, &QCoreApplication::quit);

@@ -156,11 +156,24 @@ AppStore::AppPtr SubmissionManager::firstSubmissionApp() const
     return nullptr;
 }
 
+QStringList SubmissionManager::unmetRequirements() const
+{
+    QStringList unmet;
+    for (const auto &entity : m_changeTracker->registeredEntities()) {
+        if (const auto *precondition = dynamic_cast<const SubmissionPrecondition *>(entity.get())) {
+            for (const QString &requirement : precondition->unmetSubmissionRequirements())
+                unmet.append(entity->entityName() + QStringLiteral(": ") + requirement);
+        }
+    }
+    return unmet;
+}
+
 QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>> SubmissionManager::submitToAppStore()
 {
-    if (!m_changeTracker->isValid())
+    const QStringList unmet = unmetRequirements();
+    if (!m_changeTracker->isValid() || !unmet.isEmpty())
         throw vantro::ChangeTrackingError::submissionBlocked(QStringLiteral("Fix these issues"),
-                                                             m_changeTracker->validationErrors());
+                                                             m_changeTracker->validationErrors() + unmet);
     console::print(QStringLiteral("🚀 Submitting to App Store: ") + m_changeTracker->changeDescription());
     // The release service and the app are read before the first suspension:
     // a reset or reload of the screen meanwhile does not change what is sent.

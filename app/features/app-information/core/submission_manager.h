@@ -19,6 +19,14 @@ public:
     virtual AppStore::AppPtr submissionApp() const = 0;
 };
 
+// An entity that may hold back a submission for review without holding back
+// saving: it names what is still missing (empty when nothing is).
+class SubmissionPrecondition {
+public:
+    virtual ~SubmissionPrecondition() = default;
+    virtual QStringList unmetSubmissionRequirements() const = 0;
+};
+
 // Owns (or shares) the change tracker of one editing context and is the only
 // road to App Review: it forwards the tracker's queries and commands, sums the
 // tracker up in a status line and colour, and submits the selected version for
@@ -77,8 +85,9 @@ public:
     // Saves one entity; refuses one without changes or with invalid fields.
     QCoro::Task<void> submit(QString entityId);
     // Submits the selected version of the first registered app source's app
-    // for App Review. Refuses while anything registered is invalid, without a
-    // release service and without a selected version.
+    // for App Review. Refuses while anything registered is invalid or names an
+    // unmet precondition, without a release service and without a selected
+    // version.
     QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>> submitToAppStore();
     QCoro::Task<AppReleaseService::ReviewSubmissionDocument> cancelReviewSubmission(QString id);
 
@@ -89,6 +98,7 @@ public:
 
 private:
     AppStore::AppPtr firstSubmissionApp() const;
+    QStringList unmetRequirements() const;
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
     std::shared_ptr<AppReleaseService> m_appReleaseService;

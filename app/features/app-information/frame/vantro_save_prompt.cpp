@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 #include "modern_loading_view.h"
+#include "service_errors.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -26,10 +27,8 @@ QString describe(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
         return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return describeError(std::current_exception());
     }
 }
 
@@ -52,6 +51,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
 {
     setObjectName(QStringLiteral("savePrompt"));
     setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumWidth(400);
     setMaximumWidth(520);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20 + kit::kShadowMargin, 16 + kit::kShadowMargin, 20 + kit::kShadowMargin,

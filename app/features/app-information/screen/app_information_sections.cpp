@@ -1,11 +1,17 @@
 #include "app_information_sections.h"
 
+#include "app_essentials_section.h"
+#include "store_text_sections.h"
+#include "submission_confirmation_section.h"
+
 #include "app_store_content_section.h"
 #include "kit_style.h"
+#include "panel_widget.h"
 #include "submission_manager.h"
 #include "theme.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -13,7 +19,6 @@ namespace tessaro {
 
 QList<AppStoreSectionPtr> createSections(const SectionContext &context, SubmissionManager &manager)
 {
-    Q_UNUSED(context);
     QList<AppStoreSectionPtr> sections;
     const auto add = [&](AppStoreSectionPtr section) {
         if (const auto entity = section->entity())
@@ -21,31 +26,33 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
         sections.append(std::move(section));
     };
 
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
-                                             QStringLiteral("The basics to get started"), QStringLiteral("star.fill"),
-                                             theme::color(ColorRole::Yellow)));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("app-story-description"), 200,
-                                             QStringLiteral("App Story & Description"),
-                                             QStringLiteral("Content that sells your app"),
-                                             QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue)));
+    const AppStore::AppPtr &app = context.app;
+    const std::shared_ptr<AscRequestProvider> &provider = context.environment.apiProvider;
+
+    add(std::make_shared<AppEssentialsSection>(
+        QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
+        std::make_shared<AppEssentials>(app, std::make_unique<AppStoreConnectAppEssentialsRepository>(provider))));
+    add(std::make_shared<AppStoryDescriptionSection>(
+        QStringLiteral("app-story-description"), 200, QStringLiteral("App Story & Description"),
+        std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
     // Version & Release: replace with the release feature's section.
     add(std::make_shared<PlaceholderSection>(QStringLiteral("version-release-section"), 300,
                                              QStringLiteral("Version & Release"),
                                              QStringLiteral("Build, version number, copyright and release"),
-                                             QStringLiteral("shippingbox.fill"), theme::color(ColorRole::Orange)));
+                                             QStringLiteral("shippingbox"), theme::color(ColorRole::Orange)));
     // Privacy & Compliance: replace with the compliance feature's section.
     add(std::make_shared<PlaceholderSection>(QStringLiteral("privacy-compliance"), 500,
                                              QStringLiteral("Privacy & Compliance"),
                                              QStringLiteral("Privacy URLs, content rights and age rating"),
-                                             QStringLiteral("hand.raised.fill"), theme::color(ColorRole::Purple)));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("support-contact"), 700,
-                                             QStringLiteral("Support & Contact"),
-                                             QStringLiteral("Support URL and contact information for your app"),
-                                             QStringLiteral("phone.fill"), theme::color(ColorRole::Blue)));
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("submission-confirmation"), 1000,
-                                             QStringLiteral("Submission Confirmation"),
-                                             QStringLiteral("Final checklist before submitting your app"),
-                                             QStringLiteral("checkmark.seal.fill"), theme::color(ColorRole::Green)));
+                                             QStringLiteral("hand.raised"), theme::color(ColorRole::Purple)));
+    add(std::make_shared<SupportContactSection>(
+        QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+        std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));
+    add(std::make_shared<SubmissionConfirmationSection>(
+        QStringLiteral("submission-confirmation"), 1000, QStringLiteral("Submission Confirmation"),
+        std::make_shared<SubmissionConfirmation>(
+            app, std::make_unique<LocalSubmissionConfirmationRepository>(context.settings))));
 
     std::stable_sort(sections.begin(), sections.end(), [](const AppStoreSectionPtr &a, const AppStoreSectionPtr &b) {
         return a->displayOrder() < b->displayOrder();
@@ -70,7 +77,12 @@ QWidget *PlaceholderSection::makeView(bool canEdit) const
     QLabel *line = kit::makeLabel(QObject::tr("This section is not built yet."), TextStyle::Callout,
                                   theme::color(ColorRole::SecondaryText));
     line->setObjectName(QStringLiteral("notBuiltYet"));
-    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, line);
+    auto *card = new kit::PanelWidget;
+    card->setCardLook();
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(line);
+    return new kit::AppStoreContentSection(m_title, m_subtitle, m_icon, m_iconColor, card);
 }
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "asc_error.h"
 #include "change_tracking_error.h"
+#include "service_errors.h"
 
 namespace tessaro {
 
@@ -41,13 +42,14 @@ QString readinessErrorText(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
+        // A refusal lists what stands in the way, one line each.
+        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked && e.details().size() > 1)
+            return e.errorDescription() + QStringLiteral("\n\n\u2022 ") + e.details().join(QStringLiteral("\n\u2022 "));
         return e.errorDescription();
     } catch (const SubmissionReadinessError &e) {
         return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
+        return describeError(std::current_exception());
     }
 }
 

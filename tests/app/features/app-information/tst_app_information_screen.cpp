@@ -1,11 +1,22 @@
+#include "app_essentials.h"
 #include "app_information_fixture.h"
+#include "app_information_repository.h"
 #include "app_store_error_view.h"
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
+#include "app_story_description.h"
+#include "console.h"
 #include "generic_module_view.h"
+#include "readiness_slot.h"
+#include "submission_confirmation.h"
 #include "submission_manager.h"
+#include "support_contact.h"
+#include "symbol_view.h"
+#include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +35,35 @@ class TstAppInformationScreen : public QObject {
         screen->resize(1200, 900);
         screen->show();
         return screen;
+    }
+
+    template<typename Entity> static std::shared_ptr<Entity> entity(const View &screen)
+    {
+        for (const auto &registered : screen.submissionManager()->registeredEntities()) {
+            if (auto typed = std::dynamic_pointer_cast<Entity>(registered))
+                return typed;
+        }
+        return nullptr;
+    }
+
+    static void type(View &screen, const QString &rowName, const QString &text)
+    {
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY2(row, qPrintable(rowName));
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+
+    QList<fakes::RecordedRequest> writes() const
+    {
+        QList<fakes::RecordedRequest> result;
+        for (const auto &request : m_asc.server->requests()) {
+            if (request.method != QLatin1String("GET"))
+                result.append(request);
+        }
+        return result;
     }
 
     static QStringList sectionIds(const View &screen)
@@ -121,6 +161,236 @@ private slots:
         screen->errorView()->retryButton()->click();
         QTRY_VERIFY(!states.isEmpty());
         QCOMPARE(states.first().first().value<View::ViewState>(), View::ViewState::loading);
+    }
+
+    void editingShowsThePromptAndSaveSendsEverySection()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 4);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QVERIFY(!prompt->isVisible());
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes Pro"));
+        QTRY_VERIFY(prompt->isVisible());
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to: App Essentials has changes"));
+        QVERIFY(prompt->saveButton()->isEnabled());
+        const auto story = entity<AppStoryDescription>(*screen);
+        story->description.setWrappedValue(QStringLiteral("Notes that stay calm, now with folders."));
+        story->whatsNew.setWrappedValue(QStringLiteral("Folders"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
+        QCOMPARE(screen->submissionManager()->changeDescription(), QStringLiteral("3 entities have changes"));
+
+        m_asc.server->clearRequests();
+        prompt->saveButton()->click();
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        QTRY_VERIFY(!prompt->isVisible());
+
+        QMap<QString, QJsonObject> bodies;
+        for (const auto &request : writes()) {
+            QCOMPARE(request.method, QStringLiteral("PATCH"));
+            const QJsonObject data = request.body.toObject().value("data").toObject();
+            bodies.insert(request.path + "#" + QString::number(data.value("attributes").toObject().size()),
+                          data.value("attributes").toObject());
+        }
+        QCOMPARE(bodies.size(), 3);
+        QCOMPARE(bodies.value("/v1/appInfoLocalizations/il-en#2"),
+                 (QJsonObject{{"name", "Calm Notes Pro"}, {"subtitle", "Write without noise"}}));
+        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#4"),
+                 (QJsonObject{{"description", "Notes that stay calm, now with folders."},
+                              {"keywords", "notes,calm,writing"},
+                              {"promotionalText", "Now with folders"},
+                              {"whatsNew", "Folders"}}));
+        QCOMPARE(
+            bodies.value("/v1/appStoreVersionLocalizations/vl-en#2"),
+            (QJsonObject{{"supportUrl", "https://example.com/support"}, {"marketingUrl", "https://calm.example.com"}}));
+
+        // The model holds what was saved.
+        const AppStore::AppPtr app = screen->loadedApp();
+        QCOMPARE(app->displayName(), QStringLiteral("Calm Notes Pro"));
+        const auto localization = app->currentVersionLocalization();
+        QCOMPARE(localization->whatsNew, std::optional(QStringLiteral("Folders")));
+        QCOMPARE(localization->marketingURL, std::optional(QStringLiteral("https://calm.example.com")));
+    }
+
+    void theSavePromptExplainsRefusalsAndFailures()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto essentials = entity<AppEssentials>(*screen);
+
+        // Invalid before any attempt: why Save is off, not "Save failed".
+        essentials->appName.setWrappedValue(QString());
+        QTRY_VERIFY(prompt->isVisible());
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        QVERIFY(prompt->isErrorRowShown());
+        QCOMPARE(prompt->errorText(), QStringLiteral("App Essentials: App name is required"));
+        QVERIFY(prompt->detailsButton()->isVisible());
+        ConsoleCapture console;
+        prompt->detailsButton()->click();
+        QCOMPARE(console.lines(),
+                 QStringList{QStringLiteral("Show validation errors: [\"App Essentials: App name is required\"]")});
+
+        // A save the server refuses is shown in the prompt; the edit stays.
+        essentials->appName.setWrappedValue(QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(!prompt->isErrorRowShown());
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        prompt->saveButton()->click();
+        QVERIFY(prompt->isSubmitting());
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QCOMPARE(prompt->statusSymbol()->symbolName(), QStringLiteral("arrow.triangle.2.circlepath"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(prompt->isVisible());
+        QVERIFY(prompt->errorText().startsWith(QStringLiteral("Save failed: ")));
+        QVERIFY(essentials->appName.hasChanged());
+
+        // Cancel keeps everything; confirming discards everything.
+        prompt->discardButton()->click();
+        QTRY_VERIFY(prompt->discardConfirmation());
+        QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard All Changes"));
+        prompt->discardConfirmation()->reject();
+        QTRY_VERIFY(!prompt->discardConfirmation());
+        QVERIFY(essentials->appName.hasChanged());
+        prompt->discardButton()->click();
+        QTRY_VERIFY(prompt->discardConfirmation());
+        prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))->click();
+        QTRY_VERIFY(!prompt->isVisible());
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes"));
+    }
+
+    void aFastAppSwitchLeavesOnlyTheNewAppsEntities()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        // The first app's details arrive late: its load is overtaken.
+        m_asc.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersions/v-next"));
+        screen->retry();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loading);
+        m_asc.select(QStringLiteral("app-2"));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
+        QTest::qWait(600); // the overtaken load has finished by now
+        QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
+        const auto registered = screen->submissionManager()->registeredEntities();
+        QCOMPARE(registered.size(), 4);
+        for (const auto &item : registered) {
+            if (const auto *essentials = dynamic_cast<const AppEssentials *>(item.get()))
+                QCOMPARE(essentials->app()->id(), QStringLiteral("app-2"));
+            if (const auto *story = dynamic_cast<const AppStoryDescription *>(item.get()))
+                QCOMPARE(story->app()->id(), QStringLiteral("app-2"));
+        }
+    }
+
+    void switchingVersionsReloads()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QVERIFY(screen->isEditable());
+        app->switchVersion(QStringLiteral("v-live"));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QTRY_VERIFY(!screen->isEditable());
+        QTRY_VERIFY(screen->moduleFrame() && !screen->moduleFrame()->savePrompt());
+    }
+
+    void readOnlySectionsGetNoEditors()
+    {
+        m_asc.select(QStringLiteral("app-2"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QVERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        // The store-text rows are there, disabled; there is one version, so no "What's New".
+        auto *description = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("descriptionRow"));
+        QVERIFY(description);
+        QVERIFY(!description->isEnabledTo(screen.get()));
+        QVERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("whatsNewRow")));
+    }
+
+    void submissionEventsKeepTheReviewSubmissionInStep()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto version = app->selectedVersion();
+        GenericModuleView *frame = screen->moduleFrame();
+        const AppStore::ReviewSubmissionInfo submission{QStringLiteral("rs-9"), QStringLiteral("WAITING_FOR_REVIEW"),
+                                                        QStringLiteral("IOS"), QDateTime::currentDateTimeUtc()};
+
+        // An event for another version changes nothing.
+        SubmissionEventPublisher::shared().send(
+            SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-live")));
+        QVERIFY(!version->reviewSubmission());
+
+        SubmissionEventPublisher::shared().send(
+            SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-next")));
+        QCOMPARE(version->reviewSubmission(), std::optional(submission));
+        // The sections are rebuilt for the new submission.
+        QTRY_VERIFY(screen->moduleFrame() != frame);
+        auto *button = qobject_cast<SubmitForReviewButton *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(button);
+        QCOMPARE(button->button()->text(), QStringLiteral("Cancel Review"));
+
+        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-other")));
+        QVERIFY(version->reviewSubmission());
+        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-9")));
+        QVERIFY(!version->reviewSubmission());
+    }
+
+    void submitForReviewIsRefusedUntilItCanGoAhead()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *button = qobject_cast<SubmitForReviewButton *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(button);
+        QSignalSpy finished(button, &SubmitForReviewButton::finished);
+        button->button()->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        // The checklist is unconfirmed, so nothing may go to review.
+        QVERIFY(finished.first().at(1).toString().contains(
+            QStringLiteral("Submission Confirmation: App Screenshots not confirmed")));
+        QTRY_VERIFY(screen->findChild<QMessageBox *>(QStringLiteral("readinessError")));
+        screen->findChild<QMessageBox *>(QStringLiteral("readinessError"))->accept();
+
+        // Confirmed, it still needs a release service to go to.
+        entity<SubmissionConfirmation>(*screen)->confirmAll();
+        button->button()->click();
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().at(0).toBool(), false);
+        QVERIFY(finished.last().at(1).toString().contains(QStringLiteral("appReleaseService not ready")));
+    }
+
+    void theRepositoryLoadsThroughTheApplicationService()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreConnectAppInformationRepository repository(m_asc.service);
+        const auto count = [this] {
+            int n = 0;
+            for (const auto &request : m_asc.server->requests())
+                n += request.path == QLatin1String("/v1/appStoreVersions/v-next");
+            return n;
+        };
+        m_asc.server->clearRequests();
+        const AppStore::AppPtr first = testing::waitFor(repository.loadCompleteAppInformation(QStringLiteral("app-1")));
+        QCOMPARE(count(), 1);
+        QCOMPARE(testing::waitFor(repository.loadAppInformation(first)), first);
+        QCOMPARE(testing::waitFor(repository.loadAppInformation(QStringLiteral("app-1"))), first);
+        QCOMPARE(testing::waitFor(repository.refreshAppInformation(QStringLiteral("app-1"))), first);
+        QCOMPARE(count(), 4);
+
+        // The service's own failure reaches the caller unchanged.
+        QVERIFY_THROWS_EXCEPTION(BasicInfoError, testing::waitFor(repository.loadAppInformation(QStringLiteral("x"))));
+        QCOMPARE(AppInformationError::appNotFound(QStringLiteral("123")).errorDescription(),
+                 QStringLiteral("App not found with ID: 123"));
+        QCOMPARE(AppInformationError::invalidData(QString()).errorDescription(), QStringLiteral("Invalid data: "));
     }
 };
 

@@ -1,0 +1,201 @@
+#include "submission_confirmation_section.h"
+
+#include "app_store_content_section.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "theme.h"
+#include "tracked_form_container.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+SubmissionConfirmationSection::SubmissionConfirmationSection(
+    QString id, int displayOrder, QString title, std::shared_ptr<SubmissionConfirmation> submissionConfirmation)
+    : m_id(std::move(id))
+    , m_displayOrder(displayOrder)
+    , m_title(std::move(title))
+    , m_entity(std::move(submissionConfirmation))
+{
+}
+
+QWidget *SubmissionConfirmationSection::makeView(bool canEdit) const
+{
+    return new kit::AppStoreContentSection(QObject::tr("Submission Confirmation ✅"),
+                                           QObject::tr("Final checklist before submitting your app"),
+                                           QStringLiteral("checkmark.seal.fill"), theme::color(ColorRole::Green),
+                                           new SubmissionConfirmationView(m_entity.get(), canEdit));
+}
+
+TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requirementType,
+                                             vantro::Tracked<bool> &isConfirmed, bool isEnabled, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_type(requirementType)
+    , m_field(&isConfirmed)
+    , m_guard(&isConfirmed)
+{
+    setObjectName(QStringLiteral("requirement-") + SubmissionRequirement::rawValue(requirementType));
+    setEnabled(isEnabled);
+    setCursor(isEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setText(SubmissionRequirement::title(requirementType));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    m_status = new kit::SymbolView(QStringLiteral("circle"), theme::color(ColorRole::SecondaryText), 20, 24);
+    row->addWidget(m_status, 0, Qt::AlignVCenter);
+    auto *icon = new kit::SymbolView(SubmissionRequirement::icon(requirementType),
+                                     SubmissionRequirement::color(requirementType), 17, 24);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(kit::makeLabel(SubmissionRequirement::title(requirementType), TextStyle::Subheadline,
+                                    theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
+    texts->addWidget(kit::makeLabel(SubmissionRequirement::instructions(requirementType), TextStyle::Caption,
+                                    theme::color(ColorRole::SecondaryText)));
+    row->addLayout(texts, 1);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (this->isEnabled() && m_guard)
+            m_field->setWrappedValue(!m_field->wrappedValue());
+    });
+    connect(&isConfirmed, &vantro::TrackedBase::stateChanged, this, &TrackedRequirementRow::refresh);
+    refresh();
+}
+
+bool TrackedRequirementRow::isConfirmed() const
+{
+    return m_guard && m_field->wrappedValue();
+}
+
+QString TrackedRequirementRow::statusSymbol() const
+{
+    return m_status->symbolName();
+}
+
+QSize TrackedRequirementRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void TrackedRequirementRow::refresh()
+{
+    const bool confirmed = isConfirmed();
+    m_status->setSymbol(confirmed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                        theme::color(confirmed ? ColorRole::Green : ColorRole::SecondaryText));
+    update();
+}
+
+void TrackedRequirementRow::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hovered = isEnabled();
+    update();
+}
+
+void TrackedRequirementRow::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void TrackedRequirementRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool confirmed = isConfirmed();
+    const QColor base = theme::color(confirmed ? ColorRole::Green : ColorRole::SecondaryText);
+    const QColor fill = confirmed ? theme::withOpacity(theme::color(ColorRole::Green), 0.05) : kit::quaternaryFill(0.5);
+    // Hovering an enabled row deepens its outline a little.
+    kit::paintPanel(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8, fill,
+                    theme::withOpacity(base, m_hovered ? 0.4 : 0.2));
+}
+
+SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(new kit::SectionHeader(tr("App Store Connect Checklist"), QStringLiteral("checklist"),
+                                             theme::color(ColorRole::Green)));
+
+    auto *info = new kit::PanelWidget;
+    info->setPanel(8, theme::withOpacity(theme::color(ColorRole::Blue), 0.05),
+                   theme::withOpacity(theme::color(ColorRole::Blue), 0.2));
+    auto *infoColumn = new QVBoxLayout(info);
+    infoColumn->setContentsMargins(12, 12, 12, 12);
+    infoColumn->setSpacing(8);
+    auto *infoTitle = new QHBoxLayout;
+    infoTitle->setSpacing(6);
+    infoTitle->addWidget(
+        new kit::SymbolView(QStringLiteral("info.circle.fill"), theme::color(ColorRole::Blue), 13, 16));
+    infoTitle->addWidget(kit::makeLabel(tr("Complete these tasks in App Store Connect first"), TextStyle::Subheadline,
+                                        theme::color(ColorRole::Blue), nullptr, QFont::Medium),
+                         1);
+    infoColumn->addLayout(infoTitle);
+    infoColumn->addWidget(kit::makeLabel(tr("These requirements must be configured in App Store Connect before "
+                                            "submission. Check each item below after completing it."),
+                                         TextStyle::Caption, theme::color(ColorRole::SecondaryText)));
+    column->addWidget(info);
+
+    auto *checklist = new QVBoxLayout;
+    checklist->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    QLabel *heading = kit::makeLabel(tr("Requirements Checklist"), TextStyle::Headline,
+                                     theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold);
+    heading->setWordWrap(false);
+    header->addWidget(heading);
+    header->addStretch(1);
+    m_ready = new QWidget;
+    m_ready->setObjectName(QStringLiteral("checklistReady"));
+    auto *ready = new QHBoxLayout(m_ready);
+    ready->setContentsMargins(0, 0, 0, 0);
+    ready->setSpacing(4);
+    ready->addWidget(
+        new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 11, 13));
+    ready->addWidget(
+        kit::makeLabel(tr("Ready"), TextStyle::Caption, theme::color(ColorRole::Green), nullptr, QFont::Medium));
+    header->addWidget(m_ready);
+    checklist->addLayout(header);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    for (SubmissionRequirementType type : SubmissionRequirement::allCases()) {
+        auto *row = new TrackedRequirementRow(type, entity->field(type), isEditMode);
+        m_rows.append(row);
+        rows->addWidget(row);
+    }
+    checklist->addLayout(rows);
+    column->addLayout(checklist);
+
+    m_form = new kit::TrackedFormContainer(
+        entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
+        content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+    connect(entity, &vantro::TrackableEntity::changed, this, &SubmissionConfirmationView::refresh);
+    refresh();
+}
+
+bool SubmissionConfirmationView::showsReady() const
+{
+    return !m_ready->isHidden();
+}
+
+void SubmissionConfirmationView::refresh()
+{
+    if (m_entity)
+        m_ready->setVisible(m_entity->allConfirmed());
+}
+
+} // namespace tessaro

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app_store_section.h"
+#include "submission_confirmation.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace tessaro {
+
+namespace kit {
+class SymbolView;
+class TrackedFormContainer;
+} // namespace kit
+
+// The "Submission Confirmation" section: the last one of the screen.
+class SubmissionConfirmationSection final : public AppStoreSection {
+public:
+    SubmissionConfirmationSection(QString id, int displayOrder, QString title,
+                                  std::shared_ptr<SubmissionConfirmation> submissionConfirmation);
+    QString id() const override { return m_id; }
+    int displayOrder() const override { return m_displayOrder; }
+    QString title() const override { return m_title; }
+    QWidget *makeView(bool canEdit) const override;
+    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
+
+private:
+    QString m_id;
+    int m_displayOrder;
+    QString m_title;
+    std::shared_ptr<SubmissionConfirmation> m_entity;
+};
+
+// One requirement: the whole row flips its confirmation while enabled.
+class TrackedRequirementRow final : public QAbstractButton {
+    Q_OBJECT
+public:
+    TrackedRequirementRow(SubmissionRequirementType requirementType, vantro::Tracked<bool> &isConfirmed, bool isEnabled,
+                          QWidget *parent = nullptr);
+    SubmissionRequirementType requirementType() const { return m_type; }
+    bool isConfirmed() const;
+    bool isHovered() const { return m_hovered; }
+    QString statusSymbol() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    SubmissionRequirementType m_type;
+    vantro::Tracked<bool> *m_field;
+    QPointer<vantro::TrackedBase> m_guard;
+    bool m_hovered = false;
+    kit::SymbolView *m_status;
+};
+
+class SubmissionConfirmationView final : public QWidget {
+    Q_OBJECT
+public:
+    SubmissionConfirmationView(SubmissionConfirmation *entity, bool isEditMode, QWidget *parent = nullptr);
+    kit::TrackedFormContainer *formContainer() const { return m_form; }
+    QList<TrackedRequirementRow *> rows() const { return m_rows; }
+    bool showsReady() const;
+
+private:
+    void refresh();
+
+    QPointer<SubmissionConfirmation> m_entity;
+    kit::TrackedFormContainer *m_form;
+    QList<TrackedRequirementRow *> m_rows;
+    QWidget *m_ready;
+};
+
+} // namespace tessaro

@@ -1,0 +1,142 @@
+#include "app_categories_entity.h"
+
+#include "app_category_names.h"
+#include "app_details.h"
+
+#include <QPointer>
+
+namespace tessaro {
+
+namespace {
+
+const QStringList &names()
+{
+    static const QStringList list = {
+        QStringLiteral("Business"),
+        QStringLiteral("Developer Tools"),
+        QStringLiteral("Education"),
+        QStringLiteral("Entertainment"),
+        QStringLiteral("Finance"),
+        QStringLiteral("Games"),
+        QStringLiteral("Graphics & Design"),
+        QStringLiteral("Health & Fitness"),
+        QStringLiteral("Lifestyle"),
+        QStringLiteral("Medical"),
+        QStringLiteral("Music"),
+        QStringLiteral("News"),
+        QStringLiteral("Photo & Video"),
+        QStringLiteral("Productivity"),
+        QStringLiteral("Reference"),
+        QStringLiteral("Shopping"),
+        QStringLiteral("Social Networking"),
+        QStringLiteral("Sports"),
+        QStringLiteral("Travel"),
+        QStringLiteral("Utilities"),
+        QStringLiteral("Weather"),
+    };
+    return list;
+}
+
+} // namespace
+
+vantro::ValidationResult primaryCategoryNameResult(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::critical,
+                                        QStringLiteral("Primary category is required"),
+                                        QStringLiteral("Select a primary category for your app"));
+    if (names().contains(trimmed))
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult(false, vantro::ValidationSeverity::critical,
+                                    QStringLiteral("Invalid category selected"),
+                                    QStringLiteral("Please select a valid category"));
+}
+
+vantro::ValidationResult secondaryCategoryNameResult(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty() && !names().contains(trimmed))
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Invalid secondary category"),
+                                        QStringLiteral("Please select a valid category or leave empty"));
+    return vantro::ValidationResult::valid();
+}
+
+AppCategoriesEntity::AppCategoriesEntity(QString appInfoId, QString entityName,
+                                         std::shared_ptr<ApplicationInfoService> appService, QString primary,
+                                         QString secondary)
+    : primaryCategory(this, QStringLiteral("_primaryCategory"), primary, {primaryCategoryNameResult})
+    , secondaryCategory(this, QStringLiteral("_secondaryCategory"), secondary, {secondaryCategoryNameResult})
+    , m_entityId(std::move(appInfoId))
+    , m_entityName(std::move(entityName))
+    , m_appService(std::move(appService))
+    , m_availableCategories(names())
+{
+}
+
+QStringList AppCategoriesEntity::availableCategoryNames()
+{
+    return names();
+}
+
+void AppCategoriesEntity::load(const AppDetails &details)
+{
+    if (const auto id = details.primaryCategory())
+        primaryCategory.setWrappedValue(categoryDisplayNameByAPIID(*id).value_or(*id));
+    if (const auto id = details.secondaryCategory())
+        secondaryCategory.setWrappedValue(categoryDisplayNameByAPIID(*id).value_or(*id));
+    primaryCategory.markSaved();
+    secondaryCategory.markSaved();
+}
+
+bool AppCategoriesEntity::hasUnsavedChanges() const
+{
+    return primaryCategory.hasChanged() || secondaryCategory.hasChanged();
+}
+
+QString AppCategoriesEntity::changeDescription() const
+{
+    QStringList changed;
+    if (primaryCategory.hasChanged())
+        changed.append(QStringLiteral("primaryCategory"));
+    if (secondaryCategory.hasChanged())
+        changed.append(QStringLiteral("secondaryCategory"));
+    return changed.isEmpty() ? QStringLiteral("No changes")
+                             : QStringLiteral("Changed: ") + changed.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult AppCategoriesEntity::validationResult() const
+{
+    if (!primaryCategory.validationResult().isValid())
+        return primaryCategory.validationResult();
+    if (!secondaryCategory.validationResult().isValid())
+        return secondaryCategory.validationResult();
+    return vantro::ValidationResult::valid();
+}
+
+QCoro::Task<void> AppCategoriesEntity::saveChanges()
+{
+    const QPointer<AppCategoriesEntity> self(this);
+    const QString primary = primaryCategory.wrappedValue();
+    const QString secondary = secondaryCategory.wrappedValue();
+    // The rules accept a name with spaces at its ends, so the lookup trims too.
+    const QString primaryId = categoryAPIIDByDisplayName(primary.trimmed()).value_or(QString());
+    const std::optional<QString> secondaryId =
+        secondary.isEmpty() ? std::nullopt : categoryAPIIDByDisplayName(secondary.trimmed());
+    const std::shared_ptr<ApplicationInfoService> service = m_appService;
+    const QString appInfoId = m_entityId;
+    co_await service->updateAppInformation(appInfoId, primaryId, secondaryId);
+    if (!self)
+        co_return;
+    primaryCategory.markSaved(primary);
+    secondaryCategory.markSaved(secondary);
+}
+
+void AppCategoriesEntity::discardChanges()
+{
+    primaryCategory.discardChanges();
+    secondaryCategory.discardChanges();
+}
+
+} // namespace tessaro

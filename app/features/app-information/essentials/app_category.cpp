@@ -1,0 +1,231 @@
+#include "app_category.h"
+
+#include <QHash>
+
+namespace tessaro {
+
+namespace {
+
+struct Row {
+    const char *id;
+    const char *displayName;
+    const char *apiID;
+    const char *description;
+    const char *icon;
+};
+
+// The category ids are those App Store Connect lists under /v1/appCategories
+// ("MAGAZINES_AND_NEWSPAPERS" is plural there), since those are what an app
+// info carries and what a write must send.
+constexpr Row kRows[] = {
+    {"books", "Books", "BOOKS", "E-books and reading applications.", "book.closed"},
+    {"business", "Business", "BUSINESS", "Professional and business applications.", "briefcase"},
+    {"developer_tools", "Developer Tools", "DEVELOPER_TOOLS", "Development and programming tools.", "hammer"},
+    {"education", "Education", "EDUCATION", "Learning tools and educational resources.", "graduationcap"},
+    {"entertainment", "Entertainment", "ENTERTAINMENT", "Movies, TV shows, and multimedia content.", "tv"},
+    {"finance", "Finance", "FINANCE", "Banking, investing, and financial management.", "dollarsign.circle"},
+    {"food_drink", "Food & Drink", "FOOD_AND_DRINK", "Recipes, restaurant guides, and food delivery.", "fork.knife"},
+    {"games", "Games", "GAMES", "Interactive entertainment and gaming experiences.", "gamecontroller"},
+    {"graphics_design", "Graphics & Design", "GRAPHICS_AND_DESIGN", "Creative design and graphics tools.",
+     "paintbrush"},
+    {"health_fitness", "Health & Fitness", "HEALTH_AND_FITNESS", "Health monitoring and fitness tracking.", "heart"},
+    {"lifestyle", "Lifestyle", "LIFESTYLE", "Lifestyle and personal interest apps.", "leaf"},
+    {"magazine_newspapers", "Magazine & Newspapers", "MAGAZINES_AND_NEWSPAPERS",
+     "Digital publications and newsstand apps.", "newspaper.fill"},
+    {"medical", "Medical", "MEDICAL", "Medical and healthcare applications.", "cross.case"},
+    {"music", "Music", "MUSIC", "Music creation and playback apps.", "music.note"},
+    {"navigation", "Navigation", "NAVIGATION", "Maps and navigation tools.", "map"},
+    {"news", "News", "NEWS", "News and current events applications.", "newspaper"},
+    {"photo_video", "Photo & Video", "PHOTO_AND_VIDEO", "Photography and video editing tools.", "camera"},
+    {"productivity", "Productivity", "PRODUCTIVITY", "Tools to enhance work efficiency and organization.",
+     "checkmark.circle"},
+    {"reference", "Reference", "REFERENCE", "Reference materials and lookup tools.", "book"},
+    {"shopping", "Shopping", "SHOPPING", "E-commerce and retail applications.", "bag"},
+    {"social_networking", "Social Networking", "SOCIAL_NETWORKING", "Connect and communicate with others.", "person.2"},
+    {"sports", "Sports", "SPORTS", "Sports news, scores, and athletic apps.", "sportscourt"},
+    {"stickers", "Stickers", "STICKERS", "Sticker packs for messaging applications.", "square.on.circle"},
+    {"travel", "Travel", "TRAVEL", "Travel planning and navigation assistance.", "airplane"},
+    {"utilities", "Utilities", "UTILITIES", "System tools and helpful utilities.", "wrench"},
+    {"weather", "Weather", "WEATHER", "Weather forecasts and meteorological apps.", "cloud.sun"},
+};
+
+AppCategory make(const Row &row)
+{
+    return {QString::fromUtf8(row.id), QString::fromUtf8(row.displayName), QString::fromUtf8(row.apiID),
+            QString::fromUtf8(row.description), QString::fromUtf8(row.icon)};
+}
+
+template<typename Key> std::optional<AppCategory> find(const QString &text, Key key)
+{
+    if (text.isEmpty())
+        return AppCategoryRegistry::emptyCategory();
+    for (const AppCategory &category : AppCategoryRegistry::allCategories()) {
+        if (key(category) == text)
+            return category;
+    }
+    return std::nullopt;
+}
+
+// First keyword found decides; tested in order on the lower-cased text.
+QString firstMatch(const QString &name, const QList<QPair<QStringList, QString>> &table, const QString &fallback)
+{
+    const QString lower = name.toLower();
+    for (const auto &[keywords, value] : table) {
+        for (const QString &keyword : keywords) {
+            if (lower.contains(keyword))
+                return value;
+        }
+    }
+    return fallback;
+}
+
+} // namespace
+
+namespace AppCategoryRegistry {
+
+const QList<AppCategory> &allCategories()
+{
+    static const QList<AppCategory> categories = [] {
+        QList<AppCategory> list;
+        for (const Row &row : kRows)
+            list.append(make(row));
+        std::stable_sort(list.begin(), list.end(),
+                         [](const AppCategory &a, const AppCategory &b) { return a.displayName < b.displayName; });
+        return list;
+    }();
+    return categories;
+}
+
+const AppCategory &emptyCategory()
+{
+    static const AppCategory empty{QStringLiteral("empty"), QString(), QString(),
+                                   QStringLiteral("No category selected"), QStringLiteral("questionmark.circle")};
+    return empty;
+}
+
+QStringList displayNames()
+{
+    QStringList names;
+    for (const AppCategory &category : allCategories())
+        names.append(category.displayName);
+    return names;
+}
+
+std::optional<AppCategory> category(const QString &apiID)
+{
+    return find(apiID, [](const AppCategory &c) { return c.apiID; });
+}
+
+std::optional<AppCategory> categoryForDisplayName(const QString &displayName)
+{
+    return find(displayName, [](const AppCategory &c) { return c.displayName; });
+}
+
+std::optional<AppCategory> categoryForID(const QString &id)
+{
+    return find(id, [](const AppCategory &c) { return c.id; });
+}
+
+AppCategory categoryOrEmpty(const QString &apiID)
+{
+    return category(apiID).value_or(emptyCategory());
+}
+
+AppCategory categoryOrEmptyForDisplayName(const QString &displayName)
+{
+    return categoryForDisplayName(displayName).value_or(emptyCategory());
+}
+
+} // namespace AppCategoryRegistry
+
+bool AppCategory::isKnown() const
+{
+    return !isEmpty() && AppCategoryRegistry::allCategories().contains(*this);
+}
+
+vantro::ValidationResult AppCategory::validationResult(bool isRequired) const
+{
+    if (displayName.isEmpty() && isRequired)
+        return vantro::ValidationResult(true, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Primary Category helpful for app discovery"),
+                                        QStringLiteral("Select a primary category for your app"));
+    if (displayName.isEmpty() || isKnown())
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                    QStringLiteral("Invalid category selection"),
+                                    QStringLiteral("Select a valid category from the available options"));
+}
+
+size_t qHash(const AppCategory &category, size_t seed)
+{
+    return qHashMulti(seed, category.id, category.displayName, category.apiID, category.description, category.icon);
+}
+
+QDebug operator<<(QDebug debug, const AppCategory &category)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << (category.isEmpty() ? QStringLiteral("(none)") : category.displayName);
+    return debug;
+}
+
+QString textCategoryIcon(const QString &name)
+{
+    static const QList<QPair<QStringList, QString>> table = {
+        {{"game"}, "gamecontroller"},
+        {{"entertainment", "video", "music"}, "tv"},
+        {{"education", "learning"}, "graduationcap"},
+        {{"productivity", "business"}, "briefcase"},
+        {{"utilities", "tool"}, "wrench.and.screwdriver"},
+        {{"photo", "camera"}, "camera"},
+        {{"social", "network"}, "person.2"},
+        {{"travel"}, "airplane"},
+        {{"shopping", "commerce"}, "bag"},
+        {{"finance", "banking", "money"}, "dollarsign.circle"},
+        {{"health", "fitness"}, "heart"},
+        {{"food", "drink", "recipe"}, "fork.knife"},
+        {{"news", "magazine"}, "newspaper"},
+        {{"sports", "athletic"}, "sportscourt"},
+        {{"weather"}, "cloud.sun"},
+        {{"reference", "dictionary"}, "book"},
+        {{"lifestyle"}, "leaf"},
+        {{"medical"}, "cross.case"},
+        {{"maps", "navigation"}, "map"},
+        {{"book", "reading"}, "book.closed"},
+        {{"catalog"}, "list.bullet.rectangle"},
+        {{"developer", "programming"}, "hammer"},
+        {{"graphics", "design"}, "paintbrush"},
+    };
+    return firstMatch(name, table, QStringLiteral("app"));
+}
+
+QString textCategoryDescription(const QString &name)
+{
+    static const QList<QPair<QStringList, QString>> table = {
+        {{"game"}, "Interactive entertainment and gaming experiences."},
+        {{"entertainment"}, "Movies, TV shows, and multimedia content."},
+        {{"education"}, "Learning tools and educational resources."},
+        {{"productivity"}, "Tools to enhance work efficiency and organization."},
+        {{"utilities"}, "System tools and helpful utilities."},
+        {{"photo"}, "Photography and video editing tools."},
+        {{"social"}, "Connect and communicate with others."},
+        {{"travel"}, "Travel planning and navigation assistance."},
+        {{"shopping"}, "E-commerce and retail applications."},
+        {{"finance"}, "Banking, investing, and financial management."},
+        {{"health", "fitness"}, "Health monitoring and fitness tracking."},
+        {{"food", "drink"}, "Recipes, restaurants, and culinary experiences."},
+        {{"news"}, "Current events and news reporting."},
+        {{"sports"}, "Sports scores, news, and athletic activities."},
+        {{"weather"}, "Weather forecasts and meteorological data."},
+        {{"reference"}, "Reference materials and lookup tools."},
+        {{"lifestyle"}, "Personal lifestyle and daily living apps."},
+        {{"medical"}, "Medical information and healthcare tools."},
+        {{"navigation"}, "GPS navigation and mapping services."},
+        {{"book"}, "Digital books and reading applications."},
+        {{"catalog"}, "Product catalogs and browsing tools."},
+        {{"developer", "programming"}, "Development tools and programming utilities."},
+        {{"graphics", "design"}, "Creative design and graphics tools."},
+    };
+    return firstMatch(name, table, QStringLiteral("Application software for various purposes."));
+}
+
+} // namespace tessaro

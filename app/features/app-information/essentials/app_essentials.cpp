@@ -1,0 +1,294 @@
+#include "app_essentials.h"
+
+#include "asc_request_provider.h"
+#include "asc_requests.h"
+#include "service_errors.h"
+#include "statistics_log.h"
+#include "validation_rules.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QUuid>
+
+namespace tessaro {
+
+namespace {
+
+qint64 count(const QString &text)
+{
+    return vantro::graphemeCount(text.trimmed());
+}
+
+// Puts the first `limit` user-perceived characters of the trimmed text into
+// the field: what "Auto-trim" promises.
+std::function<void()> trimTo(vantro::Tracked<QString> *field, qint64 limit)
+{
+    const QPointer<vantro::TrackedBase> guard(field);
+    return [field, guard, limit] {
+        if (!guard)
+            return;
+        const QString trimmed = field->wrappedValue().trimmed();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+        qint64 seen = 0;
+        qsizetype end = 0;
+        while (seen < limit && finder.toNextBoundary() != -1) {
+            end = finder.position();
+            ++seen;
+        }
+        field->setWrappedValue(trimmed.left(end));
+    };
+}
+
+vantro::ValidationResult nameRule(const QString &name, std::function<void()> autoFix)
+{
+    const qint64 n = count(name);
+    if (n == 0)
+        return vantro::ValidationResult::required(
+            QStringLiteral("App name"),
+            QStringLiteral("App Store requires this information to process your submission"));
+    if (n >= 31)
+        return vantro::ValidationResult::tooLong(QStringLiteral("App name"), 30, n, std::move(autoFix));
+    if (n >= 3)
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult::missingOptional(
+        QStringLiteral("descriptive app name"),
+        QStringLiteral("Longer names (5-15 characters) perform better in App Store search"),
+        {QStringLiteral("Think about what your app does"),
+         QStringLiteral("Add descriptive words that users might search for"),
+         QStringLiteral("Keep it memorable and easy to type")});
+}
+
+vantro::ValidationResult subtitleRule(const QString &subtitle, std::function<void()> autoFix)
+{
+    const qint64 n = count(subtitle);
+    if (n >= 31)
+        return vantro::ValidationResult::tooLong(QStringLiteral("Subtitle"), 30, n, std::move(autoFix));
+    if (n > 0)
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult::opportunity(
+        QStringLiteral("Add subtitle to boost discovery"),
+        QStringLiteral("Apps with subtitles average 30% more downloads from search"),
+        {QStringLiteral("Add subtitle"), QStringLiteral("Create a compelling subtitle to help users find your app"),
+         vantro::ActionGuidance::Action::ActionType::manual(
+             {QStringLiteral("Describe your app's main benefit in 3-5 words"),
+              QStringLiteral("Use keywords people search for"), QStringLiteral("Keep it under 30 characters"),
+              QStringLiteral("Make it complement your app name")})});
+}
+
+std::optional<QString> apiIdOf(const AppCategory &category)
+{
+    return category.isEmpty() ? std::nullopt : std::optional(category.apiID);
+}
+
+} // namespace
+
+vantro::ValidationResult appNameResult(const QString &name)
+{
+    return nameRule(name, {});
+}
+
+vantro::ValidationResult subtitleResult(const QString &subtitle)
+{
+    return subtitleRule(subtitle, {});
+}
+
+vantro::ValidationResult primaryCategoryResult(const AppCategory &category)
+{
+    if (category == AppCategoryRegistry::emptyCategory())
+        return vantro::ValidationResult::required(
+            QStringLiteral("Primary category"),
+            QStringLiteral("App Store requires a primary category to classify your app for users"));
+    return vantro::ValidationResult::valid();
+}
+
+vantro::ValidationResult secondaryCategoryResult(const AppCategory &category)
+{
+    if (category == AppCategoryRegistry::emptyCategory())
+        return vantro::ValidationResult::opportunity(
+            QStringLiteral("Consider adding a secondary category"),
+            QStringLiteral("Apps with secondary categories get 15% more visibility in App Store browse"),
+            {QStringLiteral("Browse categories"), QStringLiteral("Pick a complementary category for broader discovery"),
+             vantro::ActionGuidance::Action::ActionType::manual(
+                 {QStringLiteral("Think about other ways users might find your app"),
+                  QStringLiteral("Choose a category that complements your primary"),
+                  QStringLiteral("Avoid selecting the same as primary category"),
+                  QStringLiteral("Consider user behavior and search patterns")})});
+    return vantro::ValidationResult::valid();
+}
+
+AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository)
+    : appName(this, QStringLiteral("_appName"), QString(),
+              {[this](const QString &value) { return nameRule(value, trimTo(&appName, 30)); }})
+    , subtitle(this, QStringLiteral("_subtitle"), QString(),
+               {[this](const QString &value) { return subtitleRule(value, trimTo(&subtitle, 30)); }})
+    , primaryCategory(this, QStringLiteral("_primaryCategory"), AppCategoryRegistry::emptyCategory(),
+                      {primaryCategoryResult})
+    , secondaryCategory(this, QStringLiteral("_secondaryCategory"), AppCategoryRegistry::emptyCategory(),
+                        {secondaryCategoryResult})
+    , m_entityId(QStringLiteral("app_essentials_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_app(std::move(app))
+    , m_repository(std::move(repository))
+{
+    loadData();
+    observeLanguageChanges(this);
+}
+
+bool AppEssentials::hasUnsavedChanges() const
+{
+    return appName.hasChanged() || subtitle.hasChanged() || primaryCategory.hasChanged() ||
+           secondaryCategory.hasChanged();
+}
+
+QString AppEssentials::changeDescription() const
+{
+    QStringList changed;
+    if (appName.hasChanged())
+        changed.append(QStringLiteral("app name"));
+    if (subtitle.hasChanged())
+        changed.append(QStringLiteral("subtitle"));
+    if (primaryCategory.hasChanged())
+        changed.append(QStringLiteral("primary category"));
+    if (secondaryCategory.hasChanged())
+        changed.append(QStringLiteral("secondary category"));
+    return changed.isEmpty() ? QStringLiteral("app essentials") : changed.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult AppEssentials::validationResult() const
+{
+    return vantro::ValidationResult::combine({appName.validationResult(), subtitle.validationResult(),
+                                              primaryCategory.validationResult(),
+                                              secondaryCategory.validationResult()});
+}
+
+void AppEssentials::loadData()
+{
+    const AppStore::AppInfoPtr info = m_app->appInfo();
+    appName.load(m_app->displayName());
+    subtitle.load(info ? info->currentSubtitle() : QString());
+    primaryCategory.load(
+        AppCategoryRegistry::categoryOrEmpty(info ? info->primaryCategory().value_or(QString()) : QString()));
+    secondaryCategory.load(
+        AppCategoryRegistry::categoryOrEmpty(info ? info->secondaryCategory().value_or(QString()) : QString()));
+}
+
+void AppEssentials::discardChanges()
+{
+    appName.discardChanges();
+    subtitle.discardChanges();
+    primaryCategory.discardChanges();
+    secondaryCategory.discardChanges();
+    loadData();
+}
+
+QCoro::Task<void> AppEssentials::saveChanges()
+{
+    const QPointer<AppEssentials> self(this);
+    AppEssentialsChanges changes;
+    changes.appName = appName.wrappedValue();
+    changes.subtitle = subtitle.wrappedValue();
+    changes.primaryCategory = primaryCategory.wrappedValue();
+    changes.secondaryCategory = secondaryCategory.wrappedValue();
+    changes.appNameChanged = appName.hasChanged();
+    changes.subtitleChanged = subtitle.hasChanged();
+    changes.primaryCategoryChanged = primaryCategory.hasChanged();
+    changes.secondaryCategoryChanged = secondaryCategory.hasChanged();
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📝 Saving changes for App Essentials, categories: %1, %2")
+                                           .arg(changes.primaryCategory.displayName,
+                                                changes.secondaryCategory.displayName);
+    const AppStore::AppInfoPtr info = m_app->appInfo();
+    const QString appInfoId = info ? info->appInfoId() : QString();
+    const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
+    const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
+
+    co_await repository->save(appInfoId, localizationId, changes);
+
+    if (!self)
+        co_return;
+    // What was sent is saved; an edit typed meanwhile stays a change.
+    appName.markSaved(changes.appName);
+    subtitle.markSaved(changes.subtitle);
+    primaryCategory.markSaved(changes.primaryCategory);
+    secondaryCategory.markSaved(changes.secondaryCategory);
+    storeInModel(changes, localizationId);
+}
+
+void AppEssentials::storeInModel(const AppEssentialsChanges &sent, const std::optional<QString> &localizationId)
+{
+    const AppStore::AppInfoPtr info = m_app->appInfo();
+    if (!info)
+        return;
+    if (sent.textsChanged() && localizationId) {
+        QList<AppStore::AppInfoLocalization> localizations = info->appInfoLocalizations();
+        for (AppStore::AppInfoLocalization &localization : localizations) {
+            if (localization.appInfoLocalizationId == *localizationId) {
+                localization.appName = sent.appName;
+                localization.subtitle = sent.subtitle;
+            }
+        }
+        info->setAppInfoLocalizations(localizations);
+    }
+    if (sent.primaryCategoryChanged)
+        info->setPrimaryCategory(apiIdOf(sent.primaryCategory));
+    if (sent.secondaryCategoryChanged)
+        info->setSecondaryCategory(apiIdOf(sent.secondaryCategory));
+}
+
+AppStoreConnectAppEssentialsRepository::AppStoreConnectAppEssentialsRepository(
+    std::shared_ptr<AscRequestProvider> provider)
+    : m_provider(std::move(provider))
+{
+}
+
+QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId, std::optional<QString> localizationId,
+                                                               AppEssentialsChanges changes)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    // Both refusals come before any request, so nothing is half stored.
+    if (changes.textsChanged() && !localizationId)
+        throw InvalidInputError(QStringLiteral(
+            "The app name and subtitle cannot be saved: the app has no app information localization for the "
+            "current store language"));
+    // App Store Connect's write accepts a category, never "none": a removed
+    // secondary category would be reported saved while the store keeps it.
+    if (changes.secondaryCategoryChanged && changes.secondaryCategory.isEmpty())
+        throw InvalidInputError(
+            QStringLiteral("App Store Connect cannot remove a secondary category; choose another category instead"));
+    if (changes.primaryCategoryChanged && changes.primaryCategory.isEmpty())
+        throw InvalidInputError(QStringLiteral("A primary category is required"));
+
+    if (changes.textsChanged()) {
+        asc::UpdateAppInfoLocalization request;
+        request.id = *localizationId;
+        request.name = changes.appName;
+        request.subtitle = changes.subtitle;
+        try {
+            co_await provider->send(request);
+        } catch (const std::exception &error) {
+            qCCritical(lcStatistics).noquote()
+                << QStringLiteral("❌ Failed to update basic app information for localization: %1")
+                       .arg(QString::fromUtf8(error.what()));
+            throw;
+        }
+        qCInfo(lcStatistics).noquote() << QStringLiteral(
+            "✅ Successfully updated basic app information for localization");
+    }
+    if (!changes.categoriesChanged())
+        co_return;
+    asc::UpdateAppInfoCategories request;
+    request.appInfoId = appInfoId;
+    request.includeSubcategories = false;
+    request.includePrimary = changes.primaryCategoryChanged;
+    if (changes.primaryCategoryChanged) {
+        request.primaryCategoryId = apiIdOf(changes.primaryCategory);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("Primary category ID: %1").arg(request.primaryCategoryId.value_or(QStringLiteral("nil")));
+    }
+    if (changes.secondaryCategoryChanged) {
+        request.secondaryCategoryId = apiIdOf(changes.secondaryCategory);
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Secondary category ID: %1")
+                                              .arg(request.secondaryCategoryId.value_or(QStringLiteral("nil")));
+    }
+    co_await provider->send(request);
+}
+
+} // namespace tessaro

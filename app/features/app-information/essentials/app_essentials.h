@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app_category.h"
+#include "app_language_aware.h"
+#include "app_store_app.h"
+#include "submission_manager.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+
+class AscRequestProvider;
+
+// The rules of the four fields. Texts are judged trimmed, counting
+// user-perceived characters; they are sent as typed.
+vantro::ValidationResult appNameResult(const QString &name);
+vantro::ValidationResult subtitleResult(const QString &subtitle);
+vantro::ValidationResult primaryCategoryResult(const AppCategory &category);
+vantro::ValidationResult secondaryCategoryResult(const AppCategory &category);
+
+// What one save of the app essentials sends: the values as they were when
+// the save started, and which of them differ from the saved ones.
+struct AppEssentialsChanges {
+    QString appName;
+    QString subtitle;
+    AppCategory primaryCategory;
+    AppCategory secondaryCategory;
+    bool appNameChanged = false;
+    bool subtitleChanged = false;
+    bool primaryCategoryChanged = false;
+    bool secondaryCategoryChanged = false;
+
+    bool textsChanged() const { return appNameChanged || subtitleChanged; }
+    bool categoriesChanged() const { return primaryCategoryChanged || secondaryCategoryChanged; }
+};
+
+// Where the app essentials are stored.
+class AppEssentialsRepository {
+public:
+    virtual ~AppEssentialsRepository() = default;
+    // Sends what changed: the name and subtitle to the app info localization,
+    // the categories to the app info. Throws the request's error, or refuses
+    // before sending anything what cannot be stored as meant.
+    virtual QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
+                                   AppEssentialsChanges changes) = 0;
+};
+
+// Over App Store Connect: PATCH /v1/appInfoLocalizations/{id} with name and
+// subtitle, then PATCH /v1/appInfos/{id} with the changed category
+// relationships, one after the other.
+class AppStoreConnectAppEssentialsRepository final : public AppEssentialsRepository {
+public:
+    explicit AppStoreConnectAppEssentialsRepository(std::shared_ptr<AscRequestProvider> provider);
+    QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
+                           AppEssentialsChanges changes) override;
+
+private:
+    std::shared_ptr<AscRequestProvider> m_provider;
+};
+
+// For previews: stores nothing and succeeds.
+class MockAppEssentialsRepository final : public AppEssentialsRepository {
+public:
+    QCoro::Task<void> save(QString, std::optional<QString>, AppEssentialsChanges) override { co_return; }
+};
+
+// The app's name and subtitle in the current store language and its primary
+// and secondary category: the entity behind the "App Essentials" section.
+// After a save the sent values are the saved ones and are written back into
+// the app model, so a discard or a language switch shows what the store holds.
+class AppEssentials final : public vantro::TrackableEntity, public AppLanguageAware, public SubmissionAppSource {
+    Q_OBJECT
+public:
+    AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository);
+
+    QString entityId() const override { return m_entityId; }
+    QString entityName() const override { return QStringLiteral("App Essentials"); }
+    bool hasUnsavedChanges() const override;
+    QString changeDescription() const override;
+    vantro::ValidationResult validationResult() const override;
+    QCoro::Task<void> saveChanges() override;
+    void discardChanges() override;
+
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override;
+    AppStore::AppPtr submissionApp() const override { return m_app; }
+
+    vantro::Tracked<QString> appName;
+    vantro::Tracked<QString> subtitle;
+    vantro::Tracked<AppCategory> primaryCategory;
+    vantro::Tracked<AppCategory> secondaryCategory;
+
+private:
+    void storeInModel(const AppEssentialsChanges &sent, const std::optional<QString> &localizationId);
+
+    QString m_entityId;
+    AppStore::AppPtr m_app;
+    std::shared_ptr<AppEssentialsRepository> m_repository;
+};
+
+} // namespace tessaro

@@ -1,0 +1,225 @@
+#include "app_essentials_section.h"
+
+#include "app_store_content_section.h"
+#include "category_selector.h"
+#include "info_display_row.h"
+#include "kit_style.h"
+#include "section_header.h"
+#include "theme.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { border: none; background: %1; }")
+                            .arg(theme::withOpacity(theme::color(ColorRole::Separator), 0.6).name(QColor::HexArgb)));
+    return line;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        if (QLayout *child = item->layout())
+            clear(child);
+        delete item;
+    }
+}
+
+} // namespace
+
+AppEssentialsSection::AppEssentialsSection(QString id, int displayOrder, QString title,
+                                           std::shared_ptr<AppEssentials> appEssentials)
+    : m_id(std::move(id))
+    , m_displayOrder(displayOrder)
+    , m_title(std::move(title))
+    , m_appEssentials(std::move(appEssentials))
+{
+}
+
+QWidget *AppEssentialsSection::makeView(bool canEdit) const
+{
+    return new kit::AppStoreContentSection(QObject::tr("App Essentials ✨"), QObject::tr("The basics to get started"),
+                                           QStringLiteral("star.fill"), theme::color(ColorRole::Yellow),
+                                           new AppEssentialsView(m_appEssentials.get(), canEdit));
+}
+
+AppIdentifiersSectionV0::AppIdentifiersSectionV0(AppEssentials *entity, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        new kit::SectionHeader(tr("App Identifiers"), QStringLiteral("qrcode"), theme::color(ColorRole::Purple)));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    const AppStore::AppPtr app = entity->app();
+    rows->addWidget(new kit::InfoDisplayRow(tr("Bundle ID"), app->bundleId(), QStringLiteral("app.badge.checkmark"),
+                                            theme::color(ColorRole::Purple)));
+    rows->addWidget(
+        new kit::InfoDisplayRow(tr("SKU"), app->sku(), QStringLiteral("barcode"), theme::color(ColorRole::Teal)));
+    rows->addWidget(new kit::InfoDisplayRow(tr("App ID"), app->id(), QStringLiteral("number.square"),
+                                            theme::color(ColorRole::Green)));
+    rows->addWidget(new kit::InfoDisplayRow(tr("Primary Language"), localeDisplayName(app->primaryLanguage()),
+                                            QStringLiteral("globe"), theme::color(ColorRole::Blue)));
+    column->addLayout(rows);
+}
+
+AppNameSection::AppNameSection(AppEssentials *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_editMode(isEditMode)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget;
+    column->addWidget(m_body);
+    new QVBoxLayout(m_body);
+    m_body->layout()->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    // The title names the store language; the rows show what the entity
+    // reloads for it.
+    const AppStore::AppPtr app = entity->app();
+    connect(app.get(), &AppStore::App::appInfoChanged, this, &AppNameSection::rebuild);
+    if (app->appInfo())
+        connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this, &AppNameSection::rebuild);
+    if (!m_editMode) {
+        connect(&entity->appName, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
+        connect(&entity->subtitle, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
+    }
+}
+
+QString AppNameSection::headerTitle() const
+{
+    return m_headerTitle;
+}
+
+void AppNameSection::rebuild()
+{
+    if (!m_entity)
+        return;
+    clear(m_body->layout());
+    m_nameRow = nullptr;
+    m_subtitleRow = nullptr;
+    auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    column->setSpacing(12);
+    m_headerTitle = tr("App Name: %1").arg(localeDisplayName(currentStoreLanguage(*m_entity->app())));
+    column->addWidget(
+        new kit::SectionHeader(m_headerTitle, QStringLiteral("textformat"), theme::color(ColorRole::Blue)));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    if (m_editMode) {
+        kit::TrackedEditableFieldRow::Options name;
+        name.label = tr("App Name");
+        name.icon = QStringLiteral("app.badge");
+        name.iconColor = theme::color(ColorRole::Blue);
+        name.placeholder = tr("What's your app called?");
+        name.isRequired = true;
+        name.subtitle = tr("An app name can be up to 30 characters long");
+        m_nameRow = new kit::TrackedEditableFieldRow(m_entity->appName, name);
+        m_nameRow->setObjectName(QStringLiteral("appNameRow"));
+        rows->addWidget(m_nameRow);
+        kit::TrackedEditableFieldRow::Options subtitle;
+        subtitle.label = tr("Subtitle");
+        subtitle.icon = QStringLiteral("text.quote");
+        subtitle.iconColor = theme::color(ColorRole::Purple);
+        subtitle.placeholder = tr("Short description (optional)");
+        subtitle.subtitle = tr("A subtitle can be up to 30 characters long and appears below your app's name "
+                               "throughout the App Store.");
+        m_subtitleRow = new kit::TrackedEditableFieldRow(m_entity->subtitle, subtitle);
+        m_subtitleRow->setObjectName(QStringLiteral("subtitleRow"));
+        rows->addWidget(m_subtitleRow);
+    } else {
+        const QString name = m_entity->appName.wrappedValue();
+        rows->addWidget(new kit::InfoDisplayRow(tr("App Name"), name.isEmpty() ? tr("Not set") : name,
+                                                QStringLiteral("app.badge"), theme::color(ColorRole::Blue)));
+        const QString subtitle = m_entity->subtitle.wrappedValue();
+        if (!subtitle.isEmpty())
+            rows->addWidget(new kit::InfoDisplayRow(tr("Subtitle"), subtitle, QStringLiteral("text.quote"),
+                                                    theme::color(ColorRole::Purple)));
+    }
+    column->addLayout(rows);
+}
+
+CategoriesSection::CategoriesSection(AppEssentials *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_editMode(isEditMode)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(new kit::SectionHeader(tr("Category Selection"), QStringLiteral("square.grid.2x2"),
+                                             theme::color(ColorRole::Blue)));
+    m_body = new QWidget;
+    auto *row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(40);
+    column->addWidget(m_body);
+    rebuild();
+    if (!m_editMode) {
+        connect(&entity->primaryCategory, &vantro::TrackedBase::valueChanged, this, &CategoriesSection::rebuild);
+        connect(&entity->secondaryCategory, &vantro::TrackedBase::valueChanged, this, &CategoriesSection::rebuild);
+    }
+}
+
+void CategoriesSection::rebuild()
+{
+    if (!m_entity)
+        return;
+    auto *row = static_cast<QHBoxLayout *>(m_body->layout());
+    clear(row);
+    const QList<AppCategory> all = AppCategoryRegistry::allCategories();
+    if (m_editMode) {
+        auto *primary = new TrackedCategorySelector(tr("PRIMARY CATEGORY"), m_entity->primaryCategory, all, true);
+        primary->setObjectName(QStringLiteral("primaryCategorySelector"));
+        row->addWidget(primary, 0, Qt::AlignTop);
+        auto *secondary =
+            new TrackedCategorySelector(tr("SECONDARY CATEGORY"), m_entity->secondaryCategory, all, false);
+        secondary->setObjectName(QStringLiteral("secondaryCategorySelector"));
+        row->addWidget(secondary, 0, Qt::AlignTop);
+    } else {
+        row->addWidget(new CategoryDisplayView(tr("Main Category"), m_entity->primaryCategory.wrappedValue(), true), 0,
+                       Qt::AlignTop);
+        const AppCategory secondary = m_entity->secondaryCategory.wrappedValue();
+        if (!secondary.displayName.isEmpty())
+            row->addWidget(new CategoryDisplayView(tr("Second Category"), secondary, false), 0, Qt::AlignTop);
+    }
+    row->addStretch(1);
+}
+
+AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(new AppIdentifiersSectionV0(entity));
+    column->addWidget(divider());
+    m_names = new AppNameSection(entity, isEditMode);
+    column->addWidget(m_names);
+    column->addWidget(divider());
+    column->addWidget(new CategoriesSection(entity, isEditMode));
+    m_form = new kit::TrackedFormContainer(
+        entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
+        content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+}
+
+} // namespace tessaro

@@ -1,0 +1,573 @@
+#include "category_selector.h"
+
+#include "elided_label.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QColor accentOf(bool isPrimary)
+{
+    return theme::color(isPrimary ? ColorRole::Blue : ColorRole::Purple);
+}
+
+QLabel *label(const QString &text, TextStyle style, const QColor &color, QFont::Weight weight = QFont::Normal,
+              bool italic = false)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(kit::font(style, weight, italic));
+    kit::setTextColor(l, color);
+    return l;
+}
+
+void passClicksThrough(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// A star, a small caps title and room for marks: the header of both forms
+// of a category field.
+QHBoxLayout *headerRow(const QString &title, bool isPrimary)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new kit::SymbolView(isPrimary ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                                       theme::color(isPrimary ? ColorRole::Orange : ColorRole::SecondaryText), 12, 14));
+    QLabel *caption = label(title, TextStyle::Caption, theme::color(ColorRole::SecondaryText), QFont::DemiBold);
+    QFont font = caption->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    caption->setFont(font);
+    row->addWidget(caption);
+    return row;
+}
+
+// The clickable card of the selector; its owner decides the colours.
+class SelectorCard final : public QAbstractButton {
+public:
+    explicit SelectorCard(QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setLook(const QColor &fill, const QColor &stroke, qreal width)
+    {
+        m_fill = fill;
+        m_stroke = stroke;
+        m_width = width;
+        update();
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(240, 72); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(120, 60); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::paintPanel(painter, QRectF(rect()), 12, m_fill, m_stroke, m_width);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_stroke;
+    qreal m_width = 1;
+};
+
+} // namespace
+
+QList<int> filterCategories(const QList<CategoryOption> &options, const QString &searchText)
+{
+    QList<int> indices;
+    for (int i = 0; i < options.size(); ++i) {
+        const CategoryOption &option = options.at(i);
+        if (searchText.isEmpty() || option.displayName.contains(searchText, Qt::CaseInsensitive) ||
+            option.description.contains(searchText, Qt::CaseInsensitive))
+            indices.append(i);
+    }
+    return indices;
+}
+
+// ---- search bar
+
+GenericCategorySearchBar::GenericCategorySearchBar(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(
+        new kit::SymbolView(QStringLiteral("magnifyingglass"), theme::color(ColorRole::SecondaryText), 16, 18));
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("categorySearch"));
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(tr("Search categories..."));
+    m_field->setFont(kit::font(TextStyle::Callout));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    row->addWidget(m_field, 1);
+    m_clear = new QToolButton;
+    m_clear->setObjectName(QStringLiteral("clearCategorySearch"));
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::SecondaryText)));
+    m_clear->setIconSize(QSize(16, 16));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->hide();
+    row->addWidget(m_clear);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clear->setVisible(!text.isEmpty());
+        emit searchTextChanged(text);
+    });
+    connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
+}
+
+QString GenericCategorySearchBar::searchText() const
+{
+    return m_field->text();
+}
+
+void GenericCategorySearchBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    kit::paintPanel(painter, QRectF(rect()), 12, kit::quaternaryFill(0.5),
+                    theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1));
+}
+
+// ---- option card
+
+GenericCategoryOptionCard::GenericCategoryOptionCard(const CategoryOption &option, bool isSelected, bool isPrimary,
+                                                     QWidget *parent)
+    : QAbstractButton(parent)
+    , m_option(option)
+    , m_selected(isSelected)
+    , m_primary(isPrimary)
+{
+    setCursor(Qt::PointingHandCursor);
+    setText(option.isEmpty ? tr("Not selected") : option.displayName);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 16, 20, 16);
+    row->setSpacing(16);
+    auto *icon = new kit::SymbolView(option.icon, accentOf(isPrimary), 22, 44, true);
+    passClicksThrough(icon);
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    QLabel *name = label(text(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), QFont::Medium);
+    passClicksThrough(name);
+    texts->addWidget(name);
+    if (!option.isEmpty) {
+        QLabel *description = label(option.description, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText));
+        description->setWordWrap(true);
+        passClicksThrough(description);
+        texts->addWidget(description);
+    }
+    row->addLayout(texts, 1);
+    auto *state = new kit::SymbolView(stateSymbol(), theme::color(ColorRole::Blue), 20, 24);
+    state->setObjectName(QStringLiteral("optionState"));
+    passClicksThrough(state);
+    row->addWidget(state);
+}
+
+QString GenericCategoryOptionCard::stateSymbol() const
+{
+    if (m_selected)
+        return QStringLiteral("checkmark.circle.fill");
+    return m_hovered ? QStringLiteral("circle.fill") : QStringLiteral("circle");
+}
+
+QSize GenericCategoryOptionCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void GenericCategoryOptionCard::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hovered = true;
+    if (auto *state = findChild<kit::SymbolView *>(QStringLiteral("optionState")))
+        state->setSymbol(stateSymbol(), m_selected ? theme::color(ColorRole::Blue)
+                                                   : theme::withOpacity(theme::color(ColorRole::Blue), 0.3));
+    update();
+}
+
+void GenericCategoryOptionCard::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    if (auto *state = findChild<kit::SymbolView *>(QStringLiteral("optionState")))
+        state->setSymbol(stateSymbol(), m_selected ? theme::color(ColorRole::Blue)
+                                                   : theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.4));
+    update();
+}
+
+void GenericCategoryOptionCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue = theme::color(ColorRole::Blue);
+    QColor fill = theme::color(ColorRole::ControlBackground);
+    QColor stroke = theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08);
+    qreal width = 1;
+    if (m_selected) {
+        fill = theme::withOpacity(blue, 0.1);
+        stroke = theme::withOpacity(blue, 0.6);
+        width = 2;
+    } else if (m_hovered) {
+        fill = theme::withOpacity(theme::color(ColorRole::ControlBackground), 0.8);
+        stroke = theme::withOpacity(blue, 0.3);
+    }
+    kit::paintPanel(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 16, fill, stroke, width);
+}
+
+// ---- sheet
+
+GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title, QList<CategoryOption> options,
+                                                           int selectedIndex, CategoryOption emptyOption,
+                                                           bool isPrimary, std::function<void(int)> select,
+                                                           QWidget *parent)
+    : QDialog(parent)
+    , m_options(std::move(options))
+    , m_emptyOption(std::move(emptyOption))
+    , m_selected(selectedIndex)
+    , m_primary(isPrimary)
+    , m_select(std::move(select))
+{
+    setObjectName(QStringLiteral("categorySelectorSheet"));
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(600, 600);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(24, 24, 24, 20);
+    headerLayout->setSpacing(20);
+    auto *titleRow = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(label(title, TextStyle::Title2, theme::color(ColorRole::PrimaryText), QFont::DemiBold));
+    titles->addWidget(label(tr("Choose the most appropriate category for your app"), TextStyle::Subheadline,
+                            theme::color(ColorRole::SecondaryText)));
+    titleRow->addLayout(titles, 1);
+    m_close = new QToolButton;
+    m_close->setObjectName(QStringLiteral("closeCategorySheet"));
+    m_close->setAutoRaise(true);
+    m_close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
+                                   theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.7)));
+    m_close->setIconSize(QSize(22, 22));
+    m_close->setCursor(Qt::PointingHandCursor);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(m_close, 0, Qt::AlignTop);
+    headerLayout->addLayout(titleRow);
+    m_search = new GenericCategorySearchBar;
+    headerLayout->addWidget(m_search);
+    column->addWidget(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list = new QWidget;
+    m_list->setAutoFillBackground(true);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Window, theme::color(ColorRole::WindowBackground));
+    m_list->setPalette(palette);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(24, 20, 24, 20);
+    m_listLayout->setSpacing(12);
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+
+    connect(m_search, &GenericCategorySearchBar::searchTextChanged, this, &GenericCategorySelectorSheet::rebuild);
+    rebuild();
+}
+
+QList<GenericCategoryOptionCard *> GenericCategorySelectorSheet::cards() const
+{
+    return m_list->findChildren<GenericCategoryOptionCard *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void GenericCategorySelectorSheet::rebuild()
+{
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_emptySearch = nullptr;
+    auto *none = new GenericCategoryOptionCard(m_emptyOption, m_selected < 0, m_primary, m_list);
+    connect(none, &QAbstractButton::clicked, this, [this] { selectCategory(-1); });
+    m_listLayout->addWidget(none);
+    const QString search = m_search->searchText();
+    const QList<int> shown = filterCategories(m_options, search);
+    if (shown.isEmpty() && !search.isEmpty()) {
+        auto *empty = new QWidget(m_list);
+        auto *layout = new QVBoxLayout(empty);
+        layout->setContentsMargins(0, 40, 0, 40);
+        layout->setSpacing(16);
+        layout->addWidget(
+            new kit::SymbolView(QStringLiteral("magnifyingglass"), theme::color(ColorRole::SecondaryText), 32, 40), 0,
+            Qt::AlignHCenter);
+        QLabel *title = label(tr("No categories found"), TextStyle::Headline, theme::color(ColorRole::PrimaryText),
+                              QFont::DemiBold);
+        title->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(title);
+        QLabel *hint = label(tr("Try searching with different keywords"), TextStyle::Subheadline,
+                             theme::color(ColorRole::SecondaryText));
+        hint->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(hint);
+        m_emptySearch = empty;
+        m_listLayout->addWidget(empty);
+    }
+    for (int index : shown) {
+        auto *card = new GenericCategoryOptionCard(m_options.at(index), index == m_selected, m_primary, m_list);
+        connect(card, &QAbstractButton::clicked, this, [this, index] { selectCategory(index); });
+        m_listLayout->addWidget(card);
+    }
+    m_listLayout->addStretch(1);
+}
+
+void GenericCategorySelectorSheet::selectCategory(int index)
+{
+    m_selected = index;
+    if (m_select)
+        m_select(index);
+    rebuild();
+    // The new selection stays in view for a moment before the sheet goes.
+    QTimer::singleShot(300, this, &QDialog::accept);
+}
+
+// ---- tracked selector
+
+TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::TrackedBase &trackedProperty,
+                                                 bool isPrimary, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_primary(isPrimary)
+    , m_field(&trackedProperty)
+{
+    // Both selectors of a row are as wide, whatever they show.
+    setFixedWidth(280);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QHBoxLayout *header = headerRow(title, isPrimary);
+    m_changedMark = new kit::SymbolView(QStringLiteral("circle.fill"), theme::color(ColorRole::Orange), 6, 8);
+    header->addWidget(m_changedMark);
+    m_validationMark =
+        new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 10, 12);
+    header->addWidget(m_validationMark);
+    header->addStretch(1);
+    column->addLayout(header);
+
+    auto *card = new SelectorCard;
+    card->setObjectName(QStringLiteral("categoryCard"));
+    m_card = card;
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(16, 16, 16, 16);
+    cardLayout->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    m_cardIcon = new kit::SymbolView(QStringLiteral("questionmark.circle"), accentOf(isPrimary), 20, 32, true);
+    top->addWidget(m_cardIcon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(4);
+    auto *nameRow = new QHBoxLayout;
+    m_name = label(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), QFont::DemiBold);
+    m_name->setObjectName(QStringLiteral("categoryName"));
+    nameRow->addWidget(m_name, 1);
+    nameRow->addWidget(
+        new kit::SymbolView(QStringLiteral("chevron.up.chevron.down"), theme::color(ColorRole::SecondaryText), 10, 12));
+    names->addLayout(nameRow);
+    if (isPrimary) {
+        QLabel *badge =
+            label(tr("Primary Category"), TextStyle::Caption2, theme::color(ColorRole::Blue), QFont::Medium);
+        badge->setObjectName(QStringLiteral("primaryBadge"));
+        badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; }")
+                                 .arg(theme::withOpacity(theme::color(ColorRole::Blue), 0.1).name(QColor::HexArgb)));
+        names->addWidget(badge, 0, Qt::AlignLeft);
+    }
+    top->addLayout(names, 1);
+    cardLayout->addLayout(top);
+    m_description = label(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText));
+    m_description->setWordWrap(true);
+    m_description->setContentsMargins(0, 4, 0, 0);
+    cardLayout->addWidget(m_description);
+    m_validationRow = new QWidget;
+    auto *validation = new QHBoxLayout(m_validationRow);
+    validation->setContentsMargins(0, 0, 0, 0);
+    validation->setSpacing(4);
+    m_validationIcon = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 12, 14);
+    validation->addWidget(m_validationIcon, 0, Qt::AlignTop);
+    m_validationMessage = label(QString(), TextStyle::Caption, theme::color(ColorRole::Red));
+    m_validationMessage->setObjectName(QStringLiteral("categoryValidation"));
+    m_validationMessage->setWordWrap(true);
+    validation->addWidget(m_validationMessage, 1);
+    m_validationFix = label(QString(), TextStyle::Caption2, theme::color(ColorRole::Red));
+    m_validationFix->setWordWrap(true);
+    validation->addWidget(m_validationFix, 1);
+    cardLayout->addWidget(m_validationRow);
+    for (QWidget *child : card->findChildren<QWidget *>())
+        passClicksThrough(child);
+    card->installEventFilter(this);
+    column->addWidget(card);
+
+    connect(card, &QAbstractButton::clicked, this, &TrackedCategorySelector::openSelector);
+    connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedCategorySelector::refresh);
+}
+
+bool TrackedCategorySelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        m_hovered = event->type() == QEvent::Enter;
+        refresh();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrackedCategorySelector::openSelector()
+{
+    if (m_sheet || !m_field)
+        return;
+    const QString title = tr("Select %1 Category").arg(m_primary ? tr("Main") : tr("Second"));
+    m_sheet = new GenericCategorySelectorSheet(title, m_options, m_currentIndex(), m_emptyOption, m_primary, m_write,
+                                               window());
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+}
+
+QString TrackedCategorySelector::shownName() const
+{
+    return m_name->text();
+}
+
+bool TrackedCategorySelector::showsChangedMark() const
+{
+    return !m_changedMark->isHidden();
+}
+
+bool TrackedCategorySelector::showsValidationMark() const
+{
+    return !m_validationMark->isHidden();
+}
+
+QString TrackedCategorySelector::validationText() const
+{
+    return m_validationRow->isHidden() ? QString() : m_validationMessage->text();
+}
+
+void TrackedCategorySelector::refresh()
+{
+    if (!m_field || !m_current)
+        return;
+    const CategoryOption current = m_current();
+    const vantro::ValidationResult result = m_field->validationResult();
+    const auto presentation = result.uiPresentation();
+    const QColor validationColor = kit::colorFromName(presentation.colorName);
+    const QColor accent = accentOf(m_primary);
+    const bool changed = m_field->hasChanged();
+
+    m_cardIcon->setSymbol(current.icon, accent);
+    m_name->setText(current.isEmpty ? tr("Not selected") : current.displayName);
+    m_name->setFont(kit::font(TextStyle::Callout, QFont::DemiBold, current.isEmpty));
+    kit::setTextColor(m_name, theme::color(current.isEmpty ? ColorRole::TertiaryText : ColorRole::PrimaryText));
+    m_description->setText(current.description);
+    m_description->setVisible(!current.isEmpty);
+
+    m_changedMark->setVisible(changed);
+    m_validationMark->setVisible(!result.isValid());
+    m_validationMark->setSymbol(presentation.iconName, validationColor);
+    m_validationRow->setVisible(!result.isValid());
+    m_validationIcon->setSymbol(presentation.iconName, validationColor);
+    m_validationMessage->setText(presentation.displayMessage);
+    kit::setTextColor(m_validationMessage, validationColor);
+    const QString fix = result.suggestedFix().value_or(QString());
+    m_validationFix->setText(fix.isEmpty() ? QString() : QStringLiteral("• ") + fix);
+    m_validationFix->setVisible(!fix.isEmpty());
+    kit::setTextColor(m_validationFix, theme::withOpacity(validationColor, 0.8));
+
+    QColor fill = kit::quaternaryFill(0.3);
+    if (!result.isValid() && result.severity() == vantro::ValidationSeverity::critical)
+        fill = theme::withOpacity(validationColor, 0.05);
+    else if (m_hovered)
+        fill = theme::withOpacity(theme::color(ColorRole::Blue), 0.05);
+    QColor stroke;
+    qreal width = 1;
+    if (result.isValid()) {
+        stroke = theme::withOpacity(accent, changed ? 0.5 : (m_hovered ? 0.3 : 0.2));
+        width = changed ? 2 : 1;
+    } else {
+        stroke = theme::withOpacity(validationColor, 0.5);
+        width = 2;
+    }
+    static_cast<SelectorCard *>(m_card)->setLook(fill, stroke, width);
+}
+
+// ---- display
+
+CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory &category, bool isPrimary,
+                                         QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedWidth(280);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QHBoxLayout *header = headerRow(title, isPrimary);
+    header->addStretch(1);
+    column->addLayout(header);
+    auto *card = new kit::PanelWidget;
+    card->setPanel(12, QColor(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.06)));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(new kit::SymbolView(category.icon, accentOf(isPrimary), 20, 32, true));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    const bool empty = category.displayName.isEmpty();
+    m_name = label(empty ? tr("Not selected") : category.displayName, TextStyle::Callout,
+                   theme::color(empty ? ColorRole::TertiaryText : ColorRole::PrimaryText), QFont::DemiBold, empty);
+    m_name->setObjectName(QStringLiteral("categoryName"));
+    texts->addWidget(m_name);
+    if (!empty && !category.description.isEmpty()) {
+        auto *description = new kit::ElidedLabel;
+        description->setFont(kit::font(TextStyle::Caption));
+        description->setColor(theme::color(ColorRole::SecondaryText));
+        description->setText(category.description);
+        description->setToolTip(category.description);
+        m_description = description;
+        texts->addWidget(description);
+    }
+    row->addLayout(texts, 1);
+    column->addWidget(card);
+}
+
+QString CategoryDisplayView::shownName() const
+{
+    return m_name->text();
+}
+
+bool CategoryDisplayView::showsDescription() const
+{
+    return m_description != nullptr;
+}
+
+} // namespace tessaro

@@ -1,0 +1,95 @@
+#include "tracked_option_selector.h"
+
+#include "kit_style.h"
+#include "symbol_view.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::TrackedBase &trackedProperty,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_field(&trackedProperty)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    QLabel *caption =
+        kit::makeLabel(title, TextStyle::Caption, theme::color(ColorRole::SecondaryText), nullptr, QFont::DemiBold);
+    QFont font = caption->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    caption->setFont(font);
+    header->addWidget(caption);
+    m_changedMark = new kit::SymbolView(QStringLiteral("circle.fill"), theme::color(ColorRole::Orange), 6, 8);
+    header->addWidget(m_changedMark);
+    m_validationMark = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 10, 12);
+    header->addWidget(m_validationMark);
+    header->addStretch(1);
+    column->addLayout(header);
+    m_rowLayout = new QVBoxLayout;
+    m_rowLayout->setSpacing(12);
+    column->addLayout(m_rowLayout);
+    m_validationRow = new QWidget;
+    auto *validation = new QHBoxLayout(m_validationRow);
+    validation->setContentsMargins(0, 0, 0, 0);
+    validation->setSpacing(4);
+    m_validationIcon = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 12, 14);
+    validation->addWidget(m_validationIcon);
+    m_validationMessage = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red));
+    validation->addWidget(m_validationMessage);
+    m_validationFix = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red));
+    validation->addWidget(m_validationFix, 1);
+    column->addWidget(m_validationRow);
+    connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedOptionSelector::refresh,
+            Qt::QueuedConnection);
+}
+
+bool TrackedOptionSelector::showsChangedMark() const
+{
+    return !m_changedMark->isHidden();
+}
+
+bool TrackedOptionSelector::showsValidationRow() const
+{
+    return !m_validationRow->isHidden();
+}
+
+QString TrackedOptionSelector::validationText() const
+{
+    return m_validationMessage->text();
+}
+
+void TrackedOptionSelector::refresh()
+{
+    if (!m_field || !m_buildRows)
+        return;
+    // Rows are rebuilt after the click that changed the value has returned:
+    // the clicked row is deleted later, never under its own signal.
+    for (QWidget *row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows = m_buildRows();
+    for (QWidget *row : std::as_const(m_rows))
+        m_rowLayout->addWidget(row);
+    const vantro::ValidationResult result = m_field->validationResult();
+    const auto presentation = result.uiPresentation();
+    const QColor color = kit::colorFromName(presentation.colorName);
+    m_changedMark->setVisible(m_field->hasChanged());
+    m_validationMark->setVisible(!result.isValid());
+    m_validationMark->setSymbol(presentation.iconName, color);
+    m_validationRow->setVisible(!result.isValid());
+    m_validationIcon->setSymbol(presentation.iconName, color);
+    m_validationMessage->setText(presentation.displayMessage);
+    kit::setTextColor(m_validationMessage, color);
+    const QString fix = result.suggestedFix().value_or(QString());
+    m_validationFix->setText(fix.isEmpty() ? QString() : QStringLiteral("• ") + fix);
+    m_validationFix->setVisible(!fix.isEmpty());
+    kit::setTextColor(m_validationFix, theme::withOpacity(color, 0.8));
+}
+
+} // namespace tessaro

@@ -1,0 +1,272 @@
+#include "app_story_description.h"
+
+#include "asc_request_provider.h"
+#include "asc_requests.h"
+#include "statistics_log.h"
+#include "validation_rules.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <chrono>
+
+namespace tessaro {
+
+namespace {
+
+qint64 count(const QString &text)
+{
+    return vantro::graphemeCount(text.trimmed());
+}
+
+std::function<void()> trimTo(vantro::Tracked<QString> *field, qint64 limit)
+{
+    const QPointer<vantro::TrackedBase> guard(field);
+    return [field, guard, limit] {
+        if (!guard)
+            return;
+        const QString trimmed = field->wrappedValue().trimmed();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+        qint64 seen = 0;
+        qsizetype end = 0;
+        while (seen < limit && finder.toNextBoundary() != -1) {
+            end = finder.position();
+            ++seen;
+        }
+        field->setWrappedValue(trimmed.left(end));
+    };
+}
+
+} // namespace
+
+vantro::ValidationResult descriptionResult(const QString &text, std::function<void()> autoFix)
+{
+    const qint64 n = count(text);
+    if (n == 0)
+        return vantro::ValidationResult::required(
+            QStringLiteral("App description"),
+            QStringLiteral("Users need to understand what your app does before downloading it"));
+    if (n <= 9)
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                        QStringLiteral("App description too short (%1/10 characters)").arg(n),
+                                        QStringLiteral("Expand your description to at least 10 characters"));
+    if (n <= 4000)
+        return vantro::ValidationResult::validRequired(QStringLiteral("App description (Required)"));
+    return vantro::ValidationResult::tooLong(QStringLiteral("App description"), 4000, n, std::move(autoFix));
+}
+
+vantro::ValidationResult whatsNewResult(const QString &text, std::function<void()> autoFix)
+{
+    const qint64 n = count(text);
+    if (n <= 4000)
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult::tooLong(QStringLiteral("What's new"), 4000, n, std::move(autoFix));
+}
+
+vantro::ValidationResult keywordsResult(const QString &text, std::function<void()> autoFix)
+{
+    const QString trimmed = text.trimmed();
+    const qint64 n = count(text);
+    if (n > 100)
+        return vantro::ValidationResult::tooLong(QStringLiteral("Keywords"), 100, n, std::move(autoFix));
+    if (n == 0)
+        return vantro::ValidationResult::required(
+            QStringLiteral("Keywords"), QStringLiteral("Well-chosen keywords help users find your app when searching"));
+    if (trimmed.contains(QLatin1Char(' ')) && !trimmed.contains(QLatin1Char(',')))
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Keywords should be comma-separated"),
+                                        QStringLiteral("Use commas to separate keywords (e.g., 'game,puzzle,fun')"));
+    if (trimmed.endsWith(QLatin1Char(',')))
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Remove trailing comma from keywords"),
+                                        QStringLiteral("Delete the comma at the end"));
+    return vantro::ValidationResult::validRequired(QStringLiteral("Keywords (Required)"));
+}
+
+vantro::ValidationResult promotionalTextResult(const QString &text, std::function<void()> autoFix)
+{
+    const qint64 n = count(text);
+    if (n > 170)
+        return vantro::ValidationResult::tooLong(QStringLiteral("Promotional text"), 170, n, std::move(autoFix));
+    if (n == 0)
+        return vantro::ValidationResult::missingOptional(
+            QStringLiteral("Promotional text"),
+            QStringLiteral("Promotional text appears above your description and can be updated anytime"),
+            {QStringLiteral("Highlight special offers"), QStringLiteral("Mention new features"),
+             QStringLiteral("Create urgency")});
+    return vantro::ValidationResult::valid();
+}
+
+std::optional<AppStore::AppStoreVersionLocalization> currentVersionLocalization(const AppStore::App &app)
+{
+    return app.currentVersionLocalization();
+}
+
+void storeVersionLocalization(const AppStore::App &app, const QString &localizationId,
+                              const std::function<void(AppStore::AppStoreVersionLocalization &)> &change)
+{
+    for (const AppStore::AppStoreVersionPtr &version : app.versions() + QList{app.selectedVersion()}) {
+        if (!version)
+            continue;
+        QList<AppStore::AppStoreVersionLocalization> localizations = version->appStoreVersionLocalizations();
+        bool found = false;
+        for (AppStore::AppStoreVersionLocalization &localization : localizations) {
+            if (localization.appStoreVersionLocalizationId == localizationId) {
+                change(localization);
+                found = true;
+            }
+        }
+        if (found)
+            version->setAppStoreVersionLocalizations(localizations);
+    }
+}
+
+MissingLocalizationError::MissingLocalizationError(const QString &language)
+    : std::runtime_error(QStringLiteral("Nothing was saved: the version has no store texts for %1. Add the language "
+                                        "to the version first.")
+                             .arg(language)
+                             .toStdString())
+{
+}
+
+AppStoryDescription::AppStoryDescription(AppStore::AppPtr app,
+                                         std::unique_ptr<AppStoryDescriptionRepository> repository)
+    : description(this, QStringLiteral("_description"), QString(),
+                  {[this](const QString &v) { return descriptionResult(v, trimTo(&description, 4000)); }})
+    , whatsNew(this, QStringLiteral("_whatsNew"), QString(),
+               {[this](const QString &v) { return whatsNewResult(v, trimTo(&whatsNew, 4000)); }})
+    , keywords(this, QStringLiteral("_keywords"), QString(),
+               {[this](const QString &v) { return keywordsResult(v, trimTo(&keywords, 100)); }})
+    , promotionalText(this, QStringLiteral("_promotionalText"), QString(),
+                      {[this](const QString &v) { return promotionalTextResult(v, trimTo(&promotionalText, 170)); }})
+    , m_app(std::move(app))
+    , m_repository(std::move(repository))
+{
+    loadData();
+    observeLanguageChanges(this);
+}
+
+bool AppStoryDescription::hasUnsavedChanges() const
+{
+    return description.hasChanged() || whatsNew.hasChanged() || keywords.hasChanged() || promotionalText.hasChanged();
+}
+
+QString AppStoryDescription::changeDescription() const
+{
+    QStringList changed;
+    if (description.hasChanged())
+        changed.append(QStringLiteral("description"));
+    if (whatsNew.hasChanged())
+        changed.append(QStringLiteral("what's new"));
+    if (keywords.hasChanged())
+        changed.append(QStringLiteral("keywords"));
+    if (promotionalText.hasChanged())
+        changed.append(QStringLiteral("promotional text"));
+    return changed.isEmpty() ? QStringLiteral("app story description") : changed.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult AppStoryDescription::validationResult() const
+{
+    return vantro::ValidationResult::combine({description.validationResult(), whatsNew.validationResult(),
+                                              keywords.validationResult(), promotionalText.validationResult()});
+}
+
+void AppStoryDescription::loadData()
+{
+    if (const auto localization = m_app->currentVersionLocalization()) {
+        description.setWrappedValue(localization->description.value_or(QString()));
+        whatsNew.setWrappedValue(localization->whatsNew.value_or(QString()));
+        keywords.setWrappedValue(localization->keywords.value_or(QString()));
+        promotionalText.setWrappedValue(localization->promotionalText.value_or(QString()));
+    }
+    description.markSaved();
+    whatsNew.markSaved();
+    keywords.markSaved();
+    promotionalText.markSaved();
+}
+
+void AppStoryDescription::discardChanges()
+{
+    description.discardChanges();
+    whatsNew.discardChanges();
+    keywords.discardChanges();
+    promotionalText.discardChanges();
+}
+
+QCoro::Task<void> AppStoryDescription::saveChanges()
+{
+    const QPointer<AppStoryDescription> self(this);
+    const AppStore::AppPtr app = m_app;
+    const auto localization = app->currentVersionLocalization();
+    AppStoryDescriptionChanges changes;
+    changes.language = currentStoreLanguage(*app);
+    if (!localization)
+        throw MissingLocalizationError(changes.language);
+    changes.description = description.wrappedValue();
+    changes.whatsNew = whatsNew.wrappedValue();
+    changes.keywords = keywords.wrappedValue();
+    changes.promotionalText = promotionalText.wrappedValue();
+    changes.descriptionChanged = description.hasChanged();
+    changes.whatsNewChanged = whatsNew.hasChanged();
+    changes.keywordsChanged = keywords.hasChanged();
+    changes.promotionalTextChanged = promotionalText.hasChanged();
+    const QString localizationId = localization->appStoreVersionLocalizationId;
+    const std::shared_ptr<AppStoryDescriptionRepository> repository = m_repository;
+
+    co_await repository->update(localizationId, changes);
+
+    storeVersionLocalization(*app, localizationId, [&changes](AppStore::AppStoreVersionLocalization &stored) {
+        stored.description = changes.description;
+        stored.keywords = changes.keywords;
+        stored.promotionalText = changes.promotionalText;
+        if (changes.whatsNewChanged)
+            stored.whatsNew = changes.whatsNew;
+    });
+    if (!self)
+        co_return;
+    description.markSaved(changes.description);
+    keywords.markSaved(changes.keywords);
+    promotionalText.markSaved(changes.promotionalText);
+    whatsNew.markSaved(changes.whatsNewChanged ? changes.whatsNew : whatsNew.originalValue());
+}
+
+AppStoreConnectAppStoryDescriptionRepository::AppStoreConnectAppStoryDescriptionRepository(
+    std::shared_ptr<AscRequestProvider> provider)
+    : m_provider(std::move(provider))
+{
+}
+
+QCoro::Task<void> AppStoreConnectAppStoryDescriptionRepository::update(QString localizationId,
+                                                                       AppStoryDescriptionChanges changes)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("📝 Updating store texts");
+    qCInfo(lcStatistics).noquote() << QStringLiteral("AppStoreVersionId: %1").arg(localizationId);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Current language: %1").arg(changes.language);
+    if (changes.descriptionChanged)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Description changed: %1").arg(changes.description);
+    if (changes.whatsNewChanged)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("What's new changed: %1").arg(changes.whatsNew);
+    if (changes.keywordsChanged)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Keywords changed: %1").arg(changes.keywords);
+    if (changes.promotionalTextChanged)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Promotional text changed: %1").arg(changes.promotionalText);
+    asc::UpdateAppStoreVersionLocalization request;
+    request.id = localizationId;
+    request.description = changes.description;
+    request.keywords = changes.keywords;
+    request.promotionalText = changes.promotionalText;
+    // Only when edited: App Store Connect refuses what's new on a first
+    // version, which has none to send anyway.
+    if (changes.whatsNewChanged)
+        request.whatsNew = changes.whatsNew;
+    co_await provider->send(request);
+}
+
+QCoro::Task<void> MockAppStoryDescriptionRepository::update(QString, AppStoryDescriptionChanges)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+}
+
+} // namespace tessaro

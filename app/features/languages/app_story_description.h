@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app_language_aware.h"
+#include "app_store_app.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+
+class AscRequestProvider;
+
+// The rules of the store texts; texts are judged trimmed, counting
+// user-perceived characters. `autoFix` is the too-long result's action.
+vantro::ValidationResult descriptionResult(const QString &text, std::function<void()> autoFix = {});
+vantro::ValidationResult whatsNewResult(const QString &text, std::function<void()> autoFix = {});
+vantro::ValidationResult keywordsResult(const QString &text, std::function<void()> autoFix = {});
+vantro::ValidationResult promotionalTextResult(const QString &text, std::function<void()> autoFix = {});
+
+// The current version's localization in the current store language, if any.
+std::optional<AppStore::AppStoreVersionLocalization> currentVersionLocalization(const AppStore::App &app);
+
+// One save of the store texts: the values when the save started.
+struct AppStoryDescriptionChanges {
+    QString description;
+    QString whatsNew;
+    QString keywords;
+    QString promotionalText;
+    bool descriptionChanged = false;
+    bool whatsNewChanged = false;
+    bool keywordsChanged = false;
+    bool promotionalTextChanged = false;
+    QString language; // the store language the texts belong to
+};
+
+class AppStoryDescriptionRepository {
+public:
+    virtual ~AppStoryDescriptionRepository() = default;
+    virtual QCoro::Task<void> update(QString localizationId, AppStoryDescriptionChanges changes) = 0;
+};
+
+// PATCH /v1/appStoreVersionLocalizations/{id} with description, keywords and
+// promotional text, and what's new when it changed.
+class AppStoreConnectAppStoryDescriptionRepository final : public AppStoryDescriptionRepository {
+public:
+    explicit AppStoreConnectAppStoryDescriptionRepository(std::shared_ptr<AscRequestProvider> provider);
+    QCoro::Task<void> update(QString localizationId, AppStoryDescriptionChanges changes) override;
+
+private:
+    std::shared_ptr<AscRequestProvider> m_provider;
+};
+
+// For previews: waits half a second and succeeds.
+class MockAppStoryDescriptionRepository final : public AppStoryDescriptionRepository {
+public:
+    QCoro::Task<void> update(QString localizationId, AppStoryDescriptionChanges changes) override;
+};
+
+// The description, what's new, keywords and promotional text of the current
+// version in the current store language. A save needs that localization; the
+// sent texts become the saved ones and are written back into the app model.
+class AppStoryDescription final : public vantro::TrackableEntity, public AppLanguageAware {
+    Q_OBJECT
+public:
+    AppStoryDescription(AppStore::AppPtr app, std::unique_ptr<AppStoryDescriptionRepository> repository);
+
+    QString entityId() const override { return QStringLiteral("app-story-description-") + m_app->id(); }
+    QString entityName() const override { return QStringLiteral("App Story & Description"); }
+    bool hasUnsavedChanges() const override;
+    QString changeDescription() const override;
+    vantro::ValidationResult validationResult() const override;
+    QCoro::Task<void> saveChanges() override;
+    void discardChanges() override;
+
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override;
+
+    vantro::Tracked<QString> description;
+    vantro::Tracked<QString> whatsNew;
+    vantro::Tracked<QString> keywords;
+    vantro::Tracked<QString> promotionalText;
+
+private:
+    AppStore::AppPtr m_app;
+    std::shared_ptr<AppStoryDescriptionRepository> m_repository;
+};
+
+// Replaces the texts of one localization of the app's current version in the
+// model, so later loads show what was saved.
+void storeVersionLocalization(const AppStore::App &app, const QString &localizationId,
+                              const std::function<void(AppStore::AppStoreVersionLocalization &)> &change);
+
+// The error of a store-text save that has no localization to write to.
+class MissingLocalizationError : public std::runtime_error {
+public:
+    explicit MissingLocalizationError(const QString &language);
+};
+
+} // namespace tessaro

@@ -1,0 +1,193 @@
+#include "store_text_sections.h"
+
+#include "app_store_content_section.h"
+#include "kit_style.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "theme.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QWidget *keywordTips()
+{
+    auto *tips = new QWidget;
+    auto *column = new QVBoxLayout(tips);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(6);
+    heading->addWidget(
+        new kit::SymbolView(QStringLiteral("lightbulb"), theme::color(ColorRole::SecondaryText), 11, 13));
+    heading->addWidget(
+        kit::makeLabel(QObject::tr("Keyword Tips"), TextStyle::Caption, theme::color(ColorRole::SecondaryText)));
+    heading->addStretch(1);
+    column->addLayout(heading);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    for (const QString &line :
+         {QObject::tr("• Separate keywords with commas"), QObject::tr("• Use relevant terms users might search"),
+          QObject::tr("• Avoid competitor names or trademarks"), QObject::tr("• Consider common misspellings")})
+        lines->addWidget(kit::makeLabel(line, TextStyle::Caption2, theme::color(ColorRole::TertiaryText)));
+    column->addLayout(lines);
+    return tips;
+}
+
+kit::TrackedFormContainer::Mode modeOf(bool editing)
+{
+    return editing ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly;
+}
+
+} // namespace
+
+AppStoryDescriptionSection::AppStoryDescriptionSection(QString id, int displayOrder, QString title,
+                                                       std::shared_ptr<AppStoryDescription> appStoryDescription)
+    : m_id(std::move(id))
+    , m_displayOrder(displayOrder)
+    , m_title(std::move(title))
+    , m_entity(std::move(appStoryDescription))
+{
+}
+
+QWidget *AppStoryDescriptionSection::makeView(bool canEdit) const
+{
+    return new kit::AppStoreContentSection(QObject::tr("App Story & Description 📝"),
+                                           QObject::tr("Content that sells your app"),
+                                           QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue),
+                                           new AppStoryDescriptionView(m_entity.get(), canEdit));
+}
+
+AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_headerTitle = tr("App Story Content: %1").arg(localeDisplayName(currentStoreLanguage(*entity->app())));
+    column->addWidget(
+        new kit::SectionHeader(m_headerTitle, QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue)));
+    auto *rows = new QWidget;
+    auto *rowLayout = new QVBoxLayout(rows);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+
+    kit::TrackedEditableFieldRow::Options description;
+    description.label = tr("App Description");
+    description.icon = QStringLiteral("doc.text");
+    description.iconColor = theme::color(ColorRole::Blue);
+    description.placeholder = tr("Describe your app's features and functionality...");
+    description.isRequired = true;
+    description.subtitle = tr("Required • Tell users what your app does");
+    description.fieldType = kit::TrackedFieldType::textEditor(120, 240);
+    description.characterLimit = 4000;
+    m_rows.append(new kit::TrackedEditableFieldRow(entity->description, description));
+    m_rows.last()->setObjectName(QStringLiteral("descriptionRow"));
+
+    // A first version has nothing that is new.
+    if (entity->app()->versions().size() != 1) {
+        kit::TrackedEditableFieldRow::Options whatsNew;
+        whatsNew.label = tr("What's New");
+        whatsNew.icon = QStringLiteral("sparkles");
+        whatsNew.iconColor = theme::color(ColorRole::Yellow);
+        whatsNew.placeholder = tr("Describe what's new in this version...");
+        whatsNew.subtitle = tr("Optional • Highlight new features and improvements");
+        whatsNew.fieldType = kit::TrackedFieldType::textEditor(80, 160);
+        whatsNew.characterLimit = 4000;
+        m_rows.append(new kit::TrackedEditableFieldRow(entity->whatsNew, whatsNew));
+        m_rows.last()->setObjectName(QStringLiteral("whatsNewRow"));
+    }
+
+    kit::TrackedEditableFieldRow::Options keywords;
+    keywords.label = tr("Keywords");
+    keywords.icon = QStringLiteral("magnifyingglass");
+    keywords.iconColor = theme::color(ColorRole::Purple);
+    keywords.placeholder = tr("productivity,tools,utility");
+    keywords.subtitle = tr("Optional • Help users discover your app");
+    keywords.characterLimit = 100;
+    keywords.additionalContent = keywordTips();
+    m_rows.append(new kit::TrackedEditableFieldRow(entity->keywords, keywords));
+    m_rows.last()->setObjectName(QStringLiteral("keywordsRow"));
+
+    kit::TrackedEditableFieldRow::Options promotional;
+    promotional.label = tr("Promotional Text");
+    promotional.icon = QStringLiteral("megaphone");
+    promotional.iconColor = theme::color(ColorRole::Orange);
+    promotional.placeholder = tr("Limited time offer! New features available...");
+    promotional.subtitle = tr("Optional • Appears above description, can be updated anytime");
+    promotional.characterLimit = 170;
+    m_rows.append(new kit::TrackedEditableFieldRow(entity->promotionalText, promotional));
+    m_rows.last()->setObjectName(QStringLiteral("promotionalTextRow"));
+
+    for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows))
+        rowLayout->addWidget(row);
+    rows->setEnabled(isEditMode);
+    column->addWidget(rows);
+    m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+}
+
+SupportContactSection::SupportContactSection(QString id, int displayOrder, QString title,
+                                             std::shared_ptr<SupportContact> supportContact)
+    : m_id(std::move(id))
+    , m_displayOrder(displayOrder)
+    , m_title(std::move(title))
+    , m_entity(std::move(supportContact))
+{
+}
+
+QWidget *SupportContactSection::makeView(bool canEdit) const
+{
+    return new kit::AppStoreContentSection(
+        QObject::tr("Support Contact 📞"), QObject::tr("Support URL and contact information for your app"),
+        QStringLiteral("phone.fill"), theme::color(ColorRole::Blue), new SupportContactView(m_entity.get(), canEdit));
+}
+
+SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new kit::SectionHeader(tr("Support & Contact"), QStringLiteral("questionmark.circle"),
+                                             theme::color(ColorRole::Blue)));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    kit::TrackedEditableFieldRow::Options support;
+    support.label = tr("Support URL");
+    support.icon = QStringLiteral("questionmark.circle");
+    support.iconColor = theme::color(ColorRole::Blue);
+    support.placeholder = QStringLiteral("https://www.example.com/support");
+    support.isRequired = true;
+    support.subtitle = tr("Required • Where users can get help with your app");
+    support.characterLimit = 1000;
+    auto *supportRow = new kit::TrackedEditableFieldRow(entity->supportURL, support);
+    supportRow->setObjectName(QStringLiteral("supportURLRow"));
+    rows->addWidget(supportRow);
+    kit::TrackedEditableFieldRow::Options marketing;
+    marketing.label = tr("Marketing URL");
+    marketing.icon = QStringLiteral("megaphone");
+    marketing.iconColor = theme::color(ColorRole::Green);
+    marketing.placeholder = QStringLiteral("https://www.example.com");
+    marketing.subtitle = tr("Optional • Your app's landing page or website");
+    marketing.characterLimit = 1000;
+    auto *marketingRow = new kit::TrackedEditableFieldRow(entity->marketingURL, marketing);
+    marketingRow->setObjectName(QStringLiteral("marketingURLRow"));
+    rows->addWidget(marketingRow);
+    column->addLayout(rows);
+    m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+}
+
+} // namespace tessaro

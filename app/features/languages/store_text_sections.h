@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app_store_section.h"
+#include "app_story_description.h"
+#include "support_contact.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tessaro {
+
+namespace kit {
+class TrackedEditableFieldRow;
+class TrackedFormContainer;
+} // namespace kit
+
+// The "App Story & Description" section: the store texts of the current
+// store language.
+class AppStoryDescriptionSection final : public AppStoreSection {
+public:
+    AppStoryDescriptionSection(QString id, int displayOrder, QString title,
+                               std::shared_ptr<AppStoryDescription> appStoryDescription);
+    QString id() const override { return m_id; }
+    int displayOrder() const override { return m_displayOrder; }
+    QString title() const override { return m_title; }
+    QWidget *makeView(bool canEdit) const override;
+    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
+
+private:
+    QString m_id;
+    int m_displayOrder;
+    QString m_title;
+    std::shared_ptr<AppStoryDescription> m_entity;
+};
+
+class AppStoryDescriptionView final : public QWidget {
+    Q_OBJECT
+public:
+    AppStoryDescriptionView(AppStoryDescription *entity, bool isEditMode, QWidget *parent = nullptr);
+    kit::TrackedFormContainer *formContainer() const { return m_form; }
+    QString headerTitle() const { return m_headerTitle; }
+    // The rows shown, in order ("App Description", "What's New", ...).
+    QList<kit::TrackedEditableFieldRow *> rows() const { return m_rows; }
+
+private:
+    kit::TrackedFormContainer *m_form;
+    QString m_headerTitle;
+    QList<kit::TrackedEditableFieldRow *> m_rows;
+};
+
+// The "Support & Contact" section: support and marketing URLs.
+class SupportContactSection final : public AppStoreSection {
+public:
+    SupportContactSection(QString id, int displayOrder, QString title, std::shared_ptr<SupportContact> supportContact);
+    QString id() const override { return m_id; }
+    int displayOrder() const override { return m_displayOrder; }
+    QString title() const override { return m_title; }
+    QWidget *makeView(bool canEdit) const override;
+    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
+
+private:
+    QString m_id;
+    int m_displayOrder;
+    QString m_title;
+    std::shared_ptr<SupportContact> m_entity;
+};
+
+class SupportContactView final : public QWidget {
+    Q_OBJECT
+public:
+    SupportContactView(SupportContact *entity, bool isEditMode, QWidget *parent = nullptr);
+    kit::TrackedFormContainer *formContainer() const { return m_form; }
+
+private:
+    kit::TrackedFormContainer *m_form;
+};
+
+} // namespace tessaro

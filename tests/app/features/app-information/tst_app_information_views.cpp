@@ -1,0 +1,255 @@
+#include "app_categories_entity.h"
+#include "app_details.h"
+#include "app_essentials_section.h"
+#include "app_information_fixture.h"
+#include "category_selector.h"
+#include "info_display_row.h"
+#include "store_text_sections.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_option_selector.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaro;
+
+namespace {
+
+AppStore::AppPtr makeApp(int versionCount, std::optional<QString> currentLocale, QString subtitle = {})
+{
+    QList<AppStore::AppStoreVersionPtr> versions;
+    for (int n = 0; n < versionCount; ++n)
+        versions.append(std::make_shared<AppStore::AppStoreVersion>(
+            QStringLiteral("v%1").arg(n), QStringLiteral("1.%1").arg(n), QStringLiteral("IOS"), std::nullopt,
+            QStringLiteral("PREPARE_FOR_SUBMISSION"), std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt));
+    auto info = std::make_shared<AppStore::AppInfo>(
+        QStringLiteral("info"),
+        QList<AppStore::AppInfoLocalization>{
+            {QStringLiteral("l-en"), QString(), subtitle, QStringLiteral("en-US"), std::nullopt, std::nullopt},
+            {QStringLiteral("l-de"), QStringLiteral("Ruhe"), QString(), QStringLiteral("de-DE"), std::nullopt,
+             std::nullopt}},
+        currentLocale, QStringLiteral("GAMES"), std::nullopt, std::nullopt, std::nullopt);
+    return std::make_shared<AppStore::App>(QStringLiteral("app"), QString(), QStringLiteral("com.app"),
+                                           QStringLiteral("SKU"), QStringLiteral("en-US"), std::nullopt, info,
+                                           versions.value(0), versions);
+}
+
+enum class Speed { slow, fast, instant };
+
+} // namespace
+
+class TstAppInformationViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCategorySelectorPicksThroughItsSheet()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        TrackedCategorySelector selector(QStringLiteral("PRIMARY CATEGORY"), entity.primaryCategory,
+                                         AppCategoryRegistry::allCategories(), true);
+        selector.show();
+        QCOMPARE(selector.shownName(), QStringLiteral("Games"));
+        QVERIFY(!selector.showsChangedMark());
+
+        selector.card()->click();
+        GenericCategorySelectorSheet *sheet = selector.sheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Select Main Category"));
+        QCOMPARE(sheet->cards().size(), 27);
+        QVERIFY(!sheet->searchBar()->clearButton()->isVisibleTo(sheet));
+
+        QTest::keyClicks(sheet->searchBar()->field(), QStringLiteral("DRINK"));
+        QTRY_COMPARE(sheet->cards().size(), 2);
+        QCOMPARE(sheet->cards().first()->text(), QStringLiteral("Not selected"));
+        QCOMPARE(sheet->cards().last()->text(), QStringLiteral("Food & Drink"));
+        sheet->searchBar()->field()->setText(QStringLiteral("zzz"));
+        QTRY_COMPARE(sheet->cards().size(), 1);
+        QVERIFY(sheet->showsEmptySearch());
+        sheet->searchBar()->clearButton()->click();
+        QTRY_COMPARE(sheet->cards().size(), 27);
+
+        // The close button changes nothing.
+        sheet->closeButton()->click();
+        QTRY_VERIFY(!selector.sheet());
+        QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("GAMES"));
+
+        selector.card()->click();
+        QTRY_VERIFY(selector.sheet());
+        sheet = selector.sheet();
+        for (GenericCategoryOptionCard *card : sheet->cards()) {
+            if (card->text() == QLatin1String("Food & Drink"))
+                card->click();
+        }
+        // Written at once; the sheet lingers a moment on the new choice.
+        QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("FOOD_AND_DRINK"));
+        QVERIFY(sheet->isVisible());
+        QTRY_VERIFY(!selector.sheet());
+        QCOMPARE(selector.shownName(), QStringLiteral("Food & Drink"));
+        QVERIFY(selector.showsChangedMark());
+
+        selector.card()->click();
+        QTRY_VERIFY(selector.sheet());
+        selector.sheet()->cards().first()->click();
+        QTRY_VERIFY(!selector.sheet());
+        QVERIFY(entity.primaryCategory.wrappedValue().isEmpty());
+        QCOMPARE(selector.shownName(), QStringLiteral("Not selected"));
+        QVERIFY(selector.showsValidationMark());
+        QCOMPARE(selector.validationText(), QStringLiteral("Primary category is required"));
+    }
+
+    void categoryDisplays()
+    {
+        CategoryDisplayView empty(QStringLiteral("Main Category"), AppCategoryRegistry::emptyCategory(), true);
+        QCOMPARE(empty.shownName(), QStringLiteral("Not selected"));
+        QVERIFY(!empty.showsDescription());
+        AppCategory bare = *AppCategoryRegistry::category(QStringLiteral("NEWS"));
+        bare.description.clear();
+        CategoryDisplayView noDescription(QStringLiteral("Second Category"), bare, false);
+        QCOMPARE(noDescription.shownName(), QStringLiteral("News"));
+        QVERIFY(!noDescription.showsDescription());
+    }
+
+    void theNameBlockFollowsTheStoreLanguage()
+    {
+        const auto app = makeApp(1, std::nullopt);
+        AppEssentials entity(app, std::make_unique<MockAppEssentialsRepository>());
+        AppNameSection editing(&entity, true);
+        QCOMPARE(editing.headerTitle(), QStringLiteral("App Name: English (United States)"));
+        QVERIFY(editing.nameRow() && editing.subtitleRow());
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QTRY_COMPARE(editing.headerTitle(), QStringLiteral("App Name: Deutsch (Deutschland)"));
+        QTRY_COMPARE(entity.appName.wrappedValue(), QStringLiteral("Ruhe"));
+        app->appInfo()->setCurrentLocale(QStringLiteral("zz-ZZ"));
+        QTRY_COMPARE(editing.headerTitle(), QStringLiteral("App Name: zz-ZZ"));
+    }
+
+    void readOnlyNamesAndSubtitles_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no subtitle") << QString() << 1;
+        QTest::newRow("one space") << " " << 2;
+    }
+
+    void readOnlyNamesAndSubtitles()
+    {
+        QFETCH(QString, subtitle);
+        QFETCH(int, rows);
+        // The app has no name in English and no catalogue name either.
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US"), subtitle),
+                             std::make_unique<MockAppEssentialsRepository>());
+        AppNameSection reading(&entity, false);
+        const auto displays = reading.findChildren<kit::InfoDisplayRow *>();
+        QCOMPARE(displays.size(), rows);
+        QVERIFY(!reading.nameRow());
+        const auto labels = displays.first()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *label) { return label->text() == QLatin1String("Not set"); }));
+    }
+
+    void storeTextRowsDependOnTheVersions_data()
+    {
+        QTest::addColumn<int>("versions");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no version") << 0 << 4;
+        QTest::newRow("first version") << 1 << 3;
+        QTest::newRow("later version") << 2 << 4;
+    }
+
+    void storeTextRowsDependOnTheVersions()
+    {
+        QFETCH(int, versions);
+        QFETCH(int, rows);
+        AppStoryDescription entity(makeApp(versions, QStringLiteral("de-DE")),
+                                   std::make_unique<MockAppStoryDescriptionRepository>());
+        AppStoryDescriptionView view(&entity, true);
+        QCOMPARE(view.rows().size(), rows);
+        QCOMPARE(view.headerTitle(), QStringLiteral("App Story Content: Deutsch (Deutschland)"));
+        AppStoryDescriptionView reading(&entity, false);
+        for (auto *row : reading.rows())
+            QVERIFY(!row->isEnabledTo(&reading));
+    }
+
+    void theOptionSelectorWritesTheChosenOption()
+    {
+        vantro::Tracked<Speed> speed(Speed::slow, {[](const Speed &value) {
+                                         return value == Speed::instant
+                                                    ? vantro::ValidationResult::invalid(
+                                                          vantro::ValidationSeverity::error, QStringLiteral("Too fast"),
+                                                          QStringLiteral("Pick another"))
+                                                    : vantro::ValidationResult::valid();
+                                     }});
+        TrackedOptionSelector selector(
+            QStringLiteral("SPEED"), speed, QList<Speed>{Speed::slow, Speed::fast},
+            TrackedOptionSelector::RowBuilder<Speed>([](const Speed &option, bool selected,
+                                                        std::function<void()> select) {
+                auto *button = new QPushButton(option == Speed::slow ? QStringLiteral("slow") : QStringLiteral("fast"));
+                button->setCheckable(true);
+                button->setChecked(selected);
+                QObject::connect(button, &QPushButton::clicked, button, [select] { select(); });
+                return button;
+            }));
+        selector.show();
+        const auto checked = [&selector] {
+            QStringList names;
+            for (QWidget *row : selector.rows())
+                if (static_cast<QPushButton *>(row)->isChecked())
+                    names.append(static_cast<QPushButton *>(row)->text());
+            return names;
+        };
+        QCOMPARE(checked(), QStringList{QStringLiteral("slow")});
+        QVERIFY(!selector.showsChangedMark());
+        static_cast<QPushButton *>(selector.rows().last())->click();
+        QCOMPARE(speed.wrappedValue(), Speed::fast);
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("fast")});
+        QVERIFY(selector.showsChangedMark());
+        QVERIFY(!selector.showsValidationRow());
+        static_cast<QPushButton *>(selector.rows().first())->click();
+        QTRY_VERIFY(!selector.showsChangedMark());
+        // A value outside the options selects no row and shows its problem.
+        speed.setWrappedValue(Speed::instant);
+        QTRY_VERIFY(checked().isEmpty());
+        QVERIFY(selector.showsValidationRow());
+        QCOMPARE(selector.validationText(), QStringLiteral("Too fast"));
+    }
+
+    void theCategoriesEntitySavesThroughTheService()
+    {
+        fixtures::AppInformationFixture asc;
+        QVERIFY(asc.start());
+        AppDetails details(QStringLiteral("app-1"), {}, {});
+        details.setPrimaryCategory(QStringLiteral("BOOKS"));
+        details.setSecondaryCategory(QStringLiteral("WEATHER"));
+        AppCategoriesEntity entity(QStringLiteral("info-next"), QStringLiteral("Categories"), asc.service);
+        entity.load(details);
+        // Books has no name in this entity's table: it shows the id, which its rule refuses.
+        QCOMPARE(entity.primaryCategory.wrappedValue(), QStringLiteral("BOOKS"));
+        QVERIFY(!entity.validationResult().isValid());
+        QCOMPARE(entity.secondaryCategory.wrappedValue(), QStringLiteral("Weather"));
+        QVERIFY(!entity.hasUnsavedChanges());
+
+        entity.primaryCategory.setWrappedValue(QStringLiteral(" Games "));
+        QVERIFY(entity.validationResult().isValid());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: primaryCategory"));
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        const auto info = asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
+        QCOMPARE(info->value("relationships")
+                     .toObject()
+                     .value("primaryCategory")
+                     .toObject()
+                     .value("data")
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 QStringLiteral("GAMES"));
+        asc.stop();
+    }
+};
+
+QTEST_MAIN(TstAppInformationViews)
+#include "tst_app_information_views.moc"

@@ -1,0 +1,338 @@
+#include "app_essentials.h"
+#include "app_information_fixture.h"
+#include "app_story_description.h"
+#include "service_errors.h"
+#include "support_contact.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+QList<fakes::RecordedRequest> writes(const fakes::FakeAscServer &server)
+{
+    QList<fakes::RecordedRequest> result;
+    for (const auto &request : server.requests()) {
+        if (request.method != QLatin1String("GET"))
+            result.append(request);
+    }
+    return result;
+}
+
+QJsonObject dataOf(const fakes::RecordedRequest &request)
+{
+    return request.body.toObject().value(QStringLiteral("data")).toObject();
+}
+
+} // namespace
+
+class TstSectionEntities : public QObject {
+    Q_OBJECT
+
+    fixtures::AppInformationFixture m_asc;
+    AppStore::AppPtr m_app;
+
+    std::unique_ptr<AppEssentials> essentials()
+    {
+        return std::make_unique<AppEssentials>(
+            m_app, std::make_unique<AppStoreConnectAppEssentialsRepository>(m_asc.provider));
+    }
+    std::unique_ptr<AppStoryDescription> story()
+    {
+        return std::make_unique<AppStoryDescription>(
+            m_app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(m_asc.provider));
+    }
+    std::unique_ptr<SupportContact> support()
+    {
+        return std::make_unique<SupportContact>(
+            m_app, std::make_unique<AppStoreConnectSupportContactRepository>(m_asc.provider));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_asc.start());
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        QCoreApplication::processEvents();
+        m_asc.server->clearRequests();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_asc.stop();
+    }
+
+    void essentialsLoadTheCurrentLanguage()
+    {
+        const auto entity = essentials();
+        QCOMPARE(entity->appName.wrappedValue(), QStringLiteral("Calm Notes"));
+        QCOMPARE(entity->subtitle.wrappedValue(), QStringLiteral("Write without noise"));
+        QCOMPARE(entity->primaryCategory.wrappedValue().apiID, QStringLiteral("BUSINESS"));
+        QCOMPARE(entity->secondaryCategory.wrappedValue().apiID, QStringLiteral("PRODUCTIVITY"));
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->changeDescription(), QStringLiteral("app essentials"));
+        QVERIFY(entity->entityId().startsWith(QStringLiteral("app_essentials_")));
+        QCOMPARE(entity->submissionApp(), m_app);
+    }
+
+    void essentialsSendOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("secondary");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString() << QStringList{}
+                                 << "app essentials";
+        QTest::newRow("subtitle") << QString() << "  Quiet writing " << QString() << QString()
+                                  << QStringList{"/v1/appInfoLocalizations/il-en"} << "subtitle";
+        QTest::newRow("secondary") << QString() << QString() << QString() << "GAMES"
+                                   << QStringList{"/v1/appInfos/info-next"} << "secondary category";
+        QTest::newRow("name and primary")
+            << "Calm Notes Pro" << QString() << "FOOD_AND_DRINK" << QString()
+            << QStringList{"/v1/appInfoLocalizations/il-en", "/v1/appInfos/info-next"} << "app name, primary category";
+    }
+
+    void essentialsSendOnlyWhatChanged()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, primary);
+        QFETCH(QString, secondary);
+        QFETCH(QStringList, paths);
+        QFETCH(QString, description);
+        const auto entity = essentials();
+        if (!name.isNull())
+            entity->appName.setWrappedValue(name);
+        if (!subtitle.isNull())
+            entity->subtitle.setWrappedValue(subtitle);
+        if (!primary.isNull())
+            entity->primaryCategory.setWrappedValue(*AppCategoryRegistry::category(primary));
+        if (!secondary.isNull())
+            entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(secondary));
+        QCOMPARE(entity->changeDescription(), description);
+
+        testing::waitFor(entity->saveChanges());
+
+        QStringList sent;
+        for (const auto &request : writes(*m_asc.server)) {
+            QCOMPARE(request.method, QStringLiteral("PATCH"));
+            sent.append(request.path);
+            const QJsonObject data = dataOf(request);
+            if (request.path.startsWith(QLatin1String("/v1/appInfoLocalizations"))) {
+                // Both texts, as typed.
+                QCOMPARE(data.value("attributes").toObject(),
+                         (QJsonObject{{"name", entity->appName.wrappedValue()},
+                                      {"subtitle", entity->subtitle.wrappedValue()}}));
+                QVERIFY(!data.contains("relationships"));
+            } else {
+                QVERIFY(!data.contains("attributes"));
+                const QJsonObject relationships = data.value("relationships").toObject();
+                QCOMPARE(relationships.contains("primaryCategory"), !primary.isNull());
+                QCOMPARE(relationships.contains("secondaryCategory"), !secondary.isNull());
+                QCOMPARE(relationships.size(), int(!primary.isNull()) + int(!secondary.isNull()));
+                const QString expected = primary.isNull() ? secondary : primary;
+                const QString key = primary.isNull() ? "secondaryCategory" : "primaryCategory";
+                QCOMPARE(relationships.value(key).toObject().value("data").toObject(),
+                         (QJsonObject{{"type", "appCategories"}, {"id", expected}}));
+            }
+        }
+        QCOMPARE(sent, paths);
+        QVERIFY(!entity->hasUnsavedChanges());
+        // The model holds what was sent.
+        QCOMPARE(m_app->displayName(), entity->appName.wrappedValue());
+        QCOMPARE(m_app->appInfo()->currentSubtitle(), entity->subtitle.wrappedValue());
+        QCOMPARE(m_app->appInfo()->primaryCategory(), std::optional(entity->primaryCategory.wrappedValue().apiID));
+        QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(entity->secondaryCategory.wrappedValue().apiID));
+    }
+
+    void essentialsRefuseWhatCannotBeStored_data()
+    {
+        QTest::addColumn<bool>("noLocalization");
+        QTest::addColumn<bool>("clearSecondary");
+        QTest::newRow("name without a localization of the store language") << true << false;
+        QTest::newRow("removed secondary category") << false << true;
+    }
+
+    void essentialsRefuseWhatCannotBeStored()
+    {
+        QFETCH(bool, noLocalization);
+        QFETCH(bool, clearSecondary);
+        if (noLocalization)
+            m_app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        QCoreApplication::processEvents();
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Another Name"));
+        entity->primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        if (clearSecondary)
+            entity->secondaryCategory.setWrappedValue(AppCategoryRegistry::emptyCategory());
+        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(entity->saveChanges()));
+        // Nothing half stored, nothing marked saved.
+        QVERIFY(writes(*m_asc.server).isEmpty());
+        QVERIFY(entity->appName.hasChanged());
+        QVERIFY(entity->primaryCategory.hasChanged());
+    }
+
+    void essentialsKeepChangesWhenTheServerRefuses()
+    {
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Calm Notes 2"));
+        entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfos/info-next"), 409);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->saveChanges()));
+        QCOMPARE(writes(*m_asc.server).size(), 2);
+        QVERIFY(entity->appName.hasChanged());
+        QVERIFY(entity->secondaryCategory.hasChanged());
+        QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("PRODUCTIVITY")));
+    }
+
+    void anEditTypedDuringTheSaveStaysAChange()
+    {
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Sent Name"));
+        m_asc.server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appInfoLocalizations"));
+        auto saving = entity->saveChanges();
+        entity->appName.setWrappedValue(QStringLiteral("Typed Later"));
+        testing::waitFor(std::move(saving));
+        QCOMPARE(entity->appName.originalValue(), QStringLiteral("Sent Name"));
+        QVERIFY(entity->appName.hasChanged());
+        QCOMPARE(m_app->displayName(), QStringLiteral("Sent Name"));
+    }
+
+    void discardAfterASaveShowsTheSavedValues()
+    {
+        const auto entity = essentials();
+        entity->subtitle.setWrappedValue(QStringLiteral("Saved subtitle"));
+        testing::waitFor(entity->saveChanges());
+        entity->subtitle.setWrappedValue(QStringLiteral("Unsaved"));
+        entity->discardChanges();
+        QCOMPARE(entity->subtitle.wrappedValue(), QStringLiteral("Saved subtitle"));
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    void storyTextsAreSentWithWhatsNewWhenItChanged_data()
+    {
+        QTest::addColumn<bool>("editWhatsNew");
+        QTest::newRow("what's new edited") << true;
+        QTest::newRow("what's new untouched") << false;
+    }
+
+    void storyTextsAreSentWithWhatsNewWhenItChanged()
+    {
+        QFETCH(bool, editWhatsNew);
+        const auto entity = story();
+        QCOMPARE(entity->entityId(), QStringLiteral("app-story-description-app-1"));
+        QCOMPARE(entity->description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        entity->keywords.setWrappedValue(QStringLiteral("notes,calm"));
+        if (editWhatsNew)
+            entity->whatsNew.setWrappedValue(QStringLiteral("Folders and tags"));
+
+        testing::waitFor(entity->saveChanges());
+
+        const auto sent = writes(*m_asc.server);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"));
+        QJsonObject attributes{{"description", "Notes that stay calm."},
+                               {"keywords", "notes,calm"},
+                               {"promotionalText", "Now with folders"}};
+        if (editWhatsNew)
+            attributes.insert("whatsNew", "Folders and tags");
+        QCOMPARE(dataOf(sent.first()).value("attributes").toObject(), attributes);
+        QVERIFY(!entity->hasUnsavedChanges());
+        const auto stored = m_app->currentVersionLocalization();
+        QCOMPARE(stored->keywords, std::optional(QStringLiteral("notes,calm")));
+        QCOMPARE(stored->whatsNew, std::optional(editWhatsNew ? QStringLiteral("Folders and tags") : "Fixes"));
+    }
+
+    void storeTextsWithoutALocalizationFailClearly()
+    {
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        const auto texts = story();
+        const auto urls = support();
+        texts->description.setWrappedValue(QStringLiteral("Des notes calmes."));
+        urls->supportURL.setWrappedValue(QStringLiteral("https://example.com/fr"));
+        QVERIFY_THROWS_EXCEPTION(MissingLocalizationError, testing::waitFor(texts->saveChanges()));
+        QVERIFY_THROWS_EXCEPTION(MissingLocalizationError, testing::waitFor(urls->saveChanges()));
+        QVERIFY(texts->hasUnsavedChanges());
+        QVERIFY(urls->hasUnsavedChanges());
+        QVERIFY(writes(*m_asc.server).isEmpty());
+    }
+
+    void supportURLs_data()
+    {
+        QTest::addColumn<QString>("supportURL");
+        QTest::addColumn<QString>("marketingURL");
+        QTest::addColumn<QJsonObject>("attributes");
+        QTest::addColumn<std::optional<QString>>("storedMarketing");
+        QTest::newRow("cleared marketing URL")
+            << QString() << ""
+            << QJsonObject{{"supportUrl", "https://example.com/support"}, {"marketingUrl", QJsonValue::Null}}
+            << std::optional<QString>();
+        QTest::newRow("padded addresses are sent trimmed")
+            << " https://help.example.com "
+            << "https://calm.example.com"
+            << QJsonObject{{"supportUrl", "https://help.example.com"}, {"marketingUrl", "https://calm.example.com"}}
+            << std::optional(QStringLiteral("https://calm.example.com"));
+    }
+
+    void supportURLs()
+    {
+        QFETCH(QString, supportURL);
+        QFETCH(QString, marketingURL);
+        QFETCH(QJsonObject, attributes);
+        QFETCH(std::optional<QString>, storedMarketing);
+        const auto entity = support();
+        QCOMPARE(entity->changeDescription(), QStringLiteral("support & contact"));
+        if (!supportURL.isNull())
+            entity->supportURL.setWrappedValue(supportURL);
+        entity->marketingURL.setWrappedValue(marketingURL);
+        QVERIFY(entity->validationResult().isValid());
+
+        testing::waitFor(entity->saveChanges());
+
+        const auto sent = writes(*m_asc.server);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(dataOf(sent.first()).value("attributes").toObject(), attributes);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(m_app->currentVersionLocalization()->marketingURL, storedMarketing);
+        // The server holds it too.
+        const auto resource = m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), "vl-en");
+        QCOMPARE(resource->value("attributes").toObject().value("marketingUrl").toString(),
+                 storedMarketing.value_or(QString()));
+    }
+
+    void aLanguageSwitchReloadsEveryEntityAndDropsEdits()
+    {
+        const auto names = essentials();
+        const auto texts = story();
+        const auto urls = support();
+        names->appName.setWrappedValue(QStringLiteral("Unsaved"));
+        texts->description.setWrappedValue(QStringLiteral("Unsaved description"));
+
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+
+        QTRY_COMPARE(names->appName.wrappedValue(), QStringLiteral("Ruhige Notizen"));
+        QCOMPARE(names->subtitle.wrappedValue(), QStringLiteral("Schreiben ohne Lärm"));
+        QTRY_COMPARE(texts->description.wrappedValue(), QStringLiteral("Notizen mit Ruhe."));
+        QCOMPARE(texts->whatsNew.wrappedValue(), QString());
+        QTRY_COMPARE(urls->supportURL.wrappedValue(), QStringLiteral("https://example.com/de/support"));
+        QCOMPARE(urls->marketingURL.wrappedValue(), QString());
+        for (const vantro::TrackableEntity *entity :
+             {static_cast<vantro::TrackableEntity *>(names.get()), static_cast<vantro::TrackableEntity *>(texts.get()),
+              static_cast<vantro::TrackableEntity *>(urls.get())})
+            QVERIFY(!entity->hasUnsavedChanges());
+
+        // A save now goes to the German localizations.
+        texts->keywords.setWrappedValue(QStringLiteral("notizen,ruhe,schreiben"));
+        testing::waitFor(texts->saveChanges());
+        QCOMPARE(writes(*m_asc.server).last().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+};
+
+QTEST_MAIN(TstSectionEntities)
+#include "tst_section_entities.moc"
