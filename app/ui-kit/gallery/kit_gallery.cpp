@@ -22,6 +22,7 @@
 #include "modern_section.h"
 #include "modern_status_row.h"
 #include "pending_changes_indicator.h"
+#include "readiness_page.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
 #include "theme.h"
@@ -35,6 +36,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -324,7 +326,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-2)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-3)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -335,7 +337,16 @@ int main(int argc, char *argv[])
     parser.addOption(pageOption);
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
+    QCommandLineOption sheetOption(QStringLiteral("open-sheet"),
+                                   QStringLiteral("Open a readiness sheet: v2, v2-warnings, v2-error, first, enhanced, "
+                                                  "enhanced-clear."),
+                                   QStringLiteral("name"));
+    QCommandLineOption grabOption(QStringLiteral("grab"),
+                                  QStringLiteral("Save the window (and an open sheet beside it) as PNG, then quit."),
+                                  QStringLiteral("file"));
     parser.addOption(failOption);
+    parser.addOption(sheetOption);
+    parser.addOption(grabOption);
     parser.process(app);
 
     QMainWindow window;
@@ -344,6 +355,7 @@ int main(int argc, char *argv[])
     tabs->addTab(fieldsPage(&window), QStringLiteral("Fields"));
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
+    tabs->addTab(scrolling(readiness_gallery::readinessPage(&window)), QStringLiteral("Readiness"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -358,6 +370,20 @@ int main(int argc, char *argv[])
         QTimer::singleShot(500, &window, [&window] {
             if (auto *form = window.findChild<TrackedFormContainer *>(QStringLiteral("failingForm")))
                 form->flow()->save();
+        });
+    }
+    QPointer<QWidget> sheet;
+    if (parser.isSet(sheetOption)) {
+        QTimer::singleShot(400, &window, [&window, &sheet, name = parser.value(sheetOption)] {
+            sheet = readiness_gallery::openReadinessSheet(name, &window);
+        });
+    }
+    if (parser.isSet(grabOption)) {
+        QTimer::singleShot(1500, &window, [&window, &sheet, file = parser.value(grabOption)] {
+            window.grab().save(file);
+            if (sheet)
+                sheet->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-sheet.png")));
+            QCoreApplication::quit();
         });
     }
     if (parser.isSet(quitOption))

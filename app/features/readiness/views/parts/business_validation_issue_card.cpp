@@ -141,8 +141,10 @@ BusinessValidationIssueCard::BusinessValidationIssueCard(ValidationResult valida
         divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::color(ColorRole::Separator).name()));
         column->addWidget(divider);
         auto *row = new QHBoxLayout;
-        row->addWidget(
-            kit::makeLabel(tr("Recommended Action:"), TextStyle::Caption, theme::color(ColorRole::SecondaryText)));
+        auto *recommended =
+            kit::makeLabel(tr("Recommended Action:"), TextStyle::Caption, theme::color(ColorRole::SecondaryText));
+        recommended->setWordWrap(false);
+        row->addWidget(recommended);
         row->addStretch(1);
         if (guidance.estimatedTime) {
             auto *time = readiness::makeCapsule(*guidance.estimatedTime, theme::color(ColorRole::SecondaryText),

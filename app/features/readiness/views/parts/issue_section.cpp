@@ -58,9 +58,11 @@ IssueSection::IssueSection(Values values, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
     auto *title = kit::makeLabel(m_values.title, TextStyle::Callout, theme::color(ColorRole::PrimaryText), nullptr,
                                  QFont::DemiBold);
     title->setObjectName(QStringLiteral("sectionTitle"));
+    title->setWordWrap(false);
     titleRow->addWidget(title);
     const QColor priorityColor = theme::color(issuePriorityColor(m_values.priority));
     auto *priority = readiness::makeCapsule(issuePriorityBadgeText(m_values.priority), priorityColor,

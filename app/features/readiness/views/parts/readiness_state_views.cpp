@@ -19,7 +19,8 @@ QVBoxLayout *stateLayout(kit::PanelWidget *panel)
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(16);
-    column->setAlignment(Qt::AlignCenter);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch(1);
     return column;
 }
 
@@ -35,6 +36,7 @@ AlternativeSubmissionReadinessLoadingViewV2::AlternativeSubmissionReadinessLoadi
                                 theme::color(ColorRole::SecondaryText));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
+    column->addStretch(1);
 }
 
 AlternativeSubmissionReadinessErrorViewV2::AlternativeSubmissionReadinessErrorViewV2(std::function<void()> onRetry,
@@ -63,6 +65,7 @@ AlternativeSubmissionReadinessErrorViewV2::AlternativeSubmissionReadinessErrorVi
                        " padding: 6px 14px; font-weight: 600; }")
             .arg(theme::color(ColorRole::Accent).name()));
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     connect(m_retry, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {
         if (onRetry)
             onRetry();
