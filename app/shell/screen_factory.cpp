@@ -4,11 +4,21 @@
 #include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
+#include "file_upload_view.h"
+#include "r2_manager.h"
+#include "r2_settings_view.h"
+#include "settings_store.h"
 
 namespace tessaro {
 
+struct ScreenFactory::ObjectStore {
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<R2Manager> manager;
+};
+
 ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
+    , m_objectStore(std::make_shared<ObjectStore>())
 {
 }
 
@@ -20,12 +30,23 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::appInformation: return new AppStoreInformationView(environment);
+    case SidebarItem::fileStorage:
+    case SidebarItem::r2Settings:
+        if (m_dependencies.secretStore) {
+            if (!m_objectStore->manager) {
+                m_objectStore->settings = std::make_unique<SettingsStore>();
+                m_objectStore->manager =
+                    std::make_unique<R2Manager>(*m_dependencies.secretStore, *m_objectStore->settings);
+            }
+            if (item == SidebarItem::fileStorage)
+                return new FileUploadView(*m_objectStore->manager);
+            return new R2SettingsView(*m_objectStore->manager);
+        }
+        return new FeaturePlaceholderPage(item);
     case SidebarItem::aiChat:
     case SidebarItem::screenshots:
     case SidebarItem::appReview:
     case SidebarItem::testFlight:
-    case SidebarItem::fileStorage:
-    case SidebarItem::r2Settings:
     case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);

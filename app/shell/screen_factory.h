@@ -3,6 +3,8 @@
 #include "environment_values.h"
 #include "sidebar_item.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace tessaro {
@@ -31,7 +33,11 @@ public:
     QWidget *operator()(SidebarItem item, const EnvironmentValues &environment) const;
 
 private:
+    struct ObjectStore;
     ScreenDependencies m_dependencies;
+    // The object store's settings model, shared by the file browser and the
+    // storage settings screen; made the first time either is shown.
+    std::shared_ptr<ObjectStore> m_objectStore;
 };
 
 } // namespace tessaro

@@ -3,7 +3,7 @@
 //   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
 //                 [--fail-load] [--quit-after <ms>]
 //                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
-//                 [--scroll <px>] [--screenshot <png> [--screenshot-after <ms>]]
+//                 [--scroll <px>] [--pick-category] [--screenshot <png> [--screenshot-after <ms>]]
 // The App Information options pick a version, type an app name, save it with the save prompt
 // (slowly, or failing), and grab the window into a PNG.
 #include "analytics_client.h"
@@ -15,6 +15,7 @@
 #include "application_setup.h"
 #include "application_state.h"
 #include "asc_request_provider.h"
+#include "category_selector.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -109,8 +111,10 @@ int main(int argc, char *argv[])
                                              QStringLiteral("ms"), QStringLiteral("2500"));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the App Information page."),
                                     QStringLiteral("px"));
+    const QCommandLineOption pickCategory(QStringLiteral("pick-category"),
+                                          QStringLiteral("Open the primary category's picker."));
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
-                       slowSave, failSave, scroll, screenshot, screenshotAfter});
+                       slowSave, failSave, scroll, pickCategory, screenshot, screenshotAfter});
     parser.process(application);
 
     // Icons: one that loads, one that fails.
@@ -261,12 +265,23 @@ int main(int argc, char *argv[])
             }
             if (parser.isSet(scroll) && screen->moduleFrame())
                 screen->moduleFrame()->page()->verticalScrollBar()->setValue(parser.value(scroll).toInt());
+            if (parser.isSet(pickCategory)) {
+                if (auto *selector =
+                        screen->findChild<TrackedCategorySelector *>(QStringLiteral("primaryCategorySelector")))
+                    selector->openSelector();
+            }
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });
         if (parser.isSet(screenshot)) {
             QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, [&] {
-                window.grab().save(parser.value(screenshot));
+                // An open sheet is a window of its own: grab it over the main window.
+                QPixmap shot = window.grab();
+                if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("categorySelectorSheet"))) {
+                    QPainter painter(&shot);
+                    painter.drawPixmap(sheet->mapTo(&window, QPoint(0, 0)), sheet->grab());
+                }
+                shot.save(parser.value(screenshot));
                 QCoreApplication::quit();
             });
         }

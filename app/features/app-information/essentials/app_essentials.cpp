@@ -202,6 +202,8 @@ QCoro::Task<void> AppEssentials::saveChanges()
 
     co_await repository->save(appInfoId, localizationId, changes);
 
+    // The store holds the values now, whether or not this entity still exists.
+    storeInModel(info, changes, localizationId);
     if (!self)
         co_return;
     // What was sent is saved; an edit typed meanwhile stays a change.
@@ -209,12 +211,11 @@ QCoro::Task<void> AppEssentials::saveChanges()
     subtitle.markSaved(changes.subtitle);
     primaryCategory.markSaved(changes.primaryCategory);
     secondaryCategory.markSaved(changes.secondaryCategory);
-    storeInModel(changes, localizationId);
 }
 
-void AppEssentials::storeInModel(const AppEssentialsChanges &sent, const std::optional<QString> &localizationId)
+void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
+                                 const std::optional<QString> &localizationId)
 {
-    const AppStore::AppInfoPtr info = m_app->appInfo();
     if (!info)
         return;
     if (sent.textsChanged() && localizationId) {

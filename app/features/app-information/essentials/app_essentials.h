@@ -96,7 +96,8 @@ public:
     vantro::Tracked<AppCategory> secondaryCategory;
 
 private:
-    void storeInModel(const AppEssentialsChanges &sent, const std::optional<QString> &localizationId);
+    static void storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
+                             const std::optional<QString> &localizationId);
 
     QString m_entityId;
     AppStore::AppPtr m_app;

@@ -303,6 +303,17 @@ private slots:
         QTRY_VERIFY(screen->moduleFrame() && !screen->moduleFrame()->savePrompt());
     }
 
+    void clearingTheSelectionGoesIdle()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        m_asc.state->setSelectedApp(nullptr);
+        QCOMPARE(screen->viewState(), View::ViewState::idle);
+        QVERIFY(!screen->loadedApp());
+        QTRY_VERIFY(!screen->moduleFrame());
+    }
+
     void readOnlySectionsGetNoEditors()
     {
         m_asc.select(QStringLiteral("app-2"));

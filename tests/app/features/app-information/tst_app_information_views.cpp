@@ -3,7 +3,9 @@
 #include "app_essentials_section.h"
 #include "app_information_fixture.h"
 #include "category_selector.h"
+#include "generic_module_view.h"
 #include "info_display_row.h"
+#include "readiness_slot.h"
 #include "store_text_sections.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_option_selector.h"
@@ -248,6 +250,61 @@ private slots:
                      .toString(),
                  QStringLiteral("GAMES"));
         asc.stop();
+    }
+
+    void theModuleFrameOffersWhatTheVersionAllows_data()
+    {
+        QTest::addColumn<bool>("allowSubmission");
+        QTest::addColumn<bool>("accessory");
+        QTest::addColumn<QString>("reviewState");
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<bool>("readiness");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("read only") << false << false << QString() << false << false << QString();
+        QTest::newRow("read only with accessory") << false << true << QString() << false << true << QString();
+        QTest::newRow("read only, review waiting")
+            << false << true << "WAITING_FOR_REVIEW" << false << true << "Cancel Review";
+        QTest::newRow("editable") << true << false << QString() << true << true << "Submit for Review";
+        QTest::newRow("editable with accessory") << true << true << QString() << true << true << "Submit for Review";
+    }
+
+    void theModuleFrameOffersWhatTheVersionAllows()
+    {
+        QFETCH(bool, allowSubmission);
+        QFETCH(bool, accessory);
+        QFETCH(QString, reviewState);
+        QFETCH(bool, prompt);
+        QFETCH(bool, readiness);
+        QFETCH(QString, button);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        values.content = new QWidget;
+        if (accessory)
+            values.submissionAccessory = new QPushButton(QStringLiteral("English"));
+        if (!reviewState.isEmpty())
+            values.currentReviewSubmission = AppStore::ReviewSubmissionInfo{
+                QStringLiteral("rs-1"), reviewState, QStringLiteral("IOS"), QDateTime::currentDateTimeUtc()};
+        values.allowSubmission = allowSubmission;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        QCOMPARE(frame.savePrompt() != nullptr, prompt);
+        QCOMPARE(frame.readinessElement() != nullptr, readiness);
+        if (!readiness)
+            return;
+        auto *element = qobject_cast<SubmitForReviewButton *>(frame.readinessElement());
+        QVERIFY(element);
+        QCOMPARE(element->button()->isVisibleTo(element), !button.isEmpty());
+        if (!button.isEmpty())
+            QCOMPARE(element->button()->text(), button);
+        // The bar sits in the bottom trailing corner, 16 from both edges.
+        QTRY_COMPARE(frame.floatingBar()->geometry().right(), frame.width() - 16 - 1);
+        QCOMPARE(frame.floatingBar()->geometry().bottom(), frame.height() - 16 - 1);
+        QCOMPARE(GenericModuleView::validationErrorsLine({}), QStringLiteral("Show validation errors: []"));
+        QCOMPARE(GenericModuleView::validationErrorsLine({QStringLiteral("A: x"), QStringLiteral("B: y")}),
+                 QStringLiteral("Show validation errors: [\"A: x\", \"B: y\"]"));
     }
 };
 

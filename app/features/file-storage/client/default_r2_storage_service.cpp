@@ -1,0 +1,482 @@
+#include "default_r2_storage_service.h"
+
+#include "console.h"
+#include "r2_request_signer.h"
+#include "r2_service_error.h"
+#include "r2_xml_parser.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+QString fileNameOf(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return QFileInfo(trimmed).fileName();
+}
+
+// Error documents of some stores echo the string to sign, the canonical
+// request and the signature they were given; none of that may reach a log.
+QString redactedBody(const QByteArray &body)
+{
+    static const QRegularExpression secretElements(
+        QStringLiteral("<(StringToSign|StringToSignBytes|CanonicalRequest|CanonicalRequestBytes|SignatureProvided|"
+                       "AWSAccessKeyId)>.*?</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString text = QString::fromUtf8(body);
+    text.replace(secretElements, QStringLiteral("<\\1>(redacted)</\\1>"));
+    return text;
+}
+
+QString storeFailureText(int status, const QByteArray &body)
+{
+    if (const auto error = parseStoreError(body)) {
+        if (!error->message.isEmpty() && !error->code.isEmpty())
+            return QStringLiteral("%1 (%2)").arg(error->message, error->code);
+        if (!error->code.isEmpty())
+            return error->code;
+    }
+    return QStringLiteral("The store answered with status %1").arg(status);
+}
+
+void refuseControlCharacters(const QString &value, const QString &what)
+{
+    if (containsControlCharacter(value))
+        throw R2ServiceError(R2ServiceError::Kind::invalidInput,
+                             QStringLiteral("%1 must not contain line breaks or control characters").arg(what));
+}
+
+void refuseUnsafeConfiguration(const R2Configuration &configuration)
+{
+    if (configuration.hasControlCharacters())
+        throw R2ServiceError(R2ServiceError::Kind::invalidInput,
+                             QStringLiteral("The settings must not contain line breaks or control characters"));
+}
+
+QString encodedListQuery(const std::optional<QString> &prefix, const std::optional<QString> &token, bool delimited)
+{
+    QStringList items;
+    if (prefix)
+        items << QStringLiteral("prefix=") + R2RequestSigner::uriEncode(*prefix);
+    if (token)
+        items << QStringLiteral("continuation-token=") + R2RequestSigner::uriEncode(*token);
+    if (delimited)
+        items << QStringLiteral("delimiter=%2F");
+    items << QStringLiteral("list-type=2");
+    return items.join(u'&');
+}
+
+} // namespace
+
+DefaultR2StorageService::DefaultR2StorageService(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+DefaultR2StorageService::~DefaultR2StorageService() = default;
+
+void DefaultR2StorageService::setConfiguration(std::optional<R2Configuration> configuration)
+{
+    if (m_configuration == configuration)
+        return;
+    m_configuration = std::move(configuration);
+    emit configurationChanged();
+}
+
+R2Configuration DefaultR2StorageService::requireConfiguration() const
+{
+    if (!m_configuration)
+        throw R2ServiceError(R2ServiceError::Kind::notConfigured);
+    refuseUnsafeConfiguration(*m_configuration);
+    return *m_configuration;
+}
+
+QUrl DefaultR2StorageService::makeUrl(const R2Configuration &configuration, const QString &key,
+                                      const QString &encodedQuery)
+{
+    QString text = R2RequestSigner::objectURL(configuration, key);
+    if (!encodedQuery.isEmpty())
+        text += u'?' + encodedQuery;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        throw R2ServiceError(R2ServiceError::Kind::invalidEndpoint);
+    return url;
+}
+
+QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2Request request, ProgressFn progress)
+{
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setTransferTimeout(kTimeoutMs);
+    for (const auto &[name, value] : request.headers())
+        networkRequest.setRawHeader(name, value);
+    const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
+    QNetworkReply *raw = nullptr;
+    if (method == "GET")
+        raw = m_network->get(networkRequest);
+    else if (method == "PUT")
+        raw = m_network->put(networkRequest, request.body);
+    else if (method == "DELETE")
+        raw = m_network->deleteResource(networkRequest);
+    else if (method == "HEAD")
+        raw = m_network->head(networkRequest);
+    else
+        raw = m_network->sendCustomRequest(networkRequest, method, request.body);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    if (progress) {
+        connect(raw, &QNetworkReply::uploadProgress, this,
+                [progress](qint64 sent, qint64 total) { progress(sent, total); });
+    }
+    co_await raw;
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw R2TransportError(raw->errorString());
+    co_return Response{status.toInt(), raw->readAll()};
+}
+
+R2ListingResult DefaultR2StorageService::parseListResponse(const QByteArray &body) const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(body);
+    if (decoder.hasError())
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Invalid response data"));
+    console::print(QStringLiteral("📄 Raw XML Response:"));
+    console::print(body.size() <= kLoggedBodyLimit ? redactedBody(body)
+                                                   : QStringLiteral("(%1 bytes)").arg(body.size()));
+    Q_UNUSED(decoded);
+    return R2XMLParser().parse(body);
+}
+
+QCoro::Task<R2ListingResult> DefaultR2StorageService::listFiles(std::optional<QString> prefix,
+                                                                std::optional<QString> continuationToken)
+{
+    const R2Configuration configuration = requireConfiguration();
+    console::print(QStringLiteral("📂 Listing files with prefix: ") + prefix.value_or(QStringLiteral("nil")));
+    try {
+        R2Request request;
+        request.method = "GET";
+        request.url = makeUrl(configuration, {}, encodedListQuery(prefix, continuationToken, true));
+        R2RequestSigner::signRequest(request, configuration);
+        const Response response = co_await send(std::move(request));
+        // A refused signature, a missing bucket or a denied listing answers
+        // with an error document: that is a failure, never an empty folder.
+        if (response.status < 200 || response.status > 299 || parseStoreError(response.body))
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 storeFailureText(response.status, response.body));
+        R2ListingResult result = parseListResponse(response.body);
+        console::print(QStringLiteral("✅ Successfully listed %1 items").arg(result.files.size()));
+        co_return result;
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Failed to list files: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+QCoro::Task<QStringList> DefaultR2StorageService::listAllKeys(QString prefix)
+{
+    const R2Configuration configuration = requireConfiguration();
+    QStringList keys;
+    std::optional<QString> token;
+    do {
+        R2Request request;
+        request.method = "GET";
+        request.url = makeUrl(configuration, {}, encodedListQuery(prefix, token, false));
+        R2RequestSigner::signRequest(request, configuration);
+        const Response response = co_await send(std::move(request));
+        if (response.status < 200 || response.status > 299 || parseStoreError(response.body))
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 storeFailureText(response.status, response.body));
+        const R2ListingResult page = R2XMLParser().parse(response.body);
+        for (const R2FileItem &item : page.files)
+            keys.append(item.key);
+        token = page.isTruncated ? page.continuationToken : std::nullopt;
+    } while (token);
+    co_return keys;
+}
+
+QUuid DefaultR2StorageService::appendRecord(const QString &fileName, qint64 totalBytes)
+{
+    UploadProgress record;
+    record.id = QUuid::createUuid();
+    record.fileName = fileName;
+    record.totalBytes = totalBytes;
+    m_uploadProgresses.append(record);
+    emit uploadProgressesChanged();
+    return record.id;
+}
+
+void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change)
+{
+    for (UploadProgress &record : m_uploadProgresses) {
+        if (record.id == id) {
+            change(record);
+            emit uploadProgressesChanged();
+            return;
+        }
+    }
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString localPath, QString key)
+{
+    const R2Configuration configuration = requireConfiguration();
+    refuseControlCharacters(key, QStringLiteral("Object names"));
+    const QString fileName = fileNameOf(localPath);
+    console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
+
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
+                             QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
+                             QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    file.close();
+
+    const QUuid record = appendRecord(fileName, bytes.size());
+    try {
+        R2Request request;
+        request.method = "PUT";
+        request.url = makeUrl(configuration, key);
+        request.body = bytes;
+        request.setHeader("Content-Type", "application/octet-stream");
+        request.setHeader("Content-Length", QByteArray::number(bytes.size()));
+        R2RequestSigner::signRequest(request, configuration);
+        ProgressFn onProgress = [this, record](qint64 sent, qint64) {
+            updateRecord(record, [sent](UploadProgress &progress) {
+                progress.uploadedBytes = std::min(sent, progress.totalBytes);
+            });
+        };
+        const Response response = co_await send(std::move(request), std::move(onProgress));
+        if (response.status != 200)
+            throw R2ServiceError(R2ServiceError::Kind::uploadFailed, QStringLiteral("Upload failed with status code"));
+    } catch (const std::exception &error) {
+        const QString description = QString::fromUtf8(error.what());
+        updateRecord(record, [&description](UploadProgress &progress) {
+            progress.uploadedBytes = 0;
+            progress.isCompleted = false;
+            progress.error = description;
+        });
+        console::print(QStringLiteral("❌ Upload failed: ") + description);
+        throw;
+    }
+    updateRecord(record, [](UploadProgress &progress) {
+        progress.uploadedBytes = progress.totalBytes;
+        progress.isCompleted = true;
+        progress.error.reset();
+    });
+    console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
+    co_return R2OperationResult{true, QStringLiteral("File uploaded successfully"), {}};
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
+{
+    const QString folderName = fileNameOf(localPath);
+    console::print(QStringLiteral("📁⬆️ Uploading folder: ") + folderName);
+    const QDir root(localPath);
+    QStringList files;
+    QDirIterator walker(localPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+    while (walker.hasNext()) {
+        walker.next();
+        const QFileInfo info = walker.fileInfo();
+        if (info.isFile() && !info.isSymLink())
+            files.append(info.filePath());
+    }
+    files.sort();
+
+    int uploaded = 0;
+    QStringList failed;
+    for (const QString &path : files) {
+        const QString relative = root.relativeFilePath(path);
+        const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
+        try {
+            co_await uploadFile(path, key);
+            ++uploaded;
+        } catch (const std::exception &) {
+            failed.append(relative);
+            console::print(QStringLiteral("❌ Failed to upload file in folder: ") + fileNameOf(path));
+        }
+    }
+    const QString message = QStringLiteral("Uploaded %1 files with %2 errors").arg(uploaded).arg(failed.size());
+    console::print(QStringLiteral("✅ Folder upload completed: ") + message);
+    QVariantMap data{{QStringLiteral("uploaded"), uploaded}, {QStringLiteral("errors"), int(failed.size())}};
+    if (!failed.isEmpty())
+        data.insert(QStringLiteral("failed"), failed);
+    co_return R2OperationResult{failed.isEmpty(), message, data};
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::createFolder(QString name, QString parentPath)
+{
+    console::print(QStringLiteral("📁➕ Creating folder: %1 in path: %2").arg(name, parentPath));
+    if (!m_configuration)
+        throw R2ServiceError(R2ServiceError::Kind::invalidEndpoint);
+    const R2Configuration configuration = requireConfiguration();
+    refuseControlCharacters(name, QStringLiteral("Folder names"));
+    const QString key = parentPath.isEmpty() ? name + u'/' : parentPath + u'/' + name + u'/';
+    try {
+        R2Request request;
+        request.method = "PUT";
+        request.url = makeUrl(configuration, key);
+        request.setHeader("Content-Type", "application/x-directory");
+        request.setHeader("Content-Length", "0");
+        R2RequestSigner::signRequest(request, configuration);
+        const Response response = co_await send(std::move(request));
+        if (response.status != 200)
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to create folder"));
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Failed to create folder: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
+    console::print(QStringLiteral("✅ Successfully created folder: ") + name);
+    co_return R2OperationResult{true, QStringLiteral("Folder created successfully"), {}};
+}
+
+QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
+{
+    const R2Configuration configuration = requireConfiguration();
+    R2Request request;
+    request.method = "HEAD";
+    request.url = makeUrl(configuration, key);
+    R2RequestSigner::signRequest(request, configuration);
+    const Response response = co_await send(std::move(request));
+    const int status = response.status;
+    if (status != 200 && status != 404) {
+        const QString message = QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status);
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed, message);
+    }
+    co_return status == 200;
+}
+
+QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString destinationKey)
+{
+    const R2Configuration configuration = requireConfiguration();
+    R2Request request;
+    request.method = "PUT";
+    request.url = makeUrl(configuration, destinationKey);
+    const QString source = u'/' + R2RequestSigner::encodeKeyPath(configuration.bucketName) + u'/' +
+                           R2RequestSigner::encodeKeyPath(sourceKey);
+    request.setHeader("x-amz-copy-source", source.toUtf8());
+    R2RequestSigner::signRequest(request, configuration);
+    const Response response = co_await send(std::move(request));
+    // A copy can fail after the store has sent 200: the error then arrives in
+    // the body, and only a CopyObjectResult means the copy exists.
+    if (response.status != 200 || parseStoreError(response.body))
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to copy file"));
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKey, QString newKey)
+{
+    console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
+    refuseControlCharacters(newKey, QStringLiteral("Object names"));
+    // Copying onto an existing object would replace it, and renaming a key to
+    // itself would copy it onto itself and then delete it.
+    const bool taken = co_await objectExists(newKey);
+    if (taken)
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                             QStringLiteral("An object named %1 already exists").arg(newKey));
+    co_await copyObject(oldKey, newKey);
+    co_await deleteFile(oldKey);
+    console::print(QStringLiteral("✅ Successfully renamed file"));
+    co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFile(QString key)
+{
+    const R2Configuration configuration = requireConfiguration();
+    console::print(QStringLiteral("🗑️ Deleting file: ") + key);
+    try {
+        R2Request request;
+        request.method = "DELETE";
+        request.url = makeUrl(configuration, key);
+        R2RequestSigner::signRequest(request, configuration);
+        const Response response = co_await send(std::move(request));
+        if (response.status != 204)
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to delete file"));
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Failed to delete file: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
+    console::print(QStringLiteral("✅ Successfully deleted file: ") + key);
+    co_return R2OperationResult{true, QStringLiteral("File deleted successfully"), {}};
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString folderKey)
+{
+    QStringList keys = co_await listAllKeys(folderKey);
+    // The contents first, the marker last: a failure part way leaves the
+    // folder visible with what is still in it.
+    keys.removeAll(folderKey);
+    int deleted = 0;
+    for (const QString &key : std::as_const(keys)) {
+        co_await deleteFile(key);
+        ++deleted;
+    }
+    const bool hasMarker = co_await objectExists(folderKey);
+    if (hasMarker) {
+        co_await deleteFile(folderKey);
+        ++deleted;
+    }
+    co_return R2OperationResult{true, QStringLiteral("Deleted %1 objects").arg(deleted), deleted};
+}
+
+QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)
+{
+    console::print(QStringLiteral("🔗 Testing R2 connection to endpoint: ") + configuration.endpoint);
+    refuseUnsafeConfiguration(configuration);
+    const QUrl url = makeUrl(configuration, {}, QStringLiteral("list-type=2&max-keys=1"));
+    R2Request request;
+    request.method = "GET";
+    request.url = url;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    request.setHeader("Date", R2RequestSigner::headerDate(now).toLatin1());
+    request.setHeader("x-amz-date", R2RequestSigner::amzDate(now).toLatin1());
+    request.setHeader("Host", R2RequestSigner::hostHeader(url).toUtf8());
+    request.setHeader("x-amz-content-sha256", R2RequestSigner::kUnsignedPayload);
+    request.setHeader("Authorization", R2RequestSigner::authorizationHeader(request, configuration, now).toUtf8());
+    Response response;
+    try {
+        response = co_await send(std::move(request));
+    } catch (const R2TransportError &error) {
+        const QString description = QString::fromUtf8(error.what());
+        console::print(QStringLiteral("❌ Connection test failed: ") + description);
+        throw R2ServiceError(R2ServiceError::Kind::connectionFailed, description);
+    }
+    const bool success = response.status >= 200 && response.status <= 299;
+    console::print(QStringLiteral("✅ Connection test result: %1 (Status: %2)")
+                       .arg(success ? QStringLiteral("Success") : QStringLiteral("Failed"))
+                       .arg(response.status));
+    if (!success) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString decoded = decoder.decode(response.body);
+        console::print(QStringLiteral("❌ Response body: ") +
+                       (decoder.hasError() ? QStringLiteral("No body") : redactedBody(response.body)));
+        Q_UNUSED(decoded);
+    }
+    co_return success;
+}
+
+} // namespace tessaro

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "r2_request.h"
+#include "r2_storage_service.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace tessaro {
+
+// The store client over HTTP(S): one request per step, each signed with AWS
+// Signature V4, listings read by R2XMLParser. Lives on the main thread; its
+// operations run as coroutines there, so the upload records change in order.
+class DefaultR2StorageService final : public QObject, public R2StorageService {
+    Q_OBJECT
+public:
+    explicit DefaultR2StorageService(QObject *parent = nullptr);
+    ~DefaultR2StorageService() override;
+
+    std::optional<R2Configuration> configuration() const { return m_configuration; }
+    void setConfiguration(std::optional<R2Configuration> configuration);
+
+    QCoro::Task<R2ListingResult> listFiles(std::optional<QString> prefix,
+                                           std::optional<QString> continuationToken) override;
+    // Every key under `prefix` at any depth, all pages followed; the folder
+    // deletion counts and removes these.
+    QCoro::Task<QStringList> listAllKeys(QString prefix);
+    QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
+    QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
+    QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
+    QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
+    QCoro::Task<R2OperationResult> deleteFile(QString key) override;
+    // Deletes every object under `folderKey` (ending in "/"), its marker too.
+    // Stops at the first failure; `data` holds the number deleted.
+    QCoro::Task<R2OperationResult> deleteFolder(QString folderKey);
+    QCoro::Task<bool> testConnection(R2Configuration configuration) override;
+    QList<UploadProgress> uploadProgresses() const override { return m_uploadProgresses; }
+
+    QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
+    // HEAD of the key: true on 200, false on 404; anything else fails.
+    QCoro::Task<bool> objectExists(QString key);
+    R2ListingResult parseListResponse(const QByteArray &body) const;
+
+signals:
+    void uploadProgressesChanged();
+    void configurationChanged();
+
+private:
+    struct Response {
+        int status = 0;
+        QByteArray body;
+    };
+    using ProgressFn = std::function<void(qint64 sent, qint64 total)>;
+
+    R2Configuration requireConfiguration() const;
+    // Parses the object URL (with optional encoded query) or throws invalidEndpoint.
+    static QUrl makeUrl(const R2Configuration &configuration, const QString &key, const QString &encodedQuery = {});
+    QCoro::Task<Response> send(R2Request request, ProgressFn progress = {});
+
+    QUuid appendRecord(const QString &fileName, qint64 totalBytes);
+    void updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change);
+
+    QNetworkAccessManager *m_network;
+    std::optional<R2Configuration> m_configuration;
+    QList<UploadProgress> m_uploadProgresses;
+};
+
+} // namespace tessaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tessaro {
+
+// A failure of the object store's operations. what() is the fixed English
+// description the screens show.
+class R2ServiceError : public std::runtime_error {
+public:
+    enum class Kind {
+        connectionFailed, // "Connection failed: " + message
+        uploadFailed,     // "Upload failed: " + message
+        operationFailed,  // "Operation failed: " + message
+        notConfigured,    // "R2 service is not configured"
+        invalidEndpoint,  // "Invalid R2 endpoint URL"
+        invalidInput,     // "Invalid input: " + message
+    };
+
+    explicit R2ServiceError(Kind kind, QString message = {});
+
+    Kind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+    QString errorDescription() const;
+
+    static QString describe(Kind kind, const QString &message);
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+// No HTTP response at all (unreachable host, timeout, refused TLS): carries the
+// network layer's own description.
+class R2TransportError : public std::runtime_error {
+public:
+    explicit R2TransportError(const QString &description)
+        : std::runtime_error(description.toStdString())
+    {
+    }
+};
+
+} // namespace tessaro

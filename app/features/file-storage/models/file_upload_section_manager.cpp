@@ -1,0 +1,375 @@
+#include "file_upload_section_manager.h"
+
+#include "console.h"
+#include "r2_manager.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+QString describe(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QString localName(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return QFileInfo(trimmed).fileName();
+}
+
+QStringList nonEmptyParts(const QString &path)
+{
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Counts an action as running for as long as it is alive.
+class FileUploadSectionManager::Running {
+public:
+    explicit Running(FileUploadSectionManager &manager)
+        : m_manager(manager)
+    {
+        ++m_manager.m_running;
+    }
+    ~Running()
+    {
+        if (--m_manager.m_running == 0 && m_manager.m_released)
+            m_manager.deleteLater();
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    FileUploadSectionManager &m_manager;
+};
+
+void FileUploadSectionManager::releaseWhenIdle()
+{
+    setParent(nullptr);
+    m_released = true;
+    if (m_running == 0)
+        deleteLater();
+}
+
+FileUploadSectionManager::FileUploadSectionManager(R2Manager &sharedManager, QObject *parent)
+    : QObject(parent)
+    , m_sharedManager(sharedManager)
+{
+    // Bars move while a file is sent, not only once the batch is over.
+    connect(&m_sharedManager.r2Service(), &DefaultR2StorageService::uploadProgressesChanged, this,
+            &FileUploadSectionManager::refreshUploadProgress);
+}
+
+void FileUploadSectionManager::setCurrentPath(const QString &path)
+{
+    m_currentPath = nonEmptyParts(path).join(u'/');
+    emit changed();
+}
+
+void FileUploadSectionManager::clearErrorMessage()
+{
+    m_errorMessage.reset();
+    emit changed();
+}
+
+QString FileUploadSectionManager::currentFolderName() const
+{
+    if (m_currentPath.isEmpty())
+        return QStringLiteral("Root");
+    const QStringList parts = nonEmptyParts(m_currentPath);
+    return parts.isEmpty() ? QStringLiteral("Unknown") : parts.last();
+}
+
+QStringList FileUploadSectionManager::pathComponents() const
+{
+    return QStringList{QStringLiteral("Root")} + nonEmptyParts(m_currentPath);
+}
+
+QString FileUploadSectionManager::pathForComponent(int index) const
+{
+    return nonEmptyParts(m_currentPath).mid(0, std::max(index, 0)).join(u'/');
+}
+
+QString FileUploadSectionManager::childKey(const QString &name) const
+{
+    return m_currentPath.isEmpty() ? name : m_currentPath + u'/' + name;
+}
+
+void FileUploadSectionManager::fail(const QString &message, const QString &logLine)
+{
+    m_errorMessage = message;
+    console::print(logLine);
+    emit changed();
+}
+
+QCoro::Task<void> FileUploadSectionManager::loadFiles()
+{
+    const Running running(*this);
+    m_sharedManager.configureService();
+    const quint64 generation = ++m_generation;
+    m_isLoading = true;
+    m_errorMessage.reset();
+    emit changed();
+
+    const std::optional<QString> prefix =
+        m_currentPath.isEmpty() ? std::nullopt : std::optional<QString>(m_currentPath + u'/');
+    QList<R2FileItem> files;
+    QStringList prefixes;
+    try {
+        std::optional<QString> token;
+        do {
+            const R2ListingResult page = co_await m_sharedManager.r2Service().listFiles(prefix, token);
+            if (generation != m_generation)
+                co_return;
+            for (const R2FileItem &item : page.files) {
+                // The folder's own marker is the folder, not an entry of it.
+                if (prefix && item.key == *prefix)
+                    continue;
+                files.append(item);
+            }
+            for (const QString &common : page.commonPrefixes) {
+                if (!prefixes.contains(common))
+                    prefixes.append(common);
+            }
+            token = page.isTruncated ? page.continuationToken : std::nullopt;
+        } while (token);
+    } catch (const std::exception &error) {
+        if (generation != m_generation)
+            co_return;
+        m_isLoading = false;
+        fail(describe(error), QStringLiteral("❌ Failed to load files: ") + describe(error));
+        co_return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString &common : std::as_const(prefixes)) {
+        // An object whose key ends in "/" is the same folder as its prefix.
+        const bool listed =
+            std::any_of(files.cbegin(), files.cend(), [&common](const R2FileItem &item) { return item.key == common; });
+        if (listed)
+            continue;
+        R2FileItem folder;
+        folder.id = QUuid::createUuid();
+        folder.key = common;
+        folder.name = displayName(common);
+        folder.lastModified = now;
+        folder.isFolder = true;
+        files.append(folder);
+    }
+    m_files = files;
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<void> FileUploadSectionManager::navigateUp()
+{
+    const Running running(*this);
+    if (m_currentPath.isEmpty())
+        co_return;
+    QStringList parts = nonEmptyParts(m_currentPath);
+    parts.removeLast();
+    setCurrentPath(parts.join(u'/'));
+    co_await loadFiles();
+}
+
+QCoro::Task<void> FileUploadSectionManager::openFolder(R2FileItem folder)
+{
+    const Running running(*this);
+    setCurrentPath(folder.key);
+    co_await loadFiles();
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
+{
+    const Running running(*this);
+    const QString name = localName(localPath);
+    try {
+        co_await m_sharedManager.r2Service().uploadFile(localPath, childKey(name));
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to upload %1: %2").arg(name, describe(error)),
+             QStringLiteral("❌ Upload failed: ") + describe(error));
+        co_return;
+    }
+    console::print(QStringLiteral("✅ Successfully uploaded: ") + name);
+    refreshUploadProgress();
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
+{
+    const Running running(*this);
+    // One at a time, in the order given; a failure does not stop the batch.
+    for (const QString &path : std::as_const(localPaths))
+        co_await uploadFile(path);
+    refreshUploadProgress();
+    co_await loadFiles();
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
+{
+    const Running running(*this);
+    const QString name = localName(localPath);
+    R2OperationResult result;
+    try {
+        result = co_await m_sharedManager.r2Service().uploadFolder(localPath, childKey(name));
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to upload folder %1: %2").arg(name, describe(error)),
+             QStringLiteral("❌ Folder upload failed: ") + describe(error));
+        co_return;
+    }
+    console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
+    refreshUploadProgress();
+    co_await loadFiles();
+    // Files that could not be sent are named after the reload, which would
+    // otherwise clear the message at its start.
+    const QStringList failed = result.data.toMap().value(QStringLiteral("failed")).toStringList();
+    if (!failed.isEmpty()) {
+        fail(QStringLiteral("Failed to upload folder %1: %2. Not uploaded: %3")
+                 .arg(name, result.message, failed.join(QStringLiteral(", "))),
+             QStringLiteral("❌ Folder upload failed: ") + result.message);
+    }
+}
+
+QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
+{
+    const Running running(*this);
+    if (name.isEmpty())
+        co_return;
+    try {
+        co_await m_sharedManager.r2Service().createFolder(name, m_currentPath);
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to create folder %1: %2").arg(name, describe(error)),
+             QStringLiteral("❌ Create folder failed: ") + describe(error));
+        co_return;
+    }
+    console::print(QStringLiteral("✅ Successfully created folder: ") + name);
+    co_await loadFiles();
+}
+
+QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newName)
+{
+    const Running running(*this);
+    if (newName.isEmpty())
+        co_return;
+    QStringList parts = nonEmptyParts(key);
+    QString newKey;
+    if (parts.size() < 2) {
+        newKey = childKey(newName);
+    } else {
+        parts.removeLast();
+        newKey = parts.join(u'/') + u'/' + newName;
+    }
+    try {
+        co_await m_sharedManager.r2Service().renameFile(key, newKey);
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to rename file: ") + describe(error),
+             QStringLiteral("❌ Rename failed: ") + describe(error));
+        co_return;
+    }
+    console::print(QStringLiteral("✅ Successfully renamed file: %1 -> %2").arg(key, newKey));
+    co_await loadFiles();
+}
+
+QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
+{
+    const Running running(*this);
+    try {
+        co_await m_sharedManager.r2Service().deleteFile(key);
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to delete file: ") + describe(error),
+             QStringLiteral("❌ Delete failed: ") + describe(error));
+        co_return;
+    }
+    console::print(QStringLiteral("✅ Successfully deleted file: ") + key);
+    co_await loadFiles();
+}
+
+QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents(QString folderKey)
+{
+    const Running running(*this);
+    try {
+        QStringList keys = co_await m_sharedManager.r2Service().listAllKeys(folderKey);
+        keys.removeAll(folderKey);
+        co_return keys;
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to delete folder: ") + describe(error),
+             QStringLiteral("❌ Delete failed: ") + describe(error));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
+{
+    const Running running(*this);
+    std::optional<QString> failure;
+    try {
+        co_await m_sharedManager.r2Service().deleteFolder(folderKey);
+    } catch (const std::exception &error) {
+        failure = describe(error);
+    }
+    if (!failure)
+        console::print(QStringLiteral("✅ Successfully deleted file: ") + folderKey);
+    // Reload either way: after a failure part of the folder may be gone.
+    co_await loadFiles();
+    if (failure) {
+        fail(QStringLiteral("Failed to delete folder: ") + *failure, QStringLiteral("❌ Delete failed: ") + *failure);
+    }
+}
+
+void FileUploadSectionManager::refreshUploadProgress()
+{
+    m_uploadProgress = m_sharedManager.r2Service().uploadProgresses();
+    m_isUploading = std::any_of(m_uploadProgress.cbegin(), m_uploadProgress.cend(),
+                                [](const UploadProgress &record) { return !record.isCompleted; });
+    emit changed();
+}
+
+bool FileUploadSectionManager::compareFiles(const R2FileItem &first, const R2FileItem &second) const
+{
+    switch (m_sortOption) {
+    case FileSortOption::name: {
+        const int order = QString::localeAwareCompare(first.name.toLower(), second.name.toLower());
+        if (order == 0)
+            return false;
+        return m_isAscending ? order < 0 : order > 0;
+    }
+    case FileSortOption::type: {
+        const int a = int(first.kind());
+        const int b = int(second.kind());
+        if (a != b)
+            return m_isAscending ? a < b : b < a;
+        return QString::localeAwareCompare(first.name.toLower(), second.name.toLower()) < 0;
+    }
+    case FileSortOption::size: return m_isAscending ? first.size < second.size : second.size < first.size;
+    case FileSortOption::dateModified:
+        return m_isAscending ? first.lastModified < second.lastModified : second.lastModified < first.lastModified;
+    }
+    return false;
+}
+
+QList<R2FileItem> FileUploadSectionManager::sortedFiles() const
+{
+    QList<R2FileItem> sorted = m_files;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [this](const R2FileItem &a, const R2FileItem &b) { return compareFiles(a, b); });
+    return sorted;
+}
+
+void FileUploadSectionManager::setSortOption(FileSortOption option)
+{
+    if (option == m_sortOption) {
+        m_isAscending = !m_isAscending;
+    } else {
+        m_sortOption = option;
+        m_isAscending = true;
+    }
+    emit changed();
+}
+
+} // namespace tessaro

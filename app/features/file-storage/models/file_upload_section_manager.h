@@ -1,0 +1,97 @@
+#pragma once
+
+#include "file_sort_option.h"
+#include "r2_file_item.h"
+#include "upload_progress.h"
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace tessaro {
+
+class R2Manager;
+
+// The state and actions behind the file browser: the open folder, its
+// entries, the running listing, the last error, the upload records and the
+// sort order. Actions never throw: a failure ends in errorMessage() and a log
+// line. Every field change emits changed().
+class FileUploadSectionManager : public QObject {
+    Q_OBJECT
+public:
+    explicit FileUploadSectionManager(R2Manager &sharedManager, QObject *parent = nullptr);
+
+    const QList<R2FileItem> &files() const { return m_files; }
+    // The open folder's key without a trailing "/"; empty at the bucket's root.
+    const QString &currentPath() const { return m_currentPath; }
+    void setCurrentPath(const QString &path);
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    void clearErrorMessage();
+    const QList<UploadProgress> &uploadProgress() const { return m_uploadProgress; }
+    bool isUploading() const { return m_isUploading; }
+    FileSortOption sortOption() const { return m_sortOption; }
+    bool isAscending() const { return m_isAscending; }
+    R2Manager &sharedManager() const { return m_sharedManager; }
+
+    // "Root" at the root, otherwise the open folder's last component.
+    QString currentFolderName() const;
+    // "Root", then the components of the open path.
+    QStringList pathComponents() const;
+    // The path of breadcrumb position `index` (0 is the root).
+    QString pathForComponent(int index) const;
+
+    // Lists the open folder, every page of it. A listing started later wins:
+    // an earlier one that ends afterwards changes nothing.
+    QCoro::Task<void> loadFiles();
+    QCoro::Task<void> navigateUp();
+    QCoro::Task<void> openFolder(R2FileItem folder);
+    QCoro::Task<void> uploadFile(QString localPath);
+    // The files one after another, then the upload records, then a reload.
+    QCoro::Task<void> uploadFiles(QStringList localPaths);
+    QCoro::Task<void> uploadFolder(QString localPath);
+    QCoro::Task<void> createFolder(QString name);
+    QCoro::Task<void> renameFile(QString key, QString newName);
+    QCoro::Task<void> deleteFile(QString key);
+    // Every object under a folder entry at any depth, its own marker left out;
+    // nullopt (with errorMessage set) when they could not be listed.
+    QCoro::Task<std::optional<QStringList>> folderContents(QString folderKey);
+    // Deletes the folder's contents and its marker, then reloads.
+    QCoro::Task<void> deleteFolder(QString folderKey);
+
+    void refreshUploadProgress();
+    // True while an action runs.
+    bool isBusy() const { return m_running > 0; }
+    // For the screen that owns the manager and goes away: actions already
+    // started run to their end, and the manager is deleted once none is left.
+    void releaseWhenIdle();
+    bool compareFiles(const R2FileItem &first, const R2FileItem &second) const;
+    // files() in display order (a stable sort with compareFiles).
+    QList<R2FileItem> sortedFiles() const;
+    void setSortOption(FileSortOption option);
+
+signals:
+    void changed();
+
+private:
+    class Running;
+    QString childKey(const QString &name) const;
+    void fail(const QString &message, const QString &logLine);
+
+    R2Manager &m_sharedManager;
+    QList<R2FileItem> m_files;
+    QString m_currentPath;
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+    QList<UploadProgress> m_uploadProgress;
+    bool m_isUploading = false;
+    FileSortOption m_sortOption = FileSortOption::name;
+    bool m_isAscending = true;
+    quint64 m_generation = 0;
+    int m_running = 0;
+    bool m_released = false;
+};
+
+} // namespace tessaro

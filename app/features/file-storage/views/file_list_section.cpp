@@ -1,0 +1,241 @@
+#include "file_list_section.h"
+
+#include "file_row_view.h"
+#include "file_upload_section_manager.h"
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "r2_manager.h"
+#include "small_progress_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kRowBatch = 60;
+
+QString symbolFor(FileSortOption option)
+{
+    switch (option) {
+    case FileSortOption::name: return QStringLiteral("textformat.abc");
+    case FileSortOption::type: return QStringLiteral("doc.on.doc");
+    case FileSortOption::size: return QStringLiteral("arrow.up.arrow.down");
+    case FileSortOption::dateModified: return QStringLiteral("calendar");
+    }
+    return {};
+}
+
+} // namespace
+
+QString FileListSection::sortLabel(const FileUploadSectionManager &manager)
+{
+    QString label = rawValue(manager.sortOption());
+    if (manager.sortOption() == FileSortOption::type)
+        label += QStringLiteral(" ") + tr("(Folders first)");
+    return label;
+}
+
+FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAccessManager *network, QWidget *parent)
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_network(network)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+
+    m_sortBar = new QWidget(this);
+    m_sortBar->setObjectName(QStringLiteral("sortBar"));
+    auto *sortRow = new QHBoxLayout(m_sortBar);
+    sortRow->setContentsMargins(0, 0, 0, 8);
+    sortRow->addWidget(kit::makeLabel(tr("Sort by:"), TextStyle::Subheadline, secondary, m_sortBar));
+    m_sortButton = new QToolButton(m_sortBar);
+    m_sortButton->setObjectName(QStringLiteral("sortMenuButton"));
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_sortButton->setFont(kit::font(TextStyle::Caption));
+    m_sortButton->setIconSize(QSize(12, 12));
+    m_sortButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; padding: 4px 8px; "
+                                               "background: rgba(128,128,128,0.16); }"
+                                               "QToolButton::menu-indicator { image: none; }"));
+    auto *menu = new QMenu(m_sortButton);
+    for (const FileSortOption option : allFileSortOptions()) {
+        QAction *action = menu->addAction(Symbols::icon(symbolFor(option)), rawValue(option));
+        action->setData(int(option));
+        connect(action, &QAction::triggered, this, [this, option] { m_manager.setSortOption(option); });
+    }
+    m_sortButton->setMenu(menu);
+    sortRow->addWidget(m_sortButton);
+    sortRow->addStretch(1);
+    column->addWidget(m_sortBar);
+
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("loadingRow"));
+    auto *loadingRow = new QHBoxLayout(m_loading);
+    loadingRow->setContentsMargins(0, 20, 0, 20);
+    loadingRow->addWidget(new SmallProgressView(16, m_loading));
+    loadingRow->addWidget(kit::makeLabel(tr("Loading files..."), TextStyle::Callout, secondary, m_loading));
+    loadingRow->addStretch(1);
+    column->addWidget(m_loading);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("fileList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setMaximumHeight(400);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *listPanel = new kit::PanelWidget;
+    listPanel->setPanel(8, kit::quaternaryFill(0.3));
+    m_rowsHost = listPanel;
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(4, 4, 4, 4);
+    m_rowsLayout->setSpacing(8);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(m_rowsHost);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rowsHost->setAutoFillBackground(false);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_built < m_displayed.size() && value >= m_scroll->verticalScrollBar()->maximum() - 200)
+            appendRows(kRowBatch);
+    });
+    column->addWidget(m_scroll);
+
+    m_empty = new QWidget(this);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(0, 40, 0, 40);
+    emptyColumn->setSpacing(12);
+    auto *folder = new QLabel(m_empty);
+    folder->setPixmap(Symbols::pixmap(QStringLiteral("folder"), QSize(34, 34), secondary, devicePixelRatioF()));
+    folder->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(folder);
+    auto *emptyTitle = kit::makeLabel(tr("No Files Found"), TextStyle::Headline, secondary, m_empty, QFont::DemiBold);
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyTitle);
+    auto *emptyHint = kit::makeLabel(tr("Upload some files to get started"), TextStyle::Subheadline,
+                                     theme::color(ColorRole::TertiaryText), m_empty);
+    emptyHint->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyHint);
+    column->addWidget(m_empty);
+
+    auto *banner = new kit::PanelWidget(this);
+    const QColor red = theme::color(ColorRole::Red);
+    banner->setPanel(8, theme::withOpacity(red, 0.1), theme::withOpacity(red, 0.3));
+    m_banner = banner;
+    m_banner->setObjectName(QStringLiteral("errorBanner"));
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(12, 10, 12, 10);
+    bannerRow->setSpacing(8);
+    auto *warning = new QLabel(m_banner);
+    warning->setPixmap(
+        Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), red, devicePixelRatioF()));
+    bannerRow->addWidget(warning, 0, Qt::AlignVCenter);
+    m_errorText = kit::makeLabel(QString(), TextStyle::Callout, red, m_banner);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bannerRow->addWidget(m_errorText, 1);
+    m_dismiss = new QPushButton(tr("Dismiss"), m_banner);
+    m_dismiss->setObjectName(QStringLiteral("dismissButton"));
+    m_dismiss->setFont(kit::font(TextStyle::Caption));
+    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_manager.clearErrorMessage(); });
+    bannerRow->addWidget(m_dismiss, 0, Qt::AlignVCenter);
+    column->addWidget(m_banner);
+
+    connect(&m_manager, &FileUploadSectionManager::changed, this, &FileListSection::refresh);
+    refresh();
+}
+
+QList<FileRowView *> FileListSection::rows() const
+{
+    QList<FileRowView *> rows;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (auto *row = qobject_cast<FileRowView *>(m_rowsLayout->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void FileListSection::refreshSortButton()
+{
+    const QString chevron = m_manager.isAscending() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    m_sortButton->setText(sortLabel(m_manager) + QStringLiteral("  ") +
+                          (m_manager.isAscending() ? QStringLiteral("▲") : QStringLiteral("▼")));
+    m_sortButton->setIcon(Symbols::icon(symbolFor(m_manager.sortOption())));
+    m_sortButton->setProperty("chevron", chevron);
+    for (QAction *action : m_sortButton->menu()->actions()) {
+        const bool current = action->data().toInt() == int(m_manager.sortOption());
+        action->setText(
+            rawValue(FileSortOption(action->data().toInt())) +
+            (current ? (m_manager.isAscending() ? QStringLiteral("  ▲") : QStringLiteral("  ▼")) : QString()));
+    }
+}
+
+void FileListSection::refresh()
+{
+    const bool loading = m_manager.isLoading();
+    const bool hasFiles = !m_manager.files().isEmpty();
+    m_sortBar->setVisible(hasFiles && !loading);
+    m_loading->setVisible(loading);
+    m_scroll->setVisible(!loading && hasFiles);
+    m_empty->setVisible(!loading && !hasFiles);
+    refreshSortButton();
+
+    const auto &error = m_manager.errorMessage();
+    m_banner->setVisible(error.has_value());
+    m_errorText->setText(error.value_or(QString()));
+
+    // Rows are rebuilt only when what they show changed: the entries, or their order.
+    QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
+                        m_manager.sharedManager().currentConfiguration().endpoint;
+    for (const R2FileItem &item : m_manager.files())
+        signature += item.id.toString(QUuid::Id128);
+    if (signature != m_shownSignature) {
+        m_shownSignature = signature;
+        rebuildRows();
+    }
+}
+
+void FileListSection::rebuildRows()
+{
+    for (FileRowView *row : rows()) {
+        m_rowsLayout->removeWidget(row);
+        row->deleteLater();
+    }
+    m_displayed = m_manager.sortedFiles();
+    m_built = 0;
+    appendRows(kRowBatch);
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void FileListSection::appendRows(int count)
+{
+    const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
+    const int end = std::min<int>(m_built + count, m_displayed.size());
+    for (; m_built < end; ++m_built) {
+        auto *row = new FileRowView(m_displayed.at(m_built), endpoint, m_network, m_rowsHost);
+        connect(row, &FileRowView::openRequested, this, &FileListSection::openRequested);
+        connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
+        connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+    }
+    // The list is as tall as its rows, up to 400; longer lists scroll inside the card.
+    int height = 8;
+    const QList<FileRowView *> built = rows();
+    for (FileRowView *row : built)
+        height += row->sizeHint().height();
+    height += std::max<int>(0, int(built.size()) - 1) * m_rowsLayout->spacing();
+    m_scroll->setFixedHeight(std::min(400, height + 2));
+}
+
+} // namespace tessaro

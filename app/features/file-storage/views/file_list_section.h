@@ -1,0 +1,69 @@
+#pragma once
+
+#include "r2_file_item.h"
+
+#include <QWidget>
+
+class QLabel;
+class QNetworkAccessManager;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class FileRowView;
+class FileUploadSectionManager;
+
+// The content of the "Files & Folders" card: the sort bar, the sorted list of
+// the open folder (rows built in batches as the list scrolls), the loading and
+// empty states, and the banner with the browser's last error.
+class FileListSection : public QWidget {
+    Q_OBJECT
+public:
+    FileListSection(FileUploadSectionManager &manager, QNetworkAccessManager *network, QWidget *parent = nullptr);
+
+    QWidget *sortBar() const { return m_sortBar; }
+    QToolButton *sortMenuButton() const { return m_sortButton; }
+    QWidget *loadingRow() const { return m_loading; }
+    QScrollArea *list() const { return m_scroll; }
+    QWidget *emptyState() const { return m_empty; }
+    QWidget *errorBanner() const { return m_banner; }
+    QLabel *errorText() const { return m_errorText; }
+    QPushButton *dismissButton() const { return m_dismiss; }
+    // The rows built so far, in display order.
+    QList<FileRowView *> rows() const;
+
+    // The menu button's text for the option and direction in force.
+    static QString sortLabel(const FileUploadSectionManager &manager);
+
+signals:
+    void openRequested(const R2FileItem &item);
+    void renameRequested(const R2FileItem &item);
+    void deleteRequested(const R2FileItem &item);
+
+private:
+    void refresh();
+    void rebuildRows();
+    void appendRows(int count);
+    void refreshSortButton();
+
+    FileUploadSectionManager &m_manager;
+    QNetworkAccessManager *m_network;
+    QWidget *m_sortBar;
+    QToolButton *m_sortButton;
+    QWidget *m_loading;
+    QScrollArea *m_scroll;
+    QWidget *m_rowsHost;
+    QVBoxLayout *m_rowsLayout;
+    QWidget *m_empty;
+    QWidget *m_banner;
+    QLabel *m_errorText;
+    QPushButton *m_dismiss;
+    QList<R2FileItem> m_displayed;
+    int m_built = 0;
+    QString m_shownSignature;
+};
+
+} // namespace tessaro

@@ -1,0 +1,124 @@
+#include "file_row_view.h"
+
+#include "file_thumbnail_view.h"
+#include "kit_style.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QToolButton *actionButton(const QString &symbol, const QColor &color, const QString &toolTip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(Symbols::icon(symbol, color));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(toolTip);
+    button->setProperty("symbol", symbol);
+    return button;
+}
+
+} // namespace
+
+FileRowView::Badge FileRowView::badgeFor(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::folder: return {tr("Folders"), QStringLiteral("folder.fill"), theme::color(ColorRole::Blue)};
+    case FileKind::image: return {tr("Images"), QStringLiteral("photo.fill"), theme::color(ColorRole::Green)};
+    case FileKind::video: return {tr("Videos"), QStringLiteral("video.fill"), theme::color(ColorRole::Purple)};
+    case FileKind::document: return {tr("Documents"), QStringLiteral("doc.text.fill"), theme::color(ColorRole::Orange)};
+    case FileKind::archive: return {tr("Archives"), QStringLiteral("archivebox.fill"), QColor(0xa2, 0x84, 0x5e)};
+    case FileKind::audio: return {tr("Audio"), QStringLiteral("music.note"), theme::color(ColorRole::Pink)};
+    case FileKind::other: return {tr("Other"), QStringLiteral("doc.fill"), theme::color(ColorRole::SecondaryText)};
+    }
+    return {};
+}
+
+FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetworkAccessManager *network,
+                         QWidget *parent)
+    : kit::PanelWidget(parent)
+    , m_item(item)
+{
+    setObjectName(QStringLiteral("fileRow"));
+    setProperty("key", item.key);
+    setPanel(8, kit::quaternaryFill(0.5));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(new FileThumbnailView(item, endpoint, network, this), 0, Qt::AlignVCenter);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto *name =
+        kit::makeLabel(item.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    name->setObjectName(QStringLiteral("name"));
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(name);
+
+    auto *details = new QHBoxLayout;
+    details->setSpacing(8);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    const QLocale locale;
+    if (!item.isFolder) {
+        auto *size = kit::makeLabel(locale.formattedDataSize(item.size, 1, QLocale::DataSizeSIFormat),
+                                    TextStyle::Caption, secondary, this);
+        size->setObjectName(QStringLiteral("size"));
+        size->setWordWrap(false);
+        details->addWidget(size);
+    }
+    auto *date = kit::makeLabel(locale.toString(item.lastModified.toLocalTime(), QLocale::ShortFormat),
+                                TextStyle::Caption, secondary, this);
+    date->setObjectName(QStringLiteral("date"));
+    date->setWordWrap(false);
+    details->addWidget(date);
+    details->addStretch(1);
+    column->addLayout(details);
+
+    const Badge badge = badgeFor(item.kind());
+    auto *badgeView = new kit::PanelWidget(this);
+    badgeView->setObjectName(QStringLiteral("kindBadge"));
+    badgeView->setProperty("label", badge.label);
+    badgeView->setPanel(4, theme::withOpacity(badge.color, 0.1));
+    auto *badgeRow = new QHBoxLayout(badgeView);
+    badgeRow->setContentsMargins(6, 2, 6, 2);
+    badgeRow->setSpacing(4);
+    auto *badgeIcon = new QLabel(badgeView);
+    badgeIcon->setPixmap(Symbols::pixmap(badge.symbol, QSize(11, 11), badge.color, devicePixelRatioF()));
+    badgeRow->addWidget(badgeIcon);
+    badgeRow->addWidget(kit::makeLabel(badge.label, TextStyle::Caption2, badge.color, badgeView));
+    auto *badgeLine = new QHBoxLayout;
+    badgeLine->addWidget(badgeView);
+    badgeLine->addStretch(1);
+    column->addLayout(badgeLine);
+    row->addLayout(column, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    if (item.isFolder) {
+        m_open = actionButton(QStringLiteral("chevron.right.circle"), theme::color(ColorRole::Blue), tr("Open"), this);
+        m_open->setObjectName(QStringLiteral("openButton"));
+        actions->addWidget(m_open);
+        connect(m_open, &QToolButton::clicked, this, [this] { emit openRequested(m_item); });
+    } else {
+        m_rename = actionButton(QStringLiteral("pencil.circle"), theme::color(ColorRole::Orange), tr("Rename"), this);
+        m_rename->setObjectName(QStringLiteral("renameButton"));
+        actions->addWidget(m_rename);
+        connect(m_rename, &QToolButton::clicked, this, [this] { emit renameRequested(m_item); });
+    }
+    m_delete = actionButton(QStringLiteral("trash.circle"), theme::color(ColorRole::Red), tr("Delete"), this);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    actions->addWidget(m_delete);
+    connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_item); });
+    row->addLayout(actions);
+}
+
+} // namespace tessaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "r2_file_item.h"
+
+#include "panel_widget.h"
+
+class QNetworkAccessManager;
+class QToolButton;
+
+namespace tessaro {
+
+// One entry of the file list: tile, name, size and date, kind badge, and the
+// open (folders), rename (files) and delete buttons. The row itself has no action.
+class FileRowView : public kit::PanelWidget {
+    Q_OBJECT
+public:
+    FileRowView(const R2FileItem &item, const QString &endpoint, QNetworkAccessManager *network,
+                QWidget *parent = nullptr);
+
+    const R2FileItem &item() const { return m_item; }
+    QToolButton *openButton() const { return m_open; }
+    QToolButton *renameButton() const { return m_rename; }
+    QToolButton *deleteButton() const { return m_delete; }
+
+    // The badge's label, symbol and colour for a kind ("Folders", "folder.fill", blue…).
+    struct Badge {
+        QString label;
+        QString symbol;
+        QColor color;
+    };
+    static Badge badgeFor(FileKind kind);
+
+signals:
+    void openRequested(const R2FileItem &item);
+    void renameRequested(const R2FileItem &item);
+    void deleteRequested(const R2FileItem &item);
+
+private:
+    R2FileItem m_item;
+    QToolButton *m_open = nullptr;
+    QToolButton *m_rename = nullptr;
+    QToolButton *m_delete = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,341 @@
+#include "file_upload_view.h"
+
+#include "console.h"
+#include "file_list_section.h"
+#include "file_upload_section_manager.h"
+#include "kit_style.h"
+#include "modern_detail_view.h"
+#include "name_prompt_dialog.h"
+#include "panel_widget.h"
+#include "r2_manager.h"
+#include "section_card.h"
+#include "symbols.h"
+#include "theme.h"
+#include "upload_options_view.h"
+#include "upload_progress_row.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace tessaro {
+
+namespace {
+
+QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(Symbols::icon(symbol, theme::color(ColorRole::Blue)), title, parent);
+    button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    button->setIconSize(QSize(12, 12));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// Starts a browser action; the action reports its own outcome in the state.
+void start(QCoro::Task<void> task)
+{
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
+    : QWidget(parent)
+    , m_sharedManager(sharedManager)
+    , m_network(new QNetworkAccessManager(this))
+    , m_fileManager(new FileUploadSectionManager(sharedManager, this))
+{
+    setObjectName(QStringLiteral("fileUploadView"));
+    auto *content = new QWidget;
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(20, 0, 20, 0);
+    cards->setSpacing(20);
+
+    // Navigation: breadcrumb, then Up, Refresh and New Folder.
+    auto *navigation = new QWidget;
+    auto *navColumn = new QVBoxLayout(navigation);
+    navColumn->setContentsMargins(0, 8, 0, 8);
+    navColumn->setSpacing(12);
+    m_breadcrumb = new QHBoxLayout;
+    m_breadcrumb->setSpacing(8);
+    navColumn->addLayout(m_breadcrumb);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_up = navigationButton(tr("Up"), QStringLiteral("arrow.up"), navigation);
+    m_up->setObjectName(QStringLiteral("upButton"));
+    m_refresh = navigationButton(tr("Refresh"), QStringLiteral("arrow.clockwise"), navigation);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_newFolder = navigationButton(tr("New Folder"), QStringLiteral("folder.badge.plus"), navigation);
+    m_newFolder->setObjectName(QStringLiteral("newFolderButton"));
+    buttons->addWidget(m_up);
+    buttons->addWidget(m_refresh);
+    buttons->addWidget(m_newFolder);
+    buttons->addStretch(1);
+    navColumn->addLayout(buttons);
+    m_navigationCard = makeSectionCard(tr("Navigation"), QString(), QStringLiteral("folder"),
+                                       theme::color(ColorRole::Blue), navigation);
+    cards->addWidget(m_navigationCard);
+
+    auto *progress = new QWidget;
+    m_progressRows = new QVBoxLayout(progress);
+    m_progressRows->setContentsMargins(0, 0, 0, 0);
+    m_progressRows->setSpacing(8);
+    m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
+                                     QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
+    cards->addWidget(m_progressCard);
+
+    m_fileList = new FileListSection(*m_fileManager, m_network);
+    m_filesCard = makeSectionCard(tr("Files & Folders"), QString(), QStringLiteral("list.bullet"),
+                                  theme::color(ColorRole::Purple), m_fileList);
+    cards->addWidget(m_filesCard);
+
+    m_uploadOptions = new UploadOptionsView;
+    m_actionsCard = makeSectionCard(tr("Upload Actions"), tr("Add files and folders to your R2 storage"),
+                                    QStringLiteral("plus.circle"), theme::color(ColorRole::Green), m_uploadOptions);
+    cards->addWidget(m_actionsCard);
+
+    auto *page =
+        new kit::ModernDetailView(tr("R2 File Storage"), tr("Upload and manage files in your Cloudflare R2 bucket"),
+                                  QStringLiteral("icloud.and.arrow.up"), content, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    // The page's refresh action, beside the Refresh button.
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (!m_fileManager->isLoading())
+            start(m_fileManager->loadFiles());
+    });
+    connect(m_up, &QPushButton::clicked, this, [this] { start(m_fileManager->navigateUp()); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { start(m_fileManager->loadFiles()); });
+    connect(m_newFolder, &QPushButton::clicked, this, &FileUploadView::showNewFolderDialog);
+    connect(m_fileList, &FileListSection::openRequested, this,
+            [this](const R2FileItem &item) { start(m_fileManager->openFolder(item)); });
+    connect(m_fileList, &FileListSection::renameRequested, this, &FileUploadView::showRenameDialog);
+    connect(m_fileList, &FileListSection::deleteRequested, this,
+            [this](const R2FileItem &item) { start(confirmAndDelete(item)); });
+    connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
+    connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
+    connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
+    refresh();
+}
+
+FileUploadView::~FileUploadView()
+{
+    // Actions already started finish on their own; the state they write to
+    // stays until the last of them ends.
+    m_fileManager->disconnect(this);
+    m_fileManager->releaseWhenIdle();
+}
+
+void FileUploadView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loadedOnce) {
+        m_loadedOnce = true;
+        start(m_fileManager->loadFiles());
+    }
+}
+
+QList<QPushButton *> FileUploadView::breadcrumbButtons() const
+{
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < m_breadcrumb->count(); ++i) {
+        if (auto *button = qobject_cast<QPushButton *>(m_breadcrumb->itemAt(i)->widget()))
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+QList<UploadProgressRow *> FileUploadView::progressRows() const
+{
+    QList<UploadProgressRow *> rows;
+    for (int i = 0; i < m_progressRows->count(); ++i) {
+        if (auto *row = qobject_cast<UploadProgressRow *>(m_progressRows->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void FileUploadView::refresh()
+{
+    if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
+        subtitle->setText(tr("Current location: ") + m_fileManager->currentFolderName());
+    const qsizetype count = m_fileManager->files().size();
+    if (QLabel *subtitle = sectionSubtitle(m_filesCard))
+        subtitle->setText(count > 0 ? QString::number(count) + tr(" items") : tr("No files in this location"));
+    m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
+    m_refresh->setEnabled(!m_fileManager->isLoading());
+    if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
+        m_shownPath = m_fileManager->currentPath();
+        rebuildBreadcrumb();
+    }
+    refreshProgress();
+}
+
+void FileUploadView::rebuildBreadcrumb()
+{
+    while (QLayoutItem *item = m_breadcrumb->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    const QStringList components = m_fileManager->pathComponents();
+    for (int i = 0; i < components.size(); ++i) {
+        if (i > 0) {
+            auto *chevron = new QLabel(this);
+            chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), QSize(10, 10),
+                                               theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
+            m_breadcrumb->addWidget(chevron);
+        }
+        const bool last = i == components.size() - 1;
+        auto *button = new QPushButton(components.at(i), this);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
+        button->setProperty("isCurrent", last);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 2px 0; color: %1; }")
+                .arg((last ? theme::color(ColorRole::PrimaryText) : theme::color(ColorRole::Blue)).name()));
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            m_fileManager->setCurrentPath(m_fileManager->pathForComponent(i));
+            start(m_fileManager->loadFiles());
+        });
+        m_breadcrumb->addWidget(button);
+    }
+    m_breadcrumb->addStretch(1);
+}
+
+void FileUploadView::refreshProgress()
+{
+    const QList<UploadProgress> &records = m_fileManager->uploadProgress();
+    m_progressCard->setVisible(!records.isEmpty());
+    QList<UploadProgressRow *> rows = progressRows();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i < rows.size()) {
+            rows.at(i)->setRecord(records.at(i));
+        } else {
+            m_progressRows->addWidget(new UploadProgressRow(records.at(i), m_progressCard));
+        }
+    }
+    for (qsizetype i = records.size(); i < rows.size(); ++i) {
+        m_progressRows->removeWidget(rows.at(i));
+        rows.at(i)->deleteLater();
+    }
+}
+
+void FileUploadView::showNewFolderDialog()
+{
+    if (m_newFolderDialog)
+        return;
+    m_newFolderDialog =
+        new NamePromptDialog(tr("Create New Folder"), tr("Folder name"), tr("Create"), m_newFolderName, this);
+    NamePromptDialog *dialog = m_newFolderDialog;
+    connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_newFolderName = text; });
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        dialog->deleteLater();
+        if (result != QDialog::Accepted)
+            return; // the typed name stays for the next time
+        const QString name = m_newFolderName;
+        m_newFolderName.clear();
+        start(m_fileManager->createFolder(name));
+    });
+    dialog->open();
+}
+
+void FileUploadView::showRenameDialog(const R2FileItem &item)
+{
+    if (m_renameDialog)
+        return;
+    m_selectedFileForRename = item;
+    m_renameText = item.name;
+    m_renameDialog = new NamePromptDialog(tr("Rename File"), tr("New name"), tr("Rename"), m_renameText, this);
+    NamePromptDialog *dialog = m_renameDialog;
+    connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        dialog->deleteLater();
+        const std::optional<R2FileItem> selected = m_selectedFileForRename;
+        const QString newName = m_renameText;
+        m_selectedFileForRename.reset();
+        m_renameText.clear();
+        if (result == QDialog::Accepted && selected)
+            start(m_fileManager->renameFile(selected->key, newName));
+    });
+    dialog->open();
+}
+
+void FileUploadView::openFileImporter()
+{
+    if (m_fileImporter)
+        return;
+    m_fileImporter = new QFileDialog(this, tr("Upload Files"));
+    m_fileImporter->setFileMode(QFileDialog::ExistingFiles);
+    m_fileImporter->setWindowModality(Qt::WindowModal);
+    m_fileImporter->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_fileImporter, &QFileDialog::filesSelected, this, &FileUploadView::handleFilesChosen);
+    m_fileImporter->open();
+}
+
+void FileUploadView::openFolderImporter()
+{
+    if (m_folderImporter)
+        return;
+    m_folderImporter = new QFileDialog(this, tr("Upload Folder"));
+    m_folderImporter->setFileMode(QFileDialog::Directory);
+    m_folderImporter->setOption(QFileDialog::ShowDirsOnly);
+    m_folderImporter->setWindowModality(Qt::WindowModal);
+    m_folderImporter->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_folderImporter, &QFileDialog::filesSelected, this, &FileUploadView::handleFolderChosen);
+    m_folderImporter->open();
+}
+
+void FileUploadView::handleFilesChosen(const QStringList &paths)
+{
+    start(m_fileManager->uploadFiles(paths));
+}
+
+void FileUploadView::handleFolderChosen(const QStringList &paths)
+{
+    if (!paths.isEmpty())
+        start(m_fileManager->uploadFolder(paths.first()));
+}
+
+QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
+{
+    if (!item.isFolder) {
+        co_await m_fileManager->deleteFile(item.key);
+        co_return;
+    }
+    // A folder is everything under its prefix: say how much goes with it.
+    QPointer<FileUploadView> self(this);
+    FileUploadSectionManager *manager = m_fileManager;
+    const std::optional<QStringList> contents = co_await manager->folderContents(item.key);
+    if (!self || !contents)
+        co_return;
+    if (!contents->isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Delete Folder"),
+                        contents->size() == 1
+                            ? tr("Delete the folder “%1” and the 1 item in it?").arg(item.name)
+                            : tr("Delete the folder “%1” and the %2 items in it?").arg(item.name).arg(contents->size()),
+                        QMessageBox::Cancel, this);
+        box.setInformativeText(tr("This cannot be undone."));
+        QPushButton *remove = box.addButton(tr("Delete"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setObjectName(QStringLiteral("deleteFolderConfirmation"));
+        box.exec();
+        if (!self || box.clickedButton() != remove)
+            co_return;
+    }
+    co_await manager->deleteFolder(item.key);
+}
+
+} // namespace tessaro

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "name_prompt_dialog.h"
+#include "r2_file_item.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QNetworkAccessManager;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class FileListSection;
+class FileUploadSectionManager;
+
+class R2Manager;
+class UploadOptionsView;
+class UploadProgressRow;
+
+// The "File Storage" screen: one folder level of the bucket at a time, with
+// navigation, upload progress, the file list and the upload entries. All
+// storage work goes through the browser state it creates; a screen built anew
+// starts at the bucket's root.
+class FileUploadView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FileUploadView(R2Manager &sharedManager, QWidget *parent = nullptr);
+    ~FileUploadView() override;
+
+    FileUploadSectionManager &fileManager() const { return *m_fileManager; }
+    QWidget *navigationCard() const { return m_navigationCard; }
+    QWidget *progressCard() const { return m_progressCard; }
+    QWidget *filesCard() const { return m_filesCard; }
+    QWidget *uploadActionsCard() const { return m_actionsCard; }
+    QList<QPushButton *> breadcrumbButtons() const;
+    QPushButton *upButton() const { return m_up; }
+    QPushButton *refreshButton() const { return m_refresh; }
+    QPushButton *newFolderButton() const { return m_newFolder; }
+    FileListSection *fileList() const { return m_fileList; }
+    UploadOptionsView *uploadOptions() const { return m_uploadOptions; }
+    QList<UploadProgressRow *> progressRows() const;
+    // The open "Create New Folder" or "Rename File" prompt, if any.
+    NamePromptDialog *newFolderDialog() const { return m_newFolderDialog; }
+    NamePromptDialog *renameDialog() const { return m_renameDialog; }
+    QFileDialog *fileImporter() const { return m_fileImporter; }
+    QFileDialog *folderImporter() const { return m_folderImporter; }
+    const std::optional<R2FileItem> &selectedFileForRename() const { return m_selectedFileForRename; }
+
+    // What the importers hand over when the user has chosen.
+    void handleFilesChosen(const QStringList &paths);
+    void handleFolderChosen(const QStringList &paths);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void rebuildBreadcrumb();
+    void refreshProgress();
+    void showNewFolderDialog();
+    void showRenameDialog(const R2FileItem &item);
+    void openFileImporter();
+    void openFolderImporter();
+    QCoro::Task<void> confirmAndDelete(R2FileItem item);
+
+    R2Manager &m_sharedManager;
+    QNetworkAccessManager *m_network;
+    FileUploadSectionManager *m_fileManager;
+    QWidget *m_navigationCard;
+    QWidget *m_progressCard;
+    QWidget *m_filesCard;
+    QWidget *m_actionsCard;
+    QHBoxLayout *m_breadcrumb;
+    QPushButton *m_up;
+    QPushButton *m_refresh;
+    QPushButton *m_newFolder;
+    QVBoxLayout *m_progressRows;
+    FileListSection *m_fileList;
+    UploadOptionsView *m_uploadOptions;
+    QPointer<NamePromptDialog> m_newFolderDialog;
+    QPointer<NamePromptDialog> m_renameDialog;
+    QPointer<QFileDialog> m_fileImporter;
+    QPointer<QFileDialog> m_folderImporter;
+    QString m_newFolderName;
+    QString m_renameText;
+    std::optional<R2FileItem> m_selectedFileForRename;
+    QString m_shownPath;
+    bool m_loadedOnce = false;
+};
+
+} // namespace tessaro

@@ -1,0 +1,50 @@
+#include "name_prompt_dialog.h"
+
+#include "kit_style.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+NamePromptDialog::NamePromptDialog(const QString &title, const QString &placeholder, const QString &acceptLabel,
+                                   const QString &text, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setMinimumWidth(340);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(14);
+    column->addWidget(
+        kit::makeLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold));
+    m_field = new QLineEdit(text, this);
+    m_field->setObjectName(QStringLiteral("nameField"));
+    m_field->setPlaceholderText(placeholder);
+    m_field->selectAll();
+    column->addWidget(m_field);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_accept = new QPushButton(acceptLabel, this);
+    m_accept->setObjectName(QStringLiteral("acceptButton"));
+    m_accept->setDefault(true);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_accept);
+    column->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_accept, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString NamePromptDialog::text() const
+{
+    return m_field->text();
+}
+
+} // namespace tessaro

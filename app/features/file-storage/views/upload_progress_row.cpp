@@ -1,0 +1,70 @@
+#include "upload_progress_row.h"
+
+#include "kit_style.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("uploadProgressRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    m_symbol = new QLabel(this);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    m_name = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    m_name->setWordWrap(false);
+    column->addWidget(m_name);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 1000);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(6);
+    column->addWidget(m_bar);
+    auto *details = new QHBoxLayout;
+    m_percent = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
+    m_percent->setObjectName(QStringLiteral("percent"));
+    details->addWidget(m_percent);
+    details->addStretch(1);
+    m_detail = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
+    m_detail->setObjectName(QStringLiteral("detail"));
+    details->addWidget(m_detail);
+    column->addLayout(details);
+    row->addLayout(column, 1);
+    setRecord(record);
+}
+
+QString UploadProgressRow::stateSymbol() const
+{
+    return m_record.isCompleted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("arrow.up.circle");
+}
+
+void UploadProgressRow::setRecord(const UploadProgress &record)
+{
+    m_record = record;
+    const QColor color = record.isCompleted ? theme::color(ColorRole::Green) : theme::color(ColorRole::Blue);
+    m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
+    m_name->setText(record.fileName);
+    m_bar->setValue(int(record.fraction() * 1000));
+    m_percent->setText(QString::number(record.percent()) + u'%');
+    if (record.error) {
+        m_detail->setText(tr("Error: ") + *record.error);
+        kit::setTextColor(m_detail, theme::color(ColorRole::Red));
+    } else {
+        m_detail->setText(QLocale().formattedDataSize(record.totalBytes, 1, QLocale::DataSizeSIFormat));
+        kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+    }
+}
+
+} // namespace tessaro

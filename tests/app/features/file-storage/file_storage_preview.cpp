@@ -1,0 +1,141 @@
+// Not a test: the storage screens against a seeded s3rver, for looking at them.
+//   file_storage_preview --screen browser|settings [--path photos] [--uploads] [--tested ok|fail]
+//                        [--empty] [--grab out.png] [--quit-after ms]
+#include "analytics_client.h"
+#include "application_setup.h"
+#include "file_upload_section_manager.h"
+#include "file_upload_view.h"
+#include "memory_secret_store.h"
+#include "r2_manager.h"
+#include "r2_settings_view.h"
+#include "s3rver_process.h"
+#include "settings_store.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace tessaro;
+
+namespace {
+
+QByteArray picture(const QColor &color)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    LoggingAnalyticsClient analytics;
+    setUpApplication(app, analytics);
+    QCommandLineParser parser;
+    const QCommandLineOption screen("screen", "browser or settings", "name", "browser");
+    const QCommandLineOption path("path", "Folder to open", "path");
+    const QCommandLineOption uploads("uploads", "Show upload records, one of them failed");
+    const QCommandLineOption tested("tested", "Run a connection test: ok or fail", "outcome");
+    const QCommandLineOption empty("empty", "No settings stored");
+    const QCommandLineOption grab("grab", "Save a picture of the window", "file");
+    const QCommandLineOption quitAfter("quit-after", "Quit after this many ms", "ms");
+    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter});
+    parser.process(app);
+
+    fakes::S3rverProcess server;
+    if (!server.start({"media"})) {
+        qCritical("%s", qPrintable(server.errorString()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    MemorySecretStore secrets;
+    if (!parser.isSet(empty)) {
+        settings.setValue("r2_endpoint", server.endpoint());
+        settings.setValue("r2_access_key_id", QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+        settings.setValue("r2_bucket_name", "media");
+        testing::waitFor(secrets.write("r2_secret_access_key", fakes::S3rverProcess::secretAccessKey));
+    }
+    R2Manager manager(secrets, settings);
+    testing::waitFor(manager.loadSettings());
+
+    if (!parser.isSet(empty)) {
+        // Seeded through a service of its own, so its upload records stay out of the screen.
+        DefaultR2StorageService service;
+        service.setConfiguration(manager.currentConfiguration());
+        const auto put = [&](const QString &key, const QByteArray &bytes) {
+            const QString local = dir.filePath("seed");
+            QFile file(local);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.close();
+            testing::waitFor(service.uploadFile(local, key));
+        };
+        testing::waitFor(service.createFolder("photos", {}));
+        testing::waitFor(service.createFolder("2024", "photos"));
+        put("photos/beach.png", picture(QColor(0x3b, 0x8e, 0xd0)));
+        put("photos/Sunset at the lake.JPG", picture(QColor(0xe0, 0x8a, 0x3b)));
+        put("photos/clip.mov", QByteArray(3 * 1024 * 1024, 'v'));
+        put("photos/2024/a.txt", "a");
+        put("Quarterly report.pdf", QByteArray(245 * 1024, 'p'));
+        put("backup.tar.gz", QByteArray(12 * 1024 * 1024, 'z'));
+        put("notes", "plain");
+        put("theme song.mp3", QByteArray(4 * 1024 * 1024, 'm'));
+        put("docs/readme.txt", "hello");
+    }
+    QWidget *view = nullptr;
+    if (parser.value(screen) == "settings") {
+        auto *settingsView = new R2SettingsView(manager);
+        view = settingsView;
+        if (parser.isSet(tested)) {
+            if (parser.value(tested) == "fail")
+                manager.setAccessKeyId("NOT-A-KEY");
+            testing::waitFor(manager.testConnection());
+        }
+    } else {
+        auto *browser = new FileUploadView(manager);
+        view = browser;
+        if (parser.isSet(path))
+            browser->fileManager().setCurrentPath(parser.value(path));
+        if (parser.isSet(uploads)) {
+            const QString ok = dir.filePath("holiday-video.mp4");
+            QFile file(ok);
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(2 * 1024 * 1024, 'x'));
+            file.close();
+            browser->handleFilesChosen({ok});
+            manager.r2Service().setConfiguration(R2Configuration{server.endpoint(), "S3RVER", "S3RVER", "gone", {}});
+            try {
+                testing::waitFor(manager.r2Service().uploadFile(ok, "x.mp4"));
+            } catch (const std::exception &) {
+                // the failed record is what the preview shows
+            }
+        }
+    }
+    view->resize(1100, parser.value(screen) == "settings" ? 1250 : 1450);
+    view->setWindowTitle("Tessaro");
+    view->show();
+    if (parser.isSet(grab)) {
+        QTimer::singleShot(2500, view, [&] {
+            view->grab().save(parser.value(grab));
+            app.quit();
+        });
+    } else if (parser.isSet(quitAfter)) {
+        QTimer::singleShot(parser.value(quitAfter).toInt(), &app, &QApplication::quit);
+    }
+    const int code = app.exec();
+    delete view;
+    return code;
+}

@@ -1,0 +1,452 @@
+// The storage settings model and the file browser state: stored settings and
+// the keychain, the connection test, and browsing a real S3-compatible server.
+#include "file_upload_section_manager.h"
+#include "memory_secret_store.h"
+#include "r2_manager.h"
+#include "s3rver_process.h"
+#include "settings_store.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+R2FileItem entry(const QString &name, FileKind kind, qint64 size = 0, int minutes = 0)
+{
+    R2FileItem item;
+    item.id = QUuid::createUuid();
+    item.name = name;
+    item.isFolder = kind == FileKind::folder;
+    const char *extension = kind == FileKind::image ? ".png" : kind == FileKind::document ? ".pdf" : "";
+    item.key = name + QString::fromLatin1(extension) + (item.isFolder ? QStringLiteral("/") : QString());
+    item.size = size;
+    item.lastModified = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+    return item;
+}
+
+} // namespace
+
+class TestFileStorageModels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadsStoredSettingsAndConfiguresTheService();
+    void movesAPlainSecretOnlyAfterTheKeychainHoldsIt();
+    void aKeychainReadFailureNeverBlanksTheStoredSecret();
+    void aFailedSaveKeepsTheEdits();
+    void validityAndReset();
+    void connectionTestResults();
+
+    void browsesFoldersWithoutTheirOwnMarker();
+    void showsEveryPageOfALargeFolder();
+    void anOlderListingNeverReplacesANewerOne();
+    void uploadsRenamesAndDeletes();
+    void aFolderUploadNamesTheFilesThatFailed();
+    void failuresEndInTheErrorMessage();
+    void sortOrder_data();
+    void sortOrder();
+    void pathsAndNames();
+
+private:
+    std::unique_ptr<R2Manager> makeManager();
+    void storeValidSettings(const QString &bucket);
+
+    fakes::S3rverProcess m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    MemorySecretStore m_secrets;
+};
+
+void TestFileStorageModels::initTestCase()
+{
+    QVERIFY2(m_server.start({"browse", "large", "changes", "uploads"}), qPrintable(m_server.errorString()));
+}
+
+void TestFileStorageModels::init()
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+    m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
+    testing::waitFor(m_secrets.remove(QStringLiteral("r2_secret_access_key")));
+}
+
+void TestFileStorageModels::cleanup()
+{
+    m_settings.reset();
+}
+
+std::unique_ptr<R2Manager> TestFileStorageModels::makeManager()
+{
+    auto manager = std::make_unique<R2Manager>(m_secrets, *m_settings);
+    if (!manager->isLoaded()) {
+        QSignalSpy loaded(manager.get(), &R2Manager::loaded);
+        loaded.wait(5000);
+    }
+    return manager;
+}
+
+void TestFileStorageModels::storeValidSettings(const QString &bucket)
+{
+    m_settings->setValue(QStringLiteral("r2_endpoint"), m_server.endpoint());
+    m_settings->setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+    m_settings->setValue(QStringLiteral("r2_bucket_name"), bucket);
+    m_settings->setValue(QStringLiteral("r2_region"), QString());
+    testing::waitFor(m_secrets.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+}
+
+void TestFileStorageModels::loadsStoredSettingsAndConfiguresTheService()
+{
+    storeValidSettings(QStringLiteral("browse"));
+    const auto manager = makeManager();
+    QCOMPARE(manager->endpoint(), m_server.endpoint());
+    QCOMPARE(manager->bucketName(), QStringLiteral("browse"));
+    QCOMPARE(manager->secretAccessKey(), QStringLiteral("S3RVER"));
+    QVERIFY(manager->secretIsFromKeychain());
+    QVERIFY(!manager->hasUnsavedChanges());
+    QVERIFY(manager->r2Service().configuration());
+    QCOMPARE(manager->r2Service().configuration()->bucketName, QStringLiteral("browse"));
+
+    // Saved values are stored as typed; the secret only in the keychain.
+    manager->setRegion(QStringLiteral(" eu-west-1 "));
+    QVERIFY(manager->hasUnsavedChanges());
+    QVERIFY(testing::waitFor(manager->saveSettings()));
+    QVERIFY(!manager->hasUnsavedChanges());
+    QCOMPARE(m_settings->value(QStringLiteral("r2_region")).toString(), QStringLiteral(" eu-west-1 "));
+    QCOMPARE(manager->r2Service().configuration()->region, QStringLiteral("eu-west-1"));
+    QVERIFY(!m_settings->contains(QStringLiteral("r2_secret_access_key")));
+}
+
+void TestFileStorageModels::movesAPlainSecretOnlyAfterTheKeychainHoldsIt()
+{
+    m_settings->setValue(QStringLiteral("r2_secret_access_key"), QStringLiteral("plain-secret"));
+    m_secrets.failNext(SecretStoreError::Operation::Write);
+    {
+        const auto manager = makeManager();
+        QCOMPARE(manager->secretAccessKey(), QStringLiteral("plain-secret"));
+        // The keychain refused it: the only copy stays where it was.
+        QVERIFY(m_settings->contains(QStringLiteral("r2_secret_access_key")));
+    }
+    const auto manager = makeManager();
+    QCOMPARE(manager->secretAccessKey(), QStringLiteral("plain-secret"));
+    QVERIFY(!m_settings->contains(QStringLiteral("r2_secret_access_key")));
+    QCOMPARE(m_secrets.items().value(QStringLiteral("r2_secret_access_key")), QByteArray("plain-secret"));
+}
+
+void TestFileStorageModels::aKeychainReadFailureNeverBlanksTheStoredSecret()
+{
+    storeValidSettings(QStringLiteral("browse"));
+    m_secrets.failNext(SecretStoreError::Operation::Read, QStringLiteral("locked"));
+    const auto manager = makeManager();
+    QVERIFY(manager->secretAccessKey().isEmpty());
+    QVERIFY(manager->storageProblem());
+    QVERIFY(manager->storageProblem()->contains(QStringLiteral("locked")));
+
+    manager->setBucketName(QStringLiteral("other"));
+    QVERIFY(testing::waitFor(manager->saveSettings()));
+    QCOMPARE(m_secrets.items().value(QStringLiteral("r2_secret_access_key")), QByteArray("S3RVER"));
+
+    // A secret typed by the user does replace it.
+    manager->setSecretAccessKey(QStringLiteral("typed"));
+    QVERIFY(testing::waitFor(manager->saveSettings()));
+    QCOMPARE(m_secrets.items().value(QStringLiteral("r2_secret_access_key")), QByteArray("typed"));
+}
+
+void TestFileStorageModels::aFailedSaveKeepsTheEdits()
+{
+    const auto manager = makeManager();
+    manager->setSecretAccessKey(QStringLiteral("new-secret"));
+    m_secrets.failNext(SecretStoreError::Operation::Write, QStringLiteral("denied"));
+    QVERIFY(!testing::waitFor(manager->saveSettings()));
+    QVERIFY(manager->hasUnsavedChanges());
+    QVERIFY(manager->storageProblem()->contains(QStringLiteral("denied")));
+    QVERIFY(!m_secrets.items().contains(QStringLiteral("r2_secret_access_key")));
+    QVERIFY(testing::waitFor(manager->saveSettings()));
+    QVERIFY(!manager->storageProblem());
+}
+
+void TestFileStorageModels::validityAndReset()
+{
+    storeValidSettings(QStringLiteral("browse"));
+    const auto manager = makeManager();
+    const R2Configuration before = *manager->r2Service().configuration();
+
+    manager->setEndpoint(QStringLiteral("   "));
+    QVERIFY(!manager->currentConfiguration().isValid());
+    testing::waitFor(manager->testConnection());
+    QCOMPARE(manager->connectionTestResult()->message(), QStringLiteral("Please fill in all required fields"));
+    QVERIFY(!manager->isTestingConnection());
+
+    manager->resetToDefaults();
+    QVERIFY(manager->endpoint().isEmpty() && manager->secretAccessKey().isEmpty() && manager->bucketName().isEmpty());
+    QVERIFY(!manager->connectionTestResult());
+    QVERIFY(!manager->hasUnsavedChanges());
+    // The service keeps the last valid settings, and storage is untouched.
+    QCOMPARE(*manager->r2Service().configuration(), before);
+    QCOMPARE(m_settings->value(QStringLiteral("r2_endpoint")).toString(), m_server.endpoint());
+}
+
+void TestFileStorageModels::connectionTestResults()
+{
+    storeValidSettings(QStringLiteral("browse"));
+    const auto manager = makeManager();
+    QSignalSpy changes(manager.get(), &R2Manager::changed);
+    bool sawTesting = false;
+    connect(manager.get(), &R2Manager::changed, this, [&] {
+        if (manager->isTestingConnection()) {
+            sawTesting = true;
+            QVERIFY(!manager->connectionTestResult());
+        }
+    });
+    testing::waitFor(manager->testConnection());
+    QVERIFY(sawTesting);
+    QVERIFY(manager->connectionTestResult()->isSuccess());
+
+    manager->setAccessKeyId(QStringLiteral("NOT-A-KEY"));
+    testing::waitFor(manager->testConnection());
+    QCOMPARE(manager->connectionTestResult()->message(), QStringLiteral("Connection test failed"));
+
+    manager->setEndpoint(QStringLiteral("http://127.0.0.1:1"));
+    testing::waitFor(manager->testConnection());
+    QVERIFY(manager->connectionTestResult()->message().startsWith(QStringLiteral("Connection failed: ")));
+    // The test neither saves nor reconfigures.
+    QCOMPARE(manager->r2Service().configuration()->endpoint, m_server.endpoint());
+    disconnect(manager.get(), nullptr, this, nullptr);
+}
+
+void TestFileStorageModels::browsesFoldersWithoutTheirOwnMarker()
+{
+    storeValidSettings(QStringLiteral("browse"));
+    const auto manager = makeManager();
+    DefaultR2StorageService &service = manager->r2Service();
+    testing::waitFor(service.createFolder(QStringLiteral("photos"), QString()));
+    testing::waitFor(service.createFolder(QStringLiteral("2024"), QStringLiteral("photos")));
+    const QString source = m_dir.filePath(QStringLiteral("beach.png"));
+    writeFile(source, "png");
+    testing::waitFor(service.uploadFile(source, QStringLiteral("photos/beach.png")));
+    testing::waitFor(service.uploadFile(source, QStringLiteral("photos/2024/a.txt")));
+
+    FileUploadSectionManager browser(*manager);
+    testing::waitFor(browser.loadFiles());
+    QCOMPARE(browser.files().size(), 1);
+    QCOMPARE(browser.files().first().key, QStringLiteral("photos/"));
+    QVERIFY(browser.files().first().isFolder);
+
+    // Open the folder entry decoded from the listing.
+    testing::waitFor(browser.openFolder(browser.files().first()));
+    QCOMPARE(browser.currentPath(), QStringLiteral("photos"));
+    QStringList keys;
+    for (const R2FileItem &item : browser.files())
+        keys << item.key;
+    keys.sort();
+    QCOMPARE(keys, QStringList({"photos/2024/", "photos/beach.png"}));
+    QVERIFY(!browser.isLoading());
+
+    testing::waitFor(browser.openFolder(browser.sortedFiles().first()));
+    QCOMPARE(browser.pathComponents(), QStringList({"Root", "photos", "2024"}));
+    QCOMPARE(browser.currentFolderName(), QStringLiteral("2024"));
+    QCOMPARE(browser.files().size(), 1);
+    QCOMPARE(browser.files().first().key, QStringLiteral("photos/2024/a.txt"));
+
+    testing::waitFor(browser.navigateUp());
+    QCOMPARE(browser.currentPath(), QStringLiteral("photos"));
+    testing::waitFor(browser.navigateUp());
+    QCOMPARE(browser.currentPath(), QString());
+    QSignalSpy changes(&browser, &FileUploadSectionManager::changed);
+    testing::waitFor(browser.navigateUp());
+    QCOMPARE(changes.size(), 0); // at the root: nothing, no reload
+}
+
+void TestFileStorageModels::showsEveryPageOfALargeFolder()
+{
+    storeValidSettings(QStringLiteral("large"));
+    const auto manager = makeManager();
+    const QString source = m_dir.filePath(QStringLiteral("one"));
+    writeFile(source, "1");
+    std::vector<QCoro::Task<R2OperationResult>> uploads;
+    for (int i = 0; i < 1100; ++i)
+        uploads.push_back(
+            manager->r2Service().uploadFile(source, QStringLiteral("many/%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
+    for (auto &upload : uploads)
+        testing::waitFor(std::move(upload));
+    FileUploadSectionManager browser(*manager);
+    browser.setCurrentPath(QStringLiteral("many"));
+    testing::waitFor(browser.loadFiles());
+    QCOMPARE(browser.files().size(), 1100);
+}
+
+void TestFileStorageModels::anOlderListingNeverReplacesANewerOne()
+{
+    storeValidSettings(QStringLiteral("large"));
+    const auto manager = makeManager();
+    const QString source = m_dir.filePath(QStringLiteral("one"));
+    writeFile(source, "1");
+    testing::waitFor(manager->r2Service().uploadFile(source, QStringLiteral("small/only.txt")));
+    FileUploadSectionManager browser(*manager);
+    // The large folder needs two pages; the small one, opened after it, one.
+    browser.setCurrentPath(QStringLiteral("many"));
+    auto slow = browser.loadFiles();
+    browser.setCurrentPath(QStringLiteral("small"));
+    testing::waitFor(browser.loadFiles());
+    testing::waitFor(std::move(slow));
+    QCOMPARE(browser.files().size(), 1);
+    QCOMPARE(browser.files().first().key, QStringLiteral("small/only.txt"));
+    QVERIFY(!browser.isLoading());
+}
+
+void TestFileStorageModels::uploadsRenamesAndDeletes()
+{
+    storeValidSettings(QStringLiteral("changes"));
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    testing::waitFor(browser.createFolder(QStringLiteral("docs")));
+    testing::waitFor(browser.openFolder(browser.files().first()));
+    const QString report = m_dir.filePath(QStringLiteral("report.pdf"));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    writeFile(report, "pdf");
+    writeFile(notes, "txt");
+    testing::waitFor(browser.uploadFiles({report, m_dir.filePath(QStringLiteral("missing.txt")), notes}));
+    QCOMPARE(browser.uploadProgress().size(), 2); // the unreadable file never started
+    QVERIFY(!browser.isUploading());
+    QStringList keys;
+    for (const R2FileItem &item : browser.sortedFiles())
+        keys << item.key;
+    QCOMPARE(keys, QStringList({"docs/notes.txt", "docs/report.pdf"}));
+
+    // Rename keeps the entry's folder; an empty name does nothing.
+    const R2FileItem target = browser.sortedFiles().last();
+    QSignalSpy changes(&browser, &FileUploadSectionManager::changed);
+    testing::waitFor(browser.renameFile(target.key, QString()));
+    QCOMPARE(changes.size(), 0);
+    testing::waitFor(browser.renameFile(target.key, QStringLiteral("final report.pdf")));
+    keys.clear();
+    for (const R2FileItem &item : browser.sortedFiles())
+        keys << item.key;
+    QCOMPARE(keys, QStringList({"docs/final report.pdf", "docs/notes.txt"}));
+
+    // Renaming onto an existing name is refused and keeps both.
+    testing::waitFor(browser.renameFile(QStringLiteral("docs/notes.txt"), QStringLiteral("final report.pdf")));
+    QVERIFY(browser.errorMessage());
+    QVERIFY2(browser.errorMessage()->startsWith(QStringLiteral("Failed to rename file: ")),
+             qPrintable(*browser.errorMessage()));
+
+    testing::waitFor(browser.deleteFile(browser.sortedFiles().first().key));
+    QCOMPARE(browser.files().size(), 1);
+
+    // The folder with what is left in it.
+    testing::waitFor(browser.navigateUp());
+    const std::optional<QStringList> contents = testing::waitFor(browser.folderContents(QStringLiteral("docs/")));
+    QCOMPARE(*contents, QStringList{"docs/notes.txt"});
+    testing::waitFor(browser.deleteFolder(QStringLiteral("docs/")));
+    QVERIFY(browser.files().isEmpty());
+    QVERIFY(!browser.errorMessage());
+}
+
+void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
+{
+    storeValidSettings(QStringLiteral("uploads"));
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    QTemporaryDir local;
+    const QString trip = local.filePath(QStringLiteral("trip"));
+    writeFile(trip + QStringLiteral("/a.txt"), "a");
+    writeFile(trip + QStringLiteral("/bad\rname.txt"), "b");
+    testing::waitFor(browser.uploadFolder(trip));
+    QCOMPARE(browser.files().size(), 1);
+    QCOMPARE(browser.files().first().key, QStringLiteral("trip/"));
+    QVERIFY(browser.errorMessage());
+    QVERIFY2(browser.errorMessage()->contains(QStringLiteral("bad\rname.txt")), qPrintable(*browser.errorMessage()));
+    QVERIFY(browser.errorMessage()->contains(QStringLiteral("Uploaded 1 files with 1 errors")));
+}
+
+void TestFileStorageModels::failuresEndInTheErrorMessage()
+{
+    storeValidSettings(QStringLiteral("no-such-bucket"));
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    testing::waitFor(browser.loadFiles());
+    QVERIFY(browser.errorMessage());
+    QVERIFY2(browser.errorMessage()->contains(QStringLiteral("NoSuchBucket")), qPrintable(*browser.errorMessage()));
+    QVERIFY(!browser.isLoading());
+    browser.clearErrorMessage();
+    testing::waitFor(browser.createFolder(QString()));
+    QVERIFY(!browser.errorMessage());
+    testing::waitFor(browser.createFolder(QStringLiteral("x")));
+    QVERIFY(browser.errorMessage()->startsWith(QStringLiteral("Failed to create folder x: ")));
+}
+
+void TestFileStorageModels::sortOrder_data()
+{
+    QTest::addColumn<QList<int>>("choices");
+    QTest::addColumn<QStringList>("order");
+    // Entries: b.png (image, 30, t=2), A.pdf (document, 10, t=3), c (folder, 0, t=1), d.png (image, 30, t=0)
+    QTest::newRow("name ascending") << QList<int>{} << QStringList({"A", "b", "c", "d"});
+    QTest::newRow("name descending") << QList<int>{int(FileSortOption::name)} << QStringList({"d", "c", "b", "A"});
+    QTest::newRow("type puts folders first")
+        << QList<int>{int(FileSortOption::type)} << QStringList({"c", "b", "d", "A"});
+    QTest::newRow("type descending keeps names ascending within a kind")
+        << QList<int>{int(FileSortOption::type), int(FileSortOption::type)} << QStringList({"A", "b", "d", "c"});
+    QTest::newRow("size ascending, equal sizes keep listing order")
+        << QList<int>{int(FileSortOption::size)} << QStringList({"c", "A", "b", "d"});
+    QTest::newRow("size descending, equal sizes keep listing order")
+        << QList<int>{int(FileSortOption::size), int(FileSortOption::size)} << QStringList({"b", "d", "A", "c"});
+    QTest::newRow("date descending") << QList<int>{int(FileSortOption::dateModified), int(FileSortOption::dateModified)}
+                                     << QStringList({"A", "b", "c", "d"});
+}
+
+void TestFileStorageModels::sortOrder()
+{
+    QFETCH(QList<int>, choices);
+    QFETCH(QStringList, order);
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    const QList<R2FileItem> files{entry("b", FileKind::image, 30, 2), entry("A", FileKind::document, 10, 3),
+                                  entry("c", FileKind::folder, 0, 1), entry("d", FileKind::image, 30, 0)};
+    for (const int choice : choices)
+        browser.setSortOption(FileSortOption(choice));
+    QList<R2FileItem> sorted = files;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&browser](const R2FileItem &a, const R2FileItem &b) { return browser.compareFiles(a, b); });
+    QStringList names;
+    for (const R2FileItem &item : sorted)
+        names << item.name;
+    QCOMPARE(names, order);
+}
+
+void TestFileStorageModels::pathsAndNames()
+{
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    QCOMPARE(browser.currentFolderName(), QStringLiteral("Root"));
+    QCOMPARE(browser.pathComponents(), QStringList{"Root"});
+    browser.setCurrentPath(QStringLiteral("photos//2024/"));
+    QCOMPARE(browser.currentPath(), QStringLiteral("photos/2024"));
+    QCOMPARE(browser.pathForComponent(0), QString());
+    QCOMPARE(browser.pathForComponent(1), QStringLiteral("photos"));
+    QCOMPARE(browser.pathForComponent(2), QStringLiteral("photos/2024"));
+    browser.setSortOption(FileSortOption::size);
+    QVERIFY(browser.isAscending());
+    browser.setSortOption(FileSortOption::size);
+    QVERIFY(!browser.isAscending());
+    browser.setSortOption(FileSortOption::name);
+    QVERIFY(browser.isAscending());
+}
+
+QTEST_GUILESS_MAIN(TestFileStorageModels)
+#include "tst_file_storage_models.moc"

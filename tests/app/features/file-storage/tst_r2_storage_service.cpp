@@ -1,0 +1,398 @@
+// The object store operations against a real S3-compatible server (s3rver on
+// loopback). s3rver checks the access key id but not V4 signatures; those are
+// checked against botocore in tst_r2_request_signer.
+#include "console.h"
+#include "default_r2_storage_service.h"
+#include "r2_service_error.h"
+#include "s3rver_process.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+template<typename T> R2ServiceError::Kind failureKind(QCoro::Task<T> task)
+{
+    try {
+        testing::waitFor(std::move(task));
+    } catch (const R2ServiceError &error) {
+        return error.kind();
+    }
+    throw std::runtime_error("the operation did not fail with R2ServiceError");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestR2StorageService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void listsOneLevelWithFoldersAndPages();
+    void uploadsAndKeepsOneRecordPerUpload();
+    void failedUploadEndsItsRecord();
+    void uploadsAFolderAndNamesFailedFiles();
+    void createsFolderMarkers();
+    void renameCopiesThenDeletesAndNeverOverwrites();
+    void deletesObjectsAndWholeFolders();
+    void refusedListingsAreFailures_data();
+    void refusedListingsAreFailures();
+    void connectionTest();
+    void withoutConfigurationNothingIsSent();
+    void lineBreaksNeverReachARequest();
+
+private:
+    R2Configuration config(const QString &bucket = QStringLiteral("media")) const;
+    QStringList keysIn(const QString &prefix);
+    void put(const QString &key, const QByteArray &bytes = "x");
+
+    fakes::S3rverProcess m_server;
+    std::unique_ptr<DefaultR2StorageService> m_service;
+    QTemporaryDir m_files;
+};
+
+R2Configuration TestR2StorageService::config(const QString &bucket) const
+{
+    return R2Configuration{m_server.endpoint(),
+                           QString::fromLatin1(fakes::S3rverProcess::accessKeyId),
+                           QString::fromLatin1(fakes::S3rverProcess::secretAccessKey),
+                           bucket,
+                           {}};
+}
+
+void TestR2StorageService::initTestCase()
+{
+    QVERIFY2(m_server.start({"media", "paging", "folders", "renames", "deletes"}), qPrintable(m_server.errorString()));
+}
+
+void TestR2StorageService::init()
+{
+    m_service = std::make_unique<DefaultR2StorageService>();
+    m_service->setConfiguration(config());
+}
+
+QStringList TestR2StorageService::keysIn(const QString &prefix)
+{
+    return testing::waitFor(m_service->listAllKeys(prefix));
+}
+
+void TestR2StorageService::put(const QString &key, const QByteArray &bytes)
+{
+    const QString path = m_files.filePath(QStringLiteral("put-source"));
+    writeFile(path, bytes);
+    testing::waitFor(m_service->uploadFile(path, key));
+}
+
+void TestR2StorageService::listsOneLevelWithFoldersAndPages()
+{
+    m_service->setConfiguration(config(QStringLiteral("paging")));
+    put(QStringLiteral("top.txt"), "hello");
+    put(QStringLiteral("photos/2024/a b+c.jpg"));
+    put(QStringLiteral("photos/cover.png"));
+
+    const R2ListingResult root = testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt));
+    QCOMPARE(root.files.size(), 1);
+    QCOMPARE(root.files.first().key, QStringLiteral("top.txt"));
+    QCOMPARE(root.files.first().size, 5);
+    QVERIFY(!root.files.first().etag.contains(u'"'));
+    QCOMPARE(root.commonPrefixes, QStringList{"photos/"});
+
+    // The prefix decoded from the reply is what the next request sends.
+    const R2ListingResult photos = testing::waitFor(m_service->listFiles(root.commonPrefixes.first(), std::nullopt));
+    QCOMPARE(photos.files.size(), 1);
+    QCOMPARE(photos.files.first().name, QStringLiteral("cover.png"));
+    QCOMPARE(photos.commonPrefixes, QStringList{"photos/2024/"});
+    const R2ListingResult year = testing::waitFor(m_service->listFiles(photos.commonPrefixes.first(), std::nullopt));
+    QCOMPARE(year.files.first().key, QStringLiteral("photos/2024/a b+c.jpg"));
+
+    // More than one page: 1001 objects under one prefix, sent concurrently.
+    const QString path = m_files.filePath(QStringLiteral("tiny"));
+    writeFile(path, "1");
+    std::vector<QCoro::Task<R2OperationResult>> uploads;
+    for (int i = 0; i < 1001; ++i)
+        uploads.push_back(m_service->uploadFile(path, QStringLiteral("many/%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
+    for (auto &upload : uploads)
+        testing::waitFor(std::move(upload));
+    const R2ListingResult first = testing::waitFor(m_service->listFiles(QStringLiteral("many/"), std::nullopt));
+    QVERIFY(first.isTruncated);
+    QVERIFY(first.continuationToken);
+    const R2ListingResult second =
+        testing::waitFor(m_service->listFiles(QStringLiteral("many/"), first.continuationToken));
+    QCOMPARE(first.files.size() + second.files.size(), 1001);
+    QVERIFY(!second.isTruncated);
+    QCOMPARE(second.files.last().key, QStringLiteral("many/1000.txt"));
+    QCOMPARE(keysIn(QStringLiteral("many/")).size(), 1001);
+}
+
+void TestR2StorageService::uploadsAndKeepsOneRecordPerUpload()
+{
+    const QString first = m_files.filePath(QStringLiteral("one/report.pdf"));
+    const QString second = m_files.filePath(QStringLiteral("two/report.pdf"));
+    writeFile(first, QByteArray(300 * 1024, 'a'));
+    writeFile(second, "short");
+    QSignalSpy changes(m_service.get(), &DefaultR2StorageService::uploadProgressesChanged);
+
+    const R2OperationResult result = testing::waitFor(m_service->uploadFile(first, QStringLiteral("docs/report.pdf")));
+    QVERIFY(result.success);
+    QCOMPARE(result.message, QStringLiteral("File uploaded successfully"));
+    testing::waitFor(m_service->uploadFile(second, QStringLiteral("docs/report copy.pdf")));
+
+    const QList<UploadProgress> records = m_service->uploadProgresses();
+    QCOMPARE(records.size(), 2);
+    QVERIFY(records[0].id != records[1].id);
+    QCOMPARE(records[0].fileName, QStringLiteral("report.pdf"));
+    QCOMPARE(records[1].fileName, QStringLiteral("report.pdf"));
+    QCOMPARE(records[0].totalBytes, 300 * 1024);
+    QCOMPARE(records[1].totalBytes, 5);
+    for (const UploadProgress &record : records) {
+        QVERIFY(record.isCompleted);
+        QCOMPARE(record.uploadedBytes, record.totalBytes);
+        QVERIFY(!record.error);
+    }
+    QVERIFY(changes.size() >= 4); // an append and an end each, at least
+    QCOMPARE(keysIn(QStringLiteral("docs/")), QStringList({"docs/report copy.pdf", "docs/report.pdf"}));
+}
+
+void TestR2StorageService::failedUploadEndsItsRecord()
+{
+    m_service->setConfiguration(config(QStringLiteral("no-such-bucket")));
+    const QString path = m_files.filePath(QStringLiteral("lost.txt"));
+    writeFile(path, "data");
+    try {
+        testing::waitFor(m_service->uploadFile(path, QStringLiteral("lost.txt")));
+        QFAIL("an upload into a missing bucket succeeded");
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(error.kind(), R2ServiceError::Kind::uploadFailed);
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Upload failed: Upload failed with status code"));
+    }
+    const UploadProgress record = m_service->uploadProgresses().last();
+    QVERIFY(!record.isCompleted);
+    QCOMPARE(record.uploadedBytes, 0);
+    QCOMPARE(record.error, QStringLiteral("Upload failed: Upload failed with status code"));
+
+    // A file that cannot be read fails before any record is made.
+    const qsizetype before = m_service->uploadProgresses().size();
+    QCOMPARE(failureKind(m_service->uploadFile(m_files.filePath(QStringLiteral("missing")), QStringLiteral("m"))),
+             R2ServiceError::Kind::uploadFailed);
+    QCOMPARE(m_service->uploadProgresses().size(), before);
+}
+
+void TestR2StorageService::uploadsAFolderAndNamesFailedFiles()
+{
+    m_service->setConfiguration(config(QStringLiteral("folders")));
+    QTemporaryDir local;
+    const QString trip = local.filePath(QStringLiteral("trip"));
+    writeFile(trip + QStringLiteral("/sub/a.txt"), "a");
+    writeFile(trip + QStringLiteral("/.hidden"), "h");
+    writeFile(trip + QStringLiteral("/bad\nname.txt"), "n");
+    QVERIFY(QFile::link(trip + QStringLiteral("/sub/a.txt"), trip + QStringLiteral("/link.txt")));
+    const R2OperationResult result = testing::waitFor(m_service->uploadFolder(trip, QStringLiteral("photos/trip")));
+    QVERIFY(!result.success);
+    QCOMPARE(result.message, QStringLiteral("Uploaded 2 files with 1 errors"));
+    const QVariantMap data = result.data.toMap();
+    QCOMPARE(data.value("uploaded").toInt(), 2);
+    QCOMPARE(data.value("errors").toInt(), 1);
+    QCOMPARE(data.value("failed").toStringList(), QStringList{"bad\nname.txt"});
+    QCOMPARE(keysIn(QStringLiteral("photos/")), QStringList({"photos/trip/.hidden", "photos/trip/sub/a.txt"}));
+
+    QTemporaryDir empty;
+    const R2OperationResult none = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
+    QVERIFY(none.success);
+    QCOMPARE(none.message, QStringLiteral("Uploaded 0 files with 0 errors"));
+}
+
+void TestR2StorageService::createsFolderMarkers()
+{
+    m_service->setConfiguration(config(QStringLiteral("folders")));
+    const R2OperationResult result =
+        testing::waitFor(m_service->createFolder(QStringLiteral("new folder"), QStringLiteral("albums")));
+    QCOMPARE(result.message, QStringLiteral("Folder created successfully"));
+    testing::waitFor(m_service->createFolder(QStringLiteral("top"), QString()));
+    const QStringList keys = keysIn(QString());
+    QVERIFY2(keys.contains(QStringLiteral("albums/new folder/")), qPrintable(keys.join(',')));
+    QVERIFY(keys.contains(QStringLiteral("top/")));
+    const R2ListingResult albums = testing::waitFor(m_service->listFiles(QStringLiteral("albums/"), std::nullopt));
+    QCOMPARE(albums.commonPrefixes, QStringList{"albums/new folder/"});
+}
+
+void TestR2StorageService::renameCopiesThenDeletesAndNeverOverwrites()
+{
+    m_service->setConfiguration(config(QStringLiteral("renames")));
+    put(QStringLiteral("docs/old name.txt"), "original");
+    put(QStringLiteral("docs/taken.txt"), "keep me");
+    const QString oldKey = keysIn(QStringLiteral("docs/old")).value(0);
+    QCOMPARE(oldKey, QStringLiteral("docs/old name.txt"));
+
+    const R2OperationResult result =
+        testing::waitFor(m_service->renameFile(oldKey, QStringLiteral("docs/new name é.txt")));
+    QCOMPARE(result.message, QStringLiteral("File renamed successfully"));
+    QCOMPARE(keysIn(QStringLiteral("docs/")),
+             QStringList({QString::fromUtf8("docs/new name é.txt"), "docs/taken.txt"}));
+
+    // Onto an existing object, or onto itself: refused, nothing changes.
+    QCOMPARE(
+        failureKind(m_service->renameFile(QString::fromUtf8("docs/new name é.txt"), QStringLiteral("docs/taken.txt"))),
+        R2ServiceError::Kind::operationFailed);
+    QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/taken.txt"), QStringLiteral("docs/taken.txt"))),
+             R2ServiceError::Kind::operationFailed);
+    // A copy that fails (no such source) deletes nothing.
+    QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/missing.txt"), QStringLiteral("docs/x.txt"))),
+             R2ServiceError::Kind::operationFailed);
+    QCOMPARE(keysIn(QStringLiteral("docs/")),
+             QStringList({QString::fromUtf8("docs/new name é.txt"), "docs/taken.txt"}));
+}
+
+void TestR2StorageService::deletesObjectsAndWholeFolders()
+{
+    m_service->setConfiguration(config(QStringLiteral("deletes")));
+    put(QStringLiteral("single.txt"));
+    testing::waitFor(m_service->createFolder(QStringLiteral("album"), QString()));
+    put(QStringLiteral("album/a.jpg"));
+    put(QStringLiteral("album/deep/b.jpg"));
+    put(QStringLiteral("albums-other/c.jpg"));
+
+    const R2OperationResult deleted = testing::waitFor(m_service->deleteFile(QStringLiteral("single.txt")));
+    QCOMPARE(deleted.message, QStringLiteral("File deleted successfully"));
+    const R2OperationResult folder = testing::waitFor(m_service->deleteFolder(QStringLiteral("album/")));
+    QCOMPARE(folder.data.toInt(), 3);
+    QCOMPARE(keysIn(QString()), QStringList{"albums-other/c.jpg"});
+}
+
+void TestR2StorageService::refusedListingsAreFailures_data()
+{
+    QTest::addColumn<QString>("bucket");
+    QTest::addColumn<QString>("accessKeyId");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("unknown access key") << "media"
+                                        << "NOT-A-KEY"
+                                        << "InvalidAccessKeyId";
+    QTest::newRow("missing bucket") << "no-such-bucket" << fakes::S3rverProcess::accessKeyId << "NoSuchBucket";
+}
+
+void TestR2StorageService::refusedListingsAreFailures()
+{
+    QFETCH(QString, bucket);
+    QFETCH(QString, accessKeyId);
+    QFETCH(QString, code);
+    R2Configuration configuration = config(bucket);
+    configuration.accessKeyId = accessKeyId;
+    m_service->setConfiguration(configuration);
+    ConsoleCapture capture;
+    try {
+        testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt));
+        QFAIL("a refused listing was read as a folder");
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(error.kind(), R2ServiceError::Kind::operationFailed);
+        QVERIFY2(error.message().contains(code), qPrintable(error.message()));
+    }
+    for (const QString &line : capture.lines()) {
+        QVERIFY2(!line.contains(QStringLiteral("AWS4-HMAC-SHA256\n")), qPrintable(line));
+        QVERIFY(!line.contains(configuration.secretAccessKey));
+    }
+}
+
+void TestR2StorageService::connectionTest()
+{
+    QVERIFY(testing::waitFor(m_service->testConnection(config())));
+
+    ConsoleCapture capture;
+    R2Configuration wrong = config();
+    wrong.accessKeyId = QStringLiteral("NOT-A-KEY");
+    QVERIFY(!testing::waitFor(m_service->testConnection(wrong)));
+    const QString log = capture.lines().join(u'\n');
+    QVERIFY(log.contains(QStringLiteral("❌ Response body: ")));
+    QVERIFY2(log.contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(log));
+    QVERIFY(!log.contains(wrong.secretAccessKey));
+
+    // A store that echoes the string to sign and the signature it was given:
+    // neither reaches the log.
+    QTcpServer echoing;
+    QVERIFY(echoing.listen(QHostAddress::LocalHost));
+    connect(&echoing, &QTcpServer::newConnection, &echoing, [&echoing] {
+        QTcpSocket *socket = echoing.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            const QByteArray body = "<Error><Code>SignatureDoesNotMatch</Code><StringToSign>AWS4-HMAC-SHA256\n"
+                                    "20251215T201023Z</StringToSign><SignatureProvided>feedface</SignatureProvided>"
+                                    "<CanonicalRequest>GET\n/media</CanonicalRequest></Error>";
+            socket->write("HTTP/1.1 403 Forbidden\r\nContent-Type: application/xml\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
+    R2Configuration echoed = config();
+    echoed.endpoint = QStringLiteral("http://127.0.0.1:%1").arg(echoing.serverPort());
+    capture.clear();
+    QVERIFY(!testing::waitFor(m_service->testConnection(echoed)));
+    const QString echoLog = capture.lines().join(u'\n');
+    QVERIFY2(echoLog.contains(QStringLiteral("SignatureDoesNotMatch")), qPrintable(echoLog));
+    QVERIFY(!echoLog.contains(QStringLiteral("feedface")));
+    QVERIFY(!echoLog.contains(QStringLiteral("AWS4-HMAC-SHA256\n")));
+    QVERIFY(!echoLog.contains(QStringLiteral("GET\n/media")));
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    R2Configuration unreachable = config();
+    unreachable.endpoint = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    try {
+        testing::waitFor(m_service->testConnection(unreachable));
+        QFAIL("an unreachable store passed the test");
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(error.kind(), R2ServiceError::Kind::connectionFailed);
+        QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Connection failed: ")));
+    }
+    R2Configuration notUrl = config();
+    notUrl.endpoint = QStringLiteral("not a url");
+    QCOMPARE(failureKind(m_service->testConnection(notUrl)), R2ServiceError::Kind::invalidEndpoint);
+}
+
+void TestR2StorageService::withoutConfigurationNothingIsSent()
+{
+    m_service->setConfiguration(std::nullopt);
+    QCOMPARE(failureKind(m_service->listFiles(std::nullopt, std::nullopt)), R2ServiceError::Kind::notConfigured);
+    QCOMPARE(failureKind(m_service->deleteFile(QStringLiteral("a"))), R2ServiceError::Kind::notConfigured);
+    try {
+        testing::waitFor(m_service->createFolder(QStringLiteral("a"), QString()));
+        QFAIL("created a folder without settings");
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid R2 endpoint URL"));
+    }
+    QTemporaryDir empty;
+    writeFile(empty.filePath(QStringLiteral("f.txt")), "x");
+    const R2OperationResult folder = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
+    QVERIFY(!folder.success);
+    QCOMPARE(folder.message, QStringLiteral("Uploaded 0 files with 1 errors"));
+}
+
+void TestR2StorageService::lineBreaksNeverReachARequest()
+{
+    R2Configuration injected = config();
+    injected.accessKeyId = QStringLiteral("S3RVER\r\nX-Injected: yes");
+    m_service->setConfiguration(injected);
+    QCOMPARE(failureKind(m_service->listFiles(std::nullopt, std::nullopt)), R2ServiceError::Kind::invalidInput);
+    QCOMPARE(failureKind(m_service->testConnection(injected)), R2ServiceError::Kind::invalidInput);
+    m_service->setConfiguration(config());
+    QCOMPARE(failureKind(m_service->createFolder(QStringLiteral("a\nb"), QString())),
+             R2ServiceError::Kind::invalidInput);
+}
+
+QTEST_GUILESS_MAIN(TestR2StorageService)
+#include "tst_r2_storage_service.moc"
