@@ -1,6 +1,8 @@
 // Every piece of the form kit on three pages, with valid, invalid, critical
-// and opportunity results. Not part of the application.
+// and opportunity results, and the settings screen (which nothing in the
+// application opens) on a fourth. Not part of the application.
 
+#include "ai_enhancement_settings.h"
 #include "app_icon_view.h"
 #include "app_store_content_section.h"
 #include "app_text_field.h"
@@ -14,8 +16,10 @@
 #include "field_validation_indicator.h"
 #include "form_layout.h"
 #include "gallery_entity.h"
+#include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "memory_secret_store.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -25,6 +29,7 @@
 #include "readiness_page.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
+#include "settings_store.h"
 #include "theme.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -41,6 +46,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -326,7 +332,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-3)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -334,6 +340,8 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Press Save on the form whose save fails."));
     QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
                                   QStringLiteral("ms"));
+    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save the window as a PNG after a second."),
+                                  QStringLiteral("file"));
     parser.addOption(pageOption);
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
@@ -341,13 +349,17 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Open a readiness sheet: v2, v2-warnings, v2-error, first, enhanced, "
                                                   "enhanced-clear."),
                                    QStringLiteral("name"));
-    QCommandLineOption grabOption(QStringLiteral("grab"),
-                                  QStringLiteral("Save the window (and an open sheet beside it) as PNG, then quit."),
-                                  QStringLiteral("file"));
     parser.addOption(failOption);
     parser.addOption(sheetOption);
     parser.addOption(grabOption);
     parser.process(app);
+
+    // The settings page works on a scratch settings file and an in-memory keychain.
+    QTemporaryDir scratch;
+    SettingsStore scratchSettings(scratch.filePath(QStringLiteral("gallery-settings.ini")));
+    MemorySecretStore scratchSecrets;
+    AIEnhancementSettings aiSettings(scratchSettings, scratchSecrets);
+    auto loading = aiSettings.load();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Form Kit Gallery"));
@@ -355,6 +367,7 @@ int main(int argc, char *argv[])
     tabs->addTab(fieldsPage(&window), QStringLiteral("Fields"));
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
+    tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
     tabs->addTab(scrolling(readiness_gallery::readinessPage(&window)), QStringLiteral("Readiness"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
@@ -379,11 +392,11 @@ int main(int argc, char *argv[])
         });
     }
     if (parser.isSet(grabOption)) {
+        // An open readiness sheet is a window of its own: saved beside the window.
         QTimer::singleShot(1500, &window, [&window, &sheet, file = parser.value(grabOption)] {
             window.grab().save(file);
             if (sheet)
                 sheet->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-sheet.png")));
-            QCoreApplication::quit();
         });
     }
     if (parser.isSet(quitOption))
