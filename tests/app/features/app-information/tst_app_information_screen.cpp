@@ -390,7 +390,7 @@ private slots:
 
         // Confirmed, it still needs a release service to go to.
         entity<SubmissionConfirmation>(*screen)->confirmAll();
-        QTRY_COMPARE(bar->floatingButton()->titleText(), QStringLiteral("Submit for Review"));
+        QTRY_VERIFY(controller->provider()->readinessReport()->isReadyForSubmission);
         bar->floatingButton()->click();
         QTRY_VERIFY(controller->showingErrorAlert());
         QVERIFY(controller->lastError()->contains(QStringLiteral("appReleaseService not ready")));

@@ -1,6 +1,7 @@
 #include "../app-information/app_information_fixture.h"
 #include "app_store_information_view.h"
 #include "cancel_review_floating_button.h"
+#include "default_app_release_service.h"
 #include "readiness_fixture.h"
 #include "submission_confirmation.h"
 #include "submission_readiness_floating_button.h"
@@ -79,7 +80,9 @@ private slots:
                 confirmation->confirmAll();
         }
         auto *button = bar(*screen)->floatingButton();
-        QTRY_COMPARE(button->titleText(), QStringLiteral("Submit for Review"));
+        // Should-fix issues do not hold a submission back.
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
         button->click();
         QTRY_COMPARE(service->submits, 1);
         QCOMPARE(service->submitted->id, QStringLiteral("v-next"));
@@ -94,6 +97,34 @@ private slots:
         QCOMPARE(service->cancelled, QStringLiteral("rs-v-next"));
         QTRY_VERIFY(!app->selectedVersion()->reviewSubmission());
         QTRY_VERIFY(bar(*screen) && bar(*screen)->floatingButton()->isVisible());
+    }
+
+    void submitForReviewThroughTheLiveReleaseService()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen(std::make_shared<DefaultAppReleaseService>(m_asc.provider));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        auto *button = bar(*screen)->floatingButton();
+        // Should-fix issues do not hold a submission back.
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
+        m_asc.server->clearRequests();
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
+        QStringList writes;
+        for (const auto &request : m_asc.server->requests()) {
+            if (request.method != QLatin1String("GET"))
+                writes << request.method + QLatin1Char(' ') + request.path;
+        }
+        const QString id = app->selectedVersion()->reviewSubmission()->id;
+        QCOMPARE(writes, (QStringList{QStringLiteral("POST /v1/reviewSubmissions"),
+                                      QStringLiteral("POST /v1/reviewSubmissionItems"),
+                                      QStringLiteral("PATCH /v1/reviewSubmissions/") + id}));
+        QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
     }
 };
 
