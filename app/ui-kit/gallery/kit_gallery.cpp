@@ -26,6 +26,7 @@
 #include "modern_section.h"
 #include "modern_status_row.h"
 #include "pending_changes_indicator.h"
+#include "readiness_page.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
 #include "settings_store.h"
@@ -40,6 +41,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -330,7 +332,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-3)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -343,7 +345,12 @@ int main(int argc, char *argv[])
     parser.addOption(pageOption);
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
+    QCommandLineOption sheetOption(QStringLiteral("open-sheet"),
+                                   QStringLiteral("Open a readiness sheet: v2, v2-warnings, v2-error, first, enhanced, "
+                                                  "enhanced-clear."),
+                                   QStringLiteral("name"));
     parser.addOption(failOption);
+    parser.addOption(sheetOption);
     parser.addOption(grabOption);
     parser.process(app);
 
@@ -361,6 +368,7 @@ int main(int argc, char *argv[])
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
     tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
+    tabs->addTab(scrolling(readiness_gallery::readinessPage(&window)), QStringLiteral("Readiness"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -377,9 +385,19 @@ int main(int argc, char *argv[])
                 form->flow()->save();
         });
     }
+    QPointer<QWidget> sheet;
+    if (parser.isSet(sheetOption)) {
+        QTimer::singleShot(400, &window, [&window, &sheet, name = parser.value(sheetOption)] {
+            sheet = readiness_gallery::openReadinessSheet(name, &window);
+        });
+    }
     if (parser.isSet(grabOption)) {
-        const QString file = parser.value(grabOption);
-        QTimer::singleShot(1000, &window, [&window, file] { window.grab().save(file); });
+        // An open readiness sheet is a window of its own: saved beside the window.
+        QTimer::singleShot(1500, &window, [&window, &sheet, file = parser.value(grabOption)] {
+            window.grab().save(file);
+            if (sheet)
+                sheet->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-sheet.png")));
+        });
     }
     if (parser.isSet(quitOption))
         QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QCoreApplication::quit);

@@ -75,6 +75,15 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 
 void GenericModuleView::placeBar()
 {
+    // Side by side while both fit; otherwise the prompt stands above the
+    // readiness bar, so neither is cut off in a narrow window.
+    if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
+        row->setDirection(QBoxLayout::LeftToRight);
+        const bool fits = row->sizeHint().width() <= width() - 32;
+        row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        for (int i = 0; i < row->count(); ++i)
+            row->setAlignment(row->itemAt(i)->widget(), fits ? Qt::AlignBottom : Qt::AlignRight);
+    }
     const QSize hint = m_bar->sizeHint().boundedTo(size() - QSize(32, 32)).expandedTo(QSize(0, 0));
     m_bar->setGeometry(width() - 16 - hint.width(), height() - 16 - hint.height(), hint.width(), hint.height());
     m_bar->raise();

@@ -5,11 +5,14 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "app_story_description.h"
+#include "cancel_review_floating_button.h"
 #include "console.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
 #include "submission_confirmation.h"
 #include "submission_manager.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
 #include "support_contact.h"
 #include "symbol_view.h"
 #include "tracked_editable_field_row.h"
@@ -350,9 +353,10 @@ private slots:
         QCOMPARE(version->reviewSubmission(), std::optional(submission));
         // The sections are rebuilt for the new submission.
         QTRY_VERIFY(screen->moduleFrame() != frame);
-        auto *button = qobject_cast<SubmitForReviewButton *>(screen->moduleFrame()->readinessElement());
-        QVERIFY(button);
-        QCOMPARE(button->button()->text(), QStringLiteral("Cancel Review"));
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(bar);
+        QVERIFY(bar->cancelButton()->isVisibleTo(bar));
+        QCOMPARE(bar->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
 
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-other")));
         QVERIFY(version->reviewSubmission());
@@ -365,24 +369,31 @@ private slots:
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
-        auto *button = qobject_cast<SubmitForReviewButton *>(screen->moduleFrame()->readinessElement());
-        QVERIFY(button);
-        QSignalSpy finished(button, &SubmitForReviewButton::finished);
-        button->button()->click();
-        QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(finished.first().at(0).toBool(), false);
-        // The checklist is unconfirmed, so nothing may go to review.
-        QVERIFY(finished.first().at(1).toString().contains(
-            QStringLiteral("Submission Confirmation: App Screenshots not confirmed")));
-        QTRY_VERIFY(screen->findChild<QMessageBox *>(QStringLiteral("readinessError")));
-        screen->findChild<QMessageBox *>(QStringLiteral("readinessError"))->accept();
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(bar);
+        const auto controller = bar->controller();
+        // The checklist is unconfirmed: its items must be fixed first, so a tap
+        // shows them instead of submitting.
+        const auto report = *controller->provider()->readinessReport();
+        QVERIFY(!report.isReadyForSubmission);
+        QStringList fields;
+        for (const auto &issue : report.mustFix)
+            fields << issue.field;
+        QVERIFY(fields.contains(QStringLiteral("hasValidScreenshots")));
+        QCOMPARE(bar->floatingButton()->titleText(), QStringLiteral("Fix Issues"));
+        bar->floatingButton()->click();
+        QVERIFY(controller->showingIssuesSheet());
+        QVERIFY(!controller->isSubmitting());
+        QTRY_VERIFY(bar->issueSheet());
+        bar->issueSheet()->reject();
+        QTRY_VERIFY(!controller->showingIssuesSheet());
 
         // Confirmed, it still needs a release service to go to.
         entity<SubmissionConfirmation>(*screen)->confirmAll();
-        button->button()->click();
-        QTRY_COMPARE(finished.size(), 2);
-        QCOMPARE(finished.last().at(0).toBool(), false);
-        QVERIFY(finished.last().at(1).toString().contains(QStringLiteral("appReleaseService not ready")));
+        QTRY_VERIFY(controller->provider()->readinessReport()->isReadyForSubmission);
+        bar->floatingButton()->click();
+        QTRY_VERIFY(controller->showingErrorAlert());
+        QVERIFY(controller->lastError()->contains(QStringLiteral("appReleaseService not ready")));
     }
 
     void theRepositoryLoadsThroughTheApplicationService()

@@ -2,11 +2,14 @@
 #include "app_details.h"
 #include "app_essentials_section.h"
 #include "app_information_fixture.h"
+#include "cancel_review_floating_button.h"
 #include "category_selector.h"
 #include "generic_module_view.h"
 #include "info_display_row.h"
 #include "readiness_slot.h"
 #include "store_text_sections.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_option_selector.h"
 
@@ -294,11 +297,15 @@ private slots:
         QCOMPARE(frame.readinessElement() != nullptr, readiness);
         if (!readiness)
             return;
-        auto *element = qobject_cast<SubmitForReviewButton *>(frame.readinessElement());
+        auto *element = qobject_cast<SubmissionReadinessView *>(frame.readinessElement());
         QVERIFY(element);
-        QCOMPARE(element->button()->isVisibleTo(element), !button.isEmpty());
-        if (!button.isEmpty())
-            QCOMPARE(element->button()->text(), button);
+        const bool cancel = button == QLatin1String("Cancel Review");
+        QCOMPARE(element->cancelButton()->isVisibleTo(element), cancel);
+        QCOMPARE(element->floatingButton()->isVisibleTo(element), !button.isEmpty() && !cancel);
+        if (cancel)
+            QCOMPARE(element->cancelButton()->titleText(), button);
+        else if (!button.isEmpty())
+            QCOMPARE(element->floatingButton()->titleText(), button);
         // The bar sits in the bottom trailing corner, 16 from both edges.
         QTRY_COMPARE(frame.floatingBar()->geometry().right(), frame.width() - 16 - 1);
         QCOMPARE(frame.floatingBar()->geometry().bottom(), frame.height() - 16 - 1);

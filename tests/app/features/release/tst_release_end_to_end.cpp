@@ -2,12 +2,15 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "build_views.h"
+#include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
 #include "generic_module_view.h"
 #include "pending_changes_indicator.h"
 #include "release_type_option_row.h"
 #include "submission_confirmation.h"
 #include "submission_manager.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -159,10 +162,10 @@ private slots:
             }
         }
         m_asc.server->clearRequests();
-        auto *submit = screen.moduleFrame()->readinessElement()->findChild<QPushButton *>(u"submitForReview"_qs);
-        QVERIFY(submit);
-        QTRY_VERIFY(submit->isEnabled());
-        QTest::mouseClick(submit, Qt::LeftButton);
+        auto *readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement());
+        QVERIFY(readiness);
+        QTRY_VERIFY(readiness->controller()->provider()->readinessReport()->isReadyForSubmission);
+        QTest::mouseClick(readiness->floatingButton(), Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server),
                      (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
                                   "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/fake-1"}));
@@ -171,10 +174,10 @@ private slots:
 
         // Cancel Review sends `canceled` for that submission.
         m_asc.server->clearRequests();
-        QPushButton *cancel = nullptr;
-        QTRY_VERIFY(
-            (cancel = screen.moduleFrame()->readinessElement()->findChild<QPushButton *>(u"submitForReview"_qs)) &&
-            cancel->text() == u"Cancel Review" && cancel->isEnabled());
+        CancelReviewFloatingButton *cancel = nullptr;
+        QTRY_VERIFY((readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement())) &&
+                    (cancel = readiness->cancelButton())->isVisible() && cancel->titleText() == u"Cancel Review" &&
+                    cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),

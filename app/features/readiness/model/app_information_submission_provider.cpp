@@ -1,0 +1,141 @@
+#include "app_information_submission_provider.h"
+
+#include "console.h"
+#include "submission_manager.h"
+#include "submission_readiness_error.h"
+
+namespace tessaro {
+
+using vantro::BusinessImpact;
+using vantro::ValidationResult;
+using FieldResults = QList<vantro::UnifiedChangeTracker::FieldValidationResult>;
+
+namespace {
+
+bool isSuggestionImpact(const ValidationResult &r)
+{
+    return r.businessImpact() && (r.businessImpact()->isSuboptimal() || r.businessImpact()->isOpportunity());
+}
+
+bool passes(const ValidationResult &r)
+{
+    return r.isValid() && !isSuggestionImpact(r) && r.severity() != vantro::ValidationSeverity::info;
+}
+
+} // namespace
+
+AppInformationSubmissionProvider::AppInformationSubmissionProvider(std::shared_ptr<SubmissionManager> submissionManager,
+                                                                   SubmissionReadinessConfiguration configuration,
+                                                                   QObject *parent)
+    : SubmissionReadinessProvider(parent)
+    , m_manager(std::move(submissionManager))
+    , m_configuration(configuration)
+{
+    connect(m_manager->changeTracker().get(), &vantro::UnifiedChangeTracker::changed, this,
+            &SubmissionReadinessProvider::changed);
+}
+
+QStringList AppInformationSubmissionProvider::validFieldNames(const FieldResults &results)
+{
+    QStringList names;
+    for (const auto &pair : results) {
+        if (passes(pair.result))
+            names.append(pair.fieldName);
+    }
+    return names;
+}
+
+SubmissionReadinessReport AppInformationSubmissionProvider::classify(const FieldResults &results)
+{
+    SubmissionReadinessReport report;
+    for (const auto &pair : results) {
+        const ValidationResult &r = pair.result;
+        if (passes(r))
+            continue;
+        const std::optional<BusinessImpact> &impact = r.businessImpact();
+        SubmissionIssue issue;
+        issue.field = pair.fieldName;
+        if (!impact || impact->isRejectionRisk())
+            issue.type = RequirementType::businessRuleViolation;
+        else if (impact->isBlocker())
+            issue.type = RequirementType::requiredFieldMissing;
+        else
+            issue.type = RequirementType::suggestion;
+        issue.severity = toReadinessSeverity(r.severity());
+        issue.message = r.message();
+        issue.detailedDescription = r.businessReason();
+        issue.suggestedAction = r.suggestedFix();
+        const auto severity = r.severity();
+        // A blocker impact names a required field; only a failing one is a
+        // must-fix (passing ones were skipped above).
+        if ((impact && impact->isBlocker()) || severity == vantro::ValidationSeverity::error ||
+            severity == vantro::ValidationSeverity::critical)
+            report.mustFix.append(issue);
+        else if ((impact && impact->isRejectionRisk()) || severity == vantro::ValidationSeverity::warning)
+            report.shouldFix.append(issue);
+        else if (isSuggestionImpact(r) || severity == vantro::ValidationSeverity::info)
+            report.couldImprove.append(issue);
+    }
+    report.isReadyForSubmission = report.mustFix.isEmpty();
+    return report;
+}
+
+SubmissionReadinessReport AppInformationSubmissionProvider::buildReport() const
+{
+    const FieldResults results = m_manager->changeTracker()->allFieldValidationResults();
+    SubmissionReadinessReport report = classify(results);
+    report.validatedFields = validFieldNames(results);
+    report.totalFieldCount = results.size();
+    return report;
+}
+
+QCoro::Task<void> AppInformationSubmissionProvider::refreshAssessment()
+{
+    if (m_isAssessing)
+        co_return;
+    m_isAssessing = true;
+    m_lastAssessmentTime = QDateTime::currentDateTime();
+    m_isAssessing = false;
+    emit changed();
+}
+
+QCoro::Task<void> AppInformationSubmissionProvider::assessSubmissionReadiness()
+{
+    co_await refreshAssessment();
+}
+
+QCoro::Task<void> AppInformationSubmissionProvider::autoFix(SubmissionIssue issue)
+{
+    if (issue.type == RequirementType::unsavedChanges) {
+        // Fixing unsaved changes means saving them; it never submits for review.
+        const std::shared_ptr<SubmissionManager> manager = m_manager;
+        co_await manager->changeTracker()->submitAll();
+        co_return;
+    }
+    if (issue.suggestedAction)
+        throw SubmissionReadinessError::autoFixNotSupported(issue.field, issue.type);
+    throw SubmissionReadinessError::entityNotAvailable();
+}
+
+QCoro::Task<std::optional<SubmissionReadinessProvider::ReviewSubmissionDocument>>
+AppInformationSubmissionProvider::submitForReview()
+{
+    if (!buildReport().isReadyForSubmission)
+        throw SubmissionReadinessError::notReadyForSubmission();
+    const std::shared_ptr<SubmissionManager> manager = m_manager;
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = manager->changeTracker();
+    if (tracker->hasUnsavedChanges()) {
+        console::print(QStringLiteral("💾 Saving changes before submitting for review"));
+        co_await tracker->submitAll();
+    }
+    co_return co_await manager->submitToAppStore();
+}
+
+QCoro::Task<std::optional<SubmissionReadinessProvider::ReviewSubmissionDocument>>
+AppInformationSubmissionProvider::cancelReviewSubmission(QString id)
+{
+    const std::shared_ptr<SubmissionManager> manager = m_manager;
+    co_return co_await manager->cancelReviewSubmission(id);
+}
+
+} // namespace tessaro

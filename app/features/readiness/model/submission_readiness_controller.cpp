@@ -1,0 +1,177 @@
+#include "submission_readiness_controller.h"
+
+#include "console.h"
+#include "statistics_log.h"
+#include "submission_readiness_error.h"
+
+namespace tessaro {
+
+SubmissionReadinessController::SubmissionReadinessController(std::shared_ptr<SubmissionReadinessProvider> provider,
+                                                             Options options)
+    : m_provider(std::move(provider))
+    , m_options(std::move(options))
+    , m_reviewSubmission(m_options.reviewSubmission)
+{
+    connect(m_provider.get(), &SubmissionReadinessProvider::changed, this, &SubmissionReadinessController::changed);
+    connect(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent, this,
+            &SubmissionReadinessController::applyEvent);
+}
+
+QString SubmissionReadinessController::buttonTitle() const
+{
+    const auto report = m_provider->readinessReport();
+    if (!report)
+        return QStringLiteral("Checking...");
+    if (!report->mustFix.isEmpty())
+        return QStringLiteral("Fix Issues");
+    if (!report->shouldFix.isEmpty())
+        return QStringLiteral("Fix Before Submitting");
+    return m_options.completionButtonText;
+}
+
+QString SubmissionReadinessController::buttonSubtitle() const
+{
+    const auto report = m_provider->readinessReport();
+    return report ? report->summaryText() : QStringLiteral("Checking readiness...");
+}
+
+QString SubmissionReadinessController::buttonAccessibilityLabel() const
+{
+    if (!m_provider->readinessReport())
+        return QStringLiteral("Checking submission readiness");
+    return buttonTitle() + QStringLiteral(". ") + buttonSubtitle();
+}
+
+SubmissionReadinessController::Control SubmissionReadinessController::control() const
+{
+    return m_reviewSubmission && m_reviewSubmission->canCancel() ? Control::cancelButton : Control::floatingButton;
+}
+
+void SubmissionReadinessController::handleButtonTap()
+{
+    const auto report = m_provider->readinessReport();
+    if (!report || m_isSubmitting)
+        return;
+    if (report->isReadyForSubmission)
+        performSubmission();
+    else
+        showIssues();
+}
+
+void SubmissionReadinessController::showIssues()
+{
+    if (m_options.onShowIssues)
+        m_options.onShowIssues();
+    setShowingIssuesSheet(true);
+}
+
+void SubmissionReadinessController::cancelReview()
+{
+    if (m_reviewSubmission && !m_isSubmitting)
+        performCancellation(*m_reviewSubmission);
+}
+
+void SubmissionReadinessController::setShowingIssuesSheet(bool shown)
+{
+    if (m_showingIssuesSheet == shown)
+        return;
+    m_showingIssuesSheet = shown;
+    emit changed();
+}
+
+void SubmissionReadinessController::dismissErrorAlert(bool viewIssues)
+{
+    m_showingErrorAlert = false;
+    if (viewIssues)
+        m_showingIssuesSheet = true;
+    emit changed();
+}
+
+void SubmissionReadinessController::setContext(const QString &appId, const QString &versionId)
+{
+    if (appId == m_options.appId && versionId == m_options.versionId)
+        return;
+    m_options.appId = appId;
+    m_options.versionId = versionId;
+    m_reviewSubmission.reset();
+    emit changed();
+}
+
+AppStore::ReviewSubmissionInfo SubmissionReadinessController::infoOf(const asc::ReviewSubmission &resource)
+{
+    AppStore::ReviewSubmissionInfo info;
+    info.id = resource.id;
+    if (resource.attributes) {
+        info.state = resource.attributes->state;
+        info.platform = resource.attributes->platform;
+        info.submittedDate = resource.attributes->submittedDate;
+    }
+    return info;
+}
+
+void SubmissionReadinessController::setSubmitting(bool submitting)
+{
+    m_isSubmitting = submitting;
+    emit changed();
+}
+
+void SubmissionReadinessController::fail(std::exception_ptr error)
+{
+    m_lastError = readinessErrorText(error);
+    m_showingErrorAlert = true;
+}
+
+QCoro::Task<void> SubmissionReadinessController::performSubmission()
+{
+    // Kept alive to the end: the bar may go away while App Store Connect answers.
+    const std::shared_ptr<SubmissionReadinessController> self = shared_from_this();
+    const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
+    const QString appId = m_options.appId;
+    const QString versionId = m_options.versionId;
+    self->setSubmitting(true);
+    try {
+        const auto reply = co_await provider->submitForReview();
+        if (reply) {
+            const AppStore::ReviewSubmissionInfo info = infoOf(reply->data);
+            self->m_reviewSubmission = info;
+            SubmissionEventPublisher::shared().send(SubmissionEvent::created(info, appId, versionId));
+        }
+    } catch (...) {
+        self->fail(std::current_exception());
+    }
+    self->setSubmitting(false);
+}
+
+QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::ReviewSubmissionInfo submission)
+{
+    const std::shared_ptr<SubmissionReadinessController> self = shared_from_this();
+    const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
+    const QString appId = m_options.appId;
+    const QString versionId = m_options.versionId;
+    const QString id = submission.id;
+    self->setSubmitting(true);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("🛑 Canceling review submission: %1").arg(id);
+    try {
+        co_await provider->cancelReviewSubmission(id);
+        self->m_reviewSubmission.reset();
+        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(id, appId, versionId));
+        qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully canceled review submission");
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        console::print(QStringLiteral("❌ Failed to cancel review: ") + readinessErrorText(error));
+        self->fail(error);
+    }
+    self->setSubmitting(false);
+}
+
+void SubmissionReadinessController::applyEvent(const SubmissionEvent &event)
+{
+    if (event.kind == SubmissionEvent::Kind::reviewSubmissionCancelled || !event.reviewSubmission)
+        return;
+    if (!event.concerns(m_options.appId, m_options.versionId))
+        return;
+    m_reviewSubmission = event.reviewSubmission;
+    emit changed();
+}
+
+} // namespace tessaro

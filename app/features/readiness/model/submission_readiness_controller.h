@@ -1,0 +1,93 @@
+#pragma once
+
+#include "review_submission_info.h"
+#include "submission_event_publisher.h"
+#include "submission_readiness_provider.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+
+// The readiness bar's state and its submit / cancel state machine, apart from
+// any widget: which control shows (the floating button or, while the known
+// review submission can be withdrawn, the cancel card), the button's texts,
+// whether a submit or cancel runs, the last failure and whether the issue
+// sheet or the error alert is asked for.
+//
+// A submit or cancel holds the controller (make it with std::make_shared) and
+// its provider until it ends, so it finishes and announces its result even
+// when the bar that started it is gone.
+class SubmissionReadinessController final : public QObject,
+                                            public std::enable_shared_from_this<SubmissionReadinessController> {
+    Q_OBJECT
+public:
+    enum class Control { floatingButton, cancelButton };
+
+    struct Options {
+        QString completionButtonText = QStringLiteral("Submit for Review");
+        QString issuesTitle = QStringLiteral("Submission Issues");
+        std::function<void()> onShowIssues;
+        std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission;
+        bool showSubmissionButtons = true;
+        // The app and version the bar submits for; events for others are
+        // ignored.
+        QString appId;
+        QString versionId;
+    };
+
+    SubmissionReadinessController(std::shared_ptr<SubmissionReadinessProvider> provider, Options options);
+
+    const std::shared_ptr<SubmissionReadinessProvider> &provider() const { return m_provider; }
+    const Options &options() const { return m_options; }
+
+    QString buttonTitle() const;
+    QString buttonSubtitle() const;
+    QString buttonAccessibilityLabel() const;
+    Control control() const;
+
+    bool isSubmitting() const { return m_isSubmitting; }
+    const std::optional<AppStore::ReviewSubmissionInfo> &reviewSubmission() const { return m_reviewSubmission; }
+    const std::optional<QString> &lastError() const { return m_lastError; }
+    bool showingIssuesSheet() const { return m_showingIssuesSheet; }
+    bool showingErrorAlert() const { return m_showingErrorAlert; }
+
+    // Submits when the report allows it, else opens the issue sheet; nothing
+    // without a report.
+    void handleButtonTap();
+    void showIssues();
+    // The cancel card's action: withdraws the known review submission.
+    void cancelReview();
+    void setShowingIssuesSheet(bool shown);
+    // The alert's "OK" (false) and "View Issues" (true).
+    void dismissErrorAlert(bool viewIssues);
+    // The bar now shows another app or version: a review submission known
+    // for the old one is dropped.
+    void setContext(const QString &appId, const QString &versionId);
+
+    QCoro::Task<void> performSubmission();
+    QCoro::Task<void> performCancellation(AppStore::ReviewSubmissionInfo submission);
+
+    // The review submission a resource describes.
+    static AppStore::ReviewSubmissionInfo infoOf(const asc::ReviewSubmission &resource);
+
+signals:
+    void changed();
+
+private:
+    void applyEvent(const SubmissionEvent &event);
+    void setSubmitting(bool submitting);
+    void fail(std::exception_ptr error);
+
+    std::shared_ptr<SubmissionReadinessProvider> m_provider;
+    Options m_options;
+    bool m_isSubmitting = false;
+    std::optional<AppStore::ReviewSubmissionInfo> m_reviewSubmission;
+    std::optional<QString> m_lastError;
+    bool m_showingIssuesSheet = false;
+    bool m_showingErrorAlert = false;
+};
+
+} // namespace tessaro

@@ -1,0 +1,1 @@
+#include "submission_readiness_provider.h"

@@ -1,0 +1,297 @@
+#include "enhanced_submission_readiness_view.h"
+
+#include "enhanced_submission_issue_detail_view.h"
+#include "floating_card.h"
+#include "kit_style.h"
+#include "readiness_style.h"
+#include "submission_readiness_error.h"
+#include "submission_readiness_report.h"
+#include "symbol_view.h"
+#include "symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+using vantro::ValidationResult;
+
+namespace {
+
+QPair<QColor, QColor> gradientOf(ReadinessStatus status)
+{
+    switch (status) {
+    case ReadinessStatus::blocked: return readiness::redGradient();
+    case ReadinessStatus::caution: return readiness::orangeGradient();
+    case ReadinessStatus::ready: return readiness::blueGradient();
+    case ReadinessStatus::perfect: return readiness::greenGradient();
+    }
+    return readiness::blueGradient();
+}
+
+} // namespace
+
+EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
+    std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker, SubmitAction onSubmit,
+    std::function<void()> onShowDetails, QWidget *parent)
+    : QWidget(parent)
+    , m_onSubmit(std::move(onSubmit))
+    , m_onShowDetails(std::move(onShowDetails))
+    , m_changeTracker(std::move(changeTracker))
+    , m_assessment(m_changeTracker->enhancedValidationResults())
+{
+    if (!m_onSubmit) {
+        const std::weak_ptr<vantro::UnifiedChangeTracker> weak = m_changeTracker;
+        m_onSubmit = [weak]() -> QCoro::Task<void> {
+            const auto tracker = weak.lock();
+            if (!tracker)
+                co_return;
+            co_await tracker->submitAll();
+        };
+    }
+    refresh();
+    connect(m_changeTracker.get(), &vantro::UnifiedChangeTracker::changed, this,
+            &EnhancedSubmissionReadinessView::refresh);
+}
+
+EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(QList<ValidationResult> validationResults,
+                                                                 SubmitAction onSubmit,
+                                                                 std::function<void()> onShowDetails, QWidget *parent)
+    : QWidget(parent)
+    , m_validationResults(std::move(validationResults))
+    , m_onSubmit(std::move(onSubmit))
+    , m_onShowDetails(std::move(onShowDetails))
+    , m_assessment(*m_validationResults)
+{
+    refresh();
+}
+
+QList<ValidationResult> EnhancedSubmissionReadinessView::currentResults() const
+{
+    return m_changeTracker ? m_changeTracker->enhancedValidationResults()
+                           : m_validationResults.value_or(QList<ValidationResult>{});
+}
+
+ReadinessAssessment EnhancedSubmissionReadinessView::currentAssessment() const
+{
+    return m_changeTracker ? ReadinessAssessment(m_changeTracker->enhancedValidationResults()) : m_assessment;
+}
+
+bool EnhancedSubmissionReadinessView::canSubmit() const
+{
+    const ReadinessStatus status = currentAssessment().status;
+    return status == ReadinessStatus::ready || status == ReadinessStatus::perfect;
+}
+
+QString EnhancedSubmissionReadinessView::counterText() const
+{
+    const QList<ValidationResult> results = currentResults();
+    if (results.isEmpty())
+        return {};
+    qsizetype passed = 0;
+    for (const ValidationResult &r : results)
+        passed += r.isValid() || (r.businessImpact() && r.businessImpact()->isOpportunity());
+    return QStringLiteral("%1/%2").arg(passed).arg(results.size());
+}
+
+QString EnhancedSubmissionReadinessView::readyText() const
+{
+    const QList<ValidationResult> results = currentResults();
+    qsizetype ready = 0;
+    for (const ValidationResult &r : results) {
+        const bool opportunity = r.businessImpact() && r.businessImpact()->isOpportunity();
+        const bool bareInfo = !r.businessImpact() && r.severity() == vantro::ValidationSeverity::info;
+        ready += r.isValid() && !opportunity && !bareInfo;
+    }
+    return QStringLiteral("%1 of %2 ready").arg(ready).arg(results.size());
+}
+
+int EnhancedSubmissionReadinessView::issueCount() const
+{
+    const ReadinessAssessment a = currentAssessment();
+    return int(a.blockers.size() + a.rejectionRisks.size());
+}
+
+QString EnhancedSubmissionReadinessView::titleText() const
+{
+    if (m_isSubmitting)
+        return QStringLiteral("Submitting...");
+    const ReadinessAssessment a = currentAssessment();
+    if (canSubmit())
+        return a.submitButtonText() + QLatin1Char(' ') + counterText();
+    return a.actionGuidance;
+}
+
+QString EnhancedSubmissionReadinessView::subtitleText() const
+{
+    return m_isSubmitting ? QStringLiteral("Please wait...") : currentAssessment().primaryMessage;
+}
+
+void EnhancedSubmissionReadinessView::setValidationResults(QList<ValidationResult> results)
+{
+    if (m_changeTracker)
+        return;
+    // The counts follow the new list; the verdict stays that of the first.
+    m_validationResults = std::move(results);
+    refresh();
+}
+
+void EnhancedSubmissionReadinessView::refresh()
+{
+    if (!m_card) {
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addStretch(1);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        m_card = new FloatingCard;
+        m_card->setObjectName(QStringLiteral("enhancedSubmitCard"));
+        row->addWidget(m_card);
+        outer->addLayout(row);
+        auto *label = new QHBoxLayout(m_card);
+        label->setContentsMargins(20, 16, 20, 16);
+        label->setSpacing(12);
+        label->setSizeConstraint(QLayout::SetFixedSize);
+        m_symbol = new kit::SymbolView(QStringLiteral("star.circle.fill"), Qt::white, 16, 20);
+        label->addWidget(m_symbol);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = new QLabel;
+        m_title->setObjectName(QStringLiteral("enhancedTitle"));
+        m_title->setFont(kit::font(TextStyle::Headline, QFont::Medium));
+        texts->addWidget(m_title);
+        auto *sub = new QHBoxLayout;
+        sub->setSpacing(4);
+        m_subtitle = new QLabel;
+        m_subtitle->setObjectName(QStringLiteral("enhancedSubtitle"));
+        m_subtitle->setFont(kit::font(TextStyle::Caption));
+        sub->addWidget(m_subtitle);
+        m_badge = new QLabel;
+        m_badge->setObjectName(QStringLiteral("enhancedBadge"));
+        m_badge->setFont(kit::font(TextStyle::Caption2, QFont::Bold));
+        sub->addWidget(m_badge);
+        sub->addStretch(1);
+        texts->addLayout(sub);
+        label->addLayout(texts);
+        m_progress = new QWidget;
+        auto *progress = new QVBoxLayout(m_progress);
+        progress->setContentsMargins(0, 0, 0, 0);
+        progress->setSpacing(2);
+        m_readyText = new QLabel;
+        m_readyText->setObjectName(QStringLiteral("readyText"));
+        m_readyText->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+        kit::setTextColor(m_readyText, theme::color(ColorRole::SecondaryText));
+        m_readyText->setAlignment(Qt::AlignRight);
+        progress->addWidget(m_readyText);
+        m_readyBar = new QProgressBar;
+        m_readyBar->setRange(0, 1000);
+        m_readyBar->setTextVisible(false);
+        m_readyBar->setFixedSize(60, 4);
+        progress->addWidget(m_readyBar);
+        label->addWidget(m_progress);
+        m_arrow = new QWidget;
+        auto *arrow = new QHBoxLayout(m_arrow);
+        arrow->setContentsMargins(0, 0, 0, 0);
+        arrow->addWidget(new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20));
+        auto *info = new QToolButton;
+        info->setObjectName(QStringLiteral("enhancedInfoButton"));
+        info->setAutoRaise(true);
+        info->setIcon(Symbols::icon(QStringLiteral("info.circle"), Qt::white));
+        connect(info, &QToolButton::clicked, this, &EnhancedSubmissionReadinessView::showDetails);
+        arrow->addWidget(info);
+        label->addWidget(m_arrow);
+        connect(m_card, &QAbstractButton::clicked, this, &EnhancedSubmissionReadinessView::submit);
+    }
+    const ReadinessAssessment a = currentAssessment();
+    const bool submit = canSubmit();
+    const QColor statusColor = theme::color(readinessStatusColor(a.status));
+    static_cast<kit::SymbolView *>(m_symbol)->setSymbol(readinessStatusSymbol(a.status),
+                                                        submit ? QColor(Qt::white) : statusColor);
+    m_title->setText(titleText());
+    m_subtitle->setText(subtitleText());
+    kit::setTextColor(m_title, submit ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
+    kit::setTextColor(m_subtitle, submit ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
+    const int issues = issueCount();
+    m_badge->setVisible(issues > 0 && !submit);
+    m_badge->setText(QString::number(issues));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 2px 6px; }")
+                               .arg(statusColor.name(), theme::withOpacity(statusColor, 0.15).name(QColor::HexArgb)));
+    m_progress->setVisible(!submit);
+    m_arrow->setVisible(submit);
+    const QList<ValidationResult> results = currentResults();
+    m_readyText->setText(readyText());
+    qsizetype ready = 0;
+    for (const ValidationResult &r : results)
+        ready += r.isValid() && !(r.businessImpact() && r.businessImpact()->isOpportunity()) &&
+                 !(!r.businessImpact() && r.severity() == vantro::ValidationSeverity::info);
+    const double fraction = results.isEmpty() ? 1.0 : double(ready) / double(results.size());
+    m_readyBar->setValue(int(std::lround(fraction * 1000)));
+    m_card->setGradient(submit ? std::optional(gradientOf(a.status)) : std::nullopt);
+    m_card->setHoverEnabled(submit);
+    m_card->setEnabled(!m_isSubmitting);
+    m_card->setAccessibleName(titleText() + QStringLiteral(". ") + subtitleText());
+    m_card->updateGeometry();
+}
+
+void EnhancedSubmissionReadinessView::showDetails()
+{
+    if (m_sheet)
+        return;
+    m_sheet = new EnhancedSubmissionIssueDetailView(currentAssessment(), window());
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet->open();
+}
+
+void EnhancedSubmissionReadinessView::submit()
+{
+    if (!canSubmit()) {
+        showDetails();
+        return;
+    }
+    if (m_isSubmitting)
+        return;
+    run(QPointer(this), m_onSubmit);
+}
+
+QCoro::Task<void> EnhancedSubmissionReadinessView::run(QPointer<EnhancedSubmissionReadinessView> self,
+                                                       SubmitAction action)
+{
+    self->m_isSubmitting = true;
+    self->refresh();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> task = action();
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_isSubmitting = false;
+    self->refresh();
+    if (!failure)
+        co_return;
+    self->m_lastError = readinessErrorText(failure);
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Submission Error"), *self->m_lastError,
+                                  QMessageBox::NoButton, self->window());
+    alert->setObjectName(QStringLiteral("submissionErrorAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+    QPushButton *details = alert->addButton(tr("View Details"), QMessageBox::ActionRole);
+    details->setObjectName(QStringLiteral("viewDetails"));
+    QPointer<EnhancedSubmissionReadinessView> view = self;
+    QObject::connect(alert, &QMessageBox::buttonClicked, self, [view, details](QAbstractButton *button) {
+        if (view && button == details)
+            view->showDetails();
+    });
+    self->m_alert = alert;
+    alert->open();
+}
+
+} // namespace tessaro

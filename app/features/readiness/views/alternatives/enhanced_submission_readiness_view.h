@@ -1,0 +1,81 @@
+#pragma once
+
+#include "enhanced_submission_issue_detail_view.h"
+#include "readiness_assessment.h"
+#include "unified_change_tracker.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+#include <QMessageBox>
+
+namespace tessaro {
+
+class FloatingCard;
+
+// A floating submit card driven by a readiness assessment, either of a
+// change tracker's results (rebuilt on every change) or of a fixed list. It
+// submits when the status allows it and opens the details sheet otherwise.
+// Bound to a tracker without an action of its own, it saves all changes.
+class EnhancedSubmissionReadinessView final : public QWidget {
+    Q_OBJECT
+public:
+    using SubmitAction = std::function<QCoro::Task<void>()>;
+
+    EnhancedSubmissionReadinessView(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
+                                    SubmitAction onSubmit = {}, std::function<void()> onShowDetails = {},
+                                    QWidget *parent = nullptr);
+    EnhancedSubmissionReadinessView(QList<vantro::ValidationResult> validationResults, SubmitAction onSubmit,
+                                    std::function<void()> onShowDetails = {}, QWidget *parent = nullptr);
+
+    ReadinessAssessment currentAssessment() const;
+    bool canSubmit() const;
+    QString titleText() const;
+    QString subtitleText() const;
+    QString counterText() const;
+    QString readyText() const;
+    int issueCount() const;
+    bool isSubmitting() const { return m_isSubmitting; }
+    FloatingCard *card() const { return m_card; }
+    EnhancedSubmissionIssueDetailView *detailsSheet() const { return m_sheet; }
+    QMessageBox *errorAlert() const { return m_alert; }
+
+    void submit();
+    // Replaces the fixed results (no effect on a tracker-bound view).
+    void setValidationResults(QList<vantro::ValidationResult> results);
+
+private:
+    QList<vantro::ValidationResult> currentResults() const;
+    void refresh();
+    void showDetails();
+    static QCoro::Task<void> run(QPointer<EnhancedSubmissionReadinessView> self, SubmitAction action);
+
+    std::optional<QList<vantro::ValidationResult>> m_validationResults;
+    SubmitAction m_onSubmit;
+    std::function<void()> m_onShowDetails;
+    std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
+    ReadinessAssessment m_assessment;
+    bool m_isSubmitting = false;
+    std::optional<QString> m_lastError;
+
+    FloatingCard *m_card = nullptr;
+    QWidget *m_symbol = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLabel *m_badge = nullptr;
+    QWidget *m_progress = nullptr;
+    QLabel *m_readyText = nullptr;
+    QProgressBar *m_readyBar = nullptr;
+    QWidget *m_arrow = nullptr;
+    QPointer<EnhancedSubmissionIssueDetailView> m_sheet;
+    QPointer<QMessageBox> m_alert;
+};
+
+} // namespace tessaro

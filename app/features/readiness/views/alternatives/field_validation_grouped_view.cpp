@@ -1,0 +1,191 @@
+#include "field_validation_grouped_view.h"
+
+#include "kit_style.h"
+#include "panel_widget.h"
+#include "readiness_style.h"
+#include "submission_issues_card.h"
+#include "symbol_view.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+QString FieldValidationGroupedView::groupTitle(ValidationGroup group)
+{
+    switch (group) {
+    case ValidationGroup::mustFix: return QStringLiteral("Must Fix");
+    case ValidationGroup::shouldFix: return QStringLiteral("Should Fix");
+    case ValidationGroup::couldImprove: return QStringLiteral("Could Improve");
+    }
+    return {};
+}
+
+std::optional<FieldValidationGroupedView::ValidationGroup>
+FieldValidationGroupedView::groupFromTitle(const QString &title)
+{
+    for (auto group : {ValidationGroup::mustFix, ValidationGroup::shouldFix, ValidationGroup::couldImprove}) {
+        if (groupTitle(group) == title)
+            return group;
+    }
+    return std::nullopt;
+}
+
+QString FieldValidationGroupedView::countText(qsizetype n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" field") : QStringLiteral(" fields"));
+}
+
+FieldValidationGroupedView::FieldValidationGroupedView(SubmissionReadinessReport report,
+                                                       std::shared_ptr<SubmissionReadinessProvider> provider,
+                                                       QWidget *parent)
+    : QWidget(parent)
+    , m_report(std::move(report))
+    , m_provider(std::move(provider))
+{
+    setObjectName(QStringLiteral("fieldValidationOverview"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    rebuild();
+}
+
+void FieldValidationGroupedView::toggle(ValidationGroup group)
+{
+    if (m_expanded.contains(group))
+        m_expanded.remove(group);
+    else
+        m_expanded.insert(group);
+    rebuild();
+}
+
+void FieldValidationGroupedView::toggleValidFields()
+{
+    m_validExpanded = !m_validExpanded;
+    rebuild();
+}
+
+QStringList FieldValidationGroupedView::cardTitles() const
+{
+    QStringList titles;
+    for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))
+        if (!card->property("deleting").toBool())
+            titles << card->property("cardTitle").toString();
+    return titles;
+}
+
+QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QString &subtitle, const QString &symbol,
+                                              ColorRole color, bool expanded, QWidget *body,
+                                              std::function<void()> onToggle)
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("validationGroupCard"));
+    card->setProperty("cardTitle", title);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QPushButton;
+    header->setObjectName(QStringLiteral("groupHeader"));
+    header->setCursor(Qt::PointingHandCursor);
+    const QColor c = theme::color(color);
+    header->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                         "QPushButton:hover { background: %3; }")
+                              .arg(theme::withOpacity(c, 0.08).name(QColor::HexArgb),
+                                   theme::withOpacity(c, 0.2).name(QColor::HexArgb),
+                                   theme::withOpacity(c, 0.12).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    row->addWidget(new kit::SymbolView(symbol, c, 18, 24));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        kit::makeLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
+    texts->addWidget(kit::makeLabel(subtitle, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
+    row->addLayout(texts, 1);
+    row->addWidget(new kit::SymbolView(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                       theme::color(ColorRole::SecondaryText), 11, 14));
+    for (auto *child : header->findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    header->setMinimumHeight(row->sizeHint().height());
+    connect(header, &QPushButton::clicked, this,
+            [this, onToggle] { QMetaObject::invokeMethod(this, onToggle, Qt::QueuedConnection); });
+    column->addWidget(header);
+    if (expanded && body) {
+        auto *panel = new kit::PanelWidget;
+        panel->setPanel(12, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.8));
+        auto *inner = new QVBoxLayout(panel);
+        inner->setContentsMargins(16, 16, 16, 16);
+        inner->addWidget(body);
+        column->addSpacing(6);
+        column->addWidget(panel);
+    } else {
+        delete body;
+    }
+    return card;
+}
+
+void FieldValidationGroupedView::rebuild()
+{
+    QLayout *column = layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->setProperty("deleting", true);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    struct Group {
+        ValidationGroup group;
+        const QList<SubmissionIssue> *issues;
+        QString symbol;
+        ColorRole color;
+    };
+    const Group groups[] = {
+        {ValidationGroup::mustFix, &m_report.mustFix, QStringLiteral("exclamationmark.octagon.fill"), ColorRole::Red},
+        {ValidationGroup::shouldFix, &m_report.shouldFix, QStringLiteral("exclamationmark.triangle.fill"),
+         ColorRole::Orange},
+        {ValidationGroup::couldImprove, &m_report.couldImprove, QStringLiteral("wand.and.stars"), ColorRole::Blue},
+    };
+    for (const Group &g : groups) {
+        if (g.issues->isEmpty())
+            continue;
+        auto *body = new QWidget;
+        auto *list = new QVBoxLayout(body);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(8);
+        for (qsizetype i = 0; i < g.issues->size(); ++i) {
+            list->addWidget(new SubmissionIssueRow(g.issues->at(i), false, {}));
+            if (i < g.issues->size() - 1) {
+                auto *divider = new QFrame;
+                divider->setObjectName(QStringLiteral("groupDivider"));
+                divider->setFrameShape(QFrame::HLine);
+                list->addWidget(divider);
+            }
+        }
+        const ValidationGroup group = g.group;
+        column->addWidget(makeCard(groupTitle(group), countText(g.issues->size()), g.symbol, g.color,
+                                   m_expanded.contains(group), body, [this, group] { toggle(group); }));
+    }
+    if (!m_report.validatedFields.isEmpty()) {
+        auto *body = new QWidget;
+        auto *grid = new QGridLayout(body);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setVerticalSpacing(8);
+        for (qsizetype i = 0; i < m_report.validatedFields.size(); ++i) {
+            auto *chip = readiness::makeCapsule(
+                QStringLiteral("\u2713 ") + m_report.validatedFields[i], theme::color(ColorRole::PrimaryText),
+                theme::withOpacity(theme::color(ColorRole::Green), 0.1), TextStyle::Caption, QFont::Medium);
+            grid->addWidget(chip, int(i / 3), int(i % 3), Qt::AlignCenter);
+        }
+        const qsizetype n = m_report.validatedFields.size();
+        column->addWidget(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
+                                   QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
+                                   [this] { toggleValidFields(); }));
+    }
+}
+
+} // namespace tessaro

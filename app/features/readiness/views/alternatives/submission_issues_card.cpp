@@ -1,0 +1,235 @@
+#include "submission_issues_card.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "readiness_style.h"
+#include "symbol_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+SubmissionIssueRow::SubmissionIssueRow(SubmissionIssue issue, bool isFixing, std::function<void()> onFix,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_issue(std::move(issue))
+{
+    setObjectName(QStringLiteral("submissionIssueRow"));
+    setAttribute(Qt::WA_Hover);
+    const QColor color = theme::color(severityColor(m_issue.severity));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    row->addWidget(new kit::SymbolView(severityIconName(m_issue.severity), color, 16, 32, true), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *field = kit::makeLabel(fieldText(), TextStyle::Subheadline, theme::color(ColorRole::PrimaryText), nullptr,
+                                 QFont::Medium);
+    field->setObjectName(QStringLiteral("issueField"));
+    field->setMaximumHeight(field->fontMetrics().lineSpacing() * 2 + 2);
+    titleRow->addWidget(field);
+    if (showsRequiredBadge()) {
+        auto *required = readiness::makeCapsule(tr("Required"), Qt::white, theme::color(ColorRole::Blue),
+                                                TextStyle::Caption2, QFont::Medium);
+        required->setObjectName(QStringLiteral("requiredBadge"));
+        titleRow->addWidget(required, 0, Qt::AlignTop);
+    }
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    auto *messageRow = new QHBoxLayout;
+    messageRow->setSpacing(6);
+    messageRow->addWidget(new kit::SymbolView(severityIconName(m_issue.severity), color, 10, 12));
+    messageRow->addWidget(kit::makeLabel(m_issue.message, TextStyle::Caption, color, nullptr, QFont::Medium), 1);
+    texts->addLayout(messageRow);
+    if (m_issue.suggestedAction) {
+        auto *suggestion = new QHBoxLayout;
+        suggestion->setSpacing(6);
+        suggestion->addWidget(
+            new kit::SymbolView(QStringLiteral("lightbulb.fill"), theme::color(ColorRole::Blue), 10, 12));
+        auto *text = new QLabel(*m_issue.suggestedAction);
+        text->setObjectName(QStringLiteral("suggestedAction"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setFont(kit::font(TextStyle::Caption, QFont::Normal, true));
+        kit::setTextColor(text, theme::color(ColorRole::Blue));
+        suggestion->addWidget(text, 1);
+        texts->addLayout(suggestion);
+    }
+    row->addLayout(texts, 1);
+    if (onFix) {
+        if (isFixing) {
+            row->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue)));
+        } else {
+            m_fix = new QToolButton;
+            m_fix->setObjectName(QStringLiteral("fixIssue"));
+            m_fix->setText(tr("Fix"));
+            m_fix->setCursor(Qt::PointingHandCursor);
+            connect(m_fix, &QToolButton::clicked, this, [onFix] { onFix(); });
+            row->addWidget(m_fix);
+        }
+    }
+}
+
+QString SubmissionIssueRow::fieldText() const
+{
+    return readiness::capitalized(m_issue.field);
+}
+
+bool SubmissionIssueRow::showsRequiredBadge() const
+{
+    return m_issue.severity == ValidationSeverity::error;
+}
+
+QColor SubmissionIssueRow::backgroundColor(ValidationSeverity severity, bool hovered)
+{
+    if (severity == ValidationSeverity::error)
+        return theme::withOpacity(theme::color(ColorRole::Orange), hovered ? 0.08 : 0.05);
+    if (hovered)
+        return theme::withOpacity(theme::color(severityColor(severity)), 0.08);
+    return kit::quaternaryFill(0.3 * 3);
+}
+
+QColor SubmissionIssueRow::borderColor(ValidationSeverity severity, bool hovered)
+{
+    if (hovered)
+        return theme::withOpacity(
+            theme::color(severity == ValidationSeverity::error ? ColorRole::Orange : severityColor(severity)), 0.4);
+    return severity == ValidationSeverity::error ? theme::withOpacity(theme::color(ColorRole::Orange), 0.3)
+                                                 : QColor(Qt::transparent);
+}
+
+void SubmissionIssueRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    kit::paintPanel(p, QRectF(rect()), 12, backgroundColor(m_issue.severity, m_hovered),
+                    borderColor(m_issue.severity, m_hovered), m_hovered ? 2.0 : 1.0);
+}
+
+void SubmissionIssueRow::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SubmissionIssueRow::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+SubmissionIssuesCard::SubmissionIssuesCard(QList<SubmissionIssue> issues,
+                                           std::shared_ptr<SubmissionReadinessProvider> provider, QWidget *parent)
+    : QWidget(parent)
+    , m_issues(std::move(issues))
+    , m_provider(std::move(provider))
+{
+    setObjectName(QStringLiteral("submissionIssuesCard"));
+    setAttribute(Qt::WA_Hover);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    rebuild();
+}
+
+QList<SubmissionIssueRow *> SubmissionIssuesCard::rows() const
+{
+    return findChildren<SubmissionIssueRow *>();
+}
+
+int SubmissionIssuesCard::dividerCount() const
+{
+    return int(findChildren<QFrame *>(QStringLiteral("issueDivider")).size());
+}
+
+void SubmissionIssuesCard::rebuild()
+{
+    QLayout *column = layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (qsizetype i = 0; i < m_issues.size(); ++i) {
+        const SubmissionIssue issue = m_issues[i];
+        QPointer<SubmissionIssuesCard> self(this);
+        column->addWidget(new SubmissionIssueRow(issue, m_fixing.contains(issue.id), [self, issue] {
+            if (self)
+                self->fixIssue(issue);
+        }));
+        if (i < m_issues.size() - 1) {
+            auto *divider = new QFrame;
+            divider->setObjectName(QStringLiteral("issueDivider"));
+            divider->setFrameShape(QFrame::HLine);
+            divider->setContentsMargins(8, 0, 8, 0);
+            divider->setStyleSheet(
+                QStringLiteral("color: %1;")
+                    .arg(theme::withOpacity(theme::color(ColorRole::Separator), 0.3).name(QColor::HexArgb)));
+            column->addWidget(divider);
+        }
+    }
+}
+
+QCoro::Task<void> SubmissionIssuesCard::fixIssue(SubmissionIssue issue)
+{
+    QPointer<SubmissionIssuesCard> self(this);
+    const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
+    m_fixing.insert(issue.id);
+    rebuild();
+    bool fixed = false;
+    try {
+        co_await provider->autoFix(issue);
+        fixed = true;
+    } catch (...) {
+        // The provider cannot fix this one; the issue stays listed as it was.
+    }
+    if (fixed)
+        co_await provider->refreshAssessment();
+    if (self) {
+        self->m_fixing.remove(issue.id);
+        self->rebuild();
+    }
+}
+
+void SubmissionIssuesCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QColor base = theme::color(ColorRole::ControlBackground);
+    QLinearGradient fill(r.topLeft(), r.bottomRight());
+    fill.setColorAt(0, base);
+    fill.setColorAt(1, theme::withOpacity(base, 0.9));
+    QLinearGradient outline(r.topLeft(), r.bottomRight());
+    outline.setColorAt(0, theme::withOpacity(theme::color(ColorRole::Orange), m_hovered ? 0.4 : 0.3));
+    outline.setColorAt(1, theme::withOpacity(theme::color(ColorRole::Red), m_hovered ? 0.3 : 0.2));
+    p.setBrush(fill);
+    p.setPen(QPen(QBrush(outline), m_hovered ? 2.0 : 1.5));
+    p.drawRoundedRect(r, 16, 16);
+}
+
+void SubmissionIssuesCard::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SubmissionIssuesCard::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+} // namespace tessaro

@@ -1,0 +1,71 @@
+#include "cancel_review_floating_button.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "readiness_style.h"
+#include "symbol_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+CancelReviewFloatingButton::CancelReviewFloatingButton(QWidget *parent)
+    : FloatingCard(parent)
+{
+    setObjectName(QStringLiteral("cancelReviewButton"));
+    setGradient(readiness::redGradient());
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 16, 20, 16);
+    row->setSpacing(12);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    m_symbol = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), Qt::white, 16, 20);
+    m_spinner = new kit::Spinner(16, Qt::white);
+    m_spinner->setFixedSize(20, 20);
+    row->addWidget(m_symbol);
+    row->addWidget(m_spinner);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("cancelTitle"));
+    m_title->setFont(kit::font(TextStyle::Headline, QFont::Medium));
+    kit::setTextColor(m_title, Qt::white);
+    texts->addWidget(m_title);
+    m_subtitle = new QLabel;
+    m_subtitle->setObjectName(QStringLiteral("cancelSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setFont(kit::font(TextStyle::Caption));
+    kit::setTextColor(m_subtitle, QColor(255, 255, 255, 230));
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts);
+    auto *arrow = new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 22);
+    row->addWidget(arrow);
+    connect(this, &FloatingCard::hoveredChanged, this,
+            [arrow](bool hovered) { arrow->setContentsMargins(hovered ? 2 : 0, 0, 0, 0); });
+    setState({}, false);
+}
+
+QString CancelReviewFloatingButton::titleText() const
+{
+    return m_title->text();
+}
+
+QString CancelReviewFloatingButton::subtitleText() const
+{
+    return m_subtitle->text();
+}
+
+void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling)
+{
+    m_canceling = isCanceling;
+    m_symbol->setVisible(!isCanceling);
+    m_spinner->setVisible(isCanceling);
+    m_title->setText(isCanceling ? tr("Canceling...") : tr("Cancel Review"));
+    m_subtitle->setText(isCanceling ? tr("Please wait...") : submission.displayState());
+    setAccessibleName(isCanceling ? tr("Canceling review") : tr("Cancel App Store Review"));
+    setEnabled(!isCanceling);
+    updateGeometry();
+}
+
+} // namespace tessaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "floating_card.h"
+#include "review_submission_info.h"
+
+class QLabel;
+
+namespace tessaro {
+
+namespace kit {
+class SymbolView;
+class Spinner;
+} // namespace kit
+
+// The red card that withdraws a version from App Review while its review
+// submission still waits. A tap only reports clicked(); the host cancels.
+class CancelReviewFloatingButton final : public FloatingCard {
+    Q_OBJECT
+public:
+    explicit CancelReviewFloatingButton(QWidget *parent = nullptr);
+
+    void setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling);
+
+    QString titleText() const;
+    QString subtitleText() const;
+    bool isCanceling() const { return m_canceling; }
+
+private:
+    bool m_canceling = false;
+    kit::SymbolView *m_symbol = nullptr;
+    kit::Spinner *m_spinner = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,202 @@
+#include "submission_readiness_floating_button.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "readiness_style.h"
+#include "symbol_view.h"
+#include "symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *parent)
+    : FloatingCard(parent)
+{
+    setObjectName(QStringLiteral("readinessFloatingButton"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 16, 20, 16);
+    row->setSpacing(12);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    m_symbol = new kit::SymbolView(QStringLiteral("list.bullet"), theme::color(ColorRole::Blue), 16, 20);
+    m_spinner = new kit::Spinner(16, Qt::white);
+    m_spinner->setFixedSize(20, 20);
+    row->addWidget(m_symbol);
+    row->addWidget(m_spinner);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("floatingTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(kit::font(TextStyle::Headline, QFont::Medium));
+    texts->addWidget(m_title);
+    auto *subtitleRow = new QHBoxLayout;
+    subtitleRow->setSpacing(4);
+    m_subtitle = new QLabel;
+    m_subtitle->setObjectName(QStringLiteral("floatingSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setFont(kit::font(TextStyle::Caption));
+    subtitleRow->addWidget(m_subtitle);
+    m_badge = new QLabel;
+    m_badge->setObjectName(QStringLiteral("issueBadge"));
+    m_badge->setFont(kit::font(TextStyle::Caption2, QFont::Bold));
+    m_badge->setAlignment(Qt::AlignCenter);
+    subtitleRow->addWidget(m_badge);
+    subtitleRow->addStretch(1);
+    texts->addLayout(subtitleRow);
+    row->addLayout(texts);
+
+    m_progress = new QWidget;
+    m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *progress = new QVBoxLayout(m_progress);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(2);
+    m_progressText = new QLabel;
+    m_progressText->setObjectName(QStringLiteral("progressText"));
+    m_progressText->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+    kit::setTextColor(m_progressText, theme::color(ColorRole::SecondaryText));
+    m_progressText->setAlignment(Qt::AlignRight);
+    progress->addWidget(m_progressText);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setRange(0, 1000);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedSize(60, 4);
+    m_progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
+            .arg(kit::quaternaryFill(1.5).name(QColor::HexArgb), theme::color(ColorRole::Accent).name()));
+    progress->addWidget(m_progressBar);
+    row->addWidget(m_progress);
+
+    m_arrow = new QWidget;
+    auto *arrow = new QHBoxLayout(m_arrow);
+    arrow->setContentsMargins(0, 0, 0, 0);
+    arrow->setSpacing(6);
+    auto *arrowSymbol = new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20);
+    arrowSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->addWidget(arrowSymbol);
+    m_info = new QToolButton;
+    m_info->setObjectName(QStringLiteral("readinessInfoButton"));
+    m_info->setAutoRaise(true);
+    m_info->setCursor(Qt::PointingHandCursor);
+    m_info->setToolTip(tr("Show issues"));
+    m_info->setIconSize(QSize(18, 18));
+    arrow->addWidget(m_info);
+    row->addWidget(m_arrow);
+    connect(m_info, &QToolButton::clicked, this, &SubmissionReadinessFloatingButton::infoClicked);
+    connect(this, &FloatingCard::hoveredChanged, this,
+            [arrowSymbol](bool hovered) { arrowSymbol->setContentsMargins(hovered ? 2 : 0, 0, 0, 0); });
+    setState({});
+}
+
+bool SubmissionReadinessFloatingButton::canSubmit() const
+{
+    return m_state.report && m_state.report->status() != SubmissionStatus::requiresAttention;
+}
+
+bool SubmissionReadinessFloatingButton::isFilled() const
+{
+    return m_state.report && (m_state.report->status() == SubmissionStatus::readyWithSuggestions ||
+                              m_state.report->status() == SubmissionStatus::readyToSubmit);
+}
+
+QString SubmissionReadinessFloatingButton::symbolName() const
+{
+    return m_state.report ? submissionStatusIconName(m_state.report->status()) : QStringLiteral("list.bullet");
+}
+
+QString SubmissionReadinessFloatingButton::titleText() const
+{
+    return m_title->text();
+}
+
+QString SubmissionReadinessFloatingButton::subtitleText() const
+{
+    return m_subtitle->text();
+}
+
+QString SubmissionReadinessFloatingButton::badgeText() const
+{
+    return m_badge->isVisibleTo(this) ? m_badge->text() : QString();
+}
+
+QString SubmissionReadinessFloatingButton::progressText() const
+{
+    return m_progressText->text();
+}
+
+bool SubmissionReadinessFloatingButton::showsProgress() const
+{
+    return m_progress->isVisibleTo(this);
+}
+
+void SubmissionReadinessFloatingButton::setState(const State &state)
+{
+    m_state = state;
+    const auto &report = m_state.report;
+    const bool filled = isFilled();
+    const std::optional<SubmissionStatus> status = report ? std::optional(report->status()) : std::nullopt;
+
+    QColor symbolColor = theme::color(ColorRole::Blue);
+    if (status == SubmissionStatus::requiresAttention)
+        symbolColor = theme::color(ColorRole::Red);
+    else if (status == SubmissionStatus::readyWithCaution)
+        symbolColor = theme::color(ColorRole::Orange);
+    else if (filled)
+        symbolColor = Qt::white;
+    m_symbol->setSymbol(symbolName(), symbolColor);
+    m_symbol->setVisible(!m_state.isSubmitting);
+    m_spinner->setVisible(m_state.isSubmitting);
+
+    m_title->setText(m_state.title);
+    m_subtitle->setText(m_state.subtitle);
+    kit::setTextColor(m_title, filled ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
+    kit::setTextColor(m_subtitle, filled ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
+
+    if (status == SubmissionStatus::requiresAttention || status == SubmissionStatus::readyWithCaution) {
+        const bool must = status == SubmissionStatus::requiresAttention;
+        const QColor color = theme::color(must ? ColorRole::Red : ColorRole::Orange);
+        m_badge->setText(QString::number(must ? report->mustFix.size() : report->shouldFix.size()));
+        const int h = m_badge->fontMetrics().height() + 4;
+        m_badge->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; }")
+                .arg(color.name(), theme::withOpacity(color, 0.15).name(QColor::HexArgb))
+                .arg(h / 2));
+        m_badge->show();
+    } else {
+        m_badge->hide();
+    }
+
+    const bool progress = !report || status == SubmissionStatus::requiresAttention;
+    m_progress->setVisible(progress);
+    m_arrow->setVisible(!progress);
+    if (progress) {
+        const qint64 validated = report ? report->validatedFields.size() : 0;
+        const qint64 total = report ? report->totalFieldCount : 0;
+        m_progressText->setText(report ? QStringLiteral("%1/%2").arg(validated).arg(total) : QStringLiteral("0/0"));
+        const double fraction = total >= 1 ? double(validated) / double(total) : 0.0;
+        m_progressBar->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+    }
+    const QColor infoColor = filled ? QColor(Qt::white) : theme::color(ColorRole::SecondaryText);
+    m_info->setIcon(Symbols::icon(QStringLiteral("info.circle"), infoColor));
+    static_cast<kit::SymbolView *>(m_arrow->layout()->itemAt(0)->widget())
+        ->setSymbol(QStringLiteral("arrow.right"),
+                    filled ? QColor(255, 255, 255, 204) : theme::color(ColorRole::SecondaryText));
+
+    if (filled)
+        setGradient(status == SubmissionStatus::readyToSubmit ? readiness::greenGradient() : readiness::blueGradient());
+    else
+        setGradient(std::nullopt);
+    setHoverEnabled(canSubmit());
+    setEnabled(!m_state.isSubmitting);
+    setAccessibleName(m_state.accessibilityLabel);
+    setToolTip(m_state.subtitle);
+    updateGeometry();
+}
+
+} // namespace tessaro

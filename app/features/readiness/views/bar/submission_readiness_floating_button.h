@@ -1,0 +1,66 @@
+#pragma once
+
+#include "floating_card.h"
+#include "submission_readiness_report.h"
+
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace tessaro {
+
+namespace kit {
+class SymbolView;
+class Spinner;
+} // namespace kit
+
+// The bar's submission control: status symbol, title, one-line summary and
+// either an issue count with the fields' progress or, when nothing must be
+// fixed, a forward arrow and an info button that opens the issue sheet. The
+// card turns green (or blue with suggestions left) when ready.
+class SubmissionReadinessFloatingButton final : public FloatingCard {
+    Q_OBJECT
+public:
+    struct State {
+        std::optional<SubmissionReadinessReport> report;
+        bool isSubmitting = false;
+        QString title;
+        QString subtitle;
+        QString accessibilityLabel;
+    };
+
+    explicit SubmissionReadinessFloatingButton(QWidget *parent = nullptr);
+
+    void setState(const State &state);
+
+    bool canSubmit() const;
+    bool isFilled() const;
+    QString symbolName() const;
+    QString titleText() const;
+    QString subtitleText() const;
+    // Empty while no badge shows.
+    QString badgeText() const;
+    QString progressText() const;
+    bool showsProgress() const;
+    QToolButton *infoButton() const { return m_info; }
+
+signals:
+    void infoClicked();
+
+private:
+    State m_state;
+    kit::SymbolView *m_symbol = nullptr;
+    kit::Spinner *m_spinner = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLabel *m_badge = nullptr;
+    QWidget *m_progress = nullptr;
+    QLabel *m_progressText = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QWidget *m_arrow = nullptr;
+    QToolButton *m_info = nullptr;
+};
+
+} // namespace tessaro

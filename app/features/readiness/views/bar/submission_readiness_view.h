@@ -1,0 +1,52 @@
+#pragma once
+
+#include "submission_issue_detail_sheet.h"
+#include "submission_readiness_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include <QMessageBox>
+
+namespace tessaro {
+
+class CancelReviewFloatingButton;
+class SubmissionReadinessFloatingButton;
+
+// The readiness bar: the accessory (if any) and the submission control, the
+// floating readiness button or, while the known review submission can be
+// withdrawn, the cancel card. It opens the issue sheet and the "Error" alert
+// when its controller asks, and has its provider assess once it first shows.
+class SubmissionReadinessView final : public QWidget {
+    Q_OBJECT
+public:
+    // Takes over `accessory`.
+    explicit SubmissionReadinessView(std::shared_ptr<SubmissionReadinessController> controller,
+                                     QWidget *accessory = nullptr, QWidget *parent = nullptr);
+    ~SubmissionReadinessView() override;
+
+    const std::shared_ptr<SubmissionReadinessController> &controller() const { return m_controller; }
+    SubmissionReadinessFloatingButton *floatingButton() const { return m_floating; }
+    CancelReviewFloatingButton *cancelButton() const { return m_cancel; }
+    QWidget *accessory() const { return m_accessory; }
+    AlternativeSubmissionIssueDetailViewV2 *issueSheet() const { return m_sheet; }
+    QMessageBox *errorAlert() const { return m_alert; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+
+    std::shared_ptr<SubmissionReadinessController> m_controller;
+    QWidget *m_accessory = nullptr;
+    SubmissionReadinessFloatingButton *m_floating = nullptr;
+    CancelReviewFloatingButton *m_cancel = nullptr;
+    QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
+    QPointer<QMessageBox> m_alert;
+    bool m_appeared = false;
+};
+
+} // namespace tessaro

@@ -1,0 +1,76 @@
+#include "circular_progress_view.h"
+
+#include "kit_style.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+namespace tessaro {
+
+CircularProgressView::CircularProgressView(double progress, double lineWidth, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_progress(progress)
+    , m_lineWidth(lineWidth)
+    , m_size(size)
+{
+    setFixedSize(size, size);
+    setAccessibleName(labelText());
+}
+
+void CircularProgressView::setProgress(double progress)
+{
+    m_progress = progress;
+    setAccessibleName(labelText());
+    update();
+}
+
+double CircularProgressView::arcFraction(double progress)
+{
+    if (!std::isfinite(progress))
+        return std::isinf(progress) && progress > 0 ? 1.0 : 0.0;
+    return std::clamp(progress, 0.0, 1.0);
+}
+
+QString CircularProgressView::percentText(double progress)
+{
+    if (!std::isfinite(progress))
+        return QStringLiteral("0%");
+    const double percent = std::trunc(progress * 100.0);
+    // 2^63 is exactly representable; anything at or beyond it would overflow.
+    constexpr double limit = 9223372036854775808.0;
+    qint64 value = 0;
+    if (percent >= limit)
+        value = std::numeric_limits<qint64>::max();
+    else if (percent < -limit)
+        value = std::numeric_limits<qint64>::min();
+    else
+        value = static_cast<qint64>(percent);
+    return QString::number(value) + QLatin1Char('%');
+}
+
+void CircularProgressView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = m_lineWidth / 2;
+    const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QPen track(kit::quaternaryFill(0.3 * 3), m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(track);
+    p.drawEllipse(ring);
+    const double fraction = arcFraction(m_progress);
+    if (fraction > 0) {
+        QPen arc(theme::color(ColorRole::Blue), m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        p.setPen(arc);
+        // Qt counts angles counter-clockwise from three o'clock in 1/16 degrees.
+        p.drawArc(ring, 90 * 16, -static_cast<int>(std::lround(fraction * 360 * 16)));
+    }
+    p.setPen(theme::color(ColorRole::Blue));
+    QFont f = kit::font(TextStyle::Caption2, QFont::DemiBold);
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * std::min(1.0, m_size / 40.0)));
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, labelText());
+}
+
+} // namespace tessaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tessaro {
+
+// A ring that fills clockwise from the top to a fraction, with the
+// percentage in its centre.
+class CircularProgressView final : public QWidget {
+    Q_OBJECT
+public:
+    CircularProgressView(double progress, double lineWidth, int size, QWidget *parent = nullptr);
+
+    double progress() const { return m_progress; }
+    void setProgress(double progress);
+    QString labelText() const { return percentText(m_progress); }
+
+    // The fraction the arc covers: 0 to 1; 0 for a value that is not a number.
+    static double arcFraction(double progress);
+    // progress × 100 cut toward zero, then "%"; a value that is not finite
+    // reads 0, and one beyond the integer range is held at its edge.
+    static QString percentText(double progress);
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_progress;
+    double m_lineWidth;
+    int m_size;
+};
+
+} // namespace tessaro

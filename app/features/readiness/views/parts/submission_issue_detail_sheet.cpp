@@ -1,0 +1,329 @@
+#include "submission_issue_detail_sheet.h"
+
+#include "circular_progress_view.h"
+#include "issue_section.h"
+#include "kit_style.h"
+#include "readiness_header_view.h"
+#include "readiness_state_views.h"
+#include "readiness_style.h"
+#include "symbol_view.h"
+#include "symbols.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QPair<QString, ColorRole> rowSymbol(ValidationSeverity severity)
+{
+    switch (severity) {
+    case ValidationSeverity::critical:
+    case ValidationSeverity::error: return {QStringLiteral("xmark.circle.fill"), ColorRole::Red};
+    case ValidationSeverity::warning: return {QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Orange};
+    case ValidationSeverity::info: return {QStringLiteral("info.circle.fill"), ColorRole::Blue};
+    case ValidationSeverity::none: return {QStringLiteral("checkmark.circle.fill"), ColorRole::Green};
+    }
+    return {QStringLiteral("info.circle.fill"), ColorRole::Blue};
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::color(ColorRole::Separator).name()));
+    return line;
+}
+
+} // namespace
+
+AlternativeSubmissionIssueDetailViewV2::AlternativeSubmissionIssueDetailViewV2(
+    std::shared_ptr<SubmissionReadinessProvider> provider, const QString &title, const std::optional<QString> &subtitle,
+    QWidget *parent)
+    : QDialog(parent)
+    , m_provider(std::move(provider))
+    , m_title(title)
+    , m_subtitle(subtitle)
+{
+    setObjectName(QStringLiteral("submissionIssueSheet"));
+    setWindowTitle(title);
+    setFixedSize(700, 660);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: %1; }").arg(theme::color(ColorRole::WindowBackground).name()));
+    m_outer->addWidget(m_scroll, 1);
+    connect(m_provider.get(), &SubmissionReadinessProvider::changed, this,
+            &AlternativeSubmissionIssueDetailViewV2::rebuild);
+    rebuild();
+}
+
+vantro::ValidationResult AlternativeSubmissionIssueDetailViewV2::validationResult(const SubmissionIssue &issue)
+{
+    const bool failing = issue.severity == ValidationSeverity::error || issue.severity == ValidationSeverity::critical;
+    return vantro::ValidationResult(!failing, toVantroSeverity(issue.severity), issue.message, issue.suggestedAction,
+                                    issue.detailedDescription, std::nullopt, std::nullopt, std::nullopt);
+}
+
+QList<IssueSection *> AlternativeSubmissionIssueDetailViewV2::sections() const
+{
+    return m_content ? m_content->findChildren<IssueSection *>() : QList<IssueSection *>{};
+}
+
+void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expanded)
+{
+    m_allValidationExpanded = expanded;
+    rebuild();
+}
+
+IssueSection *AlternativeSubmissionIssueDetailViewV2::addSection(QVBoxLayout *column, const QString &title,
+                                                                 const QString &subtitle, const QString &icon,
+                                                                 ColorRole color, const QList<SubmissionIssue> &issues,
+                                                                 bool *expanded, bool showFixActions, int priority,
+                                                                 bool collapsible)
+{
+    IssueSection::Values values;
+    values.title = title;
+    values.subtitle = subtitle;
+    values.icon = icon;
+    values.iconColor = theme::color(color);
+    for (const SubmissionIssue &issue : issues)
+        values.validations.append(validationResult(issue));
+    values.isExpanded = *expanded;
+    values.showBusinessReason = true;
+    values.showFixActions = showFixActions;
+    values.priority = static_cast<IssuePriority>(priority);
+    values.isCollapsible = collapsible;
+    auto *section = new IssueSection(std::move(values));
+    connect(section, &IssueSection::expandedChanged, this, [expanded](bool value) { *expanded = value; });
+    column->addWidget(section);
+    return section;
+}
+
+void AlternativeSubmissionIssueDetailViewV2::rebuild()
+{
+    const std::optional<SubmissionReadinessReport> report = m_provider->readinessReport();
+
+    if (m_header)
+        m_header->deleteLater();
+    m_header = new EnhancedSubmissionReadinessHeaderView(m_title, m_subtitle, report, m_isStatusExpanded,
+                                                         [this] { reject(); });
+    connect(m_header, &ReadinessHeaderView::statusExpandedChanged, this,
+            [this](bool expanded) { m_isStatusExpanded = expanded; });
+    m_outer->insertWidget(0, m_header);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("issueSheetContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(20);
+    if (report) {
+        if (!report->mustFix.isEmpty())
+            addSection(column, tr("Critical Issues"), tr("Must be fixed to submit to App Store"),
+                       QStringLiteral("exclamationmark.octagon.fill"), ColorRole::Red, report->mustFix,
+                       &m_criticalExpanded, true, int(IssuePriority::immediate), false);
+        if (!report->shouldFix.isEmpty())
+            addSection(column, tr("Rejection Risks"), tr("Likely to cause App Store rejection"),
+                       QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Orange, report->shouldFix,
+                       &m_risksExpanded, true, int(IssuePriority::high), false);
+        if (!report->couldImprove.isEmpty())
+            addSection(column, tr("Improvements"), tr("Suggestions to enhance your app"),
+                       QStringLiteral("wand.and.stars"), ColorRole::Blue, report->couldImprove, &m_improvementsExpanded,
+                       false, int(IssuePriority::medium), true);
+        column->addWidget(makeAllValidationCard(*report));
+        if (report->allIssues().isEmpty() && report->validatedFields.isEmpty())
+            column->addWidget(makeAllClearPanel());
+    } else if (m_provider->isAssessing()) {
+        column->addWidget(new AlternativeSubmissionReadinessLoadingViewV2);
+    } else {
+        const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
+        column->addWidget(new AlternativeSubmissionReadinessErrorViewV2([provider] {
+            [](std::shared_ptr<SubmissionReadinessProvider> held) -> QCoro::Task<void> {
+                co_await held->refreshAssessment();
+            }(provider);
+        }));
+    }
+    column->addStretch(1);
+    const int scroll = m_content ? m_scroll->verticalScrollBar()->value() : 0;
+    m_scroll->setWidget(content);
+    m_content = content;
+    m_scroll->verticalScrollBar()->setValue(scroll);
+}
+
+QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const SubmissionReadinessReport &report)
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("allValidationCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#allValidationCard { background: %1; border-radius: 12px; }")
+                            .arg(kit::quaternaryFill(0.3 * 3).name(QColor::HexArgb)));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    auto *header = new QPushButton;
+    header->setObjectName(QStringLiteral("allValidationHeader"));
+    header->setFlat(true);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(
+        new kit::SymbolView(QStringLiteral("list.bullet.clipboard"), theme::color(ColorRole::Blue), 16, 32, true));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(kit::makeLabel(tr("All Validation Data"), TextStyle::Headline,
+                                    theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
+    texts->addWidget(kit::makeLabel(tr("Complete overview of all field validations"), TextStyle::Subheadline,
+                                    theme::color(ColorRole::SecondaryText)));
+    row->addLayout(texts, 1);
+    auto *chevron =
+        new kit::SymbolView(m_allValidationExpanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                            theme::color(ColorRole::SecondaryText), 11, 14);
+    chevron->setObjectName(QStringLiteral("allValidationChevron"));
+    row->addWidget(chevron);
+    header->setMinimumHeight(header->sizeHint().height() + 4);
+    header->setMinimumHeight(row->sizeHint().height());
+    connect(header, &QPushButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { setAllValidationExpanded(!m_allValidationExpanded); }, Qt::QueuedConnection);
+    });
+    column->addWidget(header);
+    if (!m_allValidationExpanded)
+        return card;
+
+    auto *detail = new QWidget;
+    detail->setObjectName(QStringLiteral("allValidationDetail"));
+    auto *block = new QVBoxLayout(detail);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(16);
+    auto *progressRow = new QHBoxLayout;
+    progressRow->setContentsMargins(0, 8, 0, 8);
+    auto *progressTexts = new QVBoxLayout;
+    progressTexts->setSpacing(4);
+    progressTexts->addWidget(kit::makeLabel(tr("Required Fields Progress"), TextStyle::Subheadline,
+                                            theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
+    auto *progressLine = kit::makeLabel(QStringLiteral("%1 of %2 required fields completed")
+                                            .arg(report.validatedFields.size())
+                                            .arg(report.totalFieldCount),
+                                        TextStyle::Caption, theme::color(ColorRole::SecondaryText));
+    progressLine->setObjectName(QStringLiteral("progressLine"));
+    progressTexts->addWidget(progressLine);
+    progressRow->addLayout(progressTexts, 1);
+    auto *ring = new CircularProgressView(report.completionProgress(), 3, 40);
+    ring->setObjectName(QStringLiteral("requiredFieldsRing"));
+    progressRow->addWidget(ring);
+    block->addLayout(progressRow);
+    block->addWidget(divider());
+
+    if (!report.validatedFields.isEmpty()) {
+        auto *valid = new QVBoxLayout;
+        valid->setContentsMargins(0, 8, 0, 8);
+        valid->setSpacing(8);
+        auto *label = new QHBoxLayout;
+        label->addWidget(
+            new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 13, 16));
+        label->addWidget(kit::makeLabel(QStringLiteral("Valid Required Fields (%1)").arg(report.validatedFields.size()),
+                                        TextStyle::Subheadline, theme::color(ColorRole::Green), nullptr, QFont::Medium),
+                         1);
+        valid->addLayout(label);
+        auto *grid = new QGridLayout;
+        grid->setVerticalSpacing(8);
+        for (qsizetype i = 0; i < report.validatedFields.size(); ++i) {
+            auto *cell = new QHBoxLayout;
+            cell->setSpacing(6);
+            cell->addWidget(
+                new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 10, 12));
+            auto *name = kit::makeLabel(readiness::capitalized(report.validatedFields[i]), TextStyle::Caption,
+                                        theme::color(ColorRole::PrimaryText));
+            name->setObjectName(QStringLiteral("validFieldName"));
+            cell->addWidget(name, 1);
+            grid->addLayout(cell, int(i / 2), int(i % 2));
+        }
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        valid->addLayout(grid);
+        block->addLayout(valid);
+    }
+
+    const QList<SubmissionIssue> issues = report.allIssues();
+    if (!issues.isEmpty()) {
+        block->addWidget(divider());
+        auto *found = new QVBoxLayout;
+        found->setContentsMargins(0, 8, 0, 8);
+        found->setSpacing(8);
+        auto *label = new QHBoxLayout;
+        label->addWidget(new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                             theme::color(ColorRole::Orange), 13, 16));
+        auto *foundTitle =
+            kit::makeLabel(QStringLiteral("Issues Found (%1)").arg(issues.size()), TextStyle::Subheadline,
+                           theme::color(ColorRole::Orange), nullptr, QFont::Medium);
+        foundTitle->setObjectName(QStringLiteral("issuesFoundTitle"));
+        label->addWidget(foundTitle, 1);
+        found->addLayout(label);
+        auto *rows = new QVBoxLayout;
+        rows->setSpacing(4);
+        for (qsizetype i = 0; i < std::min<qsizetype>(issues.size(), kIssueRowLimit); ++i) {
+            const SubmissionIssue &issue = issues[i];
+            const auto [symbol, color] = rowSymbol(issue.severity);
+            auto *line = new QWidget;
+            line->setObjectName(QStringLiteral("issueRow"));
+            auto *h = new QHBoxLayout(line);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(6);
+            h->addWidget(new kit::SymbolView(symbol, theme::color(color), 10, 12));
+            auto *text = new QLabel(issue.field + QStringLiteral(": ") + issue.message);
+            text->setTextFormat(Qt::PlainText);
+            text->setFont(kit::font(TextStyle::Caption2));
+            kit::setTextColor(text, theme::color(ColorRole::SecondaryText));
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            h->addWidget(text, 1);
+            rows->addWidget(line);
+        }
+        if (issues.size() > kIssueRowLimit) {
+            auto *more = kit::makeLabel(QStringLiteral("... and %1 more issues").arg(issues.size() - kIssueRowLimit),
+                                        TextStyle::Caption2, theme::color(ColorRole::TertiaryText));
+            more->setObjectName(QStringLiteral("moreIssues"));
+            rows->addWidget(more);
+        }
+        found->addLayout(rows);
+        block->addLayout(found);
+    }
+    column->addWidget(detail);
+    return card;
+}
+
+QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllClearPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("allClearPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(40, 60, 40, 60);
+    column->setSpacing(16);
+    column->addWidget(
+        new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 48, 56), 0,
+        Qt::AlignHCenter);
+    auto *title = kit::makeLabel(tr("Perfect Submission Readiness"), TextStyle::Title2,
+                                 theme::color(ColorRole::PrimaryText), nullptr, QFont::Bold);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *body = kit::makeLabel(
+        tr("All requirements met and optimizations applied. Your app is ready for App Store submission."),
+        TextStyle::Body, theme::color(ColorRole::SecondaryText));
+    body->setAlignment(Qt::AlignCenter);
+    column->addWidget(body);
+    return panel;
+}
+
+} // namespace tessaro

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "submission_readiness_provider.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class ReadinessHeaderView;
+class IssueSection;
+
+// The issue sheet of the readiness bar: the status header, one section each
+// for critical issues, rejection risks and improvements, the "All
+// Validation Data" card and, with nothing at all to report, an all-clear
+// panel. Without a report it shows the loading state while the provider
+// assesses and the error state with "Try Again" otherwise. It follows the
+// provider while open and never submits or edits anything.
+class AlternativeSubmissionIssueDetailViewV2 final : public QDialog {
+    Q_OBJECT
+public:
+    AlternativeSubmissionIssueDetailViewV2(std::shared_ptr<SubmissionReadinessProvider> provider, const QString &title,
+                                           const std::optional<QString> &subtitle, QWidget *parent = nullptr);
+
+    // An issue as a validation result for its section's card. Critical and
+    // error issues stay failures.
+    static vantro::ValidationResult validationResult(const SubmissionIssue &issue);
+    // At most this many issues are listed under "Issues Found".
+    static constexpr int kIssueRowLimit = 5;
+
+    ReadinessHeaderView *header() const { return m_header; }
+    QList<IssueSection *> sections() const;
+    QWidget *content() const { return m_content; }
+    void setAllValidationExpanded(bool expanded);
+    bool allValidationExpanded() const { return m_allValidationExpanded; }
+
+private:
+    void rebuild();
+    QWidget *makeAllValidationCard(const SubmissionReadinessReport &report);
+    QWidget *makeAllClearPanel();
+    IssueSection *addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, const QString &icon,
+                             ColorRole color, const QList<SubmissionIssue> &issues, bool *expanded, bool showFixActions,
+                             int priority, bool collapsible);
+
+    std::shared_ptr<SubmissionReadinessProvider> m_provider;
+    QString m_title;
+    std::optional<QString> m_subtitle;
+    bool m_criticalExpanded = true;
+    bool m_risksExpanded = true;
+    bool m_improvementsExpanded = false;
+    bool m_isStatusExpanded = false;
+    bool m_allValidationExpanded = false;
+
+    QVBoxLayout *m_outer = nullptr;
+    ReadinessHeaderView *m_header = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,637 @@
+#include "app_information_submission_provider.h"
+#include "business_validation_issue_card.h"
+#include "cancel_review_floating_button.h"
+#include "circular_progress_view.h"
+#include "issue_section.h"
+#include "mock_submission_readiness_provider.h"
+#include "readiness_fixture.h"
+#include "readiness_header_view.h"
+#include "readiness_state_views.h"
+#include "submission_event_publisher.h"
+#include "submission_issue_detail_sheet.h"
+#include "submission_readiness_error.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
+#include "wait_for.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <future>
+#include <thread>
+
+using namespace tessaro;
+using vantro::ValidationResult;
+using VSeverity = vantro::ValidationSeverity;
+
+namespace {
+
+// A provider whose report the test sets, counting what it is asked.
+class ScriptedProvider final : public SubmissionReadinessProvider {
+public:
+    std::optional<SubmissionReadinessReport> report;
+    bool assessing = false;
+    int refreshes = 0;
+
+    std::optional<SubmissionReadinessReport> readinessReport() const override { return report; }
+    bool isAssessing() const override { return assessing; }
+    std::optional<QString> assessmentError() const override { return std::nullopt; }
+    QCoro::Task<void> refreshAssessment() override
+    {
+        ++refreshes;
+        emit changed();
+        co_return;
+    }
+    QCoro::Task<void> assessSubmissionReadiness() override { co_return; }
+    QCoro::Task<void> autoFix(SubmissionIssue) override { co_return; }
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> cancelReviewSubmission(QString) override
+    {
+        co_return std::nullopt;
+    }
+    void set(std::optional<SubmissionReadinessReport> r)
+    {
+        report = std::move(r);
+        emit changed();
+    }
+};
+
+SubmissionReadinessReport reportWith(int must, int should, int could, int validated = 1, int total = 2)
+{
+    SubmissionReadinessReport r;
+    const auto make = [](int n, ValidationSeverity severity) {
+        QList<SubmissionIssue> list;
+        for (int i = 0; i < n; ++i)
+            list.append(SubmissionIssue::make(QStringLiteral("field%1").arg(i), RequirementType::requiredFieldMissing,
+                                              severity, QStringLiteral("Issue %1").arg(i), QStringLiteral("Because"),
+                                              QStringLiteral("Do this")));
+        return list;
+    };
+    r.mustFix = make(must, ValidationSeverity::error);
+    r.shouldFix = make(should, ValidationSeverity::warning);
+    r.couldImprove = make(could, ValidationSeverity::info);
+    for (int i = 0; i < validated; ++i)
+        r.validatedFields.append(QStringLiteral("appName"));
+    r.totalFieldCount = total;
+    r.isReadyForSubmission = must == 0;
+    return r;
+}
+
+AppStore::ReviewSubmissionInfo submission(const QString &state, bool dated)
+{
+    return {QStringLiteral("rs-1"), state, QStringLiteral("IOS"),
+            dated ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt};
+}
+
+// The live road: a tracker with the essentials, the manager over a
+// recording release service, the provider and the bar's controller.
+struct LiveBar {
+    std::shared_ptr<fixtures::RecordingReleaseService> service = std::make_shared<fixtures::RecordingReleaseService>();
+    AppStore::AppPtr app = fixtures::makeApp();
+    std::shared_ptr<fixtures::EssentialsEntity> entity = std::make_shared<fixtures::EssentialsEntity>(app);
+    std::shared_ptr<SubmissionManager> manager;
+    std::shared_ptr<AppInformationSubmissionProvider> provider;
+    std::shared_ptr<SubmissionReadinessController> controller;
+
+    LiveBar()
+    {
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
+        manager = std::make_shared<SubmissionManager>(tracker, service);
+        manager->registerEntity(entity);
+        provider = std::make_shared<AppInformationSubmissionProvider>(manager);
+        SubmissionReadinessController::Options options;
+        options.appId = app->id();
+        options.versionId = app->selectedVersion()->id();
+        controller = std::make_shared<SubmissionReadinessController>(provider, options);
+    }
+};
+
+} // namespace
+
+class TstReadinessBar : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonTexts_data()
+    {
+        QTest::addColumn<bool>("hasReport");
+        QTest::addColumn<int>("must");
+        QTest::addColumn<int>("should");
+        QTest::addColumn<int>("could");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("tapSubmits");
+        QTest::newRow("no report") << false << 0 << 0 << 0 << "Checking..." << false;
+        QTest::newRow("must-fix") << true << 1 << 1 << 0 << "Fix Issues" << false;
+        QTest::newRow("should-fix only") << true << 0 << 2 << 0 << "Fix Before Submitting" << true;
+        QTest::newRow("could-improve only") << true << 0 << 0 << 3 << "Send It" << true;
+        QTest::newRow("nothing") << true << 0 << 0 << 0 << "Send It" << true;
+    }
+    void buttonTexts()
+    {
+        QFETCH(bool, hasReport);
+        QFETCH(int, must);
+        QFETCH(int, should);
+        QFETCH(int, could);
+        QFETCH(QString, title);
+        QFETCH(bool, tapSubmits);
+        auto provider = std::make_shared<ScriptedProvider>();
+        if (hasReport)
+            provider->report = reportWith(must, should, could);
+        int shown = 0;
+        SubmissionReadinessController::Options options;
+        options.completionButtonText = QStringLiteral("Send It");
+        options.onShowIssues = [&shown] { ++shown; };
+        auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
+        QCOMPARE(controller->buttonTitle(), title);
+        if (!hasReport) {
+            QCOMPARE(controller->buttonSubtitle(), QStringLiteral("Checking readiness..."));
+            QCOMPARE(controller->buttonAccessibilityLabel(), QStringLiteral("Checking submission readiness"));
+        } else {
+            QCOMPARE(controller->buttonSubtitle(), provider->report->summaryText());
+            QCOMPARE(controller->buttonAccessibilityLabel(),
+                     title + QStringLiteral(". ") + controller->buttonSubtitle());
+        }
+        controller->handleButtonTap();
+        // The scripted provider's submission returns nothing: no event, no change.
+        QCOMPARE(controller->showingIssuesSheet(), hasReport && !tapSubmits);
+        QCOMPARE(shown, hasReport && !tapSubmits ? 1 : 0);
+        QVERIFY(!controller->showingErrorAlert());
+        QVERIFY(!controller->reviewSubmission());
+    }
+
+    void floatingButtonLooks()
+    {
+        SubmissionReadinessFloatingButton button;
+        button.setState(
+            {std::nullopt, false, QStringLiteral("Checking..."), QStringLiteral("Checking readiness..."), {}});
+        QCOMPARE(button.symbolName(), QStringLiteral("list.bullet"));
+        QCOMPARE(button.progressText(), QStringLiteral("0/0"));
+        QVERIFY(!button.canSubmit());
+        QVERIFY(!button.gradient());
+
+        button.setState({reportWith(3, 0, 0, 7, 12), false, QStringLiteral("Fix Issues"), {}, {}});
+        QCOMPARE(button.symbolName(), QStringLiteral("exclamationmark.octagon.fill"));
+        QCOMPARE(button.badgeText(), QStringLiteral("3"));
+        QCOMPARE(button.progressText(), QStringLiteral("7/12"));
+
+        button.setState({reportWith(0, 2, 0), false, QStringLiteral("Fix Before Submitting"), {}, {}});
+        QCOMPARE(button.badgeText(), QStringLiteral("2"));
+        QVERIFY(!button.showsProgress());
+        QVERIFY(button.canSubmit());
+        QVERIFY(!button.gradient());
+
+        button.setState({reportWith(0, 0, 0), false, QStringLiteral("Submit for Review"), {}, {}});
+        QCOMPARE(button.symbolName(), QStringLiteral("star.circle.fill"));
+        QVERIFY(button.gradient());
+        QVERIFY(button.badgeText().isEmpty());
+
+        button.setState({reportWith(0, 0, 0), true, QStringLiteral("Submit for Review"), {}, {}});
+        QVERIFY(!button.isEnabled());
+    }
+
+    // The submit guard: nothing reaches App Review while something must be
+    // fixed, and unsaved edits are saved before the version is submitted.
+    void submitGuard()
+    {
+        LiveBar bar;
+        bar.entity->appName.setWrappedValue(QString());
+        try {
+            testing::waitFor(bar.provider->submitForReview());
+            QFAIL("expected a refusal");
+        } catch (const SubmissionReadinessError &e) {
+            QCOMPARE(e.errorDescription(),
+                     QStringLiteral("App is not ready for submission. Please resolve all blocking issues first."));
+        }
+        QCOMPARE(bar.service->submits, 0);
+        QCOMPARE(bar.entity->saves, 0);
+
+        bar.entity->appName.setWrappedValue(QStringLiteral("Calm Notes Pro"));
+        const auto reply = testing::waitFor(bar.provider->submitForReview());
+        QCOMPARE(bar.entity->saves, 1);
+        QVERIFY(!bar.entity->hasUnsavedChanges());
+        QCOMPARE(bar.service->submits, 1);
+        QCOMPARE(bar.service->submitted->id, QStringLiteral("ver-1"));
+        QCOMPARE(reply->data.id, QStringLiteral("rs-ver-1"));
+    }
+
+    void aFailedSaveStopsTheSubmission()
+    {
+        LiveBar bar;
+        bar.entity->subtitle.setWrappedValue(QStringLiteral("Louder"));
+        bar.entity->saveFailure = QStringLiteral("disk full");
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(bar.provider->submitForReview()));
+        QCOMPARE(bar.service->submits, 0);
+        QVERIFY(bar.entity->hasUnsavedChanges());
+    }
+
+    // submit -> cancel card -> cancel -> floating button, each announced.
+    void submitThenCancel()
+    {
+        LiveBar bar;
+        SubmissionReadinessView view(bar.controller);
+        QSignalSpy events(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent);
+        QVERIFY(view.floatingButton()->isVisibleTo(&view));
+        QVERIFY(!view.cancelButton()->isVisibleTo(&view));
+
+        view.floatingButton()->click();
+        QVERIFY(bar.controller->isSubmitting());
+        QVERIFY(!view.floatingButton()->isEnabled());
+        QTRY_VERIFY(!bar.controller->isSubmitting());
+        QCOMPARE(events.size(), 1);
+        const auto created = events.first().first().value<SubmissionEvent>();
+        QCOMPARE(created.kind, SubmissionEvent::Kind::reviewSubmissionCreated);
+        QCOMPARE(created.appId, QStringLiteral("app-1"));
+        QCOMPARE(created.versionId, QStringLiteral("ver-1"));
+        QCOMPARE(bar.controller->control(), SubmissionReadinessController::Control::cancelButton);
+        QVERIFY(view.cancelButton()->isVisibleTo(&view));
+        QVERIFY(!view.floatingButton()->isVisibleTo(&view));
+        QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Waiting for Review"));
+
+        view.cancelButton()->click();
+        QCOMPARE(view.cancelButton()->titleText(), QStringLiteral("Canceling..."));
+        QCOMPARE(view.cancelButton()->accessibleName(), QStringLiteral("Canceling review"));
+        QTRY_VERIFY(!bar.controller->isSubmitting());
+        QCOMPARE(bar.service->cancelled, QStringLiteral("rs-ver-1"));
+        QCOMPARE(events.size(), 2);
+        const auto cancelled = events.at(1).first().value<SubmissionEvent>();
+        QCOMPARE(cancelled.kind, SubmissionEvent::Kind::reviewSubmissionCancelled);
+        QCOMPARE(cancelled.submissionId, QStringLiteral("rs-ver-1"));
+        QVERIFY(!bar.controller->reviewSubmission());
+        QVERIFY(view.floatingButton()->isVisibleTo(&view));
+    }
+
+    void aFailedSubmitOffersTheIssues()
+    {
+        LiveBar bar;
+        bar.service->failure = QStringLiteral("The version has no build");
+        QWidget window;
+        auto *view = new SubmissionReadinessView(bar.controller, nullptr, &window);
+        window.show();
+        QSignalSpy events(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent);
+        view->floatingButton()->click();
+        QTRY_VERIFY(bar.controller->showingErrorAlert());
+        QVERIFY(bar.controller->lastError()->contains(QStringLiteral("The version has no build")));
+        QVERIFY(events.isEmpty());
+        QVERIFY(!bar.controller->reviewSubmission());
+        QTRY_VERIFY(view->errorAlert());
+        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Error"));
+        auto *viewIssues = view->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertViewIssues"));
+        QVERIFY(viewIssues);
+        viewIssues->click();
+        QTRY_VERIFY(!view->errorAlert());
+        QVERIFY(!bar.controller->showingErrorAlert());
+        QVERIFY(bar.controller->showingIssuesSheet());
+        QTRY_VERIFY(view->issueSheet());
+        QVERIFY(view->issueSheet()->header()->closeButton());
+        view->issueSheet()->header()->closeButton()->click();
+        QTRY_VERIFY(!bar.controller->showingIssuesSheet());
+    }
+
+    void aFailedCancelKeepsTheCancelCard()
+    {
+        LiveBar bar;
+        SubmissionReadinessController::Options options;
+        options.reviewSubmission = submission(QStringLiteral("WAITING_FOR_REVIEW"), true);
+        auto controller = std::make_shared<SubmissionReadinessController>(bar.provider, options);
+        bar.service->failure = QStringLiteral("refused");
+        controller->cancelReview();
+        QTRY_VERIFY(!controller->isSubmitting());
+        QVERIFY(controller->showingErrorAlert());
+        QVERIFY(controller->reviewSubmission());
+        QCOMPARE(controller->control(), SubmissionReadinessController::Control::cancelButton);
+    }
+
+    void cancelCardOnlyForWaitingSubmissions_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("waiting") << "WAITING_FOR_REVIEW" << true << true;
+        QTest::newRow("ready") << "READY_FOR_REVIEW" << true << true;
+        QTest::newRow("in review") << "IN_REVIEW" << true << false;
+        QTest::newRow("undated") << "WAITING_FOR_REVIEW" << false << false;
+    }
+    void cancelCardOnlyForWaitingSubmissions()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, dated);
+        QFETCH(bool, cancel);
+        SubmissionReadinessController::Options options;
+        options.reviewSubmission = submission(state, dated);
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(), options);
+        QCOMPARE(controller->control() == SubmissionReadinessController::Control::cancelButton, cancel);
+    }
+
+    // The bar applies only its own app's and version's submissions.
+    void eventsOfOtherVersionsAreIgnored()
+    {
+        SubmissionReadinessController::Options options;
+        options.appId = QStringLiteral("app-1");
+        options.versionId = QStringLiteral("ver-1");
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(), options);
+        auto &publisher = SubmissionEventPublisher::shared();
+        publisher.send(SubmissionEvent::created(submission(QStringLiteral("WAITING_FOR_REVIEW"), true),
+                                                QStringLiteral("app-1"), QStringLiteral("ver-2")));
+        QVERIFY(!controller->reviewSubmission());
+        publisher.send(SubmissionEvent::stateChanged(submission(QStringLiteral("WAITING_FOR_REVIEW"), true),
+                                                     QStringLiteral("app-1"), QStringLiteral("ver-1")));
+        QVERIFY(controller->reviewSubmission());
+        // Someone else's cancellation does not clear it.
+        publisher.send(
+            SubmissionEvent::cancelled(QStringLiteral("rs-1"), QStringLiteral("app-1"), QStringLiteral("ver-1")));
+        QVERIFY(controller->reviewSubmission());
+        controller->setContext(QStringLiteral("app-1"), QStringLiteral("ver-2"));
+        QVERIFY(!controller->reviewSubmission());
+    }
+
+    void eventPublisher()
+    {
+        auto &publisher = SubmissionEventPublisher::shared();
+        // An event sent before anyone listens is not replayed.
+        publisher.send(SubmissionEvent::cancelled(QStringLiteral("early")));
+        QSignalSpy all(&publisher, &SubmissionEventPublisher::eventSent);
+        QSignalSpy second(&publisher, &SubmissionEventPublisher::eventSent);
+        QSignalSpy submissions(&publisher, &SubmissionEventPublisher::reviewSubmissionChanged);
+        QVERIFY(all.isEmpty());
+        publisher.send(SubmissionEvent::cancelled(QStringLiteral("rs-9")));
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(submissions.isEmpty());
+        publisher.send(SubmissionEvent::created(submission(QStringLiteral("WAITING_FOR_REVIEW"), true)));
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(submissions.size(), 1);
+
+        // The first uses may race; all of them see one instance.
+        std::vector<std::future<SubmissionEventPublisher *>> uses;
+        for (int i = 0; i < 8; ++i)
+            uses.push_back(std::async(std::launch::async, [] { return &SubmissionEventPublisher::shared(); }));
+        for (auto &use : uses)
+            QCOMPARE(use.get(), &publisher);
+    }
+
+    void viewAssessesOnceWhenShown()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        SubmissionReadinessView view(
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{}));
+        QCOMPARE(provider->refreshes, 0);
+        view.show();
+        QTRY_COMPARE(provider->refreshes, 1);
+        view.hide();
+        view.show();
+        QCOMPARE(provider->refreshes, 1);
+    }
+
+    void hiddenSubmissionButtonsLeaveTheAccessory()
+    {
+        SubmissionReadinessController::Options options;
+        options.showSubmissionButtons = false;
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(), options);
+        auto *accessory = new QLabel(QStringLiteral("English"));
+        SubmissionReadinessView view(controller, accessory);
+        view.show();
+        QVERIFY(accessory->isVisible());
+        QVERIFY(!view.floatingButton()->isVisible());
+        QVERIFY(!view.cancelButton()->isVisible());
+        // Without buttons and accessory the bar draws nothing.
+        SubmissionReadinessView bare(controller);
+        bare.show();
+        QVERIFY(!bare.floatingButton()->isVisible());
+        QVERIFY(!bare.cancelButton()->isVisible());
+        QCOMPARE(bare.sizeHint().width(), 0);
+    }
+
+    void sheetStates()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->assessing = true;
+        AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        QVERIFY(sheet.content()->findChild<AlternativeSubmissionReadinessLoadingViewV2 *>());
+        QCOMPARE(sheet.header()->subtitleText(),
+                 QStringLiteral("Review your progress and address any remaining items"));
+        QVERIFY(!sheet.header()->statusCard());
+        provider->assessing = false;
+        provider->set(std::nullopt);
+        auto *error = sheet.content()->findChild<AlternativeSubmissionReadinessErrorViewV2 *>();
+        QVERIFY(error);
+        error->retryButton()->click();
+        QTRY_COMPARE(provider->refreshes, 1);
+        // A report wins over a running assessment.
+        provider->assessing = true;
+        provider->set(reportWith(2, 0, 0));
+        QVERIFY(!sheet.content()->findChild<AlternativeSubmissionReadinessLoadingViewV2 *>());
+        const auto sections = sheet.sections();
+        QCOMPARE(sections.size(), 1);
+        QCOMPARE(sections.first()->values().title, QStringLiteral("Critical Issues"));
+        QVERIFY(sections.first()->isExpanded());
+        QVERIFY(!sections.first()->chevron());
+        QVERIFY(!sheet.content()->findChild<QWidget *>(QStringLiteral("allClearPanel")));
+
+        provider->set(reportWith(0, 0, 0, 0, 0));
+        QVERIFY(sheet.content()->findChild<QWidget *>(QStringLiteral("allClearPanel")));
+        provider->set(reportWith(0, 0, 0, 1, 1));
+        QVERIFY(!sheet.content()->findChild<QWidget *>(QStringLiteral("allClearPanel")));
+    }
+
+    void issueListIsCappedAtFive_data()
+    {
+        QTest::addColumn<int>("must");
+        QTest::addColumn<int>("should");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("five") << 2 << 3 << 5 << QString();
+        QTest::newRow("six") << 3 << 3 << 5 << "... and 1 more issues";
+        QTest::newRow("twelve") << 6 << 6 << 5 << "... and 7 more issues";
+        QTest::newRow("two") << 1 << 1 << 2 << QString();
+    }
+    void issueListIsCappedAtFive()
+    {
+        QFETCH(int, must);
+        QFETCH(int, should);
+        QFETCH(int, rows);
+        QFETCH(QString, more);
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(must, should, 0, 3, 4);
+        AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        auto *header = sheet.content()->findChild<QPushButton *>(QStringLiteral("allValidationHeader"));
+        header->click();
+        QTRY_VERIFY(sheet.allValidationExpanded());
+        QTRY_VERIFY(sheet.content()->findChild<QWidget *>(QStringLiteral("allValidationDetail")));
+        QCOMPARE(sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).size(), rows);
+        auto *moreLabel = sheet.content()->findChild<QLabel *>(QStringLiteral("moreIssues"));
+        QCOMPARE(moreLabel ? moreLabel->text() : QString(), more);
+        QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("issuesFoundTitle"))->text(),
+                 QStringLiteral("Issues Found (%1)").arg(must + should));
+        QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("progressLine"))->text(),
+                 QStringLiteral("3 of 4 required fields completed"));
+        QCOMPARE(sheet.content()->findChild<CircularProgressView *>()->labelText(), QStringLiteral("75%"));
+        // Must-fix first, then should-fix.
+        const auto firstRow = sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).first();
+        QVERIFY(firstRow->findChild<QLabel *>()->text().startsWith(QStringLiteral("field0: Issue 0")));
+    }
+
+    void sheetCardsShowTheFixAndNeverPassACriticalIssue()
+    {
+        const auto critical = SubmissionIssue::make(QStringLiteral("name"), RequirementType::requiredFieldMissing,
+                                                    ValidationSeverity::critical, QStringLiteral("Name missing"),
+                                                    QStringLiteral("Required"), QStringLiteral("Enter a name"));
+        const ValidationResult r = AlternativeSubmissionIssueDetailViewV2::validationResult(critical);
+        QVERIFY(!r.isValid());
+        QCOMPARE(r.severity(), VSeverity::critical);
+        QCOMPARE(r.suggestedFix(), std::optional(QStringLiteral("Enter a name")));
+        QCOMPARE(r.businessReason(), std::optional(QStringLiteral("Required")));
+        BusinessValidationIssueCard card(r, true, true);
+        QVERIFY(card.isUrgent());
+        QCOMPARE(card.findChild<QLabel *>(QStringLiteral("cardSuggestedFix"))->text(), QStringLiteral("Enter a name"));
+        const auto warning = AlternativeSubmissionIssueDetailViewV2::validationResult(SubmissionIssue::make(
+            QStringLiteral("k"), RequirementType::suggestion, ValidationSeverity::warning, QStringLiteral("m")));
+        QVERIFY(warning.isValid());
+        QVERIFY(!warning.suggestedFix());
+    }
+
+    void businessCard_data()
+    {
+        QTest::addColumn<ValidationResult>("result");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<bool>("urgent");
+        QTest::addColumn<int>("tint"); // ColorRole of the border, -1 gray
+        QTest::newRow("valid info") << ValidationResult(true, VSeverity::info, QStringLiteral("Tip"))
+                                    << "lightbulb.fill" << false << int(ColorRole::Green);
+        QTest::newRow("invalid critical") << ValidationResult(false, VSeverity::critical, QStringLiteral("Broken"))
+                                          << "exclamationmark.octagon.fill" << true << int(ColorRole::Red);
+        QTest::newRow("filled required field")
+            << ValidationResult::validRequired(QStringLiteral("App name")) << "checkmark.circle.fill" << false << -1;
+        QTest::newRow("display style info")
+            << ValidationResult(false, VSeverity::error, QStringLiteral("x"), std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt,
+                                vantro::DisplayBehavior{vantro::DisplayBehavior::DisplayTiming::onBlur(), 0,
+                                                        vantro::DisplayBehavior::DisplayStyle::info})
+            << "lightbulb.fill" << false << -1;
+        QTest::newRow("urgent opportunity")
+            << ValidationResult(false, VSeverity::critical, QStringLiteral("x"), std::nullopt, std::nullopt,
+                                vantro::BusinessImpact::opportunity(QStringLiteral("b")), std::nullopt, std::nullopt)
+            << "exclamationmark.octagon.fill" << true << int(ColorRole::Red);
+    }
+    void businessCard()
+    {
+        QFETCH(ValidationResult, result);
+        QFETCH(QString, symbol);
+        QFETCH(bool, urgent);
+        QFETCH(int, tint);
+        BusinessValidationIssueCard card(result, true, true);
+        QCOMPARE(card.symbolName(), symbol);
+        QCOMPARE(card.isUrgent(), urgent);
+        QCOMPARE(bool(card.findChild<QLabel *>(QStringLiteral("urgentBadge"))), urgent);
+        const QColor expected = theme::withOpacity(theme::color(tint < 0 ? ColorRole::Gray : ColorRole(tint)), 0.2);
+        QCOMPARE(card.border(), expected);
+    }
+
+    void cardActions()
+    {
+        QList<QUrl> opened;
+        BusinessValidationIssueCard::setUrlOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        const auto withAction = [](vantro::ActionGuidance::Action::ActionType type) {
+            vantro::ActionGuidance guidance{
+                {QStringLiteral("Do"), QStringLiteral("d"), type}, {}, std::nullopt, QStringLiteral("2 min")};
+            return ValidationResult(false, VSeverity::warning, QStringLiteral("m"), std::nullopt, QStringLiteral("r"),
+                                    std::nullopt, guidance, std::nullopt);
+        };
+        BusinessValidationIssueCard web(withAction(vantro::ActionGuidance::Action::ActionType::external(
+                                            QUrl(QStringLiteral("https://example.com/help")))),
+                                        true, true);
+        web.actionButton()->click();
+        BusinessValidationIssueCard file(withAction(vantro::ActionGuidance::Action::ActionType::external(
+                                             QUrl(QStringLiteral("file:///usr/bin/xterm")))),
+                                         true, true);
+        file.actionButton()->click();
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
+
+        int fixes = 0;
+        BusinessValidationIssueCard fix(
+            withAction(vantro::ActionGuidance::Action::ActionType::autoFix([&fixes] { ++fixes; })), true, true);
+        fix.actionButton()->click();
+        fix.actionButton()->click();
+        QCOMPARE(fixes, 2);
+
+        BusinessValidationIssueCard manual(withAction(vantro::ActionGuidance::Action::ActionType::manual(
+                                               {QStringLiteral("Open settings"), QStringLiteral("Type a name")})),
+                                           true, true);
+        manual.show();
+        QVERIFY(!manual.actionDetails()->isVisible());
+        manual.actionButton()->click();
+        QVERIFY(manual.actionDetails()->isVisible());
+
+        BusinessValidationIssueCard hidden(withAction(vantro::ActionGuidance::Action::ActionType::manual({})), true,
+                                           false);
+        QVERIFY(!hidden.actionButton());
+        BusinessValidationIssueCard::setUrlOpener({});
+    }
+
+    void issueSectionCollapses()
+    {
+        IssueSection::Values values;
+        values.title = QStringLiteral("Improvements");
+        values.validations = {ValidationResult(true, VSeverity::info, QStringLiteral("a")),
+                              ValidationResult(true, VSeverity::info, QStringLiteral("b"))};
+        values.isExpanded = false;
+        values.isCollapsible = true;
+        values.priority = IssuePriority::low;
+        IssueSection section(values);
+        QCOMPARE(section.countText(), QStringLiteral("2"));
+        QVERIFY(section.cards().isEmpty());
+        QCOMPARE(section.chevron()->property("symbolName").toString(), QStringLiteral("chevron.down"));
+        QCOMPARE(section.findChild<QLabel *>(QStringLiteral("priorityBadge"))->text(), QStringLiteral("LOW"));
+        QTest::mouseClick(section.header(), Qt::LeftButton);
+        QCOMPARE(section.cards().size(), 2);
+        QCOMPARE(section.chevron()->property("symbolName").toString(), QStringLiteral("chevron.up"));
+        section.chevron()->click();
+        QVERIFY(section.cards().isEmpty());
+
+        values.isCollapsible = false;
+        values.isExpanded = true;
+        IssueSection fixed(values);
+        QVERIFY(!fixed.chevron());
+        QTest::mouseClick(fixed.header(), Qt::LeftButton);
+        QVERIFY(fixed.isExpanded());
+    }
+
+    void statusCardPairs()
+    {
+        auto r = reportWith(1, 1, 0, 2, 9);
+        QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::classic, r),
+                 QStringLiteral("1 errors \u2022 1 warnings"));
+        r = reportWith(1, 0, 0, 2, 0);
+        QCOMPARE(ReadinessStatusCard::completionPercent(StatusCardPair::classic, r), 66);
+        QCOMPARE(ReadinessStatusCard::completionPercent(StatusCardPair::enhanced, r), 0);
+        QStringList cells;
+        for (const auto &cell : ReadinessStatusCard::breakdown(StatusCardPair::classic, r))
+            cells << cell.label + QLatin1Char('=') + cell.value;
+        QCOMPARE(cells, (QStringList{QStringLiteral("Required=2/3"), QStringLiteral("To Improve=1"),
+                                     QStringLiteral("Total=2/3")}));
+        r = reportWith(0, 0, 3, 2, 5);
+        QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::enhanced, r), QStringLiteral("3 improvements"));
+        QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::classic, r), QStringLiteral("All checks passed"));
+        cells.clear();
+        for (const auto &cell : ReadinessStatusCard::breakdown(StatusCardPair::enhanced, r))
+            cells << cell.label + QLatin1Char('=') + cell.value;
+        QCOMPARE(cells, (QStringList{QStringLiteral("Could Improve=3"), QStringLiteral("Complete=2/5")}));
+
+        ReadinessStatusCard card(StatusCardPair::enhanced, r, false);
+        QVERIFY(!card.breakdownRow()->isVisibleTo(&card));
+        QTest::mouseClick(&card, Qt::LeftButton);
+        QVERIFY(card.breakdownRow()->isVisibleTo(&card));
+        QCOMPARE(card.findChildren<QFrame *>(QStringLiteral("cellDivider")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TstReadinessBar)
+#include "tst_readiness_bar.moc"

@@ -1,0 +1,132 @@
+#include "../app-information/app_information_fixture.h"
+#include "app_store_information_view.h"
+#include "cancel_review_floating_button.h"
+#include "default_app_release_service.h"
+#include "readiness_fixture.h"
+#include "submission_confirmation.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
+#include "tracked_editable_field_row.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tessaro;
+using View = AppStoreInformationView;
+
+// The readiness bar on the App Information screen, over the fake App Store
+// Connect server.
+class TstReadinessScreen : public QObject {
+    Q_OBJECT
+
+    fixtures::AppInformationFixture m_asc;
+
+    std::unique_ptr<View> makeScreen(std::shared_ptr<AppReleaseService> releaseService = {})
+    {
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::move(releaseService);
+        auto screen = std::make_unique<View>(environment, m_asc.settings);
+        screen->resize(1200, 900);
+        screen->show();
+        return screen;
+    }
+
+    static SubmissionReadinessView *bar(View &screen)
+    {
+        return screen.moduleFrame() ? qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement())
+                                    : nullptr;
+    }
+
+    static qsizetype mustFix(View &screen)
+    {
+        return bar(screen)->controller()->provider()->readinessReport()->mustFix.size();
+    }
+
+private slots:
+    void init() { QVERIFY(m_asc.start()); }
+    void cleanup() { m_asc.stop(); }
+
+    void theBarCountsIssuesWhileTheUserTypes()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QVERIFY(bar(*screen));
+        auto *button = bar(*screen)->floatingButton();
+        QTRY_VERIFY(button->isVisible());
+        const qsizetype before = mustFix(*screen);
+        QCOMPARE(button->badgeText(), QString::number(before));
+
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTRY_COMPARE(button->badgeText(), QString::number(before + 1));
+        QCOMPARE(button->titleText(), QStringLiteral("Fix Issues"));
+        QTest::keyClicks(line, QStringLiteral("Calm Notes Pro"));
+        QTRY_COMPARE(button->badgeText(), QString::number(before));
+    }
+
+    void submitForReviewGoesThroughTheReleaseService()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto service = std::make_shared<fixtures::RecordingReleaseService>();
+        auto screen = makeScreen(service);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        auto *button = bar(*screen)->floatingButton();
+        // Should-fix issues do not hold a submission back.
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
+        button->click();
+        QTRY_COMPARE(service->submits, 1);
+        QCOMPARE(service->submitted->id, QStringLiteral("v-next"));
+        QCOMPARE(service->submitted->appId, QStringLiteral("app-1"));
+        QCOMPARE(service->submittedPlatform, QStringLiteral("IOS"));
+        // The screen takes the new submission and its bar offers to withdraw it.
+        QTRY_VERIFY(app->selectedVersion()->reviewSubmission());
+        QCOMPARE(app->selectedVersion()->reviewSubmission()->id, QStringLiteral("rs-v-next"));
+        QTRY_VERIFY(bar(*screen) && bar(*screen)->cancelButton()->isVisible());
+        bar(*screen)->cancelButton()->click();
+        QTRY_COMPARE(service->cancels, 1);
+        QCOMPARE(service->cancelled, QStringLiteral("rs-v-next"));
+        QTRY_VERIFY(!app->selectedVersion()->reviewSubmission());
+        QTRY_VERIFY(bar(*screen) && bar(*screen)->floatingButton()->isVisible());
+    }
+
+    void submitForReviewThroughTheLiveReleaseService()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen(std::make_shared<DefaultAppReleaseService>(m_asc.provider));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        auto *button = bar(*screen)->floatingButton();
+        // Should-fix issues do not hold a submission back.
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
+        m_asc.server->clearRequests();
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
+        QStringList writes;
+        for (const auto &request : m_asc.server->requests()) {
+            if (request.method != QLatin1String("GET"))
+                writes << request.method + QLatin1Char(' ') + request.path;
+        }
+        const QString id = app->selectedVersion()->reviewSubmission()->id;
+        QCOMPARE(writes, (QStringList{QStringLiteral("POST /v1/reviewSubmissions"),
+                                      QStringLiteral("POST /v1/reviewSubmissionItems"),
+                                      QStringLiteral("PATCH /v1/reviewSubmissions/") + id}));
+        QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
+    }
+};
+
+QTEST_MAIN(TstReadinessScreen)
+#include "tst_readiness_screen.moc"
