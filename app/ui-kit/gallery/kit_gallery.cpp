@@ -16,6 +16,8 @@
 #include "gallery_entity.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "light_model_pages.h"
+#include "entity_editor_view.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -324,7 +327,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-2)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -336,6 +339,13 @@ int main(int argc, char *argv[])
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
     parser.addOption(failOption);
+    QCommandLineOption widthOption(QStringLiteral("form-width"),
+                                   QStringLiteral("Width of the settings form: 300, 400 or 1000."),
+                                   QStringLiteral("px"), QStringLiteral("400"));
+    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save the window as a PNG and quit."),
+                                  QStringLiteral("file"));
+    parser.addOption(widthOption);
+    parser.addOption(grabOption);
     parser.process(app);
 
     QMainWindow window;
@@ -344,6 +354,8 @@ int main(int argc, char *argv[])
     tabs->addTab(fieldsPage(&window), QStringLiteral("Fields"));
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
+    tabs->addTab(gallery::settingsFormPage(parser.value(widthOption).toInt()), QStringLiteral("Settings Form"));
+    tabs->addTab(gallery::lightModelPage(&window), QStringLiteral("Lightweight Model"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -358,6 +370,15 @@ int main(int argc, char *argv[])
         QTimer::singleShot(500, &window, [&window] {
             if (auto *form = window.findChild<TrackedFormContainer *>(QStringLiteral("failingForm")))
                 form->flow()->save();
+            if (auto *editor = window.findChild<EntityEditorView *>(QStringLiteral("failingEditor")))
+                editor->save();
+        });
+    }
+    if (parser.isSet(grabOption)) {
+        const QString file = parser.value(grabOption);
+        QTimer::singleShot(1200, &window, [&window, file] {
+            window.grab().save(file);
+            QCoreApplication::quit();
         });
     }
     if (parser.isSet(quitOption))
