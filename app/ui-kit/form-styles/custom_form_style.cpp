@@ -9,7 +9,8 @@
 namespace tessaro::kit {
 
 CustomFormStyle::CustomFormStyle(bool shouldIndentAllContent, QWidget *parent)
-    : QScrollArea(parent), m_content(new SectionedContent(shouldIndentAllContent))
+    : QScrollArea(parent)
+    , m_content(new SectionedContent(shouldIndentAllContent))
 {
     setMinimumWidth(kMinimumWidth);
     setFrameShape(QFrame::NoFrame);
@@ -53,7 +54,8 @@ void CustomFormStyle::applyFormWidth()
         row->setFormWidth(m_formWidth);
 }
 
-SwitchToggle::SwitchToggle(QWidget *parent) : QAbstractButton(parent)
+SwitchToggle::SwitchToggle(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

@@ -38,7 +38,9 @@ FormWidthAwareLabeledContent::FormWidthAwareLabeledContent(const QString &label,
 }
 
 FormWidthAwareLabeledContent::FormWidthAwareLabeledContent(QWidget *label, QWidget *content, QWidget *parent)
-    : QWidget(parent), m_label(label), m_content(content)
+    : QWidget(parent)
+    , m_label(label)
+    , m_content(content)
 {
     setProperty(kHasLabelProperty, true);
     setMinimumHeight(44);
@@ -47,7 +49,9 @@ FormWidthAwareLabeledContent::FormWidthAwareLabeledContent(QWidget *label, QWidg
     layout->setSpacing(16);
     const Qt::Alignment vertical = isOneLine(content) ? Qt::AlignVCenter : Qt::AlignTop;
     layout->addWidget(label, 0, Qt::AlignLeft | vertical);
-    layout->addWidget(content, 1, vertical);
+    // Controls of one fixed size (switches) start the value column; the rest fill it.
+    const bool fixedWidth = content->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed;
+    layout->addWidget(content, 1, fixedWidth ? (Qt::AlignLeft | vertical) : vertical);
     setFormWidth(kDefaultFormWidth);
 }
 

@@ -65,8 +65,10 @@ protected:
 } // namespace
 
 FormSection::FormSection(const QString &header, const QString &footer, bool shouldIndentAllContent, QWidget *parent)
-    : QWidget(parent), m_indentAll(shouldIndentAllContent), m_card(new SectionCard),
-      m_cardLayout(new QVBoxLayout(m_card))
+    : QWidget(parent)
+    , m_indentAll(shouldIndentAllContent)
+    , m_card(new SectionCard)
+    , m_cardLayout(new QVBoxLayout(m_card))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
@@ -123,7 +125,9 @@ int FormSection::dividerCount() const
 }
 
 SectionedContent::SectionedContent(bool shouldIndentAllContent, QWidget *parent)
-    : QWidget(parent), m_indentAll(shouldIndentAllContent), m_layout(new QVBoxLayout(this))
+    : QWidget(parent)
+    , m_indentAll(shouldIndentAllContent)
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addStretch(1);

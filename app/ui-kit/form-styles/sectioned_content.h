@@ -12,8 +12,7 @@ namespace tessaro::kit {
 class FormSection : public QWidget {
     Q_OBJECT
 public:
-    FormSection(const QString &header, const QString &footer, bool shouldIndentAllContent,
-                QWidget *parent = nullptr);
+    FormSection(const QString &header, const QString &footer, bool shouldIndentAllContent, QWidget *parent = nullptr);
 
     // A row as given; with indenting on, a row without a label column moves
     // into the value column behind an empty label.

@@ -10,6 +10,7 @@
 #include "change_tracking_modifier.h"
 #include "character_count_view.h"
 #include "date_control_appearance.h"
+#include "entity_editor_view.h"
 #include "field_change_indicator.h"
 #include "field_validation_indicator.h"
 #include "form_layout.h"
@@ -17,7 +18,6 @@
 #include "info_display_row.h"
 #include "kit_style.h"
 #include "light_model_pages.h"
-#include "entity_editor_view.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -37,8 +37,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>

@@ -36,6 +36,7 @@ QLineEdit *labeledField(const QString &label, const QString &text, const QString
     auto *field = new QLineEdit(text);
     field->setPlaceholderText(placeholder);
     field->setProperty(ExtractLabelTextFieldStyle::kLabelProperty, label);
+    field->setCursorPosition(0);
     return field;
 }
 
@@ -55,8 +56,8 @@ CustomFormStyle *settingsForm(bool indentAll)
     account->addRow(labeledField(QStringLiteral("Email"), QStringLiteral("ann.lee@example.org")));
     account->addRow(labeledField(QStringLiteral("Team"), QString(), QStringLiteral("Optional")));
 
-    FormSection *prefs = form->addSection(QStringLiteral("Preferences"),
-                                          QStringLiteral("Changes apply the next time a window opens."));
+    FormSection *prefs =
+        form->addSection(QStringLiteral("Preferences"), QStringLiteral("Changes apply the next time a window opens."));
     prefs->addRow(QStringLiteral("Check for updates"), toggle(true));
     prefs->addRow(QStringLiteral("Show character counts while typing"), toggle(false));
     auto *appearance = new QComboBox;
@@ -131,7 +132,7 @@ QWidget *editorColumn(std::initializer_list<QWidget *> widgets)
 }
 
 // A plain field writing one text of a sample entity.
-template <typename E>
+template<typename E>
 QLineEdit *sampleField(E *entity, QString (E::*get)() const, void (E::*set)(const QString &),
                        const QString &placeholder)
 {
@@ -216,12 +217,11 @@ QWidget *lightModelPage(QObject *owner)
         card(new EntityEditorView(info),
              {sampleField(info, &ExampleAppStoreInfo::name, &ExampleAppStoreInfo::setName, "App name"),
               sampleField(info, &ExampleAppStoreInfo::keywords, &ExampleAppStoreInfo::setKeywords, "Keywords")}),
-        card(new EntityEditorView(project),
-             {sampleField(project, &InteractiveFormData::projectName, &InteractiveFormData::setProjectName,
-                          "Project name"),
-              sampleField(project, &InteractiveFormData::contactEmail, &InteractiveFormData::setContactEmail,
-                          "Contact email"),
-              count}),
+        card(new EntityEditorView(project), {sampleField(project, &InteractiveFormData::projectName,
+                                                         &InteractiveFormData::setProjectName, "Project name"),
+                                             sampleField(project, &InteractiveFormData::contactEmail,
+                                                         &InteractiveFormData::setContactEmail, "Contact email"),
+                                             count}),
         card(new EntityEditorView(draft), {}),
     });
     entities->findChildren<EntityEditorView *>().last()->setObjectName(QStringLiteral("failingEditor"));
@@ -233,8 +233,8 @@ QWidget *lightModelPage(QObject *owner)
     grid->addWidget(makeLabel(QStringLiteral("Property editors"), TextStyle::Title3,
                               theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold),
                     0, 0);
-    grid->addWidget(makeLabel(QStringLiteral("Entity editors"), TextStyle::Title3,
-                              theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold),
+    grid->addWidget(makeLabel(QStringLiteral("Entity editors"), TextStyle::Title3, theme::color(ColorRole::PrimaryText),
+                              nullptr, QFont::DemiBold),
                     0, 1);
     grid->addWidget(properties, 1, 0);
     grid->addWidget(entities, 1, 1);

@@ -15,8 +15,11 @@
 namespace tessaro::kit {
 
 EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget *parent)
-    : QWidget(parent), m_entity{entity}, m_changeIndicator(new ChangeIndicator),
-      m_validationIndicator(new ValidationIndicator), m_box(new PanelWidget)
+    : QWidget(parent)
+    , m_entity{entity}
+    , m_changeIndicator(new ChangeIndicator)
+    , m_validationIndicator(new ValidationIndicator)
+    , m_box(new PanelWidget)
 {
     const QColor primary = theme::color(ColorRole::PrimaryText);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
@@ -129,9 +132,9 @@ void EntityEditorView::confirmDiscard()
 {
     if (m_discardAlert)
         return;
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Discard Changes"),
-                                  tr("Are you sure you want to discard all unsaved changes?"), QMessageBox::NoButton,
-                                  this);
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, tr("Discard Changes"),
+                        tr("Are you sure you want to discard all unsaved changes?"), QMessageBox::NoButton, this);
     alert->setObjectName(QStringLiteral("discardAlert"));
     auto *discard = alert->addButton(tr("Discard"), QMessageBox::DestructiveRole);
     alert->addButton(tr("Cancel"), QMessageBox::RejectRole);

@@ -9,10 +9,12 @@
 
 namespace tessaro::kit {
 
-PropertyEditorFrame::PropertyEditorFrame(light::ChangeTrackingProperty *property, const QString &label,
-                                         QWidget *parent)
-    : PanelWidget(parent), m_property(property), m_layout(new QVBoxLayout(this)),
-      m_changeIndicator(new ChangeIndicator), m_errorsView(new ValidationErrorsView)
+PropertyEditorFrame::PropertyEditorFrame(light::ChangeTrackingProperty *property, const QString &label, QWidget *parent)
+    : PanelWidget(parent)
+    , m_property(property)
+    , m_layout(new QVBoxLayout(this))
+    , m_changeIndicator(new ChangeIndicator)
+    , m_errorsView(new ValidationErrorsView)
 {
     setPanel(12, theme::color(ColorRole::ControlBackground), faded(theme::color(ColorRole::PrimaryText), 0.08));
     m_layout->setContentsMargins(16, 16, 16, 16);

@@ -12,7 +12,8 @@ namespace tessaro::kit {
 
 PropertyEditorView::PropertyEditorView(std::shared_ptr<light::ChangeTrackingProperty> property, const QString &label,
                                        const QString &placeholder, QWidget *parent)
-    : PropertyEditorFrame(property.get(), label, parent), m_property(property)
+    : PropertyEditorFrame(property.get(), label, parent)
+    , m_property(property)
 {
     if (auto text = std::dynamic_pointer_cast<light::StringProperty>(property)) {
         const light::BindableProtocol<std::shared_ptr<light::StringProperty>> bindable{text};
@@ -22,11 +23,11 @@ PropertyEditorView::PropertyEditorView(std::shared_ptr<light::ChangeTrackingProp
     } else if (auto number = std::dynamic_pointer_cast<light::IntProperty>(property)) {
         const light::BindableProtocol<std::shared_ptr<light::IntProperty>> bindable{number};
         m_control = makeBoundNumberField(
-            bindable.projectedValue().bind(&light::IntProperty::value, &light::IntProperty::setValue),
-            property.get(), placeholder);
+            bindable.projectedValue().bind(&light::IntProperty::value, &light::IntProperty::setValue), property.get(),
+            placeholder);
     } else {
-        auto *notice = makeLabel(tr("Unsupported property type"), TextStyle::Body,
-                                 theme::color(ColorRole::SecondaryText));
+        auto *notice =
+            makeLabel(tr("Unsupported property type"), TextStyle::Body, theme::color(ColorRole::SecondaryText));
         notice->setObjectName(QStringLiteral("unsupportedNotice"));
         m_control = notice;
     }

@@ -11,7 +11,8 @@ namespace tessaro::kit {
 
 // A text field that writes every edit through the binding and shows what the
 // bound member holds whenever `notifier` says it changed.
-QLineEdit *makeBoundTextField(light::Binding<QString> binding, light::ChangeTrackingProperty *notifier, const QString &placeholder);
+QLineEdit *makeBoundTextField(light::Binding<QString> binding, light::ChangeTrackingProperty *notifier,
+                              const QString &placeholder);
 
 namespace detail {
 inline bool parseNumber(const QLocale &locale, const QString &text, qint64 &out)
@@ -38,8 +39,9 @@ inline QString formatNumber(const QLocale &locale, double value)
 
 // A number field in the user's locale: a number is written through the
 // binding only when the text parses; anything else leaves the value alone.
-template <typename T>
-QLineEdit *makeBoundNumberField(light::Binding<T> binding, light::ChangeTrackingProperty *notifier, const QString &placeholder)
+template<typename T>
+QLineEdit *makeBoundNumberField(light::Binding<T> binding, light::ChangeTrackingProperty *notifier,
+                                const QString &placeholder)
 {
     auto *field = new QLineEdit;
     field->setPlaceholderText(placeholder);

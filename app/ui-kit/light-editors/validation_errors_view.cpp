@@ -9,7 +9,8 @@
 namespace tessaro::kit {
 
 ValidationErrorsView::ValidationErrorsView(const QStringList &errors, QWidget *parent)
-    : PanelWidget(parent), m_rows(new QVBoxLayout(this))
+    : PanelWidget(parent)
+    , m_rows(new QVBoxLayout(this))
 {
     setPanel(8, faded(theme::color(ColorRole::Red), 0.1));
     m_rows->setContentsMargins(12, 8, 12, 8);

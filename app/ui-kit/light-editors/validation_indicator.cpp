@@ -8,7 +8,8 @@
 
 namespace tessaro::kit {
 
-ValidationIndicator::ValidationIndicator(QWidget *parent) : QWidget(parent)
+ValidationIndicator::ValidationIndicator(QWidget *parent)
+    : QWidget(parent)
 {
     const QColor red = theme::color(ColorRole::Red);
     auto *layout = new QHBoxLayout(this);
