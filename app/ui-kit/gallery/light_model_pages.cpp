@@ -219,6 +219,8 @@ QWidget *lightModelPage(QObject *owner)
               sampleField(info, &ExampleAppStoreInfo::keywords, &ExampleAppStoreInfo::setKeywords, "Keywords")}),
         card(new EntityEditorView(project), {sampleField(project, &InteractiveFormData::projectName,
                                                          &InteractiveFormData::setProjectName, "Project name"),
+                                             sampleField(project, &InteractiveFormData::description,
+                                                         &InteractiveFormData::setDescription, "Description"),
                                              sampleField(project, &InteractiveFormData::contactEmail,
                                                          &InteractiveFormData::setContactEmail, "Contact email"),
                                              count}),
