@@ -1,7 +1,10 @@
 #include "screen_factory.h"
 
+#include "ai_enhancement_screens.h"
+#include "app_review_detail_view.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
+#include "app_test_flight_detail_view.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 #include "file_upload_view.h"
@@ -20,6 +23,8 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
     , m_objectStore(std::make_shared<ObjectStore>())
 {
+    if (m_dependencies.secretStore)
+        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
 }
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
@@ -30,6 +35,8 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
         return new FeaturePlaceholderPage(item);
     case SidebarItem::appInformation: return new AppStoreInformationView(environment);
+    case SidebarItem::appReview: return new AppReviewDetailView(environment);
+    case SidebarItem::testFlight: return new AppTestFlightDetailView(environment);
     case SidebarItem::fileStorage:
     case SidebarItem::r2Settings:
         if (m_dependencies.secretStore) {
@@ -43,11 +50,12 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
             return new R2SettingsView(*m_objectStore->manager);
         }
         return new FeaturePlaceholderPage(item);
-    case SidebarItem::aiChat:
-    case SidebarItem::screenshots:
-    case SidebarItem::appReview:
-    case SidebarItem::testFlight:
-    case SidebarItem::aiEnhancement: return new FeaturePlaceholderPage(item);
+    case SidebarItem::aiChat: return makeAIChatScreen();
+    case SidebarItem::aiEnhancement:
+        if (m_aiSettings)
+            return makeAIEnhancementScreen(m_aiSettings);
+        return new FeaturePlaceholderPage(item);
+    case SidebarItem::screenshots: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
 }

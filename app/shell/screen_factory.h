@@ -10,6 +10,7 @@ class QWidget;
 namespace tessaro {
 
 class APIKeyChecker;
+class LocalAIEnhancementRepository;
 class SecretStore;
 class UserSettings;
 
@@ -38,6 +39,8 @@ private:
     // The object store's settings model, shared by the file browser and the
     // storage settings screen; made the first time either is shown.
     std::shared_ptr<ObjectStore> m_objectStore;
+    // The AI settings store over the secret store; empty without one.
+    std::shared_ptr<LocalAIEnhancementRepository> m_aiSettings;
 };
 
 } // namespace tessaro

@@ -137,6 +137,9 @@ struct FakeAscServer::State {
                  const QString &rawQuery, const QJsonValue &body);
     Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
     QJsonObject present(const QJsonObject &resource, const Params &query) const;
+    QJsonObject withLinkage(QJsonObject presented, const QJsonObject &stored, const Params &query) const;
+    std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
+                                    QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
     QList<QJsonObject> ofType(const QString &type) const;
@@ -238,6 +241,92 @@ QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Par
     return result;
 }
 
+// As the service does, a primary resource names what `include` brought along in its
+// relationships' data, also where the store only knows the link from the other side.
+QJsonObject FakeAscServer::State::withLinkage(QJsonObject presented, const QJsonObject &stored,
+                                              const Params &query) const
+{
+    if (!has(query, QStringLiteral("include")))
+        return presented;
+    QJsonObject relationships = presented.value(QStringLiteral("relationships")).toObject();
+    for (const QString &name : value(query, QStringLiteral("include")).split(u',')) {
+        if (relationships.value(name).toObject().contains(QStringLiteral("data")))
+            continue;
+        QJsonArray linkage;
+        for (const QJsonObject &other : related(stored, name))
+            linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
+                                       {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
+        if (name.endsWith(u's'))
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage}});
+        else if (!linkage.isEmpty())
+            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage.first()}});
+    }
+    presented.insert(QStringLiteral("relationships"), relationships);
+    return presented;
+}
+
+// Review submissions move through their states as App Store Connect moves them: a new
+// one is ready for review, items join only a ready one (each version once), submitting
+// needs an item, and only a submitted one can be cancelled. `submitted` and `canceled`
+// are requests, not stored attributes. Returns a refusal, or nothing after adjusting
+// `target` (the resource about to be stored).
+std::optional<Reply> FakeAscServer::State::reviewRule(const QString &method, const QString &type,
+                                                      const QJsonObject &data, QJsonObject *target) const
+{
+    const auto refuse = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+    QJsonObject attributes = target->value(QStringLiteral("attributes")).toObject();
+    if (type == u"reviewSubmissions" && method == u"POST") {
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissionItems" && method == u"POST") {
+        const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+        const auto submission = identifiers(relationships.value(QStringLiteral("reviewSubmission")));
+        const auto version = identifiers(relationships.value(QStringLiteral("appStoreVersion")));
+        const QJsonObject *parent = nullptr;
+        if (!submission.isEmpty()) {
+            const auto typeIt = store.constFind(QStringLiteral("reviewSubmissions"));
+            if (typeIt != store.constEnd() && typeIt->contains(submission.first().second))
+                parent = &*typeIt->constFind(submission.first().second);
+        }
+        if (!parent)
+            return refuse(QStringLiteral("The review submission does not exist"));
+        if (parent->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString() !=
+            u"READY_FOR_REVIEW")
+            return refuse(QStringLiteral("Items can only be added to a submission that is ready for review"));
+        for (const QJsonObject &item : related(*parent, QStringLiteral("items"))) {
+            const auto held = identifiers(
+                item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion")));
+            if (!version.isEmpty() && !held.isEmpty() && held.first() == version.first())
+                return refuse(QStringLiteral("The version is already an item of this submission"));
+        }
+        attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    } else if (type == u"reviewSubmissions" && method == u"PATCH") {
+        const QJsonObject changes = data.value(QStringLiteral("attributes")).toObject();
+        const QString state = attributes.value(QStringLiteral("state")).toString();
+        if (changes.value(QStringLiteral("submitted")).toBool()) {
+            if (state != u"READY_FOR_REVIEW")
+                return refuse(QStringLiteral("Only a submission that is ready for review can be submitted"));
+            if (related(*target, QStringLiteral("items")).isEmpty())
+                return refuse(QStringLiteral("A submission needs at least one item"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+            attributes.insert(QStringLiteral("submittedDate"),
+                              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        if (changes.value(QStringLiteral("canceled")).toBool()) {
+            if (state != u"WAITING_FOR_REVIEW" && state != u"IN_REVIEW" && state != u"UNRESOLVED_ISSUES")
+                return refuse(QStringLiteral("Only a submitted submission can be cancelled"));
+            attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
+        }
+        attributes.remove(QStringLiteral("submitted"));
+        attributes.remove(QStringLiteral("canceled"));
+    } else {
+        return std::nullopt;
+    }
+    target->insert(QStringLiteral("attributes"), attributes);
+    return std::nullopt;
+}
+
 QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, const Params &query) const
 {
     QJsonArray result;
@@ -289,7 +378,7 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
 
     QJsonArray data;
     for (const QJsonObject &item : page)
-        data.append(present(item, query));
+        data.append(withLinkage(present(item, query), item, query));
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath;
     QJsonObject links{{QStringLiteral("self"), base + (rawQuery.isEmpty() ? QString() : u'?' + rawQuery)}};
     if (offset + limit < items.size()) {
@@ -330,7 +419,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             return notFound(id);
         if (segments.size() == 3) {
             QJsonObject document{
-                {QStringLiteral("data"), present(*resource, query)},
+                {QStringLiteral("data"), withLinkage(present(*resource, query), *resource, query)},
                 {QStringLiteral("links"),
                  QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
             const QJsonArray include = included({*resource}, query);
@@ -355,6 +444,8 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
                             {QStringLiteral("id"), QStringLiteral("fake-%1").arg(nextId++)},
                             {QStringLiteral("attributes"), data.value(QStringLiteral("attributes")).toObject()},
                             {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &created))
+            return *refusal;
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
@@ -391,8 +482,12 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             else
                 relationships.insert(it.key(), change);
         }
-        resource->insert(QStringLiteral("attributes"), attributes);
-        resource->insert(QStringLiteral("relationships"), relationships);
+        QJsonObject updated = *resource;
+        updated.insert(QStringLiteral("attributes"), attributes);
+        updated.insert(QStringLiteral("relationships"), relationships);
+        if (const std::optional<Reply> refusal = reviewRule(method, type, data, &updated))
+            return *refusal;
+        *resource = updated;
         return {200, json(QJsonObject{{QStringLiteral("data"), *resource}}), {}};
     }
     return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),

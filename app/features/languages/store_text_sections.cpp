@@ -1,5 +1,6 @@
 #include "store_text_sections.h"
 
+#include "ai_enhance_presets.h"
 #include "app_store_content_section.h"
 #include "kit_style.h"
 #include "section_header.h"
@@ -127,6 +128,30 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
 
     for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows))
         rowLayout->addWidget(row);
+    // The AI enhance menus, each with its field's choice of kinds and what the
+    // other texts tell about the app.
+    {
+        const QString language = currentStoreLanguage(*entity->app());
+        const auto given = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
+        const std::optional<QString> appName = given(entity->app()->name());
+        const std::optional<QString> appDescription = given(entity->description.wrappedValue());
+        const std::optional<QString> keywordsText = given(entity->keywords.wrappedValue());
+        const std::optional<QString> whatsNewText = given(entity->whatsNew.wrappedValue());
+        presets::aiEnhance(m_rows.first(), entity->description, language,
+                           presets::Categories{AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows)) {
+            if (row->objectName() == u"whatsNewRow")
+                presets::aiTranslate(row, entity->whatsNew, language);
+            else if (row->objectName() == u"keywordsRow")
+                presets::aiEnhanceKeywords(
+                    row, entity->keywords, language,
+                    SEOContext{appName, appDescription, keywordsText, std::nullopt, std::nullopt});
+            else if (row->objectName() == u"promotionalTextRow")
+                presets::aiEnhancePromotionalText(row, entity->promotionalText, language,
+                                                  PromotionalContext{appName, appDescription, keywordsText,
+                                                                     std::nullopt, std::nullopt, whatsNewText});
+        }
+    }
     rows->setEnabled(isEditMode);
     column->addWidget(rows);
     m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);

@@ -39,8 +39,9 @@ public:
     virtual ~AppReleaseService() = default;
 
     // Finds or creates the app's review submission for `platform`, adds the
-    // version and submits it; nothing when the submission found is not ready
-    // for review.
+    // version unless the submission holds it already, and submits it. The
+    // live service never answers with nothing: a submission that is not
+    // ready for review is refused with AppReleaseError.
     virtual QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview(AppVersion app, QString platform);
     // Marks the review submission canceled.
     virtual QCoro::Task<ReviewSubmissionDocument> cancelReviewSubmission(QString id);

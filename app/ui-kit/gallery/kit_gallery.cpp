@@ -1,6 +1,8 @@
 // Every piece of the form kit on three pages, with valid, invalid, critical
-// and opportunity results. Not part of the application.
+// and opportunity results, and the settings screen (which nothing in the
+// application opens) on a fourth. Not part of the application.
 
+#include "ai_enhancement_settings.h"
 #include "app_icon_view.h"
 #include "app_store_content_section.h"
 #include "app_text_field.h"
@@ -15,9 +17,11 @@
 #include "field_validation_indicator.h"
 #include "form_layout.h"
 #include "gallery_entity.h"
+#include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
 #include "light_model_pages.h"
+#include "memory_secret_store.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -26,6 +30,7 @@
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
+#include "settings_store.h"
 #include "theme.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -42,6 +47,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -327,7 +333,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-5)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -335,6 +341,8 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Press Save on the form whose save fails."));
     QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many ms."),
                                   QStringLiteral("ms"));
+    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save the window as a PNG after a second."),
+                                  QStringLiteral("file"));
     parser.addOption(pageOption);
     parser.addOption(quitOption);
     parser.addOption(scrollOption);
@@ -342,11 +350,16 @@ int main(int argc, char *argv[])
     QCommandLineOption widthOption(QStringLiteral("form-width"),
                                    QStringLiteral("Width of the settings form: 300, 400 or 1000."),
                                    QStringLiteral("px"), QStringLiteral("400"));
-    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save the window as a PNG and quit."),
-                                  QStringLiteral("file"));
     parser.addOption(widthOption);
     parser.addOption(grabOption);
     parser.process(app);
+
+    // The settings page works on a scratch settings file and an in-memory keychain.
+    QTemporaryDir scratch;
+    SettingsStore scratchSettings(scratch.filePath(QStringLiteral("gallery-settings.ini")));
+    MemorySecretStore scratchSecrets;
+    AIEnhancementSettings aiSettings(scratchSettings, scratchSecrets);
+    auto loading = aiSettings.load();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Form Kit Gallery"));
@@ -354,7 +367,8 @@ int main(int argc, char *argv[])
     tabs->addTab(fieldsPage(&window), QStringLiteral("Fields"));
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
-    tabs->addTab(gallery::settingsFormPage(parser.value(widthOption).toInt()), QStringLiteral("Settings Form"));
+    tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
+    tabs->addTab(gallery::settingsFormPage(parser.value(widthOption).toInt()), QStringLiteral("Form Styles"));
     tabs->addTab(gallery::lightModelPage(&window), QStringLiteral("Lightweight Model"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
@@ -376,10 +390,7 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(grabOption)) {
         const QString file = parser.value(grabOption);
-        QTimer::singleShot(1200, &window, [&window, file] {
-            window.grab().save(file);
-            QCoreApplication::quit();
-        });
+        QTimer::singleShot(1000, &window, [&window, file] { window.grab().save(file); });
     }
     if (parser.isSet(quitOption))
         QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QCoreApplication::quit);

@@ -23,6 +23,7 @@
 #include "generic_module_view.h"
 #include "memory_secret_store.h"
 #include "network_request_executor.h"
+#include "release_seed.h"
 #include "root_window.h"
 #include "screen_factory.h"
 #include "sidebar_item.h"
@@ -201,6 +202,7 @@ int main(int argc, char *argv[])
     for (const char *category : {"WEATHER", "TRAVEL", "PRODUCTIVITY", "LIFESTYLE"})
         server.put(QStringLiteral("appCategories"), QString::fromLatin1(category),
                    QJsonObject{{"platforms", QJsonArray{"IOS"}}});
+    seedReleaseData(server);
     if (parser.isSet(failLoad))
         server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
     if (parser.isSet(slowSave))

@@ -481,9 +481,7 @@ private slots:
 
         // Sidebar rows switch the detail pane.
         QTest::mouseClick(view->sidebar()->row(SidebarItem::testFlight), Qt::LeftButton);
-        auto *page = qobject_cast<FeaturePlaceholderPage *>(view->detail()->screen());
-        QVERIFY(page);
-        QCOMPARE(page->item(), SidebarItem::testFlight);
+        QCOMPARE(view->detail()->screen()->metaObject()->className(), "tessaro::AppTestFlightDetailView");
 
         // The version selector switches versions; the title follows.
         VersionSelector *selector = view->header()->versionSelector();

@@ -1,5 +1,6 @@
 #include "app_essentials_section.h"
 
+#include "ai_enhance_presets.h"
 #include "app_store_content_section.h"
 #include "category_selector.h"
 #include "info_display_row.h"
@@ -142,6 +143,19 @@ void AppNameSection::rebuild()
         m_subtitleRow = new kit::TrackedEditableFieldRow(m_entity->subtitle, subtitle);
         m_subtitleRow->setObjectName(QStringLiteral("subtitleRow"));
         rows->addWidget(m_subtitleRow);
+        // The AI enhance menus, with what the app's store texts tell about it.
+        const std::optional<AppStore::AppStoreVersionLocalization> texts =
+            m_entity->app()->currentVersionLocalization();
+        const QString category = m_entity->primaryCategory.wrappedValue().displayName;
+        const AppContext context{m_entity->appName.wrappedValue(),
+                                 texts ? texts->description : std::nullopt,
+                                 texts ? texts->keywords : std::nullopt,
+                                 category.isEmpty() ? std::nullopt : std::optional(category),
+                                 std::nullopt,
+                                 texts ? texts->whatsNew : std::nullopt};
+        const QString language = currentStoreLanguage(*m_entity->app());
+        presets::aiEnhanceAppName(m_nameRow, m_entity->appName, language, context);
+        presets::aiEnhanceSubtitle(m_subtitleRow, m_entity->subtitle, language, context);
     } else {
         const QString name = m_entity->appName.wrappedValue();
         rows->addWidget(new kit::InfoDisplayRow(tr("App Name"), name.isEmpty() ? tr("Not set") : name,

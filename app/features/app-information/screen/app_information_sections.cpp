@@ -9,6 +9,8 @@
 #include "panel_widget.h"
 #include "submission_manager.h"
 #include "theme.h"
+#include "version_release.h"
+#include "version_release_section.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,11 +38,9 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
         QStringLiteral("app-story-description"), 200, QStringLiteral("App Story & Description"),
         std::make_shared<AppStoryDescription>(
             app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
-    // Version & Release: replace with the release feature's section.
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("version-release-section"), 300,
-                                             QStringLiteral("Version & Release"),
-                                             QStringLiteral("Build, version number, copyright and release"),
-                                             QStringLiteral("shippingbox"), theme::color(ColorRole::Orange)));
+    add(std::make_shared<VersionReleaseSection>(
+        QStringLiteral("version-release-section"), 300, QStringLiteral("Version & Release"),
+        std::make_shared<VersionRelease>(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(provider))));
     // Privacy & Compliance: replace with the compliance feature's section.
     add(std::make_shared<PlaceholderSection>(QStringLiteral("privacy-compliance"), 500,
                                              QStringLiteral("Privacy & Compliance"),

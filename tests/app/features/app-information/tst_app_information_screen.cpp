@@ -14,6 +14,7 @@
 #include "symbol_view.h"
 #include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
+#include "version_release.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -93,8 +94,11 @@ private slots:
         QCOMPARE(orders, (QList<int>{100, 200, 300, 500, 700, 1000}));
         QVERIFY(screen->sectionContainer()->overrideCanEdit());
         QVERIFY(screen->moduleFrame()->savePrompt());
-        // The placeholders of sections built elsewhere register nothing.
-        for (const QString id : {"version-release-section", "privacy-compliance"}) {
+        // The release section registers its entity; placeholders register nothing.
+        for (const auto &section : screen->sections())
+            if (section->id() == u"version-release-section")
+                QVERIFY(section->entity() && section->entity()->entityName() == u"Version & Release");
+        for (const QString id : {"privacy-compliance"}) {
             QVERIFY(screen->sectionContainer()->viewOf(id));
             for (const auto &section : screen->sections())
                 if (section->id() == id)
@@ -168,7 +172,7 @@ private slots:
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
-        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 4);
+        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 5);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QVERIFY(!prompt->isVisible());
 
@@ -279,12 +283,14 @@ private slots:
         QTest::qWait(600); // the overtaken load has finished by now
         QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
         const auto registered = screen->submissionManager()->registeredEntities();
-        QCOMPARE(registered.size(), 4);
+        QCOMPARE(registered.size(), 5);
         for (const auto &item : registered) {
             if (const auto *essentials = dynamic_cast<const AppEssentials *>(item.get()))
                 QCOMPARE(essentials->app()->id(), QStringLiteral("app-2"));
             if (const auto *story = dynamic_cast<const AppStoryDescription *>(item.get()))
                 QCOMPARE(story->app()->id(), QStringLiteral("app-2"));
+            if (const auto *release = dynamic_cast<const VersionRelease *>(item.get()))
+                QCOMPARE(release->app()->id(), QStringLiteral("app-2"));
         }
     }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+namespace tessaro {
+
+struct LLMChatMessage {
+    QUuid id;
+    QString content;
+    bool isUser = false;
+    QDateTime timestamp;
+
+    static LLMChatMessage make(QString content, bool isUser)
+    {
+        return {QUuid::createUuid(), std::move(content), isUser, QDateTime::currentDateTime()};
+    }
+    bool operator==(const LLMChatMessage &other) const = default;
+};
+
+// The simulated assistant of the chat screen: a thinking pause with a running
+// clock, then a canned answer revealed one character at a time. No network, no
+// storage. One exchange at a time: starting another, or clearing, ends the one
+// running, so no two reveals or clocks ever run together.
+class LLMChatService final : public QObject {
+    Q_OBJECT
+public:
+    explicit LLMChatService(QObject *parent = nullptr);
+
+    const QList<LLMChatMessage> &messages() const { return m_messages; }
+    bool isThinking() const { return m_isThinking; }
+    const QString &currentStreamingText() const { return m_streamingText; }
+    double thinkingDuration() const { return m_thinkingDuration; }
+    std::optional<QDateTime> thinkingStartTime() const { return m_startTime; }
+    bool isClockRunning() const { return m_clock.isActive(); }
+
+    void appendMessage(const LLMChatMessage &message);
+    void clearMessages();
+
+    void startThinking();
+    void stopThinking();
+    void updateThinkingDuration();
+    static QString generateResponse(const QString &message);
+
+    // One exchange for `text`: thinking, pause, reveal, answer appended, idle.
+    QCoro::Task<void> exchange(QString text);
+    // Ends the running exchange, if any, where it stands.
+    void cancelExchange();
+
+    // The pause before the answer and the time per revealed character (tests shorten them).
+    void setTiming(std::chrono::milliseconds pause, std::chrono::milliseconds perCharacter);
+
+signals:
+    void messagesChanged();
+    void thinkingChanged(bool thinking);
+    void streamingTextChanged();
+    void thinkingDurationChanged();
+
+private:
+    QCoro::Task<bool> streamResponse(QString text, quint64 generation);
+
+    QList<LLMChatMessage> m_messages;
+    bool m_isThinking = false;
+    QString m_streamingText;
+    double m_thinkingDuration = 0;
+    std::optional<QDateTime> m_startTime;
+    QTimer m_clock;
+    quint64 m_generation = 0;
+    std::chrono::milliseconds m_pause{2000};
+    std::chrono::milliseconds m_perCharacter{10};
+};
+
+} // namespace tessaro

@@ -1,0 +1,238 @@
+#include "llm_chat_view.h"
+
+#include "kit_style.h"
+#include "llm_chat_service.h"
+#include "modern_chat_input_view.h"
+#include "modern_chat_message_view.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+#include "thinking_indicator_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(theme::color(ColorRole::Separator).name(QColor::HexArgb)));
+    return line;
+}
+
+} // namespace
+
+ModernWelcomeCard::ModernWelcomeCard(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ModernWelcomeCard"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    auto *intro = new QVBoxLayout;
+    intro->setSpacing(8);
+    intro->addWidget(kit::makeLabel(tr("Welcome to AI Assistant"), TextStyle::Title3,
+                                    theme::color(ColorRole::PrimaryText), this, QFont::DemiBold));
+    intro->addWidget(
+        kit::makeLabel(tr("I'm here to help you with app development questions, code reviews, and technical guidance."),
+                       TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), this));
+    layout->addLayout(intro);
+    layout->addWidget(divider(this));
+    auto *suggestions = new QVBoxLayout;
+    suggestions->setSpacing(12);
+    suggestions->addWidget(kit::makeLabel(tr("Try asking me about:"), TextStyle::Callout,
+                                          theme::color(ColorRole::PrimaryText), this, QFont::DemiBold));
+    const QStringList texts = questions();
+    suggestions->addWidget(
+        new SuggestedQuestionRow(QStringLiteral("hammer"), theme::color(ColorRole::Blue), texts.at(0), this));
+    suggestions->addWidget(
+        new SuggestedQuestionRow(QStringLiteral("star"), theme::color(ColorRole::Orange), texts.at(1), this));
+    suggestions->addWidget(
+        new SuggestedQuestionRow(QStringLiteral("code"), theme::color(ColorRole::Green), texts.at(2), this));
+    layout->addLayout(suggestions);
+}
+
+QStringList ModernWelcomeCard::questions()
+{
+    return {tr("How to optimize app performance?"), tr("App Store optimization tips"),
+            tr("Best practices for SwiftUI development")};
+}
+
+void ModernWelcomeCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    kit::paintCard(painter, QRectF(rect()).adjusted(1, 1, -1, -3), 16);
+}
+
+SuggestedQuestionRow::SuggestedQuestionRow(const QString &icon, const QColor &iconColor, const QString &question,
+                                           QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SuggestedQuestionRow"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#SuggestedQuestionRow { background: %1; border-radius: 8px; }")
+                      .arg(kit::quaternaryFill(0.3).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(new kit::SymbolView(icon, iconColor, 14, 20, true, this));
+    row->addWidget(kit::makeLabel(question, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this), 1);
+}
+
+LLMChatView::LLMChatView(QWidget *parent)
+    : QWidget(parent)
+    , m_service(new LLMChatService(this))
+{
+    setObjectName(QStringLiteral("LLMChatView"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#LLMChatView { background: %1; }").arg(theme::color(ColorRole::WindowBackground).name()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Header
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("chatHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(
+        QStringLiteral("#chatHeader { background: %1; }").arg(theme::color(ColorRole::ControlBackground).name()));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 20, 24, 20);
+    headerRow->setSpacing(16);
+    headerRow->addWidget(new kit::SymbolView(QStringLiteral("message.badge.waveform"), theme::color(ColorRole::Blue),
+                                             18, 32, true, header));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kit::makeLabel(tr("AI Assistant"), TextStyle::Title2, theme::color(ColorRole::PrimaryText),
+                                     header, QFont::Bold));
+    titles->addWidget(kit::makeLabel(tr("Ask me anything about your app development"), TextStyle::Subheadline,
+                                     theme::color(ColorRole::SecondaryText), header));
+    headerRow->addLayout(titles, 1);
+    m_clear = new QPushButton(tr("Clear"), header);
+    m_clear->setIcon(Symbols::icon(QStringLiteral("trash"), theme::color(ColorRole::SecondaryText)));
+    m_clear->setIconSize(QSize(14, 14));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
+                       " padding: 8px 12px; }")
+            .arg(theme::color(ColorRole::SecondaryText).name(), kit::quaternaryFill(0.5).name(QColor::HexArgb)));
+    connect(m_clear, &QPushButton::clicked, this, &LLMChatView::clearChat);
+    headerRow->addWidget(m_clear);
+    layout->addWidget(header);
+    layout->addWidget(divider(this));
+
+    // Conversation
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("chatContent"));
+    content->setStyleSheet(QStringLiteral("#chatContent { background: transparent; }"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(24, 20, 24, 0);
+    m_column->setSpacing(20);
+    m_welcome = new ModernWelcomeCard(content);
+    m_column->addWidget(m_welcome);
+    m_thinking = new ThinkingIndicatorView(content);
+    m_thinking->hide();
+    connect(m_thinking, &ThinkingIndicatorView::expandedChanged, this,
+            [this](bool expanded) { m_streamingTextExpanded = expanded; });
+    m_column->addWidget(m_thinking);
+    m_column->addSpacing(30);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_followEnd)
+            m_scroll->verticalScrollBar()->setValue(maximum);
+    });
+    layout->addWidget(m_scroll, 1);
+
+    m_input = new ModernChatInputView(this);
+    connect(m_input, &ModernChatInputView::sendRequested, this, &LLMChatView::sendMessage);
+    layout->addWidget(m_input);
+
+    connect(m_service, &LLMChatService::messagesChanged, this, &LLMChatView::rebuildRows);
+    connect(m_service, &LLMChatService::thinkingChanged, this, [this](bool thinking) {
+        m_input->setLoading(thinking);
+        refreshThinking();
+        if (thinking)
+            scrollToEnd();
+    });
+    connect(m_service, &LLMChatService::streamingTextChanged, this, &LLMChatView::refreshThinking);
+    connect(m_service, &LLMChatService::thinkingDurationChanged, this, &LLMChatView::refreshThinking);
+}
+
+void LLMChatView::sendMessage()
+{
+    if (m_service->isThinking()) {
+        // The stop symbol stops: the running answer ends where it stands.
+        m_service->cancelExchange();
+        m_service->stopThinking();
+        return;
+    }
+    const QString typed = m_input->text();
+    if (typed.trimmed().isEmpty())
+        return;
+    m_service->appendMessage(LLMChatMessage::make(typed, true));
+    m_input->setText(QString());
+    auto task = m_service->exchange(typed);
+    Q_UNUSED(task);
+}
+
+void LLMChatView::clearChat()
+{
+    m_service->clearMessages();
+}
+
+void LLMChatView::rebuildRows()
+{
+    const QList<LLMChatMessage> &messages = m_service->messages();
+    // Rows are kept while they match the conversation, so appending adds one row.
+    qsizetype keep = 0;
+    while (keep < m_rows.size() && keep < messages.size() && m_rows.at(keep)->message() == messages.at(keep))
+        ++keep;
+    while (m_rows.size() > keep)
+        delete m_rows.takeLast();
+    for (qsizetype i = keep; i < messages.size(); ++i) {
+        auto *row = new ModernChatMessageView(messages.at(i), m_scroll->widget());
+        m_column->insertWidget(m_column->indexOf(m_thinking), row);
+        m_rows.append(row);
+    }
+    m_welcome->setVisible(messages.isEmpty());
+    scrollToEnd();
+}
+
+void LLMChatView::refreshThinking()
+{
+    m_thinking->setVisible(m_service->isThinking());
+    m_thinking->setExpanded(m_streamingTextExpanded);
+    m_thinking->setStreamingText(m_service->currentStreamingText());
+    m_thinking->setThinkingDuration(m_service->thinkingDuration());
+}
+
+void LLMChatView::scrollToEnd()
+{
+    // The range grows once the layout has placed the new row; follow it there.
+    m_followEnd = true;
+    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+    QTimer::singleShot(100, this, [this] { m_followEnd = false; });
+}
+
+} // namespace tessaro

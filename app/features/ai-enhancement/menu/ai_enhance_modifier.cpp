@@ -1,0 +1,429 @@
+#include "ai_enhance_modifier.h"
+
+#include "ai_enhancement_error.h"
+#include "ai_enhancement_preview_sheet.h"
+#include "ai_enhancement_registry.h"
+#include "context_aware_enhancement.h"
+#include "field_frame.h"
+#include "kit_style.h"
+#include "local_enhancements.h"
+#include "openai_enhancements.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+#include "tracked_editable_field_row.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
+// The run of one choice. A free coroutine over a guarded pointer: the field's
+// row may be closed while the request is out.
+QCoro::Task<void> runEnhancement(QPointer<AIEnhanceModifier> modifier, AIEnhancementPtr enhancement, QString text,
+                                 QString language, chat::CancellationToken cancellation,
+                                 std::function<void(const EnhancementResult &)> onResult,
+                                 std::function<void(const QString &)> onError)
+{
+    std::optional<EnhancementResult> result;
+    QString failure;
+    try {
+        result = co_await enhancement->enhance(text, language, cancellation);
+    } catch (const EnhancementCancelled &) {
+        co_return;
+    } catch (const std::exception &error) {
+        failure = errorDescription(error);
+    }
+    // A run that was stopped (or replaced) reports nothing: no late alert, no
+    // late preview over whatever the user is doing now.
+    if (!modifier || cancellation->isCancelled())
+        co_return;
+    if (result)
+        onResult(*result);
+    else
+        onError(failure);
+}
+
+} // namespace
+
+// Option row
+
+EnhancementOptionRow::EnhancementOptionRow(AIEnhancementPtr enhancement, QString targetLanguage, QWidget *parent)
+    : QFrame(parent)
+    , m_enhancement(std::move(enhancement))
+    , m_targetLanguage(std::move(targetLanguage))
+{
+    setObjectName(QStringLiteral("EnhancementOptionRow"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setStyleSheet(QStringLiteral("#EnhancementOptionRow { background: transparent; border-radius: 8px; }"
+                                 "#EnhancementOptionRow:hover { background: %1; }")
+                      .arg(rgba(kit::quaternaryFill(1.0))));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(12);
+    layout->addWidget(
+        new kit::SymbolView(m_enhancement->icon(), theme::color(m_enhancement->color()), 14, 20, false, this));
+    auto *label = new QLabel(title(), this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    layout->addWidget(label, 1);
+    layout->addWidget(new kit::SymbolView(QStringLiteral("chevron.right"), theme::color(ColorRole::TertiaryText), 10,
+                                          12, false, this));
+    setAccessibleName(title());
+}
+
+QString EnhancementOptionRow::title(const AIEnhancementPtr &enhancement, const QString &targetLanguage)
+{
+    if (dynamic_cast<const DynamicTranslationEnhancement *>(enhancement.get()))
+        return DynamicTranslationEnhancement::displayName(targetLanguage);
+    const AIEnhancement *base = enhancement.get();
+    if (const auto *wrapper = dynamic_cast<const ContextAwareEnhancement *>(base))
+        base = wrapper->baseEnhancement().get();
+    if (dynamic_cast<const OpenAITranslationEnhancement *>(base))
+        return OpenAITranslationEnhancement::label(targetLanguage);
+    return enhancement->displayName();
+}
+
+void EnhancementOptionRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void EnhancementOptionRow::enterEvent(QEnterEvent *event)
+{
+    update();
+    QFrame::enterEvent(event);
+}
+
+void EnhancementOptionRow::leaveEvent(QEvent *event)
+{
+    update();
+    QFrame::leaveEvent(event);
+}
+
+// Menu
+
+EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnhancementList>> &groups,
+                                 const QString &targetLanguage, QWidget *parent)
+    : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("EnhancementMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Square corners: a popup window has no transparent corners to round without a compositor.
+    setStyleSheet(QStringLiteral("#EnhancementMenu { background: %1; border: 1px solid %2; }")
+                      .arg(rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Separator))));
+    setFixedWidth(280);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->addWidget(
+        new kit::SymbolView(QStringLiteral("sparkles"), theme::color(ColorRole::Purple), 14, 18, false, this));
+    header->addWidget(kit::makeLabel(tr("AI Enhance"), TextStyle::Headline, theme::color(ColorRole::PrimaryText), this,
+                                     QFont::DemiBold));
+    header->addStretch(1);
+    layout->addLayout(header);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        auto *section = new QVBoxLayout;
+        section->setSpacing(8);
+        const QString heading = rawValue(groups.at(i).first);
+        m_sectionTitles.append(heading);
+        QLabel *caption =
+            kit::makeLabel(heading, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this, QFont::DemiBold);
+        QFont font = caption->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        caption->setFont(font);
+        section->addWidget(caption);
+        for (const AIEnhancementPtr &kind : groups.at(i).second) {
+            auto *row = new EnhancementOptionRow(kind, targetLanguage, this);
+            connect(row, &EnhancementOptionRow::clicked, this, [this, kind] { emit chosen(kind); });
+            m_rows.append(row);
+            section->addWidget(row);
+        }
+        layout->addLayout(section);
+        if (i + 1 < groups.size()) {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(theme::color(ColorRole::Separator))));
+            layout->addWidget(line);
+            ++m_dividers;
+        }
+    }
+}
+
+// Modifier
+
+AIEnhanceModifier *AIEnhanceModifier::attach(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
+                                             AIEnhanceOptions options)
+{
+    return new AIEnhanceModifier(row, field, std::move(options));
+}
+
+AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
+                                     AIEnhanceOptions options)
+    : QObject(row)
+    , m_rowGuard(row)
+    , m_frame(row->fieldFrame())
+    , m_row(row)
+    , m_field(&field)
+    , m_fieldGuard(&field)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("AIEnhanceModifier"));
+    m_button = new QPushButton(row);
+    m_button->setObjectName(QStringLiteral("AIEnhanceButton"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+    m_button->hide();
+    connect(m_button, &QPushButton::clicked, this, &AIEnhanceModifier::buttonPressed);
+    row->fieldFrame()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] { refreshButton(); });
+    // A change of the registry redraws the menu the next time it opens; an open one is rebuilt.
+    connect(&AIEnhancementRegistry::shared(), &AIEnhancementRegistry::enhancementsChanged, this, [this] {
+        if (m_menu && m_menu->isVisible()) {
+            m_menu->close();
+            showMenu();
+        }
+    });
+    refreshButton();
+}
+
+AIEnhancementList AIEnhanceModifier::availableEnhancements() const
+{
+    AIEnhancementList result;
+    const QString language = m_options.targetLanguage;
+    if (m_options.customEnhancements) {
+        for (const AIEnhancementPtr &kind : *m_options.customEnhancements)
+            if (kind->supports(language))
+                result.append(kind);
+        return result;
+    }
+    for (const AIEnhancementPtr &kind : AIEnhancementRegistry::shared().enhancements()) {
+        if (!kind->supports(language))
+            continue;
+        if (m_options.allowedCategories && !m_options.allowedCategories->contains(kind->category()))
+            continue;
+        if (m_options.excludedEnhancementIDs.contains(kind->id()))
+            continue;
+        result.append(kind);
+    }
+    return result;
+}
+
+QList<QPair<AIEnhancementCategory, AIEnhancementList>> AIEnhanceModifier::groupedEnhancements() const
+{
+    QList<QPair<AIEnhancementCategory, AIEnhancementList>> groups;
+    const AIEnhancementList offered = availableEnhancements();
+    for (AIEnhancementCategory category : allCategories()) {
+        AIEnhancementList kinds;
+        for (const AIEnhancementPtr &kind : offered)
+            if (kind->category() == category)
+                kinds.append(kind);
+        if (!kinds.isEmpty())
+            groups.append({category, kinds});
+    }
+    return groups;
+}
+
+AIEnhancementPreviewSheet *AIEnhanceModifier::previewSheet() const
+{
+    return qobject_cast<AIEnhancementPreviewSheet *>(m_sheet.data());
+}
+
+QMessageBox *AIEnhanceModifier::errorAlert() const
+{
+    return qobject_cast<QMessageBox *>(m_alert.data());
+}
+
+bool AIEnhanceModifier::fieldHasFocus() const
+{
+    if (!m_frame)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *frame = m_frame;
+    return focus && (focus == frame || frame->isAncestorOf(focus));
+}
+
+bool AIEnhanceModifier::isButtonVisible() const
+{
+    return m_button->isVisible();
+}
+
+void AIEnhanceModifier::refreshButton()
+{
+    if (!m_rowGuard)
+        return;
+    const bool menuOpen = m_menu && m_menu->isVisible();
+    const bool previewOpen = m_sheet && m_sheet->isVisible();
+    const bool visible = m_options.isEnabled && (fieldHasFocus() || menuOpen || previewOpen);
+    const QColor color = theme::color(m_processing ? ColorRole::Red : ColorRole::Purple);
+    m_button->setText(m_processing ? tr("Stop") : tr("AI Enhance"));
+    m_button->setIcon(Symbols::icon(m_processing ? QStringLiteral("stop.circle") : QStringLiteral("sparkles"), color));
+    m_button->setIconSize(QSize(12, 12));
+    m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
+                                           " border-radius: 11px; padding: 4px 8px; }")
+                                .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground))));
+    m_button->adjustSize();
+    m_button->setVisible(visible);
+    if (visible) {
+        placeButton();
+        m_button->raise();
+    }
+}
+
+void AIEnhanceModifier::placeButton()
+{
+    if (!m_rowGuard || !m_frame)
+        return;
+    const QPoint topRight = m_frame->mapTo(m_row, m_frame->rect().topRight());
+    m_button->move(topRight.x() - 8 - m_button->width() + 1, topRight.y() + 8);
+}
+
+bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frame &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+        if (m_button->isVisible())
+            placeButton();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AIEnhanceModifier::buttonPressed()
+{
+    if (m_processing) {
+        // Stop really stops: the request is cancelled and its outcome, if any, is dropped.
+        if (m_cancellation)
+            m_cancellation->cancel();
+        setProcessing(false);
+        return;
+    }
+    showMenu();
+}
+
+void AIEnhanceModifier::showMenu()
+{
+    if (!m_rowGuard || !m_options.isEnabled)
+        return;
+    if (m_menu)
+        m_menu->close();
+    m_menu = new EnhancementMenu(groupedEnhancements(), m_options.targetLanguage, m_row);
+    connect(m_menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
+    // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
+    connect(m_menu, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { refreshButton(); }); });
+    m_menu->adjustSize();
+    m_menu->move(m_button->mapToGlobal(QPoint(m_button->width() - m_menu->width(), m_button->height() + 4)));
+    m_menu->show();
+    refreshButton();
+}
+
+void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
+{
+    if (m_menu)
+        m_menu->close();
+    if (!m_fieldGuard)
+        return;
+    // One run at a time per field: a new choice replaces a run still out.
+    if (m_cancellation)
+        m_cancellation->cancel();
+    m_cancellation = chat::Cancellation::create();
+    const quint64 runId = ++m_runId;
+    setProcessing(true);
+    QPointer<AIEnhanceModifier> self(this);
+    auto task = runEnhancement(
+        self, std::move(enhancement), m_field->wrappedValue(), m_options.targetLanguage, m_cancellation,
+        [self, runId](const EnhancementResult &result) {
+            if (!self || self->m_runId != runId)
+                return;
+            self->m_result = result;
+            self->setProcessing(false);
+            self->showPreview();
+        },
+        [self, runId](const QString &description) {
+            if (!self || self->m_runId != runId)
+                return;
+            self->setProcessing(false);
+            self->showError(description);
+        });
+    Q_UNUSED(task);
+}
+
+void AIEnhanceModifier::setProcessing(bool processing)
+{
+    if (m_processing == processing)
+        return;
+    m_processing = processing;
+    refreshButton();
+    emit processingChanged(processing);
+}
+
+void AIEnhanceModifier::showPreview()
+{
+    if (!m_rowGuard || !m_result)
+        return;
+    if (m_sheet)
+        m_sheet->close();
+    const QString enhanced = m_result->enhancedText;
+    auto *sheet = new AIEnhancementPreviewSheet(
+        *m_result, [this, enhanced] { applyEnhancement(enhanced); }, [this] { dismissPreview(); }, m_row->window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { refreshButton(); });
+    m_sheet = sheet;
+    sheet->open();
+    refreshButton();
+    emit previewShown();
+}
+
+void AIEnhanceModifier::showError(const QString &description)
+{
+    if (!m_rowGuard)
+        return;
+    if (m_alert)
+        m_alert->close();
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, tr("Enhancement Error"), description, QMessageBox::Ok, m_row->window());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_alert = alert;
+    alert->open();
+    emit errorShown(description);
+}
+
+void AIEnhanceModifier::applyEnhancement(const QString &text)
+{
+    // The whole value is replaced, so the field re-validates and its entity
+    // reports the change (the save prompt appears).
+    if (m_fieldGuard)
+        m_field->setWrappedValue(text);
+    m_result.reset();
+}
+
+void AIEnhanceModifier::dismissPreview()
+{
+    m_result.reset();
+}
+
+} // namespace tessaro

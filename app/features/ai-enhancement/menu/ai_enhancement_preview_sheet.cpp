@@ -1,0 +1,317 @@
+#include "ai_enhancement_preview_sheet.h"
+
+#include "kit_style.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
+QPushButton *capsuleButton(const QString &text, const QString &symbol, const QColor &foreground, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setIcon(Symbols::icon(symbol, foreground));
+    button->setIconSize(QSize(12, 12));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 12px;"
+                                         " padding: 6px 12px; }")
+                              .arg(rgba(foreground), rgba(kit::quaternaryFill(1.0))));
+    return button;
+}
+
+QLabel *chip(const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 11px; padding: 4px 12px; }")
+                             .arg(rgba(color), rgba(theme::withOpacity(color, 0.1))));
+    return label;
+}
+
+QPlainTextEdit *textBox(const QString &text, const QColor &fill, const QColor &stroke, int fontPixels, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(text, parent);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont font = kit::font(TextStyle::Body);
+    font.setPixelSize(fontPixels);
+    box->setFont(font);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                      " padding: 14px; }")
+                           .arg(rgba(fill), rgba(stroke)));
+    return box;
+}
+
+QWidget *comparisonColumn(const QString &title, const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(
+        kit::makeLabel(title, TextStyle::Caption, theme::color(ColorRole::SecondaryText), column, QFont::Medium));
+    layout->addWidget(textBox(text, theme::withOpacity(color, 0.05), theme::withOpacity(color, 0.2), 14, column), 1);
+    return column;
+}
+
+} // namespace
+
+QColor kindColor(const AIEnhancementPtr &kind)
+{
+    return theme::color(kind ? kind->color() : ColorRole::Purple);
+}
+
+bool AIEnhancementPreviewSheet::isConcise(const EnhancementResult &result)
+{
+    return result.enhancement && result.enhancement->id().contains(QStringLiteral("concise"));
+}
+
+int AIEnhancementPreviewSheet::changePercentage(const EnhancementResult &result)
+{
+    const int original = graphemeCount(result.originalText);
+    if (original < 1)
+        return 0;
+    double value = 0;
+    if (isConcise(result))
+        value = double(original - graphemeCount(result.enhancedText)) / double(original) * 100.0;
+    else
+        value = result.confidence * 100.0;
+    // A confidence that is not a number, or out of range, shows as 0 rather than failing.
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(std::trunc(value));
+}
+
+int AIEnhancementPreviewSheet::wordCount(const QString &text)
+{
+    return int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, std::function<void()> onAccept,
+                                                     std::function<void()> onCancel, QWidget *parent)
+    : QDialog(parent)
+    , m_result(std::move(result))
+    , m_onAccept(std::move(onAccept))
+    , m_onCancel(std::move(onCancel))
+{
+    setObjectName(QStringLiteral("AIEnhancementPreviewSheet"));
+    setWindowTitle(m_result.enhancement ? m_result.enhancement->displayName() : tr("Enhancement"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(680, 540);
+    const QColor accent = kindColor(m_result.enhancement);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Header
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("previewHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(
+        QStringLiteral("#previewHeader { background: %1; }").arg(rgba(theme::color(ColorRole::ControlBackground))));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(24, 16, 24, 16);
+    headerLayout->setSpacing(10);
+    auto *badge = new QLabel(header);
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(Symbols::pixmap(m_result.enhancement ? m_result.enhancement->icon() : QStringLiteral("sparkles"),
+                                     QSize(16, 16), accent));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 18px; }").arg(rgba(theme::withOpacity(accent, 0.15))));
+    headerLayout->addWidget(badge);
+    QFont titleFont = kit::font(TextStyle::Body, QFont::DemiBold);
+    titleFont.setPixelSize(16);
+    auto *title = new QLabel(m_result.enhancement ? m_result.enhancement->displayName() : QString(), header);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(titleFont);
+    headerLayout->addWidget(title);
+    headerLayout->addStretch(1);
+    m_mode = capsuleButton(QString(), QStringLiteral("sparkles"), theme::color(ColorRole::PrimaryText), header);
+    connect(m_mode, &QPushButton::clicked, this, &AIEnhancementPreviewSheet::toggleComparison);
+    headerLayout->addWidget(m_mode);
+    m_close = capsuleButton(QString(), QStringLiteral("xmark"), theme::color(ColorRole::SecondaryText), header);
+    m_close->setToolTip(tr("Close"));
+    m_close->setAccessibleName(tr("Close"));
+    m_close->setFixedSize(28, 28);
+    m_close->setStyleSheet(m_close->styleSheet()
+                               .replace(QStringLiteral("padding: 6px 12px;"), QStringLiteral("padding: 0;"))
+                               .replace(QStringLiteral("border-radius: 12px"), QStringLiteral("border-radius: 14px")));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    headerLayout->addWidget(m_close);
+    root->addWidget(header);
+
+    // Content
+    auto *content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(24, 24, 24, 24);
+    m_views = new QStackedWidget(content);
+    contentLayout->addWidget(m_views);
+
+    auto *enhancedView = new QWidget(m_views);
+    auto *enhancedLayout = new QVBoxLayout(enhancedView);
+    enhancedLayout->setContentsMargins(0, 0, 0, 0);
+    enhancedLayout->setSpacing(0);
+    auto *stats = new QHBoxLayout;
+    stats->setSpacing(12);
+    stats->setContentsMargins(0, 0, 0, 16);
+    m_changeChip = chip(accent, enhancedView);
+    m_changeChip->setText(QStringLiteral("%1% %2")
+                              .arg(changePercentage(m_result))
+                              .arg(isConcise(m_result) ? QStringLiteral("Reduced") : QStringLiteral("Improved")));
+    stats->addWidget(m_changeChip);
+    const int enhancedWords = wordCount(m_result.enhancedText);
+    const int originalWords = wordCount(m_result.originalText);
+    if (enhancedWords != originalWords) {
+        const int difference = enhancedWords - originalWords;
+        m_wordChip = chip(theme::color(difference > 0 ? ColorRole::Orange : ColorRole::Green), enhancedView);
+        m_wordChip->setText((difference > 0 ? QStringLiteral("+%1") : QStringLiteral("%1")).arg(difference) +
+                            QStringLiteral(" words"));
+        stats->addWidget(m_wordChip);
+    }
+    stats->addStretch(1);
+    m_copy =
+        capsuleButton(QString(), QStringLiteral("doc.on.doc"), theme::color(ColorRole::SecondaryText), enhancedView);
+    m_copy->setToolTip(tr("Copy"));
+    connect(m_copy, &QPushButton::clicked, this, &AIEnhancementPreviewSheet::copyToClipboard);
+    stats->addWidget(m_copy);
+    enhancedLayout->addLayout(stats);
+    m_enhancedText = textBox(m_result.enhancedText, theme::color(ColorRole::ControlBackground),
+                             theme::withOpacity(accent, 0.2), 15, enhancedView);
+    enhancedLayout->addWidget(m_enhancedText, 1);
+    m_views->addWidget(enhancedView);
+
+    auto *comparison = new QWidget(m_views);
+    auto *comparisonLayout = new QVBoxLayout(comparison);
+    comparisonLayout->setContentsMargins(0, 0, 0, 0);
+    comparisonLayout->setSpacing(16);
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    columns->addWidget(
+        comparisonColumn(tr("Original"), m_result.originalText, theme::color(ColorRole::Red), comparison), 1);
+    columns->addWidget(
+        comparisonColumn(tr("Enhanced"), m_result.enhancedText, theme::color(ColorRole::Green), comparison), 1);
+    comparisonLayout->addLayout(columns, 1);
+    m_views->addWidget(comparison);
+    root->addWidget(content, 1);
+
+    // Footer
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("previewFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(
+        QStringLiteral("#previewFooter { background: %1; border-top: 1px solid %2; }")
+            .arg(rgba(theme::color(ColorRole::ControlBackground)), rgba(theme::color(ColorRole::Separator))));
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(20, 20, 20, 20);
+    footerLayout->setSpacing(12);
+    m_cancel = new QPushButton(tr("Keep Original"), footer);
+    m_cancel->setMinimumHeight(44);
+    m_cancel->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; }"
+                       "QPushButton:hover { background: %4; }")
+            .arg(rgba(theme::color(ColorRole::PrimaryText)), rgba(kit::quaternaryFill(1.0)),
+                 rgba(kit::faded(theme::color(ColorRole::PrimaryText), 0.1)), rgba(kit::quaternaryFill(1.6))));
+    m_accept = new QPushButton(tr("Use Enhanced"), footer);
+    m_accept->setIcon(Symbols::icon(QStringLiteral("checkmark.circle.fill"), Qt::white));
+    m_accept->setMinimumHeight(44);
+    m_accept->setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
+    m_accept->setCursor(Qt::PointingHandCursor);
+    m_accept->setDefault(true);
+    m_accept->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(rgba(accent), rgba(accent.lighter(110))));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_onCancel)
+            m_onCancel();
+        reject();
+    });
+    connect(m_accept, &QPushButton::clicked, this, [this] {
+        if (m_onAccept)
+            m_onAccept();
+        accept();
+    });
+    footerLayout->addWidget(m_cancel, 1);
+    footerLayout->addWidget(m_accept, 1);
+    root->addWidget(footer);
+
+    refreshMode();
+    refreshCopy();
+    // Focus on the decision, not in the read-only text (which would show a caret).
+    m_accept->setFocus();
+}
+
+QString AIEnhancementPreviewSheet::enhancedTextShown() const
+{
+    return m_enhancedText->toPlainText();
+}
+
+void AIEnhancementPreviewSheet::toggleComparison()
+{
+    m_showDiff = !m_showDiff;
+    refreshMode();
+}
+
+void AIEnhancementPreviewSheet::refreshMode()
+{
+    // The label names the view that is shown.
+    m_mode->setText(m_showDiff ? tr("Compare") : tr("Enhanced"));
+    m_mode->setIcon(Symbols::icon(m_showDiff ? QStringLiteral("doc.text.compare") : QStringLiteral("sparkles"),
+                                  theme::color(ColorRole::PrimaryText)));
+    m_views->setCurrentIndex(m_showDiff ? 1 : 0);
+}
+
+void AIEnhancementPreviewSheet::copyToClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_result.enhancedText);
+    m_copied = true;
+    refreshCopy();
+    QTimer::singleShot(2000, this, [this] {
+        m_copied = false;
+        refreshCopy();
+    });
+}
+
+void AIEnhancementPreviewSheet::refreshCopy()
+{
+    const QColor color = theme::color(m_copied ? ColorRole::Green : ColorRole::SecondaryText);
+    m_copy->setText(m_copied ? tr("Copied") : QString());
+    m_copy->setIcon(Symbols::icon(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), color));
+    m_copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 12px;"
+                                         " padding: 6px 12px; }")
+                              .arg(rgba(color), rgba(kit::quaternaryFill(1.0))));
+}
+
+} // namespace tessaro

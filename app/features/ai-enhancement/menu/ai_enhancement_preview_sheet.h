@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ai_enhancement.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace tessaro {
+
+// The sheet that shows one run's proposal before anything is written: the
+// enhanced text with two small statistics, or original and enhanced side by
+// side. "Use Enhanced" calls onAccept, "Keep Original" onCancel; the close
+// button (and Escape) close it without calling either. It never touches the field.
+class AIEnhancementPreviewSheet final : public QDialog {
+    Q_OBJECT
+public:
+    AIEnhancementPreviewSheet(EnhancementResult result, std::function<void()> onAccept, std::function<void()> onCancel,
+                              QWidget *parent = nullptr);
+
+    // The change chip's value: for a kind whose id contains "concise" the share
+    // of characters removed, else the confidence, in whole percent (truncated).
+    static int changePercentage(const EnhancementResult &result);
+    static bool isConcise(const EnhancementResult &result);
+    // Words split at blanks only (U+0020), empty pieces dropped.
+    static int wordCount(const QString &text);
+
+    bool isShowingComparison() const { return m_showDiff; }
+    bool isCopyConfirmed() const { return m_copied; }
+    void copyToClipboard();
+    void toggleComparison();
+
+    // For tests and screenshots.
+    QPushButton *acceptButton() const { return m_accept; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *closeButton() const { return m_close; }
+    QPushButton *modeButton() const { return m_mode; }
+    QPushButton *copyButton() const { return m_copy; }
+    QLabel *changeChip() const { return m_changeChip; }
+    QLabel *wordChip() const { return m_wordChip; }
+    QString enhancedTextShown() const;
+
+private:
+    void refreshMode();
+    void refreshCopy();
+
+    EnhancementResult m_result;
+    std::function<void()> m_onAccept;
+    std::function<void()> m_onCancel;
+    bool m_showDiff = false;
+    bool m_copied = false;
+
+    QStackedWidget *m_views = nullptr;
+    QPlainTextEdit *m_enhancedText = nullptr;
+    QPushButton *m_mode = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_accept = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QLabel *m_changeChip = nullptr;
+    QLabel *m_wordChip = nullptr;
+};
+
+// The colour a kind names, in the current appearance.
+QColor kindColor(const AIEnhancementPtr &kind);
+
+} // namespace tessaro

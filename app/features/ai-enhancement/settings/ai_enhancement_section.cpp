@@ -1,0 +1,258 @@
+#include "ai_enhancement_section.h"
+
+#include "ai_enhancement_entity.h"
+#include "ai_enhancement_error.h"
+#include "content_section.h"
+#include "enhancement_features_grid.h"
+#include "kit_style.h"
+#include "local_ai_enhancement_repository.h"
+#include "openai_enhancement_service.h"
+#include "symbols.h"
+#include "theme.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
+QCoro::Task<void> loadEntity(QPointer<AIEnhancementEntity> entity,
+                             std::shared_ptr<LocalAIEnhancementRepository> repository)
+{
+    if (entity)
+        co_await repository->load(*entity);
+}
+
+} // namespace
+
+// The save-and-test run of the settings screen, over a guarded view: the user
+// may leave the page while the request is out.
+struct ConnectionRun {
+    static QCoro::Task<void> run(QPointer<AIEnhancementView> view, QPointer<AIEnhancementEntity> entity,
+                                 std::shared_ptr<LocalAIEnhancementRepository> repository)
+    {
+        view->setTesting(true);
+        view->setResult(std::nullopt);
+        std::optional<ConnectionTestResult> outcome;
+        try {
+            const QString sentBase = entity->openaiBaseURL();
+            const QString sentKey = entity->openaiAPIKey();
+            co_await repository->save(*entity);
+            if (entity) {
+                entity->_openaiBaseURL.markSaved(sentBase);
+                entity->_openaiAPIKey.markSaved(sentKey);
+            }
+            const std::shared_ptr<OpenAIEnhancementService> service = OpenAIEnhancementService::shared();
+            if (!service)
+                throw AIEnhancementError::configurationError(QStringLiteral("OpenAI client not initialized"));
+            const int status = co_await service->testConnectionStatus();
+            if (status == 200)
+                outcome = ConnectionTestResult::succeeded();
+            else if (status == 401)
+                outcome = ConnectionTestResult::failed(
+                    QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
+            else
+                outcome = ConnectionTestResult::failed(
+                    QStringLiteral("Failed to connect to OpenAI API (HTTP %1)").arg(status));
+        } catch (const std::exception &error) {
+            outcome =
+                ConnectionTestResult::failed(QStringLiteral("Connection test failed: ") + errorDescription(error));
+        }
+        if (!view)
+            co_return;
+        view->setResult(outcome);
+        view->setTesting(false);
+        emit view->connectionTestFinished();
+    }
+};
+
+TestConnectionButton::TestConnectionButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("TestConnectionButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+    setIconSize(QSize(12, 12));
+    setState(false, false, std::nullopt);
+}
+
+void TestConnectionButton::setState(bool isConfigured, bool isTesting,
+                                    const std::optional<ConnectionTestResult> &result)
+{
+    QString text;
+    QString symbol;
+    QColor background;
+    QColor foreground = Qt::white;
+    QColor border;
+    const QColor purple = theme::color(ColorRole::Purple);
+    if (isTesting) {
+        text = tr("Testing...");
+        symbol = QStringLiteral("arrow.triangle.2.circlepath");
+        background = theme::withOpacity(purple, 0.6);
+        border = theme::withOpacity(purple, 0.3);
+    } else if (!result && isConfigured) {
+        text = tr("Test Connection");
+        symbol = QStringLiteral("sparkles");
+        background = purple;
+        border = theme::withOpacity(purple, 0.3);
+    } else if (!result) {
+        const QColor secondary = theme::color(ColorRole::SecondaryText);
+        text = tr("Enter API Key");
+        symbol = QStringLiteral("key.fill");
+        background = theme::withOpacity(secondary, 0.2);
+        foreground = secondary;
+        border = theme::withOpacity(secondary, 0.2);
+    } else if (result->success) {
+        const QColor green = theme::color(ColorRole::Green);
+        text = tr("Connected");
+        symbol = QStringLiteral("checkmark.circle.fill");
+        background = green;
+        border = theme::withOpacity(green, 0.3);
+    } else {
+        const QColor red = theme::color(ColorRole::Red);
+        text = tr("Connection Failed");
+        symbol = QStringLiteral("xmark.circle.fill");
+        background = red;
+        border = theme::withOpacity(red, 0.3);
+    }
+    setText(text);
+    setIcon(Symbols::icon(symbol, foreground));
+    setEnabled(isConfigured && !isTesting);
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
+                                 " padding: 6px 12px; }")
+                      .arg(rgba(foreground), rgba(background), rgba(border)));
+}
+
+AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,
+                                     std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_repository(std::move(repository))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+
+    auto *fields = new QWidget;
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(16);
+    kit::TrackedEditableFieldRow::Options base;
+    base.label = tr("Base URL");
+    base.icon = QStringLiteral("link");
+    base.iconColor = theme::color(ColorRole::Blue);
+    base.placeholder = defaultOpenAIEndpoint();
+    base.subtitle = tr("Optional • Leave empty for default OpenAI endpoint");
+    m_baseRow = new kit::TrackedEditableFieldRow(entity->_openaiBaseURL, base, fields);
+    fieldsLayout->addWidget(m_baseRow);
+    kit::TrackedEditableFieldRow::Options key;
+    key.label = tr("API Key");
+    key.icon = QStringLiteral("key.fill");
+    key.iconColor = theme::color(ColorRole::Green);
+    key.placeholder = QStringLiteral("sk-...");
+    key.isRequired = true;
+    key.subtitle = tr("Required • Your OpenAI API key");
+    key.fieldType = kit::TrackedFieldType::secure();
+    m_keyRow = new kit::TrackedEditableFieldRow(entity->_openaiAPIKey, key, fields);
+    fieldsLayout->addWidget(m_keyRow);
+
+    auto *controlRow = new QHBoxLayout;
+    controlRow->setContentsMargins(0, 4, 0, 0);
+    m_message = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), fields);
+    m_message->hide();
+    controlRow->addWidget(m_message, 1);
+    m_button = new TestConnectionButton(fields);
+    controlRow->addWidget(m_button, 0, Qt::AlignRight);
+    fieldsLayout->addLayout(controlRow);
+    connect(m_button, &QPushButton::clicked, this, &AIEnhancementView::testConnection);
+
+    m_form = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields);
+    layout->addWidget(new kit::ContentSection(tr("OpenAI Configuration"),
+                                              tr("Configure and test your OpenAI API connection"),
+                                              QStringLiteral("gear"), theme::color(ColorRole::Blue), m_form));
+    m_features = new EnhancementFeaturesGrid(entity, EnhancementFeaturesGrid::defaultFeatures());
+    layout->addWidget(
+        new kit::ContentSection(tr("Available Enhancements"), tr("AI-powered tools available with your configuration"),
+                                QStringLiteral("wand.and.stars"), theme::color(ColorRole::Purple), m_features));
+
+    // A result describes the values it tested; an edit makes it stale.
+    const auto stale = [this] { setResult(std::nullopt); };
+    connect(&entity->_openaiAPIKey, &vantro::TrackedBase::valueChanged, this, stale);
+    connect(&entity->_openaiBaseURL, &vantro::TrackedBase::valueChanged, this, stale);
+    connect(entity, &AIEnhancementEntity::loadedChanged, this, &AIEnhancementView::refreshControls);
+    refreshControls();
+}
+
+bool AIEnhancementView::isConfigured() const
+{
+    return m_entity->hasAPIKey();
+}
+
+void AIEnhancementView::testConnection()
+{
+    if (m_testing || !isConfigured())
+        return;
+    auto task = ConnectionRun::run(this, m_entity, m_repository);
+    Q_UNUSED(task);
+}
+
+void AIEnhancementView::setTesting(bool testing)
+{
+    m_testing = testing;
+    refreshControls();
+}
+
+void AIEnhancementView::setResult(std::optional<ConnectionTestResult> result)
+{
+    m_result = std::move(result);
+    refreshControls();
+}
+
+void AIEnhancementView::refreshControls()
+{
+    // The fields wait for the stored values: an edit made before they arrive would be overwritten.
+    m_form->setEnabled(m_entity->isLoaded());
+    m_button->setState(isConfigured() && m_entity->isLoaded(), m_testing, m_result);
+    const bool failed = m_result && !m_result->success;
+    m_message->setText(failed ? m_result->message : QString());
+    m_message->setVisible(failed);
+    m_button->setToolTip(failed ? m_result->message : QString());
+}
+
+AIEnhancementSection::AIEnhancementSection(std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent)
+    : AIEnhancementSection(new AIEnhancementEntity(repository), repository, parent)
+{
+}
+
+AIEnhancementSection::AIEnhancementSection(AIEnhancementEntity *entity,
+                                           std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent)
+    : kit::FormLayout(tr("AI Enhancement"), tr("Configure OpenAI settings for AI-powered features"),
+                      QStringLiteral("brain.filled.head.profile"), new AIEnhancementView(entity, repository), parent)
+    , m_entity(entity)
+    , m_view(qobject_cast<AIEnhancementView *>(content()))
+{
+    m_entity->setParent(this);
+    if (repository) {
+        auto task = loadEntity(m_entity, repository);
+        Q_UNUSED(task);
+    } else {
+        m_entity->setLoaded();
+    }
+}
+
+AIEnhancementSection::~AIEnhancementSection() = default;
+
+} // namespace tessaro

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "form_layout.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace tessaro {
+
+namespace kit {
+class TrackedEditableFieldRow;
+class TrackedFormContainer;
+} // namespace kit
+
+class AIEnhancementEntity;
+class EnhancementFeaturesGrid;
+class LocalAIEnhancementRepository;
+
+// The outcome of a connection test.
+struct ConnectionTestResult {
+    bool success = false;
+    QString message;
+    static ConnectionTestResult succeeded() { return {true, {}}; }
+    static ConnectionTestResult failed(QString message) { return {false, std::move(message)}; }
+};
+
+// The button that saves and tests: "Enter API Key", "Test Connection",
+// "Testing...", "Connected" or "Connection Failed".
+class TestConnectionButton final : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TestConnectionButton(QWidget *parent = nullptr);
+    void setState(bool isConfigured, bool isTesting, const std::optional<ConnectionTestResult> &result);
+};
+
+class AIEnhancementView final : public QWidget {
+    Q_OBJECT
+public:
+    AIEnhancementView(AIEnhancementEntity *entity, std::shared_ptr<LocalAIEnhancementRepository> repository,
+                      QWidget *parent = nullptr);
+
+    bool isTestingConnection() const { return m_testing; }
+    const std::optional<ConnectionTestResult> &connectionTestResult() const { return m_result; }
+    bool isConfigured() const;
+
+    // Saves the values on screen, then tests them against the service.
+    void testConnection();
+
+    TestConnectionButton *testButton() const { return m_button; }
+    QLabel *resultMessage() const { return m_message; }
+    kit::TrackedEditableFieldRow *baseURLRow() const { return m_baseRow; }
+    kit::TrackedEditableFieldRow *apiKeyRow() const { return m_keyRow; }
+    kit::TrackedFormContainer *form() const { return m_form; }
+    EnhancementFeaturesGrid *features() const { return m_features; }
+
+signals:
+    void connectionTestFinished();
+
+private:
+    friend struct ConnectionRun;
+    void setTesting(bool testing);
+    void setResult(std::optional<ConnectionTestResult> result);
+    void refreshControls();
+
+    AIEnhancementEntity *m_entity;
+    std::shared_ptr<LocalAIEnhancementRepository> m_repository;
+    bool m_testing = false;
+    std::optional<ConnectionTestResult> m_result;
+    TestConnectionButton *m_button = nullptr;
+    QLabel *m_message = nullptr;
+    kit::TrackedEditableFieldRow *m_baseRow = nullptr;
+    kit::TrackedEditableFieldRow *m_keyRow = nullptr;
+    kit::TrackedFormContainer *m_form = nullptr;
+    EnhancementFeaturesGrid *m_features = nullptr;
+};
+
+// The "AI Enhancement" page: the connection settings, saved and tested against
+// the service, and what the AI features offer. Owns its entity and loads it.
+class AIEnhancementSection final : public kit::FormLayout {
+    Q_OBJECT
+public:
+    explicit AIEnhancementSection(std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent = nullptr);
+    ~AIEnhancementSection() override;
+
+    AIEnhancementEntity *entity() const { return m_entity; }
+    AIEnhancementView *view() const { return m_view; }
+
+private:
+    AIEnhancementSection(AIEnhancementEntity *entity, std::shared_ptr<LocalAIEnhancementRepository> repository,
+                         QWidget *parent);
+    AIEnhancementEntity *m_entity;
+    AIEnhancementView *m_view;
+};
+
+} // namespace tessaro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "json_api.h"
+
+#include <QString>
+
+// The review-submission requests of the release service, on the wire.
+namespace tessaro::review_requests {
+
+// GET /v1/apps/{id}/reviewSubmissions: the app's submissions on `platform`
+// that are ready for review, with their items (version or event of each).
+asc::WireRequest listReadySubmissions(const QString &appId, const QString &platform);
+// POST /v1/reviewSubmissions
+asc::WireRequest createSubmission(const QString &appId, const QString &platform);
+// POST /v1/reviewSubmissionItems: the version as an item of the submission.
+asc::WireRequest createItem(const QString &submissionId, const QString &appStoreVersionId);
+// PATCH /v1/reviewSubmissions/{id} with `submitted` = true.
+asc::WireRequest submit(const QString &submissionId);
+// PATCH /v1/reviewSubmissions/{id} with `canceled` = true.
+asc::WireRequest cancel(const QString &submissionId);
+
+} // namespace tessaro::review_requests

@@ -1,0 +1,198 @@
+#include "version_release.h"
+
+#include "statistics_log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUuid>
+
+namespace tessaro {
+
+VersionRelease::VersionRelease(AppStore::AppPtr app, std::shared_ptr<VersionReleaseRepository> repository, Clock clock,
+                               QObject *parent)
+    : vantro::TrackableEntity(parent)
+    , m_entityId(QStringLiteral("version_release_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_app(std::move(app))
+    , m_repository(std::move(repository))
+    , m_clock(std::move(clock))
+{
+    // The date is checked against the release type: a new type decides
+    // whether the date matters at all.
+    connect(&releaseType, &vantro::TrackedBase::valueChanged, this, [this] { earliestReleaseDate.revalidate(); });
+    loadData();
+    markAllSaved();
+}
+
+QString VersionRelease::entityName() const
+{
+    return QStringLiteral("Version & Release");
+}
+
+vantro::ValidationResult VersionRelease::dateRule(const std::optional<QDateTime> &date) const
+{
+    return earliestReleaseDateRule(date, releaseType.wrappedValue(), m_clock());
+}
+
+bool VersionRelease::hasUnsavedChanges() const
+{
+    return primaryBuild.hasChanged() || versionNumber.hasChanged() || copyright.hasChanged() ||
+           releaseType.hasChanged() || earliestReleaseDate.hasChanged();
+}
+
+QString VersionRelease::changeDescription() const
+{
+    QStringList parts;
+    if (primaryBuild.hasChanged())
+        parts << QStringLiteral("primary build");
+    if (versionNumber.hasChanged())
+        parts << QStringLiteral("version number");
+    if (copyright.hasChanged())
+        parts << QStringLiteral("copyright");
+    if (releaseType.hasChanged())
+        parts << QStringLiteral("release type");
+    if (earliestReleaseDate.hasChanged())
+        parts << QStringLiteral("release date");
+    return parts.isEmpty() ? QStringLiteral("version & release") : parts.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult VersionRelease::validationResult() const
+{
+    return vantro::ValidationResult::combine({primaryBuild.validationResult(), versionNumber.validationResult(),
+                                              copyright.validationResult(), releaseType.validationResult(),
+                                              earliestReleaseDate.validationResult()});
+}
+
+void VersionRelease::loadData()
+{
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
+    QList<AppBuild> builds;
+    if (version) {
+        for (const AppStore::Build &build : version->builds())
+            builds.append(AppBuild::from(build));
+    }
+    m_availableBuilds = builds;
+    emit availableBuildsChanged();
+
+    std::optional<AppBuild> primary;
+    for (const AppBuild &build : std::as_const(m_availableBuilds)) {
+        if (build.isPrimary) {
+            primary = build;
+            break;
+        }
+    }
+    // Release type first: the date's rule reads it.
+    releaseType.load(version ? version->releaseType().value_or(ReleaseType::None) : ReleaseType::None);
+    primaryBuild.load(primary);
+    versionNumber.load(version ? version->version() : QString());
+    copyright.load(version ? version->copyright().value_or(QString()) : QString());
+    earliestReleaseDate.load(version ? version->earliestReleaseDate() : std::nullopt);
+    emit changed();
+}
+
+void VersionRelease::markAllSaved()
+{
+    primaryBuild.markSaved();
+    versionNumber.markSaved();
+    copyright.markSaved();
+    releaseType.markSaved();
+    earliestReleaseDate.markSaved();
+}
+
+void VersionRelease::selectBuild(const AppBuild &build)
+{
+    const bool offered = std::any_of(m_availableBuilds.cbegin(), m_availableBuilds.cend(),
+                                     [&build](const AppBuild &candidate) { return candidate.id == build.id; });
+    if (!offered) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Attempted to select a build that is not available: %1").arg(build.id);
+        return;
+    }
+    primaryBuild.setWrappedValue(build);
+}
+
+QString VersionRelease::currentLanguageCode() const
+{
+    if (!m_app)
+        return {};
+    if (const AppStore::AppInfoPtr info = m_app->appInfo(); info && info->currentLocale())
+        return *info->currentLocale();
+    return m_app->primaryLanguage();
+}
+
+QString VersionRelease::selectedVersionString() const
+{
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
+    return version ? version->version() : QString();
+}
+
+VersionReleaseSnapshot VersionRelease::snapshot() const
+{
+    return {primaryBuild.wrappedValue(),      primaryBuild.hasChanged(), versionNumber.wrappedValue(),
+            versionNumber.hasChanged(),       copyright.wrappedValue(),  copyright.hasChanged(),
+            releaseType.wrappedValue(),       releaseType.hasChanged(),  earliestReleaseDate.wrappedValue(),
+            earliestReleaseDate.hasChanged(), currentLanguageCode()};
+}
+
+QCoro::Task<void> VersionRelease::saveChanges()
+{
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📝 Saving changes for Version & Release");
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
+    if (!version)
+        throw VersionReleaseError(VersionReleaseError::Case::noSelectedVersion);
+    const QPointer<VersionRelease> self(this);
+    const VersionReleaseSnapshot sent = snapshot();
+    const std::shared_ptr<VersionReleaseRepository> repository = m_repository;
+    co_await repository->update(version->id(), sent);
+    if (!self)
+        co_return;
+
+    // What was sent is now saved; an edit typed meanwhile stays a change.
+    primaryBuild.markSaved(sent.primaryBuild);
+    versionNumber.markSaved(sent.versionNumber);
+    copyright.markSaved(sent.copyright);
+    releaseType.markSaved(sent.releaseType);
+    if (sent.earliestReleaseDateChanged && sent.earliestReleaseDate) {
+        // The service keeps the date to the hour; show what it keeps.
+        const QDateTime stored = truncatedToHour(*sent.earliestReleaseDate);
+        if (earliestReleaseDate.wrappedValue() == sent.earliestReleaseDate)
+            earliestReleaseDate.load(stored);
+        else
+            earliestReleaseDate.markSaved(stored);
+    } else {
+        earliestReleaseDate.markSaved(sent.earliestReleaseDate);
+    }
+    writeBack(version, sent);
+    emit changed();
+}
+
+void VersionRelease::writeBack(const AppStore::AppStoreVersionPtr &version, const VersionReleaseSnapshot &sent)
+{
+    version->setVersion(sent.versionNumber);
+    version->setCopyright(sent.copyright.isEmpty() ? std::nullopt : std::optional(sent.copyright));
+    version->setReleaseType(sent.releaseType == ReleaseType::None ? std::nullopt : std::optional(sent.releaseType));
+    if (sent.earliestReleaseDateChanged)
+        version->setEarliestReleaseDate(
+            sent.earliestReleaseDate ? std::optional(truncatedToHour(*sent.earliestReleaseDate)) : std::nullopt);
+    if (sent.primaryBuildChanged && sent.primaryBuild) {
+        QList<AppStore::Build> builds = version->builds();
+        for (AppStore::Build &build : builds)
+            build.isPrimary = build.id == sent.primaryBuild->id;
+        version->setBuilds(builds);
+        for (AppBuild &build : m_availableBuilds)
+            build.isPrimary = build.id == sent.primaryBuild->id;
+    }
+}
+
+void VersionRelease::discardChanges()
+{
+    willDiscard();
+    primaryBuild.discardChanges();
+    versionNumber.discardChanges();
+    copyright.discardChanges();
+    releaseType.discardChanges();
+    earliestReleaseDate.discardChanges();
+    loadData();
+    didDiscard();
+}
+
+} // namespace tessaro

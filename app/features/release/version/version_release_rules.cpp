@@ -1,0 +1,101 @@
+#include "version_release_rules.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace tessaro {
+
+namespace {
+
+int userPerceivedCharacters(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentDateTime(); };
+}
+
+vantro::ValidationResult buildRule(const std::optional<AppBuild> &build)
+{
+    if (!build) {
+        // App Review needs a build, saving does not: the result blocks the
+        // submission (through its impact) while the version's other fields,
+        // and every other section of the screen, can still be saved.
+        const vantro::ValidationResult required = vantro::ValidationResult::required(
+            QStringLiteral("Builds"), QStringLiteral("Apps must have a build attached to be submitted to App Store"));
+        return vantro::ValidationResult(true, required.severity(), required.message(), required.suggestedFix(),
+                                        required.businessReason(),
+                                        vantro::BusinessImpact::blocker(*required.businessReason()),
+                                        required.actionGuidance(), required.displayBehavior());
+    }
+    return vantro::ValidationResult::valid();
+}
+
+vantro::ValidationResult versionNumberRule(const QString &versionNumber)
+{
+    const QString trimmed = versionNumber.trimmed();
+    if (trimmed.isEmpty())
+        return vantro::ValidationResult::required(
+            QStringLiteral("Version number"),
+            QStringLiteral("App Store requires version number to identify this release"));
+    static const QRegularExpression format(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    if (format.match(trimmed).hasMatch())
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                    QStringLiteral("Version must follow format like 1.0, 1.2.3, or 2.0.1"),
+                                    QStringLiteral("Use numbers separated by dots (e.g., 1.0.0)"));
+}
+
+vantro::ValidationResult copyrightRule(const QString &copyright)
+{
+    const QString trimmed = copyright.trimmed();
+    if (trimmed.isEmpty())
+        return vantro::ValidationResult::missingOptional(
+            QStringLiteral("copyright notice"),
+            QStringLiteral("Protects your intellectual property and appears in App Store"),
+            {QStringLiteral("Include current year and your name/company"),
+             QStringLiteral("Format: © 2025 Your Company Name"),
+             QStringLiteral("Establishes legal ownership of your app")});
+    const int length = userPerceivedCharacters(trimmed);
+    if (length <= 4000)
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                    QStringLiteral("Copyright text is too long (%1/4000 characters)").arg(length),
+                                    QStringLiteral("Keep copyright notice concise and under 4000 characters"));
+}
+
+vantro::ValidationResult releaseTypeRule(ReleaseType type)
+{
+    if (type == ReleaseType::None)
+        return vantro::ValidationResult::required(
+            QStringLiteral("Release type"),
+            QStringLiteral("App Store requires release method to process your submission"));
+    return vantro::ValidationResult::valid();
+}
+
+vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
+                                                 const QDateTime &now)
+{
+    if (!date || type != ReleaseType::Scheduled)
+        return vantro::ValidationResult::valid();
+    if (*date < now)
+        return vantro::ValidationResult(true, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Release date is in the past"),
+                                        QStringLiteral("Choose a future date or use manual release"));
+    const QDateTime limit = now.addYears(1);
+    if (*date > (limit.isValid() ? limit : now))
+        return vantro::ValidationResult(true, vantro::ValidationSeverity::warning,
+                                        QStringLiteral("Release date is more than a year away"),
+                                        QStringLiteral("Consider setting a nearer date for better planning"));
+    return vantro::ValidationResult::valid();
+}
+
+} // namespace tessaro

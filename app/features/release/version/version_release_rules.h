@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app_build.h"
+#include "release_type.h"
+#include "service_errors.h"
+#include "validation_result.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+namespace tessaro {
+
+// The current instant; injected so date rules can be tested at fixed times.
+using Clock = std::function<QDateTime()>;
+Clock systemClock();
+
+// Without a build: "Builds is required", critical and blocking the
+// submission, yet valid, so it never stops a save.
+vantro::ValidationResult buildRule(const std::optional<AppBuild> &build);
+// Digits separated by single dots ("1.0", "1.2.3"), white space around allowed.
+vantro::ValidationResult versionNumberRule(const QString &versionNumber);
+// Optional; at most 4000 user-perceived characters after trimming.
+vantro::ValidationResult copyrightRule(const QString &copyright);
+vantro::ValidationResult releaseTypeRule(ReleaseType type);
+// Only a scheduled release has a date to check. A date in the past or more
+// than a year ahead warns without making the entity invalid, so a stale
+// scheduled date never blocks saving the other fields.
+vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
+                                                 const QDateTime &now);
+
+} // namespace tessaro

@@ -1,0 +1,309 @@
+#include "app_review_detail_view.h"
+
+#include "build_presentation.h"
+#include "kit_style.h"
+#include "modern_card.h"
+#include "modern_info_section.h"
+#include "modern_section.h"
+#include "modern_status_row.h"
+#include "status_badge.h"
+#include "symbol_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+using namespace kit;
+
+namespace {
+
+QString dateText(const std::optional<QDateTime> &date)
+{
+    return date ? QLocale().toString(date->toLocalTime().date(), QStringLiteral("MMM d, yyyy")) : QString();
+}
+
+QString dateTimeText(const std::optional<QDateTime> &date)
+{
+    if (!date)
+        return QString();
+    const QDateTime local = date->toLocalTime();
+    return QCoreApplication::translate("AppReviewDetailView", "%1 at %2")
+        .arg(QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")),
+             QLocale().toString(local.time(), QStringLiteral("h:mm AP")));
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AppReviewDetailView", text);
+}
+
+QString ageRatingText(const std::optional<QString> &rating)
+{
+    if (!rating)
+        return tr("Not rated yet");
+    static const QList<QPair<QString, QString>> names{{QStringLiteral("FOUR_PLUS"), QStringLiteral("4+")},
+                                                      {QStringLiteral("NINE_PLUS"), QStringLiteral("9+")},
+                                                      {QStringLiteral("TWELVE_PLUS"), QStringLiteral("12+")},
+                                                      {QStringLiteral("SEVENTEEN_PLUS"), QStringLiteral("17+")},
+                                                      {QStringLiteral("UNRATED"), QStringLiteral("Unrated")}};
+    for (const auto &[key, name] : names)
+        if (key == *rating)
+            return name;
+    return capitalizedWords(QString(*rating).replace(u'_', u' '));
+}
+
+QString contentRightsText(const std::optional<ContentRightsDeclaration> &declaration)
+{
+    if (!declaration)
+        return tr("Not declared");
+    return *declaration == ContentRightsDeclaration::UsesThirdPartyContent ? tr("Uses Third-Party Content")
+                                                                           : tr("No Third-Party Content");
+}
+
+} // namespace
+
+ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission)
+{
+    if (!submission)
+        return {tr("No Review Submission"), tr("This app has not been submitted for review yet."),
+                QStringLiteral("doc.badge.plus"), theme::color(ColorRole::Gray), QStringLiteral("not_submitted")};
+    const QString key = submission->state.toLower();
+    const QString state = submission->state;
+    if (state == u"READY_FOR_REVIEW")
+        return {tr("Ready for Review"), tr("Prepared, but not yet submitted to App Review."),
+                QStringLiteral("doc.text"), theme::color(ColorRole::Blue), key};
+    if (state == u"WAITING_FOR_REVIEW")
+        return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."), QStringLiteral("clock"),
+                theme::color(ColorRole::Orange), key};
+    if (state == u"IN_REVIEW")
+        return {tr("In Review"), tr("App Review is looking at your submission."),
+                QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange), key};
+    if (state == u"UNRESOLVED_ISSUES")
+        return {tr("Unresolved Issues"), tr("App Review found issues that need your attention."),
+                QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), key};
+    if (state == u"CANCELING")
+        return {tr("Canceling"), tr("The submission is being withdrawn from review."), QStringLiteral("xmark.circle"),
+                theme::color(ColorRole::Gray), key};
+    if (state == u"COMPLETING")
+        return {tr("Completing"), tr("App Review has finished; the outcome is being applied."),
+                QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green), key};
+    if (state == u"COMPLETE")
+        return {tr("Review Complete"), tr("App Review has finished with this submission."),
+                QStringLiteral("checkmark.seal.fill"), theme::color(ColorRole::Green), key};
+    return {capitalizedWords(QString(state).replace(u'_', u' ')), QString(), QStringLiteral("questionmark.circle"),
+            theme::color(ColorRole::Gray), key};
+}
+
+QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission)
+{
+    using S = ReviewTimelineItem::TimelineStatus;
+    if (!submission)
+        return {};
+    QList<TimelineStep> steps;
+    const QString state = submission->state;
+    if (!submission->submittedDate || state == u"READY_FOR_REVIEW") {
+        steps << TimelineStep{tr("Prepared for Submission"), QString(), S::current}
+              << TimelineStep{tr("Submitted for Review"), QString(), S::pending};
+        return steps;
+    }
+    steps << TimelineStep{tr("Submitted for Review"), dateTimeText(submission->submittedDate), S::completed};
+    if (state == u"WAITING_FOR_REVIEW")
+        steps << TimelineStep{tr("Waiting for Review"), QString(), S::current}
+              << TimelineStep{tr("In Review"), QString(), S::pending}
+              << TimelineStep{tr("Review Complete"), QString(), S::pending};
+    else if (state == u"IN_REVIEW")
+        steps << TimelineStep{tr("In Review"), QString(), S::current}
+              << TimelineStep{tr("Review Complete"), QString(), S::pending};
+    else if (state == u"UNRESOLVED_ISSUES")
+        steps << TimelineStep{tr("In Review"), QString(), S::completed}
+              << TimelineStep{tr("Unresolved Issues"), QString(), S::current};
+    else if (state == u"CANCELING")
+        steps << TimelineStep{tr("Canceling"), QString(), S::current};
+    else if (state == u"COMPLETING")
+        steps << TimelineStep{tr("In Review"), QString(), S::completed}
+              << TimelineStep{tr("Completing"), QString(), S::current};
+    else
+        steps << TimelineStep{tr("In Review"), QString(), S::completed}
+              << TimelineStep{tr("Review Complete"), QString(), S::current};
+    return steps;
+}
+
+ReviewTimelineItem::ReviewTimelineItem(const QString &title, const QString &date, TimelineStatus status,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_status(status)
+{
+    QString symbol = QStringLiteral("circle");
+    QColor color = theme::color(ColorRole::SecondaryText);
+    if (status == TimelineStatus::completed) {
+        symbol = QStringLiteral("checkmark.circle.fill");
+        color = theme::color(ColorRole::Green);
+    } else if (status == TimelineStatus::current) {
+        symbol = QStringLiteral("circle.fill");
+        color = theme::color(ColorRole::Blue);
+    }
+    auto *panel = new PanelWidget(this);
+    panel->setPanel(8, quaternaryFill(0.3));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(new SymbolView(symbol, color, 16, 20, false, panel));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(makeLabel(title, TextStyle::Callout, theme::color(ColorRole::PrimaryText), panel, QFont::Medium));
+    if (!date.isEmpty())
+        texts->addWidget(makeLabel(date, TextStyle::Caption, theme::color(ColorRole::SecondaryText), panel));
+    row->addLayout(texts, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+}
+
+ModernReviewVersionRow::ModernReviewVersionRow(const ReviewVersion &version, QWidget *parent)
+    : QWidget(parent)
+    , m_version(version)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    row->addWidget(new SymbolView(QStringLiteral("app.badge"), theme::color(ColorRole::Blue), 16, 24, true, this));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    auto *title = makeLabel(tr("Version ") + version.version, TextStyle::Callout, theme::color(ColorRole::PrimaryText),
+                            this, QFont::DemiBold);
+    title->setWordWrap(false);
+    line->addWidget(title);
+    if (version.isCurrent)
+        line->addWidget(makeCapsuleLabel(tr("Current"), theme::color(ColorRole::Blue), this));
+    line->addStretch(1);
+    texts->addLayout(line);
+    if (!version.date.isEmpty())
+        texts->addWidget(makeLabel(version.date, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this));
+    row->addLayout(texts, 1);
+    row->addWidget(new StatusBadge(statusKey(), this), 0, Qt::AlignVCenter);
+}
+
+QString ModernReviewVersionRow::statusKey() const
+{
+    return QString(m_version.status).replace(u' ', u'_').toLower();
+}
+
+void ModernReviewVersionRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPanel(painter, QRectF(rect()), 12, quaternaryFill(0.3),
+               m_version.isCurrent ? theme::withOpacity(theme::color(ColorRole::Blue), 0.3) : QColor(Qt::transparent),
+               1.0);
+}
+
+AppReviewDetailView::AppReviewDetailView(EnvironmentValues environment, QWidget *parent)
+    : AppOverviewScreen(std::move(environment), QStringLiteral("App Review"),
+                        QStringLiteral("Monitor your app's review status and manage submission details."),
+                        QStringLiteral("checkmark.seal"), parent)
+{
+}
+
+QString AppReviewDetailView::noAppText() const
+{
+    return tr("Select an app to see its review status.");
+}
+
+QCoro::Task<void> AppReviewDetailView::fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app)
+{
+    const QPointer<AppReviewDetailView> self(this);
+    ReviewHistory history = co_await fetchReviewHistory(std::move(provider), app->id());
+    if (self)
+        m_history = std::move(history);
+}
+
+void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
+{
+    const AppStore::AppStoreVersionPtr selected = app ? app->currentVersion() : nullptr;
+    // The selected version's own submission, else the newest of its platform, else the newest.
+    std::optional<ReviewHistory::Submission> current;
+    for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
+        if (selected && submission.appStoreVersionId == selected->id()) {
+            current = submission;
+            break;
+        }
+    }
+    for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
+        if (current)
+            break;
+        if (!selected || submission.platform == selected->platform())
+            current = submission;
+    }
+    if (!current && !m_history.submissions.isEmpty())
+        current = m_history.submissions.first();
+
+    // Review status.
+    auto *statusContent = new QWidget;
+    auto *statusColumn = new QVBoxLayout(statusContent);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    statusColumn->setSpacing(20);
+    const ReviewStatusPresentation status = reviewStatusPresentation(current);
+    auto *statusRow = new ModernStatusRow(status.title, status.subtitle, status.icon, status.color, status.statusKey);
+    statusRow->setObjectName(QStringLiteral("reviewStatus"));
+    statusColumn->addWidget(statusRow);
+    const QList<TimelineStep> steps = reviewTimeline(current);
+    if (!steps.isEmpty()) {
+        auto *timeline = new QVBoxLayout;
+        timeline->setSpacing(12);
+        timeline->addWidget(makeLabel(tr("Review Timeline"), TextStyle::Callout, theme::color(ColorRole::PrimaryText),
+                                      nullptr, QFont::DemiBold));
+        auto *items = new QVBoxLayout;
+        items->setSpacing(8);
+        for (const TimelineStep &step : steps)
+            items->addWidget(new ReviewTimelineItem(step.title, step.date, step.status));
+        timeline->addLayout(items);
+        statusColumn->addLayout(timeline);
+    }
+    body->addWidget(new ModernSection(
+        QStringLiteral("Review Status"), QStringLiteral("Current status of your app review process"),
+        QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green),
+        new ModernCard(QStringLiteral("Current Review Status"),
+                       QStringLiteral("Your app's current position in the review process."), statusContent)));
+
+    // Version history.
+    auto *versionsContent = new QWidget;
+    auto *versionsColumn = new QVBoxLayout(versionsContent);
+    versionsColumn->setContentsMargins(0, 0, 0, 0);
+    versionsColumn->setSpacing(12);
+    for (const ReviewHistory::Version &version : std::as_const(m_history.versions)) {
+        const ReviewVersion row{version.versionString, capitalizedWords(QString(version.state).replace(u'_', u' ')),
+                                dateText(version.createdDate), selected && selected->id() == version.id};
+        versionsColumn->addWidget(new ModernReviewVersionRow(row));
+    }
+    if (m_history.versions.isEmpty())
+        versionsColumn->addWidget(
+            makeLabel(tr("No versions yet."), TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
+    body->addWidget(new ModernSection(
+        QStringLiteral("Version History"), QStringLiteral("Track review status across different app versions"),
+        QStringLiteral("clock.arrow.circlepath"), theme::color(ColorRole::Blue),
+        new ModernCard(QStringLiteral("Version History"),
+                       QStringLiteral("Review status for all submitted versions of your app."), versionsContent)));
+
+    // Review information.
+    const AppStore::AppInfoPtr info = app ? app->appInfo() : nullptr;
+    auto *information = new ModernInfoSection(
+        QStringLiteral("App Details"), QStringLiteral("app.badge"), theme::color(ColorRole::Blue),
+        {{tr("Age Rating"), ageRatingText(info ? info->appStoreAgeRating() : std::nullopt),
+          QStringLiteral("person.crop.circle.badge.checkmark"), theme::color(ColorRole::Green)},
+         {tr("Content Rights"), contentRightsText(app ? app->contentRightsDeclaration() : std::nullopt),
+          QStringLiteral("doc.text"), theme::color(ColorRole::Orange)}});
+    body->addWidget(new ModernSection(
+        QStringLiteral("Review Information"), QStringLiteral("Detailed information about your app review"),
+        QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Purple),
+        new ModernCard(QStringLiteral("Review Information"),
+                       QStringLiteral("Detailed information about your app's review process and requirements."),
+                       information)));
+}
+
+} // namespace tessaro

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app_overview_screen.h"
+#include "release_overview.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace tessaro {
+
+// The review situation of the selected app: where its current review
+// submission stands with a timeline of the steps, the review history of its
+// versions, and what App Review reads about the app.
+class AppReviewDetailView : public AppOverviewScreen {
+    Q_OBJECT
+public:
+    explicit AppReviewDetailView(EnvironmentValues environment, QWidget *parent = nullptr);
+
+    const ReviewHistory &history() const { return m_history; }
+
+protected:
+    QCoro::Task<void> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) override;
+    void render(QVBoxLayout *body, const AppStore::AppPtr &app) override;
+    QString noAppText() const override;
+
+private:
+    ReviewHistory m_history;
+};
+
+// One step of the review timeline.
+class ReviewTimelineItem : public QWidget {
+    Q_OBJECT
+public:
+    enum class TimelineStatus { completed, current, pending };
+    ReviewTimelineItem(const QString &title, const QString &date, TimelineStatus status, QWidget *parent = nullptr);
+    TimelineStatus status() const { return m_status; }
+
+private:
+    TimelineStatus m_status;
+};
+
+// One version of the review history.
+struct ReviewVersion {
+    QString version;
+    QString status; // display form, "Ready For Sale"
+    QString date;
+    bool isCurrent = false;
+};
+
+class ModernReviewVersionRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModernReviewVersionRow(const ReviewVersion &version, QWidget *parent = nullptr);
+    const ReviewVersion &version() const { return m_version; }
+    bool showsCurrentBadge() const { return m_version.isCurrent; }
+    QString statusKey() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ReviewVersion m_version;
+};
+
+// How the screen names a submission's state.
+struct ReviewStatusPresentation {
+    QString title;
+    QString subtitle;
+    QString icon;
+    QColor color;
+    QString statusKey;
+};
+ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission);
+struct TimelineStep {
+    QString title;
+    QString date;
+    ReviewTimelineItem::TimelineStatus status;
+};
+QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission);
+
+} // namespace tessaro

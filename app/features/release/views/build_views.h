@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app_build.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QWidget>
+
+namespace tessaro {
+
+namespace kit {
+class SymbolView;
+}
+
+// The small state capsule of a build card's header.
+class BuildProcessingStateBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildProcessingStateBadge(const QString &state, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QString symbolName() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QString m_symbol;
+    QColor m_color;
+};
+
+// One labelled value of a build card.
+class BuildInfoRow : public QWidget {
+    Q_OBJECT
+public:
+    BuildInfoRow(const QString &icon, const QColor &iconColor, const QString &label, const QString &value,
+                 bool isCompact, QWidget *parent = nullptr);
+    QString iconName() const { return m_icon; }
+    QColor iconColor() const { return m_color; }
+    QString value() const { return m_value; }
+
+private:
+    QString m_icon;
+    QColor m_color;
+    QString m_value;
+};
+
+// Upload date, expiry, minimum system and audience, each only when present.
+class BuildDetailsView : public QWidget {
+    Q_OBJECT
+public:
+    BuildDetailsView(const AppBuild &build, bool isExpiredOrExpiring, const QDateTime &now, QWidget *parent = nullptr);
+};
+
+// The build's icon, number, processing state and selection mark.
+class BuildHeaderView : public QWidget {
+    Q_OBJECT
+public:
+    BuildHeaderView(const AppBuild &build, bool isSelected, QWidget *parent = nullptr);
+};
+
+// Marks the card of the build that will be published.
+class PrimaryBuildIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrimaryBuildIndicator(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One build as a selectable card. It reports clicks (and Space) through
+// tapped() and never changes its own selection: the editor decides.
+class SelectableBuildColumn : public QAbstractButton {
+    Q_OBJECT
+public:
+    SelectableBuildColumn(const AppBuild &build, bool isSelected, const QDateTime &now, QWidget *parent = nullptr);
+
+    const AppBuild &build() const { return m_build; }
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    bool showsDetails() const { return m_details != nullptr; }
+    bool showsPrimaryIndicator() const { return m_indicator != nullptr; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    AppBuild m_build;
+    bool m_selected;
+    bool m_hovered = false;
+    QWidget *m_details = nullptr;
+    QWidget *m_indicator = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,379 @@
+#include "version_release_view.h"
+
+#include "app_store_content_section.h"
+#include "build_views.h"
+#include "kit_style.h"
+#include "release_type_option_row.h"
+#include "release_type_text.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "tracked_date_picker.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+#include "version_release.h"
+
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+using namespace kit;
+
+namespace {
+
+constexpr int kCardWidth = 220;
+constexpr int kCardSpacing = 20;
+
+// The faint rounded panel the release type options lie on.
+class OptionPanel : public PanelWidget {
+public:
+    explicit OptionPanel(QWidget *parent)
+        : PanelWidget(parent)
+    {
+        setPanel(8, quaternaryFill(0.1));
+    }
+};
+
+} // namespace
+
+VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_editMode(isEditMode)
+{
+    m_controls = new QWidget;
+    auto *column = new QVBoxLayout(m_controls);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *header =
+        new SectionHeader(QString(), QStringLiteral("cube.box.fill"), theme::color(ColorRole::Teal), m_controls);
+    m_headerTitle = header->findChild<QLabel *>(QStringLiteral("title"));
+    column->addWidget(header);
+    auto *blocks = new QVBoxLayout;
+    blocks->setSpacing(24);
+    blocks->addWidget(makeBuildPicker());
+    blocks->addWidget(makeVersionInformation());
+    blocks->addWidget(makeReleaseSettings());
+    column->addLayout(blocks);
+
+    m_container = new TrackedFormContainer(
+        entity, isEditMode ? TrackedFormContainer::Mode::edit : TrackedFormContainer::Mode::readonly, m_controls, this);
+    // Without editing rights nothing here may be changed, not even locally.
+    m_controls->setEnabled(isEditMode);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_container);
+
+    connect(&entity->primaryBuild, &vantro::TrackedBase::stateChanged, this, [this] {
+        refreshHeader();
+        rebuildBuilds();
+    });
+    connect(entity, &VersionRelease::availableBuildsChanged, this, &VersionReleaseView::rebuildBuilds);
+    connect(&entity->releaseType, &vantro::TrackedBase::stateChanged, this, [this] {
+        rebuildReleaseTypes();
+        refreshDateRow();
+    });
+    connect(&entity->earliestReleaseDate, &vantro::TrackedBase::stateChanged, this,
+            &VersionReleaseView::refreshDateRow);
+    refreshHeader();
+    rebuildBuilds();
+    rebuildReleaseTypes();
+    refreshDateRow();
+}
+
+QString VersionReleaseView::currentBuildTitle() const
+{
+    return m_headerTitle ? m_headerTitle->text() : QString();
+}
+
+QList<SelectableBuildColumn *> VersionReleaseView::buildCards() const
+{
+    return m_cards;
+}
+
+QList<ReleaseTypeOptionRow *> VersionReleaseView::releaseTypeRows() const
+{
+    return m_releaseTypeRows;
+}
+
+QString VersionReleaseView::releaseTypeMessage() const
+{
+    return m_releaseTypeMessage->isVisible() || !m_releaseTypeMessage->isHidden() ? m_releaseTypeMessage->text()
+                                                                                  : QString();
+}
+
+QWidget *VersionReleaseView::makeBuildPicker()
+{
+    auto *picker = new QWidget(m_controls);
+    auto *column = new QVBoxLayout(picker);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_emptyBuilds = new QWidget(picker);
+    auto *empty = new QVBoxLayout(m_emptyBuilds);
+    empty->setContentsMargins(0, 32, 0, 32);
+    empty->setSpacing(16);
+    empty->addWidget(new SymbolView(QStringLiteral("cube.box"),
+                                    theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.6), 48, 56),
+                     0, Qt::AlignHCenter);
+    auto *title = makeLabel(tr("No builds available"), TextStyle::Headline, theme::color(ColorRole::PrimaryText),
+                            m_emptyBuilds, QFont::Medium);
+    title->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(title);
+    auto *explanation =
+        makeLabel(tr("Builds will appear here once they are uploaded and processed by App Store Connect."),
+                  TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), m_emptyBuilds);
+    explanation->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(explanation);
+    column->addWidget(m_emptyBuilds);
+
+    m_buildGrid = new QWidget(picker);
+    m_buildGrid->installEventFilter(this);
+    // The cards keep their own height; the page takes any room left.
+    m_buildGrid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_buildLayout = new QGridLayout(m_buildGrid);
+    m_buildLayout->setContentsMargins(16, 12, 16, 12);
+    m_buildLayout->setHorizontalSpacing(kCardSpacing);
+    m_buildLayout->setVerticalSpacing(16);
+    column->addWidget(m_buildGrid);
+    m_buildMessage = makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), picker);
+    m_buildMessage->setObjectName(QStringLiteral("buildMessage"));
+    column->addWidget(m_buildMessage);
+    return picker;
+}
+
+QWidget *VersionReleaseView::makeVersionInformation()
+{
+    auto *block = new QWidget(m_controls);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new SectionHeaderView(tr("Version Information"), QStringLiteral("number.circle"),
+                                            theme::color(ColorRole::Blue), block));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+
+    TrackedEditableFieldRow::Options version;
+    version.label = tr("Version Number");
+    version.icon = QStringLiteral("number");
+    version.iconColor = theme::color(ColorRole::Blue);
+    version.placeholder = QStringLiteral("1.0.0");
+    version.isRequired = true;
+    version.subtitle = tr("Required • Follow semantic versioning (e.g., 1.0.0)");
+    m_versionRow = new TrackedEditableFieldRow(m_entity->versionNumber, version, block);
+    rows->addWidget(m_versionRow);
+
+    TrackedEditableFieldRow::Options copyright;
+    copyright.label = tr("Copyright");
+    copyright.icon = QStringLiteral("c.circle");
+    copyright.iconColor = theme::color(ColorRole::Purple);
+    copyright.placeholder = tr("© 2025 Your Company Name");
+    copyright.subtitle = tr("Optional • Protects your intellectual property");
+    copyright.characterLimit = 4000;
+    m_copyrightRow = new TrackedEditableFieldRow(m_entity->copyright, copyright, block);
+    rows->addWidget(m_copyrightRow);
+    column->addLayout(rows);
+    return block;
+}
+
+QWidget *VersionReleaseView::makeReleaseSettings()
+{
+    auto *block = new QWidget(m_controls);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        new SectionHeaderView(tr("Release Settings"), QStringLiteral("gear"), theme::color(ColorRole::Green), block));
+
+    auto *panel = new OptionPanel(block);
+    auto *selector = new QVBoxLayout(panel);
+    selector->setContentsMargins(12, 12, 12, 12);
+    selector->setSpacing(8);
+    selector->addWidget(makeLabel(tr("Release Type"), TextStyle::Subheadline, theme::color(ColorRole::PrimaryText),
+                                  panel, QFont::DemiBold));
+    m_releaseTypeLayout = new QVBoxLayout;
+    m_releaseTypeLayout->setSpacing(8);
+    selector->addLayout(m_releaseTypeLayout);
+    m_releaseTypeMessage = makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), panel);
+    selector->addWidget(m_releaseTypeMessage);
+    column->addWidget(panel);
+
+    TrackedDatePicker::Options date;
+    date.label = tr("Earliest Release Date");
+    date.icon = QStringLiteral("calendar");
+    date.iconColor = theme::color(ColorRole::Orange);
+    date.isRequired = true;
+    date.subtitle = tr("App will be released on or after this date once approved");
+    date.dateRange = m_entity->clock()();
+    date.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+    m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
+    column->addWidget(m_datePicker);
+
+    // A stored date that has passed (or lies far ahead) warns without
+    // blocking the save; the kit's row shows only failures, so say it here.
+    m_dateWarning = new QWidget(block);
+    auto *warning = new QHBoxLayout(m_dateWarning);
+    warning->setContentsMargins(12, 0, 12, 0);
+    warning->setSpacing(6);
+    const QColor orange = theme::color(ColorRole::Orange);
+    warning->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 12, 14), 0,
+                       Qt::AlignTop);
+    m_dateWarningText = makeLabel(QString(), TextStyle::Caption, orange, m_dateWarning);
+    m_dateWarningText->setObjectName(QStringLiteral("dateWarning"));
+    warning->addWidget(m_dateWarningText, 1);
+    column->addWidget(m_dateWarning);
+    return block;
+}
+
+void VersionReleaseView::refreshHeader()
+{
+    if (!m_entity || !m_headerTitle)
+        return;
+    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
+    const QString number =
+        primary && primary->attributes.version ? *primary->attributes.version : QStringLiteral("None");
+    m_headerTitle->setText(QStringLiteral("Current Build: ") + number);
+    // No build attached: App Review will not take the version, say so here.
+    const vantro::ValidationResult result = m_entity->primaryBuild.validationResult();
+    QString text = result.message();
+    if (result.businessReason())
+        text += QStringLiteral(" • ") + *result.businessReason();
+    m_buildMessage->setText(text);
+    m_buildMessage->setVisible(!result.message().isEmpty());
+}
+
+QString VersionReleaseView::buildMessage() const
+{
+    return m_buildMessage->isHidden() ? QString() : m_buildMessage->text();
+}
+
+void VersionReleaseView::rebuildBuilds()
+{
+    if (!m_entity)
+        return;
+    // A card may be rebuilt from its own click: let it finish first.
+    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
+        m_buildLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    const QList<AppBuild> builds = m_entity->availableBuilds();
+    m_emptyBuilds->setVisible(builds.isEmpty());
+    m_buildGrid->setVisible(!builds.isEmpty());
+    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
+    const QDateTime now = m_entity->clock()();
+    for (const AppBuild &build : builds) {
+        auto *card = new SelectableBuildColumn(build, primary && primary->id == build.id, now, m_buildGrid);
+        connect(card, &SelectableBuildColumn::tapped, this, [this, card] { toggleBuild(card); });
+        m_cards.append(card);
+    }
+    m_columns = 0;
+    layOutBuilds();
+}
+
+void VersionReleaseView::layOutBuilds()
+{
+    const int available = std::max(kCardWidth, m_buildGrid->width() - 32);
+    const int columns = std::max(1, (available + kCardSpacing) / (kCardWidth + kCardSpacing));
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (SelectableBuildColumn *card : std::as_const(m_cards))
+        m_buildLayout->removeWidget(card);
+    for (int c = 0; c < m_buildLayout->columnCount(); ++c)
+        m_buildLayout->setColumnStretch(c, 0);
+    for (qsizetype i = 0; i < m_cards.size(); ++i)
+        m_buildLayout->addWidget(m_cards[i], int(i / columns), int(i % columns));
+    for (int c = 0; c < columns; ++c)
+        m_buildLayout->setColumnStretch(c, 1);
+}
+
+bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The grid learns its width only once the form around it is laid out.
+    if (watched == m_buildGrid && event->type() == QEvent::Resize)
+        layOutBuilds();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The version's build can be replaced but never removed (App Store Connect
+// has no request for it), so clicking the chosen card keeps it chosen.
+void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
+{
+    if (!m_entity)
+        return;
+    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
+    if (primary && primary->id == card->build().id)
+        return;
+    const AppBuild build = card->build();
+    m_entity->selectBuild(build);
+}
+
+void VersionReleaseView::rebuildReleaseTypes()
+{
+    if (!m_entity)
+        return;
+    for (ReleaseTypeOptionRow *row : std::as_const(m_releaseTypeRows)) {
+        m_releaseTypeLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_releaseTypeRows.clear();
+    const ReleaseType current = m_entity->releaseType.wrappedValue();
+    for (ReleaseType type : allReleaseTypes()) {
+        if (type == ReleaseType::None)
+            continue;
+        auto *row = new ReleaseTypeOptionRow(type, type == current, [this, type] {
+            if (m_entity)
+                m_entity->releaseType.setWrappedValue(type);
+        });
+        m_releaseTypeLayout->addWidget(row);
+        m_releaseTypeRows.append(row);
+    }
+    const vantro::ValidationResult result = m_entity->releaseType.validationResult();
+    m_releaseTypeMessage->setText(result.message());
+    m_releaseTypeMessage->setVisible(!result.message().isEmpty());
+}
+
+void VersionReleaseView::refreshDateRow()
+{
+    if (!m_entity)
+        return;
+    const bool scheduled = m_entity->releaseType.wrappedValue() == ReleaseType::Scheduled;
+    m_datePicker->setVisible(scheduled);
+    // New dates start now, but a stored earlier one is shown as it is, not clamped.
+    QDateTime earliest = m_entity->clock()();
+    if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue();
+        stored && *stored < earliest)
+        earliest = *stored;
+    if (m_datePicker->dateEdit()->minimumDateTime() != earliest) {
+        const QSignalBlocker block(m_datePicker->dateEdit());
+        m_datePicker->dateEdit()->setMinimumDateTime(earliest);
+        if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue())
+            m_datePicker->dateEdit()->setDateTime(*stored);
+    }
+    const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
+    const bool warns =
+        scheduled && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
+                                                     : result.message());
+    m_dateWarning->setVisible(warns);
+}
+
+QString VersionReleaseView::dateWarning() const
+{
+    return m_dateWarning->isHidden() ? QString() : m_dateWarningText->text();
+}
+
+QWidget *makeVersionReleaseSectionView(VersionRelease *entity, bool canEdit, QWidget *parent)
+{
+    return new AppStoreContentSection(
+        QStringLiteral("Version & Release"),
+        QStringLiteral("Configure version information and release settings for your app."), QStringLiteral("app.badge"),
+        theme::color(ColorRole::Green), new VersionReleaseView(entity, canEdit), parent);
+}
+
+} // namespace tessaro

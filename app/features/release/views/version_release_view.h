@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace tessaro {
+
+namespace kit {
+class TrackedDatePicker;
+class TrackedEditableFieldRow;
+class TrackedFormContainer;
+} // namespace kit
+
+class ReleaseTypeOptionRow;
+class SelectableBuildColumn;
+class VersionRelease;
+
+// The editor of one VersionRelease: the build to publish, version number,
+// copyright, release type and, for a scheduled release, the earliest release
+// date. Every control writes the entity's tracked fields; the form container
+// around it saves or discards this entity alone. Read-only mode shows the
+// same values with every control disabled.
+class VersionReleaseView : public QWidget {
+    Q_OBJECT
+public:
+    VersionReleaseView(VersionRelease *entity, bool isEditMode, QWidget *parent = nullptr);
+
+    kit::TrackedFormContainer *container() const { return m_container; }
+    QString currentBuildTitle() const;
+    QList<SelectableBuildColumn *> buildCards() const;
+    QWidget *emptyBuildsView() const { return m_emptyBuilds; }
+    // Why the version cannot go to App Review without a build; empty with one.
+    QString buildMessage() const;
+    QList<ReleaseTypeOptionRow *> releaseTypeRows() const;
+    QString releaseTypeMessage() const;
+    kit::TrackedEditableFieldRow *versionNumberRow() const { return m_versionRow; }
+    kit::TrackedEditableFieldRow *copyrightRow() const { return m_copyrightRow; }
+    // Shown only while the release type is scheduled.
+    kit::TrackedDatePicker *datePicker() const { return m_datePicker; }
+    int buildColumns() const { return m_columns; }
+    // The date's warning, shown under it while the release is scheduled.
+    QString dateWarning() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *makeBuildPicker();
+    QWidget *makeVersionInformation();
+    QWidget *makeReleaseSettings();
+    void refreshHeader();
+    void rebuildBuilds();
+    void layOutBuilds();
+    void rebuildReleaseTypes();
+    void refreshDateRow();
+    void toggleBuild(SelectableBuildColumn *card);
+
+    QPointer<VersionRelease> m_entity;
+    bool m_editMode;
+    kit::TrackedFormContainer *m_container = nullptr;
+    QLabel *m_headerTitle = nullptr;
+    QWidget *m_buildGrid = nullptr;
+    QGridLayout *m_buildLayout = nullptr;
+    QWidget *m_emptyBuilds = nullptr;
+    QLabel *m_buildMessage = nullptr;
+    QList<SelectableBuildColumn *> m_cards;
+    int m_columns = 0;
+    QVBoxLayout *m_releaseTypeLayout = nullptr;
+    QList<ReleaseTypeOptionRow *> m_releaseTypeRows;
+    QLabel *m_releaseTypeMessage = nullptr;
+    kit::TrackedEditableFieldRow *m_versionRow = nullptr;
+    kit::TrackedEditableFieldRow *m_copyrightRow = nullptr;
+    kit::TrackedDatePicker *m_datePicker = nullptr;
+    QWidget *m_controls = nullptr;
+    QWidget *m_dateWarning = nullptr;
+    QLabel *m_dateWarningText = nullptr;
+};
+
+// The "Version & Release" section frame over the editor, as the App
+// Information screen lists it.
+QWidget *makeVersionReleaseSectionView(VersionRelease *entity, bool canEdit, QWidget *parent = nullptr);
+
+} // namespace tessaro

@@ -1,0 +1,378 @@
+#include "settings_view.h"
+
+#include "kit_style.h"
+#include "symbol_view.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(theme::color(ColorRole::Separator))));
+    return line;
+}
+
+} // namespace
+
+SettingsSectionRow::SettingsSectionRow(SettingsSectionPtr section, bool isSelected, QWidget *parent)
+    : QFrame(parent)
+    , m_section(std::move(section))
+    , m_selected(isSelected)
+{
+    setObjectName(QStringLiteral("SettingsSectionRow"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    const QColor color = m_section->color();
+    setStyleSheet(isSelected ? QStringLiteral("#SettingsSectionRow { background: %1; border-radius: 8px; }")
+                                   .arg(rgba(theme::withOpacity(color, 0.1)))
+                             : QStringLiteral("#SettingsSectionRow { background: transparent; border-radius: 8px; }"
+                                              "#SettingsSectionRow:hover { background: %1; }")
+                                   .arg(rgba(kit::quaternaryFill(0.3))));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(new kit::SymbolView(m_section->icon(), color, 16, 20, true, this));
+    auto *title = kit::makeLabel(m_section->title(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this,
+                                 QFont::Medium);
+    row->addWidget(title, 1);
+    if (isSelected) {
+        auto *dot = new QLabel(this);
+        dot->setFixedSize(6, 6);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(color)));
+        row->addWidget(dot);
+    }
+}
+
+void SettingsSectionRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit selected();
+    QFrame::mouseReleaseEvent(event);
+}
+
+ValidationErrorsSheet::ValidationErrorsSheet(QList<SettingsValidationError> errors, QWidget *parent)
+    : QDialog(parent)
+    , m_errors(std::move(errors))
+{
+    setWindowTitle(tr("Configuration Issues"));
+    setFixedSize(520, 480);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                          theme::color(ColorRole::Orange), 22, 28, false, this));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kit::makeLabel(tr("Configuration Issues"), TextStyle::Title2,
+                                     theme::color(ColorRole::PrimaryText), this, QFont::DemiBold));
+    titles->addWidget(kit::makeLabel(tr("The following settings need attention"), TextStyle::Callout,
+                                     theme::color(ColorRole::SecondaryText), this));
+    header->addLayout(titles, 1);
+    m_close = new QPushButton(tr("Close"), this);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    header->addWidget(m_close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+    layout->addWidget(divider(this));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget;
+    auto *list = new QVBoxLayout(cards);
+    list->setContentsMargins(4, 0, 4, 0);
+    list->setSpacing(12);
+    for (const SettingsValidationError &error : m_errors) {
+        auto *card = new QFrame(cards);
+        card->setObjectName(QStringLiteral("issueCard"));
+        card->setStyleSheet(
+            QStringLiteral("#issueCard { background: %1; border-radius: 12px; }").arg(rgba(kit::quaternaryFill(0.3))));
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(12);
+        const bool isError = error.severity == SettingsValidationError::ValidationSeverity::error;
+        row->addWidget(new kit::SymbolView(isError ? QStringLiteral("xmark.circle.fill")
+                                                   : QStringLiteral("exclamationmark.triangle.fill"),
+                                           theme::color(isError ? ColorRole::Red : ColorRole::Orange), 20, 24, false,
+                                           card),
+                       0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(kit::makeLabel(error.field, TextStyle::Headline, theme::color(ColorRole::PrimaryText), card,
+                                        QFont::DemiBold));
+        texts->addWidget(
+            kit::makeLabel(error.message, TextStyle::Callout, theme::color(ColorRole::SecondaryText), card));
+        row->addLayout(texts, 1);
+        list->addWidget(card);
+    }
+    list->addStretch(1);
+    scroll->setWidget(cards);
+    layout->addWidget(scroll, 1);
+}
+
+SettingsView::SettingsView(SettingsRegistry &registry, QWidget *parent)
+    : QWidget(parent)
+    , m_registry(registry)
+{
+    setWindowTitle(tr("Settings"));
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Sidebar
+    auto *sidebar = new QWidget(this);
+    sidebar->setObjectName(QStringLiteral("settingsSidebar"));
+    sidebar->setAttribute(Qt::WA_StyledBackground);
+    sidebar->setStyleSheet(
+        QStringLiteral("#settingsSidebar { background: %1; }").arg(rgba(theme::color(ColorRole::ControlBackground))));
+    sidebar->setMinimumWidth(280);
+    sidebar->setMaximumWidth(320);
+    auto *side = new QVBoxLayout(sidebar);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(16);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(
+        new kit::SymbolView(QStringLiteral("gearshape.2"), theme::color(ColorRole::Blue), 18, 22, false, sidebar));
+    titleRow->addWidget(kit::makeLabel(tr("Settings"), TextStyle::Headline, theme::color(ColorRole::PrimaryText),
+                                       sidebar, QFont::DemiBold),
+                        1);
+    header->addLayout(titleRow);
+    m_search = new QLineEdit(sidebar);
+    m_search->setPlaceholderText(tr("Search settings"));
+    m_search->addAction(Symbols::icon(QStringLiteral("magnifyingglass"), theme::color(ColorRole::SecondaryText)),
+                        QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; padding: 6px 8px; }")
+            .arg(rgba(kit::quaternaryFill(0.5))));
+    connect(m_search, &QLineEdit::textChanged, this, &SettingsView::setSearchText);
+    header->addWidget(m_search);
+    side->addLayout(header);
+    side->addWidget(divider(sidebar));
+    auto *listBox = new QWidget(sidebar);
+    m_list = new QVBoxLayout(listBox);
+    m_list->setContentsMargins(16, 12, 16, 12);
+    m_list->setSpacing(4);
+    m_list->addStretch(1);
+    side->addWidget(listBox, 1);
+    m_bannerBox = new QWidget(sidebar);
+    auto *bannerLayout = new QVBoxLayout(m_bannerBox);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    bannerLayout->addWidget(divider(m_bannerBox));
+    m_banner = new QPushButton(m_bannerBox);
+    m_banner->setCursor(Qt::PointingHandCursor);
+    m_banner->setIcon(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Orange)));
+    m_banner->setIconSize(QSize(16, 16));
+    m_banner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; background: %2; border: none;"
+                                           " border-radius: 12px; padding: 16px; }")
+                                .arg(rgba(theme::color(ColorRole::PrimaryText)),
+                                     rgba(theme::withOpacity(theme::color(ColorRole::Orange), 0.1))));
+    connect(m_banner, &QPushButton::clicked, this, &SettingsView::showValidationErrors);
+    auto *bannerPad = new QHBoxLayout;
+    bannerPad->setContentsMargins(16, 8, 16, 16);
+    bannerPad->addWidget(m_banner);
+    bannerLayout->addLayout(bannerPad);
+    m_bannerBox->hide();
+    side->addWidget(m_bannerBox);
+    root->addWidget(sidebar);
+
+    // Detail
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->setSpacing(0);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(16, 8, 16, 8);
+    toolbar->addStretch(1);
+    m_reset = new QPushButton(tr("Reset All"), this);
+    m_reset->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    m_reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(rgba(theme::color(ColorRole::Red))));
+    connect(m_reset, &QPushButton::clicked, this, &SettingsView::resetAll);
+    toolbar->addWidget(m_reset);
+    detailColumn->addLayout(toolbar);
+    m_detail = new QStackedWidget(this);
+
+    auto *empty = new QWidget(m_detail);
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(40, 40, 40, 40);
+    emptyLayout->setSpacing(20);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(
+        new kit::SymbolView(QStringLiteral("gearshape.2"), theme::color(ColorRole::TertiaryText), 64, 72, false, empty),
+        0, Qt::AlignHCenter);
+    auto *emptyTitle = kit::makeLabel(tr("Select a Settings Section"), TextStyle::Title2,
+                                      theme::color(ColorRole::PrimaryText), empty, QFont::DemiBold);
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyTitle);
+    auto *emptyText = kit::makeLabel(tr("Choose a section from the sidebar to configure your preferences and options"),
+                                     TextStyle::Callout, theme::color(ColorRole::SecondaryText), empty);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyText);
+    m_configureAI = new QPushButton(tr("Configure AI Enhancement"), empty);
+    m_configureAI->setDefault(true);
+    connect(m_configureAI, &QPushButton::clicked, this, [this] { selectSection(QStringLiteral("ai-enhancement")); });
+    emptyLayout->addWidget(m_configureAI, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_detail->addWidget(empty);
+
+    auto *page = new QWidget(m_detail);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto *pageHeader = new QHBoxLayout;
+    pageHeader->setContentsMargins(24, 16, 24, 16);
+    pageHeader->setSpacing(12);
+    m_detailIcon = new QLabel(page);
+    m_detailIcon->setFixedSize(32, 32);
+    m_detailIcon->setAlignment(Qt::AlignCenter);
+    pageHeader->addWidget(m_detailIcon);
+    auto *pageTitles = new QVBoxLayout;
+    pageTitles->setSpacing(2);
+    m_detailTitle =
+        kit::makeLabel(QString(), TextStyle::Title2, theme::color(ColorRole::PrimaryText), page, QFont::DemiBold);
+    m_detailSubtitle = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText), page);
+    pageTitles->addWidget(m_detailTitle);
+    pageTitles->addWidget(m_detailSubtitle);
+    pageHeader->addLayout(pageTitles, 1);
+    pageLayout->addLayout(pageHeader);
+    pageLayout->addWidget(divider(page));
+    m_detailScroll = new QScrollArea(page);
+    m_detailScroll->setWidgetResizable(true);
+    m_detailScroll->setFrameShape(QFrame::NoFrame);
+    pageLayout->addWidget(m_detailScroll, 1);
+    m_detail->addWidget(page);
+    detailColumn->addWidget(m_detail, 1);
+    root->addLayout(detailColumn, 1);
+
+    connect(&m_registry, &SettingsRegistry::sectionsChanged, this, [this] {
+        rebuildList();
+        rebuildDetail();
+    });
+    rebuildList();
+    rebuildDetail();
+}
+
+QList<SettingsSectionPtr> SettingsView::filteredSections() const
+{
+    const QList<SettingsSectionPtr> enabled = m_registry.enabledSections();
+    if (m_searchText.isEmpty())
+        return enabled;
+    QList<SettingsSectionPtr> result;
+    for (const SettingsSectionPtr &section : enabled)
+        if (section->title().contains(m_searchText, Qt::CaseInsensitive))
+            result.append(section);
+    return result;
+}
+
+SettingsSectionPtr SettingsView::selectedSection() const
+{
+    return m_selectedId ? m_registry.section(*m_selectedId) : SettingsSectionPtr();
+}
+
+void SettingsView::selectSection(const QString &id)
+{
+    m_selectedId = id;
+    rebuildList();
+    rebuildDetail();
+}
+
+void SettingsView::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    if (m_search->text() != text)
+        m_search->setText(text);
+    rebuildList();
+}
+
+void SettingsView::refreshValidation()
+{
+    m_errors = m_registry.validateAll();
+    m_bannerBox->setVisible(!m_errors.isEmpty());
+    m_banner->setText(QStringLiteral("%1 Configuration Issue(s)\n").arg(m_errors.size()) + tr("Tap to review"));
+}
+
+void SettingsView::resetAll()
+{
+    m_registry.resetAll();
+    refreshValidation();
+    rebuildDetail();
+}
+
+void SettingsView::showValidationErrors()
+{
+    if (m_sheet)
+        m_sheet->close();
+    m_sheet = new ValidationErrorsSheet(m_errors, this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_selectedId) {
+        const QList<SettingsSectionPtr> listed = filteredSections();
+        if (!listed.isEmpty())
+            selectSection(listed.first()->id());
+    }
+    refreshValidation();
+}
+
+void SettingsView::rebuildList()
+{
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    int index = 0;
+    for (const SettingsSectionPtr &section : filteredSections()) {
+        auto *row = new SettingsSectionRow(section, m_selectedId && *m_selectedId == section->id());
+        const QString id = section->id();
+        connect(row, &SettingsSectionRow::selected, this, [this, id] { selectSection(id); });
+        m_list->insertWidget(index++, row);
+        m_rows.append(row);
+    }
+}
+
+void SettingsView::rebuildDetail()
+{
+    const SettingsSectionPtr section = selectedSection();
+    if (!section) {
+        m_configureAI->setVisible(bool(m_registry.section(QStringLiteral("ai-enhancement"))));
+        m_detail->setCurrentIndex(0);
+        return;
+    }
+    m_detailTitle->setText(section->title());
+    m_detailSubtitle->setText(QStringLiteral("Configure ") + section->title().toLower() +
+                              QStringLiteral(" preferences"));
+    m_detailIcon->setPixmap(Symbols::pixmap(section->icon(), QSize(20, 20), section->color()));
+    m_detailIcon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 16px;").arg(rgba(theme::withOpacity(section->color(), 0.1))));
+    if (QWidget *old = m_detailScroll->takeWidget())
+        old->deleteLater();
+    m_detailScroll->setWidget(section->makeView());
+    m_detail->setCurrentIndex(1);
+}
+
+} // namespace tessaro

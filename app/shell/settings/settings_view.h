@@ -1,0 +1,104 @@
+#pragma once
+
+#include "settings_registry.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tessaro {
+
+// One clickable row of the settings sidebar.
+class SettingsSectionRow final : public QFrame {
+    Q_OBJECT
+public:
+    SettingsSectionRow(SettingsSectionPtr section, bool isSelected, QWidget *parent = nullptr);
+    const SettingsSectionPtr &section() const { return m_section; }
+    bool isSelected() const { return m_selected; }
+    void click() { emit selected(); }
+
+signals:
+    void selected();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    SettingsSectionPtr m_section;
+    bool m_selected;
+};
+
+// The list of configuration issues, one card per issue, in the order given.
+class ValidationErrorsSheet final : public QDialog {
+    Q_OBJECT
+public:
+    ValidationErrorsSheet(QList<SettingsValidationError> errors, QWidget *parent = nullptr);
+    int cardCount() const { return int(m_errors.size()); }
+    QPushButton *closeButton() const { return m_close; }
+
+private:
+    QList<SettingsValidationError> m_errors;
+    QPushButton *m_close;
+};
+
+// The two-column settings screen over the shared registry: searchable list of
+// enabled sections with the issues banner, and the selected section's view.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsView(SettingsRegistry &registry = SettingsRegistry::shared(), QWidget *parent = nullptr);
+
+    QList<SettingsSectionPtr> filteredSections() const;
+    SettingsSectionPtr selectedSection() const;
+    std::optional<QString> selectedSectionId() const { return m_selectedId; }
+    void selectSection(const QString &id);
+    void setSearchText(const QString &text);
+    const QList<SettingsValidationError> &validationErrors() const { return m_errors; }
+    void refreshValidation();
+    void resetAll();
+    void showValidationErrors();
+
+    QList<SettingsSectionRow *> rows() const { return m_rows; }
+    QPushButton *issuesBanner() const { return m_banner; }
+    QPushButton *resetButton() const { return m_reset; }
+    QPushButton *configureAIButton() const { return m_configureAI; }
+    QLabel *detailTitle() const { return m_detailTitle; }
+    ValidationErrorsSheet *issuesSheet() const { return m_sheet; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuildList();
+    void rebuildDetail();
+
+    SettingsRegistry &m_registry;
+    std::optional<QString> m_selectedId;
+    QString m_searchText;
+    QList<SettingsValidationError> m_errors;
+
+    QLineEdit *m_search = nullptr;
+    QVBoxLayout *m_list = nullptr;
+    QList<SettingsSectionRow *> m_rows;
+    QWidget *m_bannerBox = nullptr;
+    QPushButton *m_banner = nullptr;
+    QPushButton *m_reset = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    QLabel *m_detailTitle = nullptr;
+    QLabel *m_detailSubtitle = nullptr;
+    QLabel *m_detailIcon = nullptr;
+    QScrollArea *m_detailScroll = nullptr;
+    QPushButton *m_configureAI = nullptr;
+    QPointer<ValidationErrorsSheet> m_sheet;
+};
+
+} // namespace tessaro

@@ -1,0 +1,34 @@
+#include "chat_error.h"
+
+namespace tessaro::chat {
+
+namespace {
+
+std::string describe(ChatError::Kind kind, const QString &detail, int status, const QString &serviceMessage)
+{
+    QString text;
+    switch (kind) {
+    case ChatError::Kind::Configuration: text = QStringLiteral("Chat service not usable: "); break;
+    case ChatError::Kind::Transport: text = QStringLiteral("Chat service unreachable: "); break;
+    case ChatError::Kind::Timeout: text = QStringLiteral("Chat service timed out: "); break;
+    case ChatError::Kind::Cancelled: text = QStringLiteral("Chat request cancelled: "); break;
+    case ChatError::Kind::Http: text = QStringLiteral("Chat service answered HTTP %1: ").arg(status); break;
+    case ChatError::Kind::Decoding: text = QStringLiteral("Chat service reply unreadable: "); break;
+    }
+    text += serviceMessage.isEmpty() ? detail : serviceMessage;
+    return text.toStdString();
+}
+
+} // namespace
+
+ChatError::ChatError(Kind kind, QString detail, int status, QString serviceMessage, QString serviceCode)
+    : std::runtime_error(describe(kind, detail, status, serviceMessage))
+    , m_kind(kind)
+    , m_detail(std::move(detail))
+    , m_status(status)
+    , m_serviceMessage(std::move(serviceMessage))
+    , m_serviceCode(std::move(serviceCode))
+{
+}
+
+} // namespace tessaro::chat

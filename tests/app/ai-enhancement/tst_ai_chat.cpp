@@ -1,0 +1,259 @@
+#include "auto_smooth_scroll_text_view.h"
+#include "llm_chat_service.h"
+#include "llm_chat_view.h"
+#include "modern_chat_input_view.h"
+#include "modern_chat_message_view.h"
+#include "streaming_view_model.h"
+#include "thinking_indicator_view.h"
+#include "wait_for.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+using namespace std::chrono_literals;
+
+class TstAIChat : public QObject {
+    Q_OBJECT
+private slots:
+    void answersFollowTheKeywords_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("capital SWIFTUI") << "Tell me about SWIFTUI"
+                                         << "Here are some SwiftUI best practices:";
+        QTest::newRow("mixed NextJS") << "create a NextJS app"
+                                      << "To create a Next.js app, you can use the official CLI tool.";
+        QTest::newRow("dotted name") << "next.js please"
+                                     << "I'd be happy to help you with that!";
+        QTest::newRow("performance question") << "How to optimize app performance?"
+                                              << "Here are some key strategies";
+        QTest::newRow("store tips") << "App Store optimization tips"
+                                    << "To optimize your app for the App Store:";
+        QTest::newRow("one word appstore") << "appstore tips"
+                                           << "I'd be happy to help you with that!";
+        QTest::newRow("swiftui question") << "Best practices for SwiftUI development"
+                                          << "Here are some SwiftUI best practices:";
+    }
+    void answersFollowTheKeywords()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, opening);
+        const QString answer = LLMChatService::generateResponse(message);
+        QVERIFY2(answer.startsWith(opening), qPrintable(answer.left(60)));
+        QVERIFY(!answer.endsWith(u'\n'));
+    }
+
+    void anExchangeEndsIdle()
+    {
+        LLMChatService service;
+        service.setTiming(50ms, 0ms);
+        service.appendMessage(LLMChatMessage::make(QStringLiteral("  hi  "), true));
+        QSignalSpy streamed(&service, &LLMChatService::streamingTextChanged);
+        testing::waitFor(service.exchange(QStringLiteral("  hi  ")));
+        QCOMPARE(service.messages().size(), 2);
+        QCOMPARE(service.messages().at(0).content, QStringLiteral("  hi  "));
+        QVERIFY(!service.messages().at(1).isUser);
+        QVERIFY(!service.isThinking());
+        QCOMPARE(service.currentStreamingText(), QString());
+        QCOMPARE(service.thinkingDuration(), 0.0);
+        QVERIFY(!service.thinkingStartTime());
+        QVERIFY(!service.isClockRunning());
+        // One change per revealed character (the bullet counts once), plus the resets.
+        QVERIFY(streamed.size() > LLMChatService::generateResponse(QStringLiteral("hi")).size() / 2);
+    }
+
+    void exchangesNeverOverlap()
+    {
+        LLMChatService service;
+        service.setTiming(100ms, 1ms);
+        auto first = service.exchange(QStringLiteral("performance"));
+        auto second = service.exchange(QStringLiteral("swiftui"));
+        testing::waitFor(std::move(second));
+        QTest::qWait(200);
+        QCOMPARE(service.messages().size(), 1);
+        QVERIFY(service.messages().first().content.startsWith(u"Here are some SwiftUI"));
+        QVERIFY(!service.isClockRunning());
+        QVERIFY(!service.isThinking());
+    }
+
+    void clearEndsTheRunningExchange()
+    {
+        LLMChatService service;
+        service.setTiming(100ms, 1ms);
+        auto running = service.exchange(QStringLiteral("hi"));
+        QVERIFY(service.isClockRunning());
+        service.clearMessages();
+        QVERIFY(!service.isClockRunning());
+        QTest::qWait(400);
+        QVERIFY(service.messages().isEmpty());
+        QVERIFY(!service.isThinking());
+    }
+
+    void theClockCountsFromTheStart()
+    {
+        LLMChatService service;
+        service.setTiming(400ms, 0ms);
+        auto running = service.exchange(QStringLiteral("hi"));
+        QTRY_VERIFY(service.thinkingDuration() >= 0.2);
+        QVERIFY(service.isThinking());
+        testing::waitFor(std::move(running));
+        QCOMPARE(service.thinkingDuration(), 0.0);
+    }
+
+    void chatScreenSendsAndClears()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(100ms, 0ms);
+        view.resize(800, 700);
+        view.show();
+        QVERIFY(view.welcomeCard()->isVisible());
+
+        view.input()->setText(QStringLiteral(" \n "));
+        QVERIFY(!view.input()->sendButton()->isEnabled());
+        view.sendMessage();
+        QCOMPARE(view.messageRows().size(), 0);
+        QCOMPARE(view.input()->text(), QStringLiteral(" \n "));
+
+        view.input()->setText(QStringLiteral("  App Store tips  "));
+        QVERIFY(view.input()->sendButton()->isEnabled());
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QCOMPARE(view.messageRows().size(), 1);
+        QCOMPARE(view.messageRows().first()->bubble()->text(), QStringLiteral("  App Store tips  "));
+        QCOMPARE(view.input()->text(), QString());
+        QTRY_VERIFY(!view.welcomeCard()->isVisible());
+        QVERIFY(view.thinkingIndicator()->isVisible());
+        QVERIFY(view.input()->isLoading());
+
+        // Return never sends while the assistant works.
+        view.input()->setText(QStringLiteral("again"));
+        view.input()->field()->setFocus();
+        QTest::keyClick(view.input()->field(), Qt::Key_Return);
+        QCOMPARE(view.messageRows().size(), 1);
+
+        QTRY_COMPARE(view.messageRows().size(), 2);
+        QTRY_VERIFY(!view.thinkingIndicator()->isVisible());
+        QVERIFY(view.messageRows().last()->bubble()->text().contains(u"**Keywords**"));
+
+        QTest::mouseClick(view.clearButton(), Qt::LeftButton);
+        QCOMPARE(view.messageRows().size(), 0);
+        QVERIFY(view.welcomeCard()->isVisible());
+    }
+
+    void theStopSymbolStopsTheAnswer()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(300ms, 0ms);
+        view.input()->setText(QStringLiteral("hello"));
+        view.sendMessage();
+        QVERIFY(view.input()->isLoading());
+        QVERIFY(view.input()->sendButton()->isEnabled());
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QVERIFY(!view.chatService()->isThinking());
+        QTest::qWait(500);
+        QCOMPARE(view.messageRows().size(), 1);
+    }
+
+    void thinkingDurationText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.4") << 0.4 << "Thought for 0 second";
+        QTest::newRow("1.9") << 1.9 << "Thought for 1 second";
+        QTest::newRow("2") << 2.0 << "Thought for 2 seconds";
+        QTest::newRow("125.7") << 125.7 << "Thought for 125 seconds";
+        QTest::newRow("not a number") << qQNaN() << "Thought for 0 second";
+    }
+    void thinkingDurationText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(ThinkingIndicatorView::durationText(seconds), text);
+    }
+
+    void thinkingPanelShowsPlaceholderOrText()
+    {
+        ThinkingIndicatorView view;
+        view.show();
+        QVERIFY(!view.panel()->isVisible());
+        view.disclosure()->click();
+        QVERIFY(view.isExpanded());
+        QVERIFY(view.placeholder()->isVisible());
+        QVERIFY(!view.textView()->isVisible());
+        view.setStreamingText(QStringLiteral("a\nb"));
+        QVERIFY(!view.placeholder()->isVisible());
+        QVERIFY(view.textView()->isVisible());
+        // The next answer starts at the top, whatever the last one scrolled to.
+        view.setStreamingText(QStringLiteral("1\n2\n3\n4\n5\n6"));
+        QTRY_VERIFY(view.textView()->scrollOffset() < 0);
+        view.setStreamingText(QString());
+        view.setStreamingText(QStringLiteral("new"));
+        QCOMPARE(view.textView()->scrollOffset(), 0.0);
+        QCOMPARE(view.textView()->displayedLineCount(), 1);
+        view.setExpanded(false);
+        QVERIFY(!view.panel()->isVisible());
+    }
+
+    void streamingLinesAreReleasedInChunks()
+    {
+        StreamingViewModel model(3);
+        QSignalSpy released(&model, &StreamingViewModel::visibleLinesChanged);
+        model.appendLine(QStringLiteral("A"));
+        model.appendLine(QStringLiteral("B"));
+        QCOMPARE(model.visibleLines().size(), 0);
+        model.appendLine(QStringLiteral("C"));
+        QCOMPARE(model.visibleLines().size(), 3);
+        QCOMPARE(model.visibleLines().at(2).lineNumber, 3);
+        model.appendLine(QStringLiteral("D"));
+        QCOMPARE(model.pendingLines().size(), 1);
+        model.appendLines({"E", "F", "G", "H", "I", "J", "K"});
+        QCOMPARE(model.visibleLines().size(), 9);
+        QCOMPARE(model.pendingLines().size(), 2);
+        QCOMPARE(model.pendingLines().last().lineNumber, 11);
+        QCOMPARE(released.size(), 3);
+        model.appendLine(QStringLiteral("A"));
+        QVERIFY(model.visibleLines().first().id != model.visibleLines().last().id);
+        QTRY_VERIFY(model.shouldScrollToBottom());
+
+        // A chunk size of zero would never finish a release: it counts as one.
+        model.setScrollChunkSize(0);
+        model.appendLines({});
+        QCOMPARE(model.pendingLines().size(), 0);
+
+        StreamingViewModel quiet(2);
+        quiet.setAutoScrollEnabled(false);
+        quiet.flushAllPending();
+        quiet.appendLines({"x", "y", "z"});
+        quiet.flushAllPending();
+        QCOMPARE(quiet.visibleLines().size(), 3);
+        QTest::qWait(10);
+        QVERIFY(!quiet.shouldScrollToBottom());
+    }
+
+    void streamedTextScrollsInBatches()
+    {
+        QCOMPARE(AutoSmoothScrollTextView::splitLines(QStringLiteral("a\n\nb\r\nc")), (QStringList{"a", "b", "c"}));
+        AutoSmoothScrollTextView view(QString(), 3, Qt::white);
+        view.setFixedHeight(30);
+        view.show();
+        view.setStreamingText(QStringLiteral("one"));
+        view.setStreamingText(QStringLiteral("one\ntwo"));
+        QCOMPARE(view.scrollOffset(), 0.0);
+        QCOMPARE(view.unscrolledLineCount(), 2);
+        view.setStreamingText(QStringLiteral("one\ntwo\nthree"));
+        QVERIFY(view.isOverflowing());
+        // Two hidden lines of 24 each, but never past the content's bottom: 30 - 76.
+        QTRY_COMPARE(view.scrollOffset(), -46.0);
+        QTRY_COMPARE(view.unscrolledLineCount(), 0);
+        // A shorter text moves nothing until the count passes the highest seen.
+        view.setStreamingText(QStringLiteral("one"));
+        QCOMPARE(view.displayedLineCount(), 3);
+        QCOMPARE(view.scrollOffset(), -46.0);
+    }
+};
+
+QTEST_MAIN(TstAIChat)
+#include "tst_ai_chat.moc"

@@ -1,0 +1,385 @@
+#include "ai_enhance_modifier.h"
+#include "ai_enhance_presets.h"
+#include "ai_enhancement_preview_sheet.h"
+#include "ai_enhancement_registry.h"
+#include "ai_enhancement_usage_examples.h"
+#include "ai_fixture.h"
+#include "local_enhancements.h"
+#include "openai_enhancements.h"
+#include "pending_changes_indicator.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tessaro;
+
+namespace {
+
+class NameEntity final : public vantro::TrackableEntity {
+public:
+    vantro::Tracked<QString> name{this, QStringLiteral("_name"), QStringLiteral("Focus Timer Pro Plus for Teams")};
+    QString entityId() const override { return QStringLiteral("essentials"); }
+    QString entityName() const override { return QStringLiteral("App Essentials"); }
+    bool hasUnsavedChanges() const override { return name.hasChanged(); }
+    QString changeDescription() const override { return name.changeDescription(); }
+    vantro::ValidationResult validationResult() const override { return name.validationResult(); }
+};
+
+// A window with one name row in a tracked form, the way an editor shows it.
+struct NameForm {
+    NameEntity entity;
+    QWidget window;
+    kit::TrackedEditableFieldRow *row = nullptr;
+    AIEnhanceModifier *menu = nullptr;
+
+    explicit NameForm(
+        const std::function<AIEnhanceModifier *(kit::TrackedEditableFieldRow *, vantro::Tracked<QString> &)> &attach)
+    {
+        auto *fields = new QWidget;
+        auto *layout = new QVBoxLayout(fields);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("App Name");
+        options.characterLimit = 30;
+        row = new kit::TrackedEditableFieldRow(entity.name, options);
+        layout->addWidget(row);
+        auto *outer = new QVBoxLayout(&window);
+        outer->addWidget(new kit::TrackedFormContainer(&entity, kit::TrackedFormContainer::Mode::edit, fields));
+        menu = attach(row, entity.name);
+        window.resize(640, 360);
+        window.show();
+        window.activateWindow();
+    }
+
+    bool focusField()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        row->inputWidget()->setFocus(Qt::OtherFocusReason);
+        return QTest::qWaitFor([this] { return menu->enhanceButton()->isVisible(); });
+    }
+
+    EnhancementOptionRow *menuRow(const QString &title) const
+    {
+        if (!menu->menu())
+            return nullptr;
+        for (EnhancementOptionRow *option : menu->menu()->rows())
+            if (option->title() == title)
+                return option;
+        return nullptr;
+    }
+};
+
+AIEnhanceModifier *appNameMenu(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field)
+{
+    return presets::aiEnhanceAppName(row, field, QStringLiteral("en-US"),
+                                     AppContext{QStringLiteral("Focus Timer"), QStringLiteral("A timer for focus"),
+                                                std::nullopt, QStringLiteral("Productivity"), std::nullopt,
+                                                std::nullopt});
+}
+
+QStringList titles(const AIEnhanceModifier &menu)
+{
+    QStringList result;
+    for (const auto &[category, kinds] : menu.groupedEnhancements())
+        for (const auto &kind : kinds)
+            result.append(EnhancementOptionRow::title(kind, menu.options().targetLanguage));
+    return result;
+}
+
+QStringList sections(const AIEnhanceModifier &menu)
+{
+    QStringList result;
+    for (const auto &[category, kinds] : menu.groupedEnhancements())
+        result.append(rawValue(category));
+    return result;
+}
+
+} // namespace
+
+class TstAIEnhanceMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void optimizeAppNameIsPreviewedThenWrittenOnAccept()
+    {
+        AIFixture ai;
+        // The model ignores the limit; the kind cuts to 30 characters.
+        ai.server.setAnswer(QStringLiteral("FocusFlow: Deep Work Timer and Planner ⏱️"));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("AI Enhance"));
+
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        QCOMPARE(form.menu->menu()->dividerCount(), 1);
+        EnhancementOptionRow *optimize = form.menuRow(QStringLiteral("Optimize App Name (30 chars)"));
+        QVERIFY(form.menuRow(QStringLiteral("Translate to en-US")));
+        QVERIFY(optimize);
+        QTest::mouseClick(optimize, Qt::LeftButton);
+
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        const QString shown = sheet->enhancedTextShown();
+        QVERIFY(graphemeCount(shown) <= 30);
+        QCOMPARE(shown, QStringLiteral("FocusFlow: Deep Work Timer and"));
+        QVERIFY(ai.lastPrompt().contains(u"App Purpose: A timer for focus\nApp Category: Productivity"));
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams"));
+        QVERIFY(!form.entity.hasUnsavedChanges());
+
+        QTest::mouseClick(sheet->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), shown);
+        QCOMPARE(qobject_cast<QLineEdit *>(form.row->inputWidget())->text(), shown);
+        QVERIFY(form.entity.hasUnsavedChanges());
+        auto *pending = form.window.findChild<kit::PendingChangesIndicator *>();
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isVisible());
+    }
+
+    void keepOriginalAndCloseLeaveTheField()
+    {
+        AIFixture ai;
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTRY_VERIFY(form.menu->previewSheet());
+        QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QVERIFY(!form.menu->enhancementResult());
+        QVERIFY(!form.entity.hasUnsavedChanges());
+
+        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTRY_VERIFY(form.menu->previewSheet());
+        QTest::mouseClick(form.menu->previewSheet()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        // Closing is neither accept nor cancel: the result waits for the next run.
+        QVERIFY(form.menu->enhancementResult());
+        QVERIFY(!form.entity.hasUnsavedChanges());
+    }
+
+    void stopCancelsTheRequestAndNothingArrivesLater()
+    {
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::milliseconds(1500));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.menu->isProcessing());
+        QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
+        QTRY_COMPARE(ai.server.requests().size(), 1);
+
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QVERIFY(!form.menu->isProcessing());
+        QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("AI Enhance"));
+        form.row->inputWidget()->setFocus();
+        QTest::keyClicks(form.row->inputWidget(), QStringLiteral(" typed"));
+        // Past the slow answer: neither a preview nor an alert shows up.
+        QTest::qWait(2000);
+        QVERIFY(!form.menu->previewSheet());
+        QVERIFY(!form.menu->errorAlert());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams typed"));
+    }
+
+    void failuresOpenTheAlert_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("wrong key") << 401 << QByteArray() << "The API key was rejected (HTTP 401)";
+        QTest::newRow("blank answer") << 0
+                                      << QByteArray(
+                                             "{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":\"  \"}}]}")
+                                      << "No response from OpenAI API";
+    }
+    void failuresOpenTheAlert()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, shown);
+        AIFixture ai;
+        if (status)
+            ai.server.failNext(QStringLiteral("/v1/chat/completions"), status,
+                               QStringLiteral("Incorrect API key provided."));
+        else
+            ai.server.replyRawNext(raw);
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTRY_VERIFY(form.menu->errorAlert());
+        QCOMPARE(form.menu->errorAlert()->windowTitle(), QStringLiteral("Enhancement Error"));
+        QVERIFY2(form.menu->errorAlert()->text().contains(shown), qPrintable(form.menu->errorAlert()->text()));
+        QVERIFY(!form.menu->isProcessing());
+        QVERIFY(!form.menu->previewSheet());
+        QVERIFY(!form.entity.hasUnsavedChanges());
+        form.menu->errorAlert()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!form.menu->errorAlert());
+    }
+
+    void offeredKinds_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("expectedSections");
+        QTest::addColumn<QStringList>("expectedTitles");
+        QTest::newRow("description: registry narrowed to translate and writing")
+            << "description" << QStringList{"TRANSLATE", "IMPROVE TEXT"}
+            << QStringList{"Translate to de", "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"};
+        QTest::newRow("seo without keywords")
+            << "seo-excluding" << QStringList{"SEO OPTIMIZATION"} << QStringList{"SEO Optimization"};
+        QTest::newRow("no category") << "empty-categories" << QStringList{} << QStringList{};
+        QTest::newRow("custom list ignores categories and order of sections")
+            << "custom" << QStringList{"TRANSLATE", "IMPROVE TEXT", "MARKETING"}
+            << QStringList{"Translate to de", "Fix Grammar", "Make Concise", "Add Call-to-Action"};
+        QTest::newRow("local translation titles by language")
+            << "local" << QStringList{"TRANSLATE"} << QStringList{"Translate to English"};
+    }
+    void offeredKinds()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, expectedSections);
+        QFETCH(QStringList, expectedTitles);
+        NameEntity entity;
+        kit::TrackedEditableFieldRow row(entity.name, {});
+        const QString de = QStringLiteral("de");
+        AIEnhanceModifier *menu = nullptr;
+        if (setup == u"description")
+            menu = presets::aiEnhance(&row, entity.name, de,
+                                      {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        else if (setup == u"seo-excluding")
+            menu = presets::aiEnhance(&row, entity.name, de, {AIEnhancementCategory::seo},
+                                      {QStringLiteral("openai-keywords"), QStringLiteral("nothing")});
+        else if (setup == u"empty-categories")
+            menu = presets::aiEnhance(&row, entity.name, de, presets::Categories{});
+        else if (setup == u"custom")
+            menu = AIEnhanceModifier::attach(&row, entity.name,
+                                             {de,
+                                              true,
+                                              AIEnhancementList{std::make_shared<OpenAIFixGrammarEnhancement>(),
+                                                                std::make_shared<OpenAITranslationEnhancement>(),
+                                                                std::make_shared<OpenAIMakeConciseEnhancement>(),
+                                                                std::make_shared<OpenAIAddCallToActionEnhancement>()},
+                                              QSet<AIEnhancementCategory>{AIEnhancementCategory::seo},
+                                              {QStringLiteral("openai-fix-grammar")}});
+        else
+            // The local translation kind knows "fr" but not "fr-FR".
+            menu = presets::aiEnhance(&row, entity.name, QStringLiteral("fr"),
+                                      AIEnhancementList{std::make_shared<DynamicTranslationEnhancement>()});
+        QCOMPARE(sections(*menu), expectedSections);
+        QCOMPARE(titles(*menu), expectedTitles);
+    }
+
+    void usageExamplesOfferTheirOwnKinds()
+    {
+        AppStoryDescriptionExampleView examples;
+        const auto menus = examples.menus();
+        QCOMPARE(menus.size(), 4);
+        QCOMPARE(sections(*menus.at(0)), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        QCOMPARE(titles(*menus.at(1)), (QStringList{"Translate to Spanish", "Make Engaging", "Optimize for Marketing",
+                                                    "Add Call-to-Action"}));
+        QCOMPARE(sections(*menus.at(2)), QStringList{"SEO OPTIMIZATION"});
+        QCOMPARE(titles(*menus.at(3)), QStringList{"Translate to Spanish"});
+        ContextSpecificUsageExample business;
+        QCOMPARE(titles(*business.menu()),
+                 (QStringList{"Translate to Spanish", "Improve Writing", "SEO Optimization"}));
+    }
+
+    void aDisabledMenuNeverShowsItsButton()
+    {
+        AIFixture ai;
+        NameForm form([](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
+            return presets::aiEnhanceAppName(row, field, QStringLiteral("en"), false);
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        form.row->inputWidget()->setFocus();
+        QTest::qWait(50);
+        QVERIFY(!form.menu->enhanceButton()->isVisible());
+    }
+
+    void previewStatistics_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("enhanced");
+        QTest::addColumn<double>("confidence");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("concise 200 to 150")
+            << "concise" << QString(200, 'a') << QString(150, 'a') << 0.86 << "25% Reduced"
+            << "";
+        QTest::newRow("concise lengthened")
+            << "concise" << QString(200, 'a') << QString(250, 'a') << 0.86 << "-25% Reduced"
+            << "";
+        QTest::newRow("one of three, truncated") << "concise"
+                                                 << "abc"
+                                                 << "ab" << 0.86 << "33% Reduced"
+                                                 << "";
+        QTest::newRow("confidence") << "grammar"
+                                    << "two words"
+                                    << "now three words" << 0.92 << "92% Improved"
+                                    << "+1 words";
+        QTest::newRow("fewer words") << "grammar"
+                                     << "one two  three"
+                                     << "one two" << 0.95 << "95% Improved"
+                                     << "-1 words";
+        QTest::newRow("lines without blanks are one word") << "grammar"
+                                                           << "a"
+                                                           << "x\ny\nz" << 0.95 << "95% Improved"
+                                                           << "";
+        QTest::newRow("empty original") << "concise"
+                                        << ""
+                                        << "abc" << 0.86 << "0% Reduced"
+                                        << "+1 words";
+    }
+    void previewStatistics()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, original);
+        QFETCH(QString, enhanced);
+        QFETCH(double, confidence);
+        QFETCH(QString, chip);
+        QFETCH(QString, words);
+        const AIEnhancementPtr enhancement = kind == u"concise"
+                                                 ? AIEnhancementPtr(std::make_shared<OpenAIMakeConciseEnhancement>())
+                                                 : std::make_shared<OpenAIFixGrammarEnhancement>();
+        AIEnhancementPreviewSheet sheet(EnhancementResult(original, enhanced, enhancement, QString(), confidence, {}),
+                                        {}, {});
+        QCOMPARE(sheet.changeChip()->text(), chip);
+        QCOMPARE(sheet.wordChip() ? sheet.wordChip()->text() : QString(), words);
+    }
+
+    void previewModeAndCopy()
+    {
+        int accepted = 0;
+        int cancelled = 0;
+        AIEnhancementPreviewSheet sheet(
+            EnhancementResult(QStringLiteral("a"), QStringLiteral("b"), std::make_shared<OpenAIFixGrammarEnhancement>(),
+                              QString(), 0.9, {}),
+            [&] { ++accepted; }, [&] { ++cancelled; });
+        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Enhanced"));
+        sheet.modeButton()->click();
+        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Compare"));
+        QVERIFY(sheet.isShowingComparison());
+        sheet.modeButton()->click();
+        QVERIFY(!sheet.isShowingComparison());
+        sheet.copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
+        QVERIFY(sheet.isCopyConfirmed());
+        QCOMPARE(sheet.copyButton()->text(), QStringLiteral("Copied"));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet.isCopyConfirmed(), 4000);
+        sheet.acceptButton()->click();
+        QCOMPARE(accepted, 1);
+        QCOMPARE(cancelled, 0);
+    }
+};
+
+QTEST_MAIN(TstAIEnhanceMenu)
+#include "tst_ai_enhance_menu.moc"

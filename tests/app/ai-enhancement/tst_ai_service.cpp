@@ -1,0 +1,368 @@
+#include "ai_fixture.h"
+#include "log_capture.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+using namespace tessaro;
+using Op = SecretStoreError::Operation;
+
+namespace {
+
+const QString kRecordKey = QStringLiteral("ai_enhancement_default");
+const QString kAccount = QStringLiteral("ai_enhancement_default.openaiAPIKey");
+
+QJsonObject storedRecord(const SettingsStore &store)
+{
+    return QJsonDocument::fromJson(store.value(kRecordKey).toByteArray()).object();
+}
+
+// Fails every read, as a keyring that cannot be unlocked does.
+class UnreadableStore final : public SecretStore {
+public:
+    explicit UnreadableStore(MemorySecretStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        throw SecretStoreError(Op::Read, account, QStringLiteral("keyring locked"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override { return m_inner.write(account, secret); }
+    QCoro::Task<void> remove(QString account) override { return m_inner.remove(account); }
+
+private:
+    MemorySecretStore &m_inner;
+};
+
+EnhancementRequest generalRequest(const QString &prompt)
+{
+    EnhancementRequest request;
+    request.prompt = prompt;
+    request.enhancementType = QStringLiteral("general");
+    return request;
+}
+
+} // namespace
+
+class TstAIService : public QObject {
+    Q_OBJECT
+private slots:
+    void promptsOfTheService()
+    {
+        EnhancementRequest request = generalRequest(QStringLiteral("P"));
+        QCOMPARE(OpenAIEnhancementService::systemPrompt(request),
+                 QStringLiteral("You are a professional App Store content optimizer. Enhance the following content for "
+                                "better clarity and impact."));
+        QCOMPARE(OpenAIEnhancementService::userPrompt(request), QStringLiteral("P"));
+        request.enhancementType = QStringLiteral("Translation");
+        QVERIFY(OpenAIEnhancementService::systemPrompt(request).endsWith(u"better clarity and impact."));
+        request.enhancementType = QStringLiteral("seo");
+        request.targetLanguage = QString();
+        QVERIFY(OpenAIEnhancementService::systemPrompt(request).endsWith(u"keyword ranking. Target language: ."));
+        request.context = QString();
+        QCOMPARE(OpenAIEnhancementService::userPrompt(request), QStringLiteral("Context: \n\nContent to enhance:\nP"));
+    }
+
+    void answersAreTrimmedAndNameTheAnsweringModel()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("\n  Better text \n"));
+        LogCapture log;
+        const EnhancementResponse response = testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+        QCOMPARE(response.enhancedText, QStringLiteral("Better text"));
+        QCOMPARE(response.model, QStringLiteral("gpt-4o-mini-2024-07-18"));
+        QVERIFY(response.processingTime >= 0);
+        QCOMPARE(ai.server.requests().last().body.value(QStringLiteral("model")).toString(),
+                 QStringLiteral("gpt-4o-mini"));
+        QVERIFY(log.messages().join(u'\n').contains(
+            u"    Enhancement completed:\n    - Type: general\n    - Model: gpt-4o-mini-2024-07-18\n    - Time: "));
+        // The key never reaches the log.
+        QVERIFY(!log.messages().join(u'\n').contains(ai.key));
+    }
+
+    void failuresAreToldApart_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("wrong key")
+            << 401 << "invalid_api_key"
+            << "Incorrect API key provided."
+            << "OpenAI API error: The API key was rejected (HTTP 401): Incorrect API key provided.";
+        QTest::newRow("rate limit") << 429 << "rate_limit_exceeded"
+                                    << "Too many requests"
+                                    << "Rate limit exceeded. Please try again later.";
+        QTest::newRow("token limit") << 400 << "context_length_exceeded"
+                                     << "This model's maximum context length is 128000 tokens."
+                                     << "Token limit exceeded. Please shorten your input.";
+        QTest::newRow("other") << 500 << ""
+                               << "Internal error"
+                               << "OpenAI API error: Failed to get response from OpenAI (HTTP 500: Internal error)";
+    }
+    void failuresAreToldApart()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        AIFixture ai;
+        ai.server.failNext(QStringLiteral("/v1/chat/completions"), status, message, code);
+        try {
+            testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+            QFAIL("no error");
+        } catch (const AIEnhancementError &error) {
+            QCOMPARE(error.description(), shown);
+        }
+    }
+
+    void emptyOrBlankAnswersAreNoResponse_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("blanks only") << QByteArray(
+            "{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":\"   \\n \"}}]}");
+        QTest::newRow("empty") << QByteArray("{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":\"\"}}]}");
+        QTest::newRow("no choices") << QByteArray("{\"model\":\"m\",\"choices\":[]}");
+        QTest::newRow("content not text")
+            << QByteArray("{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":7}}]}");
+    }
+    void emptyOrBlankAnswersAreNoResponse()
+    {
+        QFETCH(QByteArray, body);
+        AIFixture ai;
+        ai.server.replyRawNext(body);
+        try {
+            testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+            QFAIL("no error");
+        } catch (const AIEnhancementError &error) {
+            QCOMPARE(error.description(), QStringLiteral("No response from OpenAI API"));
+        }
+    }
+
+    void stopCancelsASlowRequest()
+    {
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::seconds(5));
+        const auto token = chat::Cancellation::create();
+        QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(EnhancementCancelled,
+                                 testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x")), token)));
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void plainHttpToARemoteHostNeverCarriesTheKey()
+    {
+        AIFixture ai;
+        // Written past the screen's validation, as an older version might have.
+        ai.defaults->setValue(kRecordKey, QByteArray("{\"openaiBaseURL\":\"http://api.example.com\"}"));
+        try {
+            testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+            QFAIL("no error");
+        } catch (const AIEnhancementError &error) {
+            QCOMPARE(error.kind(), AIEnhancementError::Kind::configurationError);
+            QVERIFY(error.description().contains(u"https"));
+        }
+        QVERIFY_THROWS_EXCEPTION(AIEnhancementError, testing::waitFor(ai.service->testConnection()));
+        QCOMPARE(ai.server.requests().size(), 0);
+    }
+
+    void settingsSavedAfterTheServiceWasMadeAreUsedNext()
+    {
+        AIFixture ai;
+        const QString newKey = QStringLiteral("sk-") + QUuid::createUuid().toString(QUuid::Id128);
+        ai.server.setApiKey(newKey);
+        QCOMPARE(testing::waitFor(ai.service->testConnectionStatus()), 401);
+        QVERIFY(!testing::waitFor(ai.service->testConnection()));
+        ai.configure(ai.server.baseUrl().toString(), newKey);
+        QVERIFY(testing::waitFor(ai.service->testConnection()));
+        const auto last = ai.server.requests().last();
+        QCOMPARE(last.path, QStringLiteral("/v1/models"));
+        QCOMPARE(last.authorization, "Bearer " + newKey.toUtf8());
+    }
+
+    void loadingRecords_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("keychain");
+        QTest::addColumn<QString>("expectedBase");
+        QTest::addColumn<QString>("expectedKey");
+        QTest::addColumn<QString>("expectedRecord");
+        QTest::newRow("empty base gives the default") << QByteArray("{\"openaiBaseURL\":\"\"}") << ""
+                                                      << "https://api.openai.com"
+                                                      << ""
+                                                      << "{\"openaiBaseURL\":\"\"}";
+        QTest::newRow("old key moves to the keychain")
+            << QByteArray("{\"openaiBaseURL\":\"https://a.example\",\"openaiAPIKey\":\"sk-old\"}") << ""
+            << "https://a.example"
+            << "sk-old"
+            << "{\"openaiBaseURL\":\"https://a.example\"}";
+        QTest::newRow("keychain wins over the old key")
+            << QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-old\"}") << "sk-new"
+            << "https://api.openai.com"
+            << "sk-new"
+            << "{\"openaiBaseURL\":\"\"}";
+        QTest::newRow("not an object of texts") << QByteArray("{\"openaiBaseURL\":5}") << "sk-kept"
+                                                << "https://api.openai.com"
+                                                << ""
+                                                << "{\"openaiBaseURL\":5}";
+    }
+    void loadingRecords()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, keychain);
+        QFETCH(QString, expectedBase);
+        QFETCH(QString, expectedKey);
+        QFETCH(QString, expectedRecord);
+        QTemporaryDir dir;
+        auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+        defaults->setValue(kRecordKey, record);
+        MemorySecretStore secrets;
+        if (!keychain.isEmpty())
+            testing::waitFor(secrets.write(kAccount, keychain.toUtf8()));
+        const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
+
+        AIEnhancementEntity entity(repository);
+        testing::waitFor(repository->load(entity));
+        QCOMPARE(entity.openaiBaseURL(), expectedBase);
+        QCOMPARE(entity.openaiAPIKey(), expectedKey);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(QJsonDocument(storedRecord(*defaults)).toJson(QJsonDocument::Compact),
+                 QJsonDocument::fromJson(expectedRecord.toUtf8()).toJson(QJsonDocument::Compact));
+        if (!expectedKey.isEmpty()) {
+            QCOMPARE(secrets.items().value(kAccount), expectedKey.toUtf8());
+            // A second load reads the same key back from the keychain.
+            AIEnhancementEntity again(repository);
+            testing::waitFor(repository->load(again));
+            QCOMPARE(again.openaiAPIKey(), expectedKey);
+        }
+    }
+
+    void anOldKeyStaysInTheRecordUntilTheKeychainTakesIt()
+    {
+        QTemporaryDir dir;
+        auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+        const QByteArray record("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}");
+        defaults->setValue(kRecordKey, record);
+        MemorySecretStore secrets;
+        secrets.failNext(Op::Write, QStringLiteral("keyring full"));
+        const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
+        AIEnhancementEntity entity(repository);
+        testing::waitFor(repository->load(entity));
+        QCOMPARE(entity.openaiAPIKey(), QStringLiteral("sk-only-copy"));
+        QCOMPARE(defaults->value(kRecordKey).toByteArray(), record);
+    }
+
+    void anUnreadableKeychainNeverTurnsIntoNoKey()
+    {
+        QTemporaryDir dir;
+        auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+        defaults->setValue(kRecordKey, QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-old\"}"));
+        MemorySecretStore inner;
+        testing::waitFor(inner.write(kAccount, "sk-stored"));
+        UnreadableStore secrets(inner);
+        const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
+
+        AIEnhancementEntity entity(repository);
+        testing::waitFor(repository->load(entity));
+        QVERIFY(entity.isAPIKeyUnavailable());
+        QVERIFY(storedRecord(*defaults).contains(QStringLiteral("openaiAPIKey")));
+
+        // Saving another base URL leaves the stored key alone.
+        const int writes = inner.writeCount();
+        entity.setOpenaiBaseURL(QStringLiteral("https://b.example"));
+        testing::waitFor(entity.saveChanges());
+        QCOMPARE(inner.writeCount(), writes);
+        QCOMPARE(inner.items().value(kAccount), QByteArray("sk-stored"));
+        // A key the user typed does replace it.
+        entity.setOpenaiAPIKey(QStringLiteral("sk-typed"));
+        testing::waitFor(entity.saveChanges());
+        QCOMPARE(inner.items().value(kAccount), QByteArray("sk-typed"));
+    }
+
+    void savingWritesTheKeyToTheKeychainOnly()
+    {
+        AIFixture ai;
+        QCOMPARE(ai.secrets.items().value(kAccount), ai.key.toUtf8());
+        QVERIFY(!ai.defaults->value(kRecordKey).toByteArray().contains(ai.key.toUtf8()));
+        const int writes = ai.secrets.writeCount();
+
+        AIEnhancementEntity entity(ai.repository);
+        testing::waitFor(ai.repository->load(entity));
+        entity.setOpenaiAPIKey(QStringLiteral("sk-a"));
+        entity.setOpenaiAPIKey(QStringLiteral("sk-ab"));
+        entity.setOpenaiAPIKey(QStringLiteral("sk-abc"));
+        QCOMPARE(ai.secrets.writeCount(), writes); // typing writes nothing
+
+        ai.secrets.failNext(Op::Write, QStringLiteral("denied"));
+        try {
+            testing::waitFor(entity.saveChanges());
+            QFAIL("no error");
+        } catch (const AIEnhancementError &error) {
+            QCOMPARE(error.description(), QStringLiteral("Configuration error: denied"));
+        }
+        QVERIFY(entity.hasUnsavedChanges());
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(ai.secrets.items().value(kAccount), QByteArray("sk-abc"));
+    }
+
+    void unsafeValuesAreRefusedOnSave_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain http") << "http://api.example.com"
+                                    << "sk-1";
+        QTest::newRow("line break in key") << ""
+                                           << "sk-1\nX: y";
+        QTest::newRow("line break in base") << "https://a.example\r\n"
+                                            << "sk-1";
+    }
+    void unsafeValuesAreRefusedOnSave()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, key);
+        AIFixture ai;
+        AIEnhancementEntity entity(ai.repository);
+        testing::waitFor(ai.repository->load(entity));
+        entity.setOpenaiBaseURL(base);
+        entity.setOpenaiAPIKey(key);
+        QVERIFY(!entity.validationResult().isValid());
+        QVERIFY_THROWS_EXCEPTION(AIEnhancementError, testing::waitFor(entity.saveChanges()));
+        QCOMPARE(ai.secrets.items().value(kAccount), ai.key.toUtf8());
+    }
+
+    void entityTracksBothFields()
+    {
+        AIFixture ai;
+        AIEnhancementEntity entity(ai.repository);
+        AIEnhancementEntity other(ai.repository);
+        QVERIFY(entity.entityId().startsWith(u"ai-enhancement-"));
+        QVERIFY(entity.entityId() != other.entityId());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("no changes"));
+        testing::waitFor(ai.repository->load(entity));
+        const QString saved = entity.openaiBaseURL();
+        entity.setOpenaiAPIKey(QStringLiteral("sk-other"));
+        QCOMPARE(entity.changeDescription(), QStringLiteral("OpenAI API Key"));
+        entity.setOpenaiBaseURL(QStringLiteral("https://c.example"));
+        QCOMPARE(entity.changeDescription(), QStringLiteral("OpenAI Base URL, OpenAI API Key"));
+        entity.setOpenaiBaseURL(saved);
+        QCOMPARE(entity.changeDescription(), QStringLiteral("OpenAI API Key"));
+        entity.discardChanges();
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.openaiAPIKey(), ai.key);
+        entity.setOpenaiBaseURL(QString());
+        entity.setOpenaiAPIKey(QString());
+        QVERIFY(entity.validationResult().isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAIService)
+#include "tst_ai_service.moc"

@@ -1,0 +1,131 @@
+#include "ai_enhancement_section.h"
+#include "ai_fixture.h"
+#include "enhancement_features_grid.h"
+#include "pending_changes_indicator.h"
+#include "tracked_editable_field_row.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+QStringList badges(const AIEnhancementView &view)
+{
+    QStringList result;
+    for (const EnhancementFeatureRow *row : view.features()->rows())
+        result.append(row->badge()->label());
+    return result;
+}
+
+} // namespace
+
+class TstAISettingsScreen : public QObject {
+    Q_OBJECT
+
+    static void typeKey(AIEnhancementView &view, const QString &text)
+    {
+        auto *edit = view.apiKeyRow()->inputWidget()->findChild<QLineEdit *>();
+        if (!edit)
+            edit = qobject_cast<QLineEdit *>(view.apiKeyRow()->inputWidget());
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+private slots:
+    void aBlankKeyIsNotAConfiguration()
+    {
+        AIFixture ai;
+        ai.configure(QString(), QString());
+        AIEnhancementSection section(ai.repository);
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(section.entity()->isLoaded());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Enter API Key"));
+        QVERIFY(!view.testButton()->isEnabled());
+        QCOMPARE(badges(view), (QStringList{"Setup Required", "Setup Required", "Setup Required", "Coming Soon"}));
+
+        typeKey(view, QStringLiteral("   "));
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Enter API Key"));
+        typeKey(view, ai.key);
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+        QVERIFY(view.testButton()->isEnabled());
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+    }
+
+    void testingSavesThenReportsSuccess()
+    {
+        AIFixture ai;
+        ai.configure(QString(), QString());
+        AIEnhancementSection section(ai.repository);
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(section.entity()->isLoaded());
+        // Loopback address typed into the base URL row, the key into the key row.
+        auto *base = qobject_cast<QLineEdit *>(view.baseURLRow()->inputWidget());
+        QVERIFY(base);
+        base->selectAll();
+        QTest::keyClicks(base, ai.server.baseUrl().toString());
+        typeKey(view, ai.key);
+        QVERIFY(section.entity()->hasUnsavedChanges());
+
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Testing..."));
+        QVERIFY(!view.testButton()->isEnabled());
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connected"));
+        QVERIFY(!view.resultMessage()->isVisible());
+        QVERIFY(!section.entity()->hasUnsavedChanges());
+        QCOMPARE(ai.server.requests().last().path, QStringLiteral("/v1/models"));
+        QCOMPARE(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")), ai.key.toUtf8());
+
+        // An edit makes the result stale.
+        typeKey(view, ai.key + QStringLiteral("x"));
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+    }
+
+    void aRefusedKeyIsReportedAsSuch()
+    {
+        AIFixture ai;
+        ai.configure(ai.server.baseUrl().toString(), QStringLiteral("sk-wrong"));
+        AIEnhancementSection section(ai.repository);
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(view.testButton()->isEnabled());
+        view.testConnection();
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
+        QCOMPARE(view.connectionTestResult()->message,
+                 QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
+        QVERIFY(view.resultMessage()->text().contains(u"401"));
+    }
+
+    void anUnreachableServiceIsATransportFailure()
+    {
+        AIFixture ai;
+        const QString base = ai.server.baseUrl().toString();
+        ai.server.stop();
+        AIEnhancementSection section(ai.repository);
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(view.testButton()->isEnabled());
+        QCOMPARE(section.entity()->openaiBaseURL(), base);
+        view.testConnection();
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
+        QVERIFY(view.connectionTestResult()->message.startsWith(u"Connection test failed: Network error: "));
+    }
+
+    void closingThePageDuringATestIsHarmless()
+    {
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::milliseconds(500));
+        auto *section = new AIEnhancementSection(ai.repository);
+        QTRY_VERIFY(section->view()->testButton()->isEnabled());
+        section->view()->testConnection();
+        delete section;
+        QTest::qWait(800);
+    }
+};
+
+QTEST_MAIN(TstAISettingsScreen)
+#include "tst_ai_settings_screen.moc"

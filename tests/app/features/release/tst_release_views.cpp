@@ -1,0 +1,448 @@
+#include "app_review_detail_view.h"
+#include "app_test_flight_detail_view.h"
+#include "application_state.h"
+#include "asc_fixture.h"
+#include "build_presentation.h"
+#include "build_views.h"
+#include "model_fixtures.h"
+#include "pending_changes_indicator.h"
+#include "release_type_option_row.h"
+#include "tinted_button.h"
+#include "tracked_date_picker.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+#include "version_release.h"
+#include "version_release_view.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <ctime>
+
+using namespace tessaro;
+using fixtures::AscFixture;
+using tessaro::kit::PendingChangesIndicator;
+
+Q_DECLARE_METATYPE(tessaro::AppBuild)
+Q_DECLARE_METATYPE(tessaro::ColorRole)
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 37, 52));
+
+AppBuild appBuild(std::optional<QDateTime> expiration = std::nullopt, std::optional<bool> expired = std::nullopt)
+{
+    AppBuild build;
+    build.id = QStringLiteral("b");
+    build.attributes.expirationDate = expiration;
+    build.attributes.expired = expired;
+    return build;
+}
+
+AppStore::Build modelBuild(const QString &id, const QString &number, bool primary)
+{
+    AppStore::Build build;
+    build.id = id;
+    build.version = number;
+    build.isPrimary = primary;
+    build.processingState = QStringLiteral("VALID");
+    build.uploadedDate = kNow.addDays(-2);
+    build.expirationDate = kNow.addDays(60);
+    build.buildAudienceType = QStringLiteral("APP_STORE_ELIGIBLE");
+    return build;
+}
+
+} // namespace
+
+class TstReleaseViews : public QObject {
+    Q_OBJECT
+
+    AscFixture m_asc;
+
+    // An editable version "v-1" of app "app-1" with builds 7 (attached) and 8, as
+    // the service holds it.
+    AppStore::AppPtr seedEditableApp(QList<AppStore::Build> builds)
+    {
+        m_asc.server->put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        m_asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}},
+                          AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        for (const AppStore::Build &build : builds)
+            m_asc.server->put(u"builds"_qs, build.id, QJsonObject{{"version", build.version}});
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, u"2026 Alpine"_qs, u"PREPARE_FOR_SUBMISSION"_qs, ReleaseType::Manual,
+            std::nullopt, QList<AppStore::AppStoreVersionLocalization>{}, builds, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        app->setSelectedVersion(version);
+        return app;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+    void init() { QVERIFY(m_asc.start()); }
+    void cleanup() { m_asc.stop(); }
+
+    void processingStateBadge_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<ColorRole>("color");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("processing") << "PROCESSING"
+                                    << "gear" << ColorRole::Orange << "Processing";
+        QTest::newRow("processing, lower case") << "processing"
+                                                << "gear" << ColorRole::Orange << "Processing";
+        QTest::newRow("invalid") << "INVALID"
+                                 << "xmark.circle" << ColorRole::Red << "Invalid";
+        QTest::newRow("valid") << "VALID"
+                               << "checkmark.circle" << ColorRole::Green << "Valid";
+        QTest::newRow("unknown") << "FAILED"
+                                 << "questionmark.circle" << ColorRole::SecondaryText << "Failed";
+        QTest::newRow("two words") << "NEEDS REVIEW"
+                                   << "questionmark.circle" << ColorRole::SecondaryText << "Needs Review";
+    }
+    void processingStateBadge()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, symbol);
+        QFETCH(ColorRole, color);
+        QFETCH(QString, text);
+        const SymbolPresentation p = processingStatePresentation(state);
+        QCOMPARE(p.symbol, symbol);
+        QCOMPARE(p.color, color);
+        QCOMPARE(p.text, text);
+        BuildProcessingStateBadge badge(state);
+        QCOMPARE(badge.text(), text);
+    }
+
+    void audience_data()
+    {
+        QTest::addColumn<QString>("audience");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<ColorRole>("color");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("app store") << "APP_STORE_ELIGIBLE"
+                                   << "app.badge.checkmark" << ColorRole::Green << "App Store";
+        QTest::newRow("app store, lower case: text by table, symbol not")
+            << "app_store_eligible"
+            << "person.2" << ColorRole::Blue << "App Store";
+        QTest::newRow("internal") << "INTERNAL_ONLY"
+                                  << "person.2" << ColorRole::Blue << "Internal";
+        QTest::newRow("external beta") << "EXTERNAL_BETA"
+                                       << "person.2" << ColorRole::Blue << "External Beta";
+        QTest::newRow("unlisted words") << "SOME_NEW_KIND"
+                                        << "person.2" << ColorRole::Blue << "Some New Kind";
+    }
+    void audience()
+    {
+        QFETCH(QString, audience);
+        QFETCH(QString, symbol);
+        QFETCH(ColorRole, color);
+        QFETCH(QString, text);
+        const SymbolPresentation p = audiencePresentation(audience);
+        QCOMPARE(p.symbol, symbol);
+        QCOMPARE(p.color, color);
+        QCOMPARE(p.text, text);
+    }
+
+    void expiry_data()
+    {
+        QTest::addColumn<AppBuild>("build");
+        QTest::addColumn<bool>("expiring");
+        QTest::newRow("expired, date a year ahead") << appBuild(kNow.addYears(1), true) << true;
+        QTest::newRow("exactly 7 days ahead") << appBuild(kNow.addDays(7)) << true;
+        QTest::newRow("8 days ahead") << appBuild(kNow.addDays(8)) << false;
+        QTest::newRow("yesterday, not marked expired") << appBuild(kNow.addDays(-1), false) << true;
+        QTest::newRow("no date, expired flag absent") << appBuild() << false;
+        QTest::newRow("no date, expired") << appBuild(std::nullopt, true) << true;
+    }
+    void expiry()
+    {
+        QFETCH(AppBuild, build);
+        QFETCH(bool, expiring);
+        QCOMPARE(isExpiredOrExpiring(build, kNow), expiring);
+    }
+
+    void cardsShowOnlyTheDetailsABuildHas()
+    {
+        AppBuild bare;
+        bare.id = u"bare"_qs;
+        bare.attributes.minOsVersion = QString();
+        bare.attributes.buildAudienceType = QString();
+        SelectableBuildColumn headerOnly(bare, false, kNow);
+        QVERIFY(!headerOnly.showsDetails());
+        QVERIFY(!headerOnly.showsPrimaryIndicator());
+        QCOMPARE(headerOnly.findChild<QLabel *>(u"buildNumber"_qs)->text(), u"Unknown"_qs);
+
+        AppBuild uploaded = bare;
+        uploaded.attributes.minOsVersion.reset();
+        uploaded.attributes.buildAudienceType.reset();
+        uploaded.attributes.uploadedDate = kNow.addDays(-3);
+        SelectableBuildColumn card(uploaded, true, kNow);
+        const QList<BuildInfoRow *> rows = card.findChildren<BuildInfoRow *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]->iconName(), u"calendar.badge.plus"_qs);
+        QCOMPARE(rows[0]->value(), u"3 days ago"_qs);
+        QVERIFY(card.showsPrimaryIndicator());
+
+        AppBuild expiring = uploaded;
+        expiring.attributes.expirationDate = kNow.addDays(7);
+        expiring.attributes.minOsVersion = QString();
+        SelectableBuildColumn soon(expiring, false, kNow);
+        const QList<BuildInfoRow *> soonRows = soon.findChildren<BuildInfoRow *>();
+        QCOMPARE(soonRows.size(), 3);
+        QCOMPARE(soonRows[1]->iconName(), u"calendar.badge.exclamationmark"_qs);
+        QCOMPARE(soonRows[1]->iconColor(), theme::color(ColorRole::Red));
+        QCOMPARE(soonRows[2]->value(), QString());
+
+        QSignalSpy tapped(&soon, &SelectableBuildColumn::tapped);
+        soon.resize(240, 160);
+        QTest::mouseClick(&soon, Qt::LeftButton, {}, QPoint(100, 20));
+        QCOMPARE(tapped.size(), 1);
+        QVERIFY(!soon.isSelected());
+    }
+
+    // The road the user takes: pick a build, type the version and copyright,
+    // schedule the release, save; then what went out.
+    void editingAndSavingSendsOnePatch()
+    {
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.currentBuildTitle(), u"Current Build: 7"_qs);
+        QCOMPARE(view.buildMessage(), QString());
+        QCOMPARE(view.buildCards().size(), 2);
+        QTRY_COMPARE(view.buildColumns(), 3);
+        QVERIFY(view.buildCards()[0]->isSelected());
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+
+        // The chosen card stays chosen when clicked: a build is replaced, never removed.
+        QTest::mouseClick(view.buildCards()[0], Qt::LeftButton, {}, QPoint(40, 20));
+        QVERIFY(view.buildCards()[0]->isSelected());
+        QVERIFY(!entity.hasUnsavedChanges());
+
+        QTest::mouseClick(view.buildCards()[1], Qt::LeftButton, {}, QPoint(40, 20));
+        QTRY_VERIFY(view.buildCards().size() == 2 && view.buildCards()[1]->isSelected());
+        QVERIFY(!view.buildCards()[0]->isSelected());
+        QCOMPARE(view.currentBuildTitle(), u"Current Build: 8"_qs);
+        QTRY_VERIFY(bar->isVisible());
+
+        auto *version = qobject_cast<QLineEdit *>(view.versionNumberRow()->inputWidget());
+        QVERIFY(version);
+        version->selectAll();
+        QTest::keyClicks(version, u"1.2"_qs);
+        auto *copyright = qobject_cast<QLineEdit *>(view.copyrightRow()->inputWidget());
+        copyright->selectAll();
+        QTest::keyClick(copyright, Qt::Key_Delete);
+        QCOMPARE(entity.copyright.wrappedValue(), QString());
+
+        QCOMPARE(view.releaseTypeRows().size(), 3);
+        QVERIFY(view.datePicker()->isHidden());
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QTRY_VERIFY(view.datePicker()->isVisible());
+        QVERIFY(view.releaseTypeRows()[2]->isSelected());
+        view.datePicker()->dateEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(9, 45)));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), QDateTime(QDate(2026, 4, 1), QTime(9, 45)));
+        QCOMPARE(bar->detail(), entity.changeDescription());
+
+        QVERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!entity.hasUnsavedChanges());
+        const auto requests = m_asc.server->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].path, u"/v1/appStoreVersions/v-1"_qs);
+        QCOMPARE(requests[0].body.toObject(), QJsonDocument::fromJson(R"({"data":{"type":"appStoreVersions","id":"v-1",
+                     "attributes":{"versionString":"1.2","copyright":null,"releaseType":"SCHEDULED",
+                                   "earliestReleaseDate":"2026-04-01T09:00:00Z"},
+                     "relationships":{"build":{"data":{"type":"builds","id":"b8"}}}}})")
+                                                  .object());
+        QTRY_VERIFY(!bar->isVisible());
+        QCOMPARE(app->selectedVersion()->version(), u"1.2"_qs);
+        QCOMPARE(app->selectedVersion()->copyright(), std::nullopt);
+
+        // Another release type hides the date again; the entity keeps it.
+        QTest::mouseClick(view.releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(view.datePicker()->isHidden());
+        QVERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+    }
+
+    void readOnlyDisablesEveryControl()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.versionNumberRow()->inputWidget()->isEnabled());
+        QVERIFY(!view.buildCards()[0]->isEnabled());
+        QVERIFY(!view.releaseTypeRows()[0]->isEnabled());
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QVERIFY(!view.container()->pendingChanges() || !view.container()->pendingChanges()->isVisible());
+    }
+
+    void noBuildsShowsTheEmptyState()
+    {
+        AppStore::AppPtr app = seedEditableApp({});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.emptyBuildsView()->isVisible());
+        QVERIFY(view.buildCards().isEmpty());
+        QCOMPARE(view.currentBuildTitle(), u"Current Build: None"_qs);
+        QCOMPARE(view.buildMessage(),
+                 u"Builds is required • Apps must have a build attached to be submitted to App Store"_qs);
+        // Release type "none" chooses no row and says it is required.
+        entity.releaseType.setWrappedValue(ReleaseType::None);
+        QVERIFY(std::none_of(view.releaseTypeRows().cbegin(), view.releaseTypeRows().cend(),
+                             [](ReleaseTypeOptionRow *row) { return row->isSelected(); }));
+        QCOMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
+    }
+
+    // A scheduled date that has passed warns where it is shown and blocks nothing:
+    // the copyright still saves, and the date is not sent again.
+    void aPastScheduledDateWarnsAndStillSaves()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(kNow.addDays(-2));
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.dateWarning(), u"Release date is in the past • Choose a future date or use manual release"_qs);
+        QCOMPARE(view.datePicker()->dateEdit()->dateTime(), kNow.addDays(-2));
+        entity.copyright.setWrappedValue(u"2027 Alpine"_qs);
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
+                 (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
+    }
+
+    void appReviewShowsTheSelectedAppsSubmissionsAndVersions()
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-2"_qs,
+              QJsonObject{{"versionString", "2.0"},
+                          {"platform", "IOS"},
+                          {"appVersionState", "WAITING_FOR_REVIEW"},
+                          {"createdDate", "2026-03-01T10:00:00Z"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        s.put(u"appStoreVersions"_qs, u"v-1"_qs,
+              QJsonObject{{"versionString", "1.0"}, {"platform", "IOS"}, {"appVersionState", "READY_FOR_SALE"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        forReview.insert("appStoreVersionForReview", fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-2"_qs));
+        s.put(u"reviewSubmissions"_qs, u"rs-old"_qs,
+              QJsonObject{{"platform", "IOS"}, {"state", "COMPLETE"}, {"submittedDate", "2026-01-01T10:00:00Z"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        s.put(u"reviewSubmissions"_qs, u"rs-new"_qs,
+              QJsonObject{
+                  {"platform", "IOS"}, {"state", "WAITING_FOR_REVIEW"}, {"submittedDate", "2026-03-02T09:00:00Z"}},
+              forReview);
+
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-2"_qs, u"2.0"_qs, u"IOS"_qs, std::nullopt, u"WAITING_FOR_REVIEW"_qs, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(app);
+
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(view.history().submissions.value(0).id, u"rs-new"_qs);
+        auto *status = view.findChild<QWidget *>(u"reviewStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), u"Waiting for Review"_qs);
+        QCOMPARE(view.findChildren<ReviewTimelineItem *>().size(), 4);
+        const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
+        QCOMPARE(rows.size(), 2);
+        const auto current =
+            std::find_if(rows.cbegin(), rows.cend(), [](auto *row) { return row->showsCurrentBadge(); });
+        QVERIFY(current != rows.cend());
+        QCOMPARE((*current)->version().version, u"2.0"_qs);
+        QCOMPARE((*current)->statusKey(), u"waiting_for_review"_qs);
+
+        // A failed load says so where it happened and can be retried.
+        s.failNext(u"GET"_qs, u"/v1/apps/app-1/appStoreVersions"_qs, 503);
+        view.reload();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::failed);
+        auto *retry = view.findChild<QPushButton *>(u"retry"_qs);
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+    }
+
+    void testFlightShowsTheNewestBuildAndTheGroups()
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"preReleaseVersions"_qs, u"pre"_qs, QJsonObject{{"version", "2.0"}, {"platform", "IOS"}});
+        const auto build = [&](const QString &id, const QString &number, const QString &uploaded) {
+            QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            relationships.insert("preReleaseVersion", fakes::FakeAscServer::toOne(u"preReleaseVersions"_qs, u"pre"_qs));
+            relationships.insert("betaAppReviewSubmission",
+                                 fakes::FakeAscServer::toOne(u"betaAppReviewSubmissions"_qs, u"bar-"_qs + id));
+            s.put(u"builds"_qs, id,
+                  QJsonObject{{"version", number}, {"uploadedDate", uploaded}, {"minOsVersion", "17.0"}},
+                  relationships);
+            s.put(u"betaAppReviewSubmissions"_qs, u"bar-"_qs + id, QJsonObject{{"betaReviewState", "APPROVED"}});
+        };
+        build(u"b44"_qs, u"44"_qs, u"2026-03-01T10:00:00Z"_qs);
+        build(u"b45"_qs, u"45"_qs, u"2026-03-05T10:00:00Z"_qs);
+        s.put(u"betaGroups"_qs, u"g1"_qs, QJsonObject{{"name", "QA Team"}, {"isInternalGroup", true}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        s.put(u"betaGroups"_qs, u"g2"_qs,
+              QJsonObject{{"name", "External Beta"}, {"isInternalGroup", false}, {"publicLinkEnabled", true}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app());
+        AppTestFlightDetailView view(environment);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(view.overview().builds.size(), 2);
+        auto *status = view.findChild<QWidget *>(u"buildStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), u"Build 2.0 (45)"_qs);
+        QCOMPARE(view.findChildren<ModernTestingGroupRow *>().size(), 2);
+        auto *review = view.findChild<QWidget *>(u"betaReviewStatus"_qs);
+        QCOMPARE(review->findChild<QLabel *>(u"title"_qs)->text(), u"Approved for Beta Testing"_qs);
+
+        // Without a selected app nothing is asked for.
+        m_asc.server->clearRequests();
+        environment.applicationState->setSelectedApp(nullptr);
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::noApp);
+        QVERIFY(m_asc.server->requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstReleaseViews)
+#include "tst_release_views.moc"
