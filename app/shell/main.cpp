@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     tessaro::TessaroApp tessaroApp(userSettings);
     // The key settings work on the same stored keys as the rest of the
     // application; activating a key there reconnects through TessaroApp.
-    const tessaro::ScreenFactory screens({&userSettings, &checker, &secrets});
+    const tessaro::ScreenFactory screens({&userSettings, &checker, &secrets, &analytics});
     tessaro::RootWindow window(
         tessaroApp,
         [&](QWidget *parent, std::function<void()> onSetupCompleted) {

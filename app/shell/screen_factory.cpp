@@ -2,6 +2,7 @@
 
 #include "ai_enhancement_screens.h"
 #include "app_review_detail_view.h"
+#include "app_screenshots_standalone_view.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
 #include "app_test_flight_detail_view.h"
@@ -30,6 +31,7 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
 {
     switch (item) {
+    case SidebarItem::screenshots: return new AppScreenshotsStandaloneView(environment, m_dependencies.analytics);
     case SidebarItem::appStoreConnect:
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);
@@ -55,7 +57,6 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
         if (m_aiSettings)
             return makeAIEnhancementScreen(m_aiSettings);
         return new FeaturePlaceholderPage(item);
-    case SidebarItem::screenshots: return new FeaturePlaceholderPage(item);
     }
     return new FeaturePlaceholderPage(item);
 }

@@ -11,6 +11,7 @@ namespace tessaro {
 
 class APIKeyChecker;
 class LocalAIEnhancementRepository;
+class AnalyticsClient;
 class SecretStore;
 class UserSettings;
 
@@ -21,6 +22,7 @@ struct ScreenDependencies {
     UserSettings *userSettings = nullptr;
     APIKeyChecker *keyChecker = nullptr;
     SecretStore *secretStore = nullptr;
+    AnalyticsClient *analytics = nullptr;
 };
 
 // The one place that maps each sidebar section to its screen. The application,

@@ -110,4 +110,75 @@ AppStoreVersionPhasedRelease::Attributes AppStoreVersionPhasedRelease::readAttri
             i(json, "currentDayNumber")};
 }
 
+namespace {
+
+std::optional<qint64> i64(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble() || value.toDouble() != double(value.toInteger()))
+        throwDecoding(QStringLiteral("`%1` is not an integer").arg(QLatin1String(key)));
+    return value.toInteger();
+}
+
+QList<QJsonObject> objects(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    QList<QJsonObject> result;
+    if (value.isUndefined() || value.isNull())
+        return result;
+    if (!value.isArray())
+        throwDecoding(QStringLiteral("`%1` is not a list").arg(QLatin1String(key)));
+    for (const QJsonValue &item : value.toArray()) {
+        if (!item.isObject())
+            throwDecoding(QStringLiteral("`%1` holds an element that is not an object").arg(QLatin1String(key)));
+        result.append(item.toObject());
+    }
+    return result;
+}
+
+} // namespace
+
+AppScreenshotSet::Attributes AppScreenshotSet::readAttributes(const QJsonObject &json)
+{
+    return {s(json, "screenshotDisplayType")};
+}
+
+AppScreenshot::Attributes AppScreenshot::readAttributes(const QJsonObject &json)
+{
+    Attributes attributes;
+    attributes.fileSize = i64(json, "fileSize");
+    attributes.fileName = s(json, "fileName");
+    attributes.sourceFileChecksum = s(json, "sourceFileChecksum");
+    if (const auto image = optionalObject(json, QStringLiteral("imageAsset")))
+        attributes.imageAsset = ImageAsset{s(*image, "templateUrl"), i(*image, "width"), i(*image, "height")};
+    attributes.assetToken = s(json, "assetToken");
+    attributes.assetType = s(json, "assetType");
+    if (json.contains(QStringLiteral("uploadOperations")) && !json.value(QStringLiteral("uploadOperations")).isNull()) {
+        QList<UploadOperation> operations;
+        for (const QJsonObject &object : objects(json, "uploadOperations")) {
+            UploadOperation operation{
+                s(object, "method"), s(object, "url"), i64(object, "length"), i64(object, "offset"), {}};
+            for (const QJsonObject &header : objects(object, "requestHeaders"))
+                operation.requestHeaders.append({s(header, "name"), s(header, "value")});
+            operations.append(operation);
+        }
+        attributes.uploadOperations = operations;
+    }
+    if (const auto delivery = optionalObject(json, QStringLiteral("assetDeliveryState"))) {
+        AppMediaAssetState state{s(*delivery, "state"), {}, std::nullopt};
+        for (const QJsonObject &error : objects(*delivery, "errors"))
+            state.errors.append({s(error, "code"), s(error, "description")});
+        if (delivery->contains(QStringLiteral("warnings")) && !delivery->value(QStringLiteral("warnings")).isNull()) {
+            QList<AppMediaStateError> warnings;
+            for (const QJsonObject &warning : objects(*delivery, "warnings"))
+                warnings.append({s(warning, "code"), s(warning, "description")});
+            state.warnings = warnings;
+        }
+        attributes.assetDeliveryState = state;
+    }
+    return attributes;
+}
+
 } // namespace tessaro::asc

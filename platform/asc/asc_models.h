@@ -193,4 +193,50 @@ struct AppStoreVersionPhasedRelease
     static Attributes readAttributes(const QJsonObject &json);
 };
 
+// One part of an asset upload as App Store Connect prescribes it; every member may be missing.
+struct UploadOperationHeader {
+    std::optional<QString> name;
+    std::optional<QString> value;
+};
+struct UploadOperation {
+    std::optional<QString> method;
+    std::optional<QString> url;
+    std::optional<qint64> length;
+    std::optional<qint64> offset;
+    QList<UploadOperationHeader> requestHeaders;
+};
+
+struct AppMediaStateError {
+    std::optional<QString> code;
+    std::optional<QString> description;
+};
+struct AppMediaAssetState {
+    std::optional<QString> state;
+    QList<AppMediaStateError> errors;
+    std::optional<QList<AppMediaStateError>> warnings;
+};
+
+struct AppScreenshotSetAttributes {
+    std::optional<QString> screenshotDisplayType;
+};
+struct AppScreenshotSet : ResourceModel<AppScreenshotSet, AppScreenshotSetAttributes> {
+    static constexpr const char *kType = "appScreenshotSets";
+    static Attributes readAttributes(const QJsonObject &json);
+};
+
+struct AppScreenshotAttributes {
+    std::optional<qint64> fileSize;
+    std::optional<QString> fileName;
+    std::optional<QString> sourceFileChecksum;
+    std::optional<ImageAsset> imageAsset;
+    std::optional<QString> assetToken;
+    std::optional<QString> assetType;
+    std::optional<QList<UploadOperation>> uploadOperations;
+    std::optional<AppMediaAssetState> assetDeliveryState;
+};
+struct AppScreenshot : ResourceModel<AppScreenshot, AppScreenshotAttributes> {
+    static constexpr const char *kType = "appScreenshots";
+    static Attributes readAttributes(const QJsonObject &json);
+};
+
 } // namespace tessaro::asc

@@ -250,4 +250,74 @@ WireRequest UpdateAgeRatingDeclaration::toWire() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/ageRatingDeclarations", id), document);
 }
 
+WireRequest ListAppStoreVersionLocalizationsOfVersion::toWire() const
+{
+    return get(resourcePath(u"/v1/appStoreVersions", appStoreVersionId, u"appStoreVersionLocalizations"));
+}
+
+WireRequest ListAppScreenshotSetsOfLocalization::toWire() const
+{
+    const QString path = resourcePath(u"/v1/appStoreVersionLocalizations", localizationId, u"appScreenshotSets");
+    if (!withScreenshots)
+        return get(path, QueryBuilder().add(QStringLiteral("fields[appScreenshotSets]"),
+                                            QStringLiteral("screenshotDisplayType")));
+    return get(path, QueryBuilder()
+                         .add(QStringLiteral("fields[appScreenshotSets]"),
+                              QStringList{"screenshotDisplayType", "appScreenshots"})
+                         .add(QStringLiteral("fields[appScreenshots]"),
+                              QStringList{"fileName", "assetDeliveryState", "appScreenshotSet", "imageAsset",
+                                          "assetToken", "assetType"})
+                         .add(QStringLiteral("include"), QStringLiteral("appScreenshots")));
+}
+
+WireRequest CreateAppScreenshotSet::toWire() const
+{
+    WriteDocument document(QStringLiteral("appScreenshotSets"));
+    document.set(QStringLiteral("screenshotDisplayType"), screenshotDisplayType)
+        .relate(QStringLiteral("appStoreVersionLocalization"), QStringLiteral("appStoreVersionLocalizations"),
+                appStoreVersionLocalizationId);
+    return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appScreenshotSets"), document);
+}
+
+WireRequest ReplaceAppScreenshotsOfSet::toWire() const
+{
+    QJsonArray data;
+    for (const QString &id : appScreenshotIds)
+        data.append(
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")}, {QStringLiteral("id"), id}});
+    return {QByteArrayLiteral("PATCH"),
+            resourcePath(u"/v1/appScreenshotSets", appScreenshotSetId, u"relationships/appScreenshots"),
+            {},
+            QJsonObject{{QStringLiteral("data"), data}}};
+}
+
+WireRequest CreateAppScreenshot::toWire() const
+{
+    WriteDocument document(QStringLiteral("appScreenshots"));
+    document.set(QStringLiteral("fileSize"), fileSize)
+        .set(QStringLiteral("fileName"), fileName)
+        .relate(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"), appScreenshotSetId);
+    return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/appScreenshots"), document);
+}
+
+WireRequest CommitAppScreenshot::toWire() const
+{
+    WriteDocument document(QStringLiteral("appScreenshots"), id);
+    document.set(QStringLiteral("sourceFileChecksum"), sourceFileChecksum).set(QStringLiteral("uploaded"), true);
+    return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appScreenshots", id), document);
+}
+
+WireRequest GetAppScreenshot::toWire() const
+{
+    return get(
+        resourcePath(u"/v1/appScreenshots", id),
+        QueryBuilder().add(QStringLiteral("fields[appScreenshots]"),
+                           QStringList{"assetDeliveryState", "imageAsset", "fileName", "fileSize", "assetToken"}));
+}
+
+WireRequest DeleteAppScreenshot::toWire() const
+{
+    return {QByteArrayLiteral("DELETE"), resourcePath(u"/v1/appScreenshots", id), {}, std::nullopt};
+}
+
 } // namespace tessaro::asc

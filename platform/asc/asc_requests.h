@@ -200,4 +200,69 @@ struct UpdateAgeRatingDeclaration {
     WireRequest toWire() const;
 };
 
+// GET /v1/appStoreVersions/{id}/appStoreVersionLocalizations, no query: the first page.
+struct ListAppStoreVersionLocalizationsOfVersion {
+    using Response = ListDocument<AppStoreVersionLocalization>;
+    QString appStoreVersionId = {};
+    WireRequest toWire() const;
+};
+
+// GET /v1/appStoreVersionLocalizations/{id}/appScreenshotSets. With screenshots: each set's
+// display type and screenshot list, the screenshots included; without: the display types
+// only (enough to find a set's id).
+struct ListAppScreenshotSetsOfLocalization {
+    using Response = ListDocument<AppScreenshotSet>;
+    QString localizationId = {};
+    bool withScreenshots = true;
+    WireRequest toWire() const;
+};
+
+// POST /v1/appScreenshotSets: an empty set of one display type in one version localization.
+struct CreateAppScreenshotSet {
+    using Response = SingleDocument<AppScreenshotSet>;
+    QString screenshotDisplayType = {};
+    QString appStoreVersionLocalizationId = {};
+    WireRequest toWire() const;
+};
+
+// PATCH /v1/appScreenshotSets/{id}/relationships/appScreenshots: replaces the set's whole
+// list with these ids in this order. A screenshot left out is unlinked from the set.
+struct ReplaceAppScreenshotsOfSet {
+    using Response = EmptyResponse;
+    QString appScreenshotSetId = {};
+    QStringList appScreenshotIds = {};
+    WireRequest toWire() const;
+};
+
+// POST /v1/appScreenshots: reserves an asset in a set; the reply carries its upload operations.
+struct CreateAppScreenshot {
+    using Response = SingleDocument<AppScreenshot>;
+    QString fileName = {};
+    qint64 fileSize = 0;
+    QString appScreenshotSetId = {};
+    WireRequest toWire() const;
+};
+
+// PATCH /v1/appScreenshots/{id}: commits the uploaded bytes with their Base64 MD5 checksum.
+struct CommitAppScreenshot {
+    using Response = SingleDocument<AppScreenshot>;
+    QString id = {};
+    QString sourceFileChecksum = {};
+    WireRequest toWire() const;
+};
+
+// GET /v1/appScreenshots/{id} with its delivery state, image asset, name, size and token.
+struct GetAppScreenshot {
+    using Response = SingleDocument<AppScreenshot>;
+    QString id = {};
+    WireRequest toWire() const;
+};
+
+// DELETE /v1/appScreenshots/{id}
+struct DeleteAppScreenshot {
+    using Response = EmptyResponse;
+    QString id = {};
+    WireRequest toWire() const;
+};
+
 } // namespace tessaro::asc

@@ -1,5 +1,10 @@
 #include "fake_asc_server.h"
 
+#include "fake_upload_host.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -81,6 +86,8 @@ QString typeForName(const QString &name)
         return QStringLiteral("builds");
     if (name == u"app")
         return QStringLiteral("apps");
+    if (name == u"dataUsages")
+        return QStringLiteral("appDataUsages");
     if (name.endsWith(u"Category") || name.contains(u"Subcategory"))
         return QStringLiteral("appCategories");
     return name.endsWith(u's') ? name : name + u's';
@@ -131,7 +138,13 @@ struct FakeAscServer::State {
     QList<Failure> failures;
     QList<RecordedRequest> recorded;
     int nextId = 1;
+    FakeUploadHost *uploadHost = nullptr;
+    qint64 uploadPartSize = 5 * 1024 * 1024;
+    QStringList deliveryStates{QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")};
+    QHash<QString, QStringList> pendingDeliveryStates; // screenshot id -> states still to come
+    int verifiedCommits = 0;
 
+    std::optional<Reply> handleScreenshots(const QString &method, const QStringList &segments, const QJsonValue &body);
     QString verifyToken(const QByteArray &authorization) const;
     Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
                  const QString &rawQuery, const QJsonValue &body);
@@ -404,6 +417,8 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
     if (segments.size() < 2 || segments.first() != u"v1")
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                      QStringLiteral("The path provided does not match a defined resource type."));
+    if (auto reply = handleScreenshots(method, segments, body))
+        return *reply;
     const QString type = segments.at(1);
     const auto notFound = [&](const QString &id) {
         return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
@@ -792,6 +807,219 @@ void FakeAscServer::clearRequests()
 {
     std::lock_guard lock(d->mutex);
     d->recorded.clear();
+}
+
+void FakeAscServer::setUploadHost(FakeUploadHost *host, qint64 partSize)
+{
+    std::lock_guard lock(d->mutex);
+    d->uploadHost = host;
+    d->uploadPartSize = std::max<qint64>(1, partSize);
+}
+
+void FakeAscServer::setDeliveryStates(const QStringList &states)
+{
+    std::lock_guard lock(d->mutex);
+    d->deliveryStates = states;
+}
+
+int FakeAscServer::verifiedCommits() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->verifiedCommits;
+}
+
+namespace {
+
+QJsonObject linkage(const QString &type, const QString &id)
+{
+    return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
+}
+
+// Width and height from a PNG's header; 0 for anything else.
+QPair<int, int> pngSize(const QByteArray &bytes)
+{
+    if (bytes.size() < 24 || !bytes.startsWith("\x89PNG"))
+        return {0, 0};
+    const auto word = [&bytes](int at) {
+        return int((uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) |
+                   uchar(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+} // namespace
+
+std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &method, const QStringList &segments,
+                                                             const QJsonValue &body)
+{
+    const QString type = segments.at(1);
+    const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
+    const auto conflict = [](const QString &detail) {
+        return error(409, QStringLiteral("ENTITY_ERROR"), QStringLiteral("The request entity is not valid"), detail);
+    };
+    const auto setOf = [this](const QJsonObject &screenshot) -> QJsonObject * {
+        const auto ids = identifiers(
+            screenshot.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appScreenshotSet")));
+        return ids.isEmpty() ? nullptr : find(QStringLiteral("appScreenshotSets"), ids.first().second);
+    };
+    const auto setList = [](const QJsonObject &set) {
+        return set.value(QStringLiteral("relationships"))
+            .toObject()
+            .value(QStringLiteral("appScreenshots"))
+            .toObject()
+            .value(QStringLiteral("data"))
+            .toArray();
+    };
+    const auto storeList = [](QJsonObject *set, const QJsonArray &list) {
+        QJsonObject relationships = set->value(QStringLiteral("relationships")).toObject();
+        relationships.insert(QStringLiteral("appScreenshots"), QJsonObject{{QStringLiteral("data"), list}});
+        set->insert(QStringLiteral("relationships"), relationships);
+    };
+
+    if (type == u"appScreenshotSets" && method == u"PATCH" && segments.size() == 5 &&
+        segments.at(3) == u"relationships" && segments.at(4) == u"appScreenshots") {
+        QJsonObject *set = find(type, segments.at(2));
+        if (!set)
+            return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                         QStringLiteral("There is no screenshot set with id '%1'").arg(segments.at(2)));
+        const QJsonValue list = body.toObject().value(QStringLiteral("data"));
+        if (!list.isArray())
+            return conflict(QStringLiteral("The relationship data must be a list"));
+        QJsonArray kept;
+        QStringList ids;
+        for (const QJsonValue &item : list.toArray()) {
+            const QString id = item.toObject().value(QStringLiteral("id")).toString();
+            if (item.toObject().value(QStringLiteral("type")).toString() != u"appScreenshots" ||
+                !find(QStringLiteral("appScreenshots"), id))
+                return conflict(QStringLiteral("'%1' is not a screenshot").arg(id));
+            ids.append(id);
+            kept.append(linkage(QStringLiteral("appScreenshots"), id));
+        }
+        // What the new list leaves out is no longer in the set.
+        for (const QJsonValue &old : setList(*set)) {
+            const QString id = old.toObject().value(QStringLiteral("id")).toString();
+            if (QJsonObject *screenshot = find(QStringLiteral("appScreenshots"), id); screenshot && !ids.contains(id)) {
+                QJsonObject relationships = screenshot->value(QStringLiteral("relationships")).toObject();
+                relationships.remove(QStringLiteral("appScreenshotSet"));
+                screenshot->insert(QStringLiteral("relationships"), relationships);
+            }
+        }
+        storeList(set, kept);
+        return Reply{204, {}, {}};
+    }
+    if (type != u"appScreenshots")
+        return std::nullopt;
+
+    if (method == u"POST" && segments.size() == 2) {
+        const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
+        const QString setId = data.value(QStringLiteral("relationships"))
+                                  .toObject()
+                                  .value(QStringLiteral("appScreenshotSet"))
+                                  .toObject()
+                                  .value(QStringLiteral("data"))
+                                  .toObject()
+                                  .value(QStringLiteral("id"))
+                                  .toString();
+        QJsonObject *set = find(QStringLiteral("appScreenshotSets"), setId);
+        if (data.value(QStringLiteral("type")).toString() != type || !set)
+            return conflict(QStringLiteral("A screenshot needs the type appScreenshots and an existing set"));
+        const qint64 fileSize = attributes.value(QStringLiteral("fileSize")).toInteger(-1);
+        if (fileSize < 0 || attributes.value(QStringLiteral("fileName")).toString().isEmpty())
+            return conflict(QStringLiteral("fileName and fileSize are required"));
+        const QString id = QStringLiteral("fake-%1").arg(nextId++);
+        QJsonArray operations;
+        for (qint64 offset = 0; uploadHost && offset < fileSize; offset += uploadPartSize) {
+            operations.append(
+                QJsonObject{{QStringLiteral("method"), QStringLiteral("PUT")},
+                            {QStringLiteral("url"), uploadHost->partUrl(id, offset).toString()},
+                            {QStringLiteral("length"), std::min(uploadPartSize, fileSize - offset)},
+                            {QStringLiteral("offset"), offset},
+                            {QStringLiteral("requestHeaders"),
+                             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Content-Type")},
+                                                    {QStringLiteral("value"), QStringLiteral("image/png")}}}}});
+        }
+        QJsonObject stored = attributes;
+        stored.insert(QStringLiteral("uploadOperations"), operations);
+        stored.insert(QStringLiteral("assetDeliveryState"),
+                      QJsonObject{{QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}});
+        const QJsonObject created{{QStringLiteral("type"), type},
+                                  {QStringLiteral("id"), id},
+                                  {QStringLiteral("attributes"), stored},
+                                  {QStringLiteral("relationships"),
+                                   QJsonObject{{QStringLiteral("appScreenshotSet"),
+                                                FakeAscServer::toOne(QStringLiteral("appScreenshotSets"), setId)}}}};
+        store[type].insert(id, created);
+        order.append(type + u'/' + id);
+        QJsonArray list = setList(*set);
+        list.append(linkage(type, id));
+        storeList(set, list);
+        return Reply{201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
+    }
+    if (segments.size() != 3)
+        return std::nullopt;
+    const QString id = segments.at(2);
+    QJsonObject *screenshot = find(type, id);
+    if (!screenshot)
+        return std::nullopt;
+    QJsonObject attributes = screenshot->value(QStringLiteral("attributes")).toObject();
+
+    if (method == u"DELETE") {
+        if (QJsonObject *set = setOf(*screenshot)) {
+            QJsonArray list = setList(*set);
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+                    list.removeAt(i);
+            storeList(set, list);
+        }
+        pendingDeliveryStates.remove(id);
+        return std::nullopt;
+    }
+    if (method == u"PATCH" &&
+        data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("uploaded")).toBool()) {
+        const QString checksum =
+            data.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("sourceFileChecksum")).toString();
+        const QByteArray bytes = uploadHost ? uploadHost->bytes(id) : QByteArray();
+        const QString expected =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toBase64());
+        if (bytes.size() != attributes.value(QStringLiteral("fileSize")).toInteger() || checksum != expected)
+            return conflict(QStringLiteral("sourceFileChecksum does not match the uploaded bytes"));
+        ++verifiedCommits;
+        attributes.remove(QStringLiteral("uploadOperations"));
+        attributes.insert(QStringLiteral("sourceFileChecksum"), checksum);
+        attributes.insert(QStringLiteral("assetDeliveryState"),
+                          QJsonObject{{QStringLiteral("state"), QStringLiteral("UPLOAD_COMPLETE")}});
+        screenshot->insert(QStringLiteral("attributes"), attributes);
+        pendingDeliveryStates.insert(id, deliveryStates);
+        return Reply{200, json(QJsonObject{{QStringLiteral("data"), *screenshot}}), {}};
+    }
+    if (method == u"GET" && !pendingDeliveryStates.value(id).isEmpty()) {
+        QStringList &states = pendingDeliveryStates[id];
+        const QString state = states.size() > 1 ? states.takeFirst() : states.first();
+        if (state == u"NONE") {
+            attributes.remove(QStringLiteral("assetDeliveryState"));
+        } else if (state == u"FAILED") {
+            attributes.insert(QStringLiteral("assetDeliveryState"),
+                              QJsonObject{{QStringLiteral("state"), state},
+                                          {QStringLiteral("errors"),
+                                           QJsonArray{QJsonObject{
+                                               {QStringLiteral("code"), QStringLiteral("IMAGE_INCORRECT_DIMENSIONS")},
+                                               {QStringLiteral("description"),
+                                                QStringLiteral("The image dimensions are not allowed")}}}}});
+        } else {
+            attributes.insert(QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("state"), state}});
+        }
+        if (state == u"COMPLETE") {
+            const auto [width, height] = pngSize(uploadHost ? uploadHost->bytes(id) : QByteArray());
+            attributes.insert(QStringLiteral("imageAsset"),
+                              QJsonObject{{QStringLiteral("templateUrl"),
+                                           QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
+                                          {QStringLiteral("width"), width},
+                                          {QStringLiteral("height"), height}});
+            attributes.insert(QStringLiteral("assetToken"), QStringLiteral("token-") + id);
+        }
+        screenshot->insert(QStringLiteral("attributes"), attributes);
+    }
+    return std::nullopt;
 }
 
 } // namespace fakes

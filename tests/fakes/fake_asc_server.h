@@ -14,6 +14,8 @@
 
 namespace fakes {
 
+class FakeUploadHost;
+
 // One request as the fake received it. `path` and `query` are raw (still percent-encoded),
 // `segments` the decoded path segments, `body` the parsed JSON body or null.
 struct RecordedRequest {
@@ -84,6 +86,17 @@ public:
                   QList<QPair<QByteArray, QByteArray>> headers = {}, int times = 1);
     // The next request with this method and raw path answers these bytes as JSON.
     void replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body);
+
+    // Screenshot uploads. A reservation (POST /v1/appScreenshots) joins its set's list and
+    // answers upload operations on `host`, cut into parts of `partSize` bytes; a commit
+    // checks its sourceFileChecksum (Base64 of the MD5 digest) against the bytes the host
+    // received and answers 409 on a mismatch. Each later GET of that screenshot moves its
+    // delivery state one step along `states` (the last one stays); "NONE" leaves the state
+    // out, FAILED carries an error, COMPLETE adds an image asset of the PNG's size.
+    void setUploadHost(FakeUploadHost *host, qint64 partSize = 5 * 1024 * 1024);
+    void setDeliveryStates(const QStringList &states);
+    // Commits whose checksum matched the uploaded bytes.
+    int verifiedCommits() const;
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

@@ -185,18 +185,26 @@ int main(int argc, char *argv[])
                                    {"marketingUrl", "https://example.com"}},
                        QJsonObject{{"appStoreVersion", fakes::FakeAscServer::toOne("appStoreVersions", versionId)}});
         }
-        // The app information: categories and the English name and subtitle.
+        // The app information: categories, the age rating declaration and the
+        // English name, subtitle and privacy policy URL.
         const QString infoId = seed.id + QStringLiteral("-info");
+        server.put(QStringLiteral("ageRatingDeclarations"), infoId + QStringLiteral("-age"),
+                   QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}, {"lootBox", false}});
         QJsonObject infoRelations{
             {"app", fakes::FakeAscServer::toOne("apps", seed.id)},
             {"primaryCategory", fakes::FakeAscServer::toOne("appCategories", "WEATHER")},
+            {"ageRatingDeclaration",
+             fakes::FakeAscServer::toOne("ageRatingDeclarations", infoId + QStringLiteral("-age"))},
             {"appInfoLocalizations",
              QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "appInfoLocalizations"}, {"id", infoId + "-en"}}}}}}};
         if (seed.id == QLatin1String("a1"))
             infoRelations.insert("secondaryCategory", fakes::FakeAscServer::toOne("appCategories", "TRAVEL"));
         server.put(QStringLiteral("appInfos"), infoId, QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}}, infoRelations);
         server.put(QStringLiteral("appInfoLocalizations"), infoId + QStringLiteral("-en"),
-                   QJsonObject{{"locale", "en-US"}, {"name", seed.name}, {"subtitle", "Forecasts for the mountains"}},
+                   QJsonObject{{"locale", "en-US"},
+                               {"name", seed.name},
+                               {"subtitle", "Forecasts for the mountains"},
+                               {"privacyPolicyUrl", "https://example.com/privacy"}},
                    QJsonObject{{"appInfo", fakes::FakeAscServer::toOne("appInfos", infoId)}});
     }
     for (const char *category : {"WEATHER", "TRAVEL", "PRODUCTIVITY", "LIFESTYLE"})

@@ -5,8 +5,11 @@
 #include "submission_confirmation_section.h"
 
 #include "app_store_content_section.h"
+#include "application_service.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "privacy_compliance.h"
+#include "privacy_compliance_section.h"
 #include "submission_manager.h"
 #include "theme.h"
 #include "version_release.h"
@@ -41,11 +44,11 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
     add(std::make_shared<VersionReleaseSection>(
         QStringLiteral("version-release-section"), 300, QStringLiteral("Version & Release"),
         std::make_shared<VersionRelease>(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(provider))));
-    // Privacy & Compliance: replace with the compliance feature's section.
-    add(std::make_shared<PlaceholderSection>(QStringLiteral("privacy-compliance"), 500,
-                                             QStringLiteral("Privacy & Compliance"),
-                                             QStringLiteral("Privacy URLs, content rights and age rating"),
-                                             QStringLiteral("hand.raised"), theme::color(ColorRole::Purple)));
+    add(std::make_shared<compliance::PrivacyComplianceSection>(
+        QStringLiteral("privacy-compliance"), 500, QStringLiteral("Privacy & Compliance"),
+        std::make_shared<compliance::PrivacyCompliance>(
+            app, std::make_shared<compliance::AppStoreConnectPrivacyComplianceRepository>(
+                     context.environment.applicationService, provider))));
     add(std::make_shared<SupportContactSection>(
         QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
         std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));

@@ -22,7 +22,8 @@ namespace fixtures {
 // shared selection, as the shell builds them.
 //  - "app-1" (com.example.one, en-US): "v-next" 2.0 in PREPARE_FOR_SUBMISSION with en-US and
 //    de-DE store texts, and "v-live" 1.0 READY_FOR_SALE; app info "info-next" with
-//    BUSINESS / PRODUCTIVITY and localizations "il-en", "il-de".
+//    BUSINESS / PRODUCTIVITY, age rating declaration "ard-next" and localizations "il-en",
+//    "il-de" (each with a privacy policy URL).
 //  - "app-2" (com.example.two): one version "w-live" READY_FOR_SALE, app info "info-2".
 struct AppInformationFixture {
     fakes::TestKeyPair key = fakes::generateEcKey();
@@ -127,6 +128,13 @@ struct AppInformationFixture {
                              fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QStringLiteral("BUSINESS")));
         infoRelations.insert("secondaryCategory", fakes::FakeAscServer::toOne(QStringLiteral("appCategories"),
                                                                               QStringLiteral("PRODUCTIVITY")));
+        // What App Store Connect holds for every app: an age rating
+        // declaration and (below) a privacy policy URL per language.
+        s.put(QStringLiteral("ageRatingDeclarations"), QStringLiteral("ard-next"),
+              QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}});
+        infoRelations.insert(
+            "ageRatingDeclaration",
+            fakes::FakeAscServer::toOne(QStringLiteral("ageRatingDeclarations"), QStringLiteral("ard-next")));
         infoRelations.insert(
             "appInfoLocalizations",
             QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "appInfoLocalizations"}, {"id", "il-en"}},
@@ -134,10 +142,16 @@ struct AppInformationFixture {
         s.put(QStringLiteral("appInfos"), QStringLiteral("info-next"),
               QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}, {"appStoreAgeRating", "FOUR_PLUS"}}, infoRelations);
         s.put(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-en"),
-              QJsonObject{{"locale", "en-US"}, {"name", "Calm Notes"}, {"subtitle", "Write without noise"}},
+              QJsonObject{{"locale", "en-US"},
+                          {"name", "Calm Notes"},
+                          {"subtitle", "Write without noise"},
+                          {"privacyPolicyUrl", "https://example.com/privacy"}},
               to(QStringLiteral("appInfo"), QStringLiteral("appInfos"), QStringLiteral("info-next")));
         s.put(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-de"),
-              QJsonObject{{"locale", "de-DE"}, {"name", "Ruhige Notizen"}, {"subtitle", "Schreiben ohne Lärm"}},
+              QJsonObject{{"locale", "de-DE"},
+                          {"name", "Ruhige Notizen"},
+                          {"subtitle", "Schreiben ohne Lärm"},
+                          {"privacyPolicyUrl", "https://example.com/de/datenschutz"}},
               to(QStringLiteral("appInfo"), QStringLiteral("appInfos"), QStringLiteral("info-next")));
 
         s.put(

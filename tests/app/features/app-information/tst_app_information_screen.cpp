@@ -94,15 +94,12 @@ private slots:
         QCOMPARE(orders, (QList<int>{100, 200, 300, 500, 700, 1000}));
         QVERIFY(screen->sectionContainer()->overrideCanEdit());
         QVERIFY(screen->moduleFrame()->savePrompt());
-        // The release section registers its entity; placeholders register nothing.
-        for (const auto &section : screen->sections())
+        // The release and the privacy sections register their entities.
+        for (const auto &section : screen->sections()) {
             if (section->id() == u"version-release-section")
                 QVERIFY(section->entity() && section->entity()->entityName() == u"Version & Release");
-        for (const QString id : {"privacy-compliance"}) {
-            QVERIFY(screen->sectionContainer()->viewOf(id));
-            for (const auto &section : screen->sections())
-                if (section->id() == id)
-                    QVERIFY(!section->entity());
+            if (section->id() == u"privacy-compliance")
+                QVERIFY(section->entity() && section->entity()->entityName() == u"Privacy & Compliance");
         }
     }
 
@@ -172,7 +169,7 @@ private slots:
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
-        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 5);
+        QCOMPARE(screen->submissionManager()->registeredEntities().size(), 6);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QVERIFY(!prompt->isVisible());
 
@@ -283,7 +280,7 @@ private slots:
         QTest::qWait(600); // the overtaken load has finished by now
         QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
         const auto registered = screen->submissionManager()->registeredEntities();
-        QCOMPARE(registered.size(), 5);
+        QCOMPARE(registered.size(), 6);
         for (const auto &item : registered) {
             if (const auto *essentials = dynamic_cast<const AppEssentials *>(item.get()))
                 QCOMPARE(essentials->app()->id(), QStringLiteral("app-2"));

@@ -1,0 +1,136 @@
+#include "age_rating_rules.h"
+
+#include "age_rating_values.h"
+
+#include <QCoreApplication>
+
+namespace tessaro::compliance::AgeRatingRules {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AgeRatingRules)
+};
+
+// The level of a frequency answer. The service's newer "INFREQUENT" and
+// "FREQUENT" count as the mild and the intense level.
+std::optional<ContentFrequency> level(const std::optional<QString> &value)
+{
+    return value ? contentFrequencyFromServiceValue(*value) : std::nullopt;
+}
+
+bool isMild(const std::optional<QString> &value)
+{
+    return level(value) == ContentFrequency::infrequentMild;
+}
+
+bool isIntense(const std::optional<QString> &value)
+{
+    return level(value) == ContentFrequency::frequentIntense;
+}
+
+bool isMildOrIntense(const std::optional<QString> &value)
+{
+    return isMild(value) || isIntense(value);
+}
+
+bool isYes(const std::optional<bool> &value)
+{
+    return value.value_or(false);
+}
+
+struct Presentation {
+    QString shortLabel;
+    QString name;
+    QString description;
+    QString color;
+};
+
+Presentation presentation(const QString &rating)
+{
+    if (rating == AppStoreAgeRating::ninePlus)
+        return {QStringLiteral("9+"), Tr::tr("Ages 9+ and Up"),
+                Tr::tr("Mild cartoon or fantasy violence, infrequent profanity"), QStringLiteral("blue")};
+    if (rating == AppStoreAgeRating::twelvePlus)
+        return {QStringLiteral("12+"), Tr::tr("Ages 12+ and Up"),
+                Tr::tr("Moderate violence, mild profanity, mild horror/fear themes"), QStringLiteral("orange")};
+    if (rating == AppStoreAgeRating::seventeenPlus)
+        return {QStringLiteral("17+"), Tr::tr("Ages 17+ and Up"), Tr::tr("Frequent and intense mature themes"),
+                QStringLiteral("red")};
+    return {QStringLiteral("4+"), Tr::tr("Ages 4+ and Up"), Tr::tr("No objectionable content"),
+            QStringLiteral("green")};
+}
+
+} // namespace
+
+bool qualifiesForNinePlus(const AgeRatingDeclaration &declaration)
+{
+    if (!declaration.attributes)
+        return false;
+    const AgeRatingAttributes &a = *declaration.attributes;
+    return isMild(a.violenceCartoonOrFantasy) || isMild(a.profanityOrCrudeHumor) ||
+           isMild(a.matureOrSuggestiveThemes) || isYes(a.gambling);
+}
+
+bool qualifiesForTwelvePlus(const AgeRatingDeclaration &declaration)
+{
+    if (!declaration.attributes)
+        return false;
+    const AgeRatingAttributes &a = *declaration.attributes;
+    // Frequent mature or suggestive themes sit one tier above their mild
+    // level (9+), as every category rated at both levels does.
+    return isMild(a.violenceRealistic) || isIntense(a.violenceCartoonOrFantasy) || isIntense(a.profanityOrCrudeHumor) ||
+           isMild(a.horrorOrFearThemes) || isMild(a.sexualContentOrNudity) || isIntense(a.matureOrSuggestiveThemes) ||
+           isYes(a.unrestrictedWebAccess);
+}
+
+bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration)
+{
+    if (!declaration.attributes)
+        return false;
+    const AgeRatingAttributes &a = *declaration.attributes;
+    // Frequent sexual content or nudity: one tier above its mild level (12+).
+    return isIntense(a.violenceRealistic) || isMildOrIntense(a.violenceRealisticProlongedGraphicOrSadistic) ||
+           isMildOrIntense(a.sexualContentGraphicAndNudity) || isIntense(a.alcoholTobaccoOrDrugUseOrReferences) ||
+           isIntense(a.gamblingSimulated) || isIntense(a.horrorOrFearThemes) || isIntense(a.sexualContentOrNudity);
+}
+
+QString computedRating(const AgeRatingDeclaration &declaration)
+{
+    if (!declaration.attributes)
+        return AppStoreAgeRating::fourPlus;
+    const AgeRatingAttributes &a = *declaration.attributes;
+    if (isYes(a.seventeenPlus) || a.ageRatingOverride == AppStoreAgeRating::seventeenPlus)
+        return AppStoreAgeRating::seventeenPlus;
+    if (a.kidsAgeBand)
+        return AppStoreAgeRating::fourPlus;
+    if (qualifiesForSeventeenPlus(declaration))
+        return AppStoreAgeRating::seventeenPlus;
+    if (qualifiesForTwelvePlus(declaration))
+        return AppStoreAgeRating::twelvePlus;
+    if (qualifiesForNinePlus(declaration))
+        return AppStoreAgeRating::ninePlus;
+    return AppStoreAgeRating::fourPlus;
+}
+
+QString shortLabel(const QString &rating)
+{
+    return presentation(rating).shortLabel;
+}
+
+QString displayName(const QString &rating)
+{
+    return presentation(rating).name;
+}
+
+QString ratingDescription(const QString &rating)
+{
+    return presentation(rating).description;
+}
+
+QString badgeColor(const QString &rating)
+{
+    return presentation(rating).color;
+}
+
+} // namespace tessaro::compliance::AgeRatingRules

@@ -1,0 +1,288 @@
+#include "privacy_compliance.h"
+
+#include "age_rating_values.h"
+#include "app_store_app.h"
+#include "statistics_log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUuid>
+
+namespace tessaro::compliance {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PrivacyCompliance)
+};
+
+bool hasWebScheme(const QString &trimmed)
+{
+    const QString lower = trimmed.toLower();
+    return lower.startsWith(u"http://") || lower.startsWith(u"https://");
+}
+
+const QString kAgeRatingReason = QStringLiteral("App Store requires age rating classification for all apps");
+
+} // namespace
+
+vantro::ValidationResult privacyPolicyUrlRule(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return vantro::ValidationResult::required(
+            QStringLiteral("Privacy Policy URL"),
+            QStringLiteral("App Store requires a privacy policy URL for all apps"));
+    if (hasWebScheme(trimmed))
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult::invalidFormat(QStringLiteral("Privacy Policy URL"),
+                                                   QStringLiteral("https://example.com/privacy"));
+}
+
+vantro::ValidationResult privacyChoicesUrlRule(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        const vantro::ActionGuidance::Action action{
+            QStringLiteral("Add Privacy Choices URL"),
+            QStringLiteral("Provide a URL where users can manage their privacy preferences"),
+            vantro::ActionGuidance::Action::ActionType::manual(
+                {QStringLiteral("Create a privacy choices page on your website"),
+                 QStringLiteral("Include options for users to control data collection"),
+                 QStringLiteral("Add the URL to this field")})};
+        return vantro::ValidationResult::opportunity(
+            QStringLiteral("Consider adding a Privacy Choices URL"),
+            QStringLiteral("Helps users understand and control their privacy choices"), action);
+    }
+    if (hasWebScheme(trimmed))
+        return vantro::ValidationResult::valid();
+    return vantro::ValidationResult::invalidFormat(QStringLiteral("Privacy Choices URL"),
+                                                   QStringLiteral("https://example.com/privacy-choices"));
+}
+
+vantro::ValidationResult ageRatingDeclarationRule(const AgeRatingDeclaration &declaration)
+{
+    if (PrivacyCompliance::isDeclarationNotSet(declaration))
+        return vantro::ValidationResult::required(QStringLiteral("Age Rating"), kAgeRatingReason);
+    return vantro::ValidationResult::valid();
+}
+
+vantro::ValidationResult appStoreAgeRatingRule(const QString &rating)
+{
+    if (rating == AppStoreAgeRating::unrated)
+        return vantro::ValidationResult::required(QStringLiteral("Age Rating"), kAgeRatingReason);
+    return vantro::ValidationResult::valid();
+}
+
+bool PrivacyCompliance::isDeclarationNotSet(const AgeRatingDeclaration &declaration)
+{
+    // Compared by answers only: every placeholder has an id of its own.
+    return declaration.attributes == AgeRatingDeclaration::empty().attributes;
+}
+
+PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
+                                     std::shared_ptr<PrivacyComplianceRepository> repository, QObject *parent)
+    : vantro::TrackableEntity(parent)
+    , privacyPolicyURL(this, QStringLiteral("privacyPolicyURL"), QString(), {privacyPolicyUrlRule})
+    , privacyChoicesURL(this, QStringLiteral("privacyChoicesURL"), QString(), {privacyChoicesUrlRule})
+    , ageRatingDeclaration(this, QStringLiteral("ageRatingDeclaration"), AgeRatingDeclaration::empty(),
+                           {ageRatingDeclarationRule})
+    , appStoreAgeRating(this, QStringLiteral("appStoreAgeRating"), AppStoreAgeRating::fourPlus, {appStoreAgeRatingRule})
+    , contentRightsDeclaration(this, QStringLiteral("contentRightsDeclaration"),
+                               ContentRightsDeclaration::DoesNotUseThirdPartyContent)
+    , m_entityId(QStringLiteral("privacy_compliance_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_entityName(QStringLiteral("Privacy & Compliance"))
+    , m_app(std::move(app))
+    , m_repository(std::move(repository))
+{
+    loadData();
+    observeLanguageChanges(this);
+}
+
+PrivacyCompliance::~PrivacyCompliance() = default;
+
+std::shared_ptr<PrivacyCompliance> PrivacyCompliance::mock()
+{
+    static const std::shared_ptr<PrivacyCompliance> sample = [] {
+        auto appInfo = std::make_shared<AppStore::AppInfo>(
+            QStringLiteral("mock-app-info"),
+            QList<AppStore::AppInfoLocalization>{{QStringLiteral("mock-app-info-en-US"), QStringLiteral("Sample App"),
+                                                  QString(), QStringLiteral("en-US"),
+                                                  QStringLiteral("https://example.com/privacy"), std::nullopt}},
+            QStringLiteral("en-US"), std::nullopt, std::nullopt, std::nullopt, AppStoreAgeRating::fourPlus);
+        auto app = std::make_shared<AppStore::App>(QStringLiteral("mock-app"), QStringLiteral("Sample App"),
+                                                   QStringLiteral("com.example.sample"), QStringLiteral("SAMPLE"),
+                                                   QStringLiteral("en-US"),
+                                                   ContentRightsDeclaration::DoesNotUseThirdPartyContent, appInfo);
+        return std::make_shared<PrivacyCompliance>(app, std::make_shared<MockPrivacyComplianceRepository>());
+    }();
+    return sample;
+}
+
+bool PrivacyCompliance::hasUnsavedChanges() const
+{
+    return privacyPolicyURL.hasChanged() || privacyChoicesURL.hasChanged() || ageRatingDeclaration.hasChanged() ||
+           appStoreAgeRating.hasChanged() || contentRightsDeclaration.hasChanged();
+}
+
+QString PrivacyCompliance::changeDescription() const
+{
+    QStringList changes;
+    if (privacyPolicyURL.hasChanged())
+        changes.append(QStringLiteral("privacy policy URL"));
+    if (privacyChoicesURL.hasChanged())
+        changes.append(QStringLiteral("privacy choices URL"));
+    if (ageRatingDeclaration.hasChanged() || appStoreAgeRating.hasChanged())
+        changes.append(QStringLiteral("age rating"));
+    if (contentRightsDeclaration.hasChanged())
+        changes.append(QStringLiteral("content rights"));
+    return changes.isEmpty() ? QStringLiteral("privacy & compliance") : changes.join(QStringLiteral(", "));
+}
+
+vantro::ValidationResult PrivacyCompliance::validationResult() const
+{
+    return vantro::ValidationResult::combine({privacyPolicyURL.validationResult(), privacyChoicesURL.validationResult(),
+                                              ageRatingDeclaration.validationResult(),
+                                              appStoreAgeRating.validationResult(),
+                                              contentRightsDeclaration.validationResult()});
+}
+
+PrivacyComplianceValues PrivacyCompliance::currentValues() const
+{
+    return {privacyPolicyURL.wrappedValue(), privacyChoicesURL.wrappedValue(), ageRatingDeclaration.wrappedValue(),
+            appStoreAgeRating.wrappedValue(), contentRightsDeclaration.wrappedValue()};
+}
+
+PrivacyComplianceValues PrivacyCompliance::savedValues() const
+{
+    return {privacyPolicyURL.originalValue(), privacyChoicesURL.originalValue(), ageRatingDeclaration.originalValue(),
+            appStoreAgeRating.originalValue(), contentRightsDeclaration.originalValue()};
+}
+
+QString PrivacyCompliance::ageRatingStatusText() const
+{
+    return isDeclarationNotSet(ageRatingDeclaration.wrappedValue()) ? Tr::tr("Not Set") : Tr::tr("Configured");
+}
+
+QString PrivacyCompliance::contentRightsText() const
+{
+    return contentRightsOptionText(contentRightsDeclaration.wrappedValue());
+}
+
+void PrivacyCompliance::loadUrls()
+{
+    const AppStore::AppInfoPtr appInfo = m_app->appInfo();
+    const std::optional<QString> locale = appInfo ? appInfo->currentLocale() : std::nullopt;
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("📝 Loading Privacy & Compliance for locale: %1").arg(locale.value_or(QStringLiteral("nil")));
+    if (!locale)
+        return;
+    for (const AppStore::AppInfoLocalization &localization : appInfo->appInfoLocalizations()) {
+        if (localization.locale != *locale)
+            continue;
+        privacyPolicyURL.load(localization.privacyPolicyUrl.value_or(QString()));
+        privacyChoicesURL.load(localization.privacyChoicesUrl.value_or(QString()));
+        qCDebug(lcStatistics).noquote()
+            << QStringLiteral("📝 Loaded Privacy Policy URL: %1").arg(privacyPolicyURL.wrappedValue());
+        qCDebug(lcStatistics).noquote()
+            << QStringLiteral("📝 Loaded Privacy Choices URL: %1").arg(privacyChoicesURL.wrappedValue());
+        return;
+    }
+    // No localization of that language: the fields keep what they show.
+    privacyPolicyURL.markSaved();
+    privacyChoicesURL.markSaved();
+}
+
+void PrivacyCompliance::loadData()
+{
+    loadUrls();
+    const AppStore::AppInfoPtr appInfo = m_app->appInfo();
+    if (!ageRatingDeclaration.hasChanged() && !appStoreAgeRating.hasChanged()) {
+        const std::optional<ApiResource> declaration = appInfo ? appInfo->ageRatingDeclaration() : std::nullopt;
+        ageRatingDeclaration.load(declaration ? AgeRatingDeclaration::fromResource(*declaration)
+                                              : AgeRatingDeclaration::empty());
+        appStoreAgeRating.load(
+            (appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(AppStoreAgeRating::fourPlus));
+    }
+    if (!contentRightsDeclaration.hasChanged())
+        contentRightsDeclaration.load(
+            m_app->contentRightsDeclaration().value_or(ContentRightsDeclaration::DoesNotUseThirdPartyContent));
+}
+
+QCoro::Task<void> PrivacyCompliance::saveChanges()
+{
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📝 Saving changes for Privacy & Compliance");
+    const std::shared_ptr<AppStore::App> app = m_app;
+    const std::shared_ptr<PrivacyComplianceRepository> repository = m_repository;
+    const AppStore::AppInfoPtr appInfo = app->appInfo();
+    const PrivacyComplianceValues sent = currentValues();
+    const PrivacyComplianceValues saved = savedValues();
+    const QString appId = app->id();
+    const QString appInfoId = appInfo ? appInfo->appInfoId() : QString();
+    const std::optional<QString> localizationId = appInfo ? appInfo->currentLocalizationId() : std::nullopt;
+    QPointer<PrivacyCompliance> self(this);
+
+    QCoro::Task<std::optional<QString>> update =
+        repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
+    const std::optional<QString> declarationId = co_await std::move(update);
+    if (!self)
+        co_return;
+
+    PrivacyComplianceValues stored = sent;
+    if (declarationId && *declarationId != sent.ageRatingDeclaration.id) {
+        stored.ageRatingDeclaration.id = *declarationId;
+        // The placeholder the user is still editing takes the real id too.
+        AgeRatingDeclaration now = ageRatingDeclaration.wrappedValue();
+        if (now.id == sent.ageRatingDeclaration.id) {
+            now.id = *declarationId;
+            ageRatingDeclaration.setWrappedValue(now);
+        }
+    }
+    privacyPolicyURL.markSaved(stored.privacyPolicyURL);
+    privacyChoicesURL.markSaved(stored.privacyChoicesURL);
+    ageRatingDeclaration.markSaved(stored.ageRatingDeclaration);
+    appStoreAgeRating.markSaved(stored.appStoreAgeRating);
+    contentRightsDeclaration.markSaved(stored.contentRightsDeclaration);
+    writeBack(stored,
+              stored.privacyPolicyURL != saved.privacyPolicyURL || stored.privacyChoicesURL != saved.privacyChoicesURL,
+              declarationId.has_value() || stored.appStoreAgeRating != saved.appStoreAgeRating,
+              stored.contentRightsDeclaration != saved.contentRightsDeclaration);
+}
+
+void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent,
+                                  bool contentRightsSent)
+{
+    const AppStore::AppInfoPtr appInfo = m_app->appInfo();
+    if (appInfo && urlsSent) {
+        if (const std::optional<QString> id = appInfo->currentLocalizationId()) {
+            QList<AppStore::AppInfoLocalization> localizations = appInfo->appInfoLocalizations();
+            for (AppStore::AppInfoLocalization &localization : localizations) {
+                if (localization.appInfoLocalizationId != *id)
+                    continue;
+                const QString policy = sent.privacyPolicyURL.trimmed();
+                const QString choices = sent.privacyChoicesURL.trimmed();
+                localization.privacyPolicyUrl = policy.isEmpty() ? std::nullopt : std::optional(policy);
+                localization.privacyChoicesUrl = choices.isEmpty() ? std::nullopt : std::optional(choices);
+            }
+            appInfo->setAppInfoLocalizations(localizations);
+        }
+    }
+    if (appInfo && declarationSent) {
+        appInfo->setAgeRatingDeclaration(sent.ageRatingDeclaration.toResource());
+        appInfo->setAppStoreAgeRating(sent.appStoreAgeRating);
+    }
+    if (contentRightsSent)
+        m_app->setContentRightsDeclaration(sent.contentRightsDeclaration);
+}
+
+void PrivacyCompliance::discardChanges()
+{
+    privacyPolicyURL.discardChanges();
+    privacyChoicesURL.discardChanges();
+    ageRatingDeclaration.discardChanges();
+    appStoreAgeRating.discardChanges();
+    contentRightsDeclaration.discardChanges();
+    loadData();
+}
+
+} // namespace tessaro::compliance

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "age_rating_declaration.h"
+#include "app_language_aware.h"
+#include "content_rights_declaration.h"
+#include "privacy_compliance_repository.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro::compliance {
+
+// The privacy URLs of the store language being edited, the age rating
+// declaration with the App Store age rating it leads to, and the content
+// rights of one app. Follows the app's store language. Main thread only.
+class PrivacyCompliance : public vantro::TrackableEntity, public AppLanguageAware {
+    Q_OBJECT
+public:
+    PrivacyCompliance(std::shared_ptr<AppStore::App> app, std::shared_ptr<PrivacyComplianceRepository> repository,
+                      QObject *parent = nullptr);
+    ~PrivacyCompliance() override;
+
+    // A sample over a sample app, saved by the mock repository.
+    static std::shared_ptr<PrivacyCompliance> mock();
+
+    QString entityId() const override { return m_entityId; }
+    QString entityName() const override { return m_entityName; }
+    bool hasUnsavedChanges() const override;
+    QString changeDescription() const override;
+    vantro::ValidationResult validationResult() const override;
+    // Saves through the repository. Only the values sent become saved (an
+    // edit made meanwhile stays a change), and they are written back into
+    // the app model. On failure nothing is marked saved.
+    QCoro::Task<void> saveChanges() override;
+    void discardChanges() override;
+
+    // Reloads the fields from the app model and marks them saved: the URLs
+    // of the current store language always, the other answers unless they
+    // hold unsaved edits (they do not depend on the language, so a language
+    // switch keeps them; after a discard there are none).
+    void loadData() override;
+
+    AppStore::AppPtr app() const override { return m_app; }
+
+    PrivacyComplianceValues currentValues() const;
+    PrivacyComplianceValues savedValues() const;
+
+    // "Not Set" or "Configured".
+    QString ageRatingStatusText() const;
+    QString contentRightsText() const;
+
+    // Whether a declaration still has nothing answered.
+    static bool isDeclarationNotSet(const AgeRatingDeclaration &declaration);
+
+    vantro::Tracked<QString> privacyPolicyURL;
+    vantro::Tracked<QString> privacyChoicesURL;
+    vantro::Tracked<AgeRatingDeclaration> ageRatingDeclaration;
+    vantro::Tracked<QString> appStoreAgeRating;
+    vantro::Tracked<ContentRightsDeclaration> contentRightsDeclaration;
+
+private:
+    void loadUrls();
+    void writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent, bool contentRightsSent);
+
+    const QString m_entityId;
+    const QString m_entityName;
+    std::shared_ptr<AppStore::App> m_app;
+    std::shared_ptr<PrivacyComplianceRepository> m_repository;
+};
+
+// The field rules, exposed for their tests.
+vantro::ValidationResult privacyPolicyUrlRule(const QString &text);
+vantro::ValidationResult privacyChoicesUrlRule(const QString &text);
+vantro::ValidationResult ageRatingDeclarationRule(const AgeRatingDeclaration &declaration);
+vantro::ValidationResult appStoreAgeRatingRule(const QString &rating);
+
+} // namespace tessaro::compliance

@@ -1,0 +1,147 @@
+#include "privacy_compliance_repository.h"
+
+#include "age_rating_service.h"
+#include "application_info_service.h"
+#include "console.h"
+#include "privacy_compliance.h"
+#include "privacy_compliance_error.h"
+#include "statistics_log.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+namespace tessaro::compliance {
+
+namespace {
+
+void logDebug(const QString &line)
+{
+    qCDebug(lcStatistics).noquote() << line;
+}
+
+// The answers a save writes: those that differ from the saved declaration.
+// `seventeenPlus` is never sent, so a change of it alone writes nothing.
+QList<QString> changedAttributes(const AgeRatingDeclaration &current, const AgeRatingDeclaration &saved)
+{
+    if (!current.attributes)
+        return {};
+    QList<QString> names = current.attributes->differingFrom(saved.attributes.value_or(AgeRatingAttributes{}));
+    names.removeAll(QStringLiteral("seventeenPlus"));
+    return names;
+}
+
+} // namespace
+
+AppStoreConnectPrivacyComplianceRepository::AppStoreConnectPrivacyComplianceRepository(
+    std::shared_ptr<ApplicationInfoService> apiClient, std::shared_ptr<AscRequestProvider> provider)
+    : AppStoreConnectPrivacyComplianceRepository(
+          apiClient, std::make_shared<DefaultAppAgeRatingService>(apiClient, std::move(provider)))
+{
+}
+
+AppStoreConnectPrivacyComplianceRepository::AppStoreConnectPrivacyComplianceRepository(
+    std::shared_ptr<ApplicationInfoService> apiClient, std::shared_ptr<AppAgeRatingService> ageRatingService)
+    : m_apiClient(std::move(apiClient))
+    , m_ageRatingService(std::move(ageRatingService))
+{
+}
+
+QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::updatePrivacyCompliance(
+    QString appId, QString appInfoId, std::optional<QString> localizationId, const PrivacyCompliance &compliance)
+{
+    const PrivacyComplianceValues current = compliance.currentValues();
+    const PrivacyComplianceValues saved = compliance.savedValues();
+    logDebug(QStringLiteral("📝 Updating privacy compliance for app %1").arg(appId));
+
+    const bool policyChanged = current.privacyPolicyURL != saved.privacyPolicyURL;
+    const bool choicesChanged = current.privacyChoicesURL != saved.privacyChoicesURL;
+    // Refused before anything is sent: reporting the URLs saved while they
+    // went nowhere would lose them.
+    if ((policyChanged || choicesChanged) && !localizationId)
+        throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
+
+    // Each request is started into a named task before it is awaited: g++ 12
+    // destroys temporaries inside a co_await operand twice.
+    if (policyChanged || choicesChanged) {
+        const std::optional<QString> policy =
+            policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt;
+        const std::optional<QString> choices =
+            choicesChanged ? std::optional(current.privacyChoicesURL.trimmed()) : std::nullopt;
+        QCoro::Task<void> urls = updatePrivacyURLs(*localizationId, policy, choices);
+        co_await std::move(urls);
+    }
+
+    std::optional<QString> declarationId;
+    const QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
+    if (!answers.isEmpty()) {
+        QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, current.ageRatingDeclaration, answers);
+        declarationId = co_await std::move(declaration);
+    }
+
+    if (current.contentRightsDeclaration != saved.contentRightsDeclaration) {
+        QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, current.contentRightsDeclaration);
+        co_await std::move(contentRights);
+    }
+
+    logDebug(QStringLiteral("✅ Successfully updated privacy compliance"));
+    co_return declarationId;
+}
+
+QCoro::Task<void> AppStoreConnectPrivacyComplianceRepository::updatePrivacyURLs(
+    QString localizationId, std::optional<QString> privacyPolicyURL, std::optional<QString> privacyChoicesURL)
+{
+    const std::shared_ptr<ApplicationInfoService> apiClient = m_apiClient;
+    logDebug(QStringLiteral("📝 Updating privacy URLs for localization %1").arg(localizationId));
+    QCoro::Task<void> update = apiClient->updateAppPrivacy(localizationId, privacyPolicyURL, privacyChoicesURL);
+    co_await std::move(update);
+    logDebug(QStringLiteral("✅ Updated privacy URLs"));
+}
+
+QCoro::Task<QString> AppStoreConnectPrivacyComplianceRepository::updateAgeRatingDeclaration(
+    QString appInfoId, AgeRatingDeclaration declaration, QList<QString> attributes)
+{
+    const std::shared_ptr<AppAgeRatingService> service = m_ageRatingService;
+    logDebug(QStringLiteral("📝 Updating age rating declaration for app info %1").arg(appInfoId));
+    // The declaration's own id names it in the path and the body; a
+    // placeholder (the app info came without its declaration) is replaced by
+    // the id App Store Connect lists for the app info.
+    QString id = declaration.id;
+    if (declaration.hasPlaceholderId()) {
+        QCoro::Task<QString> lookUp = service->fetchAgeRatingDeclarationId(appInfoId);
+        id = co_await std::move(lookUp);
+    }
+    QCoro::Task<void> update = service->updateAgeRatingDeclaration(id, declaration, attributes);
+    co_await std::move(update);
+    logDebug(QStringLiteral("✅ Updated age rating declaration"));
+    co_return id;
+}
+
+QCoro::Task<void>
+AppStoreConnectPrivacyComplianceRepository::updateContentRightsDeclaration(QString appId,
+                                                                           ContentRightsDeclaration contentRights)
+{
+    const std::shared_ptr<ApplicationInfoService> apiClient = m_apiClient;
+    logDebug(QStringLiteral("📝 Updating content rights declaration for app %1").arg(appId));
+    QCoro::Task<void> update = apiClient->updateContentRights(appId, contentRights);
+    co_await std::move(update);
+    logDebug(QStringLiteral("✅ Updated content rights declaration"));
+}
+
+QCoro::Task<std::optional<QString>>
+MockPrivacyComplianceRepository::updatePrivacyCompliance(QString appId, QString, std::optional<QString>,
+                                                         const PrivacyCompliance &compliance)
+{
+    const PrivacyComplianceValues values = compliance.currentValues();
+    console::print(QStringLiteral("Mock: Updating privacy compliance for app ") + appId);
+    console::print(QStringLiteral("- Privacy Policy URL: ") + values.privacyPolicyURL);
+    console::print(QStringLiteral("- Privacy Choices URL: ") + values.privacyChoicesURL);
+    console::print(QStringLiteral("- Age Rating: ") + describeDeclaration(values.ageRatingDeclaration));
+    console::print(QStringLiteral("- Content Rights: ") +
+                   contentRightsDeclarationText(values.contentRightsDeclaration));
+    QCoro::Task<void> wait = QCoro::sleepFor(std::chrono::milliseconds(500));
+    co_await std::move(wait);
+    co_return std::nullopt;
+}
+
+} // namespace tessaro::compliance

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "age_rating_declaration.h"
+#include "content_rights_declaration.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tessaro {
+class ApplicationInfoService;
+class AscRequestProvider;
+} // namespace tessaro
+
+namespace tessaro::compliance {
+
+class AppAgeRatingService;
+class PrivacyCompliance;
+
+// The five values of the privacy and compliance section at one moment.
+struct PrivacyComplianceValues {
+    QString privacyPolicyURL;
+    QString privacyChoicesURL;
+    AgeRatingDeclaration ageRatingDeclaration;
+    QString appStoreAgeRating;
+    ContentRightsDeclaration contentRightsDeclaration = ContentRightsDeclaration::DoesNotUseThirdPartyContent;
+};
+
+// How the privacy and compliance entity saves itself.
+class PrivacyComplianceRepository {
+public:
+    virtual ~PrivacyComplianceRepository() = default;
+
+    // Writes what the entity changed against its saved values, read at the
+    // call (before the first request), so edits made during the save are not
+    // part of it. Returns the id of the age rating declaration that was
+    // written, which differs from the entity's when that was a placeholder;
+    // nothing when the declaration was not written.
+    virtual QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
+                                                                        std::optional<QString> localizationId,
+                                                                        const PrivacyCompliance &compliance) = 0;
+};
+
+// Writes to App Store Connect, one request after another and only for what
+// changed: the privacy URLs of the store localization, the changed answers of
+// the age rating declaration, and the app's content rights. The first failing
+// request ends the save; earlier ones are not undone.
+class AppStoreConnectPrivacyComplianceRepository : public PrivacyComplianceRepository {
+public:
+    // `provider` serves the look-up of the declaration's id when the app
+    // info came without one; without it such a save is refused.
+    AppStoreConnectPrivacyComplianceRepository(std::shared_ptr<ApplicationInfoService> apiClient,
+                                               std::shared_ptr<AscRequestProvider> provider);
+    AppStoreConnectPrivacyComplianceRepository(std::shared_ptr<ApplicationInfoService> apiClient,
+                                               std::shared_ptr<AppAgeRatingService> ageRatingService);
+
+    QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
+                                                                std::optional<QString> localizationId,
+                                                                const PrivacyCompliance &compliance) override;
+
+    // An absent URL is left as it is; an empty one is cleared.
+    virtual QCoro::Task<void> updatePrivacyURLs(QString localizationId, std::optional<QString> privacyPolicyURL,
+                                                std::optional<QString> privacyChoicesURL);
+    // Writes `attributes` of the declaration; returns the id written to.
+    virtual QCoro::Task<QString> updateAgeRatingDeclaration(QString appInfoId, AgeRatingDeclaration declaration,
+                                                            QList<QString> attributes);
+    virtual QCoro::Task<void> updateContentRightsDeclaration(QString appId, ContentRightsDeclaration contentRights);
+
+private:
+    std::shared_ptr<ApplicationInfoService> m_apiClient;
+    std::shared_ptr<AppAgeRatingService> m_ageRatingService;
+};
+
+// Prints what it would write and waits half a second; sends nothing.
+class MockPrivacyComplianceRepository : public PrivacyComplianceRepository {
+public:
+    QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
+                                                                std::optional<QString> localizationId,
+                                                                const PrivacyCompliance &compliance) override;
+};
+
+} // namespace tessaro::compliance

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "panel_widget.h"
+
+namespace tessaro::compliance {
+
+// A rounded panel that acts as a plain button: a click (or Space and Enter
+// while focused) emits clicked(). Tracks the pointer for hover looks.
+class PressablePanel : public kit::PanelWidget {
+    Q_OBJECT
+public:
+    explicit PressablePanel(QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+
+signals:
+    void clicked();
+    void hoveredChanged(bool hovered);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    bool m_pressed = false;
+    bool m_hovered = false;
+};
+
+// A divider line in the primary text colour at `opacity`.
+QWidget *makeDivider(qreal opacity, QWidget *parent = nullptr);
+
+} // namespace tessaro::compliance

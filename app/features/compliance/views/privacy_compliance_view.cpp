@@ -1,0 +1,107 @@
+#include "privacy_compliance_view.h"
+
+#include "app_store_content_section.h"
+#include "kit_style.h"
+#include "pressable_panel.h"
+#include "privacy_compliance.h"
+#include "section_header.h"
+#include "theme.h"
+#include "tracked_age_rating_field.h"
+#include "tracked_content_rights_selector.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro::compliance {
+
+PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget *parent)
+    : QWidget(parent)
+{
+    const QColor green = theme::color(ColorRole::Green);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new kit::SectionHeader(tr("Privacy Policies"), QStringLiteral("lock.shield"), green, this));
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(16);
+
+    kit::TrackedEditableFieldRow::Options policy;
+    policy.label = tr("Privacy Policy URL");
+    policy.icon = QStringLiteral("link");
+    policy.iconColor = green;
+    policy.placeholder = QStringLiteral("https://example.com/privacy");
+    policy.additionalContent =
+        kit::makeLabel(tr("Required"), TextStyle::Caption, theme::color(ColorRole::Orange), nullptr);
+    m_policy = new kit::TrackedEditableFieldRow(entity.privacyPolicyURL, policy, this);
+    rows->addWidget(m_policy);
+
+    kit::TrackedEditableFieldRow::Options choices;
+    choices.label = tr("Privacy Choices URL");
+    choices.icon = QStringLiteral("link");
+    choices.iconColor = green;
+    choices.placeholder = QStringLiteral("https://example.com/privacy-choices");
+    choices.additionalContent =
+        kit::makeLabel(tr("Optional"), TextStyle::Caption, theme::color(ColorRole::SecondaryText), nullptr);
+    m_choices = new kit::TrackedEditableFieldRow(entity.privacyChoicesURL, choices, this);
+    rows->addWidget(m_choices);
+    column->addLayout(rows);
+}
+
+AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_field = new TrackedAgeRatingField(entity.appStoreAgeRating, entity.ageRatingDeclaration, this);
+    column->addWidget(m_field);
+}
+
+ContentRightsSection::ContentRightsSection(PrivacyCompliance &entity, bool, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new kit::SectionHeader(tr("Content Rights"), QStringLiteral("doc.text.magnifyingglass"),
+                                             theme::color(ColorRole::Purple), this));
+    m_selector =
+        new TrackedContentRightsSelector(tr("Third-party Content Declaration"), entity.contentRightsDeclaration, this);
+    column->addWidget(m_selector);
+}
+
+PrivacyComplianceView::PrivacyComplianceView(PrivacyCompliance &entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    m_urls = new PrivacyURLsSection(entity, isEditMode, content);
+    column->addWidget(m_urls);
+    column->addWidget(makeDivider(0.6, content));
+    m_ageRating = new AgeRatingSection(entity, isEditMode, content);
+    column->addWidget(m_ageRating);
+    column->addWidget(makeDivider(0.6, content));
+    m_contentRights = new ContentRightsSection(entity, isEditMode, content);
+    column->addWidget(m_contentRights);
+
+    m_container = new kit::TrackedFormContainer(
+        &entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
+        content, kit::TrackedFormContainer::Options{true, true, true}, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container);
+}
+
+QWidget *makePrivacyComplianceSectionView(PrivacyCompliance &entity, bool canEdit, QWidget *parent)
+{
+    return new kit::AppStoreContentSection(QStringLiteral("Privacy & Compliance 🔒"),
+                                           QObject::tr("Privacy policies, age rating, and compliance declarations"),
+                                           QStringLiteral("lock.shield.fill"), theme::color(ColorRole::Green),
+                                           new PrivacyComplianceView(entity, canEdit), parent);
+}
+
+} // namespace tessaro::compliance

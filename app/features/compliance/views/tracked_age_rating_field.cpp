@@ -1,0 +1,173 @@
+#include "tracked_age_rating_field.h"
+
+#include "age_rating_rules.h"
+#include "age_rating_selector_sheet.h"
+#include "kit_style.h"
+#include "pressable_panel.h"
+#include "section_header.h"
+#include "symbol_view.h"
+#include "theme.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro::compliance {
+
+TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedProperty,
+                                             vantro::Tracked<AgeRatingDeclaration> &ageRatingDeclaration,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_rating(&trackedProperty)
+    , m_declaration(&ageRatingDeclaration)
+    , m_ratingGuard(&trackedProperty)
+    , m_declarationGuard(&ageRatingDeclaration)
+{
+    const QColor green = theme::color(ColorRole::Green);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        new kit::SectionHeader(tr("Age Rating"), QStringLiteral("person.crop.circle.badge.checkmark"), green, this));
+
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(8);
+    m_card = new PressablePanel(this);
+    m_card->setAccessibleName(tr("Age Rating"));
+    auto *cardRow = new QHBoxLayout(m_card);
+    cardRow->setContentsMargins(16, 12, 16, 12);
+    cardRow->setSpacing(12);
+    m_badge = new QLabel(m_card);
+    m_badge->setFixedSize(32, 32);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
+    cardRow->addWidget(m_badge, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_name = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), m_card, QFont::Medium);
+    texts->addWidget(m_name);
+    texts->addWidget(kit::makeLabel(tr("Age Rating"), TextStyle::Caption2, secondary, m_card));
+    m_description = kit::makeLabel(QString(), TextStyle::Caption2, secondary, m_card);
+    texts->addWidget(m_description);
+    cardRow->addLayout(texts, 1);
+    m_changeDot =
+        new kit::SymbolView(QStringLiteral("circle.fill"), theme::color(ColorRole::Orange), 6, 8, false, m_card);
+    cardRow->addWidget(m_changeDot, 0, Qt::AlignVCenter);
+    cardRow->addWidget(new kit::SymbolView(QStringLiteral("chevron.right"), secondary, 12, 14, false, m_card), 0,
+                       Qt::AlignVCenter);
+    inner->addWidget(m_card);
+
+    auto *hint = new QHBoxLayout;
+    hint->setSpacing(6);
+    hint->addWidget(new kit::SymbolView(QStringLiteral("info.circle"), secondary, 12, 14, false, this));
+    hint->addWidget(kit::makeLabel(tr("Click to select the appropriate age rating for your app's content"),
+                                   TextStyle::Caption, secondary, this),
+                    1);
+    inner->addLayout(hint);
+
+    m_validationRow = new QWidget(this);
+    auto *validation = new QHBoxLayout(m_validationRow);
+    validation->setContentsMargins(0, 0, 0, 0);
+    validation->setSpacing(4);
+    m_validationSymbol = new kit::SymbolView(QStringLiteral("info.circle"), secondary, 12, 14, false, m_validationRow);
+    validation->addWidget(m_validationSymbol);
+    m_validationMessage = kit::makeLabel(QString(), TextStyle::Caption, secondary, m_validationRow);
+    m_validationMessage->setWordWrap(false);
+    validation->addWidget(m_validationMessage);
+    m_validationFix = kit::makeLabel(QString(), TextStyle::Caption2, secondary, m_validationRow);
+    validation->addWidget(m_validationFix, 1);
+    inner->addWidget(m_validationRow);
+    column->addLayout(inner);
+
+    connect(m_card, &PressablePanel::clicked, this, &TrackedAgeRatingField::openAgeRatingSelector);
+    connect(m_card, &PressablePanel::hoveredChanged, this, &TrackedAgeRatingField::restyleCard);
+    connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedAgeRatingField::refresh);
+    restyleCard();
+    refresh();
+}
+
+QString TrackedAgeRatingField::shortLabel() const
+{
+    return m_badge->text();
+}
+
+QString TrackedAgeRatingField::ratingName() const
+{
+    return m_name->text();
+}
+
+bool TrackedAgeRatingField::showsChangeDot() const
+{
+    return !m_changeDot->isHidden();
+}
+
+QString TrackedAgeRatingField::validationText() const
+{
+    return m_validationRow->isHidden() ? QString() : m_validationMessage->text();
+}
+
+void TrackedAgeRatingField::restyleCard()
+{
+    const QColor green = theme::color(ColorRole::Green);
+    const bool hovered = m_card->isHovered();
+    m_card->setPanel(12, kit::quaternaryFill(hovered ? 0.2 : 0.1), theme::withOpacity(green, hovered ? 0.4 : 0.2), 1.0);
+}
+
+void TrackedAgeRatingField::refresh()
+{
+    if (!m_ratingGuard)
+        return;
+    const QString rating = m_rating->wrappedValue();
+    const QString label = AgeRatingRules::shortLabel(rating);
+    // "12+" and "17+" would touch the badge's edges at the callout size.
+    QFont font = kit::font(TextStyle::Callout, QFont::DemiBold);
+    while (QFontMetrics(font).horizontalAdvance(label) > m_badge->width() - 4 && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    m_badge->setFont(font);
+    m_badge->setText(label);
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; }")
+                               .arg(kit::colorFromName(AgeRatingRules::badgeColor(rating)).name()));
+    m_name->setText(AgeRatingRules::displayName(rating));
+    m_description->setText(AgeRatingRules::ratingDescription(rating));
+    m_changeDot->setVisible(m_rating->hasChanged());
+
+    const vantro::ValidationResult result = m_rating->validationResult();
+    m_validationRow->setVisible(!result.isValid());
+    if (!result.isValid()) {
+        const vantro::ValidationResult::UIPresentation presentation = result.uiPresentation();
+        const QColor color = kit::colorFromName(presentation.colorName);
+        m_validationSymbol->setSymbol(presentation.iconName, color);
+        m_validationMessage->setText(presentation.displayMessage);
+        kit::setTextColor(m_validationMessage, color);
+        const QString fix = result.suggestedFix().value_or(QString());
+        m_validationFix->setText(fix.isEmpty() ? QString() : QStringLiteral("• ") + fix);
+        m_validationFix->setVisible(!fix.isEmpty());
+        kit::setTextColor(m_validationFix, kit::faded(color, 0.8));
+    }
+}
+
+void TrackedAgeRatingField::openAgeRatingSelector()
+{
+    if (m_sheet || !m_ratingGuard || !m_declarationGuard)
+        return;
+    QPointer<vantro::TrackedBase> ratingGuard = m_ratingGuard;
+    QPointer<vantro::TrackedBase> declarationGuard = m_declarationGuard;
+    vantro::Tracked<QString> *rating = m_rating;
+    vantro::Tracked<AgeRatingDeclaration> *declaration = m_declaration;
+    DeclarationBinding binding{[declaration, declarationGuard] {
+                                   return declarationGuard ? declaration->wrappedValue() : AgeRatingDeclaration{};
+                               },
+                               [declaration, rating, declarationGuard, ratingGuard](const AgeRatingDeclaration &value) {
+                                   if (!declarationGuard || !ratingGuard)
+                                       return;
+                                   declaration->setWrappedValue(value);
+                                   rating->setWrappedValue(AgeRatingRules::computedRating(value));
+                               }};
+    m_sheet = new AgeRatingSelectorSheet(std::move(binding), window());
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+}
+
+} // namespace tessaro::compliance

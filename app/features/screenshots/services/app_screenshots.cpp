@@ -1,0 +1,621 @@
+#include "app_screenshots.h"
+
+#include "screenshot_validation_service.h"
+
+#include "statistics_log.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+QString errorMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Upload failed");
+    }
+}
+
+QString kindText(AppScreenshotsError::Kind kind)
+{
+    switch (kind) {
+    case AppScreenshotsError::Kind::maxScreenshotsReached:
+        return QStringLiteral("Maximum of 10 screenshots allowed per display type");
+    case AppScreenshotsError::Kind::displayTypeMismatch:
+        return QStringLiteral("Screenshot display type does not match current selection");
+    case AppScreenshotsError::Kind::cannotDeleteUploading:
+        return QStringLiteral("Cannot delete screenshot while upload is in progress");
+    case AppScreenshotsError::Kind::invalidScreenshotSet: return QStringLiteral("Invalid screenshot set configuration");
+    case AppScreenshotsError::Kind::uploadsInProgress:
+        return QStringLiteral("Wait until every upload has finished before saving the order");
+    case AppScreenshotsError::Kind::screenshotsNotLoaded:
+        return QStringLiteral("The screenshots could not be loaded, so their order cannot be saved. Reload them "
+                              "first.");
+    }
+    return {};
+}
+
+AppStore::AppStoreVersionLocalization makeVersionLocalization(const asc::AppStoreVersionLocalization &resource)
+{
+    const auto &attributes = resource.attributes;
+    AppStore::AppStoreVersionLocalization localization;
+    localization.appStoreVersionLocalizationId = resource.id;
+    localization.description = attributes ? attributes->description.value_or(QString()) : QString();
+    localization.locale = attributes ? attributes->locale.value_or(QString()) : QString();
+    if (attributes) {
+        localization.keywords = attributes->keywords;
+        localization.promotionalText = attributes->promotionalText;
+        localization.marketingURL = attributes->marketingUrl;
+        localization.supportURL = attributes->supportUrl;
+    }
+    return localization;
+}
+
+bool isLocalOnly(const AppScreenshotPtr &screenshot)
+{
+    return screenshot->uploadState() == ScreenshotUploadState::pending || screenshot->isUploading();
+}
+
+} // namespace
+
+AppScreenshotsError::AppScreenshotsError(Kind kind)
+    : std::runtime_error(kindText(kind).toStdString())
+    , m_kind(kind)
+{
+}
+
+AppScreenshotsOperationError::AppScreenshotsOperationError(int code, const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_code(code)
+{
+}
+
+std::shared_ptr<AppScreenshots> AppScreenshots::create(AppStore::AppPtr app,
+                                                       std::shared_ptr<AppScreenshotsRepository> repository,
+                                                       std::shared_ptr<AppStoreVersionsRepository> versions)
+{
+    std::shared_ptr<AppScreenshots> entity(
+        new AppScreenshots(std::move(app), std::move(repository), std::move(versions)));
+    entity->loadScreenshots(); // runs on; it keeps the entity alive until it ends
+    return entity;
+}
+
+AppScreenshots::AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
+                               std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository)
+    : screenshots(this, QStringLiteral("screenshots"), {}, {&ScreenshotValidationService::validate})
+    , displayType(this, QStringLiteral("displayType"), ScreenshotDisplayType::APP_IPHONE_67)
+    , m_entityId(QStringLiteral("app_screenshots_") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_app(std::move(app))
+    , m_repository(std::move(repository))
+    , m_appStoreVersionsRepository(std::move(appStoreVersionsRepository))
+{
+    const auto current = version();
+    const std::optional<QString> platform = current ? std::optional<QString>((*current)->platform()) : std::nullopt;
+    const ScreenshotDisplayType initial = DisplayTypeService::displayTypes(platform).first();
+    displayType.load(initial);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Setting initial display type to platform-appropriate: %1")
+                                           .arg(displaytypes::rawValue(initial));
+    screenshots.markSaved();
+}
+
+AppScreenshots::~AppScreenshots() = default;
+
+std::optional<AppStore::AppStoreVersionPtr> AppScreenshots::version() const
+{
+    if (!m_app)
+        return std::nullopt;
+    if (auto current = m_app->currentVersion())
+        return current;
+    return std::nullopt;
+}
+
+bool AppScreenshots::hasUnsavedChanges() const
+{
+    return screenshots.hasChanged() || displayType.hasChanged();
+}
+
+QString AppScreenshots::changeDescription() const
+{
+    QStringList changed;
+    if (screenshots.hasChanged())
+        changed.append(QStringLiteral("screenshots"));
+    if (displayType.hasChanged())
+        changed.append(QStringLiteral("device type"));
+    return changed.isEmpty() ? QStringLiteral("screenshots") : changed.join(u", ");
+}
+
+vantro::ValidationResult AppScreenshots::validationResult() const
+{
+    return vantro::ValidationResult::combine({screenshots.validationResult(), displayType.validationResult()});
+}
+
+QList<ScreenshotDisplayType> AppScreenshots::availableDisplayTypes() const
+{
+    if (m_allScreenshotsByType.isEmpty())
+        return displaytypes::sortedByRawValue(platformDisplayTypes());
+    return displaytypes::sortedByRawValue(m_allScreenshotsByType.keys());
+}
+
+QList<ScreenshotDisplayType> AppScreenshots::platformDisplayTypes() const
+{
+    const auto current = version();
+    return DisplayTypeService::displayTypes(current ? std::optional<QString>((*current)->platform()) : std::nullopt);
+}
+
+std::optional<ScreenshotDisplayType> AppScreenshots::preferredDisplayType() const
+{
+    const QList<ScreenshotDisplayType> available = availableDisplayTypes();
+    for (ScreenshotDisplayType type : platformDisplayTypes())
+        if (available.contains(type))
+            return type;
+    return std::nullopt;
+}
+
+bool AppScreenshots::isVersionEditable() const
+{
+    return m_app && m_app->isCurrentVersionEditable();
+}
+
+QString AppScreenshots::currentStoreLocale() const
+{
+    if (!m_app)
+        return {};
+    const auto locale = m_app->appInfo() ? m_app->appInfo()->currentLocale() : std::nullopt;
+    return locale.value_or(m_app->primaryLanguage());
+}
+
+QString AppScreenshots::appPrimaryLanguage() const
+{
+    return m_app ? m_app->primaryLanguage() : QString();
+}
+
+AppScreenshotList AppScreenshots::uploadingScreenshots() const
+{
+    AppScreenshotList result;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+        if (s->isUploading())
+            result.append(s);
+    return result;
+}
+
+AppScreenshotList AppScreenshots::completedScreenshots() const
+{
+    AppScreenshotList result;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+        if (s->isCompleted())
+            result.append(s);
+    return result;
+}
+
+AppScreenshotList AppScreenshots::failedScreenshots() const
+{
+    AppScreenshotList result;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+        if (s->isFailed())
+            result.append(s);
+    return result;
+}
+
+bool AppScreenshots::canAddMoreScreenshots() const
+{
+    return screenshots.wrappedValue().size() < kMaxScreenshots;
+}
+
+bool AppScreenshots::canReorder() const
+{
+    return uploadingScreenshots().isEmpty();
+}
+
+void AppScreenshots::setLoading(bool loading)
+{
+    m_isLoadingAvailableTypes = loading;
+    emit loadingChanged();
+    emit changed();
+}
+
+void AppScreenshots::watch(const AppScreenshotPtr &screenshot)
+{
+    // The readiness result depends on each entry's upload state, not only on the list.
+    connect(screenshot.get(), &AppScreenshot::uploadStateChanged, this, &AppScreenshots::revalidateScreenshots,
+            Qt::UniqueConnection);
+}
+
+void AppScreenshots::revalidateScreenshots()
+{
+    screenshots.revalidate();
+}
+
+QCoro::Task<void> AppScreenshots::loadScreenshots()
+{
+    auto self = shared_from_this();
+    setLoading(true);
+    const QString localizationId = co_await currentLocalizationId();
+    if (localizationId.isEmpty()) {
+        qCCritical(lcStatistics).noquote() << "No localization ID available for loading screenshots";
+        m_loadFailed = true;
+        setLoading(false);
+        co_return;
+    }
+    ScreenshotsByType loaded;
+    try {
+        loaded = co_await m_repository->loadAllScreenshots(localizationId);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Failed to load screenshots: %1").arg(QString::fromUtf8(error.what()));
+        m_loadFailed = true;
+        setLoading(false);
+        co_return;
+    }
+    applyLoadedScreenshots(loaded);
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
+}
+
+void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
+{
+    m_allScreenshotsByType = loaded;
+    for (const AppScreenshotList &list : loaded)
+        for (const AppScreenshotPtr &screenshot : list)
+            watch(screenshot);
+    m_loaded = true;
+    m_loadFailed = false;
+    emit allScreenshotsByTypeChanged();
+    ScreenshotDisplayType type = displayType.wrappedValue();
+    const QList<ScreenshotDisplayType> available = availableDisplayTypes();
+    if (!available.contains(type)) {
+        type = available.first();
+        displayType.setWrappedValue(type);
+    }
+    m_recordedUploads.clear();
+    screenshots.load(m_allScreenshotsByType.value(type));
+    setLoading(false);
+}
+
+QCoro::Task<QString> AppScreenshots::currentLocalizationId()
+{
+    auto self = shared_from_this();
+    if (const auto localization = m_app ? m_app->currentVersionLocalization() : std::nullopt;
+        localization && !localization->appStoreVersionLocalizationId.isEmpty())
+        co_return localization->appStoreVersionLocalizationId;
+    const auto current = version();
+    if (!current || (*current)->id().isEmpty()) {
+        qCCritical(lcStatistics).noquote() << "No current app version ID available";
+        co_return QString();
+    }
+    const AppStore::AppStoreVersionPtr fetchedFor = *current;
+    if (!fetchedFor->appStoreVersionLocalizations().isEmpty()) {
+        const auto localization = m_app->currentVersionLocalization();
+        co_return localization ? localization->appStoreVersionLocalizationId : QString();
+    }
+    const QList<asc::AppStoreVersionLocalization> resources =
+        co_await m_appStoreVersionsRepository->fetchLocalizations(fetchedFor->id());
+    QList<AppStore::AppStoreVersionLocalization> localizations;
+    for (const asc::AppStoreVersionLocalization &resource : resources)
+        localizations.append(makeVersionLocalization(resource));
+    // Stored on the version they were fetched for, even if the selection moved meanwhile.
+    if (!resources.isEmpty() && fetchedFor->appStoreVersionLocalizations().isEmpty())
+        fetchedFor->setAppStoreVersionLocalizations(localizations);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Loaded %1 App Store Version Localizations for version %2")
+                                           .arg(resources.size())
+                                           .arg(fetchedFor->id());
+    if (version() != fetchedFor)
+        co_return QString();
+    const auto localization = m_app->currentVersionLocalization();
+    co_return localization ? localization->appStoreVersionLocalizationId : QString();
+}
+
+std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileURLs) const
+{
+    if (fileURLs.isEmpty())
+        return tr("Nothing was dropped.");
+    const qsizetype count = screenshots.wrappedValue().size() + fileURLs.size();
+    if (count > kMaxScreenshots)
+        return tr("A display type holds at most %1 screenshots: %2 are there already, %3 more do not fit.")
+            .arg(kMaxScreenshots)
+            .arg(screenshots.wrappedValue().size())
+            .arg(fileURLs.size());
+    const QStringList extensions = displaytypes::supportedFileExtensions(displayType.wrappedValue());
+    for (const QUrl &url : fileURLs) {
+        if (!url.isLocalFile())
+            return tr("Only files on this computer can be uploaded.");
+        const QFileInfo info(url.toLocalFile());
+        if (!info.isFile() || !info.isReadable())
+            return tr("\"%1\" cannot be read.").arg(info.fileName());
+        if (!extensions.contains(info.suffix().toLower()))
+            return tr("\"%1\" is not a PNG or JPEG image.").arg(info.fileName());
+        if (info.size() > displaytypes::maxFileSize(displayType.wrappedValue()))
+            return tr("\"%1\" is larger than 10 MB.").arg(info.fileName());
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL)
+{
+    auto self = shared_from_this();
+    auto entry = std::make_shared<AppScreenshot>(QUuid::createUuid().toString(QUuid::WithoutBraces), fileURL.fileName(),
+                                                 fileURL, displayType.wrappedValue(), ScreenshotUploadState::pending);
+    watch(entry);
+    AppScreenshotList list = screenshots.wrappedValue();
+    list.append(entry);
+    screenshots.setWrappedValue(list);
+    co_await uploadEntry(entry);
+}
+
+QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
+{
+    auto self = shared_from_this();
+    const QString localizationId = co_await currentLocalizationId();
+    entry->startUpload();
+    if (localizationId.isEmpty()) {
+        // Shown as failed and open to a retry rather than pending for ever.
+        const QString text = QStringLiteral("No localization ID available for upload");
+        entry->markFailed(text);
+        throw AppScreenshotsOperationError(2, text);
+    }
+    std::weak_ptr<AppScreenshot> weakEntry = entry;
+    const UploadProgressHandler progress = [weakEntry](double fraction) {
+        if (auto target = weakEntry.lock())
+            target->updateProgress(fraction);
+    };
+    AppScreenshotPtr uploaded;
+    try {
+        // The entry's own display type: the user may have switched since dropping it.
+        uploaded = co_await m_repository->uploadScreenshot(entry, entry->displayType(), localizationId, progress);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (entry->isUploading())
+            entry->markFailed(errorMessage(failure));
+        std::rethrow_exception(failure);
+    }
+    entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
+    recordUploaded(entry);
+}
+
+void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
+{
+    // The saved list and the cache follow what the server now holds, so a discard neither
+    // hides the new screenshot nor counts it as an unsaved change.
+    const ScreenshotDisplayType type = entry->displayType();
+    AppScreenshotList cached = m_allScreenshotsByType.value(type);
+    if (type == displayType.wrappedValue() && screenshots.wrappedValue().contains(entry) &&
+        !screenshots.originalValue().contains(entry)) {
+        // The server appends new screenshots to the set; among themselves they keep the
+        // order they have in the list, whatever order their uploads finished in.
+        AppScreenshotList saved = screenshots.originalValue();
+        saved.removeIf([this](const AppScreenshotPtr &s) { return m_recordedUploads.contains(s); });
+        m_recordedUploads.append(entry);
+        for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+            if (m_recordedUploads.contains(s))
+                saved.append(s);
+        screenshots.markSaved(saved);
+    }
+    if (!cached.contains(entry)) {
+        cached.append(entry);
+        m_allScreenshotsByType.insert(type, cached);
+        emit allScreenshotsByTypeChanged();
+    }
+    screenshots.revalidate();
+}
+
+void AppScreenshots::forgetDeleted(const AppScreenshotPtr &entry)
+{
+    const auto sameId = [&entry](const AppScreenshotPtr &s) { return s->id() == entry->id(); };
+    AppScreenshotList saved = screenshots.originalValue();
+    if (saved.removeIf(sameId) > 0)
+        screenshots.markSaved(saved);
+    for (auto it = m_allScreenshotsByType.begin(); it != m_allScreenshotsByType.end(); ++it)
+        it->removeIf(sameId);
+    emit allScreenshotsByTypeChanged();
+}
+
+QCoro::Task<void> AppScreenshots::retryUpload(AppScreenshotPtr screenshot)
+{
+    auto self = shared_from_this();
+    if (!screenshot->canRetry())
+        co_return;
+    screenshot->resetForRetry();
+    co_await uploadEntry(screenshot);
+}
+
+QCoro::Task<void> AppScreenshots::retryFailedUploads()
+{
+    auto self = shared_from_this();
+    AppScreenshotList failed;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+        if (s->canRetry())
+            failed.append(s);
+    for (const AppScreenshotPtr &entry : failed) {
+        try {
+            co_await retryUpload(entry);
+        } catch (...) {
+            // Recorded on the entry; the next one is tried.
+        }
+    }
+}
+
+QCoro::Task<void> AppScreenshots::deleteScreenshot(AppScreenshotPtr screenshot)
+{
+    auto self = shared_from_this();
+    if (screenshot->isUploading())
+        throw AppScreenshotsError(AppScreenshotsError::Kind::cannotDeleteUploading);
+    if (const auto serverId = screenshot->serverId())
+        co_await m_repository->deleteScreenshot(*serverId);
+    AppScreenshotList list = screenshots.wrappedValue();
+    list.removeIf([&screenshot](const AppScreenshotPtr &s) { return s->id() == screenshot->id(); });
+    screenshots.setWrappedValue(list);
+    if (screenshot->serverId())
+        forgetDeleted(screenshot);
+    updateDisplayOrders();
+}
+
+void AppScreenshots::applyDisplayType(ScreenshotDisplayType type)
+{
+    if (!availableDisplayTypes().contains(type))
+        return;
+    m_allScreenshotsByType.insert(displayType.wrappedValue(), screenshots.wrappedValue());
+    emit allScreenshotsByTypeChanged();
+    displayType.setWrappedValue(type);
+    m_recordedUploads.clear();
+    screenshots.load(m_allScreenshotsByType.value(type));
+}
+
+QCoro::Task<void> AppScreenshots::selectDisplayType(ScreenshotDisplayType type)
+{
+    applyDisplayType(type);
+    co_return;
+}
+
+QCoro::Task<void> AppScreenshots::switchDisplayType(ScreenshotDisplayType type)
+{
+    applyDisplayType(type);
+    co_return;
+}
+
+QCoro::Task<void> AppScreenshots::createScreenshotSet(ScreenshotDisplayType type)
+{
+    auto self = shared_from_this();
+    // A second press while the first creation runs would make a second set.
+    if (m_creatingSets.contains(type))
+        co_return;
+    m_creatingSets.append(type);
+    try {
+        const QString localizationId = co_await currentLocalizationId();
+        if (localizationId.isEmpty())
+            throw AppScreenshotsOperationError(3, QStringLiteral("No localization ID available"));
+        co_await m_repository->createScreenshotSet(type, localizationId);
+    } catch (...) {
+        m_creatingSets.removeAll(type);
+        throw;
+    }
+    co_await loadScreenshots();
+    m_creatingSets.removeAll(type);
+}
+
+QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()
+{
+    const ScreenshotDisplayType type = displayType.wrappedValue();
+    if (!m_allScreenshotsByType.contains(type))
+        co_return;
+    const AppScreenshotList cached = m_allScreenshotsByType.value(type);
+    m_recordedUploads.clear();
+    screenshots.load(cached);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Using cached %1 screenshots for display type: %2")
+                                           .arg(cached.size())
+                                           .arg(displaytypes::rawValue(type));
+}
+
+QCoro::Task<void> AppScreenshots::saveChanges()
+{
+    auto self = shared_from_this();
+    const ScreenshotDisplayType type = displayType.wrappedValue();
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("📸 Saving screenshot changes for display type: %1").arg(displaytypes::rawValue(type));
+    // The order replaces the set's whole list on the server: one that is incomplete (an
+    // upload still running, a list never loaded) would unlink screenshots from the set.
+    const AppScreenshotList sent = screenshots.wrappedValue();
+    if (std::any_of(sent.begin(), sent.end(), isLocalOnly))
+        throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
+    if (m_loadFailed || !m_loaded)
+        throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
+    const QString localizationId = co_await currentLocalizationId();
+    if (localizationId.isEmpty())
+        throw AppScreenshotsOperationError(1, QStringLiteral("No localization ID available"));
+    co_await m_repository->reorderScreenshots(sent, type, localizationId);
+    m_recordedUploads.clear();
+    screenshots.markSaved(sent);
+    displayType.markSaved(type);
+    if (displayType.wrappedValue() == type) {
+        m_allScreenshotsByType.insert(type, sent);
+        emit allScreenshotsByTypeChanged();
+    }
+}
+
+void AppScreenshots::discardChanges()
+{
+    // Entries whose upload is still running stay: they are on their way to the server and
+    // will join the saved list when they arrive.
+    AppScreenshotList running;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+        if (isLocalOnly(s) && !screenshots.originalValue().contains(s))
+            running.append(s);
+    const ScreenshotDisplayType before = displayType.wrappedValue();
+    displayType.discardChanges();
+    screenshots.discardChanges();
+    const ScreenshotDisplayType type = displayType.wrappedValue();
+    if (type != before) {
+        AppScreenshotList left = m_allScreenshotsByType.value(before);
+        for (const AppScreenshotPtr &s : running)
+            if (!left.contains(s))
+                left.append(s);
+        m_allScreenshotsByType.insert(before, left);
+        m_recordedUploads.clear();
+        screenshots.load(m_allScreenshotsByType.value(type));
+    } else if (!running.isEmpty()) {
+        AppScreenshotList list = screenshots.wrappedValue();
+        list.append(running);
+        screenshots.setWrappedValue(list);
+    }
+    m_allScreenshotsByType.insert(type, screenshots.wrappedValue());
+    emit allScreenshotsByTypeChanged();
+    updateDisplayOrders();
+    emit changed();
+}
+
+void AppScreenshots::addScreenshot(AppScreenshotPtr screenshot)
+{
+    if (screenshots.wrappedValue().size() >= kMaxScreenshots)
+        throw AppScreenshotsError(AppScreenshotsError::Kind::maxScreenshotsReached);
+    if (screenshot->displayType() != displayType.wrappedValue())
+        throw AppScreenshotsError(AppScreenshotsError::Kind::displayTypeMismatch);
+    watch(screenshot);
+    AppScreenshotList list = screenshots.wrappedValue();
+    list.append(std::move(screenshot));
+    screenshots.setWrappedValue(list);
+    updateDisplayOrders();
+}
+
+void AppScreenshots::removeScreenshot(const AppScreenshotPtr &screenshot)
+{
+    if (screenshot->isUploading())
+        throw AppScreenshotsError(AppScreenshotsError::Kind::cannotDeleteUploading);
+    AppScreenshotList list = screenshots.wrappedValue();
+    list.removeIf([&screenshot](const AppScreenshotPtr &s) { return s->id() == screenshot->id(); });
+    screenshots.setWrappedValue(list);
+    updateDisplayOrders();
+}
+
+void AppScreenshots::replaceScreenshots(const AppScreenshotList &list)
+{
+    for (const AppScreenshotPtr &screenshot : list)
+        watch(screenshot);
+    screenshots.setWrappedValue(list);
+    updateDisplayOrders();
+}
+
+void AppScreenshots::updateDisplayOrders()
+{
+    const AppScreenshotList &list = screenshots.wrappedValue();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list.at(i)->setDisplayOrder(i);
+}
+
+void AppScreenshots::validateScreenshotDimensions() const
+{
+    for (const AppScreenshotPtr &screenshot : screenshots.wrappedValue())
+        screenshot->validateImageAsset();
+}
+
+void AppScreenshots::reportFailure(const QString &message)
+{
+    emit operationFailed(message);
+}
+
+} // namespace tessaro

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app_screenshot.h"
+#include "app_screenshots_repository.h"
+
+#include "app_store_app.h"
+#include "trackable_entity.h"
+#include "tracked.h"
+
+#include <QMap>
+#include <QSet>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tessaro {
+
+// The entity's own refusals. what() is the fixed English text.
+class AppScreenshotsError : public std::runtime_error {
+public:
+    enum class Kind {
+        maxScreenshotsReached,
+        displayTypeMismatch,
+        cannotDeleteUploading,
+        invalidScreenshotSet,
+        // Saving the order now would leave screenshots out of the set's list.
+        uploadsInProgress,
+        screenshotsNotLoaded,
+    };
+    explicit AppScreenshotsError(Kind kind);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// An operation that found no version localization to work on; `code` tells which
+// (1 save, 2 upload, 3 set creation), as the domain "AppScreenshots" numbers them.
+class AppScreenshotsOperationError : public std::runtime_error {
+public:
+    AppScreenshotsOperationError(int code, const QString &text);
+    static QString domain() { return QStringLiteral("AppScreenshots"); }
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// The screenshots of one app's current version localization, one display type at a time.
+// Uploads and deletions reach App Store Connect when they happen; what stays unsaved is
+// the order of the list and the choice of display type, and saving sends the order.
+//
+// Owned through std::shared_ptr (create()); running operations keep it alive. Main thread.
+class AppScreenshots final : public vantro::TrackableEntity, public std::enable_shared_from_this<AppScreenshots> {
+    Q_OBJECT
+public:
+    static constexpr int kMaxScreenshots = 10;
+
+    // Builds the entity and starts its first load.
+    static std::shared_ptr<AppScreenshots>
+    create(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
+           std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
+    ~AppScreenshots() override;
+
+    QString entityId() const override { return m_entityId; }
+    QString entityName() const override { return QStringLiteral("App Screenshots"); }
+    bool hasUnsavedChanges() const override;
+    QString changeDescription() const override;
+    vantro::ValidationResult validationResult() const override;
+    QCoro::Task<void> saveChanges() override;
+    void discardChanges() override;
+
+    const AppStore::AppPtr &app() const { return m_app; }
+    const ScreenshotsByType &allScreenshotsByType() const { return m_allScreenshotsByType; }
+    bool isLoadingAvailableTypes() const { return m_isLoadingAvailableTypes; }
+    // The last load failed: the lists may not be what the server holds.
+    bool hasLoadFailed() const { return m_loadFailed; }
+
+    QList<ScreenshotDisplayType> availableDisplayTypes() const;
+    QList<ScreenshotDisplayType> platformDisplayTypes() const;
+    std::optional<ScreenshotDisplayType> preferredDisplayType() const;
+    bool isVersionEditable() const;
+    QString currentStoreLocale() const;
+    QString appPrimaryLanguage() const;
+    AppScreenshotList uploadingScreenshots() const;
+    AppScreenshotList completedScreenshots() const;
+    AppScreenshotList failedScreenshots() const;
+    bool canAddMoreScreenshots() const;
+    bool canReorder() const;
+
+    QCoro::Task<void> loadScreenshots();
+    // Empty when there is none.
+    QCoro::Task<QString> currentLocalizationId();
+    // Adds one local image file as a pending screenshot and uploads it at once.
+    QCoro::Task<void> uploadScreenshot(QUrl fileURL);
+    // Why these dropped files cannot be taken (none: they can). Checks them all before any
+    // upload: local png/jpg/jpeg files of at most 10 MB, no more than 10 per display type.
+    std::optional<QString> problemWithFiles(const QList<QUrl> &fileURLs) const;
+    QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
+    QCoro::Task<void> deleteScreenshot(AppScreenshotPtr screenshot);
+    QCoro::Task<void> selectDisplayType(ScreenshotDisplayType type);
+    QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType type);
+    QCoro::Task<void> retryFailedUploads();
+    QCoro::Task<void> switchDisplayType(ScreenshotDisplayType type);
+    QCoro::Task<void> restoreCachedScreenshots();
+
+    void addScreenshot(AppScreenshotPtr screenshot);
+    void removeScreenshot(const AppScreenshotPtr &screenshot);
+    void replaceScreenshots(const AppScreenshotList &screenshots);
+    void updateDisplayOrders();
+    void validateScreenshotDimensions() const;
+
+    // A view reports a failure of an operation it started; the screen shows it.
+    void reportFailure(const QString &message);
+
+    vantro::Tracked<AppScreenshotList> screenshots;
+    vantro::Tracked<ScreenshotDisplayType> displayType;
+
+signals:
+    void allScreenshotsByTypeChanged();
+    void loadingChanged();
+    void operationFailed(const QString &message);
+
+private slots:
+    void revalidateScreenshots();
+
+private:
+    AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
+                   std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
+
+    void setLoading(bool loading);
+    void applyLoadedScreenshots(const ScreenshotsByType &loaded);
+    void applyDisplayType(ScreenshotDisplayType type);
+    void watch(const AppScreenshotPtr &screenshot);
+    QCoro::Task<void> uploadEntry(AppScreenshotPtr entry);
+    void recordUploaded(const AppScreenshotPtr &entry);
+    void forgetDeleted(const AppScreenshotPtr &entry);
+    std::optional<AppStore::AppStoreVersionPtr> version() const;
+
+    const QString m_entityId;
+    const AppStore::AppPtr m_app;
+    const std::shared_ptr<AppScreenshotsRepository> m_repository;
+    const std::shared_ptr<AppStoreVersionsRepository> m_appStoreVersionsRepository;
+    ScreenshotsByType m_allScreenshotsByType;
+    bool m_isLoadingAvailableTypes = false;
+    bool m_loadFailed = false;
+    bool m_loaded = false;
+    QList<ScreenshotDisplayType> m_creatingSets;
+    // Uploads of the current list that joined its saved value since it was last loaded or saved.
+    AppScreenshotList m_recordedUploads;
+};
+
+} // namespace tessaro

@@ -1,0 +1,458 @@
+#include "app_store_connect_app_screenshots_repository.h"
+
+#include "screenshot_upload_error.h"
+
+#include "asc_request_provider.h"
+#include "asc_requests.h"
+#include "statistics_log.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace tessaro {
+
+namespace {
+
+QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds pause)
+{
+    co_await QCoro::sleepFor(pause);
+}
+
+std::optional<ScreenshotImageAsset> imageAssetOf(const asc::AppScreenshot::Attributes &attributes)
+{
+    if (!attributes.imageAsset)
+        return std::nullopt;
+    return ScreenshotImageAsset{attributes.imageAsset->templateUrl.value_or(QString()),
+                                attributes.imageAsset->width.value_or(0), attributes.imageAsset->height.value_or(0)};
+}
+
+// A server screenshot as the model's value; the delivery state is not taken over.
+AppScreenshotPtr toScreenshot(const asc::AppScreenshot &resource, ScreenshotDisplayType displayType,
+                              const std::optional<QString> &fallbackName = std::nullopt)
+{
+    const auto &attributes = resource.attributes;
+    QString fileName = fallbackName.value_or(QStringLiteral("Unknown"));
+    if (attributes && attributes->fileName)
+        fileName = *attributes->fileName;
+    return std::make_shared<AppScreenshot>(resource.id, fileName, displayType,
+                                           attributes ? attributes->assetToken : std::nullopt,
+                                           attributes ? imageAssetOf(*attributes) : std::nullopt,
+                                           attributes ? attributes->fileSize : std::nullopt, 0, std::nullopt);
+}
+
+std::optional<ScreenshotDisplayType> displayTypeOf(const asc::AppScreenshotSet &set)
+{
+    if (!set.attributes || !set.attributes->screenshotDisplayType)
+        return std::nullopt;
+    return displaytypes::fromRawValue(*set.attributes->screenshotDisplayType);
+}
+
+AppScreenshotList screenshotsOfSet(const asc::AppScreenshotSet &set, const asc::IncludedResources &included,
+                                   ScreenshotDisplayType displayType)
+{
+    QSet<QString> ids;
+    for (const asc::ResourceIdentifier &identifier : set.relationships.identifiers(QStringLiteral("appScreenshots")))
+        ids.insert(identifier.id);
+    AppScreenshotList result;
+    for (const asc::AppScreenshot &resource : included.all<asc::AppScreenshot>())
+        if (ids.contains(resource.id))
+            result.append(toScreenshot(resource, displayType));
+    std::stable_sort(result.begin(), result.end(), [](const AppScreenshotPtr &a, const AppScreenshotPtr &b) {
+        return a->displayOrder() < b->displayOrder();
+    });
+    return result;
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// The byte range of one upload operation within a file of `fileSize` bytes.
+struct PartRange {
+    qint64 start;
+    qint64 end;
+};
+
+PartRange rangeOf(const asc::UploadOperation &operation, qint64 fileSize)
+{
+    const qint64 start = operation.offset.value_or(0);
+    const qint64 length = operation.length.value_or(0);
+    if (start < 0 || length < 0)
+        throw ScreenshotUploadError::uploadFailed(
+            QStringLiteral("an upload operation has a negative offset or length"));
+    if (start > fileSize)
+        throw ScreenshotUploadError::uploadFailed(
+            QStringLiteral("an upload operation starts past the end of the file"));
+    if (length > std::numeric_limits<qint64>::max() - start)
+        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's range does not fit"));
+    return {start, std::min(start + length, fileSize)};
+}
+
+AssetUploadRequest requestOf(const asc::UploadOperation &operation)
+{
+    if (!operation.url || operation.url->isEmpty())
+        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation has no address"));
+    const QUrl url(*operation.url, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") || url.host().isEmpty())
+        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's address cannot be used"));
+    AssetUploadRequest request;
+    request.method = operation.method.value_or(QStringLiteral("PUT")).toLatin1();
+    request.url = url;
+    for (const asc::UploadOperationHeader &header : operation.requestHeaders) {
+        if (!header.name || header.name->isEmpty())
+            throw ScreenshotUploadError::uploadFailed(
+                QStringLiteral("an upload operation has a header without a name"));
+        // The service's own authorization never goes to an upload address.
+        request.headers.append({header.name->toLatin1(), header.value.value_or(QString()).toUtf8()});
+    }
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QString path,
+                                 QList<asc::UploadOperation> operations, UploadProgressHandler progress)
+{
+    // The parts, one after another, each read from disk only when it is sent.
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+    const qint64 fileSize = file.size();
+    qint64 sent = 0;
+    for (const asc::UploadOperation &operation : operations) {
+        const PartRange range = rangeOf(operation, fileSize);
+        AssetUploadRequest request = requestOf(operation);
+        if (!file.seek(range.start))
+            throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+        request.body = file.read(range.end - range.start);
+        if (request.body.size() != range.end - range.start)
+            throw ScreenshotFileError(QStringLiteral("The file \"%1\" changed while it was read").arg(name));
+        const qint64 partSize = request.body.size();
+        const AssetUploadReply reply = co_await uploads->send(std::move(request));
+        if (reply.statusCode < 200 || reply.statusCode > 299) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(reply.body);
+            throw ScreenshotUploadError::uploadFailed(decoder.hasError() ? QStringLiteral("Unknown error") : text);
+        }
+        sent += partSize;
+        if (progress)
+            progress(fileSize > 0 ? double(sent) / double(fileSize) : 1.0);
+    }
+}
+
+AppStoreConnectAppScreenshotsRepository::AppStoreConnectAppScreenshotsRepository(
+    std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<AssetUploadClient> uploads, Sleeper sleeper)
+    : m_provider(std::move(provider))
+    , m_uploads(uploads ? std::move(uploads) : std::make_shared<NetworkAssetUploadClient>())
+    , m_sleeper(sleeper ? std::move(sleeper) : Sleeper(sleepOnTimer))
+{
+}
+
+QCoro::Task<AppScreenshotList>
+AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType displayType, QString localizationId)
+{
+    const QString raw = displaytypes::rawValue(displayType);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loading screenshots for display type: %1").arg(raw);
+    asc::ListDocument<asc::AppScreenshotSet> page;
+    try {
+        const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
+        page = co_await m_provider->send(request);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load screenshots: %1").arg(errorText(error));
+        throw;
+    }
+    for (const asc::AppScreenshotSet &set : page.data) {
+        if (displayTypeOf(set) != displayType)
+            continue;
+        AppScreenshotList screenshots = screenshotsOfSet(set, page.included, displayType);
+        qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Loaded %1 screenshots for %2")
+                                              .arg(screenshots.size())
+                                              .arg(displaytypes::shortName(displayType));
+        co_return screenshots;
+    }
+    qCDebug(lcStatistics).noquote() << QStringLiteral("No screenshot set found for display type: %1").arg(raw);
+    co_return AppScreenshotList{};
+}
+
+QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllScreenshots(QString localizationId)
+{
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("📱 Loading all screenshots for localization: %1").arg(localizationId);
+    asc::ListDocument<asc::AppScreenshotSet> page;
+    try {
+        const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
+        page = co_await m_provider->send(request);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("❌ Failed to load all screenshots: %1").arg(errorText(error));
+        throw;
+    }
+    ScreenshotsByType result;
+    for (const asc::AppScreenshotSet &set : page.data) {
+        const auto displayType = displayTypeOf(set);
+        if (!displayType)
+            continue;
+        const AppScreenshotList screenshots = screenshotsOfSet(set, page.included, *displayType);
+        result.insert(*displayType, screenshots);
+        qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loaded %1 screenshots for %2")
+                                               .arg(screenshots.size())
+                                               .arg(displaytypes::shortName(*displayType));
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Loaded screenshots for %1 display types").arg(result.size());
+    co_return result;
+}
+
+QCoro::Task<QString> AppStoreConnectAppScreenshotsRepository::findScreenshotSetId(ScreenshotDisplayType displayType,
+                                                                                  QString localizationId)
+{
+    const asc::ListAppScreenshotSetsOfLocalization request{localizationId, false};
+    const auto page = co_await m_provider->send(request);
+    for (const asc::AppScreenshotSet &set : page.data)
+        if (displayTypeOf(set) == displayType)
+            co_return set.id;
+    throw ScreenshotUploadError::screenshotSetNotFound(displaytypes::rawValue(displayType));
+}
+
+QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::deleteScreenshot(QString id)
+{
+    qCDebug(lcStatistics).noquote() << QStringLiteral("🗑️ Deleting screenshot: %1").arg(id);
+    try {
+        const asc::DeleteAppScreenshot request{id};
+        co_await m_provider->send(request);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to delete screenshot: %1").arg(errorText(error));
+        throw;
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully deleted screenshot: %1").arg(id);
+}
+
+QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::reorderScreenshots(AppScreenshotList screenshots,
+                                                                              ScreenshotDisplayType displayType,
+                                                                              QString localizationId)
+{
+    qCDebug(lcStatistics).noquote() << QStringLiteral("🔄 Reordering %1 screenshots").arg(screenshots.size());
+    const QString setId = co_await findScreenshotSetId(displayType, localizationId);
+    QStringList ids;
+    for (const AppScreenshotPtr &screenshot : screenshots)
+        if (screenshot->serverId())
+            ids.append(*screenshot->serverId());
+    try {
+        const asc::ReplaceAppScreenshotsOfSet request{setId, ids};
+        co_await m_provider->send(request);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("❌ Failed to reorder screenshots: %1").arg(errorText(error));
+        throw;
+    }
+    qCInfo(lcStatistics).noquote() << "✅ Successfully reordered screenshots";
+}
+
+QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(ScreenshotDisplayType displayType,
+                                                                               QString localizationId)
+{
+    const QString raw = displaytypes::rawValue(displayType);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Creating screenshot set for display type: %1").arg(raw);
+    const ScreenshotsByType existing = co_await loadAllScreenshots(localizationId);
+    if (existing.contains(displayType)) {
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Screenshot set already exists for display type: %1").arg(raw);
+        co_return;
+    }
+    try {
+        const asc::CreateAppScreenshotSet request{raw, localizationId};
+        co_await m_provider->send(request);
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("❌ Failed to create screenshot set: %1").arg(errorText(error));
+        throw;
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully created screenshot set for %1").arg(raw);
+}
+
+QCoro::Task<AppScreenshotPtr>
+AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr screenshot,
+                                                          ScreenshotDisplayType displayType, QString localizationId,
+                                                          UploadProgressHandler progress)
+{
+    // Copies: the repository and the caller's entry may go away while this runs.
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    const std::shared_ptr<AssetUploadClient> uploads = m_uploads;
+    const Sleeper sleeper = m_sleeper;
+    const QString uploadedName = screenshot->fileName();
+    const ScreenshotDisplayType uploadedType = screenshot->displayType();
+
+    if (!screenshot->fileURL() || !screenshot->fileURL()->isLocalFile())
+        throw ScreenshotUploadError::missingFile();
+    const QString path = screenshot->fileURL()->toLocalFile();
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Starting upload for: %1").arg(uploadedName);
+
+    // Reserve.
+    const QString setId = co_await findScreenshotSetId(displayType, localizationId);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
+    const qint64 fileSize = info.size();
+    asc::AppScreenshot reservation;
+    try {
+        const asc::CreateAppScreenshot request{uploadedName, fileSize, setId};
+        reservation = (co_await provider->send(request)).data;
+        if (!reservation.attributes || !reservation.attributes->uploadOperations)
+            throw ScreenshotUploadError::missingUploadOperations();
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
+        throw;
+    }
+    const QList<asc::UploadOperation> operations = *reservation.attributes->uploadOperations;
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Upload operations received: %1").arg(operations.size());
+
+    co_await sendAssetParts(uploads, path, operations, progress);
+    qCDebug(lcStatistics).noquote() << "📸 Asset upload completed, preparing to commit";
+
+    // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&file))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
+    file.close();
+    const QString checksum = QString::fromLatin1(md5.result().toBase64());
+
+    // Commit.
+    QString serverId;
+    try {
+        const asc::CommitAppScreenshot request{reservation.id, checksum};
+        serverId = (co_await provider->send(request)).data.id;
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to confirm upload: %1").arg(errorText(error));
+        throw;
+    }
+    qCDebug(lcStatistics).noquote() << "📸 Asset committed, proceeding to verify completion";
+    if (serverId.isEmpty())
+        throw ScreenshotUploadError::missingServerId();
+
+    // Wait for processing; every attempt but the last is followed by a pause.
+    for (int attempt = 1; attempt <= kMaxPollAttempts; ++attempt) {
+        const asc::GetAppScreenshot request{serverId};
+        const auto document = co_await provider->send(request);
+        const auto &attributes = document.data.attributes;
+        const std::optional<QString> state =
+            attributes && attributes->assetDeliveryState ? attributes->assetDeliveryState->state : std::nullopt;
+        if (state) {
+            qCDebug(lcStatistics).noquote()
+                << QStringLiteral("📸 Screenshot state: %1 (attempt %2)").arg(*state).arg(attempt);
+            if (*state == u"COMPLETE") {
+                AppScreenshotPtr result = toScreenshot(document.data, uploadedType, uploadedName);
+                qCInfo(lcStatistics).noquote()
+                    << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
+                co_return result;
+            }
+            if (*state == u"FAILED") {
+                QStringList descriptions;
+                for (const asc::AppMediaStateError &error : attributes->assetDeliveryState->errors)
+                    if (error.description && !error.description->isEmpty())
+                        descriptions.append(*error.description);
+                const QString joined = descriptions.join(u", ");
+                throw ScreenshotUploadError::processingFailed(joined.isEmpty() ? QStringLiteral("Unknown error")
+                                                                               : joined);
+            }
+            if (*state == u"AWAITING_UPLOAD")
+                throw ScreenshotUploadError::unexpectedState(*state);
+            if (*state != u"UPLOAD_COMPLETE") {
+                qCWarning(lcStatistics).noquote()
+                    << QStringLiteral("⚠️ Unknown screenshot state %1 (attempt %2)").arg(*state).arg(attempt);
+                if (attempt == kMaxPollAttempts)
+                    throw ScreenshotUploadError::unexpectedState(*state);
+            }
+        }
+        if (attempt < kMaxPollAttempts)
+            co_await sleeper(kPollPause);
+    }
+    throw ScreenshotUploadError::processingTimeout();
+}
+
+AppStoreConnectAppStoreVersionsRepository::AppStoreConnectAppStoreVersionsRepository(
+    std::shared_ptr<AscRequestProvider> provider)
+    : m_provider(std::move(provider))
+{
+}
+
+QCoro::Task<QList<asc::AppStoreVersionLocalization>>
+AppStoreConnectAppStoreVersionsRepository::fetchLocalizations(QString appStoreVersionId)
+{
+    try {
+        const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
+        co_return (co_await m_provider->send(request)).data;
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load the localizations of version %1: %2")
+                                                  .arg(appStoreVersionId, errorText(error));
+    }
+    co_return QList<asc::AppStoreVersionLocalization>{};
+}
+
+QCoro::Task<AppScreenshotList> MockAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType, QString)
+{
+    co_return AppScreenshotList{};
+}
+
+QCoro::Task<ScreenshotsByType> MockAppScreenshotsRepository::loadAllScreenshots(QString)
+{
+    const auto samples = [](const QString &prefix, const QString &name, int count, ScreenshotDisplayType type) {
+        AppScreenshotList list;
+        for (int i = 0; i < count; ++i)
+            list.append(std::make_shared<AppScreenshot>(prefix + QString::number(i),
+                                                        QStringLiteral("%1_Screenshot_%2.png").arg(name).arg(i + 1),
+                                                        std::nullopt, type, ScreenshotUploadState::completed));
+        return list;
+    };
+    ScreenshotsByType result;
+    result.insert(ScreenshotDisplayType::APP_DESKTOP, samples(QStringLiteral("desktop_"), QStringLiteral("Desktop"), 3,
+                                                              ScreenshotDisplayType::APP_DESKTOP));
+    result.insert(ScreenshotDisplayType::APP_IPHONE_67, samples(QStringLiteral("iphone_"), QStringLiteral("iPhone"), 5,
+                                                                ScreenshotDisplayType::APP_IPHONE_67));
+    result.insert(
+        ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129,
+        samples(QStringLiteral("ipad_"), QStringLiteral("iPad"), 4, ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129));
+    co_return result;
+}
+
+QCoro::Task<AppScreenshotPtr> MockAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr screenshot,
+                                                                             ScreenshotDisplayType, QString,
+                                                                             UploadProgressHandler)
+{
+    co_return screenshot;
+}
+
+QCoro::Task<void> MockAppScreenshotsRepository::deleteScreenshot(QString)
+{
+    co_return;
+}
+
+QCoro::Task<void> MockAppScreenshotsRepository::reorderScreenshots(AppScreenshotList, ScreenshotDisplayType, QString)
+{
+    co_return;
+}
+
+QCoro::Task<void> MockAppScreenshotsRepository::createScreenshotSet(ScreenshotDisplayType, QString)
+{
+    co_return;
+}
+
+QCoro::Task<QList<asc::AppStoreVersionLocalization>> MockAppStoreVersionsRepository::fetchLocalizations(QString)
+{
+    co_return QList<asc::AppStoreVersionLocalization>{};
+}
+
+} // namespace tessaro

@@ -1,0 +1,290 @@
+#include "asset_upload_client.h"
+
+#include "screenshot_upload_error.h"
+
+#include <QDeadlineTimer>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+#include <QCoroSignal>
+
+namespace tessaro {
+
+namespace {
+
+// Resumes the transfer on anything the socket reports.
+class Wakeup final : public QObject {
+    Q_OBJECT
+signals:
+    void wake();
+};
+
+// An HTTP/1.1 reply read from a byte stream.
+struct ReplyParser {
+    enum class Body { none, length, chunked, untilClose };
+
+    QByteArray buffer;
+    int status = 0;
+    bool headDone = false;
+    bool done = false;
+    bool keepAlive = true;
+    Body body = Body::none;
+    qint64 remaining = 0;
+    QByteArray content;
+
+    // Throws AssetTransferError on a malformed reply.
+    void feed(const QByteArray &bytes)
+    {
+        buffer += bytes;
+        while (!done && parseStep()) {
+        }
+    }
+
+    void closed()
+    {
+        if (headDone && body == Body::untilClose) {
+            content += buffer;
+            buffer.clear();
+            done = true;
+        }
+    }
+
+private:
+    bool parseStep()
+    {
+        if (!headDone) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (buffer.size() > 64 * 1024)
+                    throw AssetTransferError(QStringLiteral("the upload host sent an oversized reply head"));
+                return false;
+            }
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            buffer.remove(0, end + 4);
+            const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
+            bool ok = false;
+            status = statusLine.size() >= 2 ? statusLine.at(1).toInt(&ok) : 0;
+            if (!ok || !statusLine.first().startsWith("HTTP/1."))
+                throw AssetTransferError(QStringLiteral("the upload host did not answer in HTTP"));
+            if (status >= 100 && status < 200)
+                return true; // an interim reply; the real one follows
+            std::optional<qint64> length;
+            bool chunked = false;
+            keepAlive = !statusLine.first().startsWith("HTTP/1.0");
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines.at(i).trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon <= 0)
+                    continue;
+                const QByteArray name = line.left(colon).trimmed().toLower();
+                const QByteArray value = line.mid(colon + 1).trimmed();
+                if (name == "content-length") {
+                    length = value.toLongLong(&ok);
+                    if (!ok || *length < 0)
+                        throw AssetTransferError(QStringLiteral("the upload host sent a bad content length"));
+                } else if (name == "transfer-encoding") {
+                    chunked = value.toLower().contains("chunked");
+                } else if (name == "connection") {
+                    keepAlive = !value.toLower().contains("close");
+                }
+            }
+            headDone = true;
+            if (chunked) {
+                body = Body::chunked;
+            } else if (length) {
+                body = Body::length;
+                remaining = *length;
+            } else if (status == 204 || status == 304) {
+                body = Body::none;
+            } else {
+                body = Body::untilClose;
+                keepAlive = false;
+            }
+            if (body == Body::none || (body == Body::length && remaining == 0))
+                done = true;
+            return !done;
+        }
+        switch (body) {
+        case Body::none: done = true; return false;
+        case Body::untilClose:
+            content += buffer;
+            buffer.clear();
+            return false;
+        case Body::length: {
+            const qint64 take = std::min<qint64>(remaining, buffer.size());
+            content += buffer.left(take);
+            buffer.remove(0, take);
+            remaining -= take;
+            done = remaining == 0;
+            return false;
+        }
+        case Body::chunked: {
+            if (remaining > 0) {
+                const qint64 take = std::min<qint64>(remaining, buffer.size());
+                content += buffer.left(take);
+                buffer.remove(0, take);
+                remaining -= take;
+                if (remaining > 0)
+                    return false;
+                remaining = -2; // the chunk's closing CRLF
+            }
+            if (remaining == -2) {
+                if (buffer.size() < 2)
+                    return false;
+                buffer.remove(0, 2);
+                remaining = 0;
+            }
+            const qsizetype lineEnd = buffer.indexOf("\r\n");
+            if (lineEnd < 0)
+                return false;
+            bool ok = false;
+            const qint64 size = buffer.left(lineEnd).split(';').first().trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0)
+                throw AssetTransferError(QStringLiteral("the upload host sent a bad chunk"));
+            if (size == 0) {
+                // The last chunk; trailers, if any, end with an empty line.
+                const qsizetype trailerEnd = buffer.indexOf("\r\n\r\n", lineEnd);
+                if (buffer.mid(lineEnd, 4) == "\r\n\r\n" || trailerEnd >= 0) {
+                    done = true;
+                    buffer.clear();
+                }
+                return false;
+            }
+            buffer.remove(0, lineEnd + 2);
+            remaining = size;
+            return true;
+        }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+struct NetworkAssetUploadClient::Connection {
+    // A connection let go is closed at once, not when the event loop next runs.
+    std::unique_ptr<QTcpSocket, void (*)(QTcpSocket *)> socket{nullptr, [](QTcpSocket *s) {
+                                                                   s->abort();
+                                                                   s->deleteLater();
+                                                               }};
+    Wakeup wakeup;
+};
+
+NetworkAssetUploadClient::NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout)
+    : m_transferTimeout(transferTimeout)
+{
+}
+
+NetworkAssetUploadClient::~NetworkAssetUploadClient() = default;
+
+std::shared_ptr<NetworkAssetUploadClient::Connection> NetworkAssetUploadClient::takeIdle(const QString &origin)
+{
+    std::shared_ptr<Connection> connection = m_idle.take(origin);
+    if (connection && connection->socket->state() == QAbstractSocket::ConnectedState &&
+        connection->socket->bytesAvailable() == 0)
+        return connection;
+    return nullptr;
+}
+
+QCoro::Task<AssetUploadReply> NetworkAssetUploadClient::send(AssetUploadRequest request)
+{
+    const QUrl url = request.url;
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
+        throw AssetTransferError(QStringLiteral("the upload address is not an HTTP address"));
+    const bool tls = scheme == u"https";
+    const quint16 port = quint16(url.port(tls ? 443 : 80));
+    const QString origin = scheme + QStringLiteral("://") + url.host() + u':' + QString::number(port);
+    QDeadlineTimer deadline(m_transferTimeout);
+    const auto left = [&deadline] { return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())); };
+
+    std::shared_ptr<Connection> connection = takeIdle(origin);
+    if (!connection) {
+        connection = std::make_shared<Connection>();
+        if (tls)
+            connection->socket.reset(new QSslSocket);
+        else
+            connection->socket.reset(new QTcpSocket);
+        QTcpSocket *socket = connection->socket.get();
+        socket->setProxy(QNetworkProxy::NoProxy);
+        Wakeup *wakeup = &connection->wakeup;
+        QObject::connect(socket, &QTcpSocket::readyRead, wakeup, &Wakeup::wake);
+        QObject::connect(socket, &QTcpSocket::errorOccurred, wakeup, &Wakeup::wake);
+        QObject::connect(socket, &QTcpSocket::disconnected, wakeup, &Wakeup::wake);
+        QObject::connect(socket, &QTcpSocket::connected, wakeup, &Wakeup::wake);
+        if (tls) {
+            auto *ssl = static_cast<QSslSocket *>(socket);
+            QObject::connect(ssl, &QSslSocket::encrypted, wakeup, &Wakeup::wake);
+            ssl->connectToHostEncrypted(url.host(), port);
+        } else {
+            socket->connectToHost(url.host(), port);
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const auto ready = [socket, tls] {
+            return tls ? static_cast<QSslSocket *>(socket)->isEncrypted()
+                       : socket->state() == QAbstractSocket::ConnectedState;
+        };
+        while (!ready()) {
+            if (socket->state() == QAbstractSocket::UnconnectedState || deadline.hasExpired())
+                throw AssetTransferError(deadline.hasExpired()
+                                             ? QStringLiteral("the upload host did not answer in time")
+                                             : socket->errorString());
+            co_await qCoro(wakeup, &Wakeup::wake, left());
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Fewer, larger writes for parts of several megabytes.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
+    }
+    QTcpSocket *socket = connection->socket.get();
+
+    // Head and body are handed over as they are: the socket keeps both arrays (shared, not
+    // copied) until the kernel has taken them.
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray head = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + url.host(QUrl::FullyEncoded).toUtf8();
+    if (url.port() != -1)
+        head += ':' + QByteArray::number(port);
+    head += "\r\nContent-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    for (const auto &[name, value] : request.headers) {
+        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n'))
+            throw AssetTransferError(QStringLiteral("an upload header holds a line break"));
+        const QByteArray lower = name.toLower();
+        if (lower == "content-length" || lower == "host" || lower == "connection" || lower == "transfer-encoding")
+            continue;
+        head += name + ": " + value + "\r\n";
+    }
+    head += "Connection: keep-alive\r\n\r\n";
+    socket->write(head);
+    socket->write(request.body);
+    request.body.clear();
+
+    ReplyParser parser;
+    while (!parser.done) {
+        parser.feed(socket->readAll());
+        if (parser.done)
+            break;
+        if (socket->state() == QAbstractSocket::UnconnectedState) {
+            parser.closed();
+            if (parser.done)
+                break;
+            throw AssetTransferError(socket->errorString().isEmpty()
+                                         ? QStringLiteral("the upload host closed the connection")
+                                         : socket->errorString());
+        }
+        if (deadline.hasExpired())
+            throw AssetTransferError(QStringLiteral("the upload host did not answer in time"));
+        co_await qCoro(&connection->wakeup, &Wakeup::wake, left());
+    }
+    if (parser.keepAlive && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0)
+        m_idle.insert(origin, connection);
+    co_return AssetUploadReply{parser.status, parser.content};
+}
+
+} // namespace tessaro
+
+#include "asset_upload_client.moc"

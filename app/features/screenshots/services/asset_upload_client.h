@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+class QTcpSocket;
+
+namespace tessaro {
+
+// One part of an asset, as App Store Connect's upload operation prescribes it.
+struct AssetUploadRequest {
+    QByteArray method;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+struct AssetUploadReply {
+    int statusCode = 0;
+    QByteArray body;
+};
+
+// Sends asset parts to the presigned upload addresses. This transfer is apart from the App
+// Store Connect client on purpose: it carries the operation's own headers and never the
+// service's authorization.
+class AssetUploadClient {
+public:
+    virtual ~AssetUploadClient() = default;
+    // Any HTTP reply is returned; no reply at all throws AssetTransferError.
+    virtual QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) = 0;
+};
+
+// The live transfer: HTTP/1.1 over its own sockets (TLS for https), without proxy, cookies
+// or redirects, one request at a time per connection and an idle connection kept per
+// address. Its own client rather than the network access manager's, because that one
+// leaves Nagle's algorithm on: every part would then wait out the receiver's delayed
+// acknowledgement before its reply, which on a fast link costs more than the bytes.
+class NetworkAssetUploadClient final : public AssetUploadClient {
+public:
+    static constexpr std::chrono::milliseconds kTransferTimeout{60000};
+
+    explicit NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout = kTransferTimeout);
+    ~NetworkAssetUploadClient() override;
+
+    QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) override;
+
+private:
+    struct Connection;
+    std::shared_ptr<Connection> takeIdle(const QString &origin);
+
+    std::chrono::milliseconds m_transferTimeout;
+    QHash<QString, std::shared_ptr<Connection>> m_idle;
+};
+
+} // namespace tessaro

@@ -1,0 +1,58 @@
+#include "screenshot_upload_error.h"
+
+namespace tessaro {
+
+ScreenshotUploadError::ScreenshotUploadError(Kind kind, const QString &text, QString payload)
+    : std::runtime_error(text.toStdString())
+    , m_kind(kind)
+    , m_payload(std::move(payload))
+{
+}
+
+ScreenshotUploadError ScreenshotUploadError::uploadFailed(const QString &message)
+{
+    return {Kind::uploadFailed, QStringLiteral("Upload failed: ") + message, message};
+}
+
+ScreenshotUploadError ScreenshotUploadError::screenshotSetNotFound(const QString &displayType)
+{
+    return {Kind::screenshotSetNotFound, QStringLiteral("Screenshot set not found for display type: ") + displayType,
+            displayType};
+}
+
+ScreenshotUploadError ScreenshotUploadError::processingFailed(const QString &message)
+{
+    return {Kind::processingFailed, QStringLiteral("App Store Connect processing failed: ") + message, message};
+}
+
+ScreenshotUploadError ScreenshotUploadError::unexpectedState(const QString &state)
+{
+    return {Kind::unexpectedState, QStringLiteral("Unexpected upload state: ") + state, state};
+}
+
+ScreenshotUploadError ScreenshotUploadError::missingFile()
+{
+    return {Kind::missingFile, QStringLiteral("Screenshot file not found")};
+}
+
+ScreenshotUploadError ScreenshotUploadError::missingUploadOperations()
+{
+    return {Kind::missingUploadOperations, QStringLiteral("Upload operations not provided by App Store Connect")};
+}
+
+ScreenshotUploadError ScreenshotUploadError::checksumCalculationFailed()
+{
+    return {Kind::checksumCalculationFailed, QStringLiteral("Failed to calculate file checksum")};
+}
+
+ScreenshotUploadError ScreenshotUploadError::processingTimeout()
+{
+    return {Kind::processingTimeout, QStringLiteral("Upload processing timed out. Please check App Store Connect.")};
+}
+
+ScreenshotUploadError ScreenshotUploadError::missingServerId()
+{
+    return {Kind::missingServerId, QStringLiteral("Server ID not found in response")};
+}
+
+} // namespace tessaro

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tessaro {
+
+// Why a set lookup or an upload of a screenshot failed. what() is the fixed English text.
+class ScreenshotUploadError : public std::runtime_error {
+public:
+    enum class Kind {
+        uploadFailed,
+        screenshotSetNotFound,
+        processingFailed,
+        unexpectedState,
+        missingFile,
+        missingUploadOperations,
+        checksumCalculationFailed,
+        processingTimeout,
+        missingServerId,
+    };
+
+    static ScreenshotUploadError uploadFailed(const QString &message);
+    static ScreenshotUploadError screenshotSetNotFound(const QString &displayType);
+    static ScreenshotUploadError processingFailed(const QString &message);
+    static ScreenshotUploadError unexpectedState(const QString &state);
+    static ScreenshotUploadError missingFile();
+    static ScreenshotUploadError missingUploadOperations();
+    static ScreenshotUploadError checksumCalculationFailed();
+    static ScreenshotUploadError processingTimeout();
+    static ScreenshotUploadError missingServerId();
+
+    Kind kind() const { return m_kind; }
+    // The message, display type or state the error carries; empty for the others.
+    const QString &payload() const { return m_payload; }
+
+private:
+    ScreenshotUploadError(Kind kind, const QString &text, QString payload = {});
+    Kind m_kind;
+    QString m_payload;
+};
+
+// The token-free transfer of one part failed before any HTTP reply came back.
+class AssetTransferError : public std::runtime_error {
+public:
+    explicit AssetTransferError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// A local file that cannot be read.
+class ScreenshotFileError : public std::runtime_error {
+public:
+    explicit ScreenshotFileError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+} // namespace tessaro

@@ -1,0 +1,225 @@
+#include "add_screenshot_card.h"
+
+#include "app_screenshots.h"
+
+#include "kit_style.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace tessaro {
+
+namespace {
+
+QColor blue(qreal opacity)
+{
+    return theme::withOpacity(theme::color(ColorRole::Blue), opacity);
+}
+
+QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url)
+{
+    try {
+        co_await entity->uploadScreenshot(url);
+    } catch (const std::exception &error) {
+        // The card shows the failure too; the message names which file it was.
+        entity->reportFailure(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
+                                  .arg(url.fileName(), QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
+AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, const CardLayout &cardLayout,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_entity(entity)
+    , m_layout(cardLayout)
+{
+    setObjectName(QStringLiteral("add-screenshot-card"));
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(tr("Add Screenshots"));
+    setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
+    setFixedSize(sizeHint());
+    connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize AddScreenshotCard::sizeHint() const
+{
+    return QSize(qRound(m_layout.width), qRound(m_layout.height));
+}
+
+void AddScreenshotCard::setCardLayout(const CardLayout &layout)
+{
+    m_layout = layout;
+    setFixedSize(sizeHint());
+    update();
+}
+
+QString AddScreenshotCard::platformLabel() const
+{
+    const auto entity = m_entity.lock();
+    return entity ? platforms::rawValue(displaytypes::platform(entity->displayType.wrappedValue())) : QString();
+}
+
+QString AddScreenshotCard::sizeLine() const
+{
+    const auto entity = m_entity.lock();
+    if (!entity)
+        return {};
+    const QList<PixelSize> sizes = displaytypes::acceptedSizes(entity->displayType.wrappedValue());
+    return sizes.isEmpty() ? QString()
+                           : QStringLiteral("%1 \u00d7 %2").arg(sizes.first().width).arg(sizes.first().height);
+}
+
+QString AddScreenshotCard::moreSizesLine() const
+{
+    const auto entity = m_entity.lock();
+    if (!entity)
+        return {};
+    const qsizetype count = displaytypes::acceptedSizes(entity->displayType.wrappedValue()).size();
+    return count >= 2 ? tr("+%1 more").arg(count - 1) : QString();
+}
+
+bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
+{
+    const auto entity = m_entity.lock();
+    if (!entity || urls.isEmpty())
+        return false;
+    if (const auto problem = entity->problemWithFiles(urls)) {
+        entity->reportFailure(*problem);
+        return false;
+    }
+    for (const QUrl &url : urls)
+        uploadReported(entity, url);
+    return true;
+}
+
+void AddScreenshotCard::openFileDialog()
+{
+    QPointer<AddScreenshotCard> self(this);
+    auto *dialog = new QFileDialog(window(), tr("Add Screenshots"), QString(), tr("Screenshots (*.png *.jpg *.jpeg)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl> &urls) {
+        if (self)
+            self->handleDroppedURLs(urls);
+    });
+    dialog->open();
+}
+
+void AddScreenshotCard::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void AddScreenshotCard::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void AddScreenshotCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        openFileDialog();
+}
+
+void AddScreenshotCard::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    m_dragOver = true;
+    update();
+}
+
+void AddScreenshotCard::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dragOver = false;
+    update();
+}
+
+void AddScreenshotCard::dropEvent(QDropEvent *event)
+{
+    m_dragOver = false;
+    update();
+    if (!event->mimeData()->hasUrls())
+        return;
+    if (handleDroppedURLs(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void AddScreenshotCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = m_layout.width;
+    const qreal h = m_layout.height;
+    const bool drag = m_dragOver;
+    const qreal fill = drag ? 0.15 : m_hovered ? 0.08 : 0.04;
+    const qreal border = drag ? 0.9 : m_hovered ? 0.6 : 0.4;
+    const qreal circle = drag ? 0.25 : m_hovered ? 0.2 : 0.15;
+    const qreal plus = drag ? 1.0 : m_hovered ? 0.9 : 0.8;
+    const qreal scale = drag ? 1.1 : m_hovered ? 1.05 : 1.0;
+
+    const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QPainterPath path;
+    path.addRoundedRect(card, m_layout.cornerRadius, m_layout.cornerRadius);
+    painter.fillPath(path, blue(fill));
+    QPen dashed(blue(border), 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dashed.setDashPattern({4, 2});
+    painter.setPen(dashed);
+    painter.drawPath(path);
+
+    const qreal spacing = std::max(0.08 * h, 14.0);
+    const qreal diameter = std::min(0.3 * h, 64.0) * scale;
+    const qreal titleSize = std::min(0.12 * h, 20.0);
+    const qreal labelSize = std::min(0.09 * h, 16.0);
+    const qreal sizeSize = std::min(0.08 * h, 14.0);
+    const qreal moreSize = std::min(0.07 * h, 13.0);
+
+    const qreal blockHeight = diameter + spacing + titleSize * 1.4 + labelSize * 1.4 + sizeSize * 1.4;
+    qreal y = (h - blockHeight) / 2;
+    const QPointF centre(w / 2, y + diameter / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue(circle));
+    painter.drawEllipse(centre, diameter / 2, diameter / 2);
+    const qreal symbol = std::min(0.18 * h, 32.0) * scale;
+    painter.drawPixmap(
+        QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(),
+        Symbols::pixmap(QStringLiteral("plus"), QSize(int(symbol), int(symbol)), blue(plus), devicePixelRatioF()));
+    y += diameter + spacing;
+
+    const auto text = [&](const QString &line, qreal size, QFont::Weight weight, const QColor &color) {
+        QFont font = kit::font(TextStyle::Body, weight);
+        font.setPixelSize(std::max(1, int(size)));
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRectF(8, y, w - 16, size * 1.4), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        y += size * 1.4;
+    };
+    text(tr("Add Screenshots"), titleSize, QFont::DemiBold, theme::color(ColorRole::Blue));
+    text(platformLabel(), labelSize, QFont::Medium, theme::color(ColorRole::SecondaryText));
+    if (!sizeLine().isEmpty())
+        text(sizeLine(), sizeSize, QFont::Normal, theme::color(ColorRole::SecondaryText));
+    if (!moreSizesLine().isEmpty()) {
+        y = h - std::max(0.08 * h, 16.0) - moreSize * 1.4;
+        text(moreSizesLine(), moreSize, QFont::Medium, theme::color(ColorRole::TertiaryText));
+    }
+}
+
+} // namespace tessaro

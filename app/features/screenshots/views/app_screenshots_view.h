@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace tessaro {
+
+class AnalyticsClient;
+class AppScreenshots;
+class DeviceAndScreenSizePicker;
+class ScreenshotManagementSection;
+namespace kit {
+class TrackedFormContainer;
+}
+
+// The screenshot editor: the device and screen-size choice above the screenshots of the
+// chosen display type, in a form whose Save sends their order and Discard restores it.
+// Each time it comes on screen it reports "app_screenshots_view_appear".
+class AppScreenshotsView final : public QWidget {
+    Q_OBJECT
+public:
+    AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, bool isEditMode, AnalyticsClient *analytics,
+                       QWidget *parent = nullptr);
+
+    void logViewAppear();
+
+    kit::TrackedFormContainer *form() const { return m_form; }
+    DeviceAndScreenSizePicker *picker() const { return m_picker; }
+    ScreenshotManagementSection *management() const { return m_management; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateTitles();
+
+    std::shared_ptr<AppScreenshots> m_entity;
+    AnalyticsClient *m_analytics;
+    QWidget *m_section;
+    kit::TrackedFormContainer *m_form;
+    DeviceAndScreenSizePicker *m_picker;
+    ScreenshotManagementSection *m_management;
+};
+
+} // namespace tessaro

@@ -1,0 +1,331 @@
+#include "device_and_screen_size_picker.h"
+
+#include "app_screenshots.h"
+#include "device_type_selection_service.h"
+#include "screen_size_option.h"
+
+#include "kit_style.h"
+#include "modern_loading_view.h"
+#include "statistics_log.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QCoro::Task<void> createReported(std::shared_ptr<AppScreenshots> entity, ScreenshotDisplayType type)
+{
+    try {
+        co_await entity->createScreenshotSet(type);
+    } catch (const std::exception &error) {
+        entity->reportFailure(DeviceAndScreenSizePicker::tr("The %1 screenshot set could not be created: %2")
+                                  .arg(displaytypes::shortName(type), QString::fromUtf8(error.what())));
+    }
+}
+
+// One platform tab: symbol and name on a rounded, tinted panel while selected.
+class DeviceTab final : public QPushButton {
+public:
+    DeviceTab(ScreenshotPlatform platform, bool isSelected, QWidget *parent)
+        : QPushButton(parent)
+        , m_platform(platform)
+        , m_selected(isSelected)
+    {
+        setObjectName(QStringLiteral("deviceTab"));
+        setText(platforms::rawValue(platform));
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setCheckable(true);
+        setChecked(isSelected);
+        const QFontMetrics metrics(kit::font(TextStyle::Subheadline, QFont::Medium));
+        setFixedSize(12 + 14 + 6 + metrics.horizontalAdvance(text()) + 12, 32);
+    }
+    ScreenshotPlatform platform() const { return m_platform; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor blue = theme::color(ColorRole::Blue);
+        painter.setBrush(m_selected ? kit::faded(blue, 0.1) : QColor(Qt::transparent));
+        painter.setPen(QPen(m_selected ? blue : kit::faded(theme::color(ColorRole::SecondaryText), 0.3), 1));
+        painter.drawRoundedRect(r, 8, 8);
+        const QColor ink = m_selected ? blue : theme::color(ColorRole::PrimaryText);
+        painter.drawPixmap(QRect(12, (height() - 14) / 2, 14, 14),
+                           Symbols::pixmap(platforms::symbolName(m_platform), QSize(14, 14), ink, devicePixelRatioF()));
+        painter.setFont(kit::font(TextStyle::Subheadline, QFont::Medium));
+        painter.setPen(ink);
+        painter.drawText(QRect(12 + 14 + 6, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    ScreenshotPlatform m_platform;
+    bool m_selected;
+};
+
+QScrollArea *horizontalStrip(QWidget *row, int height)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(false);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(height);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->viewport()->setAutoFillBackground(false);
+    // A slim bar: the options are many on some platforms, but the strip should stay light.
+    scroll->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:horizontal { background: rgba(128,128,128,90); border-radius: 3px;"
+                       " min-width: 40px; }"
+                       "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
+    row->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreenshots> entity, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(std::move(entity))
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("deviceAndScreenSizePicker"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &DeviceAndScreenSizePicker::rebuild);
+    connect(m_entity.get(), &AppScreenshots::allScreenshotsByTypeChanged, this, &DeviceAndScreenSizePicker::rebuild);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &DeviceAndScreenSizePicker::rebuild);
+    rebuild();
+}
+
+void DeviceAndScreenSizePicker::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const bool tabs = m_tabsShown;
+    // The tabs' change handler must not run for this first placement.
+    m_tabsShown = false;
+    m_selectedPlatform = displaytypes::platform(m_entity->displayType.wrappedValue());
+    autoSelectSinglePlatform();
+    m_tabsShown = tabs;
+    autoSelectFirstDisplayType(m_selectedPlatform);
+    rebuild();
+}
+
+void DeviceAndScreenSizePicker::autoSelectSinglePlatform()
+{
+    const auto platform =
+        DeviceTypeSelectionService::platformToAutoSelect(m_entity->availableDisplayTypes(), m_selectedPlatform);
+    if (!platform)
+        return;
+    qCDebug(lcStatistics).noquote()
+        << QStringLiteral("📱 Auto-selecting single available platform: %1").arg(platforms::rawValue(*platform));
+    setSelectedPlatform(*platform);
+}
+
+void DeviceAndScreenSizePicker::setSelectedPlatform(ScreenshotPlatform platform)
+{
+    if (m_selectedPlatform == platform)
+        return;
+    m_selectedPlatform = platform;
+    if (m_tabsShown)
+        autoSelectFirstDisplayType(platform);
+    rebuild();
+}
+
+void DeviceAndScreenSizePicker::autoSelectFirstDisplayType(ScreenshotPlatform platform)
+{
+    const auto type = DeviceTypeSelectionService::firstDisplayTypeToSelect(
+        m_entity->availableDisplayTypes(), m_entity->displayType.wrappedValue(), platform);
+    if (!type)
+        return;
+    selectType(*type);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Auto-selecting first device type for %1: %2")
+                                           .arg(platforms::rawValue(platform), displaytypes::shortName(*type));
+}
+
+void DeviceAndScreenSizePicker::selectType(ScreenshotDisplayType type)
+{
+    m_entity->selectDisplayType(type);
+}
+
+void DeviceAndScreenSizePicker::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_tabsShown = false;
+    if (m_entity->isLoadingAvailableTypes()) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addStretch();
+        row->addWidget(new kit::Spinner(16, theme::color(ColorRole::SecondaryText), content));
+        auto *label = kit::makeLabel(tr("Loading available device types..."), TextStyle::Callout,
+                                     theme::color(ColorRole::SecondaryText), content);
+        label->setObjectName(QStringLiteral("loadingAvailableTypes"));
+        row->addWidget(label);
+        row->addStretch();
+        column->addSpacing(20);
+        column->addLayout(row);
+        column->addSpacing(20);
+    } else if (m_entity->availableDisplayTypes().isEmpty()) {
+        column->addWidget(buildNoSets());
+    } else {
+        column->addWidget(buildTabs());
+        column->addWidget(buildOptions());
+        m_tabsShown = true;
+    }
+    m_content = content;
+    m_column->addWidget(content);
+}
+
+QWidget *DeviceAndScreenSizePicker::buildTabs()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(12);
+    for (ScreenshotPlatform platform :
+         DeviceTypeSelectionService::availablePlatforms(m_entity->availableDisplayTypes())) {
+        auto *tab = new DeviceTab(platform, platform == m_selectedPlatform, row);
+        connect(tab, &QPushButton::clicked, this, [this, platform] { setSelectedPlatform(platform); });
+        layout->addWidget(tab);
+    }
+    row->adjustSize();
+    return horizontalStrip(row, row->sizeHint().height() + 4);
+}
+
+QWidget *DeviceAndScreenSizePicker::buildOptions()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(12);
+    const QList<ScreenshotDisplayType> available = m_entity->availableDisplayTypes();
+    const ScreenshotDisplayType current = m_entity->displayType.wrappedValue();
+    for (ScreenshotDisplayType type :
+         DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available)) {
+        auto *option = new ScreenSizeOption(type, type == current, true, row);
+        connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
+        layout->addWidget(option);
+    }
+    if (m_entity->isVersionEditable()) {
+        for (ScreenshotDisplayType type :
+             DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available)) {
+            auto *option = new ScreenSizeCreateOption(type, row);
+            connect(option, &QAbstractButton::clicked, this, [this, type] { askToCreate(type); });
+            layout->addWidget(option);
+        }
+    }
+    row->adjustSize();
+    return horizontalStrip(row, row->sizeHint().height() + 14);
+}
+
+void DeviceAndScreenSizePicker::askToCreate(ScreenshotDisplayType type)
+{
+    m_displayTypeToCreate = type;
+    auto *alert =
+        new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
+                        tr("Do you want to create a new screenshot set for %1?").arg(displaytypes::shortName(type)),
+                        QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("createScreenshotSetAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *create = alert->addButton(tr("Create"), QMessageBox::AcceptRole);
+    create->setObjectName(QStringLiteral("create"));
+    std::weak_ptr<AppScreenshots> entity = m_entity;
+    QPointer<DeviceAndScreenSizePicker> self(this);
+    connect(create, &QPushButton::clicked, this, [self, entity] {
+        const auto owner = entity.lock();
+        if (!self || !owner || !self->m_displayTypeToCreate)
+            return;
+        createReported(owner, *self->m_displayTypeToCreate);
+    });
+    m_alert = alert;
+    alert->open();
+}
+
+QWidget *DeviceAndScreenSizePicker::buildNoSets()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("noScreenshotSets"));
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 20, 0, 20);
+    column->setSpacing(8);
+    auto *icon = new QLabel(view);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("photo.on.rectangle.angled"), QSize(32, 32),
+                                    theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *title = kit::makeLabel(tr("No Screenshot Sets Available"), TextStyle::Callout,
+                                 theme::color(ColorRole::PrimaryText), view, QFont::DemiBold);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *text = kit::makeLabel(tr("You'll need to create your first screenshot set to start uploading screenshots."),
+                                TextStyle::Footnote, theme::color(ColorRole::SecondaryText), view);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    column->addSpacing(8);
+    auto *button = new QPushButton(tr("Create First Screenshot Set"), view);
+    button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, &DeviceAndScreenSizePicker::askToCreateFirst);
+    column->addWidget(button, 0, Qt::AlignCenter);
+    return view;
+}
+
+void DeviceAndScreenSizePicker::askToCreateFirst()
+{
+    auto *alert = new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
+                                  tr("Choose which device type you'd like to create your first screenshot set for:"),
+                                  QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("createFirstScreenshotSetAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    const auto version = m_entity->app() ? m_entity->app()->currentVersion() : nullptr;
+    const auto platform = appstoreplatforms::from(version ? std::optional<QString>(version->platform()) : std::nullopt);
+    const auto label = [](ScreenshotDisplayType type) {
+        switch (type) {
+        case ScreenshotDisplayType::APP_IPHONE_67: return tr("Create for iPhone");
+        case ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129: return tr("Create for iPad");
+        case ScreenshotDisplayType::APP_DESKTOP: return tr("Create for Mac");
+        case ScreenshotDisplayType::APP_APPLE_TV: return tr("Create for Apple TV");
+        case ScreenshotDisplayType::APP_WATCH_SERIES_10: return tr("Create for Apple Watch");
+        case ScreenshotDisplayType::APP_APPLE_VISION_PRO: return tr("Create for Vision Pro");
+        default: return tr("Create for %1").arg(displaytypes::shortName(type));
+        }
+    };
+    std::weak_ptr<AppScreenshots> entity = m_entity;
+    for (ScreenshotDisplayType type : DeviceTypeSelectionService::requiredDisplayTypes(platform)) {
+        QPushButton *button = alert->addButton(label(type), QMessageBox::AcceptRole);
+        connect(button, &QPushButton::clicked, this, [entity, type] {
+            if (const auto owner = entity.lock())
+                createReported(owner, type);
+        });
+    }
+    m_alert = alert;
+    alert->open();
+}
+
+} // namespace tessaro

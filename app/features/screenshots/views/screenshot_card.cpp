@@ -1,0 +1,480 @@
+#include "screenshot_card.h"
+
+#include "app_icon_loader.h"
+#include "kit_style.h"
+#include "symbols.h"
+#include "theme.h"
+
+#include <QEnterEvent>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QToolButton>
+
+namespace tessaro {
+
+namespace {
+
+QColor c(ColorRole role, qreal opacity = 1.0)
+{
+    return theme::withOpacity(theme::color(role), opacity);
+}
+
+QPainterPath rounded(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
+                               std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_screenshot(std::move(screenshot))
+    , m_layout(cardLayout)
+    , m_editMode(isEditMode)
+    , m_thumbnails(thumbnails)
+{
+    setObjectName(QStringLiteral("screenshotCard"));
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setAccessibleName(tr("Screenshot: %1").arg(m_screenshot->fileName()));
+    setAccessibleDescription(isEditMode ? tr("Double tap to delete") : tr("Screenshot preview"));
+
+    m_delete = new QToolButton(this);
+    m_delete->setObjectName(QStringLiteral("deleteScreenshot"));
+    m_delete->setAccessibleName(tr("Delete screenshot"));
+    m_delete->setToolTip(tr("Delete screenshot"));
+    m_delete->setAutoRaise(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Qt::white));
+    m_delete->setIconSize(QSize(20, 20));
+    m_delete->setFixedSize(28, 28);
+    m_delete->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,102); border-radius: 14px; }"
+                                           "QToolButton:hover { background: rgba(220,40,40,200); }"));
+    connect(m_delete, &QToolButton::clicked, this, [onDelete] {
+        if (onDelete)
+            onDelete();
+    });
+
+    m_retry = new QPushButton(tr("Retry"), this);
+    m_retry->setObjectName(QStringLiteral("retryUpload"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFont(kit::font(TextStyle::Footnote, QFont::Medium));
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
+                                          " padding: 4px 12px; }")
+                               .arg(c(ColorRole::Blue).name(), c(ColorRole::Blue, 0.1).name(QColor::HexArgb)));
+    connect(m_retry, &QPushButton::clicked, this, [onRetry] {
+        if (onRetry)
+            onRetry();
+    });
+
+    connect(m_screenshot.get(), &AppScreenshot::changed, this, &ScreenshotCard::refresh);
+    setFixedSize(sizeHint());
+    refresh();
+}
+
+QSize ScreenshotCard::sizeHint() const
+{
+    return QSize(qRound(m_layout.width), qRound(m_layout.height));
+}
+
+void ScreenshotCard::setCardLayout(const CardLayout &layout)
+{
+    m_layout = layout;
+    setFixedSize(sizeHint());
+    m_image = QPixmap();
+    m_imageSource.clear();
+    refresh();
+}
+
+void ScreenshotCard::setDropTarget(bool active)
+{
+    if (m_dropTarget == active)
+        return;
+    m_dropTarget = active;
+    update();
+}
+
+void ScreenshotCard::setDragging(bool dragging)
+{
+    if (m_dragging == dragging)
+        return;
+    m_dragging = dragging;
+    update();
+}
+
+void ScreenshotCard::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    refresh();
+}
+
+ScreenshotCard::Overlay ScreenshotCard::overlay() const
+{
+    const ScreenshotUploadState state = m_screenshot->uploadState();
+    if (state == ScreenshotUploadState::pending || state == ScreenshotUploadState::uploading)
+        return Overlay::uploadProgress;
+    if (m_screenshot->hasDeliveryError())
+        return Overlay::deliveryError;
+    if (state == ScreenshotUploadState::failed)
+        return Overlay::failedUpload;
+    if (m_screenshot->isProcessing())
+        return Overlay::processing;
+    return Overlay::none;
+}
+
+QString ScreenshotCard::overlayTitle() const
+{
+    switch (overlay()) {
+    case Overlay::uploadProgress: return m_screenshot->isUploading() ? tr("Uploading") : tr("Preparing");
+    case Overlay::deliveryError: return tr("Validation Failed");
+    case Overlay::failedUpload: return tr("Upload Failed");
+    case Overlay::processing: return tr("Processing");
+    case Overlay::none: break;
+    }
+    return {};
+}
+
+QString ScreenshotCard::overlayMessage() const
+{
+    switch (overlay()) {
+    case Overlay::deliveryError:
+        if (const auto error = m_screenshot->firstDeliveryError())
+            return error->displayMessage();
+        return {};
+    case Overlay::failedUpload:
+        if (const auto error = m_screenshot->firstDeliveryError())
+            return error->displayMessage();
+        return m_screenshot->uploadError().value_or(tr("Upload failed"));
+    case Overlay::processing: return tr("App Store Connect is validating your screenshot");
+    case Overlay::uploadProgress:
+    case Overlay::none: break;
+    }
+    return {};
+}
+
+bool ScreenshotCard::showsInfoPanel() const
+{
+    return m_editMode && m_hovered;
+}
+
+QString ScreenshotCard::infoLine() const
+{
+    const auto &asset = m_screenshot->imageAsset();
+    if (!asset)
+        return {};
+    return QStringLiteral("%1 \u00d7 %2 px \u2022 %3")
+        .arg(asset->width)
+        .arg(asset->height)
+        .arg(displayName(m_screenshot->orientation()));
+}
+
+void ScreenshotCard::refresh()
+{
+    loadImage();
+    const Overlay shown = overlay();
+    const bool animate = shown == Overlay::uploadProgress || shown == Overlay::processing;
+    if (animate && !m_spinTimer)
+        m_spinTimer = startTimer(33);
+    else if (!animate && m_spinTimer) {
+        killTimer(m_spinTimer);
+        m_spinTimer = 0;
+    }
+    m_delete->setVisible(m_editMode && m_hovered && m_screenshot->canDelete());
+    m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
+    placeButtons();
+    update();
+}
+
+void ScreenshotCard::loadImage()
+{
+    QString source;
+    if (m_screenshot->fileURL())
+        source = m_screenshot->fileURL()->toLocalFile();
+    else if (const auto thumbnail = m_screenshot->thumbnailURL())
+        source = *thumbnail;
+    if (source == m_imageSource && (!m_image.isNull() || m_imageFailed))
+        return;
+    m_imageSource = source;
+    m_image = QPixmap();
+    m_imageFailed = false;
+    if (source.isEmpty()) {
+        m_imageFailed = true;
+        return;
+    }
+    if (m_screenshot->fileURL()) {
+        QImageReader reader(source);
+        const QSize full = reader.size();
+        const QSize target = QSize(qRound(m_layout.width * 2), qRound(m_layout.height * 2));
+        if (full.isValid() && (full.width() > target.width() || full.height() > target.height()))
+            reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        m_imageFailed = image.isNull();
+        if (!image.isNull())
+            m_image = QPixmap::fromImage(image);
+        return;
+    }
+    if (!m_thumbnails) {
+        m_imageFailed = true;
+        return;
+    }
+    const QUrl url(source);
+    if (const auto image = m_thumbnails->image(url)) {
+        m_image = *image;
+        return;
+    }
+    if (m_thumbnails->state(url) == AppIconLoader::State::failed) {
+        m_imageFailed = true;
+        return;
+    }
+    connect(m_thumbnails, &AppIconLoader::finished, this, &ScreenshotCard::thumbnailFinished, Qt::UniqueConnection);
+    m_thumbnails->request(url);
+    m_imageSource.clear(); // still loading: look again when it ends
+}
+
+void ScreenshotCard::thumbnailFinished(const QUrl &url)
+{
+    if (url.toString() != m_screenshot->thumbnailURL().value_or(QString()))
+        return;
+    m_imageSource.clear();
+    refresh();
+}
+
+void ScreenshotCard::placeButtons()
+{
+    m_delete->move(width() - m_delete->width() - 8, 8);
+    m_retry->adjustSize();
+    const QRectF panel = overlayPanel(QRectF(rect()).adjusted(1, 1, -1, -3));
+    m_retry->move(int(panel.center().x() - m_retry->width() / 2.0), int(panel.bottom() - m_retry->height() - 10));
+    m_delete->raise();
+    m_retry->raise();
+}
+
+void ScreenshotCard::resizeEvent(QResizeEvent *)
+{
+    placeButtons();
+}
+
+void ScreenshotCard::enterEvent(QEnterEvent *)
+{
+    setHovered(true);
+}
+
+void ScreenshotCard::leaveEvent(QEvent *)
+{
+    setHovered(false);
+}
+
+void ScreenshotCard::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_spinTimer)
+        return;
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+void ScreenshotCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_dragging)
+        painter.setOpacity(0.6);
+    const QRectF rect = QRectF(this->rect()).adjusted(1, 1, -1, -3);
+    const qreal radius = m_layout.cornerRadius;
+
+    // Shadow, stronger under the pointer.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, m_hovered ? 38 : 16));
+    painter.drawRoundedRect(rect.translated(0, m_hovered ? 3 : 2), radius, radius);
+
+    painter.save();
+    painter.setClipPath(rounded(rect, radius));
+    paintImage(painter, rect);
+    paintOverlay(painter, rect);
+    if (showsInfoPanel())
+        paintInfoPanel(painter, rect);
+    painter.restore();
+
+    painter.setBrush(Qt::NoBrush);
+    if (m_hovered) {
+        painter.setPen(QPen(c(ColorRole::Blue, 0.3), 2));
+        painter.drawPath(rounded(rect, radius));
+    }
+    if (m_dropTarget) {
+        painter.setBrush(c(ColorRole::Blue, 0.08));
+        painter.setPen(QPen(c(ColorRole::Blue), 3));
+        painter.drawPath(rounded(rect.adjusted(1.5, 1.5, -1.5, -1.5), radius));
+    }
+}
+
+void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
+{
+    if (m_image.isNull()) {
+        paintPlaceholder(painter, rect, m_imageFailed);
+        return;
+    }
+    painter.fillRect(rect, c(ColorRole::ControlBackground));
+    const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
+    const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
+    const QSizeF size =
+        QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
+}
+
+void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient)
+{
+    if (withGradient) {
+        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        gradient.setColorAt(0, c(ColorRole::Purple, 0.8));
+        gradient.setColorAt(1, c(ColorRole::Pink, 0.8));
+        painter.fillRect(rect, gradient);
+    } else {
+        painter.fillRect(rect, c(ColorRole::ControlBackground));
+    }
+    const qreal symbol = std::max(rect.height() * 0.15, 28.0);
+    const qreal caption = std::max(rect.height() * 0.08, 14.0);
+    const QColor ink = withGradient ? QColor(255, 255, 255, 230) : c(ColorRole::SecondaryText);
+    const QRectF icon(rect.center().x() - symbol / 2, rect.center().y() - symbol / 2 - caption / 2 - 5, symbol, symbol);
+    painter.drawPixmap(icon.toRect(), Symbols::pixmap(displaytypes::symbolName(m_screenshot->displayType()),
+                                                      icon.size().toSize(), ink, devicePixelRatioF()));
+    QFont font = kit::font(TextStyle::Body, QFont::Medium);
+    font.setPixelSize(int(caption));
+    painter.setFont(font);
+    painter.setPen(withGradient ? QColor(255, 255, 255, 204) : c(ColorRole::SecondaryText));
+    painter.drawText(QRectF(rect.left(), icon.bottom() + 10, rect.width(), caption * 1.5), Qt::AlignHCenter,
+                     m_screenshot->fileURL() ? tr("Loading...") : tr("Screenshot"));
+}
+
+QRectF ScreenshotCard::overlayPanel(const QRectF &rect) const
+{
+    // A column of symbol, title, message and (for a failed upload) the retry button, on a
+    // panel of its own so it reads over any picture.
+    const Overlay shown = overlay();
+    const qreal width = std::min(rect.width() - 16, 210.0);
+    qreal height = 12 + 28 + 8 + 20 + 12;
+    const QString message = overlayMessage();
+    if (!message.isEmpty()) {
+        const QFontMetricsF metrics(kit::font(TextStyle::Caption));
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width - 20, 1000), Qt::TextWordWrap, message);
+        height += std::min(bounds.height(), metrics.lineSpacing() * 3) + 4;
+    }
+    if (shown == Overlay::failedUpload && m_screenshot->canRetry())
+        height += m_retry->sizeHint().height() + 8;
+    return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
+}
+
+void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
+{
+    const Overlay shown = overlay();
+    if (shown == Overlay::none)
+        return;
+    if (shown == Overlay::uploadProgress) {
+        painter.fillRect(rect, QColor(0, 0, 0, 77));
+        const QPointF centre = rect.center();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 128));
+        painter.drawEllipse(centre, 58, 58);
+        const QString symbol = m_screenshot->isUploading() ? QStringLiteral("arrow.up.circle.fill")
+                                                           : QStringLiteral("clock.arrow.circlepath");
+        const QPointF iconCentre = centre - QPointF(0, 18);
+        painter.save();
+        painter.translate(iconCentre);
+        if (m_spinTimer && !m_screenshot->isUploading())
+            painter.rotate(m_angle);
+        painter.drawPixmap(QRect(-18, -18, 36, 36),
+                           Symbols::pixmap(symbol, QSize(36, 36), Qt::white, devicePixelRatioF()));
+        painter.restore();
+        painter.setFont(kit::font(TextStyle::Callout, QFont::Medium));
+        const QRectF label(rect.left(), iconCentre.y() + 24, rect.width(), 20);
+        painter.setPen(QColor(0, 0, 0, 102));
+        painter.drawText(label.translated(0, 1), Qt::AlignCenter, overlayTitle());
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignCenter, overlayTitle());
+        // How far this file has got: a slim bar under the label.
+        const QRectF track(centre.x() - 36, label.bottom() + 6, 72, 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 70));
+        painter.drawRoundedRect(track, 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2,
+                                2);
+        return;
+    }
+
+    QString symbol;
+    QColor ink;
+    switch (shown) {
+    case Overlay::deliveryError:
+        painter.fillRect(rect, c(ColorRole::Red, 0.1));
+        symbol = QStringLiteral("exclamationmark.triangle.fill");
+        ink = c(ColorRole::Red);
+        break;
+    case Overlay::failedUpload:
+        painter.fillRect(rect, QColor(0, 0, 0, 77));
+        symbol = QStringLiteral("exclamationmark.triangle");
+        ink = c(ColorRole::Red);
+        break;
+    case Overlay::processing:
+        painter.fillRect(rect, c(ColorRole::Blue, 0.1));
+        symbol = QStringLiteral("gearshape.2.fill");
+        ink = c(ColorRole::Blue);
+        break;
+    case Overlay::uploadProgress:
+    case Overlay::none: return;
+    }
+    const QRectF panel = overlayPanel(rect);
+    kit::paintPanel(painter, panel, 10, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.95),
+                    theme::withOpacity(ink, 0.3), 1);
+    qreal y = panel.top() + 12;
+    painter.save();
+    painter.translate(QPointF(panel.center().x(), y + 14));
+    if (shown == Overlay::processing && m_spinTimer)
+        painter.rotate(m_angle);
+    painter.drawPixmap(QRect(-14, -14, 28, 28), Symbols::pixmap(symbol, QSize(28, 28), ink, devicePixelRatioF()));
+    painter.restore();
+    y += 28 + 8;
+    painter.setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
+    painter.setPen(ink);
+    painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, 20), Qt::AlignCenter, overlayTitle());
+    y += 20 + 4;
+    const QString message = overlayMessage();
+    if (!message.isEmpty()) {
+        painter.setFont(kit::font(TextStyle::Caption));
+        painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));
+        const QFontMetricsF metrics(painter.font());
+        painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, metrics.lineSpacing() * 3),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message);
+    }
+}
+
+void ScreenshotCard::paintInfoPanel(QPainter &painter, const QRectF &rect)
+{
+    const QString line = infoLine();
+    const qreal height = line.isEmpty() ? 30 : 46;
+    const QRectF panel(rect.left() + 8, rect.bottom() - height - 12, rect.width() - 16, height);
+    kit::paintPanel(painter, panel, 8, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.94),
+                    c(ColorRole::SecondaryText, 0.3), 0.5);
+    painter.setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    painter.setPen(c(ColorRole::PrimaryText));
+    const QRectF nameRect(panel.left() + 12, panel.top() + 6, panel.width() - 24, 16);
+    painter.drawText(
+        nameRect, Qt::AlignCenter,
+        painter.fontMetrics().elidedText(m_screenshot->fileName(), Qt::ElideMiddle, int(nameRect.width())));
+    if (line.isEmpty())
+        return;
+    painter.setFont(kit::font(TextStyle::Caption2));
+    painter.setPen(c(ColorRole::SecondaryText));
+    painter.drawText(QRectF(panel.left() + 8, nameRect.bottom() + 2, panel.width() - 16, 16), Qt::AlignCenter, line);
+}
+
+} // namespace tessaro

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app_screenshot.h"
+#include "layout_calculation_service.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+
+namespace tessaro {
+
+class AppIconLoader;
+
+// One screenshot in the grid: its image (the local file, else a thumbnail of the uploaded
+// asset, else a placeholder), an overlay for the upload or processing state, and in edit
+// mode while the pointer is over it the file details and a delete button. It only reads
+// the screenshot; deleting and retrying are the actions the grid hands in.
+class ScreenshotCard final : public QWidget {
+    Q_OBJECT
+public:
+    ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
+                   std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
+                   QWidget *parent = nullptr);
+
+    const AppScreenshotPtr &screenshot() const { return m_screenshot; }
+    void setCardLayout(const CardLayout &layout);
+    // Drawn while a dragged card is over this one.
+    void setDropTarget(bool active);
+    bool isDropTarget() const { return m_dropTarget; }
+    void setDragging(bool dragging);
+
+    // What the card shows, for tests and accessibility.
+    enum class Overlay { none, uploadProgress, deliveryError, failedUpload, processing };
+    Overlay overlay() const;
+    QString overlayTitle() const;
+    QString overlayMessage() const;
+    bool isHovered() const { return m_hovered; }
+    void setHovered(bool hovered);
+    QToolButton *deleteButton() const { return m_delete; }
+    QPushButton *retryButton() const { return m_retry; }
+    bool showsInfoPanel() const;
+    QString infoLine() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void thumbnailFinished(const QUrl &url);
+
+private:
+    void refresh();
+    void loadImage();
+    void paintImage(QPainter &painter, const QRectF &rect);
+    void paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient);
+    void paintOverlay(QPainter &painter, const QRectF &rect);
+    QRectF overlayPanel(const QRectF &rect) const;
+    void paintInfoPanel(QPainter &painter, const QRectF &rect);
+    void placeButtons();
+
+    AppScreenshotPtr m_screenshot;
+    CardLayout m_layout;
+    bool m_editMode;
+    QPointer<AppIconLoader> m_thumbnails;
+    QToolButton *m_delete;
+    QPushButton *m_retry;
+    QPixmap m_image;
+    QString m_imageSource;
+    bool m_imageFailed = false;
+    bool m_hovered = false;
+    bool m_dropTarget = false;
+    bool m_dragging = false;
+    int m_spinTimer = 0;
+    int m_angle = 0;
+};
+
+} // namespace tessaro

@@ -1,0 +1,278 @@
+#include "screenshots_grid.h"
+
+#include "add_screenshot_card.h"
+#include "app_screenshots.h"
+#include "screenshot_card.h"
+
+#include "app_icon_loader.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+namespace tessaro {
+
+namespace {
+
+QCoro::Task<void> reported(std::shared_ptr<AppScreenshots> entity, QCoro::Task<void> task, QString what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        entity->reportFailure(what.arg(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
+ScreenshotsGrid::ScreenshotsGrid(std::shared_ptr<AppScreenshots> entity, bool isEditMode, QWidget *parent)
+    : QWidget(parent)
+    , m_entity(std::move(entity))
+    , m_editMode(isEditMode)
+    , m_drag(new DragReorderController(this))
+    , m_thumbnails(new AppIconLoader(this))
+{
+    setObjectName(QStringLiteral("screenshotsGrid"));
+    setAcceptDrops(isEditMode);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_layout = layoutFor(800);
+    if (isEditMode)
+        m_addCard = new AddScreenshotCard(m_entity, m_layout.cardLayout, this);
+    connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
+    connect(m_drag, &DragReorderController::stateChanged, this, &ScreenshotsGrid::showDragState);
+    rebuild();
+}
+
+ResponsiveGridLayout ScreenshotsGrid::layoutFor(int width) const
+{
+    const ScreenshotDisplayType type = m_entity->displayType.wrappedValue();
+    return LayoutCalculationService::calculateLayout(displaytypes::platform(type), type, width);
+}
+
+void ScreenshotsGrid::rebuild()
+{
+    const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
+    QList<ScreenshotCard *> kept;
+    for (ScreenshotCard *card : std::as_const(m_cards)) {
+        if (list.contains(card->screenshot())) {
+            kept.append(card);
+        } else {
+            card->hide();
+            card->deleteLater();
+        }
+    }
+    QList<ScreenshotCard *> ordered;
+    for (const AppScreenshotPtr &screenshot : list) {
+        auto found = std::find_if(kept.begin(), kept.end(),
+                                  [&screenshot](ScreenshotCard *card) { return card->screenshot() == screenshot; });
+        if (found != kept.end()) {
+            ordered.append(*found);
+            continue;
+        }
+        std::weak_ptr<AppScreenshot> weak = screenshot;
+        std::weak_ptr<AppScreenshots> entity = m_entity;
+        auto *card = new ScreenshotCard(
+            screenshot, m_layout.cardLayout, m_editMode,
+            [weak, entity] {
+                const auto target = weak.lock();
+                const auto owner = entity.lock();
+                if (target && owner)
+                    reported(owner, owner->deleteScreenshot(target), tr("The screenshot could not be deleted: %1"));
+            },
+            [weak, entity] {
+                const auto target = weak.lock();
+                const auto owner = entity.lock();
+                if (target && owner)
+                    reported(owner, owner->retryUpload(target), tr("The upload could not be retried: %1"));
+            },
+            m_thumbnails, this);
+        card->installEventFilter(this);
+        card->show();
+        ordered.append(card);
+    }
+    m_cards = ordered;
+    relayout();
+}
+
+int ScreenshotsGrid::contentHeight(const ResponsiveGridLayout &layout) const
+{
+    const int columns = std::max<int>(1, int(layout.columns.size()));
+    const int rows = (int(m_cards.size()) + columns - 1) / columns;
+    const double rowSpacing = layout.columns.isEmpty() ? 16 : layout.columns.first().spacing;
+    double height = 2 + rows * layout.cardLayout.height + std::max(0, rows - 1) * rowSpacing;
+    if (m_addCard)
+        height += (rows > 0 ? layout.sectionSpacing + layout.itemSpacing : 0) + layout.cardLayout.height;
+    return int(std::ceil(height)) + 4;
+}
+
+int ScreenshotsGrid::heightForWidth(int width) const
+{
+    return contentHeight(layoutFor(width));
+}
+
+QSize ScreenshotsGrid::sizeHint() const
+{
+    return QSize(800, contentHeight(m_layout));
+}
+
+void ScreenshotsGrid::relayout()
+{
+    m_layout = layoutFor(width() > 0 ? width() : 800);
+    const int columns = std::max<int>(1, int(m_layout.columns.size()));
+    const double rowSpacing = m_layout.columns.isEmpty() ? 16 : m_layout.columns.first().spacing;
+    double bottom = 2;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        ScreenshotCard *card = m_cards.at(i);
+        card->setCardLayout(m_layout.cardLayout);
+        const double x = column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
+        const double y = 2 + row * (m_layout.cardLayout.height + rowSpacing);
+        card->move(int(x), int(y));
+        bottom = y + m_layout.cardLayout.height;
+    }
+    if (m_addCard) {
+        m_addCard->setCardLayout(m_layout.cardLayout);
+        const double y = m_cards.isEmpty() ? 2 : bottom + m_layout.sectionSpacing + m_layout.itemSpacing;
+        m_addCard->move(0, int(y));
+        m_addCard->show();
+    }
+    setMinimumHeight(contentHeight(m_layout));
+    updateGeometry();
+}
+
+void ScreenshotsGrid::resizeEvent(QResizeEvent *event)
+{
+    if (event->size().width() != event->oldSize().width())
+        relayout();
+}
+
+int ScreenshotsGrid::cardIndexAt(const QPoint &position) const
+{
+    for (int i = 0; i < m_cards.size(); ++i)
+        if (m_cards.at(i)->geometry().contains(position))
+            return i;
+    return -1;
+}
+
+bool ScreenshotsGrid::dragCard(int from, int to)
+{
+    if (from < 0 || from >= m_cards.size())
+        return false;
+    const AppScreenshotPtr &screenshot = m_cards.at(from)->screenshot();
+    if (!m_drag->beginDrag(from, screenshot->id(), m_editMode, screenshot->isCompleted()))
+        return false;
+    if (to < 0 || to >= m_cards.size()) {
+        m_drag->cancel();
+        return false;
+    }
+    m_drag->setTarget(to);
+    const auto move = m_drag->drop(to, m_editMode);
+    if (!move)
+        return false;
+    applyMove(*move);
+    return true;
+}
+
+void ScreenshotsGrid::applyMove(const ListMove &move)
+{
+    m_entity->screenshots.setWrappedValue(tessaro::applyMove(m_entity->screenshots.wrappedValue(), move));
+}
+
+void ScreenshotsGrid::showDragState()
+{
+    for (int i = 0; i < m_cards.size(); ++i) {
+        m_cards.at(i)->setDropTarget(m_drag->isTarget(i));
+        m_cards.at(i)->setDragging(m_drag->draggedItemId() == m_cards.at(i)->screenshot()->id());
+    }
+}
+
+bool ScreenshotsGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *card = qobject_cast<ScreenshotCard *>(watched);
+    if (!card || !m_editMode)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressedCard = card;
+            m_pressPosition = mouse->position().toPoint();
+        }
+    } else if (event->type() == QEvent::MouseMove && m_pressedCard == card) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressedCard.clear();
+            startDrag(int(m_cards.indexOf(card)));
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressedCard.clear();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScreenshotsGrid::startDrag(int index)
+{
+    if (index < 0)
+        return;
+    ScreenshotCard *card = m_cards.at(index);
+    if (!m_drag->beginDrag(index, card->screenshot()->id(), m_editMode, card->screenshot()->isCompleted()))
+        return;
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(kDragMimeType), card->screenshot()->id().toUtf8());
+    drag->setMimeData(mime);
+    drag->setPixmap(card->grab().scaledToWidth(std::max(40, card->width() / 2), Qt::SmoothTransformation));
+    drag->setHotSpot(QPoint(drag->pixmap().width() / 2, drag->pixmap().height() / 2));
+    drag->exec(Qt::MoveAction);
+    // Released outside the grid: nothing moves and the card stops looking picked up.
+    if (m_drag->draggedIndex())
+        m_drag->cancel();
+}
+
+void ScreenshotsGrid::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDragMimeType)))
+        event->acceptProposedAction();
+}
+
+void ScreenshotsGrid::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kDragMimeType)))
+        return;
+    const int index = cardIndexAt(event->position().toPoint());
+    m_drag->setTarget(index >= 0 ? std::optional<int>(index) : std::nullopt);
+    event->acceptProposedAction();
+}
+
+void ScreenshotsGrid::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_drag->setTarget(std::nullopt);
+}
+
+void ScreenshotsGrid::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kDragMimeType)))
+        return;
+    const int index = cardIndexAt(event->position().toPoint());
+    if (index < 0) {
+        m_drag->cancel();
+        event->ignore();
+        return;
+    }
+    if (const auto move = m_drag->drop(index, m_editMode)) {
+        applyMove(*move);
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "drag_reorder_controller.h"
+#include "layout_calculation_service.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace tessaro {
+
+class AddScreenshotCard;
+class AppIconLoader;
+class AppScreenshots;
+class ScreenshotCard;
+
+// The screenshots of the entity's current display type as a grid of cards sized for the
+// platform and the width at hand. In edit mode completed screenshots can be dragged onto
+// another card to reorder them (an unsaved change of the entity), any card that may be
+// deleted offers its delete button, and the add card sits below the grid.
+class ScreenshotsGrid final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kDragMimeType = "application/x-tessaro-screenshot";
+
+    ScreenshotsGrid(std::shared_ptr<AppScreenshots> entity, bool isEditMode, QWidget *parent = nullptr);
+
+    const ResponsiveGridLayout &gridLayout() const { return m_layout; }
+    QList<ScreenshotCard *> cards() const { return m_cards; }
+    AddScreenshotCard *addCard() const { return m_addCard; }
+    DragReorderController *dragController() const { return m_drag; }
+
+    // What a drag of the card at `from` released on the card at `to` does, without the
+    // platform's drag loop: the same steps the drag events take.
+    bool dragCard(int from, int to);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void rebuild();
+    void relayout();
+    int contentHeight(const ResponsiveGridLayout &layout) const;
+    ResponsiveGridLayout layoutFor(int width) const;
+    int cardIndexAt(const QPoint &position) const;
+    void startDrag(int index);
+    void applyMove(const ListMove &move);
+    void showDragState();
+
+    std::shared_ptr<AppScreenshots> m_entity;
+    bool m_editMode;
+    ResponsiveGridLayout m_layout;
+    QList<ScreenshotCard *> m_cards;
+    AddScreenshotCard *m_addCard = nullptr;
+    DragReorderController *m_drag;
+    AppIconLoader *m_thumbnails;
+    QPoint m_pressPosition;
+    QPointer<ScreenshotCard> m_pressedCard;
+};
+
+} // namespace tessaro

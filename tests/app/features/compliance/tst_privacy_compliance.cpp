@@ -1,0 +1,283 @@
+#include "age_rating_questionnaire.h"
+#include "age_rating_rules.h"
+#include "asc_error.h"
+#include "compliance_fixture.h"
+#include "console.h"
+#include "content_rights_entity.h"
+#include "privacy_compliance.h"
+#include "privacy_compliance_error.h"
+#include "privacy_compliance_repository.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::compliance;
+using fixtures::ComplianceFixture;
+
+namespace {
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// The questionnaire over the entity as the age rating card binds it: each
+// write stores the declaration, then the rating computed from it.
+AgeRatingQuestionnaire questionnaireOver(PrivacyCompliance &entity)
+{
+    return AgeRatingQuestionnaire({[&entity] { return entity.ageRatingDeclaration.wrappedValue(); },
+                                   [&entity](const AgeRatingDeclaration &declaration) {
+                                       entity.ageRatingDeclaration.setWrappedValue(declaration);
+                                       entity.appStoreAgeRating.setWrappedValue(
+                                           AgeRatingRules::computedRating(declaration));
+                                   }});
+}
+
+} // namespace
+
+class TstPrivacyCompliance : public QObject {
+    Q_OBJECT
+
+    ComplianceFixture m_fixture;
+
+    std::unique_ptr<PrivacyCompliance> makeEntity()
+    {
+        return std::make_unique<PrivacyCompliance>(
+            m_fixture.app,
+            std::make_shared<AppStoreConnectPrivacyComplianceRepository>(m_fixture.service, m_fixture.asc.provider));
+    }
+
+private slots:
+    void init() { QVERIFY(m_fixture.start()); }
+    void cleanup() { m_fixture.stop(); }
+
+    void loadsTheCurrentLanguageAndDescribesChanges()
+    {
+        auto entity = makeEntity();
+        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
+        QCOMPARE(entity->ageRatingDeclaration.wrappedValue().id, u"ard-1"_qs);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->changeDescription(), u"privacy & compliance"_qs);
+        QVERIFY(entity->entityId().startsWith(u"privacy_compliance_"_qs));
+
+        questionnaireOver(*entity).setFrequency(u"Realistic Violence"_qs, ContentFrequency::frequentIntense);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"SEVENTEEN_PLUS"_qs);
+        QCOMPARE(entity->changeDescription(), u"age rating"_qs);
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        entity->privacyChoicesURL.setWrappedValue(u"choices"_qs);
+        QCOMPARE(entity->changeDescription(), u"privacy choices URL, age rating, content rights"_qs);
+        QVERIFY(!entity->validationResult().isValid());
+    }
+
+    void saveSendsWhatChangedInOrderAndWritesItBack()
+    {
+        auto entity = makeEntity();
+        entity->privacyPolicyURL.setWrappedValue(u" https://example.com/new-privacy "_qs);
+        AgeRatingQuestionnaire questionnaire = questionnaireOver(*entity);
+        questionnaire.setFrequency(u"Cartoon or Fantasy Violence"_qs, ContentFrequency::infrequentMild);
+        questionnaire.setAnswer(AgeRatingQuestionnaire::Question::unrestrictedWebAccess, true);
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+
+        testing::waitFor(entity->saveChanges());
+
+        QCOMPARE(m_fixture.requestLines(),
+                 (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs, u"PATCH /v1/ageRatingDeclarations/ard-1"_qs,
+                              u"PATCH /v1/apps/app-1"_qs}));
+        const auto requests = m_fixture.asc.server->requests();
+        {
+            const QJsonObject expected{
+                {"data",
+                 QJsonObject{{"type", "appInfoLocalizations"},
+                             {"id", "il-en"},
+                             {"attributes", QJsonObject{{"privacyPolicyUrl", "https://example.com/new-privacy"}}}}}};
+            QCOMPARE(requests.at(0).body.toObject(), expected);
+        }
+        // Only the two answers given: untouched questions stay unanswered.
+        {
+            const QJsonObject expected = parse(R"({"data":{"type":"ageRatingDeclarations","id":"ard-1","attributes":{
+                          "violenceCartoonOrFantasy":"INFREQUENT_OR_MILD","unrestrictedWebAccess":true}}})");
+            QCOMPARE(requests.at(1).body.toObject(), expected);
+        }
+        {
+            const QJsonObject expected = parse(R"({"data":{"type":"apps","id":"app-1","attributes":{
+                          "contentRightsDeclaration":"USES_THIRD_PARTY_CONTENT"}}})");
+            QCOMPARE(requests.at(2).body.toObject(), expected);
+        }
+
+        QVERIFY(!entity->hasUnsavedChanges());
+        const AppStore::AppInfoPtr appInfo = m_fixture.app->appInfo();
+        QCOMPARE(appInfo->appInfoLocalizations().first().privacyPolicyUrl, u"https://example.com/new-privacy"_qs);
+        QCOMPARE(appInfo->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
+        QCOMPARE(appInfo->ageRatingDeclaration()->text(u"violenceCartoonOrFantasy"_qs), u"INFREQUENT_OR_MILD"_qs);
+        QCOMPARE(appInfo->ageRatingDeclaration()->text(u"contests"_qs), u"FREQUENT"_qs);
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
+
+        // What was saved is what a discard or a reload now shows.
+        entity->discardChanges();
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"TWELVE_PLUS"_qs);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    void clearingAUrlClearsItAndAnswersNothing()
+    {
+        auto entity = makeEntity();
+        entity->privacyChoicesURL.setWrappedValue(u"  "_qs);
+        testing::waitFor(entity->saveChanges());
+
+        const auto requests = m_fixture.asc.server->requests();
+        QCOMPARE(requests.size(), 1);
+        {
+            const QJsonObject expected = parse(
+                R"({"data":{"type":"appInfoLocalizations","id":"il-en","attributes":{"privacyChoicesUrl":null}}})");
+            QCOMPARE(requests.first().body.toObject(), expected);
+        }
+        QCOMPARE(m_fixture.app->appInfo()->appInfoLocalizations().first().privacyChoicesUrl, std::nullopt);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    void placeholderDeclarationSavesUnderTheRealId()
+    {
+        m_fixture.app->appInfo()->setAgeRatingDeclaration(std::nullopt);
+        auto entity = makeEntity();
+        QVERIFY(entity->ageRatingDeclaration.wrappedValue().hasPlaceholderId());
+        QVERIFY(!entity->ageRatingDeclaration.validationResult().isValid());
+
+        questionnaireOver(*entity).setSelectedAgeCategory(AgeCategory::madeForKids);
+        QVERIFY(entity->ageRatingDeclaration.validationResult().isValid());
+        testing::waitFor(entity->saveChanges());
+
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"GET /v1/appInfos/info-1?include=ageRatingDeclaration"_qs,
+                                                        u"PATCH /v1/ageRatingDeclarations/ard-1"_qs}));
+        {
+            const QJsonObject expected = parse(R"({"data":{"type":"ageRatingDeclarations","id":"ard-1","attributes":{
+                          "kidsAgeBand":"FIVE_AND_UNDER"}}})");
+            QCOMPARE(m_fixture.asc.server->requests().at(1).body.toObject(), expected);
+        }
+        QCOMPARE(entity->ageRatingDeclaration.wrappedValue().id, u"ard-1"_qs);
+        QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->id, u"ard-1"_qs);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    void aFailedRequestEndsTheSaveAndKeepsEveryChange()
+    {
+        auto entity = makeEntity();
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.com/p2"_qs);
+        questionnaireOver(*entity).setAnswer(AgeRatingQuestionnaire::Question::gambling, true);
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        m_fixture.asc.server->failNext(u"PATCH"_qs, u"/v1/ageRatingDeclarations/ard-1"_qs, 409);
+
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
+
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs,
+                                                        u"PATCH /v1/ageRatingDeclarations/ard-1"_qs}));
+        QVERIFY(entity->hasUnsavedChanges());
+        QVERIFY(entity->contentRightsDeclaration.hasChanged());
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+
+        entity->discardChanges();
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+    }
+
+    void urlsOfALanguageWithoutLocalizationAreRefused()
+    {
+        auto entity = makeEntity();
+        m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        QCoreApplication::processEvents();
+        // The fields keep what they showed, now as their saved values.
+        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
+        QVERIFY(!entity->hasUnsavedChanges());
+
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.de/datenschutz"_qs);
+        try {
+            testing::waitFor(entity->saveChanges());
+            QFAIL("the save reported success");
+        } catch (const PrivacyComplianceError &error) {
+            QCOMPARE(error.errorCase(), PrivacyComplianceError::Case::NoStoreLocalization);
+        }
+        QVERIFY(m_fixture.asc.server->requests().isEmpty());
+        QVERIFY(entity->privacyPolicyURL.hasChanged());
+    }
+
+    void aLanguageSwitchReloadsUrlsAndKeepsUnsavedAnswers()
+    {
+        auto entity = makeEntity();
+        questionnaireOver(*entity).setFrequency(u"Contests"_qs, ContentFrequency::none);
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.com/typed"_qs);
+        m_fixture.app->appInfo()->setCurrentLocale(u"fr-FR"_qs);
+
+        QTRY_COMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.fr/vie-privee"_qs);
+        QCOMPARE(entity->privacyChoicesURL.wrappedValue(), QString());
+        QVERIFY(!entity->privacyPolicyURL.hasChanged());
+        QVERIFY(entity->ageRatingDeclaration.hasChanged());
+
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+    }
+
+    void anEditDuringTheSaveStaysAChange()
+    {
+        auto entity = makeEntity();
+        m_fixture.asc.server->setLatency(std::chrono::milliseconds(200), u"/v1/appInfoLocalizations"_qs);
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.com/first"_qs);
+        QCoro::Task<void> save = entity->saveChanges();
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.com/second"_qs);
+        testing::waitFor(std::move(save));
+
+        QCOMPARE(entity->privacyPolicyURL.originalValue(), u"https://example.com/first"_qs);
+        QVERIFY(entity->privacyPolicyURL.hasChanged());
+        QCOMPARE(m_fixture.app->appInfo()->appInfoLocalizations().first().privacyPolicyUrl,
+                 u"https://example.com/first"_qs);
+    }
+
+    void contentRightsEntitySavesUnderTheAppId()
+    {
+        const QString appId = m_fixture.app->id(); // decoded from a reply
+        ContentRightsEntity entity(appId, m_fixture.service, ContentRightsDeclaration::UsesThirdPartyContent);
+        QCOMPARE(entity.entityId(), u"app-1-content-rights"_qs);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.changeDescription(), u"No changes"_qs);
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        QCOMPARE(entity.changeDescription(), u"Changed: contentRights"_qs);
+
+        m_fixture.asc.server->failNext(u"PATCH"_qs, u"/v1/apps/app-1"_qs, 500);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.hasUnsavedChanges());
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/apps/app-1"_qs, u"PATCH /v1/apps/app-1"_qs}));
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        entity.discardChanges();
+        QCOMPARE(entity.contentRights.wrappedValue(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+    }
+
+    void samplesSendNothing()
+    {
+        ConsoleCapture console;
+        auto mockService = std::make_shared<MockContentRightsApplicationService>();
+        ContentRightsEntity entity(u"sample"_qs, mockService, ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        entity.contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        testing::waitFor(entity.saveChanges());
+        QVERIFY_THROWS_EXCEPTION(MockServiceError,
+                                 testing::waitFor(mockService->fetchAppInfoLocalization(u"i"_qs, u"en-US"_qs)));
+        QCOMPARE(testing::waitFor(mockService->fetchAgeRatingDeclaration(u"i"_qs)), std::nullopt);
+
+        const std::shared_ptr<PrivacyCompliance> sample = PrivacyCompliance::mock();
+        QCOMPARE(sample.get(), PrivacyCompliance::mock().get());
+        sample->privacyChoicesURL.setWrappedValue(u"https://example.com/choices"_qs);
+        testing::waitFor(sample->saveChanges());
+        QVERIFY(!sample->hasUnsavedChanges());
+        QCOMPARE(console.lines().first(), u"Updating content rights - Declaration: USES_THIRD_PARTY_CONTENT"_qs);
+        QCOMPARE(console.lines().mid(1, 3), (QStringList{u"Mock: Updating privacy compliance for app mock-app"_qs,
+                                                         u"- Privacy Policy URL: https://example.com/privacy"_qs,
+                                                         u"- Privacy Choices URL: https://example.com/choices"_qs}));
+        QVERIFY(m_fixture.asc.server->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPrivacyCompliance)
+#include "tst_privacy_compliance.moc"

@@ -1,0 +1,248 @@
+#include "age_category_option.h"
+#include "age_rating_selector_sheet.h"
+#include "compliance_fixture.h"
+#include "content_description_row.h"
+#include "content_rights_option_row.h"
+#include "content_type_option_row.h"
+#include "content_type_question.h"
+#include "pending_changes_indicator.h"
+#include "pressable_panel.h"
+#include "privacy_compliance.h"
+#include "privacy_compliance_view.h"
+#include "radio_mark.h"
+#include "tinted_button.h"
+#include "tracked_age_rating_field.h"
+#include "tracked_content_rights_selector.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tessaro;
+using namespace tessaro::compliance;
+using fixtures::ComplianceFixture;
+
+namespace {
+
+// With TESSARO_SCREENSHOT_DIR set, saves what the widget shows, to look at.
+void keepScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace
+
+class TstPrivacyComplianceView : public QObject {
+    Q_OBJECT
+
+    ComplianceFixture m_fixture;
+    std::unique_ptr<PrivacyCompliance> m_entity;
+    std::unique_ptr<QWidget> m_window;
+    PrivacyComplianceView *m_view = nullptr;
+
+    void show(bool canEdit)
+    {
+        m_entity = std::make_unique<PrivacyCompliance>(
+            m_fixture.app,
+            std::make_shared<AppStoreConnectPrivacyComplianceRepository>(m_fixture.service, m_fixture.asc.provider));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(960, 1100);
+        auto *layout = new QVBoxLayout(m_window.get());
+        QWidget *section = makePrivacyComplianceSectionView(*m_entity, canEdit, m_window.get());
+        layout->addWidget(section);
+        layout->addStretch(1);
+        m_view = section->findChild<PrivacyComplianceView *>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    TrackedAgeRatingField *ageRatingField() const { return m_view->ageRating()->field(); }
+
+private slots:
+    void init() { QVERIFY(m_fixture.start()); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_entity.reset();
+        m_fixture.stop();
+    }
+
+    void questionnaireChangesTheRatingAndTheBarSavesIt()
+    {
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        QCOMPARE(field->shortLabel(), u"4+"_qs);
+        QVERIFY(!field->showsChangeDot());
+        QVERIFY(!m_view->container()->pendingChanges()->isVisible());
+        keepScreenshot(m_window.get(), u"privacy-compliance-section"_qs);
+
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        AgeRatingSelectorSheet *sheet = field->sheet();
+        // The declaration has answers: opening wrote nothing.
+        QVERIFY(!m_entity->hasUnsavedChanges());
+        QCOMPARE(sheet->contentRows().size(), 12);
+        QVERIFY(sheet->contentRow(u"Realistic Violence"_qs)->mark(ContentFrequency::none)->isSelected());
+
+        click(sheet->contentRow(u"Cartoon or Fantasy Violence"_qs)->column(ContentFrequency::infrequentMild));
+        QCOMPARE(field->shortLabel(), u"9+"_qs);
+        QVERIFY(field->showsChangeDot());
+        QVERIFY(
+            sheet->contentRow(u"Cartoon or Fantasy Violence"_qs)->mark(ContentFrequency::infrequentMild)->isSelected());
+        QVERIFY(!sheet->contentRow(u"Cartoon or Fantasy Violence"_qs)->mark(ContentFrequency::none)->isSelected());
+
+        ContentTypeQuestion *web = sheet->questions().at(0);
+        QVERIFY(web->noAnswer()->isSelected());
+        click(web->yesAnswer());
+        QVERIFY(web->yesAnswer()->isSelected() && !web->noAnswer()->isSelected());
+        QCOMPARE(field->shortLabel(), u"12+"_qs);
+
+        click(sheet->ageCategoryOptions().at(2));
+        QVERIFY(sheet->ageCategoryOptions().at(2)->isSelected());
+        QCOMPARE(field->ratingName(), u"Ages 17+ and Up"_qs);
+        sheet->scrollArea()->verticalScrollBar()->setValue(0);
+        keepScreenshot(sheet, u"age-rating-questionnaire"_qs);
+        sheet->scrollArea()->verticalScrollBar()->setValue(sheet->scrollArea()->verticalScrollBar()->maximum());
+        keepScreenshot(sheet, u"age-rating-questionnaire-end"_qs);
+
+        click(sheet->ageCategoryOptions().at(0));
+        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        click(sheet->saveButton());
+        QTRY_VERIFY(!field->sheet());
+        // Closing keeps every answer.
+        QVERIFY(m_entity->hasUnsavedChanges());
+        QCOMPARE(m_entity->changeDescription(), u"age rating"_qs);
+
+        kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        keepScreenshot(m_window.get(), u"privacy-compliance-section-changed"_qs);
+        click(bar->saveButton());
+        QTRY_VERIFY(!m_entity->hasUnsavedChanges());
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!field->showsChangeDot());
+
+        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+        const QJsonObject attributes = m_fixture.asc.server->requests()
+                                           .first()
+                                           .body.toObject()
+                                           .value("data")
+                                           .toObject()
+                                           .value("attributes")
+                                           .toObject();
+        QCOMPARE(attributes, (QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"},
+                                          {"unrestrictedWebAccess", true},
+                                          {"ageRatingOverride", "NONE"}}));
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
+    }
+
+    void urlRowsAndContentRightsWriteTheEntity()
+    {
+        show(true);
+        auto *policy = qobject_cast<QLineEdit *>(m_view->urls()->policyRow()->inputWidget());
+        QVERIFY(policy);
+        policy->selectAll();
+        QTest::keyClick(policy, Qt::Key_Delete);
+        QCOMPARE(m_entity->privacyPolicyURL.wrappedValue(), QString());
+        QTRY_COMPARE(m_view->urls()->policyRow()->messageText(), u"Privacy Policy URL is required"_qs);
+        QTest::keyClicks(policy, u"https://example.com/p"_qs);
+        QCOMPARE(m_entity->privacyPolicyURL.wrappedValue(), u"https://example.com/p"_qs);
+
+        TrackedContentRightsSelector *selector = m_view->contentRights()->selector();
+        const QList<ContentRightsOptionRow *> rows = selector->rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0)->option(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        QVERIFY(rows.at(0)->isSelected() && !rows.at(1)->isSelected());
+        click(rows.at(1));
+        QCOMPARE(m_entity->contentRightsDeclaration.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
+        // The selector rebuilds its rows once the click has returned.
+        QTRY_VERIFY(selector->rows().at(1)->isSelected() && !selector->rows().at(0)->isSelected());
+        QCOMPARE(m_entity->changeDescription(), u"privacy policy URL, content rights"_qs);
+        QTRY_VERIFY(m_view->container()->pendingChanges()->isVisible());
+
+        click(m_view->container()->pendingChanges()->saveButton());
+        QTRY_VERIFY(!m_entity->hasUnsavedChanges());
+        QCOMPARE(m_fixture.requestLines(),
+                 (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs, u"PATCH /v1/apps/app-1"_qs}));
+    }
+
+    void readOnlyShowsTheSameContentWithoutTheBar()
+    {
+        show(false);
+        QCOMPARE(m_view->container()->mode(), kit::TrackedFormContainer::Mode::readonly);
+        QVERIFY(!m_view->container()->pendingChanges());
+        QCOMPARE(ageRatingField()->shortLabel(), u"4+"_qs);
+        keepScreenshot(m_window.get(), u"privacy-compliance-section-readonly"_qs);
+    }
+
+    void openingOnADeclarationWithoutAnswersFillsThemOnce()
+    {
+        m_fixture.app->appInfo()->setAgeRatingDeclaration(std::nullopt);
+        m_fixture.app->appInfo()->setAppStoreAgeRating(u"UNRATED"_qs);
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        QCOMPARE(field->shortLabel(), u"4+"_qs);
+        QCOMPARE(field->validationText(), u"Age Rating is required"_qs);
+        QVERIFY(!m_entity->hasUnsavedChanges());
+
+        m_entity->ageRatingDeclaration.load(AgeRatingDeclaration{u"ard-1"_qs, std::nullopt, {}});
+        int writes = 0;
+        connect(&m_entity->ageRatingDeclaration, &vantro::TrackedBase::valueChanged, this, [&writes] { ++writes; });
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        QCOMPARE(writes, 1);
+        QVERIFY(m_entity->ageRatingDeclaration.hasChanged());
+        QCOMPARE(m_entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+        QVERIFY(field->validationText().isEmpty());
+        // Painting and scrolling write nothing more.
+        field->sheet()->repaint();
+        field->sheet()->scrollArea()->verticalScrollBar()->setValue(400);
+        QTest::qWait(20);
+        QCOMPARE(writes, 1);
+        click(field->sheet()->closeButton());
+        QTRY_VERIFY(!field->sheet());
+    }
+
+    void questionPhrases_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("web") << u"Does your app contain unrestricted web access, such as with an embedded browser?"_qs
+                             << u"unrestricted web access"_qs;
+        QTest::newRow("gambling") << u"Does your app contain instances of gambling?"_qs << u"instances of gambling"_qs;
+        QTest::newRow("both") << u"gambling with loot boxes"_qs << u"instances of gambling"_qs;
+        QTest::newRow("capitalised") << u"Purchasable Loot Boxes?"_qs << u"this content"_qs;
+    }
+    void questionPhrases()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, phrase);
+        QCOMPARE(ContentTypeQuestion::subjectPhrase(title), phrase);
+        bool answer = false;
+        ContentTypeQuestion question(
+            title, std::nullopt, [&answer] { return answer; }, [&answer](bool yes) { answer = yes; });
+        QCOMPARE(question.yesAnswer()->title(), u"Yes, this app contains "_qs + phrase);
+        QCOMPARE(question.noAnswer()->title(), u"No, this app doesn't contain "_qs + phrase);
+        click(question.noAnswer());
+        QCOMPARE(answer, false);
+        click(question.yesAnswer());
+        QCOMPARE(answer, true);
+    }
+};
+
+QTEST_MAIN(TstPrivacyComplianceView)
+#include "tst_privacy_compliance_view.moc"

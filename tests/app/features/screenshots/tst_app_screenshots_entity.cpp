@@ -1,0 +1,134 @@
+// The screenshot set entity against the fake App Store Connect: where its localization
+// comes from, what it does without one, and what save and discard keep.
+#include "app_screenshots.h"
+#include "app_store_connect_app_screenshots_repository.h"
+#include "model_fixtures.h"
+#include "screenshot_fixture.h"
+#include "wait_for.h"
+
+#include <QTest>
+
+using namespace tessaro;
+using T = ScreenshotDisplayType;
+
+class TestAppScreenshotsEntity : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::ScreenshotFixture> f;
+
+    std::shared_ptr<AppScreenshots> entityFor(AppStore::AppPtr app)
+    {
+        return AppScreenshots::create(
+            std::move(app),
+            std::make_shared<AppStoreConnectAppScreenshotsRepository>(
+                f->provider, nullptr, [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }),
+            std::make_shared<AppStoreConnectAppStoreVersionsRepository>(f->provider));
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<fixtures::ScreenshotFixture>();
+        QVERIFY(f->start());
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2")});
+    }
+    void cleanup()
+    {
+        f->uploads.stop();
+        f->stop();
+        f.reset();
+    }
+
+    void withoutALocalizationNothingIsSentAndUploadsShowAsFailed()
+    {
+        // Localizations loaded, none in the app's language: no fetch, no request.
+        auto app = fixtures::app(
+            {fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"), QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                               {fixtures::versionLocalization(QStringLiteral("loc-de"), QStringLiteral("de-DE"))})});
+        auto entity = entityFor(app);
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QVERIFY(entity->hasLoadFailed());
+        QCOMPARE(entity->availableDisplayTypes(), (QList<T>{T::APP_IPAD_PRO_3GEN_129, T::APP_IPHONE_67}));
+
+        try {
+            testing::waitFor(entity->uploadScreenshot(f->pngFile(QStringLiteral("a.png"), 10, 10)));
+            QFAIL("uploaded without a localization");
+        } catch (const AppScreenshotsOperationError &error) {
+            QCOMPARE(error.code(), 2);
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("No localization ID available for upload"));
+        }
+        const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
+        QCOMPARE(entry->uploadState(), ScreenshotUploadState::failed);
+        QVERIFY(entry->canRetry());
+        QVERIFY(!entity->validationResult().isValid());
+
+        // An entry the server never had is removed without a request; the order of a list
+        // that was never loaded is not sent.
+        testing::waitFor(entity->deleteScreenshot(entry));
+        QVERIFY(entity->screenshots.wrappedValue().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AppScreenshotsError, testing::waitFor(entity->saveChanges()));
+        try {
+            testing::waitFor(entity->createScreenshotSet(T::APP_DESKTOP));
+            QFAIL("created a set without a localization");
+        } catch (const AppScreenshotsOperationError &error) {
+            QCOMPARE(error.code(), 3);
+        }
+        QVERIFY(f->server->requests().isEmpty());
+    }
+
+    void fetchedLocalizationsStayWithTheirVersion()
+    {
+        auto first = fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"));
+        auto second = fixtures::version(QStringLiteral("ver-2"), QStringLiteral("2.1"));
+        auto app = fixtures::app({first, second});
+        app->setSelectedVersion(first);
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appStoreVersions/ver-1"));
+        auto entity = entityFor(app);
+        QVERIFY(entity->isLoadingAvailableTypes());
+        app->setSelectedVersion(second); // the user moves on while the fetch runs
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QCOMPARE(first->appStoreVersionLocalizations().size(), 1);
+        QCOMPARE(first->appStoreVersionLocalizations().first().appStoreVersionLocalizationId, QStringLiteral("loc-en"));
+        QCOMPARE(first->appStoreVersionLocalizations().first().whatsNew, std::nullopt);
+        QVERIFY(second->appStoreVersionLocalizations().isEmpty());
+        QVERIFY(entity->hasLoadFailed()); // its version is no longer the current one
+    }
+
+    void saveAndDiscardFollowTheServer()
+    {
+        auto app = fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))});
+        auto entity = entityFor(app);
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
+        QCOMPARE(entity->changeDescription(), QStringLiteral("screenshots"));
+
+        // A deleted screenshot does not come back with a discard.
+        testing::waitFor(entity->deleteScreenshot(entity->screenshots.wrappedValue().first()));
+        QVERIFY(!entity->hasUnsavedChanges());
+        entity->discardChanges();
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 1);
+        QCOMPARE(entity->screenshots.wrappedValue().first()->serverId(), QStringLiteral("s2"));
+
+        // An upload stays after a discard of the order, and the cache holds it too.
+        testing::waitFor(entity->uploadScreenshot(f->pngFile(QStringLiteral("b.png"), 10, 10)));
+        AppScreenshotList list = entity->screenshots.wrappedValue();
+        std::reverse(list.begin(), list.end());
+        entity->replaceScreenshots(list);
+        QVERIFY(entity->hasUnsavedChanges());
+        entity->discardChanges();
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->allScreenshotsByType().value(T::APP_IPHONE_67).size(), 2);
+
+        // Switching display type, then back: the list comes from the cache, unchanged.
+        testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129)); // no set: not available
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        QVERIFY_THROWS_EXCEPTION(AppScreenshotsError,
+                                 entity->addScreenshot(std::make_shared<AppScreenshot>(
+                                     QStringLiteral("x"), QStringLiteral("x.png"), std::nullopt, T::APP_DESKTOP)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppScreenshotsEntity)
+#include "tst_app_screenshots_entity.moc"

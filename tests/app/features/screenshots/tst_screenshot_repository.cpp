@@ -1,0 +1,279 @@
+// The live screenshot repositories against the fake App Store Connect and a loopback upload
+// host: listings, the four-step upload with its failures, reorder, set creation and delete.
+#include "app_store_connect_app_screenshots_repository.h"
+#include "screenshot_fixture.h"
+#include "screenshot_upload_error.h"
+#include "wait_for.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace tessaro;
+using T = ScreenshotDisplayType;
+
+class TestScreenshotRepository : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::ScreenshotFixture> fixture;
+    int sleeps = 0;
+    bool otherPause = false;
+
+    std::shared_ptr<AppStoreConnectAppScreenshotsRepository> repository()
+    {
+        return std::make_shared<AppStoreConnectAppScreenshotsRepository>(
+            fixture->provider, nullptr, [this](std::chrono::milliseconds pause) -> QCoro::Task<void> {
+                otherPause = otherPause || pause != std::chrono::milliseconds(2000);
+                ++sleeps;
+                co_return;
+            });
+    }
+
+    AppScreenshotPtr local(const QUrl &url, T type = T::APP_IPHONE_67)
+    {
+        return std::make_shared<AppScreenshot>(QStringLiteral("local-1"), url.fileName(), url, type);
+    }
+
+private slots:
+    void init()
+    {
+        sleeps = 0;
+        otherPause = false;
+        fixture = std::make_unique<fixtures::ScreenshotFixture>();
+        QVERIFY(fixture->start(100000));
+    }
+    void cleanup()
+    {
+        QVERIFY(!otherPause);
+        fixture->uploads.stop();
+        fixture->stop();
+        fixture.reset();
+    }
+
+    void loadsTheSetsOfALocalization()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                        {QStringLiteral("s2"), QStringLiteral("s1")});
+        fixture->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {QStringLiteral("s3")});
+        fixture->putSet(QStringLiteral("set-odd"), QStringLiteral("APP_FUTURE_DEVICE"), {});
+        fixture->server->put(QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
+                                         {QStringLiteral("id"), QStringLiteral("bare")}});
+        fixture->putSet(QStringLiteral("set-mac"), QStringLiteral("APP_DESKTOP"), {});
+        QJsonObject macSet = *fixture->server->resource(QStringLiteral("appScreenshotSets"), QStringLiteral("set-mac"));
+        QJsonObject relationships = macSet.value(QStringLiteral("relationships")).toObject();
+        relationships.insert(
+            QStringLiteral("appScreenshots"),
+            QJsonObject{{QStringLiteral("data"),
+                         QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
+                                                {QStringLiteral("id"), QStringLiteral("bare")}}}}});
+        macSet.insert(QStringLiteral("relationships"), relationships);
+        fixture->server->put(macSet);
+
+        auto repo = repository();
+        const ScreenshotsByType all = testing::waitFor(repo->loadAllScreenshots(QStringLiteral("loc-en")));
+        QCOMPARE(all.keys(), (QList<T>{T::APP_IPHONE_67, T::APP_IPAD_PRO_3GEN_129, T::APP_DESKTOP}));
+        const AppScreenshotList iphone = all.value(T::APP_IPHONE_67);
+        QCOMPARE(iphone.size(), 2);
+        QCOMPARE(iphone.at(0)->serverId(), QStringLiteral("s2"));
+        QCOMPARE(iphone.at(0)->fileName(), QStringLiteral("s2.png"));
+        QCOMPARE(iphone.at(0)->uploadState(), ScreenshotUploadState::completed);
+        QCOMPARE(iphone.at(0)->imageAsset()->width, 1290);
+        QCOMPARE(iphone.at(0)->assetDeliveryState(), std::nullopt);
+        const AppScreenshotList mac = all.value(T::APP_DESKTOP);
+        QCOMPARE(mac.size(), 1);
+        QCOMPARE(mac.first()->fileName(), QStringLiteral("Unknown"));
+        QCOMPARE(mac.first()->imageAsset(), std::nullopt);
+
+        const AppScreenshotList ipad =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPAD_PRO_3GEN_129, QStringLiteral("loc-en")));
+        QCOMPARE(ipad.size(), 1);
+        QCOMPARE(ipad.first()->displayType(), T::APP_IPAD_PRO_3GEN_129);
+        QVERIFY(testing::waitFor(repo->loadScreenshots(T::APP_APPLE_TV, QStringLiteral("loc-en"))).isEmpty());
+    }
+
+    void uploadsInPartsWithoutTheServiceToken()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1")});
+        fixture->server->setDeliveryStates(
+            {QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")});
+        const QUrl file = fixture->pngFile(QStringLiteral("home.png"), 260, 300);
+        QFile bytes(file.toLocalFile());
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        const QByteArray content = bytes.readAll();
+        QVERIFY(content.size() > 200000);
+
+        QList<double> progress;
+        auto repo = repository();
+        const AppScreenshotPtr uploaded = testing::waitFor(repo->uploadScreenshot(
+            local(file), T::APP_IPHONE_67, QStringLiteral("loc-en"), [&progress](double p) { progress.append(p); }));
+
+        const qsizetype parts = (content.size() + 99999) / 100000;
+        QCOMPARE(progress.size(), parts);
+        QCOMPARE(progress.last(), 1.0);
+        QCOMPARE(progress.first(), 100000.0 / double(content.size()));
+        QCOMPARE(fixture->uploads.parts().size(), parts);
+        for (const auto &part : fixture->uploads.parts()) {
+            QCOMPARE(part.method, QStringLiteral("PUT"));
+            for (const auto &[name, value] : part.headers)
+                QVERIFY2(name.toLower() != "authorization", "the upload carried an authorization header");
+        }
+        QCOMPARE(fixture->server->verifiedCommits(), 1);
+        const auto commit = fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/")).first();
+        const QJsonObject attributes = commit.body.toObject()[u"data"].toObject()[u"attributes"].toObject();
+        QCOMPARE(attributes[u"sourceFileChecksum"].toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toBase64()));
+        QCOMPARE(attributes[u"sourceFileChecksum"].toString().size(), 24);
+        QCOMPARE(attributes[u"uploaded"].toBool(), true);
+        QCOMPARE(fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshots/")).size(), 3);
+        QCOMPARE(sleeps, 2);
+
+        QVERIFY(uploaded->serverId());
+        QCOMPARE(uploaded->serverId(), uploaded->id());
+        QCOMPARE(uploaded->fileName(), QStringLiteral("home.png"));
+        QCOMPARE(uploaded->displayType(), T::APP_IPHONE_67);
+        QCOMPARE(uploaded->imageAsset()->width, 260);
+        QCOMPARE(uploaded->imageAsset()->height, 300);
+        QCOMPARE(uploaded->assetToken(), QStringLiteral("token-") + *uploaded->serverId());
+        // The new screenshot is last in its set.
+        const AppScreenshotList listed =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        QCOMPARE(listed.last()->serverId(), uploaded->serverId());
+    }
+
+    void uploadFailures_data()
+    {
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<int>("partStatus");
+        QTest::addColumn<QByteArray>("partBody");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("gets");
+        QTest::addColumn<int>("pauses");
+        const QStringList none;
+        QTest::newRow("part refused with 403")
+            << none << 403 << QByteArray("Request has expired") << int(ScreenshotUploadError::Kind::uploadFailed)
+            << "Upload failed: Request has expired" << 0 << 0;
+        QTest::newRow("part refused, body not UTF-8")
+            << none << 500 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
+            << "Upload failed: Unknown error" << 0 << 0;
+        QTest::newRow("processing FAILED")
+            << QStringList{QStringLiteral("FAILED")} << 0 << QByteArray()
+            << int(ScreenshotUploadError::Kind::processingFailed)
+            << "App Store Connect processing failed: The image dimensions are not allowed" << 1 << 0;
+        QTest::newRow("AWAITING_UPLOAD after the commit")
+            << QStringList{QStringLiteral("AWAITING_UPLOAD")} << 0 << QByteArray()
+            << int(ScreenshotUploadError::Kind::unexpectedState) << "Unexpected upload state: AWAITING_UPLOAD" << 1
+            << 0;
+        QTest::newRow("never processed") << QStringList{QStringLiteral("UPLOAD_COMPLETE")} << 0 << QByteArray()
+                                         << int(ScreenshotUploadError::Kind::processingTimeout)
+                                         << "Upload processing timed out. Please check App Store Connect." << 30 << 29;
+        QTest::newRow("no state comes back, still pausing")
+            << QStringList{QStringLiteral("NONE")} << 0 << QByteArray()
+            << int(ScreenshotUploadError::Kind::processingTimeout)
+            << "Upload processing timed out. Please check App Store Connect." << 30 << 29;
+    }
+    void uploadFailures()
+    {
+        QFETCH(QStringList, states);
+        QFETCH(int, partStatus);
+        QFETCH(QByteArray, partBody);
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        if (!states.isEmpty())
+            fixture->server->setDeliveryStates(states);
+        if (partStatus)
+            fixture->uploads.failNext(partStatus, partBody);
+        auto repo = repository();
+        try {
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"), 20, 20)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
+            QFAIL("the upload succeeded");
+        } catch (const ScreenshotUploadError &error) {
+            QTEST(int(error.kind()), "kind");
+            QTEST(QString::fromUtf8(error.what()), "text");
+        }
+        QTEST(int(fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshots/")).size()), "gets");
+        QTEST(sleeps, "pauses");
+        QCOMPARE(fixture->server->verifiedCommits(), partStatus ? 0 : 1);
+    }
+
+    void uploadStopsBeforeSendingWhatCannotWork()
+    {
+        auto repo = repository();
+        auto remote = std::make_shared<AppScreenshot>(QStringLiteral("x"), QStringLiteral("x.png"), std::nullopt,
+                                                      T::APP_IPHONE_67);
+        QVERIFY_THROWS_EXCEPTION(
+            ScreenshotUploadError,
+            testing::waitFor(repo->uploadScreenshot(remote, T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr)));
+        QVERIFY(fixture->server->requests().isEmpty());
+
+        try {
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("b.png"), 10, 10)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
+            QFAIL("uploaded into a set that does not exist");
+        } catch (const ScreenshotUploadError &error) {
+            QCOMPARE(error.kind(), ScreenshotUploadError::Kind::screenshotSetNotFound);
+            QCOMPARE(error.payload(), QStringLiteral("APP_IPHONE_67"));
+        }
+        QCOMPARE(fixture->server->requests().size(), 1);
+        QVERIFY(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+    }
+
+    void reorderSendsTheServerIdsInOrder()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                        {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+        auto repo = repository();
+        AppScreenshotList list = testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        std::reverse(list.begin(), list.end());
+        list.insert(1, local(fixture->rawFile(QStringLiteral("new.png"), "x")));
+        testing::waitFor(repo->reorderScreenshots(list, T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        const auto patch =
+            fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).first();
+        QCOMPARE(patch.path, QStringLiteral("/v1/appScreenshotSets/set-iphone/relationships/appScreenshots"));
+        QStringList ids;
+        for (const QJsonValue &item : patch.body.toObject()[u"data"].toArray())
+            ids.append(item.toObject()[u"id"].toString());
+        QCOMPARE(ids, (QStringList{QStringLiteral("s3"), QStringLiteral("s2"), QStringLiteral("s1")}));
+        const AppScreenshotList reloaded =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        QCOMPARE(reloaded.first()->serverId(), QStringLiteral("s3"));
+
+        QVERIFY_THROWS_EXCEPTION(ScreenshotUploadError, testing::waitFor(repo->reorderScreenshots(
+                                                            list, T::APP_DESKTOP, QStringLiteral("loc-en"))));
+        QCOMPARE(fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).size(), 1);
+    }
+
+    void createsASetOnlyWhenMissing()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        auto repo = repository();
+        testing::waitFor(repo->createScreenshotSet(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        QVERIFY(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        testing::waitFor(repo->createScreenshotSet(T::APP_DESKTOP, QStringLiteral("loc-en")));
+        QCOMPARE(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        const ScreenshotsByType all = testing::waitFor(repo->loadAllScreenshots(QStringLiteral("loc-en")));
+        QVERIFY(all.contains(T::APP_DESKTOP));
+    }
+
+    void deletesAndFetchesLocalizations()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                        {QStringLiteral("s1"), QStringLiteral("s2")});
+        auto repo = repository();
+        const AppScreenshotList list =
+            testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
+        testing::waitFor(repo->deleteScreenshot(*list.first()->serverId()));
+        QCOMPARE(testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en"))).size(), 1);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(repo->deleteScreenshot(QStringLiteral("missing"))));
+
+        AppStoreConnectAppStoreVersionsRepository versions(fixture->provider);
+        const auto localizations = testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1")));
+        QCOMPARE(localizations.size(), 1);
+        QCOMPARE(localizations.first().attributes->locale, QStringLiteral("en-US"));
+        fixture->server->failNext(QStringLiteral("GET"),
+                                  QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations"), 500);
+        QVERIFY(testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1"))).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenshotRepository)
+#include "tst_screenshot_repository.moc"

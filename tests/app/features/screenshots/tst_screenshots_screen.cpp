@@ -1,0 +1,326 @@
+// The screenshots screen offscreen against the fake App Store Connect and a loopback upload
+// host: load, drop files, watch them upload and get processed, reorder by drag, save the
+// order, delete; and the failures the screen has to show.
+#include "add_screenshot_card.h"
+#include "app_screenshots.h"
+#include "app_screenshots_standalone_view.h"
+#include "app_screenshots_view.h"
+#include "app_store_connect_app_screenshots_repository.h"
+#include "device_and_screen_size_picker.h"
+#include "model_fixtures.h"
+#include "screen_size_option.h"
+#include "screenshot_card.h"
+#include "screenshot_fixture.h"
+#include "screenshot_management_section.h"
+#include "screenshots_grid.h"
+#include "wait_for.h"
+
+#include "analytics_client.h"
+#include "application_state.h"
+#include "tracked_form_container.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaro;
+using T = ScreenshotDisplayType;
+
+class TestScreenshotsScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::ScreenshotFixture> f;
+    std::shared_ptr<ApplicationState> state;
+    RecordingAnalyticsClient analytics;
+    std::unique_ptr<AppScreenshotsStandaloneView> screen;
+
+    AppScreenshotsStandaloneView *open(AppStore::AppPtr app)
+    {
+        state = std::make_shared<ApplicationState>(app);
+        EnvironmentValues environment;
+        environment.apiProvider = f->provider;
+        environment.applicationState = state;
+        screen = std::make_unique<AppScreenshotsStandaloneView>(
+            environment, &analytics, [](std::shared_ptr<AscRequestProvider> provider) {
+                // Processing pauses cost no time here.
+                return AppScreenshotsStandaloneView::Repositories{
+                    std::make_shared<AppStoreConnectAppScreenshotsRepository>(
+                        provider, nullptr, [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }),
+                    std::make_shared<AppStoreConnectAppStoreVersionsRepository>(provider)};
+            });
+        screen->resize(1200, 1400);
+        screen->show();
+        return screen.get();
+    }
+
+    static AppStore::AppPtr editableApp(const QString &state = QStringLiteral("PREPARE_FOR_SUBMISSION"))
+    {
+        // No localizations loaded: the entity fetches them from the service.
+        return fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"), state)});
+    }
+
+    ScreenshotsGrid *grid() const { return screen->editor()->management()->grid(); }
+
+    static void drop(QWidget *target, const QList<QUrl> &urls)
+    {
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropEvent);
+    }
+
+    QStringList setOrder(const QString &setId) const
+    {
+        QStringList ids;
+        const auto set = f->server->resource(QStringLiteral("appScreenshotSets"), setId);
+        for (const QJsonValue &item :
+             set->value(u"relationships").toObject()[u"appScreenshots"].toObject()[u"data"].toArray())
+            ids.append(item.toObject()[u"id"].toString());
+        return ids;
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<fixtures::ScreenshotFixture>();
+        QVERIFY(f->start(64 * 1024));
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2")});
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {});
+        analytics = {};
+    }
+    void cleanup()
+    {
+        screen.reset();
+        state.reset();
+        f->uploads.stop();
+        f->stop();
+        f.reset();
+    }
+
+    void uploadReorderSaveAndDelete()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QCOMPARE(screen->editor()->management()->title(), QStringLiteral("Your Screenshots (2 of 10)"));
+        QVERIFY(!entity->hasUnsavedChanges());
+        // The localizations were fetched once and kept on the shared version.
+        QCOMPARE(entity->app()->currentVersion()->appStoreVersionLocalizations().size(), 1);
+        QCOMPARE(analytics.events().size(), 1);
+        QCOMPARE(analytics.events().first().name, QStringLiteral("app_screenshots_view_appear"));
+        QCOMPARE(analytics.events().first().parameters.value(QStringLiteral("display_type")).toString(),
+                 QStringLiteral("APP_IPHONE_67"));
+
+        // Two files dropped on the add card upload side by side, each with its own progress.
+        const QUrl first = f->pngFile(QStringLiteral("first.png"), 260, 300);
+        const QUrl second = f->pngFile(QStringLiteral("second.png"), 240, 320);
+        drop(grid()->addCard(), {first, second});
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 4);
+        QMap<QString, QList<double>> progress;
+        for (const AppScreenshotPtr &entry : entity->screenshots.wrappedValue().mid(2)) {
+            QCOMPARE(entry->uploadState(), ScreenshotUploadState::uploading);
+            connect(entry.get(), &AppScreenshot::changed, this,
+                    [&progress, entry] { progress[entry->fileName()].append(entry->uploadProgress()); });
+        }
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QCOMPARE(grid()->cards().at(2)->overlayTitle(), QStringLiteral("Uploading"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(entity->screenshots.wrappedValue().begin(),
+                                             entity->screenshots.wrappedValue().end(),
+                                             [](const AppScreenshotPtr &s) { return s->isCompleted(); }),
+                                 20000);
+        for (const QString &name : {QStringLiteral("first.png"), QStringLiteral("second.png")}) {
+            const QList<double> seen = progress.value(name);
+            QVERIFY2(std::any_of(seen.begin(), seen.end(), [](double p) { return p > 0 && p < 1; }),
+                     qPrintable(name + QStringLiteral(": no progress between 0 and 1")));
+            QCOMPARE(seen.last(), 1.0);
+        }
+        QCOMPARE(f->server->verifiedCommits(), 2);
+        QCOMPARE(grid()->cards().at(3)->overlay(), ScreenshotCard::Overlay::none);
+        QVERIFY(!entity->hasUnsavedChanges()); // uploads reach the server as they happen
+        QVERIFY(entity->validationResult().isValid());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 4);
+        const QString uploadedFirst = *entity->screenshots.wrappedValue().at(2)->serverId();
+
+        // Drag the first card onto the last: an unsaved change of the order.
+        QVERIFY(grid()->dragCard(0, 3));
+        QStringList order;
+        for (const AppScreenshotPtr &s : entity->screenshots.wrappedValue())
+            order.append(*s->serverId());
+        QCOMPARE(order.first(), QStringLiteral("s2"));
+        QCOMPARE(order.last(), QStringLiteral("s1"));
+        QTRY_VERIFY(entity->hasUnsavedChanges());
+        QCOMPARE(entity->changeDescription(), QStringLiteral("screenshots"));
+
+        // Save through the form's own button sends the whole list in the new order.
+        QPushButton *save = nullptr;
+        for (QPushButton *button : screen->editor()->form()->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Save") && button->isVisible())
+                save = button;
+        QVERIFY(save);
+        QTRY_VERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
+        QCOMPARE(order.at(1), uploadedFirst);
+
+        // Delete the card now first, through its own button.
+        ScreenshotCard *card = grid()->cards().first();
+        card->setHovered(true);
+        QVERIFY(card->deleteButton()->isVisible());
+        QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), order.mid(1));
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(screen->editor()->management()->title(), QStringLiteral("Your Screenshots (3 of 10)"));
+
+        // A discard keeps what the server holds: neither the deleted one back nor an upload gone.
+        entity->discardChanges();
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 3);
+    }
+
+    void refusedDropsAndFailuresAreShown()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+
+        drop(grid()->addCard(), {f->rawFile(QStringLiteral("notes.txt"), "hello")});
+        QCOMPARE(section->failureMessage(), QStringLiteral("\"notes.txt\" is not a PNG or JPEG image."));
+        drop(grid()->addCard(), {QUrl(QStringLiteral("https://example.com/a.png"))});
+        QCOMPARE(section->failureMessage(), QStringLiteral("Only files on this computer can be uploaded."));
+        drop(grid()->addCard(), {f->rawFile(QStringLiteral("huge.png"), QByteArray(10 * 1024 * 1024 + 1, 'x'))});
+        QCOMPARE(section->failureMessage(), QStringLiteral("\"huge.png\" is larger than 10 MB."));
+        QList<QUrl> nine;
+        for (int i = 0; i < 9; ++i)
+            nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
+        drop(grid()->addCard(), nine);
+        QVERIFY(section->failureMessage().startsWith(QStringLiteral("A display type holds at most 10 screenshots")));
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+
+        // A part refused by the upload host: the card shows the failure and offers a retry.
+        f->uploads.failNext(403, "Request has expired");
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"), 20, 20)});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QCOMPARE(card->overlayMessage(), QStringLiteral("Upload failed: Request has expired"));
+        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("late.png")));
+        QVERIFY(!entity->validationResult().isValid()); // revalidated when the upload failed
+        QVERIFY(card->retryButton()->isVisible());
+        // Saving now would drop nothing: the failed entry was never on the server.
+        QTest::mouseClick(card->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(card->screenshot()->uploadState(), ScreenshotUploadState::completed);
+        QCOMPARE(f->server->verifiedCommits(), 1);
+        QTRY_VERIFY(entity->validationResult().isValid());
+
+        // A delete the service refuses stays on screen, with the reason.
+        f->server->failNext(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/s1"), 409);
+        ScreenshotCard *firstCard = grid()->cards().first();
+        firstCard->setHovered(true);
+        QTest::mouseClick(firstCard->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshot could not be deleted")));
+        QCOMPARE(grid()->cards().size(), 3);
+    }
+
+    void savingTheOrderWaitsForUploads()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        f->server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appScreenshots"));
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("slow.png"), 20, 20)});
+        QVERIFY(grid()->dragCard(0, 1));
+        try {
+            testing::waitFor(entity->saveChanges());
+            QFAIL("the order was saved while an upload ran");
+        } catch (const AppScreenshotsError &error) {
+            QCOMPARE(error.kind(), AppScreenshotsError::Kind::uploadsInProgress);
+        }
+        QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(entity->screenshots.wrappedValue().last()->isCompleted(), 20000);
+        f->server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appScreenshots"));
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 3);
+    }
+
+    void pickersSwitchAndCreateSets()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        DeviceAndScreenSizePicker *picker = screen->editor()->picker();
+        QCOMPARE(entity->availableDisplayTypes(), (QList<T>{T::APP_IPAD_PRO_3GEN_129, T::APP_IPHONE_67}));
+
+        // The iPad tab switches to the first iPad type that has a set.
+        picker->setSelectedPlatform(ScreenshotPlatform::iPad);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTRY_VERIFY(grid()->cards().isEmpty());
+        QCOMPARE(screen->editor()->findChild<QLabel *>(QStringLiteral("title"))->text(),
+                 QStringLiteral("iPad Pro 12.9\" (3rd gen+) Screenshots"));
+
+        // Back on iPhone, a create option makes the missing 6.5" set once, however often pressed.
+        picker->setSelectedPlatform(ScreenshotPlatform::iPhone);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        ScreenSizeOption *create = nullptr;
+        QTRY_VERIFY((create = [&]() -> ScreenSizeOption * {
+            for (auto *option : picker->findChildren<ScreenSizeOption *>())
+                if (!option->isAvailable() && option->displayType() == T::APP_IPHONE_65 && option->isVisible())
+                    return option;
+            return nullptr;
+        }()));
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_VERIFY(picker->createSetAlert());
+        QCOMPARE(picker->createSetAlert()->text(),
+                 QStringLiteral("Do you want to create a new screenshot set for iPhone 6.5\"?"));
+        auto *confirm = picker->createSetAlert()->findChild<QPushButton *>(QStringLiteral("create"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        entity->createScreenshotSet(T::APP_IPHONE_65); // a second press while the first runs
+        QTRY_VERIFY(entity->availableDisplayTypes().contains(T::APP_IPHONE_65));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+    }
+
+    void readOnlyVersionsAndNoSelection()
+    {
+        open(editableApp(QStringLiteral("READY_FOR_SALE")));
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QCOMPARE(screen->editor()->form()->mode(), kit::TrackedFormContainer::Mode::readonly);
+        QVERIFY(!grid()->addCard());
+        QVERIFY(!grid()->dragCard(0, 1));
+        for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
+            QVERIFY(option->isAvailable());
+
+        // Another app reloads; clearing the selection shows the empty view.
+        const int events = int(analytics.events().size());
+        auto other = std::make_shared<AppStore::App>(
+            QStringLiteral("app-2"), QStringLiteral("Other"), QStringLiteral("com.example.other"),
+            QStringLiteral("SKU2"), QStringLiteral("en-US"), std::nullopt, entity->app()->appInfo(), nullptr,
+            QList<AppStore::AppStoreVersionPtr>{fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))});
+        state->setSelectedApp(entity->app());
+        QCOMPARE(screen->appScreenshots(), entity); // the same app again: no reload
+        state->setSelectedApp(other);
+        QTRY_VERIFY(screen->appScreenshots() != entity);
+        QTRY_COMPARE(int(analytics.events().size()), events + 1);
+        state->setSelectedApp(nullptr);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::empty);
+        QCOMPARE(int(analytics.events().size()), events + 1);
+    }
+};
+
+QTEST_MAIN(TestScreenshotsScreen)
+#include "tst_screenshots_screen.moc"
