@@ -12,6 +12,7 @@
 #include "change_tracking_modifier.h"
 #include "character_count_view.h"
 #include "date_control_appearance.h"
+#include "entity_editor_view.h"
 #include "field_change_indicator.h"
 #include "field_validation_indicator.h"
 #include "form_layout.h"
@@ -19,6 +20,7 @@
 #include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "light_model_pages.h"
 #include "memory_secret_store.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
@@ -42,6 +44,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -332,7 +335,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-6)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -351,6 +354,10 @@ int main(int argc, char *argv[])
                                    QStringLiteral("name"));
     parser.addOption(failOption);
     parser.addOption(sheetOption);
+    QCommandLineOption widthOption(QStringLiteral("form-width"),
+                                   QStringLiteral("Width of the settings form: 300, 400 or 1000."),
+                                   QStringLiteral("px"), QStringLiteral("400"));
+    parser.addOption(widthOption);
     parser.addOption(grabOption);
     parser.process(app);
 
@@ -368,6 +375,8 @@ int main(int argc, char *argv[])
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
     tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
+    tabs->addTab(gallery::settingsFormPage(parser.value(widthOption).toInt()), QStringLiteral("Form Styles"));
+    tabs->addTab(gallery::lightModelPage(&window), QStringLiteral("Lightweight Model"));
     tabs->addTab(scrolling(readiness_gallery::readinessPage(&window)), QStringLiteral("Readiness"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
@@ -383,6 +392,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(500, &window, [&window] {
             if (auto *form = window.findChild<TrackedFormContainer *>(QStringLiteral("failingForm")))
                 form->flow()->save();
+            if (auto *editor = window.findChild<EntityEditorView *>(QStringLiteral("failingEditor")))
+                editor->save();
         });
     }
     QPointer<QWidget> sheet;

@@ -1,0 +1,296 @@
+#include "base_change_tracking_entity.h"
+#include "change_indicator.h"
+#include "custom_form_style.h"
+#include "demo_entity.h"
+#include "entity_editor_view.h"
+#include "form_width_aware_labeled_content.h"
+#include "labeled_content_styles.h"
+#include "numeric_property_editor_view.h"
+#include "property_editor_view.h"
+#include "string_property_editor_view.h"
+#include "validation_errors_view.h"
+#include "validation_indicator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tessaro::kit;
+using namespace tessaro::kit::light;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One required note whose save can be made to fail.
+class NoteEntity : public BaseChangeTrackingEntity {
+public:
+    NoteEntity()
+        : BaseChangeTrackingEntity(QStringLiteral("note-1"), QStringLiteral("Note"))
+    {
+        addProperty(note, QStringLiteral("note"));
+    }
+    QCoro::Task<void> saveChanges() override
+    {
+        if (failNext) {
+            failNext = false;
+            throw std::runtime_error("The disk is full");
+        }
+        note->markAsSaved();
+        co_return;
+    }
+    std::shared_ptr<StringProperty> note = std::make_shared<StringProperty>(QStringLiteral("Saved"), true, 1, 20);
+    bool failNext = false;
+};
+
+bool shown(const QWidget *w)
+{
+    return w->isVisibleTo(w->window());
+}
+
+} // namespace
+
+class TestFormKitEditors : public QObject {
+    Q_OBJECT
+private slots:
+    void labelColumnFollowsFormWidth_data();
+    void labelColumnFollowsFormWidth();
+    void sectionsDividersAndIndenting();
+    void stringEditorShowsRequiredAndModified();
+    void numberEditorsWriteOnlyParsedNumbers();
+    void genericEditorPicksControlByClass();
+    void entityEditorSaveDisabledWhileInvalid();
+    void entityEditorDiscardAsksFirst();
+    void entityEditorShowsFailedSave();
+};
+
+void TestFormKitEditors::labelColumnFollowsFormWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("column");
+    QTest::newRow("300") << 300 << 105;
+    QTest::newRow("400") << 400 << 140;
+    QTest::newRow("1000") << 1000 << 220;
+    QTest::newRow("narrower than allowed") << 200 << 105;
+}
+
+void TestFormKitEditors::labelColumnFollowsFormWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, column);
+    CustomFormStyle form;
+    FormSection *section = form.addSection(QStringLiteral("General"));
+    auto *field = new QLineEdit;
+    field->setProperty(ExtractLabelTextFieldStyle::kLabelProperty,
+                       QStringLiteral("A label much wider than its column"));
+    auto *row = qobject_cast<FormWidthAwareLabeledContent *>(section->addRow(field));
+    QVERIFY(row);
+    auto *shortRow = qobject_cast<FormWidthAwareLabeledContent *>(section->addRow(QStringLiteral("X"), new QLineEdit));
+    form.resize(width, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(row->label()->width(), column);
+    QCOMPARE(shortRow->label()->width(), column);
+    // The value columns line up, 16 after the label column.
+    QTRY_COMPARE(field->x(), column + 16);
+    QCOMPARE(shortRow->content()->mapTo(&form, QPoint()).x(), field->mapTo(&form, QPoint()).x());
+    QVERIFY(row->height() >= 44);
+}
+
+void TestFormKitEditors::sectionsDividersAndIndenting()
+{
+    FormWidthAwareLabeledContent lone(QStringLiteral("Alone"), new QLabel(QStringLiteral("v")));
+    QCOMPARE(lone.labelColumn(), 140); // no form: the default width
+
+    for (bool indent : {false, true}) {
+        CustomFormStyle form(indent);
+        FormSection *one = form.addSection();
+        auto *button = new QPushButton(QStringLiteral("Reset"));
+        QWidget *row = one->addRow(button);
+        QCOMPARE(one->dividerCount(), 0);
+        QCOMPARE(one->findChild<QLabel *>(QStringLiteral("sectionHeader")), nullptr);
+        QCOMPARE(row == button, !indent); // indenting moves it behind an empty label
+        QVERIFY(hasLabel(row) == indent);
+
+        FormSection *three = form.addSection(QStringLiteral("Head"), QStringLiteral("Foot"));
+        auto *labeled = three->addRow(QStringLiteral("Name"), new QLineEdit);
+        QWidget *again = three->addRow(labeled);
+        QCOMPARE(again, labeled); // never wrapped twice
+        auto *plainField = new QLineEdit;
+        QCOMPARE(three->addRow(plainField) == plainField, !indent); // no label: unchanged unless indenting
+        QCOMPARE(three->dividerCount(), 2);
+    }
+}
+
+void TestFormKitEditors::stringEditorShowsRequiredAndModified()
+{
+    auto property = std::make_shared<StringProperty>(QStringLiteral(" \n"), true);
+    StringPropertyEditorView editor(property, QStringLiteral("First Name"), QStringLiteral("First name"));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // Required and blank: the message is there before any edit.
+    QVERIFY(shown(editor.errorsView()));
+    QCOMPARE(editor.errorsView()->errors(), QStringList{"This field is required"});
+    QVERIFY(!shown(editor.changeIndicator()));
+
+    editor.field()->selectAll();
+    QTest::keyClicks(editor.field(), QStringLiteral("A"));
+    QCOMPARE(property->value(), QStringLiteral("A"));
+    QTRY_VERIFY(!shown(editor.errorsView()));
+    QVERIFY(shown(editor.changeIndicator()));
+
+    property->setValue(QStringLiteral(" \n")); // the saved text again
+    QTRY_VERIFY(!shown(editor.changeIndicator()));
+
+    // Typing the saved text back removes the marker.
+    auto name = std::make_shared<StringProperty>(QStringLiteral("Ann"), true);
+    StringPropertyEditorView nameEditor(name, QStringLiteral("Name"), QString());
+    nameEditor.show();
+    QTest::keyClick(nameEditor.field(), Qt::Key_End);
+    QTest::keyClicks(nameEditor.field(), QStringLiteral("e"));
+    QVERIFY(shown(nameEditor.changeIndicator()));
+    QTest::keyClick(nameEditor.field(), Qt::Key_Backspace);
+    QVERIFY(!shown(nameEditor.changeIndicator()));
+
+    property->setValue(QStringLiteral("Bo"));
+    QCOMPARE(editor.field()->text(), QStringLiteral("Bo")); // writes from code show at once
+    property->reset();
+    QCOMPARE(editor.field()->text(), QStringLiteral(" \n"));
+}
+
+void TestFormKitEditors::numberEditorsWriteOnlyParsedNumbers()
+{
+    QLocale::setDefault(QLocale::c());
+    auto age = std::make_shared<IntProperty>(30, true, 13, 120);
+    IntPropertyEditorView editor(age, QStringLiteral("Age"), QStringLiteral("Age"));
+    QCOMPARE(editor.field()->text(), QStringLiteral("30"));
+    editor.field()->selectAll();
+    QTest::keyClicks(editor.field(), QStringLiteral("12"));
+    QCOMPARE(age->value(), 12);
+    QCOMPARE(editor.errorsView()->errors(), QStringList{"Must be at least 13"});
+    QTest::keyClicks(editor.field(), QStringLiteral("x"));
+    QCOMPARE(age->value(), 12); // unparsed text leaves the value alone
+    QVERIFY(!editor.errorsView()->errors().contains(QStringLiteral("This field is required")));
+
+    auto rating = std::make_shared<DoubleProperty>(4.5, true, 0.0, 5.0);
+    DoublePropertyEditorView doubles(rating, QStringLiteral("Rating"), QString());
+    doubles.field()->selectAll();
+    QTest::keyClicks(doubles.field(), QStringLiteral("2.25"));
+    QCOMPARE(rating->value(), 2.25);
+}
+
+void TestFormKitEditors::genericEditorPicksControlByClass()
+{
+    auto email = std::make_shared<EmailProperty>(QStringLiteral("a@b.cd"), true);
+    PropertyEditorView generic(email, QString(), QStringLiteral("Email"));
+    EmailPropertyEditorView typed(email, QStringLiteral("Email"), QStringLiteral("Email"));
+    auto *genericField = qobject_cast<QLineEdit *>(generic.control());
+    QVERIFY(genericField);
+    QCOMPARE(genericField->inputMethodHints(), Qt::ImhNone);
+    QVERIFY(typed.field()->inputMethodHints() & Qt::ImhEmailCharactersOnly);
+    QTest::keyClicks(genericField, QStringLiteral("x"));
+    QCOMPARE(typed.field()->text(), QStringLiteral("a@b.cdx")); // both reach the one property
+
+    auto age = std::make_shared<IntProperty>(40, true);
+    PropertyEditorView ints(age, QStringLiteral("Age"), QString());
+    QVERIFY(qobject_cast<QLineEdit *>(ints.control()));
+
+    auto rating = std::make_shared<DoubleProperty>(1.0, false);
+    PropertyEditorView doubles(rating, QStringLiteral("Rating"), QString());
+    auto *notice = qobject_cast<QLabel *>(doubles.control());
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("Unsupported property type"));
+}
+
+void TestFormKitEditors::entityEditorSaveDisabledWhileInvalid()
+{
+    NoteEntity entity;
+    EntityEditorView view(&entity);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("entityId"))->text(), QStringLiteral("ID: note-1"));
+    QVERIFY(!shown(view.changesBox()));
+    QVERIFY(!shown(view.changeIndicator()));
+    QVERIFY(!shown(view.validationIndicator()));
+
+    entity.note->setValue(QStringLiteral("  "));
+    QTRY_VERIFY(shown(view.changesBox()));
+    QVERIFY(shown(view.changeIndicator()));
+    QVERIFY(shown(view.validationIndicator()));
+    QVERIFY(view.changeIndicator()->x() < view.validationIndicator()->x()); // "Modified" then "Invalid"
+    QVERIFY(!view.saveButton()->isEnabled());
+    QVERIFY(view.discardButton()->isEnabled());
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("changeDescription"))->text(), QStringLiteral("note modified"));
+
+    entity.note->setValue(QStringLiteral("Fixed"));
+    QTRY_VERIFY(view.saveButton()->isEnabled());
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!shown(view.changesBox()));
+    QVERIFY(!entity.hasUnsavedChanges());
+}
+
+void TestFormKitEditors::entityEditorDiscardAsksFirst()
+{
+    NoteEntity entity;
+    EntityEditorView view(&entity);
+    view.show();
+    entity.note->setValue(QStringLiteral("Edited"));
+
+    for (const QString &choice : {QStringLiteral("Cancel"), QStringLiteral("Discard")}) {
+        QTest::mouseClick(view.discardButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.discardAlert() && view.discardAlert()->isVisible());
+        QMessageBox *alert = view.discardAlert();
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Discard Changes"));
+        QCOMPARE(alert->text(), QStringLiteral("Are you sure you want to discard all unsaved changes?"));
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : alert->buttons())
+            if (b->text() == choice)
+                button = b;
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(!view.discardAlert());
+        if (choice == QLatin1String("Cancel")) {
+            QCOMPARE(entity.note->value(), QStringLiteral("Edited"));
+            QVERIFY(shown(view.changesBox()));
+        }
+    }
+    QCOMPARE(entity.note->value(), QStringLiteral("Saved"));
+    QTRY_VERIFY(!shown(view.changesBox()));
+    QVERIFY(!shown(view.changeIndicator()));
+}
+
+void TestFormKitEditors::entityEditorShowsFailedSave()
+{
+    NoteEntity entity;
+    entity.failNext = true;
+    EntityEditorView view(&entity);
+    view.show();
+    entity.note->setValue(QStringLiteral("Edited"));
+    QTRY_VERIFY(view.saveButton()->isEnabled());
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(shown(view.saveErrorLabel()));
+    QCOMPARE(view.saveErrorLabel()->text(), QStringLiteral("Save failed: The disk is full"));
+    QVERIFY(!view.isSaving());
+    QVERIFY(view.saveButton()->isEnabled()); // the user can try again
+    QCOMPARE(entity.note->value(), QStringLiteral("Edited"));
+
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!shown(view.changesBox()));
+    QVERIFY(!view.saveErrorLabel()->isVisible());
+
+    // A base entity that cannot store: the failure is shown, not a success.
+    BaseChangeTrackingEntity bare(QStringLiteral("b"), QStringLiteral("Bare"));
+    auto text = std::make_shared<StringProperty>(QStringLiteral("a"), false);
+    bare.addProperty(text, QStringLiteral("text"));
+    EntityEditorView bareView(&bare);
+    bareView.show();
+    text->setValue(QStringLiteral("b"));
+    QTRY_VERIFY(bareView.saveButton()->isEnabled());
+    QTest::mouseClick(bareView.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(shown(bareView.saveErrorLabel()));
+    QVERIFY(bare.hasUnsavedChanges());
+}
+
+QTEST_MAIN(TestFormKitEditors)
+#include "tst_form_kit_editors.moc"
