@@ -1,8 +1,11 @@
 #include "fake_upload_host.h"
 
+#include "test_keys.h"
+
 #include <QHash>
 
 #include <httplib.h>
+#include <openssl/pem.h>
 
 #include <mutex>
 #include <thread>
@@ -10,7 +13,8 @@
 namespace fakes {
 
 struct FakeUploadHost::State {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    QString scheme = QStringLiteral("http");
     std::thread thread;
     int port = 0;
 
@@ -23,16 +27,52 @@ struct FakeUploadHost::State {
     bool discardBytes = false;
 };
 
+namespace {
+
+std::unique_ptr<httplib::Server> tlsServer(const TestCertificate &tls)
+{
+    BIO *certificateBio = BIO_new_mem_buf(tls.certificatePem.constData(), int(tls.certificatePem.size()));
+    BIO *keyBio = BIO_new_mem_buf(tls.privateKeyPem.constData(), int(tls.privateKeyPem.size()));
+    X509 *certificate = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    // The server context takes its own references.
+    auto server = std::make_unique<httplib::SSLServer>(certificate, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    BIO_free(certificateBio);
+    BIO_free(keyBio);
+    if (!server->is_valid())
+        throw std::runtime_error("the upload host rejected its certificate");
+    return server;
+}
+
+} // namespace
+
 FakeUploadHost::FakeUploadHost()
     : d(std::make_unique<State>())
 {
-    d->server.set_payload_max_length(64 * 1024 * 1024);
-    d->server.set_keep_alive_timeout(1);
-    d->server.set_tcp_nodelay(true);
+    d->server = std::make_unique<httplib::Server>();
+    configure();
+}
+
+FakeUploadHost::FakeUploadHost(const TestCertificate &tls)
+    : d(std::make_unique<State>())
+{
+    d->server = tlsServer(tls);
+    d->scheme = QStringLiteral("https");
+    configure();
+}
+
+void FakeUploadHost::configure()
+{
+    d->server->set_payload_max_length(64 * 1024 * 1024);
+    d->server->set_keep_alive_timeout(1);
+    d->server->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString path = QString::fromStdString(request.path);
         const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
-        Part part{QString::fromStdString(request.method), path, {}, qint64(request.body.size()), 200};
+        Part part{
+            QString::fromStdString(request.method), path, {}, qint64(request.body.size()), 200, request.remote_port};
         for (const auto &[name, value] : request.headers)
             part.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
 
@@ -59,8 +99,8 @@ FakeUploadHost::FakeUploadHost()
         }
         d->parts.append(part);
     };
-    d->server.Put(".*", handler);
-    d->server.Post(".*", handler);
+    d->server->Put(".*", handler);
+    d->server->Post(".*", handler);
 }
 
 FakeUploadHost::~FakeUploadHost()
@@ -70,31 +110,32 @@ FakeUploadHost::~FakeUploadHost()
 
 bool FakeUploadHost::start()
 {
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !d->server.is_running(); ++i)
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    for (int i = 0; i < 5000 && !d->server->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return d->server.is_running();
+    return d->server->is_running();
 }
 
 void FakeUploadHost::stop()
 {
     if (d->thread.joinable()) {
-        d->server.stop();
+        d->server->stop();
         d->thread.join();
     }
 }
 
 QUrl FakeUploadHost::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(d->scheme).arg(d->port));
 }
 
 QUrl FakeUploadHost::partUrl(const QString &assetId, qint64 offset) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/assets/%2/%3")
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/assets/%3/%4")
+                    .arg(d->scheme)
                     .arg(d->port)
                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(assetId)))
                     .arg(offset));

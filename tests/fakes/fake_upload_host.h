@@ -10,10 +10,13 @@
 
 namespace fakes {
 
+struct TestCertificate;
+
 // A loopback stand-in for the presigned upload addresses App Store Connect hands out, started
 // by a test on 127.0.0.1 with a free port. It takes PUT (or POST) requests on
 // /assets/{assetId}/{offset} and writes each body into that asset's bytes at the offset.
-// It checks no token: it records the headers so a test can prove none was sent.
+// It checks no token: it records the headers so a test can prove none was sent. Given a
+// certificate, it serves https with it.
 class FakeUploadHost {
 public:
     struct Part {
@@ -22,9 +25,12 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         qint64 size = 0;
         int status = 0;
+        // The client's end of the connection, telling which parts shared one.
+        int remotePort = 0;
     };
 
     FakeUploadHost();
+    explicit FakeUploadHost(const TestCertificate &tls);
     ~FakeUploadHost();
     FakeUploadHost(const FakeUploadHost &) = delete;
     FakeUploadHost &operator=(const FakeUploadHost &) = delete;
@@ -47,6 +53,8 @@ public:
     void setDiscardBytes(bool discard);
 
 private:
+    void configure();
+
     struct State;
     std::unique_ptr<State> d;
 };

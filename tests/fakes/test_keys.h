@@ -19,4 +19,11 @@ TestKeyPair generateEcKey(const char *curve = "P-256");
 // An RSA key, for tests that need a well-formed key of the wrong kind.
 TestKeyPair generateRsaKey(int bits = 2048);
 
+// A self-signed server certificate for a loopback address, valid for a day.
+struct TestCertificate {
+    QByteArray certificatePem;
+    QByteArray privateKeyPem;
+};
+TestCertificate generateServerCertificate(const char *ipAddress = "127.0.0.1");
+
 } // namespace fakes

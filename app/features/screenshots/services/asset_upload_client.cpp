@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -172,9 +173,14 @@ struct NetworkAssetUploadClient::Connection {
     Wakeup wakeup;
 };
 
-NetworkAssetUploadClient::NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout)
+NetworkAssetUploadClient::NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout,
+                                                   const QList<QSslCertificate> &extraCaCertificates)
     : m_transferTimeout(transferTimeout)
 {
+    // Naming any authority turns off the system store's loading on demand, so its roots are
+    // named too: an extra certificate adds trust and never takes the public hosts' away.
+    if (!extraCaCertificates.isEmpty())
+        m_caCertificates = QSslConfiguration::systemCaCertificates() + extraCaCertificates;
 }
 
 NetworkAssetUploadClient::~NetworkAssetUploadClient() = default;
@@ -216,6 +222,11 @@ QCoro::Task<AssetUploadReply> NetworkAssetUploadClient::send(AssetUploadRequest 
         QObject::connect(socket, &QTcpSocket::connected, wakeup, &Wakeup::wake);
         if (tls) {
             auto *ssl = static_cast<QSslSocket *>(socket);
+            if (!m_caCertificates.isEmpty()) {
+                QSslConfiguration configuration = ssl->sslConfiguration();
+                configuration.setCaCertificates(m_caCertificates);
+                ssl->setSslConfiguration(configuration);
+            }
             QObject::connect(ssl, &QSslSocket::encrypted, wakeup, &Wakeup::wake);
             ssl->connectToHostEncrypted(url.host(), port);
         } else {
@@ -227,10 +238,13 @@ QCoro::Task<AssetUploadReply> NetworkAssetUploadClient::send(AssetUploadRequest 
                        : socket->state() == QAbstractSocket::ConnectedState;
         };
         while (!ready()) {
-            if (socket->state() == QAbstractSocket::UnconnectedState || deadline.hasExpired())
-                throw AssetTransferError(deadline.hasExpired()
-                                             ? QStringLiteral("the upload host did not answer in time")
-                                             : socket->errorString());
+            if (deadline.hasExpired())
+                throw AssetTransferError(QStringLiteral("the upload host did not answer in time"));
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                throw AssetTransferError(
+                    socket->error() == QAbstractSocket::SslHandshakeFailedError
+                        ? QStringLiteral("no secure connection to the upload host: %1").arg(socket->errorString())
+                        : socket->errorString());
             co_await qCoro(wakeup, &Wakeup::wake, left());
         }
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -47,7 +48,10 @@ class NetworkAssetUploadClient final : public AssetUploadClient {
 public:
     static constexpr std::chrono::milliseconds kTransferTimeout{60000};
 
-    explicit NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout = kTransferTimeout);
+    // `extraCaCertificates` are trusted besides the system's roots, for an upload host that
+    // answers with a certificate of its own authority; verification always stays on.
+    explicit NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout = kTransferTimeout,
+                                      const QList<QSslCertificate> &extraCaCertificates = {});
     ~NetworkAssetUploadClient() override;
 
     QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) override;
@@ -57,6 +61,8 @@ private:
     std::shared_ptr<Connection> takeIdle(const QString &origin);
 
     std::chrono::milliseconds m_transferTimeout;
+    // Empty unless extra certificates were given: the socket's default then stays untouched.
+    QList<QSslCertificate> m_caCertificates;
     QHash<QString, std::shared_ptr<Connection>> m_idle;
 };
 
