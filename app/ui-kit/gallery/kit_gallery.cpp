@@ -19,7 +19,9 @@
 #include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "language_manager.h"
 #include "memory_secret_store.h"
+#include "mock_application_service.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -40,6 +42,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -319,6 +322,43 @@ QWidget *layoutPage()
                           QStringLiteral("info.circle.fill"), content);
 }
 
+// No screen of the app presents the language manager; this page does, over
+// sample languages whose saves go to the mock service.
+QWidget *languagesPage(QWidget *window)
+{
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("v-1");
+    seed.appInfoId = QStringLiteral("info-1");
+    seed.appId = QStringLiteral("app-1");
+    seed.languageService = std::make_shared<MockApplicationService>();
+    for (const QString &locale :
+         {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("ja")}) {
+        seed.availableLanguages.append(
+            AppLanguage{QStringLiteral("vl-") + locale, locale, locale == QStringLiteral("en-US")});
+        ApiResource localization;
+        localization.type = QStringLiteral("appStoreVersionLocalizations");
+        localization.id = QStringLiteral("vl-") + locale;
+        localization.attributes = QJsonObject{{QStringLiteral("locale"), locale}};
+        seed.appStoreLocalizations.append(localization);
+    }
+    seed.primaryLanguage = AppLanguage{QStringLiteral("vl-en-US"), QStringLiteral("en-US"), true};
+    seed.currentLanguage = seed.primaryLanguage;
+    auto languages = std::make_shared<AppLanguages>(seed);
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *open = new QPushButton(QStringLiteral("Language Manager…"));
+    open->setObjectName(QStringLiteral("openLanguageManager"));
+    QObject::connect(open, &QPushButton::clicked, page, [window, languages] {
+        auto *sheet = new LanguageManagerSheet(languages, window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    column->addWidget(open, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -330,7 +370,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-3)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-4)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -345,6 +385,12 @@ int main(int argc, char *argv[])
     parser.addOption(scrollOption);
     parser.addOption(failOption);
     parser.addOption(grabOption);
+    QCommandLineOption languagesOption(QStringLiteral("open-language-manager"),
+                                       QStringLiteral("Open the language manager sheet."));
+    QCommandLineOption addLanguageOption(QStringLiteral("open-add-language"),
+                                         QStringLiteral("Open the add-language selector over it."));
+    parser.addOption(languagesOption);
+    parser.addOption(addLanguageOption);
     parser.process(app);
 
     // The settings page works on a scratch settings file and an in-memory keychain.
@@ -361,6 +407,7 @@ int main(int argc, char *argv[])
     tabs->addTab(formsPage(&window), QStringLiteral("Forms"));
     tabs->addTab(layoutPage(), QStringLiteral("Layout"));
     tabs->addTab(settingsPage(aiSettings), QStringLiteral("Settings"));
+    tabs->addTab(languagesPage(&window), QStringLiteral("Languages"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -377,9 +424,25 @@ int main(int argc, char *argv[])
                 form->flow()->save();
         });
     }
+    if (parser.isSet(languagesOption) || parser.isSet(addLanguageOption)) {
+        QTimer::singleShot(300, &window, [&window] {
+            if (auto *open = window.findChild<QPushButton *>(QStringLiteral("openLanguageManager")))
+                open->click();
+        });
+    }
+    if (parser.isSet(addLanguageOption)) {
+        QTimer::singleShot(600, &window, [&window] {
+            if (auto *add = window.findChild<QPushButton *>(QStringLiteral("addLanguageButton")))
+                add->click();
+        });
+    }
     if (parser.isSet(grabOption)) {
         const QString file = parser.value(grabOption);
-        QTimer::singleShot(1000, &window, [&window, file] { window.grab().save(file); });
+        QTimer::singleShot(1000, &window, [&window, file] {
+            // A sheet open over the window is what there is to see.
+            QWidget *shown = QApplication::activeModalWidget();
+            (shown ? shown : &window)->grab().save(file);
+        });
     }
     if (parser.isSet(quitOption))
         QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QCoreApplication::quit);
