@@ -20,8 +20,10 @@
 #include "gallery_settings_page.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "language_manager.h"
 #include "light_model_pages.h"
 #include "memory_secret_store.h"
+#include "mock_application_service.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_loading_view.h"
@@ -44,6 +46,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -324,6 +327,43 @@ QWidget *layoutPage()
                           QStringLiteral("info.circle.fill"), content);
 }
 
+// No screen of the app presents the language manager; this page does, over
+// sample languages whose saves go to the mock service.
+QWidget *languagesPage(QWidget *window)
+{
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("v-1");
+    seed.appInfoId = QStringLiteral("info-1");
+    seed.appId = QStringLiteral("app-1");
+    seed.languageService = std::make_shared<MockApplicationService>();
+    for (const QString &locale :
+         {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("ja")}) {
+        seed.availableLanguages.append(
+            AppLanguage{QStringLiteral("vl-") + locale, locale, locale == QStringLiteral("en-US")});
+        ApiResource localization;
+        localization.type = QStringLiteral("appStoreVersionLocalizations");
+        localization.id = QStringLiteral("vl-") + locale;
+        localization.attributes = QJsonObject{{QStringLiteral("locale"), locale}};
+        seed.appStoreLocalizations.append(localization);
+    }
+    seed.primaryLanguage = AppLanguage{QStringLiteral("vl-en-US"), QStringLiteral("en-US"), true};
+    seed.currentLanguage = seed.primaryLanguage;
+    auto languages = std::make_shared<AppLanguages>(seed);
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *open = new QPushButton(QStringLiteral("Language Manager…"));
+    open->setObjectName(QStringLiteral("openLanguageManager"));
+    QObject::connect(open, &QPushButton::clicked, page, [window, languages] {
+        auto *sheet = new LanguageManagerSheet(languages, window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    column->addWidget(open, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -335,7 +375,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-6)."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page to open (0-7)."),
                                   QStringLiteral("index"), QStringLiteral("0"));
     QCommandLineOption scrollOption(QStringLiteral("scroll"), QStringLiteral("Scroll the page down by this much."),
                                     QStringLiteral("px"), QStringLiteral("0"));
@@ -359,6 +399,12 @@ int main(int argc, char *argv[])
                                    QStringLiteral("px"), QStringLiteral("400"));
     parser.addOption(widthOption);
     parser.addOption(grabOption);
+    QCommandLineOption languagesOption(QStringLiteral("open-language-manager"),
+                                       QStringLiteral("Open the language manager sheet."));
+    QCommandLineOption addLanguageOption(QStringLiteral("open-add-language"),
+                                         QStringLiteral("Open the add-language selector over it."));
+    parser.addOption(languagesOption);
+    parser.addOption(addLanguageOption);
     parser.process(app);
 
     // The settings page works on a scratch settings file and an in-memory keychain.
@@ -378,6 +424,7 @@ int main(int argc, char *argv[])
     tabs->addTab(gallery::settingsFormPage(parser.value(widthOption).toInt()), QStringLiteral("Form Styles"));
     tabs->addTab(gallery::lightModelPage(&window), QStringLiteral("Lightweight Model"));
     tabs->addTab(scrolling(readiness_gallery::readinessPage(&window)), QStringLiteral("Readiness"));
+    tabs->addTab(languagesPage(&window), QStringLiteral("Languages"));
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
     window.resize(1400, 1000);
@@ -402,10 +449,24 @@ int main(int argc, char *argv[])
             sheet = readiness_gallery::openReadinessSheet(name, &window);
         });
     }
+    if (parser.isSet(languagesOption) || parser.isSet(addLanguageOption)) {
+        QTimer::singleShot(300, &window, [&window] {
+            if (auto *open = window.findChild<QPushButton *>(QStringLiteral("openLanguageManager")))
+                open->click();
+        });
+    }
+    if (parser.isSet(addLanguageOption)) {
+        QTimer::singleShot(600, &window, [&window] {
+            if (auto *add = window.findChild<QPushButton *>(QStringLiteral("addLanguageButton")))
+                add->click();
+        });
+    }
     if (parser.isSet(grabOption)) {
-        // An open readiness sheet is a window of its own: saved beside the window.
+        // A sheet open over the window is what there is to see; a readiness sheet is a window of
+        // its own and is saved beside the window.
         QTimer::singleShot(1500, &window, [&window, &sheet, file = parser.value(grabOption)] {
-            window.grab().save(file);
+            QWidget *shown = QApplication::activeModalWidget();
+            (shown ? shown : &window)->grab().save(file);
             if (sheet)
                 sheet->grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-sheet.png")));
         });

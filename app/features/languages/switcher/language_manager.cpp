@@ -1,0 +1,584 @@
+#include "language_manager.h"
+
+#include "app_language_aware.h"
+#include "language_switcher.h"
+#include "symbols.h"
+#include "theme.h"
+#include "tracked_form_container.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QString rgba(const QColor &color, qreal opacity = 1.0)
+{
+    const QColor c = theme::withOpacity(color, opacity * color.alphaF());
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+QColor role(ColorRole colorRole, qreal opacity = 1.0)
+{
+    return theme::withOpacity(theme::color(colorRole), opacity);
+}
+
+// The platform's quaternary label colour is a faint grey: the palette's grey
+// at this share of its strength.
+QColor quaternaryLabel(qreal opacity)
+{
+    return role(ColorRole::Gray, opacity * 0.4);
+}
+
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text);
+    QFont font = theme::font(style);
+    font.setWeight(weight);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(rgba(color)));
+    return label;
+}
+
+QLabel *capsule(const QString &text, const QColor &color, TextStyle style, int hPad, int vPad)
+{
+    QLabel *label = textLabel(text, style, Qt::white, QFont::DemiBold);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    label->setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:%2px;padding:%3px %4px;")
+                             .arg(rgba(color))
+                             .arg((label->sizeHint().height() + 2 * vPad) / 2)
+                             .arg(vPad)
+                             .arg(hPad));
+    return label;
+}
+
+// A circle with a symbol centred on it, the icons of rows and cards.
+QLabel *circleIcon(const QString &symbol, const QColor &symbolColor, const QColor &circle, int symbolSize, int diameter)
+{
+    auto *label = new QLabel;
+    label->setFixedSize(diameter, diameter);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), symbolColor, 2.0));
+    label->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;").arg(rgba(circle)).arg(diameter / 2));
+    return label;
+}
+
+QToolButton *symbolButton(const QString &symbol, const QColor &color, int size, const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setIcon(Symbols::icon(symbol, color));
+    button->setIconSize(QSize(size, size));
+    button->setAutoRaise(true);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
+    return button;
+}
+
+QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog)
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 24, 24, 20);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(textLabel(title, TextStyle::Title2, role(ColorRole::PrimaryText), QFont::DemiBold));
+    titles->addWidget(textLabel(subtitle, TextStyle::Subheadline, role(ColorRole::SecondaryText)));
+    row->addLayout(titles);
+    row->addStretch(1);
+    QToolButton *close = symbolButton(QStringLiteral("xmark.circle.fill"), role(ColorRole::SecondaryText, 0.7), 22,
+                                      QObject::tr("Close"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+    row->addWidget(close, 0, Qt::AlignTop);
+    return header;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background:%1;").arg(rgba(role(ColorRole::Separator))));
+    return line;
+}
+
+QScrollArea *scrollArea(QVBoxLayout *&column, const QMargins &margins, int spacing)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *scrolled = new QWidget;
+    scrolled->setObjectName(QStringLiteral("scrolled"));
+    scrolled->setStyleSheet(QStringLiteral("#scrolled{background:transparent;}"));
+    column = new QVBoxLayout(scrolled);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    column->addStretch(1);
+    scroll->setWidget(scrolled);
+    return scroll;
+}
+
+// Asks before a far-reaching change; `onConfirm` runs only on the action
+// button. Window-modal and non-blocking, so the sheet stays responsive.
+void confirm(QWidget *parent, const QString &title, const QString &message, const QString &action, bool destructive,
+             std::function<void()> onConfirm)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("languageConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *accept = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    box->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onConfirm](QAbstractButton *clicked) {
+        if (clicked == accept)
+            onConfirm();
+    });
+    box->open();
+}
+
+} // namespace
+
+AddLanguageRow::AddLanguageRow(QString locale, QWidget *parent)
+    : QPushButton(parent)
+    , m_locale(std::move(locale))
+{
+    setObjectName(QStringLiteral("addLanguageRow"));
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(localeDisplayName(m_locale));
+    setStyleSheet(QStringLiteral("#addLanguageRow{background:%1;border:none;border-radius:12px;text-align:left;}")
+                      .arg(rgba(quaternaryLabel(0.3))));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    row->addWidget(circleIcon(QStringLiteral("plus"), role(ColorRole::Green), role(ColorRole::Green, 0.2), 14, 32));
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(
+        textLabel(localeDisplayName(m_locale), TextStyle::Body, role(ColorRole::PrimaryText), QFont::Medium));
+    column->addWidget(textLabel(m_locale, TextStyle::Caption, role(ColorRole::SecondaryText)));
+    row->addLayout(column, 1);
+}
+
+QSize AddLanguageRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
+    : QDialog(parent)
+    , m_appLanguages(std::move(appLanguages))
+    , m_searchBar(new LanguageSearchBar)
+{
+    setObjectName(QStringLiteral("addLanguageSelector"));
+    setWindowTitle(tr("Add Language"));
+    setFixedSize(500, 500);
+    setModal(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header(tr("Add Language"), tr("Choose a language to add to your app"), this));
+    column->addWidget(divider());
+    auto *searchHolder = new QWidget;
+    auto *searchMargins = new QVBoxLayout(searchHolder);
+    searchMargins->setContentsMargins(24, 20, 24, 20);
+    searchMargins->addWidget(m_searchBar);
+    column->addWidget(searchHolder);
+    column->addWidget(scrollArea(m_rows, QMargins(24, 0, 24, 20), 8), 1);
+
+    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        scheduleRebuild();
+    });
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &AddLanguageSelector::scheduleRebuild);
+    rebuild();
+}
+
+QList<AddLanguageRow *> AddLanguageSelector::rows() const
+{
+    return m_rowsContent ? m_rowsContent->findChildren<AddLanguageRow *>() : QList<AddLanguageRow *>{};
+}
+
+void AddLanguageSelector::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void AddLanguageSelector::rebuild()
+{
+    if (m_rowsContent) {
+        m_rows->removeWidget(m_rowsContent);
+        m_rowsContent->deleteLater();
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    // Only codes the store accepts: the service refuses others on save.
+    for (const QString &locale : addableLocales(*m_appLanguages, m_searchText)) {
+        auto *row = new AddLanguageRow(locale);
+        connect(row, &QPushButton::clicked, this, [this, locale] {
+            m_appLanguages->addLanguage(locale);
+            accept();
+        });
+        column->addWidget(row);
+    }
+    m_rows->insertWidget(0, content);
+    m_rowsContent = content;
+}
+
+LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages, bool isSelected,
+                         bool isHovered, QWidget *parent)
+    : QFrame(parent)
+    , m_language(std::move(language))
+    , m_appLanguages(std::move(appLanguages))
+    , m_selected(isSelected)
+    , m_hovered(isHovered)
+    , m_markedForRemoval(m_appLanguages->isMarkedForRemoval(m_language.locale))
+    , m_pendingAddition(m_appLanguages->isPendingAddition(m_language.locale))
+    , m_select(symbolButton(isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                            role(isSelected ? ColorRole::Purple : ColorRole::SecondaryText), 18,
+                            tr("Edit this language")))
+{
+    setObjectName(QStringLiteral("languageRow"));
+    const QString name = localeDisplayName(m_language.locale);
+    setAccessibleName(name);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    row->addWidget(m_select);
+    connect(m_select, &QToolButton::clicked, this, [this] {
+        // A language on its way out cannot be the one being edited.
+        if (!m_markedForRemoval)
+            m_appLanguages->setCurrentLanguage(m_language.locale);
+    });
+
+    QLabel *icon = circleIcon(QStringLiteral("globe"), role(ColorRole::Blue), role(ColorRole::Blue, 0.2), 16, 40);
+    if (m_pendingAddition || m_markedForRemoval) {
+        m_badgeSymbol = m_pendingAddition ? QStringLiteral("plus.circle.fill") : QStringLiteral("minus.circle.fill");
+        QLabel *badge =
+            circleIcon(m_badgeSymbol, Qt::white, role(m_pendingAddition ? ColorRole::Green : ColorRole::Red), 12, 14);
+        badge->setParent(icon);
+        badge->move(icon->width() - badge->width(), 0);
+    }
+    row->addWidget(icon);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto *nameLine = new QHBoxLayout;
+    nameLine->setSpacing(8);
+    QLabel *nameLabel =
+        textLabel(name, TextStyle::Body, role(m_markedForRemoval ? ColorRole::SecondaryText : ColorRole::PrimaryText),
+                  QFont::Medium);
+    QFont nameFont = nameLabel->font();
+    nameFont.setStrikeOut(m_markedForRemoval);
+    nameLabel->setFont(nameFont);
+    nameLine->addWidget(nameLabel);
+    const QList<std::pair<QString, ColorRole>> tags{
+        {tr("Primary"), m_language.isPrimary ? ColorRole::Blue : ColorRole::Gray},
+        {tr("New"), m_pendingAddition ? ColorRole::Green : ColorRole::Gray},
+        {tr("Removing"), m_markedForRemoval ? ColorRole::Red : ColorRole::Gray}};
+    for (const auto &[tag, color] : tags) {
+        if (color == ColorRole::Gray)
+            continue;
+        m_tags.append(tag);
+        nameLine->addWidget(capsule(tag, role(color), TextStyle::Caption2, 6, 2));
+    }
+    nameLine->addStretch(1);
+    text->addLayout(nameLine);
+    QLabel *code = textLabel(m_language.locale, TextStyle::Caption, role(ColorRole::SecondaryText));
+    QFont codeFont = code->font();
+    codeFont.setStrikeOut(m_markedForRemoval);
+    code->setFont(codeFont);
+    text->addWidget(code);
+    row->addLayout(text, 1);
+
+    if (!m_language.isPrimary) {
+        m_setPrimary = symbolButton(QStringLiteral("star.fill"), role(ColorRole::Yellow), 16, tr("Set as Primary"));
+        row->addWidget(m_setPrimary);
+        connect(m_setPrimary, &QToolButton::clicked, this, &LanguageRow::confirmPrimary);
+        if (m_appLanguages->availableLanguages.wrappedValue().size() >= 2) {
+            m_remove = symbolButton(QStringLiteral("minus.circle.fill"), role(ColorRole::Red), 16, tr("Remove"));
+            row->addWidget(m_remove);
+            connect(m_remove, &QToolButton::clicked, this, &LanguageRow::confirmRemoval);
+        }
+    }
+    for (QToolButton *button : {m_setPrimary, m_remove}) {
+        if (!button)
+            continue;
+        // Kept in the layout while hidden so the row does not jump.
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+    }
+    restyle();
+}
+
+void LanguageRow::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    restyle();
+}
+
+void LanguageRow::restyle()
+{
+    if (m_markedForRemoval) {
+        m_background = role(ColorRole::Red, 0.1);
+        m_border = role(ColorRole::Red, 0.3);
+    } else if (m_pendingAddition) {
+        m_background = role(ColorRole::Green, 0.1);
+        m_border = role(ColorRole::Green, 0.3);
+    } else if (m_selected) {
+        m_background = role(ColorRole::Purple, 0.1);
+        m_border = role(ColorRole::Purple, 0.5);
+    } else {
+        m_background = quaternaryLabel(m_hovered ? 0.5 : 0.3);
+        m_border = Qt::transparent;
+    }
+    setStyleSheet(QStringLiteral("#languageRow{background:%1;border:1px solid %2;border-radius:12px;}")
+                      .arg(rgba(m_background), rgba(m_border)));
+    const bool showActions = m_hovered && !m_markedForRemoval;
+    for (QToolButton *button : {m_setPrimary, m_remove}) {
+        if (button)
+            button->setVisible(showActions);
+    }
+}
+
+void LanguageRow::enterEvent(QEnterEvent *event)
+{
+    emit hoverChanged(m_language.locale, true);
+    QFrame::enterEvent(event);
+}
+
+void LanguageRow::leaveEvent(QEvent *event)
+{
+    emit hoverChanged(m_language.locale, false);
+    QFrame::leaveEvent(event);
+}
+
+void LanguageRow::confirmRemoval()
+{
+    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
+    const QString locale = m_language.locale;
+    confirm(window(), tr("Remove Language"),
+            tr("Are you sure you want to remove %1? This action cannot be undone.").arg(localeDisplayName(locale)),
+            tr("Remove"), true, [languages, locale] { languages->removeLanguage(locale); });
+}
+
+void LanguageRow::confirmPrimary()
+{
+    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
+    const QString locale = m_language.locale;
+    confirm(window(), tr("Set Primary Language"),
+            tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
+            false, [languages, locale] { languages->setPrimaryLanguage(locale); });
+}
+
+LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
+    : QDialog(parent)
+    , m_appLanguages(std::move(appLanguages))
+    , m_searchBar(new LanguageSearchBar)
+    , m_searchHolder(new QWidget)
+{
+    setObjectName(QStringLiteral("languageManagerSheet"));
+    setWindowTitle(tr("Language Manager"));
+    setFixedSize(600, 650);
+    setModal(true);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header(tr("Language Manager"), tr("Manage languages and switch between them"), this));
+    column->addWidget(divider());
+    auto *searchMargins = new QVBoxLayout(m_searchHolder);
+    searchMargins->setContentsMargins(24, 20, 24, 20);
+    searchMargins->addWidget(m_searchBar);
+    column->addWidget(m_searchHolder);
+    column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
+                                           kit::TrackedFormContainer::Options{true, true, true});
+    outer->addWidget(m_form);
+
+    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        scheduleRebuild();
+    });
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageManagerSheet::scheduleRebuild);
+    connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageManagerSheet::scheduleRebuild);
+    rebuild();
+}
+
+void LanguageManagerSheet::scheduleRebuild()
+{
+    // A row's own click changes the entity: rebuild after the click returns.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void LanguageManagerSheet::rebuild()
+{
+    if (m_sectionsContent) {
+        m_sections->removeWidget(m_sectionsContent);
+        m_sectionsContent->deleteLater();
+    }
+    const AppLanguages &languages = *m_appLanguages;
+    // The search text survives the bar hiding, and keeps filtering.
+    m_searchHolder->setVisible(languages.availableLanguages.wrappedValue().size() >= 4);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+
+    // Current Language
+    const AppLanguage current = languages.currentLanguage();
+    auto *currentSection = new QVBoxLayout;
+    currentSection->setSpacing(12);
+    currentSection->addWidget(
+        textLabel(tr("Current Language"), TextStyle::Headline, role(ColorRole::PrimaryText), QFont::DemiBold));
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("currentLanguageCard"));
+    card->setStyleSheet(QStringLiteral("#currentLanguageCard{background:%1;border:1px solid %2;border-radius:12px;}")
+                            .arg(rgba(role(ColorRole::Blue, 0.05)), rgba(role(ColorRole::Blue, 0.2))));
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(16, 16, 16, 16);
+    cardRow->setSpacing(12);
+    cardRow->addWidget(
+        circleIcon(QStringLiteral("checkmark.circle.fill"), role(ColorRole::Blue), role(ColorRole::Blue, 0.2), 18, 40));
+    auto *cardText = new QVBoxLayout;
+    cardText->setSpacing(2);
+    QLabel *currentName =
+        textLabel(localeDisplayName(current.locale), TextStyle::Body, role(ColorRole::PrimaryText), QFont::Medium);
+    currentName->setObjectName(QStringLiteral("currentLanguageName"));
+    cardText->addWidget(currentName);
+    cardText->addWidget(textLabel(current.locale, TextStyle::Caption, role(ColorRole::SecondaryText)));
+    cardRow->addLayout(cardText, 1);
+    if (current.isPrimary) {
+        QLabel *primary = capsule(tr("Primary"), role(ColorRole::Blue), TextStyle::Caption, 8, 4);
+        primary->setObjectName(QStringLiteral("currentPrimaryBadge"));
+        cardRow->addWidget(primary);
+    }
+    currentSection->addWidget(card);
+    column->addLayout(currentSection);
+
+    // All Languages
+    const QList<AppLanguage> listed = filteredActiveLanguages(languages, m_searchText);
+    auto *allSection = new QVBoxLayout;
+    allSection->setSpacing(12);
+    auto *allHeader = new QHBoxLayout;
+    allHeader->addWidget(
+        textLabel(tr("All Languages"), TextStyle::Headline, role(ColorRole::PrimaryText), QFont::DemiBold));
+    allHeader->addStretch(1);
+    QLabel *count =
+        textLabel(QString::number(listed.size()), TextStyle::Caption, role(ColorRole::SecondaryText), QFont::Medium);
+    count->setObjectName(QStringLiteral("languageCount"));
+    count->setStyleSheet(QStringLiteral("color:%1;background:%2;border-radius:%3px;padding:4px 8px;")
+                             .arg(rgba(role(ColorRole::SecondaryText)), rgba(quaternaryLabel(0.5)))
+                             .arg((count->sizeHint().height() + 8) / 2));
+    allHeader->addWidget(count);
+    allSection->addLayout(allHeader);
+    auto *rowList = new QVBoxLayout;
+    rowList->setSpacing(8);
+    for (const AppLanguage &language : listed) {
+        auto *row = new LanguageRow(language, m_appLanguages, language.locale == current.locale,
+                                    language.locale == m_hoveredLanguage);
+        connect(row, &LanguageRow::hoverChanged, this, [this](const QString &locale, bool hovered) {
+            m_hoveredLanguage = hovered ? locale : QString();
+            for (LanguageRow *each : rows())
+                each->setHovered(each->locale() == m_hoveredLanguage);
+        });
+        rowList->addWidget(row);
+    }
+    allSection->addLayout(rowList);
+    column->addLayout(allSection);
+
+    // Add Language
+    m_addButton = new QPushButton;
+    m_addButton->setObjectName(QStringLiteral("addLanguageButton"));
+    m_addButton->setAccessibleName(tr("Add Language"));
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setStyleSheet(
+        QStringLiteral("#addLanguageButton{background:%1;border:1px solid %2;border-radius:12px;text-align:left;}")
+            .arg(rgba(quaternaryLabel(0.3)), rgba(role(ColorRole::Green, 0.3))));
+    auto *addRow = new QHBoxLayout(m_addButton);
+    addRow->setContentsMargins(16, 16, 16, 16);
+    addRow->setSpacing(12);
+    addRow->addWidget(circleIcon(QStringLiteral("plus"), role(ColorRole::Green), role(ColorRole::Green, 0.2), 18, 40));
+    auto *addText = new QVBoxLayout;
+    addText->setSpacing(2);
+    addText->addWidget(textLabel(tr("Add Language"), TextStyle::Body, role(ColorRole::PrimaryText), QFont::Medium));
+    addText->addWidget(
+        textLabel(tr("Support more users worldwide"), TextStyle::Caption, role(ColorRole::SecondaryText)));
+    addRow->addLayout(addText, 1);
+    auto *chevron = new QLabel;
+    chevron->setPixmap(
+        Symbols::pixmap(QStringLiteral("chevron.right"), QSize(12, 12), role(ColorRole::SecondaryText), 2.0));
+    addRow->addWidget(chevron);
+    m_addButton->setMinimumHeight(addRow->sizeHint().height());
+    connect(m_addButton, &QPushButton::clicked, this, &LanguageManagerSheet::openAddLanguageSelector);
+    column->addWidget(m_addButton);
+
+    m_sections->insertWidget(0, content);
+    m_sectionsContent = content;
+}
+
+void LanguageManagerSheet::openAddLanguageSelector()
+{
+    if (m_selector) {
+        m_selector->raise();
+        return;
+    }
+    // A fresh selector per opening, so its search starts empty.
+    m_selector = new AddLanguageSelector(m_appLanguages, this);
+    m_selector->setAttribute(Qt::WA_DeleteOnClose);
+    m_selector->open();
+}
+
+QList<LanguageRow *> LanguageManagerSheet::rows() const
+{
+    return m_sectionsContent ? m_sectionsContent->findChildren<LanguageRow *>() : QList<LanguageRow *>{};
+}
+
+QString LanguageManagerSheet::countText() const
+{
+    auto *count = m_sectionsContent ? m_sectionsContent->findChild<QLabel *>(QStringLiteral("languageCount")) : nullptr;
+    return count ? count->text() : QString();
+}
+
+QString LanguageManagerSheet::currentLanguageText() const
+{
+    auto *name =
+        m_sectionsContent ? m_sectionsContent->findChild<QLabel *>(QStringLiteral("currentLanguageName")) : nullptr;
+    return name ? name->text() : QString();
+}
+
+bool LanguageManagerSheet::currentIsPrimaryShown() const
+{
+    return m_sectionsContent && m_sectionsContent->findChild<QLabel *>(QStringLiteral("currentPrimaryBadge"));
+}
+
+} // namespace tessaro

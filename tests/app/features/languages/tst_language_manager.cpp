@@ -1,0 +1,278 @@
+#include "app_language_aware.h"
+#include "app_languages.h"
+#include "language_manager.h"
+#include "language_switcher.h"
+#include "mock_application_service.h"
+#include "pending_changes_indicator.h"
+#include "theme.h"
+#include "tinted_button.h"
+#include "tracked_form_container.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaro;
+
+namespace {
+
+std::shared_ptr<AppLanguages> languagesOf(const QStringList &locales, const QString &primary = QStringLiteral("en-US"))
+{
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("v-1");
+    seed.appInfoId = QStringLiteral("info-1");
+    seed.appId = QStringLiteral("app-1");
+    seed.languageService = std::make_shared<MockApplicationService>();
+    for (const QString &locale : locales) {
+        seed.availableLanguages.append(AppLanguage{QStringLiteral("vl-") + locale, locale, locale == primary});
+        ApiResource localization;
+        localization.type = QStringLiteral("appStoreVersionLocalizations");
+        localization.id = QStringLiteral("vl-") + locale;
+        localization.attributes = QJsonObject{{QStringLiteral("locale"), locale}};
+        seed.appStoreLocalizations.append(localization);
+    }
+    seed.primaryLanguage = AppLanguage{QStringLiteral("vl-") + primary, primary, true};
+    seed.currentLanguage = seed.primaryLanguage;
+    return std::make_shared<AppLanguages>(seed);
+}
+
+template<typename Row> QStringList localesOf(const QList<Row *> &rows)
+{
+    QStringList locales;
+    for (Row *row : rows)
+        locales.append(row->locale());
+    return locales;
+}
+
+LanguageRow *rowOf(LanguageManagerSheet &sheet, const QString &locale)
+{
+    for (LanguageRow *row : sheet.rows()) {
+        if (row->locale() == locale)
+            return row;
+    }
+    return nullptr;
+}
+
+// Answers the open confirmation with the button of this text.
+void answerConfirmation(const QString &buttonText)
+{
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == buttonText) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL("no such button");
+}
+
+} // namespace
+
+class TstLanguageManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selectorSearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("mustList");
+        QTest::addColumn<QStringList>("mustNotList");
+        // Only codes the store accepts: never ja-JP, zh-CN or sv-SE.
+        QTest::newRow("all") << QString() << QStringList{QStringLiteral("ja"), QStringLiteral("zh-Hans")}
+                             << QStringList{QStringLiteral("ja-JP"), QStringLiteral("zh-CN"), QStringLiteral("sv-SE"),
+                                            QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")};
+        QTest::newRow("code, any case") << QStringLiteral("MX") << QStringList{QStringLiteral("es-MX")}
+                                        << QStringList{QStringLiteral("es-ES")};
+        QTest::newRow("pt") << QStringLiteral("pt") << QStringList{QStringLiteral("pt-BR"), QStringLiteral("pt-PT")}
+                            << QStringList{};
+        QTest::newRow("typed as is") << QStringLiteral(" pt") << QStringList{} << QStringList{QStringLiteral("pt-BR")};
+    }
+
+    void selectorSearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, mustList);
+        QFETCH(QStringList, mustNotList);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        AddLanguageSelector selector(languages);
+        selector.show();
+        QCOMPARE(selector.size(), QSize(500, 500));
+        QTest::keyClicks(selector.searchBar()->field(), search);
+        QTRY_COMPARE(localesOf(selector.rows()), addableLocales(*languages, search));
+        const QStringList listed = localesOf(selector.rows());
+        for (const QString &locale : listed)
+            QVERIFY2(allStoreLocales().contains(locale), qPrintable(locale));
+        for (const QString &locale : mustList)
+            QVERIFY2(listed.contains(locale), qPrintable(locale));
+        for (const QString &locale : mustNotList)
+            QVERIFY2(!listed.contains(locale), qPrintable(locale));
+    }
+
+    void selectorPickAndClose()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        {
+            AddLanguageSelector selector(languages);
+            selector.show();
+            selector.findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+            QTRY_VERIFY(!selector.isVisible());
+            QVERIFY(!languages->hasUnsavedChanges());
+        }
+        AddLanguageSelector selector(languages);
+        selector.show();
+        QCOMPARE(selector.rows().size(), allStoreLocales().size() - 2);
+        AddLanguageRow *italian = nullptr;
+        for (AddLanguageRow *row : selector.rows())
+            italian = row->locale() == QStringLiteral("it") ? row : italian;
+        QVERIFY(italian);
+        italian->click();
+        QTRY_VERIFY(!selector.isVisible());
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+        AddLanguageSelector again(languages);
+        QVERIFY(!localesOf(again.rows()).contains(QStringLiteral("it")));
+    }
+
+    void rowStates_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("actionsOnHover");
+        QTest::newRow("primary, current")
+            << QStringLiteral("en-US") << QStringList{QStringLiteral("Primary")} << QString()
+            << theme::withOpacity(theme::color(ColorRole::Purple), 0.1) << false;
+        QTest::newRow("new") << QStringLiteral("it") << QStringList{QStringLiteral("New")}
+                             << QStringLiteral("plus.circle.fill")
+                             << theme::withOpacity(theme::color(ColorRole::Green), 0.1) << true;
+        QTest::newRow("removing") << QStringLiteral("fr-FR") << QStringList{QStringLiteral("Removing")}
+                                  << QStringLiteral("minus.circle.fill")
+                                  << theme::withOpacity(theme::color(ColorRole::Red), 0.1) << false;
+        QTest::newRow("plain") << QStringLiteral("de-DE") << QStringList{} << QString()
+                               << theme::withOpacity(theme::color(ColorRole::Gray), 0.2) << true;
+    }
+
+    void rowStates()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, tags);
+        QFETCH(QString, badge);
+        QFETCH(QColor, background);
+        QFETCH(bool, actionsOnHover);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        languages->addLanguage(QStringLiteral("it"));
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        LanguageRow *row = rowOf(sheet, locale);
+        QVERIFY(row);
+        QCOMPARE(row->tags(), tags);
+        QCOMPARE(row->badgeSymbol(), badge);
+        QCOMPARE(row->isSelected(), locale == QStringLiteral("en-US"));
+        row->setHovered(true);
+        QCOMPARE(row->background(), background);
+        const bool actionsShown = row->setPrimaryButton() && row->setPrimaryButton()->isVisible();
+        QCOMPARE(actionsShown, actionsOnHover);
+        // A language on its way out cannot become the one being edited.
+        row->selectionButton()->click();
+        const QString expectedCurrent = locale == QStringLiteral("fr-FR") ? QStringLiteral("en-US") : locale;
+        QCOMPARE(languages->currentLanguage().locale, expectedCurrent);
+    }
+
+    void singleLanguageOffersNoRemoval()
+    {
+        const auto languages = languagesOf({QStringLiteral("de-DE")}, QStringLiteral("en-US"));
+        LanguageManagerSheet sheet(languages);
+        LanguageRow *row = rowOf(sheet, QStringLiteral("de-DE"));
+        QVERIFY(row && row->setPrimaryButton());
+        QVERIFY(!row->removeButton());
+    }
+
+    void sheetSearchCountAndCurrent()
+    {
+        const auto languages = languagesOf({QStringLiteral("fr-FR"), QStringLiteral("de-DE"), QStringLiteral("en-US")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QCOMPARE(sheet.size(), QSize(600, 650));
+        QVERIFY(!sheet.searchBar()->isVisible());
+        // The primary first, the rest by name.
+        QCOMPARE(localesOf(sheet.rows()),
+                 (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+        QCOMPARE(sheet.countText(), QStringLiteral("3"));
+        QVERIFY(sheet.currentIsPrimaryShown());
+        languages->addLanguage(QStringLiteral("it"));
+        QTRY_VERIFY(sheet.searchBar()->isVisible());
+        QTest::keyClicks(sheet.searchBar()->field(), QStringLiteral("FR"));
+        QTRY_COMPARE(localesOf(sheet.rows()), QStringList{QStringLiteral("fr-FR")});
+        QCOMPARE(sheet.countText(), QStringLiteral("1"));
+        sheet.searchBar()->field()->setText(QStringLiteral("qqq"));
+        QTRY_COMPARE(sheet.countText(), QStringLiteral("0"));
+        QCOMPARE(sheet.currentLanguageText(), localeDisplayName(QStringLiteral("en-US")));
+    }
+
+    // Add through the selector, mark a removal and change the primary, each
+    // reaching the entity, then save through the sheet's bar.
+    void sheetEditsReachEntity()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        sheet.addLanguageButton()->click();
+        QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
+        QVERIFY(!localesOf(sheet.addLanguageSelector()->rows()).contains(QStringLiteral("de-DE")));
+        QTest::keyClicks(sheet.addLanguageSelector()->searchBar()->field(), QStringLiteral("es-MX"));
+        QTRY_COMPARE(localesOf(sheet.addLanguageSelector()->rows()), QStringList{QStringLiteral("es-MX")});
+        sheet.addLanguageSelector()->rows().first()->click();
+        QTRY_VERIFY(!sheet.addLanguageSelector());
+        QVERIFY(languages->isPendingAddition(QStringLiteral("es-MX")));
+        QTRY_COMPARE(rowOf(sheet, QStringLiteral("es-MX")) ? rowOf(sheet, QStringLiteral("es-MX"))->tags()
+                                                           : QStringList(),
+                     QStringList{QStringLiteral("New")});
+
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+
+        LanguageRow *german = rowOf(sheet, QStringLiteral("de-DE"));
+        german->setHovered(true);
+        german->removeButton()->click();
+        answerConfirmation(QStringLiteral("Cancel"));
+        QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        german->removeButton()->click();
+        answerConfirmation(QStringLiteral("Remove"));
+        QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
+
+        LanguageRow *french = rowOf(sheet, QStringLiteral("fr-FR"));
+        french->setHovered(true);
+        french->setPrimaryButton()->click();
+        answerConfirmation(QStringLiteral("Cancel"));
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        french->setPrimaryButton()->click();
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
+
+        // Closing keeps the pending changes for the next opening.
+        sheet.findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+        QTRY_VERIFY(!sheet.isVisible());
+        QVERIFY(languages->hasUnsavedChanges());
+        LanguageManagerSheet reopened(languages);
+        reopened.show();
+        QCOMPARE(rowOf(reopened, QStringLiteral("es-MX"))->tags(), QStringList{QStringLiteral("New")});
+        kit::PendingChangesIndicator *reopenedBar = reopened.formContainer()->pendingChanges();
+        QTRY_VERIFY(reopenedBar->isVisible());
+        reopenedBar->saveButton()->click();
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QTRY_VERIFY(!rowOf(reopened, QStringLiteral("de-DE")));
+        QTRY_VERIFY(!reopenedBar->isVisible());
+    }
+};
+
+QTEST_MAIN(TstLanguageManager)
+#include "tst_language_manager.moc"
