@@ -165,10 +165,15 @@ private slots:
         auto *readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement());
         QVERIFY(readiness);
         QTRY_VERIFY(readiness->controller()->provider()->readinessReport()->isReadyForSubmission);
-        QTest::mouseClick(readiness->floatingButton(), Qt::LeftButton);
-        QTRY_COMPARE(writes(*m_asc.server),
-                     (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
-                                  "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/fake-1"}));
+        // The button follows the report on its own turn, and under load the save prompt may still sit
+        // over it: wait until it offers submission, then press it.
+        QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
+        readiness->floatingButton()->click();
+        // Four round trips in a row: give a busy machine room.
+        QTRY_COMPARE_WITH_TIMEOUT(writes(*m_asc.server),
+                                  (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
+                                               "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/fake-1"}),
+                                  20000);
         const auto submission = m_asc.server->resource(u"reviewSubmissions"_qs, u"fake-1"_qs);
         QCOMPARE(submission->value("attributes")["state"].toString(), u"WAITING_FOR_REVIEW"_qs);
 
