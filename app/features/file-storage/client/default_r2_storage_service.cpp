@@ -200,6 +200,7 @@ QCoro::Task<QStringList> DefaultR2StorageService::listAllKeys(QString prefix)
     const R2Configuration configuration = requireConfiguration();
     QStringList keys;
     std::optional<QString> token;
+    QSet<QString> seenTokens;
     do {
         R2Request request;
         request.method = "GET";
@@ -212,7 +213,7 @@ QCoro::Task<QStringList> DefaultR2StorageService::listAllKeys(QString prefix)
         const R2ListingResult page = R2XMLParser().parse(response.body);
         for (const R2FileItem &item : page.files)
             keys.append(item.key);
-        token = page.isTruncated ? page.continuationToken : std::nullopt;
+        token = nextContinuationToken(page, seenTokens);
     } while (token);
     co_return keys;
 }

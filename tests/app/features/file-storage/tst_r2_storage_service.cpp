@@ -4,6 +4,7 @@
 #include "console.h"
 #include "default_r2_storage_service.h"
 #include "r2_service_error.h"
+#include "repeating_token_store.h"
 #include "s3rver_process.h"
 #include "wait_for.h"
 
@@ -54,6 +55,8 @@ private slots:
     void deletesObjectsAndWholeFolders();
     void refusedListingsAreFailures_data();
     void refusedListingsAreFailures();
+    void aListingThatWouldNeverEndFails_data();
+    void aListingThatWouldNeverEndFails();
     void connectionTest();
     void withoutConfigurationNothingIsSent();
     void lineBreaksNeverReachARequest();
@@ -306,6 +309,34 @@ void TestR2StorageService::refusedListingsAreFailures()
         QVERIFY2(!line.contains(QStringLiteral("AWS4-HMAC-SHA256\n")), qPrintable(line));
         QVERIFY(!line.contains(configuration.secretAccessKey));
     }
+}
+
+void TestR2StorageService::aListingThatWouldNeverEndFails_data()
+{
+    QTest::addColumn<QStringList>("tokens"); // the token of each page the store sends
+    QTest::addColumn<QStringList>("asked");  // the tokens the client may send before it stops
+    QTest::newRow("the same token again") << QStringList(10, QStringLiteral("same")) << QStringList{"", "same"};
+    QTest::newRow("an earlier token again")
+        << QStringList{"a", "b", "a", "b", "a", "b", "a", "b", "a", "b"} << QStringList{"", "a", "b"};
+    QTest::newRow("a truncated page without a token") << QStringList(10, QString()) << QStringList{""};
+}
+
+void TestR2StorageService::aListingThatWouldNeverEndFails()
+{
+    QFETCH(QStringList, tokens);
+    QFETCH(QStringList, asked);
+    RepeatingTokenStore store([tokens](int index) { return tokens.value(index); });
+    R2Configuration configuration = config();
+    configuration.endpoint = store.endpoint();
+    m_service->setConfiguration(configuration);
+    try {
+        const QStringList keys = testing::waitFor(m_service->listAllKeys(QStringLiteral("trip/")));
+        QFAIL(qPrintable(QStringLiteral("an endless listing ended with %1 keys").arg(keys.size())));
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(error.kind(), R2ServiceError::Kind::operationFailed);
+        QVERIFY2(error.message().contains(QStringLiteral("continuation token")), qPrintable(error.message()));
+    }
+    QCOMPARE(store.requestedTokens(), asked);
 }
 
 void TestR2StorageService::connectionTest()
