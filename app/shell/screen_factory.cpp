@@ -6,6 +6,7 @@
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
 #include "app_test_flight_detail_view.h"
+#include "application_state.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
 #include "file_upload_view.h"
@@ -47,8 +48,14 @@ QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &en
                 m_objectStore->manager =
                     std::make_unique<R2Manager>(*m_dependencies.secretStore, *m_objectStore->settings);
             }
-            if (item == SidebarItem::fileStorage)
-                return new FileUploadView(*m_objectStore->manager);
+            if (item == SidebarItem::fileStorage) {
+                auto *browser = new FileUploadView(*m_objectStore->manager);
+                if (const std::shared_ptr<ApplicationState> state = environment.applicationState) {
+                    QObject::connect(browser, &FileUploadView::settingsRequested, browser,
+                                     [state] { state->setSelectedSidebarItem(SidebarItem::r2Settings); });
+                }
+                return browser;
+            }
             return new R2SettingsView(*m_objectStore->manager);
         }
         return new FeaturePlaceholderPage(item);

@@ -31,7 +31,7 @@ std::optional<QString> endpointProblem(const QString &endpoint)
     const QString host = url.host();
     const bool local = host == u"localhost" || QHostAddress(host).isLoopback();
     if (!url.isValid() || host.isEmpty() || !(scheme == u"https" || (scheme == u"http" && local)))
-        return translated("Enter an https:// address with a host name");
+        return translated("Use an https:// address with a host");
     return std::nullopt;
 }
 
@@ -41,25 +41,25 @@ std::optional<QString> bucketNameProblem(const QString &bucketName)
     if (name.isEmpty())
         return std::nullopt;
     if (name.size() < 3 || name.size() > 63)
-        return translated("A bucket name has 3 to 63 characters");
+        return translated("Use 3 to 63 characters");
     for (const QChar c : name) {
         if (!isLetterOrDigit(c) && c != u'.' && c != u'-')
-            return translated("A bucket name holds only lowercase letters, digits, dots and hyphens");
+            return translated("Use only a–z, 0–9, dots and hyphens");
     }
     if (!isLetterOrDigit(name.front()) || !isLetterOrDigit(name.back()))
-        return translated("A bucket name begins and ends with a lowercase letter or a digit");
+        return translated("Begin and end with a letter or digit");
     if (name.contains(QStringLiteral("..")))
-        return translated("A bucket name has no two dots in a row");
+        return translated("Use no two dots in a row");
     static const QRegularExpression dottedQuad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
     if (dottedQuad.match(name).hasMatch())
-        return translated("A bucket name must not look like an IP address");
+        return translated("Must not look like an IP address");
     for (const char *prefix : {"xn--", "sthree-", "amzn-s3-demo-"}) {
         if (name.startsWith(QLatin1StringView(prefix)))
-            return translated("A bucket name must not begin with “%1”").arg(QLatin1StringView(prefix));
+            return translated("Must not begin with “%1”").arg(QLatin1StringView(prefix));
     }
     for (const char *suffix : {"-s3alias", "--ol-s3", ".mrap", "--x-s3", "--table-s3"}) {
         if (name.endsWith(QLatin1StringView(suffix)))
-            return translated("A bucket name must not end with “%1”").arg(QLatin1StringView(suffix));
+            return translated("Must not end with “%1”").arg(QLatin1StringView(suffix));
     }
     return std::nullopt;
 }

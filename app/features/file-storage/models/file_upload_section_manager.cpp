@@ -2,8 +2,11 @@
 
 #include "console.h"
 #include "r2_manager.h"
+#include "r2_service_error.h"
 
 #include <QFileInfo>
+
+#include <QCoroSignal>
 
 #include <algorithm>
 
@@ -113,11 +116,18 @@ void FileUploadSectionManager::fail(const QString &message, const QString &logLi
 QCoro::Task<void> FileUploadSectionManager::loadFiles()
 {
     const Running running(*this);
-    m_sharedManager.configureService();
     const quint64 generation = ++m_generation;
     m_isLoading = true;
     m_errorMessage.reset();
     emit changed();
+    if (!m_sharedManager.isLoaded()) {
+        // The secret is still on its way from the keychain: listing now would
+        // fail as not configured, and nothing would list again once it came.
+        co_await qCoro(&m_sharedManager, &R2Manager::loaded);
+        if (generation != m_generation)
+            co_return;
+    }
+    m_sharedManager.configureService();
 
     const std::optional<QString> prefix =
         m_currentPath.isEmpty() ? std::nullopt : std::optional<QString>(m_currentPath + u'/');
@@ -125,6 +135,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
     QStringList prefixes;
     try {
         std::optional<QString> token;
+        QSet<QString> seenTokens;
         do {
             const R2ListingResult page = co_await m_sharedManager.r2Service().listFiles(prefix, token);
             if (generation != m_generation)
@@ -139,13 +150,21 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
                 if (!prefixes.contains(common))
                     prefixes.append(common);
             }
-            token = page.isTruncated ? page.continuationToken : std::nullopt;
+            token = nextContinuationToken(page, seenTokens);
         } while (token);
     } catch (const std::exception &error) {
         if (generation != m_generation)
             co_return;
         m_isLoading = false;
-        fail(describe(error), QStringLiteral("❌ Failed to load files: ") + describe(error));
+        const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
+        m_needsConfiguration = serviceError && serviceError->kind() == R2ServiceError::Kind::notConfigured;
+        if (m_needsConfiguration) {
+            m_files.clear();
+            console::print(QStringLiteral("⚠️ Files not listed: the R2 settings are incomplete"));
+            emit changed();
+        } else {
+            fail(describe(error), QStringLiteral("❌ Failed to load files: ") + describe(error));
+        }
         co_return;
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -165,6 +184,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
     }
     m_files = files;
     m_isLoading = false;
+    m_needsConfiguration = false;
     emit changed();
 }
 

@@ -29,6 +29,9 @@ public:
     void setCurrentPath(const QString &path);
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The last listing found no usable settings for the store: the screen
+    // points to the settings instead of showing an empty folder and an error.
+    bool needsConfiguration() const { return m_needsConfiguration; }
     void clearErrorMessage();
     const QList<UploadProgress> &uploadProgress() const { return m_uploadProgress; }
     bool isUploading() const { return m_isUploading; }
@@ -43,8 +46,9 @@ public:
     // The path of breadcrumb position `index` (0 is the root).
     QString pathForComponent(int index) const;
 
-    // Lists the open folder, every page of it. A listing started later wins:
-    // an earlier one that ends afterwards changes nothing.
+    // Lists the open folder, every page of it, once the stored settings are
+    // loaded. A listing started later wins: an earlier one that ends
+    // afterwards changes nothing.
     QCoro::Task<void> loadFiles();
     QCoro::Task<void> navigateUp();
     QCoro::Task<void> openFolder(R2FileItem folder);
@@ -85,6 +89,7 @@ private:
     QString m_currentPath;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    bool m_needsConfiguration = false;
     QList<UploadProgress> m_uploadProgress;
     bool m_isUploading = false;
     FileSortOption m_sortOption = FileSortOption::name;

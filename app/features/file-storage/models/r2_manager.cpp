@@ -60,10 +60,6 @@ void R2Manager::setRegion(const QString &value)
 
 QCoro::Task<void> R2Manager::loadSettings()
 {
-    m_endpoint = m_settings.value(endpointKey).toString();
-    m_accessKeyId = m_settings.value(accessKeyIdKey).toString();
-    m_bucketName = m_settings.value(bucketNameKey).toString();
-    m_region = m_settings.value(regionKey).toString();
     m_secretReadFailed = false;
     m_secretEdited = false;
     m_secretFromKeychain = false;
@@ -101,6 +97,12 @@ QCoro::Task<void> R2Manager::loadSettings()
             }
         }
     }
+    // All five values change together once the keychain has answered, so
+    // nothing on screen pairs stored values with emptied ones in between.
+    m_endpoint = m_settings.value(endpointKey).toString();
+    m_accessKeyId = m_settings.value(accessKeyIdKey).toString();
+    m_bucketName = m_settings.value(bucketNameKey).toString();
+    m_region = m_settings.value(regionKey).toString();
     m_secretAccessKey = secret;
     m_unsaved = false;
     configureService();

@@ -129,6 +129,39 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     emptyColumn->addWidget(emptyHint);
     column->addWidget(m_empty);
 
+    m_notConfigured = new QWidget(this);
+    m_notConfigured->setObjectName(QStringLiteral("notConfiguredState"));
+    auto *setupColumn = new QVBoxLayout(m_notConfigured);
+    setupColumn->setContentsMargins(0, 32, 0, 32);
+    setupColumn->setSpacing(10);
+    auto *gear = new QLabel(m_notConfigured);
+    gear->setPixmap(Symbols::pixmap(QStringLiteral("gear"), QSize(34, 34), secondary, devicePixelRatioF()));
+    gear->setAlignment(Qt::AlignCenter);
+    setupColumn->addWidget(gear);
+    auto *setupTitle = kit::makeLabel(tr("R2 Storage Is Not Set Up"), TextStyle::Headline,
+                                      theme::color(ColorRole::PrimaryText), m_notConfigured, QFont::DemiBold);
+    setupTitle->setAlignment(Qt::AlignCenter);
+    setupColumn->addWidget(setupTitle);
+    auto *setupHint = kit::makeLabel(tr("Enter the endpoint, bucket name and access keys of your bucket in "
+                                        "R2 Settings to browse and upload files."),
+                                     TextStyle::Subheadline, secondary, m_notConfigured);
+    setupHint->setObjectName(QStringLiteral("notConfiguredHint"));
+    setupHint->setAlignment(Qt::AlignCenter);
+    setupHint->setWordWrap(true);
+    setupColumn->addWidget(setupHint);
+    m_openSettings = new QPushButton(Symbols::icon(QStringLiteral("gear"), QColor(Qt::white)), tr("Open R2 Settings"),
+                                     m_notConfigured);
+    m_openSettings->setObjectName(QStringLiteral("openSettingsButton"));
+    m_openSettings->setCursor(Qt::PointingHandCursor);
+    m_openSettings->setFont(kit::font(TextStyle::Body, QFont::Medium));
+    m_openSettings->setMinimumHeight(36);
+    m_openSettings->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                                 "border-radius: 8px; padding: 0 16px; }")
+                                      .arg(theme::color(ColorRole::Blue).name()));
+    connect(m_openSettings, &QPushButton::clicked, this, &FileListSection::settingsRequested);
+    setupColumn->addWidget(m_openSettings, 0, Qt::AlignHCenter);
+    column->addWidget(m_notConfigured);
+
     auto *banner = new kit::PanelWidget(this);
     const QColor red = theme::color(ColorRole::Red);
     banner->setPanel(8, theme::withOpacity(red, 0.1), theme::withOpacity(red, 0.3));
@@ -185,14 +218,16 @@ void FileListSection::refresh()
 {
     const bool loading = m_manager.isLoading();
     const bool hasFiles = !m_manager.files().isEmpty();
-    m_sortBar->setVisible(hasFiles && !loading);
+    const bool unconfigured = !loading && m_manager.needsConfiguration();
+    m_sortBar->setVisible(hasFiles && !loading && !unconfigured);
     m_loading->setVisible(loading);
-    m_scroll->setVisible(!loading && hasFiles);
-    m_empty->setVisible(!loading && !hasFiles);
+    m_scroll->setVisible(!loading && hasFiles && !unconfigured);
+    m_empty->setVisible(!loading && !hasFiles && !unconfigured);
+    m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 
     const auto &error = m_manager.errorMessage();
-    m_banner->setVisible(error.has_value());
+    m_banner->setVisible(error.has_value() && !unconfigured);
     m_errorText->setText(error.value_or(QString()));
 
     // Rows are rebuilt only when what they show changed: the entries, or their order.

@@ -17,8 +17,8 @@ class FileRowView;
 class FileUploadSectionManager;
 
 // The content of the "Files & Folders" card: the sort bar, the sorted list of
-// the open folder (rows built in batches as the list scrolls), the loading and
-// empty states, and the banner with the browser's last error.
+// the open folder (rows built in batches as the list scrolls), the loading,
+// empty and not-configured states, and the banner with the browser's last error.
 class FileListSection : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,10 @@ public:
     QWidget *loadingRow() const { return m_loading; }
     QScrollArea *list() const { return m_scroll; }
     QWidget *emptyState() const { return m_empty; }
+    // Shown in place of the list, the empty state and the banner while the
+    // store has no usable settings.
+    QWidget *notConfiguredState() const { return m_notConfigured; }
+    QPushButton *openSettingsButton() const { return m_openSettings; }
     QWidget *errorBanner() const { return m_banner; }
     QLabel *errorText() const { return m_errorText; }
     QPushButton *dismissButton() const { return m_dismiss; }
@@ -42,6 +46,7 @@ signals:
     void openRequested(const R2FileItem &item);
     void renameRequested(const R2FileItem &item);
     void deleteRequested(const R2FileItem &item);
+    void settingsRequested();
 
 private:
     void refresh();
@@ -58,6 +63,8 @@ private:
     QWidget *m_rowsHost;
     QVBoxLayout *m_rowsLayout;
     QWidget *m_empty;
+    QWidget *m_notConfigured;
+    QPushButton *m_openSettings;
     QWidget *m_banner;
     QLabel *m_errorText;
     QPushButton *m_dismiss;

@@ -125,7 +125,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
             [this](const R2FileItem &item) { start(confirmAndDelete(item)); });
     connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
     connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
+    connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
     connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
+    connect(&m_sharedManager, &R2Manager::loaded, this, &FileUploadView::refresh);
     refresh();
 }
 
@@ -171,8 +173,19 @@ void FileUploadView::refresh()
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
         subtitle->setText(tr("Current location: ") + m_fileManager->currentFolderName());
     const qsizetype count = m_fileManager->files().size();
-    if (QLabel *subtitle = sectionSubtitle(m_filesCard))
-        subtitle->setText(count > 0 ? QString::number(count) + tr(" items") : tr("No files in this location"));
+    // Without settings the list section says so, once; nothing else claims an empty folder.
+    const bool unconfigured = m_fileManager->needsConfiguration();
+    if (QLabel *subtitle = sectionSubtitle(m_filesCard)) {
+        subtitle->setText(unconfigured ? QString()
+                          : count > 0  ? QString::number(count) + tr(" items")
+                                       : tr("No files in this location"));
+        subtitle->setVisible(!subtitle->text().isEmpty());
+    }
+    // Nothing can be stored before the settings are read, nor without them.
+    const bool usable = m_sharedManager.isLoaded() && !unconfigured;
+    m_newFolder->setEnabled(usable);
+    m_uploadOptions->setEnabled(usable);
+    m_actionsCard->setVisible(!unconfigured);
     m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
     m_refresh->setEnabled(!m_fileManager->isLoading());
     if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
@@ -312,7 +325,7 @@ void FileUploadView::handleFolderChosen(const QStringList &paths)
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
     if (!item.isFolder) {
-        co_await m_fileManager->deleteFile(item.key);
+        askToDelete(item, tr("Delete the file “%1”?").arg(item.name));
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -321,21 +334,31 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
     const std::optional<QStringList> contents = co_await manager->folderContents(item.key);
     if (!self || !contents)
         co_return;
-    if (!contents->isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, tr("Delete Folder"),
-                        contents->size() == 1
-                            ? tr("Delete the folder “%1” and the 1 item in it?").arg(item.name)
-                            : tr("Delete the folder “%1” and the %2 items in it?").arg(item.name).arg(contents->size()),
-                        QMessageBox::Cancel, this);
-        box.setInformativeText(tr("This cannot be undone."));
-        QPushButton *remove = box.addButton(tr("Delete"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.setObjectName(QStringLiteral("deleteFolderConfirmation"));
-        box.exec();
-        if (!self || box.clickedButton() != remove)
-            co_return;
-    }
-    co_await manager->deleteFolder(item.key);
+    const qsizetype count = contents->size();
+    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?").arg(item.name)
+                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?").arg(item.name)
+                                   : tr("Delete the folder “%1” and the %2 items in it?").arg(item.name).arg(count));
+}
+
+void FileUploadView::askToDelete(const R2FileItem &item, const QString &question)
+{
+    // Window-modal and answered through its signal: no nested event loop runs
+    // inside the click of a row that a reload may replace meanwhile.
+    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"), question,
+                                QMessageBox::Cancel, this);
+    box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
+                                     : QStringLiteral("deleteFileConfirmation"));
+    box->setInformativeText(tr("This cannot be undone."));
+    QPushButton *remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box, remove, item] {
+        if (box->clickedButton() != remove)
+            return;
+        start(item.isFolder ? m_fileManager->deleteFolder(item.key) : m_fileManager->deleteFile(item.key));
+    });
+    box->open();
 }
 
 } // namespace tessaro

@@ -59,6 +59,10 @@ public:
     void handleFilesChosen(const QStringList &paths);
     void handleFolderChosen(const QStringList &paths);
 
+signals:
+    // The user asked for the storage settings (the store is not set up).
+    void settingsRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -71,6 +75,8 @@ private:
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
+    // Asks `question` about deleting `item`; deletes it only on "Delete".
+    void askToDelete(const R2FileItem &item, const QString &question);
 
     R2Manager &m_sharedManager;
     QNetworkAccessManager *m_network;

@@ -6,6 +6,7 @@
 #include "modern_detail_view.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
+#include "r2_setting_checks.h"
 #include "r2_settings_manager.h"
 #include "section_card.h"
 #include "small_progress_view.h"
@@ -16,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,15 +89,6 @@ void showValue(kit::AppTextField *field, const QString &value)
         field->setText(value);
 }
 
-void showRequired(kit::AppTextField *field, const QString &value, const QString &message)
-{
-    const bool valid = !value.isEmpty();
-    auto *current = field->findChild<kit::FieldValidationIndicator *>();
-    if (current && current->isValid() == valid)
-        return;
-    field->setValidation(new kit::FieldValidationIndicator(valid, message, false));
-}
-
 } // namespace
 
 R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
@@ -104,9 +98,22 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
 {
     setObjectName(QStringLiteral("r2SettingsView"));
     auto *content = new QWidget;
-    m_cards = new QVBoxLayout(content);
-    m_cards->setContentsMargins(20, 0, 20, 0);
-    m_cards->setSpacing(20);
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(20, 0, 20, 0);
+    cards->setSpacing(20);
+
+    // The keychain answers late: until it has, the form waits rather than take
+    // edits that the stored values would overwrite.
+    m_loading = new QWidget(content);
+    m_loading->setObjectName(QStringLiteral("loadingState"));
+    auto *loadingRow = new QHBoxLayout(m_loading);
+    loadingRow->setContentsMargins(0, 0, 0, 0);
+    loadingRow->setSpacing(8);
+    loadingRow->addWidget(new SmallProgressView(16, m_loading));
+    loadingRow->addWidget(kit::makeLabel(tr("Loading settings..."), TextStyle::Callout,
+                                         theme::color(ColorRole::SecondaryText), m_loading));
+    loadingRow->addStretch(1);
+    cards->addWidget(m_loading);
 
     m_endpoint = new kit::AppTextField(
         fieldOptions(QStringLiteral("https://your-account-id") + QLatin1String(storedomains::kStoreAPIDomainSuffix),
@@ -132,21 +139,20 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     configurationColumn->addWidget(fieldGroup(tr("Access Key ID"), QStringLiteral("key"), m_accessKey, configuration));
     configurationColumn->addWidget(
         fieldGroup(tr("Secret Access Key"), QStringLiteral("lock"), m_secret, configuration));
-    m_cards->addWidget(makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
-                                       QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration));
+    cards->addWidget(makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
+                                     QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration));
 
     auto *advanced = new QWidget;
     auto *advancedColumn = new QVBoxLayout(advanced);
     advancedColumn->setContentsMargins(0, 0, 0, 0);
     advancedColumn->addWidget(fieldGroup(tr("Region"), QStringLiteral("globe"), m_region, advanced));
-    m_cards->addWidget(makeSectionCard(tr("Advanced Settings"), tr("Optional configuration for advanced use cases"),
-                                       QStringLiteral("slider.horizontal.3"), theme::color(ColorRole::Purple),
-                                       advanced));
+    cards->addWidget(makeSectionCard(tr("Advanced Settings"), tr("Optional configuration for advanced use cases"),
+                                     QStringLiteral("slider.horizontal.3"), theme::color(ColorRole::Purple), advanced));
 
     auto *actions = new QWidget;
-    auto *actionsColumn = new QVBoxLayout(actions);
-    actionsColumn->setContentsMargins(0, 0, 0, 0);
-    actionsColumn->setSpacing(12);
+    m_actions = new QVBoxLayout(actions);
+    m_actions->setContentsMargins(0, 0, 0, 0);
+    m_actions->setSpacing(12);
     m_test =
         actionButton(QStringLiteral("network"), tr("Test Connection"), theme::color(ColorRole::Blue), true, actions);
     m_test->setObjectName(QStringLiteral("testButton"));
@@ -156,54 +162,196 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_reset = actionButton(QStringLiteral("arrow.counterclockwise"), tr("Reset to Defaults"),
                            theme::color(ColorRole::Red), false, actions);
     m_reset->setObjectName(QStringLiteral("resetButton"));
+    m_savedRow = new QWidget(actions);
+    auto *savedRow = new QHBoxLayout(m_savedRow);
+    savedRow->setContentsMargins(0, 0, 0, 0);
+    savedRow->setSpacing(6);
+    auto *savedIcon = new QLabel(m_savedRow);
+    savedIcon->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), QSize(16, 16),
+                                         theme::color(ColorRole::Green), devicePixelRatioF()));
+    savedRow->addWidget(savedIcon, 0, Qt::AlignTop);
+    m_saved = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Green), m_savedRow, QFont::Medium);
+    m_saved->setObjectName(QStringLiteral("savedNote"));
+    m_saved->setWordWrap(true);
+    savedRow->addWidget(m_saved, 1);
     m_problem = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Red), actions);
     m_problem->setObjectName(QStringLiteral("storageProblem"));
-    actionsColumn->addWidget(m_test);
-    actionsColumn->addWidget(m_save);
-    actionsColumn->addWidget(m_reset);
-    actionsColumn->addWidget(m_problem);
-    m_cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
-                                       QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));
+    m_problem->setWordWrap(true);
+    // The test's outcome goes in under its button (refreshStatusCard), the
+    // save's confirmation and problems under theirs.
+    m_actions->addWidget(m_test);
+    m_actions->addWidget(m_save);
+    m_actions->addWidget(m_savedRow);
+    m_actions->addWidget(m_problem);
+    m_actions->addWidget(m_reset);
+    cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
+                                     QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));
+    m_sections = {configuration, advanced, actions};
 
-    auto *page =
+    m_page =
         new kit::ModernDetailView(tr("R2 Storage Settings"), tr("Configure Cloudflare R2 for file storage and uploads"),
                                   QStringLiteral("cloud.fill"), content, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    layout->addWidget(m_page);
 
     R2Manager &model = m_sharedManager;
-    connect(m_endpoint, &kit::AppTextField::textEdited, this, [&model](const QString &t) { model.setEndpoint(t); });
-    connect(m_bucket, &kit::AppTextField::textEdited, this, [&model](const QString &t) { model.setBucketName(t); });
-    connect(m_accessKey, &kit::AppTextField::textEdited, this, [&model](const QString &t) { model.setAccessKeyId(t); });
-    connect(m_secret, &kit::AppTextField::textEdited, this,
-            [&model](const QString &t) { model.setSecretAccessKey(t); });
-    connect(m_region, &kit::AppTextField::textEdited, this, [&model](const QString &t) { model.setRegion(t); });
-    connect(m_test, &QPushButton::clicked, this, [&model] {
+    // An edit marks its field as touched before the model's change redraws the warnings.
+    connect(m_endpoint, &kit::AppTextField::textEdited, this, [this](const QString &text) {
+        m_touched.insert(m_endpoint);
+        m_sharedManager.setEndpoint(text);
+    });
+    connect(m_bucket, &kit::AppTextField::textEdited, this, [this](const QString &text) {
+        m_touched.insert(m_bucket);
+        m_sharedManager.setBucketName(text);
+    });
+    connect(m_accessKey, &kit::AppTextField::textEdited, this, [this](const QString &text) {
+        m_touched.insert(m_accessKey);
+        m_sharedManager.setAccessKeyId(text);
+    });
+    connect(m_secret, &kit::AppTextField::textEdited, this, [this](const QString &text) {
+        m_touched.insert(m_secret);
+        m_sharedManager.setSecretAccessKey(text);
+    });
+    connect(m_region, &kit::AppTextField::textEdited, this,
+            [this](const QString &text) { m_sharedManager.setRegion(text); });
+    // Leaving a field counts as having been in it: its warning may show from then on.
+    for (kit::AppTextField *field : {m_endpoint, m_bucket, m_accessKey, static_cast<kit::AppTextField *>(m_secret)})
+        field->lineEdit()->installEventFilter(this);
+    connect(m_test, &QPushButton::clicked, this, [this, &model] {
+        if (!checkBeforeUse())
+            return;
         auto task = model.testConnection();
         Q_UNUSED(task);
     });
-    connect(m_save, &QPushButton::clicked, this, [&model] {
-        auto task = model.saveSettings();
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        auto task = save();
         Q_UNUSED(task);
     });
-    connect(m_reset, &QPushButton::clicked, this, [&model] { model.resetToDefaults(); });
+    connect(m_reset, &QPushButton::clicked, this, &R2SettingsView::askToReset);
     connect(&model, &R2Manager::changed, this, &R2SettingsView::refresh);
     refresh();
+}
+
+bool R2SettingsView::savedNoteShown() const
+{
+    return !m_savedRow->isHidden();
+}
+
+bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        for (kit::AppTextField *field :
+             {m_endpoint, m_bucket, m_accessKey, static_cast<kit::AppTextField *>(m_secret)}) {
+            if (watched == field->lineEdit() && !m_touched.contains(field)) {
+                m_touched.insert(field);
+                refreshWarnings();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString R2SettingsView::warningFor(kit::AppTextField *field) const
+{
+    if (!m_useTried && !m_touched.contains(field))
+        return {};
+    const QString text = field->text();
+    if (field == m_endpoint)
+        return text.isEmpty() ? tr("Endpoint URL is required") : endpointProblem(text).value_or(QString());
+    if (field == m_bucket)
+        return text.isEmpty() ? tr("Bucket name is required") : bucketNameProblem(text).value_or(QString());
+    if (field == m_accessKey)
+        return text.isEmpty() ? tr("Access key ID is required") : QString();
+    if (field == m_secret)
+        return text.isEmpty() ? tr("Secret access key is required") : QString();
+    return {};
+}
+
+void R2SettingsView::refreshWarnings()
+{
+    for (kit::AppTextField *field : {m_endpoint, m_bucket, m_accessKey, static_cast<kit::AppTextField *>(m_secret)}) {
+        const QString warning = warningFor(field);
+        if (m_shownWarnings.value(field) == warning)
+            continue;
+        m_shownWarnings.insert(field, warning);
+        field->setValidation(warning.isEmpty() ? nullptr : new kit::FieldValidationIndicator(false, warning, false));
+    }
+}
+
+bool R2SettingsView::checkBeforeUse()
+{
+    m_useTried = true;
+    refreshWarnings();
+    // Missing values may be saved (settings are often filled in over several
+    // visits); values that could never work are neither sent nor stored.
+    const QString endpoint = m_endpoint->text();
+    const QString bucket = m_bucket->text();
+    kit::AppTextField *wrong = endpointProblem(endpoint) ? m_endpoint : bucketNameProblem(bucket) ? m_bucket : nullptr;
+    if (!wrong)
+        return true;
+    wrong->lineEdit()->setFocus(Qt::OtherFocusReason);
+    m_page->ensureWidgetVisible(wrong);
+    return false;
+}
+
+QCoro::Task<void> R2SettingsView::save()
+{
+    m_justSaved = false;
+    if (!checkBeforeUse()) {
+        refresh();
+        co_return;
+    }
+    QPointer<R2SettingsView> self(this);
+    R2Manager &model = m_sharedManager;
+    const bool stored = co_await model.saveSettings();
+    if (!self)
+        co_return;
+    m_justSaved = stored;
+    refresh();
+}
+
+void R2SettingsView::askToReset()
+{
+    if (m_resetBox)
+        return;
+    m_resetBox = new QMessageBox(QMessageBox::Warning, tr("Reset to Defaults"), tr("Reset the R2 settings?"),
+                                 QMessageBox::Cancel, this);
+    QMessageBox *box = m_resetBox;
+    box->setObjectName(QStringLiteral("resetConfirmation"));
+    box->setInformativeText(tr("Every field is emptied, the secret access key included. The stored settings "
+                               "are replaced when you save."));
+    QPushButton *reset = box->addButton(tr("Reset"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box, reset] {
+        if (box->clickedButton() != reset)
+            return;
+        // A fresh start: warnings wait for the next touch again.
+        m_touched.clear();
+        m_useTried = false;
+        m_justSaved = false;
+        m_sharedManager.resetToDefaults();
+        refreshWarnings();
+    });
+    box->open();
 }
 
 void R2SettingsView::refresh()
 {
     R2Manager &model = m_sharedManager;
+    const bool loaded = model.isLoaded();
+    m_loading->setVisible(!loaded);
+    for (QWidget *section : std::as_const(m_sections))
+        section->setEnabled(loaded);
+
     showValue(m_endpoint, model.endpoint());
     showValue(m_bucket, model.bucketName());
     showValue(m_accessKey, model.accessKeyId());
     showValue(m_secret, model.secretAccessKey());
     showValue(m_region, model.region());
-    showRequired(m_endpoint, model.endpoint(), tr("Endpoint URL is required"));
-    showRequired(m_bucket, model.bucketName(), tr("Bucket name is required"));
-    showRequired(m_accessKey, model.accessKeyId(), tr("Access key ID is required"));
-    showRequired(m_secret, model.secretAccessKey(), tr("Secret access key is required"));
+    refreshWarnings();
 
     // A secret read from the keychain stays masked: only one typed here can be shown.
     const bool stored = model.secretIsFromKeychain();
@@ -215,8 +363,16 @@ void R2SettingsView::refresh()
 
     const bool testing = model.isTestingConnection();
     m_test->setText(testing ? tr("Testing...") : tr("Test Connection"));
-    m_test->setEnabled(model.isLoaded() && model.currentConfiguration().isValid() && !testing);
-    m_save->setEnabled(model.hasUnsavedChanges() && !model.isSaving());
+    m_test->setEnabled(loaded && model.currentConfiguration().isValid() && !testing);
+    m_save->setEnabled(loaded && model.hasUnsavedChanges() && !model.isSaving());
+    m_reset->setEnabled(loaded);
+
+    if (model.hasUnsavedChanges())
+        m_justSaved = false;
+    m_savedRow->setVisible(m_justSaved);
+    m_saved->setText(model.currentConfiguration().isValid()
+                         ? tr("Settings saved")
+                         : tr("Settings saved. Fill in the required fields to connect."));
     m_problem->setVisible(model.storageProblem().has_value());
     m_problem->setText(model.storageProblem().value_or(QString()));
     refreshStatusCard();
@@ -232,7 +388,7 @@ void R2SettingsView::refreshStatusCard()
     m_shownStatus = status;
     m_shownMessage = message;
     if (m_statusCard) {
-        m_cards->removeWidget(m_statusCard);
+        m_actions->removeWidget(m_statusCard);
         m_statusCard->deleteLater();
         m_statusCard = nullptr;
     }
@@ -242,12 +398,14 @@ void R2SettingsView::refreshStatusCard()
     const QColor color = success ? theme::color(ColorRole::Green) : theme::color(ColorRole::Red);
     const QString symbol =
         success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
-    auto *row = new QWidget;
+    auto *row = new kit::PanelWidget;
+    row->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.3));
+    row->setObjectName(QStringLiteral("connectionStatusCard"));
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);
     auto *icon = new QLabel(row);
-    icon->setPixmap(Symbols::pixmap(symbol, QSize(26, 26), color, devicePixelRatioF()));
+    icon->setPixmap(Symbols::pixmap(symbol, QSize(22, 22), color, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -258,12 +416,18 @@ void R2SettingsView::refreshStatusCard()
     auto *detail = kit::makeLabel(success ? tr("Connection successful!") : result->message(), TextStyle::Subheadline,
                                   theme::color(ColorRole::SecondaryText), row);
     detail->setObjectName(QStringLiteral("statusMessage"));
+    detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
-    m_statusCard = makeSectionCard(tr("Connection Status"), tr("Current connection test result"), symbol, color, row);
-    m_statusCard->setObjectName(QStringLiteral("connectionStatusCard"));
-    m_cards->insertWidget(0, m_statusCard);
+    m_statusCard = row;
+    // Right under the button that was pressed, not at the top of the page.
+    m_actions->insertWidget(m_actions->indexOf(m_test) + 1, m_statusCard);
+    QPointer<QWidget> shown(m_statusCard);
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown)
+            m_page->ensureWidgetVisible(shown);
+    });
 }
 
 } // namespace tessaro

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
+
+#include <QCoroTask>
 
 class QLabel;
 class QPushButton;
@@ -14,11 +20,14 @@ class R2SettingsManager;
 namespace kit {
 class AppSecureField;
 class AppTextField;
+class ModernDetailView;
 } // namespace kit
 
 // The "R2 Settings" screen: endpoint, bucket, access key id, secret access key
 // and region of the object store, bound to the shared settings model, with a
-// connection test, save and reset. The screen keeps no settings of its own.
+// connection test, save and reset. The screen keeps no settings of its own;
+// it only remembers which fields the user has been in, so that a warning
+// shows for a field once it was touched or a save or test was tried.
 class R2SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -32,17 +41,39 @@ public:
     QPushButton *testButton() const { return m_test; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *resetButton() const { return m_reset; }
-    // The "Connection Status" card, null while there is no test result.
+    // The outcome of the last connection test, under the test button; null
+    // while there is none.
     QWidget *statusCard() const { return m_statusCard; }
     QLabel *storageProblemLabel() const { return m_problem; }
+    // "Loading settings…", shown while the stored settings are being read.
+    QWidget *loadingState() const { return m_loading; }
+    // Confirms a finished save until the next edit.
+    QLabel *savedNote() const { return m_saved; }
+    bool savedNoteShown() const;
+    // The open "Reset to Defaults" question, if any.
+    QMessageBox *resetConfirmation() const { return m_resetBox; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
+    void refreshWarnings();
     void refreshStatusCard();
+    // The warning a field shows now, empty for none.
+    QString warningFor(kit::AppTextField *field) const;
+    // Shows every warning; true when the typed values may be used. Otherwise
+    // the first field in question gets the focus.
+    bool checkBeforeUse();
+    void askToReset();
+    QCoro::Task<void> save();
 
     R2SettingsManager *m_settingsManager;
     R2Manager &m_sharedManager;
-    QVBoxLayout *m_cards;
+    kit::ModernDetailView *m_page;
+    QVBoxLayout *m_actions;
+    QList<QWidget *> m_sections;
+    QWidget *m_loading;
     QWidget *m_statusCard = nullptr;
     int m_shownStatus = -1;
     QString m_shownMessage;
@@ -55,6 +86,13 @@ private:
     QPushButton *m_save;
     QPushButton *m_reset;
     QLabel *m_problem;
+    QWidget *m_savedRow;
+    QLabel *m_saved;
+    QPointer<QMessageBox> m_resetBox;
+    QSet<kit::AppTextField *> m_touched;
+    bool m_useTried = false;
+    bool m_justSaved = false;
+    QHash<kit::AppTextField *, QString> m_shownWarnings;
 };
 
 } // namespace tessaro

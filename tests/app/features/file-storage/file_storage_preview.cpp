@@ -1,7 +1,8 @@
 // Not a test: the storage screens against a seeded s3rver, for looking at them.
 //   file_storage_preview --screen browser|settings [--path photos] [--uploads] [--tested ok|fail]
-//                        [--empty] [--grab out.png] [--quit-after ms]
+//                        [--empty] [--late ms] [--invalid] [--width px] [--grab out.png] [--quit-after ms]
 #include "analytics_client.h"
+#include "app_text_field.h"
 #include "application_setup.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
@@ -17,9 +18,14 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <QCoroTimer>
 
 using namespace tessaro;
 
@@ -34,6 +40,39 @@ QByteArray picture(const QColor &color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A keychain that answers after a while, to look at the screens while they wait.
+class LateSecretStore final : public SecretStore {
+public:
+    LateSecretStore(SecretStore &inner, int delayMs)
+        : m_inner(inner)
+        , m_delay(delayMs)
+    {
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(m_delay);
+        co_return co_await m_inner.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        return m_inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override { return m_inner.remove(std::move(account)); }
+
+private:
+    SecretStore &m_inner;
+    std::chrono::milliseconds m_delay;
+};
+
+// Types as the keyboard does, so the screen sees an edit.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+    }
 }
 
 } // namespace
@@ -51,7 +90,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption empty("empty", "No settings stored");
     const QCommandLineOption grab("grab", "Save a picture of the window", "file");
     const QCommandLineOption quitAfter("quit-after", "Quit after this many ms", "ms");
-    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter});
+    const QCommandLineOption late("late", "The keychain answers after this many ms", "ms");
+    const QCommandLineOption invalid("invalid", "Settings: type values that do not fit and try a save");
+    const QCommandLineOption width("width", "Window width", "px", "1100");
+    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width});
     parser.process(app);
 
     fakes::S3rverProcess server;
@@ -68,13 +110,15 @@ int main(int argc, char *argv[])
         settings.setValue("r2_bucket_name", "media");
         testing::waitFor(secrets.write("r2_secret_access_key", fakes::S3rverProcess::secretAccessKey));
     }
-    R2Manager manager(secrets, settings);
-    testing::waitFor(manager.loadSettings());
+    LateSecretStore lateSecrets(secrets, parser.value(late).toInt());
+    R2Manager manager(parser.isSet(late) ? static_cast<SecretStore &>(lateSecrets) : secrets, settings);
+    if (!parser.isSet(late))
+        testing::waitFor(manager.loadSettings());
 
     if (!parser.isSet(empty)) {
         // Seeded through a service of its own, so its upload records stay out of the screen.
         DefaultR2StorageService service;
-        service.setConfiguration(manager.currentConfiguration());
+        service.setConfiguration(R2Configuration{server.endpoint(), "S3RVER", "S3RVER", "media", {}});
         const auto put = [&](const QString &key, const QByteArray &bytes) {
             const QString local = dir.filePath("seed");
             QFile file(local);
@@ -104,6 +148,13 @@ int main(int argc, char *argv[])
                 manager.setAccessKeyId("NOT-A-KEY");
             testing::waitFor(manager.testConnection());
         }
+        if (parser.isSet(invalid)) {
+            settingsView->endpointField()->lineEdit()->selectAll();
+            typeInto(settingsView->endpointField()->lineEdit(), "not a url");
+            settingsView->bucketNameField()->lineEdit()->selectAll();
+            typeInto(settingsView->bucketNameField()->lineEdit(), "My Bucket!");
+            settingsView->saveButton()->click();
+        }
     } else {
         auto *browser = new FileUploadView(manager);
         view = browser;
@@ -124,7 +175,7 @@ int main(int argc, char *argv[])
             }
         }
     }
-    view->resize(1100, parser.value(screen) == "settings" ? 1250 : 1450);
+    view->resize(parser.value(width).toInt(), parser.value(screen) == "settings" ? 1250 : 1450);
     view->setWindowTitle("Tessaro");
     view->show();
     if (parser.isSet(grab)) {

@@ -3,6 +3,8 @@
 #include "file_upload_section_manager.h"
 #include "memory_secret_store.h"
 #include "r2_manager.h"
+#include "r2_setting_checks.h"
+#include "repeating_token_store.h"
 #include "s3rver_process.h"
 #include "settings_store.h"
 #include "wait_for.h"
@@ -54,6 +56,8 @@ private slots:
     void aFailedSaveKeepsTheEdits();
     void validityAndReset();
     void connectionTestResults();
+    void settingChecks_data();
+    void settingChecks();
 
     void browsesFoldersWithoutTheirOwnMarker();
     void showsEveryPageOfALargeFolder();
@@ -230,6 +234,48 @@ void TestFileStorageModels::connectionTestResults()
     disconnect(manager.get(), nullptr, this, nullptr);
 }
 
+void TestFileStorageModels::settingChecks_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("bucket");
+    QTest::addColumn<bool>("endpointFits");
+    QTest::addColumn<bool>("bucketFits");
+    QTest::newRow("an account endpoint and a plain name") << "https://0123abcd.r2.cloudflarestorage.com"
+                                                          << "my-bucket-name" << true << true;
+    QTest::newRow("surrounding blanks are not part of the value") << " https://s3.example.com:8443 "
+                                                                  << " a.b-c " << true << true;
+    QTest::newRow("not a url, spaces and capitals") << "not a url"
+                                                    << "My Bucket!" << false << false;
+    QTest::newRow("plain http to a remote host; too short") << "http://s3.example.com"
+                                                            << "ab" << false << false;
+    QTest::newRow("http on loopback; 63 characters") << "http://127.0.0.1:4568" << QString(63, u'a') << true << true;
+    QTest::newRow("no host; 64 characters") << "https://" << QString(64, u'a') << false << false;
+    QTest::newRow("another scheme; a hyphen at the end") << "ftp://s3.example.com"
+                                                         << "bucket-" << false << false;
+    QTest::newRow("localhost; two dots in a row") << "http://localhost:9000"
+                                                  << "a..b" << true << false;
+    QTest::newRow("an IP address as name") << "https://[::1]:9000"
+                                           << "192.168.5.4" << true << false;
+    QTest::newRow("a reserved prefix") << "https://s3.example.com"
+                                       << "xn--bucket" << true << false;
+    QTest::newRow("a reserved suffix") << "https://s3.example.com"
+                                       << "bucket-s3alias" << true << false;
+    QTest::newRow("digits only") << "https://s3.example.com"
+                                 << "123" << true << true;
+}
+
+void TestFileStorageModels::settingChecks()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, bucket);
+    QFETCH(bool, endpointFits);
+    QFETCH(bool, bucketFits);
+    QCOMPARE(!endpointProblem(endpoint), endpointFits);
+    QCOMPARE(!bucketNameProblem(bucket), bucketFits);
+    // Emptiness is for the screen's "required" to report, not for these checks.
+    QVERIFY(!endpointProblem(QString()) && !bucketNameProblem(QString()));
+}
+
 void TestFileStorageModels::browsesFoldersWithoutTheirOwnMarker()
 {
     storeValidSettings(QStringLiteral("browse"));
@@ -377,10 +423,36 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
 
 void TestFileStorageModels::failuresEndInTheErrorMessage()
 {
+    {
+        // Without settings there is nothing to report as an error: the screen
+        // asks for the settings instead.
+        const auto unset = makeManager();
+        FileUploadSectionManager browser(*unset);
+        testing::waitFor(browser.loadFiles());
+        QVERIFY(browser.needsConfiguration());
+        QVERIFY(!browser.errorMessage());
+        QVERIFY(!browser.isLoading());
+    }
+    {
+        // A store that keeps sending the same continuation token.
+        RepeatingTokenStore endless([](int) { return QStringLiteral("again"); });
+        storeValidSettings(QStringLiteral("browse"));
+        m_settings->setValue(QStringLiteral("r2_endpoint"), endless.endpoint());
+        const auto looping = makeManager();
+        FileUploadSectionManager browser(*looping);
+        testing::waitFor(browser.loadFiles());
+        QVERIFY(browser.errorMessage());
+        QVERIFY2(browser.errorMessage()->contains(QStringLiteral("continuation token")),
+                 qPrintable(*browser.errorMessage()));
+        QCOMPARE(endless.requestedTokens().size(), 2);
+        QVERIFY(!browser.needsConfiguration());
+        QVERIFY(!browser.isLoading());
+    }
     storeValidSettings(QStringLiteral("no-such-bucket"));
     const auto manager = makeManager();
     FileUploadSectionManager browser(*manager);
     testing::waitFor(browser.loadFiles());
+    QVERIFY(!browser.needsConfiguration());
     QVERIFY(browser.errorMessage());
     QVERIFY2(browser.errorMessage()->contains(QStringLiteral("NoSuchBucket")), qPrintable(*browser.errorMessage()));
     QVERIFY(!browser.isLoading());

@@ -1,5 +1,7 @@
 // The storage screens driven through their widgets, headless, against s3rver.
+#include "app_list_status.h"
 #include "app_text_field.h"
+#include "application_state.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
 #include "file_row_view.h"
@@ -12,6 +14,8 @@
 #include "s3rver_process.h"
 #include "screen_factory.h"
 #include "settings_store.h"
+#include "sidebar_view.h"
+#include "tessaro_view.h"
 #include "upload_options_view.h"
 #include "upload_progress_row.h"
 #include "wait_for.h"
@@ -28,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QCoroSignal>
 
 using namespace tessaro;
 
@@ -46,6 +52,75 @@ bool requiredShown(kit::AppTextField *field)
     const auto *indicator = field->findChild<kit::FieldValidationIndicator *>();
     return indicator && indicator->isShown();
 }
+
+// The warning under a field, empty while none shows.
+QString warningOf(kit::AppTextField *field)
+{
+    const auto *indicator = field->findChild<kit::FieldValidationIndicator *>();
+    if (!indicator || !indicator->isShown())
+        return {};
+    return indicator->findChild<QLabel *>(QStringLiteral("message"))->text();
+}
+
+// A keychain that holds every read until release(), as the real one answers
+// only after the screen is up.
+class LateSecretStore final : public QObject, public SecretStore {
+    Q_OBJECT
+public:
+    MemorySecretStore inner;
+    void release()
+    {
+        m_released = true;
+        emit released();
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        if (!m_released)
+            co_await qCoro(this, &LateSecretStore::released);
+        co_return co_await inner.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        return inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override { return inner.remove(std::move(account)); }
+
+signals:
+    void released();
+
+private:
+    bool m_released = false;
+};
+
+// Answers the next message box that shows by clicking, as the user would, its
+// destructive button (accept) or its cancel button, and keeps its question.
+class BoxAnswerer final : public QObject {
+public:
+    explicit BoxAnswerer(bool accept)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, accept] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                m_poll.stop();
+                question = box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    const QMessageBox::ButtonRole role = box->buttonRole(button);
+                    if (role == (accept ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+    QString question;
+
+private:
+    QTimer m_poll;
+};
 
 QStringList rowNames(FileUploadView &view)
 {
@@ -76,8 +151,13 @@ private slots:
 
     void settingsOnFirstLaunch();
     void settingsEditSaveTestAndReset();
+    void typedValuesAreCheckedBeforeASave_data();
+    void typedValuesAreCheckedBeforeASave();
     void aStoredSecretIsNeverRevealed();
+    void settingsWaitForTheKeychain();
 
+    void aFirstOpenListsOnceTheKeychainAnswers();
+    void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
     void deletingAFolderAsksWithItsCount();
@@ -86,6 +166,7 @@ private slots:
     void theShellBuildsBothScreensOverOneModel();
 
 private:
+    void storeSettings(const QString &bucket, SecretStore &secrets);
     std::unique_ptr<R2Manager> makeManager(const QString &bucket);
     QString put(R2Manager &manager, const QString &key);
 
@@ -97,7 +178,7 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
-    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads"}), qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late"}), qPrintable(m_server.errorString()));
 }
 
 void TestFileStorageViews::init()
@@ -114,16 +195,18 @@ void TestFileStorageViews::cleanup()
     m_secrets.reset();
 }
 
+void TestFileStorageViews::storeSettings(const QString &bucket, SecretStore &secrets)
+{
+    m_settings->setValue(QStringLiteral("r2_endpoint"), m_server.endpoint());
+    m_settings->setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+    m_settings->setValue(QStringLiteral("r2_bucket_name"), bucket);
+    testing::waitFor(secrets.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+}
+
 std::unique_ptr<R2Manager> TestFileStorageViews::makeManager(const QString &bucket)
 {
-    if (!bucket.isEmpty()) {
-        m_settings->setValue(QStringLiteral("r2_endpoint"), m_server.endpoint());
-        m_settings->setValue(QStringLiteral("r2_access_key_id"),
-                             QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
-        m_settings->setValue(QStringLiteral("r2_bucket_name"), bucket);
-        testing::waitFor(
-            m_secrets->write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
-    }
+    if (!bucket.isEmpty())
+        storeSettings(bucket, *m_secrets);
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     return manager;
@@ -144,15 +227,37 @@ void TestFileStorageViews::settingsOnFirstLaunch()
     const auto manager = makeManager({});
     R2SettingsView view(*manager);
     view.show();
-    for (kit::AppTextField *field : {view.endpointField(), view.bucketNameField(), view.accessKeyIdField(),
-                                     static_cast<kit::AppTextField *>(view.secretAccessKeyField())})
-        QVERIFY2(requiredShown(field), qPrintable(field->objectName()));
-    QVERIFY(!requiredShown(view.regionField()));
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(view.loadingState()->isHidden());
+    const QList<kit::AppTextField *> required{view.endpointField(), view.bucketNameField(), view.accessKeyIdField(),
+                                              view.secretAccessKeyField()};
+    // Nothing typed yet: nothing to warn about.
+    for (kit::AppTextField *field : required)
+        QVERIFY2(!requiredShown(field), qPrintable(field->objectName()));
     QVERIFY(!view.testButton()->isEnabled());
     QVERIFY(!view.saveButton()->isEnabled());
     QVERIFY(view.resetButton()->isEnabled());
     QVERIFY(!view.statusCard());
     QVERIFY(view.secretAccessKeyField()->lineEdit()->echoMode() == QLineEdit::Password);
+
+    // A field left empty warns once it was visited.
+    QTest::mouseClick(view.endpointField()->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(view.endpointField()->lineEdit()->hasFocus());
+    QTest::keyClick(view.endpointField()->lineEdit(), Qt::Key_Tab);
+    QTRY_COMPARE(warningOf(view.endpointField()), QStringLiteral("Endpoint URL is required"));
+    QVERIFY(!requiredShown(view.accessKeyIdField()));
+    QVERIFY(!requiredShown(view.secretAccessKeyField()));
+
+    // A save shows every warning, and says it saved what there was.
+    QTest::keyClicks(view.regionField()->lineEdit(), QStringLiteral("auto"));
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.savedNoteShown());
+    QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved. Fill in the required fields to connect."));
+    for (kit::AppTextField *field : required)
+        QVERIFY2(requiredShown(field), qPrintable(field->objectName()));
+    QVERIFY(!requiredShown(view.regionField()));
+    QCOMPARE(m_settings->value(QStringLiteral("r2_region")).toString(), QStringLiteral("auto"));
 }
 
 void TestFileStorageViews::settingsEditSaveTestAndReset()
@@ -180,27 +285,95 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
              QStringLiteral("Connected"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
              QStringLiteral("Connection successful!"));
+    // The outcome shows right under the button that was pressed.
+    QCOMPARE(view.statusCard()->parentWidget(), view.testButton()->parentWidget());
+    QTRY_VERIFY(view.statusCard()->isVisible());
+    QTRY_VERIFY(view.statusCard()->y() > view.testButton()->geometry().bottom());
+    QVERIFY(view.statusCard()->geometry().bottom() < view.saveButton()->y());
 
+    QVERIFY(!view.savedNoteShown());
     QTest::mouseClick(view.saveButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.saveButton()->isEnabled());
+    QVERIFY(view.savedNoteShown());
+    QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved"));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
     QCOMPARE(m_secrets->items().value(QStringLiteral("r2_secret_access_key")), QByteArray("S3RVER"));
 
     view.accessKeyIdField()->lineEdit()->clear();
     QTest::keyClicks(view.accessKeyIdField()->lineEdit(), QStringLiteral("NOT-A-KEY"));
+    QVERIFY(!view.savedNoteShown()); // an edit since: no longer what is stored
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(view.statusCard() ? view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text()
                                    : QString(),
                  QStringLiteral("Connection Failed"));
 
+    // Reset asks first; "Cancel" keeps everything.
+    {
+        BoxAnswerer cancel(false);
+        QTest::mouseClick(view.resetButton(), Qt::LeftButton);
+        QTRY_COMPARE(cancel.question, QStringLiteral("Reset the R2 settings?"));
+        QTRY_VERIFY(!view.resetConfirmation());
+    }
+    QCOMPARE(view.endpointField()->text(), m_server.endpoint());
+    QVERIFY(view.statusCard());
+    BoxAnswerer reset(true);
     QTest::mouseClick(view.resetButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.statusCard());
     QVERIFY(view.endpointField()->text().isEmpty());
     QVERIFY(view.secretAccessKeyField()->text().isEmpty());
     QVERIFY(!view.saveButton()->isEnabled());
-    QVERIFY(requiredShown(view.endpointField()));
-    QVERIFY(requiredShown(view.secretAccessKeyField()));
+    // A fresh form: warnings wait for the next touch again.
+    QVERIFY(!requiredShown(view.endpointField()));
+    QVERIFY(!requiredShown(view.secretAccessKeyField()));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
+}
+
+void TestFileStorageViews::typedValuesAreCheckedBeforeASave_data()
+{
+    QTest::addColumn<QString>("endpoint"); // "server": the test server's
+    QTest::addColumn<QString>("bucket");
+    QTest::addColumn<QString>("endpointWarning");
+    QTest::addColumn<QString>("bucketWarning");
+    const QString url = QStringLiteral("Use an https:// address with a host");
+    const QString characters = QStringLiteral("Use only a–z, 0–9, dots and hyphens");
+    QTest::newRow("neither fits") << "not a url"
+                                  << "My Bucket!" << url << characters;
+    QTest::newRow("the bucket does not fit") << "server"
+                                             << "My Bucket!" << QString() << characters;
+    QTest::newRow("plain http to another host") << "http://s3.example.com"
+                                                << "screens" << url << QString();
+    QTest::newRow("both fit") << "server"
+                              << "screens" << QString() << QString();
+}
+
+void TestFileStorageViews::typedValuesAreCheckedBeforeASave()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, bucket);
+    QFETCH(QString, endpointWarning);
+    QFETCH(QString, bucketWarning);
+    const auto manager = makeManager({});
+    R2SettingsView view(*manager);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTest::keyClicks(view.endpointField()->lineEdit(), endpoint == u"server" ? m_server.endpoint() : endpoint);
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), bucket);
+    // Checked as typed, before any save.
+    QCOMPARE(warningOf(view.endpointField()), endpointWarning);
+    QCOMPARE(warningOf(view.bucketNameField()), bucketWarning);
+
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    const bool fits = endpointWarning.isEmpty() && bucketWarning.isEmpty();
+    QTRY_COMPARE(view.savedNoteShown(), fits);
+    QCOMPARE(m_settings->contains(QStringLiteral("r2_bucket_name")), fits);
+    QCOMPARE(manager->hasUnsavedChanges(), !fits);
+    QVERIFY(requiredShown(view.accessKeyIdField())); // the save was tried
+    if (!fits) {
+        // The first value in question is where the user continues.
+        kit::AppTextField *wrong = endpointWarning.isEmpty() ? view.bucketNameField() : view.endpointField();
+        QTRY_VERIFY(wrong->lineEdit()->hasFocus());
+    }
 }
 
 void TestFileStorageViews::aStoredSecretIsNeverRevealed()
@@ -223,6 +396,92 @@ void TestFileStorageViews::aStoredSecretIsNeverRevealed()
     QCOMPARE(secret->echoMode(), QLineEdit::Normal);
     QTest::mouseClick(eye, Qt::LeftButton);
     QCOMPARE(secret->echoMode(), QLineEdit::Password);
+}
+
+void TestFileStorageViews::settingsWaitForTheKeychain()
+{
+    LateSecretStore keychain;
+    storeSettings(QStringLiteral("late"), keychain.inner);
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.loadingState()->isVisible());
+
+    // Typing and "Reset to Defaults" before the stored values arrive would be
+    // undone, or half undone, by their arrival: the form takes neither.
+    QTest::keyClicks(view.endpointField()->lineEdit(), QStringLiteral("https://typed.early"));
+    QVERIFY(view.endpointField()->text().isEmpty());
+    QTest::mouseClick(view.resetButton(), Qt::LeftButton);
+    QVERIFY(!view.resetConfirmation());
+    QVERIFY(!view.testButton()->isEnabled());
+
+    keychain.release();
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QCOMPARE(view.endpointField()->text(), m_server.endpoint());
+    QCOMPARE(view.bucketNameField()->text(), QStringLiteral("late"));
+    QCOMPARE(view.secretAccessKeyField()->text(), QStringLiteral("S3RVER"));
+    QVERIFY(!manager.hasUnsavedChanges());
+    QVERIFY(view.testButton()->isEnabled());
+    QTest::keyClicks(view.regionField()->lineEdit(), QStringLiteral("auto"));
+    QCOMPARE(manager.region(), QStringLiteral("auto"));
+    QVERIFY(view.saveButton()->isEnabled());
+}
+
+void TestFileStorageViews::aFirstOpenListsOnceTheKeychainAnswers()
+{
+    {
+        const auto seeder = makeManager(QStringLiteral("late"));
+        put(*seeder, QStringLiteral("first-open.txt"));
+    }
+    LateSecretStore keychain;
+    testing::waitFor(
+        keychain.inner.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+    R2Manager manager(keychain, *m_settings);
+    FileUploadView view(manager);
+    view.show();
+    QTRY_VERIFY(view.fileList()->loadingRow()->isVisible());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    QVERIFY(view.fileList()->notConfiguredState()->isHidden());
+    QVERIFY(!view.newFolderButton()->isEnabled());
+
+    keychain.release();
+    QTRY_COMPARE(rowNames(view), QStringList{"first-open.txt"});
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    QVERIFY(view.newFolderButton()->isEnabled());
+    QVERIFY(view.uploadOptions()->uploadFilesButton()->isEnabled());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::withoutSettingsTheBrowserLeadsToThem()
+{
+    // The main window's content, as the application builds it.
+    MemorySecretStore keychain;
+    EnvironmentValues environment;
+    environment.applicationState = std::make_shared<ApplicationState>();
+    AppListStatus listStatus;
+    TessaroView window(environment, &listStatus, nullptr, ScreenFactory({nullptr, nullptr, &keychain}));
+    window.resize(1300, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.sidebar()->row(SidebarItem::fileStorage), Qt::LeftButton);
+    FileUploadView *browser = nullptr;
+    QTRY_VERIFY((browser = window.findChild<FileUploadView *>()) && browser->isVisible());
+
+    // Said once, with the way to the settings; no empty folder, no error.
+    QTRY_VERIFY(browser->fileList()->notConfiguredState()->isVisible());
+    QVERIFY(browser->fileList()->emptyState()->isHidden());
+    QVERIFY(browser->fileList()->errorBanner()->isHidden());
+    QVERIFY(browser->filesCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->isHidden());
+    QVERIFY(browser->uploadActionsCard()->isHidden());
+    QVERIFY(!browser->newFolderButton()->isEnabled());
+
+    QTest::mouseClick(browser->fileList()->openSettingsButton(), Qt::LeftButton);
+    R2SettingsView *settings = nullptr;
+    QTRY_VERIFY((settings = window.findChild<R2SettingsView *>()) && settings->isVisible());
+    QCOMPARE(environment.applicationState->selectedSidebarItem(), std::optional(SidebarItem::r2Settings));
+    QVERIFY(window.sidebar()->row(SidebarItem::r2Settings)->isSelected());
+    QTRY_VERIFY(!window.findChild<FileUploadView *>());
 }
 
 void TestFileStorageViews::browserNavigates()
@@ -303,9 +562,27 @@ void TestFileStorageViews::browserCreatesRenamesAndDeletes()
     QTRY_COMPARE(rowNames(view), QStringList({"albums", "annual report.pdf"}));
     QVERIFY(!view.selectedFileForRename());
 
-    // Files go without asking.
-    QTest::mouseClick(row(view, QStringLiteral("annual report.pdf"))->deleteButton(), Qt::LeftButton);
-    QTRY_COMPARE(rowNames(view), QStringList{"albums"});
+    // Every delete asks first, naming what goes.
+    {
+        BoxAnswerer keep(false);
+        QTest::mouseClick(row(view, QStringLiteral("annual report.pdf"))->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(keep.question, QStringLiteral("Delete the file “annual report.pdf”?"));
+    }
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(!view.fileManager().isBusy());
+    QCOMPARE(rowNames(view), QStringList({"albums", "annual report.pdf"}));
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, QStringLiteral("annual report.pdf"))->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(rowNames(view), QStringList{"albums"});
+        QCOMPARE(remove.question, QStringLiteral("Delete the file “annual report.pdf”?"));
+    }
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, QStringLiteral("albums"))->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(rowNames(view).isEmpty());
+        QCOMPARE(remove.question, QStringLiteral("Delete the empty folder “albums”?"));
+    }
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
@@ -320,51 +597,19 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
     view.show();
     QTRY_COMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
 
-    QString question;
-    const auto answer = [&question](bool accept) {
-        QTimer::singleShot(0, [&question, accept] {
-            auto *box = qApp->findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"));
-            if (!box) {
-                for (QWidget *widget : QApplication::topLevelWidgets()) {
-                    if (auto *candidate = qobject_cast<QMessageBox *>(widget))
-                        box = candidate;
-                }
-            }
-            QVERIFY(box);
-            question = box->text();
-            for (QAbstractButton *button : box->buttons()) {
-                if ((accept && button->text() == QStringLiteral("Delete")) ||
-                    (!accept && box->buttonRole(button) == QMessageBox::RejectRole)) {
-                    button->click();
-                    return;
-                }
-            }
-        });
-    };
-    QTimer poll;
-    // The box appears after the folder's contents were counted: answer it when it shows.
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
-                poll.stop();
-                answer(poll.property("accept").toBool());
-            }
-        }
-    });
-    poll.setProperty("accept", false);
-    poll.start(20);
-    QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
-    QTRY_VERIFY(!question.isEmpty());
-    QCOMPARE(question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
-    QTest::qWait(200);
+    {
+        BoxAnswerer keep(false);
+        QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(keep.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
+    }
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
 
-    question.clear();
-    poll.setProperty("accept", true);
-    poll.start(20);
+    BoxAnswerer remove(true);
     QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
-    QTRY_VERIFY(!question.isEmpty());
     QTRY_COMPARE(rowNames(view), QStringList{"keep.txt"});
+    QCOMPARE(remove.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
     QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("trip/"))), QStringList());
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
