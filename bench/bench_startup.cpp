@@ -1,12 +1,16 @@
 // Time from process start to the first shown window, for the application and
-// for a bare Qt window; the ratio is the figure that matters.
+// for a bare Qt window; the ratio is the figure that matters. Run as it is for
+// a machine without a keychain service, and under scripts/with-keyring for a
+// new user with a real (empty) keyring.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,17 +41,30 @@ double millisecondsToFirstWindow(const char *binary)
     return ms;
 }
 
+double median(QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const qsizetype n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// Medians: on a busy machine a few starts are slowed by others' work, and a
+// mean would report them rather than the program.
 void BM_StartupToFirstWindow(benchmark::State &state)
 {
-    double tessaro = 0, hello = 0;
+    QList<double> tessaro, hello;
+    bool helloFirst = false;
     for (auto _ : state) {
-        hello += millisecondsToFirstWindow(HELLO_BINARY);
-        tessaro += millisecondsToFirstWindow(TESSARO_BINARY);
+        helloFirst = !helloFirst;
+        if (helloFirst)
+            hello.append(millisecondsToFirstWindow(HELLO_BINARY));
+        tessaro.append(millisecondsToFirstWindow(TESSARO_BINARY));
+        if (!helloFirst)
+            hello.append(millisecondsToFirstWindow(HELLO_BINARY));
     }
-    const double n = double(state.iterations());
-    state.counters["tessaro_ms"] = tessaro / n;
-    state.counters["hello_ms"] = hello / n;
-    state.counters["ratio"] = tessaro / hello;
+    state.counters["tessaro_ms"] = median(tessaro);
+    state.counters["hello_ms"] = median(hello);
+    state.counters["ratio"] = median(tessaro) / median(hello);
 }
 BENCHMARK(BM_StartupToFirstWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
 

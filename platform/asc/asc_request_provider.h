@@ -45,12 +45,14 @@ public:
     }
 
     // The page after `page` (its `links.next`), or nullopt on the last page. A next link
-    // that leaves the service's origin is refused, so the token never goes elsewhere.
+    // that leaves the service's origin is refused, so the token never goes elsewhere; one
+    // that cannot be read as a URL is a decoding error of the page that sent it.
     template<typename T> QCoro::Task<std::optional<asc::ListDocument<T>>> nextPage(const asc::ListDocument<T> &page)
     {
-        if (!page.links.next)
+        const std::optional<QUrl> next = nextUrlOf(page);
+        if (!next)
             co_return std::nullopt;
-        const HttpResponse response = co_await performUrl(*page.links.next);
+        const HttpResponse response = co_await performUrl(*next);
         co_return decode<asc::ListDocument<T>>(response);
     }
 
@@ -59,7 +61,7 @@ public:
     {
         auto page = co_await send(std::move(request));
         auto items = page.data;
-        QList<QUrl> seen;
+        QList<QString> seen;
         while (page.links.next) {
             if (seen.contains(*page.links.next))
                 throw AscError(AscError::Kind::Decoding, QStringLiteral("the paging links repeat"));
@@ -85,6 +87,15 @@ private:
             return Document::decode(response);
         } catch (const AscError &error) {
             throw error.withReply(response.statusCode, response.rateLimit);
+        }
+    }
+
+    template<typename T> static std::optional<QUrl> nextUrlOf(const asc::ListDocument<T> &page)
+    {
+        try {
+            return page.links.nextUrl();
+        } catch (const AscError &error) {
+            throw error.withReply(page.reply.statusCode, page.reply.rateLimit);
         }
     }
 

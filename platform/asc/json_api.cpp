@@ -131,7 +131,9 @@ Resource Resource::fromJson(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     const QJsonValue type = object.value(QStringLiteral("type"));
     const QJsonValue id = object.value(QStringLiteral("id"));
-    if (!type.isString() || !id.isString())
+    // Every later request about a resource is built on its id: an empty one would
+    // address the collection instead (PATCH /v1/appScreenshots/) or link to nothing.
+    if (!type.isString() || !id.isString() || id.toString().isEmpty())
         throwDecoding(QStringLiteral("a resource lacks its type or id"));
     Resource resource;
     resource.type = type.toString();
@@ -140,6 +142,16 @@ Resource Resource::fromJson(const QJsonValue &value)
     resource.relationships =
         Relationships(optionalObject(object, QStringLiteral("relationships")).value_or(QJsonObject()));
     return resource;
+}
+
+std::optional<QUrl> DocumentLinks::nextUrl() const
+{
+    if (!next)
+        return std::nullopt;
+    const QUrl url(*next);
+    if (!url.isValid())
+        throwDecoding(QStringLiteral("`links.next` is not a URL this client can follow: %1").arg(*next));
+    return url;
 }
 
 namespace detail {
@@ -181,12 +193,7 @@ DocumentLinks links(const QJsonObject &document)
     DocumentLinks result;
     if (const auto self = optionalString(links, QStringLiteral("self")))
         result.self = QUrl(*self);
-    if (const auto next = optionalString(links, QStringLiteral("next"))) {
-        const QUrl url(*next);
-        if (!url.isValid())
-            throwDecoding(QStringLiteral("`links.next` is not a URL"));
-        result.next = url;
-    }
+    result.next = optionalString(links, QStringLiteral("next"));
     return result;
 }
 
@@ -206,7 +213,7 @@ QString resourcePath(QStringView literal, const QString &id, QStringView suffix)
 {
     // URL handling removes "." and ".." segments (even percent-encoded), so such an id
     // would address another resource; no resource has one.
-    if (id == u"." || id == u"..")
+    if (id.isEmpty() || id == u"." || id == u"..")
         throw AscError(AscError::Kind::Refused, QStringLiteral("\"%1\" is not a resource id").arg(id));
     QString path = literal.toString() + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(id));
     if (!suffix.isEmpty())
@@ -257,6 +264,8 @@ WriteDocument &WriteDocument::withAttributes()
 
 WriteDocument &WriteDocument::relate(const QString &name, const QString &type, const QString &id)
 {
+    if (id.isEmpty())
+        throw AscError(AscError::Kind::Refused, QStringLiteral("the relationship `%1` names no resource").arg(name));
     if (!m_relationships)
         m_relationships = QJsonObject();
     m_relationships->insert(name, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("type"), type},

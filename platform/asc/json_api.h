@@ -102,7 +102,14 @@ private:
 
 struct DocumentLinks {
     QUrl self;
-    std::optional<QUrl> next;
+    // The next page's link as the reply sent it; nullopt on the last page. It is kept as
+    // text because a valid URI reference (a host with "+" or ",") may be one QUrl refuses,
+    // and a read that never pages must not fail over it.
+    std::optional<QString> next;
+
+    // `next` as a URL, for whoever follows it: nullopt on the last page; a link QUrl
+    // cannot read is a decoding error.
+    std::optional<QUrl> nextUrl() const;
 };
 
 struct PagingInformation {
@@ -184,8 +191,8 @@ struct WireRequest {
 };
 
 // `literal` + "/" + the id percent-encoded as one path segment (+ "/" + `suffix`).
-// An id holding "/", "?", "#" or "%" stays a single segment; "." and ".." throw AscError
-// of kind Refused.
+// An id holding "/", "?", "#" or "%" stays a single segment; an empty id, "." and ".."
+// throw AscError of kind Refused.
 QString resourcePath(QStringView literal, const QString &id, QStringView suffix = {});
 
 // Builds the ordered query of a request.
@@ -201,7 +208,8 @@ private:
 };
 
 // The body of a write: {"data": {"type", "id"?, "attributes"?, "relationships"?}}.
-// Absent values are left out; clear() sends JSON null; a relationship without an id is {}.
+// Absent values are left out; clear() sends JSON null; a relationship without an id is {}
+// (relateEmpty); relate() with an empty id throws AscError of kind Refused.
 class WriteDocument {
 public:
     explicit WriteDocument(QString type, std::optional<QString> id = std::nullopt);

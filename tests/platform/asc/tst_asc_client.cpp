@@ -324,6 +324,15 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
     }
 
+    // An empty id links to nothing: never sent as {"type":"builds","id":""}.
+    void relationshipToAnEmptyIdIsRefusedUnsent()
+    {
+        const auto error = failureOf(m_provider->send(asc::UpdateAppStoreVersionBuild{"ver-1", QString()}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AscError::Kind::Refused);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
     void repliesAreDecodedIntoTypedModels()
     {
         seedCatalogue();
@@ -491,11 +500,37 @@ private slots:
     void pagingLinkToAnotherHostIsRefused()
     {
         asc::ListDocument<asc::AppCategory> page;
-        page.links.next = QUrl("http://collector.invalid/v1/appCategories?cursor=3");
+        page.links.next = "http://collector.invalid/v1/appCategories?cursor=3";
         const auto error = failureOf(m_provider->nextPage(page));
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Refused);
         QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // A host with "+" or "," is a legal URI reference that QUrl refuses: only a read that
+    // follows the link may fail over it, and then as a decoding error of that page.
+    void unreadableNextLinkFailsOnlyWherePagingFollowsIt()
+    {
+        const QByteArray body = R"({"data":[{"type":"appCategories","id":"GAMES","attributes":{"platforms":["IOS"]}}],
+            "links":{"self":"x","next":"https://api+edge.example,1/v1/appCategories?cursor=1"}})";
+
+        m_server->replyRawNext("GET", "/v1/appCategories", 200, body);
+        const auto page = testing::waitFor(m_provider->send(asc::ListAppCategories{1}));
+        QCOMPARE(page.data.size(), 1);
+        QCOMPARE(page.data[0].id, "GAMES");
+        QVERIFY(page.links.next);
+
+        const auto nextError = failureOf(m_provider->nextPage(page));
+        QVERIFY(nextError);
+        QCOMPARE(nextError->kind(), AscError::Kind::Decoding);
+        QCOMPARE(nextError->httpStatus(), 200);
+
+        m_server->clearRequests();
+        m_server->replyRawNext("GET", "/v1/appCategories", 200, body);
+        const auto allError = failureOf(m_provider->sendAllPages(asc::ListAppCategories{1}));
+        QVERIFY(allError);
+        QCOMPARE(allError->kind(), AscError::Kind::Decoding);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void errorDocumentsBecomeTypedErrors_data()
@@ -632,14 +667,16 @@ private slots:
                  "appStoreVersionLocalizations,build,appStoreVersionPhasedRelease,appStoreReviewDetail");
     }
 
-    void dotSegmentIdsAreRefusedUnsent_data()
+    // Ids that would address another resource or the collection itself.
+    void idsThatNameNoResourceAreRefusedUnsent_data()
     {
         QTest::addColumn<QString>("id");
         QTest::newRow("dot") << ".";
         QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
     }
 
-    void dotSegmentIdsAreRefusedUnsent()
+    void idsThatNameNoResourceAreRefusedUnsent()
     {
         QFETCH(QString, id);
         const auto error = failureOf(m_provider->send(asc::DeleteAppStoreVersionLocalization{id}));

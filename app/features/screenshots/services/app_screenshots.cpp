@@ -237,7 +237,13 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
 {
     auto self = shared_from_this();
     setLoading(true);
-    const QString localizationId = co_await currentLocalizationId();
+    QString localizationId;
+    try {
+        localizationId = co_await currentLocalizationId();
+    } catch (const std::exception &error) {
+        failLoad(QString::fromUtf8(error.what()));
+        co_return;
+    }
     if (localizationId.isEmpty()) {
         qCCritical(lcStatistics).noquote() << "No localization ID available for loading screenshots";
         m_loadFailed = true;
@@ -248,15 +254,21 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
     try {
         loaded = co_await m_repository->loadAllScreenshots(localizationId);
     } catch (const std::exception &error) {
-        qCCritical(lcStatistics).noquote()
-            << QStringLiteral("Failed to load screenshots: %1").arg(QString::fromUtf8(error.what()));
-        m_loadFailed = true;
-        setLoading(false);
+        failLoad(QString::fromUtf8(error.what()));
         co_return;
     }
     applyLoadedScreenshots(loaded);
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
+}
+
+void AppScreenshots::failLoad(const QString &reason)
+{
+    qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load screenshots: %1").arg(reason);
+    m_loadFailed = true;
+    m_loadFailure = tr("The screenshots could not be loaded: %1").arg(reason);
+    setLoading(false);
+    emit operationFailed(*m_loadFailure);
 }
 
 void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
@@ -267,6 +279,7 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
             watch(screenshot);
     m_loaded = true;
     m_loadFailed = false;
+    m_loadFailure.reset();
     emit allScreenshotsByTypeChanged();
     ScreenshotDisplayType type = displayType.wrappedValue();
     const QList<ScreenshotDisplayType> available = availableDisplayTypes();
@@ -352,7 +365,16 @@ QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL)
 QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
 {
     auto self = shared_from_this();
-    const QString localizationId = co_await currentLocalizationId();
+    QString localizationId;
+    try {
+        localizationId = co_await currentLocalizationId();
+    } catch (...) {
+        // Shown as failed and open to a retry rather than pending for ever.
+        const std::exception_ptr failure = std::current_exception();
+        entry->startUpload();
+        entry->markFailed(errorMessage(failure));
+        std::rethrow_exception(failure);
+    }
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.

@@ -78,6 +78,9 @@ public:
     bool isLoadingAvailableTypes() const { return m_isLoadingAvailableTypes; }
     // The last load failed: the lists may not be what the server holds.
     bool hasLoadFailed() const { return m_loadFailed; }
+    // Why the last load failed, as the screen shows it (none when the reason is only that
+    // there is no localization to load for).
+    const std::optional<QString> &loadFailure() const { return m_loadFailure; }
 
     QList<ScreenshotDisplayType> availableDisplayTypes() const;
     QList<ScreenshotDisplayType> platformDisplayTypes() const;
@@ -132,6 +135,7 @@ private:
                    std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
 
     void setLoading(bool loading);
+    void failLoad(const QString &reason);
     void applyLoadedScreenshots(const ScreenshotsByType &loaded);
     void applyDisplayType(ScreenshotDisplayType type);
     void watch(const AppScreenshotPtr &screenshot);
@@ -147,6 +151,7 @@ private:
     ScreenshotsByType m_allScreenshotsByType;
     bool m_isLoadingAvailableTypes = false;
     bool m_loadFailed = false;
+    std::optional<QString> m_loadFailure;
     bool m_loaded = false;
     QList<ScreenshotDisplayType> m_creatingSets;
     // Uploads of the current list that joined its saved value since it was last loaded or saved.

@@ -42,7 +42,7 @@ public:
 class AppStoreVersionsRepository {
 public:
     virtual ~AppStoreVersionsRepository() = default;
-    // Never fails: a failed request gives an empty list (and is logged).
+    // The version's localizations; a failed request throws (an empty list would read as none).
     virtual QCoro::Task<QList<asc::AppStoreVersionLocalization>> fetchLocalizations(QString appStoreVersionId) = 0;
 };
 

@@ -396,10 +396,11 @@ AppStoreConnectAppStoreVersionsRepository::fetchLocalizations(QString appStoreVe
         const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
         co_return (co_await m_provider->send(request)).data;
     } catch (const std::exception &error) {
+        // An empty list would read as "this version has no localization".
         qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load the localizations of version %1: %2")
                                                   .arg(appStoreVersionId, errorText(error));
+        throw;
     }
-    co_return QList<asc::AppStoreVersionLocalization>{};
 }
 
 QCoro::Task<AppScreenshotList> MockAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType, QString)

@@ -65,6 +65,8 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
     // A message about another display type's screenshots would only confuse.
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, m_failureBar, &QWidget::hide);
+    if (const std::optional<QString> &failure = m_entity->loadFailure())
+        showFailure(*failure);
     refresh();
 }
 

@@ -198,6 +198,52 @@ private slots:
                  (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions"}));
     }
 
+    // A submission the service names without an id is no submission to link to or submit:
+    // the reply is unreadable and nothing is built on it.
+    void aSubmissionWithoutAnIdIsADecodingErrorAndNothingIsBuiltOnIt_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("sent");
+
+        const QStringList both{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions"};
+        QTest::newRow("created with an empty id")
+            << u"POST"_qs << u"/v1/reviewSubmissions"_qs << 201
+            << QByteArray(R"({"data":{"type":"reviewSubmissions","id":"",
+                   "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}})")
+            << both;
+        QTest::newRow("found with an empty id")
+            << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
+            << QByteArray(R"({"data":[{"type":"reviewSubmissions","id":"",
+                   "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
+            << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
+        QTest::newRow("found without an id")
+            << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
+            << QByteArray(R"({"data":[{"type":"reviewSubmissions",
+                   "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
+            << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
+    }
+
+    void aSubmissionWithoutAnIdIsADecodingErrorAndNothingIsBuiltOnIt()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, sent);
+        m_asc.server->replyRawNext(method, path, status, reply);
+        DefaultAppReleaseService service(m_asc.provider);
+        try {
+            testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
+            QFAIL("a submission without an id was submitted");
+        } catch (const AscError &error) {
+            QCOMPARE(error.kind(), AscError::Kind::Decoding);
+        }
+        QCOMPARE(requestLines(*m_asc.server), sent);
+    }
+
     void anUnknownPlatformIsRefusedUnsent()
     {
         DefaultAppReleaseService service(m_asc.provider);

@@ -217,6 +217,25 @@ private slots:
         QVERIFY(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
     }
 
+    // A reservation without an id cannot be committed: PATCH /v1/appScreenshots/ would
+    // address the collection. The reply is refused as unreadable.
+    void aReservationWithoutAnIdIsRefused()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        fixture->server->replyRawNext(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"), 201,
+                                      R"({"data":{"type":"appScreenshots","id":"",
+                                          "attributes":{"fileName":"a.png","uploadOperations":[]}}})");
+        auto repo = repository();
+        try {
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"), 10, 10)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
+            QFAIL("a reservation without an id was committed");
+        } catch (const AscError &error) {
+            QCOMPARE(error.kind(), AscError::Kind::Decoding);
+        }
+        QVERIFY(fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+    }
+
     void reorderSendsTheServerIdsInOrder()
     {
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
@@ -271,7 +290,8 @@ private slots:
         QCOMPARE(localizations.first().attributes->locale, QStringLiteral("en-US"));
         fixture->server->failNext(QStringLiteral("GET"),
                                   QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations"), 500);
-        QVERIFY(testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1"))).isEmpty());
+        // A failed read is an error, never a version without localizations.
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(versions.fetchLocalizations(QStringLiteral("ver-1"))));
     }
 };
 

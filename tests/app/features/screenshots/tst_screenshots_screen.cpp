@@ -233,6 +233,29 @@ private slots:
         QCOMPARE(grid()->cards().size(), 3);
     }
 
+    // The localizations could not be read: the screen says so instead of showing a set
+    // without screenshots, and an upload meanwhile fails visibly instead of pending for ever.
+    void aFailedLocalizationReadIsShown()
+    {
+        const QString localizations = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
+        f->server->failNext(QStringLiteral("GET"), localizations, 500, {}, {}, 2);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QVERIFY(entity->hasLoadFailed());
+        QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/")).isEmpty());
+
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"), 20, 20)});
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        ScreenshotCard *card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QVERIFY(card->retryButton()->isVisible());
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+        QCOMPARE(f->requestsTo(QStringLiteral("GET"), localizations).size(), 2);
+    }
+
     void savingTheOrderWaitsForUploads()
     {
         open(editableApp());
