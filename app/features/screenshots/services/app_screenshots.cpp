@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tessaro {
 
@@ -62,6 +63,54 @@ AppStore::AppStoreVersionLocalization makeVersionLocalization(const asc::AppStor
 bool isLocalOnly(const AppScreenshotPtr &screenshot)
 {
     return screenshot->uploadState() == ScreenshotUploadState::pending || screenshot->isUploading();
+}
+
+bool isOnServer(const AppScreenshotPtr &screenshot)
+{
+    return screenshot->serverId().has_value() && !isLocalOnly(screenshot);
+}
+
+// The same screenshot, as the same object or as two copies of one server screenshot.
+bool sameScreenshot(const AppScreenshotPtr &a, const AppScreenshotPtr &b)
+{
+    return a == b || (a->serverId() && a->serverId() == b->serverId());
+}
+
+bool containsScreenshot(const AppScreenshotList &list, const AppScreenshotPtr &screenshot)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&screenshot](const AppScreenshotPtr &s) { return sameScreenshot(s, screenshot); });
+}
+
+AppScreenshotList onServer(const AppScreenshotList &list)
+{
+    AppScreenshotList result;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(result), isOnServer);
+    return result;
+}
+
+// Whether `list` orders the server's screenshots differently from `saved`: entries still on
+// their way to the server are no order change of their own.
+bool ordersDiffer(const AppScreenshotList &list, const AppScreenshotList &saved)
+{
+    return onServer(list) != onServer(saved);
+}
+
+// The entries of `fresh` in the order their counterparts have in `order`; entries without a
+// counterpart follow in their own order.
+AppScreenshotList inOrderOf(const AppScreenshotList &order, const AppScreenshotList &fresh)
+{
+    AppScreenshotList result;
+    for (const AppScreenshotPtr &wanted : order)
+        for (const AppScreenshotPtr &candidate : fresh)
+            if (sameScreenshot(candidate, wanted) && !result.contains(candidate)) {
+                result.append(candidate);
+                break;
+            }
+    for (const AppScreenshotPtr &candidate : fresh)
+        if (!result.contains(candidate))
+            result.append(candidate);
+    return result;
 }
 
 } // namespace
@@ -119,13 +168,13 @@ std::optional<AppStore::AppStoreVersionPtr> AppScreenshots::version() const
 
 bool AppScreenshots::hasUnsavedChanges() const
 {
-    return screenshots.hasChanged() || displayType.hasChanged();
+    return screenshots.hasChanged() || displayType.hasChanged() || !m_savedOrders.isEmpty();
 }
 
 QString AppScreenshots::changeDescription() const
 {
     QStringList changed;
-    if (screenshots.hasChanged())
+    if (screenshots.hasChanged() || !m_savedOrders.isEmpty())
         changed.append(QStringLiteral("screenshots"));
     if (displayType.hasChanged())
         changed.append(QStringLiteral("device type"));
@@ -236,28 +285,38 @@ void AppScreenshots::revalidateScreenshots()
 QCoro::Task<void> AppScreenshots::loadScreenshots()
 {
     auto self = shared_from_this();
+    if (m_loadsRunning++ == 0)
+        m_completedDuringLoad.clear();
     setLoading(true);
+    const auto finish = [this] {
+        if (--m_loadsRunning == 0)
+            m_completedDuringLoad.clear();
+        setLoading(false);
+    };
     QString localizationId;
     try {
         localizationId = co_await currentLocalizationId();
     } catch (const std::exception &error) {
+        finish();
         failLoad(QString::fromUtf8(error.what()));
         co_return;
     }
     if (localizationId.isEmpty()) {
         qCCritical(lcStatistics).noquote() << "No localization ID available for loading screenshots";
         m_loadFailed = true;
-        setLoading(false);
+        finish();
         co_return;
     }
     ScreenshotsByType loaded;
     try {
         loaded = co_await m_repository->loadAllScreenshots(localizationId);
     } catch (const std::exception &error) {
+        finish();
         failLoad(QString::fromUtf8(error.what()));
         co_return;
     }
     applyLoadedScreenshots(loaded);
+    finish();
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
 }
@@ -273,23 +332,99 @@ void AppScreenshots::failLoad(const QString &reason)
 
 void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
 {
-    m_allScreenshotsByType = loaded;
-    for (const AppScreenshotList &list : loaded)
-        for (const AppScreenshotPtr &screenshot : list)
-            watch(screenshot);
+    // A reload (a set was created) must not lose what the user holds: uploads still running
+    // or failed stay, an upload the server already lists stays one entry, and an order not
+    // yet saved stays pending over the fresh lists.
+    const ScreenshotDisplayType before = displayType.wrappedValue();
+    ScreenshotsByType held = m_allScreenshotsByType;
+    held.insert(before, screenshots.wrappedValue());
+    AppScreenshotList ownUploads;
+    for (const AppScreenshotList &list : std::as_const(held))
+        for (const AppScreenshotPtr &s : list)
+            if (s->fileURL() && !ownUploads.contains(s))
+                ownUploads.append(s);
+
+    // An upload that has reserved its place but not finished is listed by the server already;
+    // its card is the upload's own until it finishes.
+    AppScreenshotList reserving;
+    for (const AppScreenshotPtr &s : std::as_const(ownUploads))
+        if (s->isUploading() && !s->serverId())
+            reserving.append(s);
+    const auto isReservationOfOwnUpload = [&reserving](const AppScreenshotPtr &server) {
+        const auto state = server->assetDeliveryState();
+        if (state && state->state != DeliveryState::awaiting && state->state != DeliveryState::uploading)
+            return false;
+        const auto own = std::find_if(reserving.begin(), reserving.end(), [&server](const AppScreenshotPtr &s) {
+            return s->displayType() == server->displayType() && s->fileName() == server->fileName();
+        });
+        if (own == reserving.end())
+            return false;
+        reserving.erase(own);
+        return true;
+    };
+
+    ScreenshotsByType saved;
+    for (auto it = loaded.begin(); it != loaded.end(); ++it) {
+        AppScreenshotList list;
+        for (const AppScreenshotPtr &server : it.value()) {
+            if (isReservationOfOwnUpload(server))
+                continue;
+            const auto own = std::find_if(ownUploads.begin(), ownUploads.end(), [&server](const AppScreenshotPtr &s) {
+                return s->serverId() && sameScreenshot(s, server);
+            });
+            if (own == ownUploads.end()) {
+                list.append(server);
+                continue;
+            }
+            (*own)->setAssetDeliveryState(server->assetDeliveryState());
+            list.append(*own);
+        }
+        saved.insert(it.key(), list);
+    }
+    ScreenshotsByType unsent;
+    for (const AppScreenshotPtr &s : std::as_const(ownUploads)) {
+        if (!s->serverId())
+            unsent[s->displayType()].append(s);
+        else if (m_completedDuringLoad.contains(s) && !containsScreenshot(saved.value(s->displayType()), s))
+            saved[s->displayType()].append(s); // finished after the server wrote its answer
+    }
+    for (auto it = unsent.begin(); it != unsent.end(); ++it)
+        if (!saved.contains(it.key()))
+            saved.insert(it.key(), {});
+
+    const ScreenshotsByType pendingBefore = m_savedOrders;
+    const bool currentPending = ordersDiffer(screenshots.wrappedValue(), screenshots.originalValue());
+    m_allScreenshotsByType.clear();
+    m_savedOrders.clear();
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        const ScreenshotDisplayType type = it.key();
+        const bool hadPending = type == before ? currentPending : pendingBefore.contains(type);
+        AppScreenshotList list = it.value() + unsent.value(type);
+        if (hadPending)
+            list = inOrderOf(held.value(type), list);
+        for (const AppScreenshotPtr &s : std::as_const(list))
+            watch(s);
+        m_allScreenshotsByType.insert(type, list);
+        if (ordersDiffer(list, it.value()))
+            m_savedOrders.insert(type, it.value());
+    }
     m_loaded = true;
     m_loadFailed = false;
     m_loadFailure.reset();
     emit allScreenshotsByTypeChanged();
-    ScreenshotDisplayType type = displayType.wrappedValue();
+    ScreenshotDisplayType type = before;
     const QList<ScreenshotDisplayType> available = availableDisplayTypes();
     if (!available.contains(type)) {
         type = available.first();
         displayType.setWrappedValue(type);
     }
     m_recordedUploads.clear();
-    screenshots.load(m_allScreenshotsByType.value(type));
-    setLoading(false);
+    const AppScreenshotList current = m_allScreenshotsByType.value(type);
+    m_savedOrders.remove(type);
+    screenshots.load(saved.value(type));
+    if (current != screenshots.wrappedValue())
+        screenshots.setWrappedValue(current);
+    emit changed();
 }
 
 QCoro::Task<QString> AppScreenshots::currentLocalizationId()
@@ -403,9 +538,32 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
 
 void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
 {
+    if (m_loadsRunning > 0)
+        m_completedDuringLoad.append(entry);
+    // A reload while this upload ran may list the server's copy of it: one entry stays.
+    const auto copyOf = [&entry](const AppScreenshotPtr &s) { return s != entry && sameScreenshot(s, entry); };
+    if (AppScreenshotList list = screenshots.wrappedValue(); list.removeIf(copyOf) > 0)
+        screenshots.setWrappedValue(list);
+    if (AppScreenshotList saved = screenshots.originalValue(); saved.removeIf(copyOf) > 0)
+        screenshots.markSaved(saved);
+    for (auto it = m_allScreenshotsByType.begin(); it != m_allScreenshotsByType.end(); ++it)
+        it->removeIf(copyOf);
+    for (auto it = m_savedOrders.begin(); it != m_savedOrders.end(); ++it)
+        it->removeIf(copyOf);
+
     // The saved list and the cache follow what the server now holds, so a discard neither
     // hides the new screenshot nor counts it as an unsaved change.
     const ScreenshotDisplayType type = entry->displayType();
+    if (type != displayType.wrappedValue()) {
+        if (auto saved = m_savedOrders.find(type); saved != m_savedOrders.end()) {
+            if (!saved->contains(entry))
+                saved->append(entry);
+            if (!ordersDiffer(m_allScreenshotsByType.value(type), *saved)) {
+                m_savedOrders.erase(saved);
+                emit changed();
+            }
+        }
+    }
     AppScreenshotList cached = m_allScreenshotsByType.value(type);
     if (type == displayType.wrappedValue() && screenshots.wrappedValue().contains(entry) &&
         !screenshots.originalValue().contains(entry)) {
@@ -482,11 +640,26 @@ void AppScreenshots::applyDisplayType(ScreenshotDisplayType type)
 {
     if (!availableDisplayTypes().contains(type))
         return;
-    m_allScreenshotsByType.insert(displayType.wrappedValue(), screenshots.wrappedValue());
+    // An order not yet saved stays pending with its display type until it is saved or
+    // discarded, beside the order the server holds.
+    const ScreenshotDisplayType leaving = displayType.wrappedValue();
+    if (ordersDiffer(screenshots.wrappedValue(), screenshots.originalValue()))
+        m_savedOrders.insert(leaving, screenshots.originalValue());
+    else
+        m_savedOrders.remove(leaving);
+    m_allScreenshotsByType.insert(leaving, screenshots.wrappedValue());
     emit allScreenshotsByTypeChanged();
     displayType.setWrappedValue(type);
     m_recordedUploads.clear();
-    screenshots.load(m_allScreenshotsByType.value(type));
+    const AppScreenshotList list = m_allScreenshotsByType.value(type);
+    if (const auto saved = m_savedOrders.find(type); saved != m_savedOrders.end()) {
+        screenshots.load(*saved);
+        m_savedOrders.erase(saved);
+        screenshots.setWrappedValue(list);
+    } else {
+        screenshots.load(list);
+    }
+    emit changed();
 }
 
 QCoro::Task<void> AppScreenshots::selectDisplayType(ScreenshotDisplayType type)
@@ -545,11 +718,29 @@ QCoro::Task<void> AppScreenshots::saveChanges()
     const AppScreenshotList sent = screenshots.wrappedValue();
     if (std::any_of(sent.begin(), sent.end(), isLocalOnly))
         throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
+    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it) {
+        const AppScreenshotList left = m_allScreenshotsByType.value(it.key());
+        if (std::any_of(left.begin(), left.end(), isLocalOnly))
+            throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
+    }
     if (m_loadFailed || !m_loaded)
         throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
         throw AppScreenshotsOperationError(1, QStringLiteral("No localization ID available"));
+    // The orders left pending on other display types first; each one sent stops being pending.
+    const QList<ScreenshotDisplayType> pendingTypes = m_savedOrders.keys();
+    for (const ScreenshotDisplayType pendingType : pendingTypes) {
+        if (!m_savedOrders.contains(pendingType) || pendingType == displayType.wrappedValue())
+            continue;
+        const AppScreenshotList order = m_allScreenshotsByType.value(pendingType);
+        qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Saving the pending order for display type: %1")
+                                               .arg(displaytypes::rawValue(pendingType));
+        co_await m_repository->reorderScreenshots(order, pendingType, localizationId);
+        if (m_allScreenshotsByType.value(pendingType) == order)
+            m_savedOrders.remove(pendingType);
+        emit changed();
+    }
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
     m_recordedUploads.clear();
     screenshots.markSaved(sent);
@@ -568,12 +759,21 @@ void AppScreenshots::discardChanges()
     for (const AppScreenshotPtr &s : screenshots.wrappedValue())
         if (isLocalOnly(s) && !screenshots.originalValue().contains(s))
             running.append(s);
+    // Orders left pending on other display types go back to what the server holds.
+    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it) {
+        AppScreenshotList restored = it.value();
+        for (const AppScreenshotPtr &s : m_allScreenshotsByType.value(it.key()))
+            if (isLocalOnly(s) && !restored.contains(s))
+                restored.append(s);
+        m_allScreenshotsByType.insert(it.key(), restored);
+    }
+    m_savedOrders.clear();
     const ScreenshotDisplayType before = displayType.wrappedValue();
     displayType.discardChanges();
     screenshots.discardChanges();
     const ScreenshotDisplayType type = displayType.wrappedValue();
     if (type != before) {
-        AppScreenshotList left = m_allScreenshotsByType.value(before);
+        AppScreenshotList left = screenshots.wrappedValue();
         for (const AppScreenshotPtr &s : running)
             if (!left.contains(s))
                 left.append(s);

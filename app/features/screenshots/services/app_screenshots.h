@@ -51,7 +51,8 @@ private:
 
 // The screenshots of one app's current version localization, one display type at a time.
 // Uploads and deletions reach App Store Connect when they happen; what stays unsaved is
-// the order of the list and the choice of display type, and saving sends the order.
+// the order of each display type's list and the choice of display type, and saving sends
+// every order changed since the last save, also of display types switched away from.
 //
 // Owned through std::shared_ptr (create()); running operations keep it alive. Main thread.
 class AppScreenshots final : public vantro::TrackableEntity, public std::enable_shared_from_this<AppScreenshots> {
@@ -156,6 +157,12 @@ private:
     QList<ScreenshotDisplayType> m_creatingSets;
     // Uploads of the current list that joined its saved value since it was last loaded or saved.
     AppScreenshotList m_recordedUploads;
+    // The server's order of each other display type whose list was left with an order not
+    // yet saved; m_allScreenshotsByType holds the user's order.
+    ScreenshotsByType m_savedOrders;
+    int m_loadsRunning = 0;
+    // Uploads that finished while a load ran: its answer may not list them yet.
+    AppScreenshotList m_completedDuringLoad;
 };
 
 } // namespace tessaro

@@ -90,12 +90,30 @@ PartRange rangeOf(const asc::UploadOperation &operation, qint64 fileSize)
     if (start < 0 || length < 0)
         throw ScreenshotUploadError::uploadFailed(
             QStringLiteral("an upload operation has a negative offset or length"));
-    if (start > fileSize)
+    if (start > fileSize || length > fileSize - start)
         throw ScreenshotUploadError::uploadFailed(
-            QStringLiteral("an upload operation starts past the end of the file"));
-    if (length > std::numeric_limits<qint64>::max() - start)
-        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's range does not fit"));
-    return {start, std::min(start + length, fileSize)};
+            QStringLiteral("an upload operation's range reaches past the end of the file"));
+    return {start, start + length};
+}
+
+// RFC 9110 token characters: what a method or a header name may consist of.
+bool isToken(const QString &text)
+{
+    static const QByteArray punctuation("!#$%&'*+-.^_`|~");
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               (u < 0x80 && punctuation.contains(char(u)));
+    });
+}
+
+// Control characters other than a tab would end or bend the header line.
+bool holdsControlCharacters(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == 0x7f;
+    });
 }
 
 AssetUploadRequest requestOf(const asc::UploadOperation &operation)
@@ -105,13 +123,22 @@ AssetUploadRequest requestOf(const asc::UploadOperation &operation)
     const QUrl url(*operation.url, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") || url.host().isEmpty())
         throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's address cannot be used"));
+    const QString method = operation.method.value_or(QStringLiteral("PUT"));
+    if (!isToken(method))
+        throw ScreenshotUploadError::uploadFailed(QStringLiteral("an upload operation's method is not an HTTP method"));
     AssetUploadRequest request;
-    request.method = operation.method.value_or(QStringLiteral("PUT")).toLatin1();
+    request.method = method.toLatin1();
     request.url = url;
     for (const asc::UploadOperationHeader &header : operation.requestHeaders) {
         if (!header.name || header.name->isEmpty())
             throw ScreenshotUploadError::uploadFailed(
                 QStringLiteral("an upload operation has a header without a name"));
+        if (!isToken(*header.name))
+            throw ScreenshotUploadError::uploadFailed(
+                QStringLiteral("an upload operation has a header name that is not an HTTP token"));
+        if (holdsControlCharacters(header.value.value_or(QString())))
+            throw ScreenshotUploadError::uploadFailed(
+                QStringLiteral("an upload operation has a header value with control characters"));
         // The service's own authorization never goes to an upload address.
         request.headers.append({header.name->toLatin1(), header.value.value_or(QString()).toUtf8()});
     }
@@ -129,10 +156,33 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
     if (!file.open(QIODevice::ReadOnly))
         throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
     const qint64 fileSize = file.size();
+    // Every operation is checked before the first byte goes out: a reply that would split a
+    // request, send a header that is none, or send bytes twice or not at all is refused whole.
+    QList<std::pair<PartRange, AssetUploadRequest>> parts;
+    for (const asc::UploadOperation &operation : operations)
+        parts.append({rangeOf(operation, fileSize), requestOf(operation)});
+    QList<PartRange> ranges;
+    for (const auto &part : std::as_const(parts))
+        ranges.append(part.first);
+    std::sort(ranges.begin(), ranges.end(), [](const PartRange &a, const PartRange &b) {
+        return std::pair(a.start, a.end) < std::pair(b.start, b.end);
+    });
+    qint64 covered = 0;
+    for (const PartRange &range : std::as_const(ranges)) {
+        if (range.start < covered)
+            throw ScreenshotUploadError::uploadFailed(QStringLiteral("the upload operations overlap"));
+        if (range.start > covered)
+            throw ScreenshotUploadError::uploadFailed(
+                QStringLiteral("the upload operations leave part of the file out"));
+        covered = range.end;
+    }
+    if (covered != fileSize)
+        throw ScreenshotUploadError::uploadFailed(QStringLiteral("the upload operations leave part of the file out"));
+
     qint64 sent = 0;
-    for (const asc::UploadOperation &operation : operations) {
-        const PartRange range = rangeOf(operation, fileSize);
-        AssetUploadRequest request = requestOf(operation);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const PartRange range = parts.at(i).first;
+        AssetUploadRequest request = std::move(parts[i].second);
         if (!file.seek(range.start))
             throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
         request.body = file.read(range.end - range.start);

@@ -46,21 +46,27 @@ public:
 // acknowledgement before its reply, which on a fast link costs more than the bytes.
 class NetworkAssetUploadClient final : public AssetUploadClient {
 public:
-    static constexpr std::chrono::milliseconds kTransferTimeout{60000};
+    // How long a transfer may go without a byte moving either way before it fails.
+    static constexpr std::chrono::milliseconds kInactivityTimeout{60000};
 
     // `extraCaCertificates` are trusted besides the system's roots, for an upload host that
     // answers with a certificate of its own authority; verification always stays on.
-    explicit NetworkAssetUploadClient(std::chrono::milliseconds transferTimeout = kTransferTimeout,
+    explicit NetworkAssetUploadClient(std::chrono::milliseconds inactivityTimeout = kInactivityTimeout,
                                       const QList<QSslCertificate> &extraCaCertificates = {});
     ~NetworkAssetUploadClient() override;
 
+    // A part sent on a kept-alive connection that fails before any reply byte (the host may
+    // have closed it meanwhile) is sent once more on a fresh connection.
     QCoro::Task<AssetUploadReply> send(AssetUploadRequest request) override;
 
 private:
     struct Connection;
     std::shared_ptr<Connection> takeIdle(const QString &origin);
+    QCoro::Task<std::shared_ptr<Connection>> connectTo(QUrl url);
+    QCoro::Task<AssetUploadReply> exchange(std::shared_ptr<Connection> connection, AssetUploadRequest request,
+                                           bool reused);
 
-    std::chrono::milliseconds m_transferTimeout;
+    std::chrono::milliseconds m_inactivityTimeout;
     // Empty unless extra certificates were given: the socket's default then stays untouched.
     QList<QSslCertificate> m_caCertificates;
     QHash<QString, std::shared_ptr<Connection>> m_idle;

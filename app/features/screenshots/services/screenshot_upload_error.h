@@ -44,10 +44,16 @@ private:
 // The token-free transfer of one part failed before any HTTP reply came back.
 class AssetTransferError : public std::runtime_error {
 public:
-    explicit AssetTransferError(const QString &message)
+    enum class Stage { any, beforeReplyOnReusedConnection };
+    explicit AssetTransferError(const QString &message, Stage stage = Stage::any)
         : std::runtime_error(message.toStdString())
+        , m_stage(stage)
     {
     }
+    Stage stage() const { return m_stage; }
+
+private:
+    Stage m_stage;
 };
 
 // A local file that cannot be read.

@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace tessaro {
 
@@ -33,6 +32,21 @@ QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl ur
         entity->reportFailure(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
                                   .arg(url.fileName(), QString::fromUtf8(error.what())));
     }
+}
+
+// Drops and files chosen in the dialog take this one path: all refused with the reason, or
+// one upload started per file in list order.
+bool acceptFiles(const std::shared_ptr<AppScreenshots> &entity, const QList<QUrl> &urls)
+{
+    if (!entity || urls.isEmpty())
+        return false;
+    if (const auto problem = entity->problemWithFiles(urls)) {
+        entity->reportFailure(*problem);
+        return false;
+    }
+    for (const QUrl &url : urls)
+        uploadReported(entity, url);
+    return true;
 }
 
 } // namespace
@@ -92,28 +106,24 @@ QString AddScreenshotCard::moreSizesLine() const
 
 bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
 {
-    const auto entity = m_entity.lock();
-    if (!entity || urls.isEmpty())
-        return false;
-    if (const auto problem = entity->problemWithFiles(urls)) {
-        entity->reportFailure(*problem);
-        return false;
-    }
-    for (const QUrl &url : urls)
-        uploadReported(entity, url);
-    return true;
+    return acceptFiles(m_entity.lock(), urls);
 }
 
 void AddScreenshotCard::openFileDialog()
 {
-    QPointer<AddScreenshotCard> self(this);
     auto *dialog = new QFileDialog(window(), tr("Add Screenshots"), QString(), tr("Screenshots (*.png *.jpg *.jpeg)"));
+    dialog->setObjectName(QStringLiteral("add-screenshots-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl> &urls) {
-        if (self)
-            self->handleDroppedURLs(urls);
+    // filesSelected, not urlsSelected: Qt's own dialog emits only the former. The entity,
+    // not this card, receives them: the grid may have replaced the card meanwhile.
+    std::weak_ptr<AppScreenshots> entity = m_entity;
+    connect(dialog, &QFileDialog::filesSelected, dialog, [entity](const QStringList &files) {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        acceptFiles(entity.lock(), urls);
     });
     dialog->open();
 }

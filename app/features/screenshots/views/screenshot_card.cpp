@@ -2,11 +2,11 @@
 
 #include "app_icon_loader.h"
 #include "kit_style.h"
+#include "local_image_loader.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QEnterEvent>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -33,12 +33,13 @@ QPainterPath rounded(const QRectF &rect, qreal radius)
 
 ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
                                std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
-                               QWidget *parent)
+                               LocalImageLoader *localImages, QWidget *parent)
     : QWidget(parent)
     , m_screenshot(std::move(screenshot))
     , m_layout(cardLayout)
     , m_editMode(isEditMode)
     , m_thumbnails(thumbnails)
+    , m_localImages(localImages)
 {
     setObjectName(QStringLiteral("screenshotCard"));
     setAttribute(Qt::WA_Hover);
@@ -86,10 +87,9 @@ QSize ScreenshotCard::sizeHint() const
 
 void ScreenshotCard::setCardLayout(const CardLayout &layout)
 {
+    // The image stays: it is drawn scaled until a larger one, if needed, has been decoded.
     m_layout = layout;
     setFixedSize(sizeHint());
-    m_image = QPixmap();
-    m_imageSource.clear();
     refresh();
 }
 
@@ -196,10 +196,23 @@ void ScreenshotCard::refresh()
 
 void ScreenshotCard::loadImage()
 {
+    if (m_screenshot->fileURL()) {
+        // Decoded off the UI thread, at twice the card's size for sharp high-density screens.
+        const QString path = m_screenshot->fileURL()->toLocalFile();
+        m_imageSource = path;
+        if (!m_localImages) {
+            m_imageFailed = true;
+            return;
+        }
+        connect(m_localImages, &LocalImageLoader::finished, this, &ScreenshotCard::localImageFinished,
+                Qt::UniqueConnection);
+        m_localImages->request(path, QSize(qRound(m_layout.width * 2), qRound(m_layout.height * 2)));
+        m_image = m_localImages->image(path);
+        m_imageFailed = m_localImages->hasFailed(path);
+        return;
+    }
     QString source;
-    if (m_screenshot->fileURL())
-        source = m_screenshot->fileURL()->toLocalFile();
-    else if (const auto thumbnail = m_screenshot->thumbnailURL())
+    if (const auto thumbnail = m_screenshot->thumbnailURL())
         source = *thumbnail;
     if (source == m_imageSource && (!m_image.isNull() || m_imageFailed))
         return;
@@ -208,18 +221,6 @@ void ScreenshotCard::loadImage()
     m_imageFailed = false;
     if (source.isEmpty()) {
         m_imageFailed = true;
-        return;
-    }
-    if (m_screenshot->fileURL()) {
-        QImageReader reader(source);
-        const QSize full = reader.size();
-        const QSize target = QSize(qRound(m_layout.width * 2), qRound(m_layout.height * 2));
-        if (full.isValid() && (full.width() > target.width() || full.height() > target.height()))
-            reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        m_imageFailed = image.isNull();
-        if (!image.isNull())
-            m_image = QPixmap::fromImage(image);
         return;
     }
     if (!m_thumbnails) {
@@ -238,6 +239,15 @@ void ScreenshotCard::loadImage()
     connect(m_thumbnails, &AppIconLoader::finished, this, &ScreenshotCard::thumbnailFinished, Qt::UniqueConnection);
     m_thumbnails->request(url);
     m_imageSource.clear(); // still loading: look again when it ends
+}
+
+void ScreenshotCard::localImageFinished(const QString &path)
+{
+    if (path != m_imageSource || !m_screenshot->fileURL())
+        return;
+    m_image = m_localImages->image(path);
+    m_imageFailed = m_localImages->hasFailed(path);
+    update();
 }
 
 void ScreenshotCard::thumbnailFinished(const QUrl &url)

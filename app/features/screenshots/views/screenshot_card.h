@@ -15,6 +15,7 @@ class QToolButton;
 namespace tessaro {
 
 class AppIconLoader;
+class LocalImageLoader;
 
 // One screenshot in the grid: its image (the local file, else a thumbnail of the uploaded
 // asset, else a placeholder), an overlay for the upload or processing state, and in edit
@@ -25,7 +26,7 @@ class ScreenshotCard final : public QWidget {
 public:
     ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
                    std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
-                   QWidget *parent = nullptr);
+                   LocalImageLoader *localImages, QWidget *parent = nullptr);
 
     const AppScreenshotPtr &screenshot() const { return m_screenshot; }
     void setCardLayout(const CardLayout &layout);
@@ -40,6 +41,8 @@ public:
     QString overlayTitle() const;
     QString overlayMessage() const;
     bool isHovered() const { return m_hovered; }
+    // The image drawn now; null while it is still being decoded or fetched.
+    const QPixmap &image() const { return m_image; }
     void setHovered(bool hovered);
     QToolButton *deleteButton() const { return m_delete; }
     QPushButton *retryButton() const { return m_retry; }
@@ -57,6 +60,7 @@ protected:
 
 private slots:
     void thumbnailFinished(const QUrl &url);
+    void localImageFinished(const QString &path);
 
 private:
     void refresh();
@@ -72,6 +76,7 @@ private:
     CardLayout m_layout;
     bool m_editMode;
     QPointer<AppIconLoader> m_thumbnails;
+    QPointer<LocalImageLoader> m_localImages;
     QToolButton *m_delete;
     QPushButton *m_retry;
     QPixmap m_image;

@@ -2,6 +2,7 @@
 
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
+#include "local_image_loader.h"
 #include "screenshot_card.h"
 
 #include "app_icon_loader.h"
@@ -34,6 +35,7 @@ ScreenshotsGrid::ScreenshotsGrid(std::shared_ptr<AppScreenshots> entity, bool is
     , m_editMode(isEditMode)
     , m_drag(new DragReorderController(this))
     , m_thumbnails(new AppIconLoader(this))
+    , m_localImages(new LocalImageLoader(this))
 {
     setObjectName(QStringLiteral("screenshotsGrid"));
     setAcceptDrops(isEditMode);
@@ -91,7 +93,7 @@ void ScreenshotsGrid::rebuild()
                 if (target && owner)
                     reported(owner, owner->retryUpload(target), tr("The upload could not be retried: %1"));
             },
-            m_thumbnails, this);
+            m_thumbnails, m_localImages, this);
         card->installEventFilter(this);
         card->show();
         ordered.append(card);

@@ -15,6 +15,7 @@ namespace tessaro {
 class AddScreenshotCard;
 class AppIconLoader;
 class AppScreenshots;
+class LocalImageLoader;
 class ScreenshotCard;
 
 // The screenshots of the entity's current display type as a grid of cards sized for the
@@ -32,6 +33,7 @@ public:
     QList<ScreenshotCard *> cards() const { return m_cards; }
     AddScreenshotCard *addCard() const { return m_addCard; }
     DragReorderController *dragController() const { return m_drag; }
+    LocalImageLoader *localImages() const { return m_localImages; }
 
     // What a drag of the card at `from` released on the card at `to` does, without the
     // platform's drag loop: the same steps the drag events take.
@@ -66,6 +68,7 @@ private:
     AddScreenshotCard *m_addCard = nullptr;
     DragReorderController *m_drag;
     AppIconLoader *m_thumbnails;
+    LocalImageLoader *m_localImages;
     QPoint m_pressPosition;
     QPointer<ScreenshotCard> m_pressedCard;
 };

@@ -25,6 +25,33 @@ class TestAppScreenshotsEntity : public QObject {
             std::make_shared<AppStoreConnectAppStoreVersionsRepository>(f->provider));
     }
 
+    static QStringList serverIds(const AppScreenshotList &list)
+    {
+        QStringList ids;
+        for (const AppScreenshotPtr &s : list)
+            ids.append(s->serverId().value_or(QStringLiteral("(none)")));
+        return ids;
+    }
+
+    QStringList setOrder(const QString &setId) const
+    {
+        QStringList ids;
+        const auto set = f->server->resource(QStringLiteral("appScreenshotSets"), setId);
+        for (const QJsonValue &item :
+             set->value(u"relationships").toObject()[u"appScreenshots"].toObject()[u"data"].toArray())
+            ids.append(item.toObject()[u"id"].toString());
+        return ids;
+    }
+
+    QList<fakes::RecordedRequest> requestsExactly(const QString &method, const QString &path) const
+    {
+        QList<fakes::RecordedRequest> result;
+        for (const auto &request : f->server->requests())
+            if (request.method == method && request.path == path)
+                result.append(request);
+        return result;
+    }
+
 private slots:
     void init()
     {
@@ -127,6 +154,82 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppScreenshotsError,
                                  entity->addScreenshot(std::make_shared<AppScreenshot>(
                                      QStringLiteral("x"), QStringLiteral("x.png"), std::nullopt, T::APP_DESKTOP)));
+    }
+
+    void aReorderStaysPendingAcrossDisplayTypes_data()
+    {
+        QTest::addColumn<bool>("saveOnOtherType");
+        QTest::newRow("saved from the other display type") << true;
+        QTest::newRow("discarded") << false;
+    }
+    void aReorderStaysPendingAcrossDisplayTypes()
+    {
+        QFETCH(bool, saveOnOtherType);
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {QStringLiteral("p1")});
+        auto entity = entityFor(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        AppScreenshotList list = entity->screenshots.wrappedValue();
+        std::reverse(list.begin(), list.end());
+        entity->replaceScreenshots(list);
+
+        // Away and back: the order is still the user's and still unsaved.
+        testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129));
+        QVERIFY(entity->hasUnsavedChanges());
+        testing::waitFor(entity->selectDisplayType(T::APP_IPHONE_67));
+        QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s2", "s1"}));
+        QVERIFY(entity->screenshots.hasChanged());
+        testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129));
+
+        if (saveOnOtherType) {
+            testing::waitFor(entity->saveChanges());
+            QCOMPARE(setOrder(QStringLiteral("set-iphone")), (QStringList{"s2", "s1"}));
+            QVERIFY(!entity->hasUnsavedChanges());
+            testing::waitFor(entity->selectDisplayType(T::APP_IPHONE_67));
+            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s2", "s1"}));
+            QVERIFY(!entity->screenshots.hasChanged());
+        } else {
+            entity->discardChanges();
+            QVERIFY(!entity->hasUnsavedChanges());
+            QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
+            testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129));
+            testing::waitFor(entity->selectDisplayType(T::APP_IPHONE_67));
+            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
+            QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
+        }
+    }
+
+    void aReloadKeepsRunningUploadsAndPendingOrders()
+    {
+        auto entity = entityFor(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        AppScreenshotList list = entity->screenshots.wrappedValue();
+        std::reverse(list.begin(), list.end());
+        entity->replaceScreenshots(list);
+
+        // The commit waits, so the set is reloaded after the server has listed the reserved
+        // screenshot and before the upload has finished.
+        f->server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appScreenshots/"));
+        QCoro::Task<void> upload = entity->uploadScreenshot(f->pngFile(QStringLiteral("new.png"), 20, 20));
+        const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
+        QTRY_VERIFY(!requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+        testing::waitFor(entity->createScreenshotSet(T::APP_IPHONE_65));
+        QVERIFY(entity->availableDisplayTypes().contains(T::APP_IPHONE_65));
+        QVERIFY(entry->isUploading());
+        // One entry per screenshot, the running upload among them, in the user's order.
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 3);
+        QCOMPARE(entity->screenshots.wrappedValue().first()->serverId(), QStringLiteral("s2"));
+        QCOMPARE(entity->screenshots.wrappedValue().last(), entry);
+
+        testing::waitFor(std::move(upload));
+        QVERIFY(entry->isCompleted());
+        const QStringList ids = serverIds(entity->screenshots.wrappedValue());
+        QCOMPARE(ids, (QStringList{"s2", "s1", *entry->serverId()}));
+        QCOMPARE(serverIds(entity->allScreenshotsByType().value(T::APP_IPHONE_67)).size(), 3);
+
+        f->server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appScreenshots/"));
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), ids);
     }
 };
 

@@ -6,6 +6,9 @@
 #include "wait_for.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace tessaro;
@@ -193,6 +196,91 @@ private slots:
         QTEST(int(fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshots/")).size()), "gets");
         QTEST(sleeps, "pauses");
         QCOMPARE(fixture->server->verifiedCommits(), partStatus ? 0 : 1);
+    }
+
+    void hostileUploadOperationsAreRefusedBeforeAnyByte_data()
+    {
+        // The second operation of two is the hostile one (or both, for ranges): nothing may
+        // reach the upload host, not even the harmless first part.
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("headerName");
+        QTest::addColumn<QString>("headerValue");
+        QTest::addColumn<qint64>("secondOffset"); // of the file's size, when negative: size + it
+        QTest::addColumn<qint64>("secondLength"); // -1: to the end
+        QTest::addColumn<QString>("text");
+        const QString ok = QStringLiteral("image/png");
+        QTest::newRow("request line split")
+            << QStringLiteral("PUT / HTTP/1.1\r\nX: y\r\n\r\nPUT") << "Content-Type" << ok << qint64(100)
+            << qint64(-1) << "Upload failed: an upload operation's method is not an HTTP method";
+        QTest::newRow("method with a space")
+            << QStringLiteral("PUT /other") << "Content-Type" << ok << qint64(100) << qint64(-1)
+            << "Upload failed: an upload operation's method is not an HTTP method";
+        QTest::newRow("header name with a colon")
+            << QStringLiteral("PUT") << "Host: evil.invalid\r\nX" << ok << qint64(100) << qint64(-1)
+            << "Upload failed: an upload operation has a header name that is not an HTTP token";
+        QTest::newRow("header name with a space") << QStringLiteral("PUT") << "Content Type" << ok << qint64(100)
+                                                  << qint64(-1)
+                                                  << "Upload failed: an upload operation has a header name that is "
+                                                     "not an HTTP token";
+        QTest::newRow("header value with a control character")
+            << QStringLiteral("PUT") << "Content-Type" << QStringLiteral("image/png\u0001") << qint64(100)
+            << qint64(-1) << "Upload failed: an upload operation has a header value with control characters";
+        QTest::newRow("overlapping ranges") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(50)
+                                            << qint64(-1) << "Upload failed: the upload operations overlap";
+        QTest::newRow("a gap") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(150) << qint64(-1)
+                               << "Upload failed: the upload operations leave part of the file out";
+        QTest::newRow("past the end of the file")
+            << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100) << qint64(1 << 20)
+            << "Upload failed: an upload operation's range reaches past the end of the file";
+        QTest::newRow("the end left out") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100)
+                                          << qint64(10)
+                                          << "Upload failed: the upload operations leave part of the file out";
+    }
+    void hostileUploadOperationsAreRefusedBeforeAnyByte()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, headerName);
+        QFETCH(QString, headerValue);
+        QFETCH(qint64, secondOffset);
+        QFETCH(qint64, secondLength);
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        const QUrl file = fixture->pngFile(QStringLiteral("a.png"), 20, 20);
+        const qint64 size = QFileInfo(file.toLocalFile()).size();
+        QVERIFY(size > 200);
+        const auto operation = [&](const QString &verb, qint64 offset, qint64 length, const QString &name,
+                                   const QString &value) {
+            return QJsonObject{
+                {QStringLiteral("method"), verb},
+                {QStringLiteral("url"), fixture->uploads.partUrl(QStringLiteral("res-1"), offset).toString()},
+                {QStringLiteral("offset"), offset},
+                {QStringLiteral("length"), length},
+                {QStringLiteral("requestHeaders"),
+                 QJsonArray{QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}}}}};
+        };
+        const QJsonObject reply{
+            {QStringLiteral("data"),
+             QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
+                         {QStringLiteral("id"), QStringLiteral("res-1")},
+                         {QStringLiteral("attributes"),
+                          QJsonObject{{QStringLiteral("fileName"), QStringLiteral("a.png")},
+                                      {QStringLiteral("uploadOperations"),
+                                       QJsonArray{operation(QStringLiteral("PUT"), 0, 100, QStringLiteral("Content-Type"),
+                                                            QStringLiteral("image/png")),
+                                                  operation(method, secondOffset,
+                                                            secondLength < 0 ? size - secondOffset : secondLength,
+                                                            headerName, headerValue)}}}}}}};
+        fixture->server->replyRawNext(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"), 201,
+                                      QJsonDocument(reply).toJson());
+        auto repo = repository();
+        try {
+            testing::waitFor(repo->uploadScreenshot(local(file), T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
+            QFAIL("the upload went ahead");
+        } catch (const ScreenshotUploadError &error) {
+            QCOMPARE(error.kind(), ScreenshotUploadError::Kind::uploadFailed);
+            QTEST(QString::fromUtf8(error.what()), "text");
+        }
+        QVERIFY(fixture->uploads.parts().isEmpty());
+        QVERIFY(fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/")).isEmpty());
     }
 
     void uploadStopsBeforeSendingWhatCannotWork()

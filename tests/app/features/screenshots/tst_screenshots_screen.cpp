@@ -7,6 +7,7 @@
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 #include "device_and_screen_size_picker.h"
+#include "local_image_loader.h"
 #include "model_fixtures.h"
 #include "screen_size_option.h"
 #include "screenshot_card.h"
@@ -19,10 +20,17 @@
 #include "application_state.h"
 #include "tracked_form_container.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 using namespace tessaro;
@@ -82,6 +90,15 @@ class TestScreenshotsScreen : public QObject {
              set->value(u"relationships").toObject()[u"appScreenshots"].toObject()[u"data"].toArray())
             ids.append(item.toObject()[u"id"].toString());
         return ids;
+    }
+
+    QList<fakes::RecordedRequest> requestsExactly(const QString &method, const QString &path) const
+    {
+        QList<fakes::RecordedRequest> result;
+        for (const auto &request : f->server->requests())
+            if (request.method == method && request.path == path)
+                result.append(request);
+        return result;
     }
 
 private slots:
@@ -254,6 +271,127 @@ private slots:
         QVERIFY(card->retryButton()->isVisible());
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
         QCOMPARE(f->requestsTo(QStringLiteral("GET"), localizations).size(), 2);
+    }
+
+    void filesChosenInTheDialogGoWhereDropsGo_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("refusal");
+        const QStringList three{QStringLiteral("one.png"), QStringLiteral("three.png"), QStringLiteral("two.png")};
+        QTest::newRow("typed names, Return") << three << "type, Return" << QString();
+        QTest::newRow("typed names, Open") << three << "type, Open" << QString();
+        QTest::newRow("shift-selected, Open") << three << "shift-select, Open" << QString();
+        QTest::newRow("refused with the reason")
+            << QStringList{QStringLiteral("one.png"), QStringLiteral("huge.png")} << "type, Open"
+            << QStringLiteral("\"huge.png\" is larger than 10 MB.");
+    }
+    void filesChosenInTheDialogGoWhereDropsGo()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, how);
+        QFETCH(QString, refusal);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        for (const QString &name : names) {
+            if (name == u"huge.png") {
+                f->rawFile(name, QByteArray(10 * 1024 * 1024 + 1, 'x'));
+            } else {
+                QImage image(1290, 2796, QImage::Format_RGB32);
+                image.fill(QColor(40, 120, 200));
+                image.save(f->files.filePath(name), "PNG");
+            }
+        }
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+
+        QTest::mouseClick(grid()->addCard(), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
+        QTRY_VERIFY(dialog->isVisible());
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(f->files.path());
+        QTRY_VERIFY(!loaded.isEmpty());
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        if (how.startsWith(u"type")) {
+            QStringList quoted;
+            for (const QString &name : names)
+                quoted.append(u'"' + name + u'"');
+            field->setFocus();
+            QTest::keyClicks(field, quoted.join(u' '));
+        } else {
+            // The list shows the files sorted by name: click the first, shift-click the last.
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(list);
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), names.size());
+            const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+            const QModelIndex last = list->model()->index(int(names.size()) - 1, 0, list->rootIndex());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, list->visualRect(last).center());
+        }
+        if (how.endsWith(u"Open")) {
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QVERIFY(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        } else {
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+
+        if (!refusal.isEmpty()) {
+            QTRY_COMPARE(section->failureMessage(), refusal);
+            QCOMPARE(grid()->cards().size(), 2);
+            QVERIFY(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(grid()->cards().size(), 5);
+        QStringList added;
+        for (int i = 2; i < 5; ++i)
+            added.append(grid()->cards().at(i)->screenshot()->fileName());
+        added.sort();
+        QCOMPARE(added, names);
+        for (ScreenshotCard *card : grid()->cards())
+            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 3);
+    }
+
+    void localImagesAreDecodedAwayFromTheUiThreadAndKept()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        const QString path = f->files.filePath(QStringLiteral("tall.png"));
+        QImage full(1290, 2796, QImage::Format_RGB32);
+        full.fill(QColor(200, 80, 40));
+        QVERIFY(full.save(path, "PNG"));
+
+        drop(grid()->addCard(), {QUrl::fromLocalFile(path)});
+        QCOMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *card = grid()->cards().last();
+        QVERIFY(card->image().isNull()); // the drop returned without decoding
+        QTRY_VERIFY(!card->image().isNull());
+        QVERIFY(card->image().width() <= 2 * card->width() && card->image().height() <= 2 * card->height());
+        QCOMPARE(card->image().toImage().pixelColor(card->image().width() / 2, card->image().height() / 2),
+                 QColor(200, 80, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+
+        // Relayouts keep the decoded image: with the file gone, one decoded again would be lost.
+        QVERIFY(QFile::remove(path));
+        for (const int width : {700, 1000, 760}) {
+            const int before = grid()->width();
+            screen->resize(width, 1400);
+            QTRY_VERIFY(grid()->width() != before);
+            QVERIFY(!card->image().isNull());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!card->image().isNull());
     }
 
     void savingTheOrderWaitsForUploads()

@@ -1,0 +1,86 @@
+#include "local_image_loader.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QImageReader>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace tessaro {
+
+namespace {
+
+struct Decoded {
+    QImage image;
+    bool whole = false;
+};
+
+// Runs on a pool thread: QImage, unlike QPixmap, may be made there.
+Decoded decode(const QString &path, QSize size)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const bool larger = full.isValid() && (full.width() > size.width() || full.height() > size.height());
+    if (larger)
+        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
+    return {reader.read(), !larger};
+}
+
+bool covers(QSize have, QSize wanted)
+{
+    return have.isValid() && have.width() >= wanted.width() && have.height() >= wanted.height();
+}
+
+} // namespace
+
+LocalImageLoader::LocalImageLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QPixmap LocalImageLoader::image(const QString &path) const
+{
+    return m_entries.value(path).pixmap;
+}
+
+bool LocalImageLoader::hasFailed(const QString &path) const
+{
+    return m_entries.value(path).failed;
+}
+
+void LocalImageLoader::request(const QString &path, QSize size)
+{
+    if (path.isEmpty() || size.isEmpty())
+        return;
+    Entry &entry = m_entries[path];
+    if (entry.failed || entry.whole || covers(entry.decodedFor, size) || covers(entry.running, size))
+        return;
+    entry.running = size;
+    ++m_decodesStarted;
+    auto promise = std::make_shared<QPromise<Decoded>>();
+    QFuture<Decoded> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, size] {
+        promise->addResult(decode(path, size));
+        promise->finish();
+    });
+    // Delivered through this loader: once it is gone, the result is dropped.
+    future.then(this, [this, path, size](const Decoded &decoded) {
+        Entry &done = m_entries[path];
+        if (done.running == size)
+            done.running = QSize();
+        if (decoded.image.isNull()) {
+            done.failed = done.pixmap.isNull();
+        } else if (!covers(done.decodedFor, size)) {
+            done.pixmap = QPixmap::fromImage(decoded.image);
+            done.decodedFor = size;
+            done.whole = decoded.whole;
+        }
+        emit finished(path);
+    });
+}
+
+} // namespace tessaro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace tessaro {
+
+// Decodes local image files off the UI thread, scaled down to the size asked for, and keeps
+// what it decoded: the cards of one grid share a loader, so neither a relayout nor a card
+// built again decodes a file a second time. Results arrive on the loader's thread.
+class LocalImageLoader final : public QObject {
+    Q_OBJECT
+public:
+    explicit LocalImageLoader(QObject *parent = nullptr);
+
+    // The largest image of `path` decoded so far; null while none is ready.
+    QPixmap image(const QString &path) const;
+    bool hasFailed(const QString &path) const;
+    // Starts a decode at `size` (at most the file's own size) unless one that covers it is
+    // done or running. Cheap to call again.
+    void request(const QString &path, QSize size);
+    // How many decodes were started in all.
+    int decodesStarted() const { return m_decodesStarted; }
+
+signals:
+    void finished(const QString &path);
+
+private:
+    struct Entry {
+        QPixmap pixmap;
+        QSize decodedFor;
+        QSize running;
+        bool whole = false; // decoded at the file's own size: nothing larger exists
+        bool failed = false;
+    };
+    QHash<QString, Entry> m_entries;
+    int m_decodesStarted = 0;
+};
+
+} // namespace tessaro

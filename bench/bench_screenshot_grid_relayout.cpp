@@ -1,0 +1,100 @@
+// One relayout of the screenshot grid in edit mode holding ten local 1290 × 2796 PNGs, as a
+// window resize causes it: the grid recomputes its columns and every card takes its new
+// size. Timed on the UI thread, with the events the resize posts; the images were decoded
+// once before timing, as they are after the screen has been open for a moment.
+#include "app_screenshots.h"
+#include "screenshots_grid.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaro;
+
+namespace {
+
+// Nothing behind it: the grid only reads the entity's list.
+class NoRepository final : public AppScreenshotsRepository, public AppStoreVersionsRepository {
+public:
+    QCoro::Task<AppScreenshotList> loadScreenshots(ScreenshotDisplayType, QString) override { co_return {}; }
+    QCoro::Task<ScreenshotsByType> loadAllScreenshots(QString) override { co_return {}; }
+    QCoro::Task<AppScreenshotPtr> uploadScreenshot(AppScreenshotPtr screenshot, ScreenshotDisplayType, QString,
+                                                   UploadProgressHandler) override
+    {
+        co_return screenshot;
+    }
+    QCoro::Task<void> deleteScreenshot(QString) override { co_return; }
+    QCoro::Task<void> reorderScreenshots(AppScreenshotList, ScreenshotDisplayType, QString) override { co_return; }
+    QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType, QString) override { co_return; }
+    QCoro::Task<QList<asc::AppStoreVersionLocalization>> fetchLocalizations(QString) override { co_return {}; }
+};
+
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_GridRelayoutTenFullSizePngs(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    AppScreenshotList list;
+    for (int i = 0; i < 10; ++i) {
+        // Noise in a few bands keeps the files realistically large without ten seconds of encoding.
+        QImage image(1290, 2796, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 36, 160, 220));
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 31 + y) & 0xff, (x ^ y) & 0xff, (x * y) & 0xff));
+        const QString path = folder.filePath(QStringLiteral("shot-%1.png").arg(i));
+        image.save(path, "PNG");
+        list.append(std::make_shared<AppScreenshot>(QStringLiteral("local-%1").arg(i), QStringLiteral("shot.png"),
+                                                    QUrl::fromLocalFile(path), ScreenshotDisplayType::APP_IPHONE_67,
+                                                    ScreenshotUploadState::completed));
+    }
+    auto repository = std::make_shared<NoRepository>();
+    auto entity = AppScreenshots::create(nullptr, repository, repository);
+    settle();
+    entity->displayType.load(ScreenshotDisplayType::APP_IPHONE_67);
+    entity->screenshots.load(list);
+    ScreenshotsGrid grid(entity, true);
+    grid.resize(1200, grid.heightForWidth(1200));
+    grid.show();
+    settle();
+    // Both widths once, so that each holds its images before timing.
+    grid.resize(900, grid.heightForWidth(900));
+    settle();
+    grid.resize(1200, grid.heightForWidth(1200));
+    settle();
+
+    bool wide = false;
+    for (auto _ : state) {
+        const int width = wide ? 1200 : 900;
+        wide = !wide;
+        grid.resize(width, grid.heightForWidth(width));
+        QCoreApplication::processEvents();
+    }
+    state.counters["cards"] = double(grid.cards().size());
+    settle();
+}
+
+} // namespace
+
+BENCHMARK(BM_GridRelayoutTenFullSizePngs)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
