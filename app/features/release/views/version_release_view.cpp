@@ -253,11 +253,9 @@ void VersionReleaseView::rebuildBuilds()
 {
     if (!m_entity)
         return;
-    // The new cards stand in the grid, shown, before the old ones leave:
-    // otherwise the grid is empty for one turn of the event loop, the page
-    // shrinks, its scroll position is clamped and the picked card jumps away
-    // from the pointer. A card may be rebuilt from its own click: it is
-    // deleted only once that click has finished.
+    // The new cards stand in the grid, shown, before the old ones leave, so
+    // the grid is never empty in between. A card may be rebuilt from its own
+    // click: it is deleted only once that click has finished.
     const QList<SelectableBuildColumn *> old = m_cards;
     for (SelectableBuildColumn *card : old)
         m_buildLayout->removeWidget(card);
