@@ -31,7 +31,7 @@ QList<AppStore::Build> convertBuilds(const QList<AppBuild> &records)
         const AppBuild::Attributes &a = record.attributes;
         builds.append(AppStore::Build{record.id, a.version.value_or(QString()), record.isPrimary, a.uploadedDate,
                                       a.expirationDate, a.expired, a.minOsVersion, a.iconAssetToken, a.processingState,
-                                      a.buildAudienceType});
+                                      a.buildAudienceType, std::nullopt, std::nullopt});
     }
     return builds;
 }

@@ -79,6 +79,7 @@ App::App(QString id, QString name, QString bundleId, QString sku, QString primar
     , m_appInfo(std::move(appInfo))
 {
     Q_ASSERT(m_appInfo);
+    watchAppInfo();
     setSelectedVersion(std::move(selectedVersion));
     setVersions(versions);
 }
@@ -99,19 +100,54 @@ void App::setAppInfo(AppInfoPtr appInfo)
 {
     Q_ASSERT(appInfo);
     m_appInfo = std::move(appInfo);
+    watchAppInfo();
     emit appInfoChanged();
+    emit displayNameChanged();
 }
 
 void App::setSelectedVersion(AppStoreVersionPtr version)
 {
     m_selectedVersion = std::move(version);
+    watchVersions();
     emit selectedVersionChanged();
 }
 
 void App::setVersions(const QList<AppStoreVersionPtr> &versions)
 {
     m_versions = versions;
+    watchVersions();
     emit versionsChanged();
+}
+
+void App::watchVersions()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_versionWatch))
+        disconnect(connection);
+    m_versionWatch.clear();
+    QList<AppStoreVersion *> watched;
+    QList<AppStoreVersionPtr> all = m_versions;
+    all.append(m_selectedVersion);
+    for (const AppStoreVersionPtr &version : std::as_const(all)) {
+        if (!version || watched.contains(version.get()))
+            continue;
+        watched.append(version.get());
+        m_versionWatch << connect(version.get(), &AppStoreVersion::appVersionStateChanged, this,
+                                  &App::versionStateChanged)
+                       << connect(version.get(), &AppStoreVersion::reviewSubmissionChanged, this,
+                                  &App::versionStateChanged)
+                       << connect(version.get(), &AppStoreVersion::buildsChanged, this, &App::versionBuildsChanged);
+    }
+}
+
+void App::watchAppInfo()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_appInfoWatch))
+        disconnect(connection);
+    m_appInfoWatch.clear();
+    if (!m_appInfo)
+        return;
+    m_appInfoWatch << connect(m_appInfo.get(), &AppInfo::appInfoLocalizationsChanged, this, &App::displayNameChanged)
+                   << connect(m_appInfo.get(), &AppInfo::currentLocaleChanged, this, &App::displayNameChanged);
 }
 
 QString App::displayName() const
@@ -130,11 +166,7 @@ AppStoreVersionPtr App::currentVersion() const
 bool App::isCurrentVersionEditable() const
 {
     const AppStoreVersionPtr version = currentVersion();
-    const std::optional<QString> state = version ? version->appVersionState() : std::nullopt;
-    if (!state)
-        return false;
-    return *state == QLatin1String("PREPARE_FOR_SUBMISSION") || *state == QLatin1String("REJECTED") ||
-           *state == QLatin1String("DEVELOPER_REJECTED");
+    return isEditableState(version ? version->appVersionState() : std::nullopt);
 }
 
 bool App::isVersionEditable(const AppStoreVersion &version) const
@@ -174,9 +206,14 @@ QString App::versionStatusText() const
     const AppStoreVersionPtr version = currentVersion();
     if (!version)
         return QStringLiteral("No version selected");
-    if (isCurrentVersionEditable())
+    // Each version's own state: a rejected version is editable too, but it
+    // is not in preparation.
+    const std::optional<QString> state = version->appVersionState();
+    if (state == u"PREPARE_FOR_SUBMISSION")
         return QStringLiteral("Editable (Prepare for Submission)");
-    return QStringLiteral("Read-only (%1)").arg(version->appVersionState().value_or(QStringLiteral("Unknown state")));
+    if (isCurrentVersionEditable())
+        return QStringLiteral("Editable (%1)").arg(stateDisplayName(*state));
+    return QStringLiteral("Read-only (%1)").arg(state ? stateDisplayName(*state) : QStringLiteral("Unknown state"));
 }
 
 AppStoreVersionPtr App::latestVersion() const

@@ -103,8 +103,20 @@ signals:
     void appInfoChanged();
     void selectedVersionChanged();
     void versionsChanged();
+    // The state or review submission of the selected or a listed version
+    // changed: everything showing a version's state follows this one model.
+    void versionStateChanged();
+    // displayName() may read differently (a saved name, another store
+    // language, another app info).
+    void displayNameChanged();
+    // The builds of the selected or a listed version changed (the app's icon
+    // comes from them).
+    void versionBuildsChanged();
 
 private:
+    void watchVersions();
+    void watchAppInfo();
+
     const QString m_id;
     const QString m_name;
     const QString m_bundleId;
@@ -114,6 +126,8 @@ private:
     AppInfoPtr m_appInfo;
     AppStoreVersionPtr m_selectedVersion;
     QList<AppStoreVersionPtr> m_versions;
+    QList<QMetaObject::Connection> m_versionWatch;
+    QList<QMetaObject::Connection> m_appInfoWatch;
 };
 
 using AppPtr = std::shared_ptr<App>;

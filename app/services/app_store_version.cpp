@@ -2,7 +2,46 @@
 
 #include "statistics_log.h"
 
+#include <QCoreApplication>
+
 namespace tessaro::AppStore {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AppStoreState)
+};
+
+} // namespace
+
+QString stateDisplayName(const QString &state)
+{
+    const QString key = state.toLower();
+    if (key == u"ready_for_sale" || key == u"readyforsale" || key == u"ready_for_distribution" ||
+        key == u"readyfordistribution")
+        return Tr::tr("Ready");
+    if (key == u"in_review" || key == u"inreview")
+        return Tr::tr("In Review");
+    if (key == u"prepare_for_submission" || key == u"prepareforsubmission")
+        return Tr::tr("Preparing");
+    QString text = state;
+    text.replace(u'_', u' ');
+    bool startOfWord = true;
+    for (QChar &ch : text) {
+        if (ch == u' ') {
+            startOfWord = true;
+            continue;
+        }
+        ch = startOfWord ? ch.toUpper() : ch.toLower();
+        startOfWord = false;
+    }
+    return text;
+}
+
+bool isEditableState(const std::optional<QString> &state)
+{
+    return state && (*state == u"PREPARE_FOR_SUBMISSION" || *state == u"REJECTED" || *state == u"DEVELOPER_REJECTED");
+}
 
 AppStoreVersion::AppStoreVersion(QString id, QString version, QString platform, std::optional<QString> copyright,
                                  std::optional<QString> appVersionState, std::optional<ReleaseType> releaseType,

@@ -27,6 +27,9 @@ struct Build {
     std::optional<QString> iconAssetToken;
     std::optional<QString> processingState;
     std::optional<QString> buildAudienceType;
+    // The build's beta detail ("READY_FOR_BETA_TESTING", "IN_BETA_TESTING", ...).
+    std::optional<QString> internalBuildState;
+    std::optional<QString> externalBuildState;
 
     bool operator==(const Build &) const = default;
 };
@@ -109,5 +112,13 @@ private:
 };
 
 using AppStoreVersionPtr = std::shared_ptr<AppStoreVersion>;
+
+// The readable name of an App Store Connect state ("READY_FOR_SALE" "Ready",
+// "PREPARE_FOR_SUBMISSION" "Preparing", "WAITING_FOR_REVIEW" "Waiting For
+// Review"), the same wherever a state is shown.
+QString stateDisplayName(const QString &state);
+// Whether the editors may change a version in this state: in preparation or
+// rejected (by review or by the developer).
+bool isEditableState(const std::optional<QString> &state);
 
 } // namespace tessaro::AppStore

@@ -14,4 +14,10 @@ void ApplicationService::setIsLoading(bool loading)
     emit isLoadingChanged();
 }
 
+QCoro::Task<void> ApplicationService::refreshReviewStates(QString appId)
+{
+    QCoro::Task<AppStore::AppPtr> populate = populateAppDetails(std::move(appId));
+    co_await std::move(populate);
+}
+
 } // namespace tessaro

@@ -35,6 +35,12 @@ public:
     virtual QCoro::Task<void> loadApps() = 0;
     // Refreshes the app of `appId` in place and returns that same object.
     virtual QCoro::Task<AppStore::AppPtr> populateAppDetails(QString appId) = 0;
+    // Reads the states of the app's versions, its app info and the selected
+    // version's review submission back (after a submission or a
+    // cancellation changed them at App Store Connect) into the same objects.
+    // This one populates the app again; a live service also re-reads every
+    // listed version's state.
+    virtual QCoro::Task<void> refreshReviewStates(QString appId);
 
     // One operation serves both the information and the language interface.
     QCoro::Task<ApiListDocument> fetchAppInfoLocalization(QString appInfoId, QString locale) override = 0;

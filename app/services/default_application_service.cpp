@@ -10,6 +10,8 @@
 #include "statistics_log.h"
 #include "url_text.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -77,6 +79,23 @@ AppStore::Build buildFrom(const ApiResource &record, const QStringList &primaryI
     build.buildAudienceType = oneOf(record.text(QStringLiteral("buildAudienceType")),
                                     {QStringLiteral("INTERNAL_ONLY"), QStringLiteral("APP_STORE_ELIGIBLE")});
     return build;
+}
+
+// The versions a review submission names: the one it was made for and those
+// of its included items. Empty when the reply does not say.
+QStringList submittedVersionIds(const ApiResource &submission, const QList<ApiResource> &included)
+{
+    QStringList ids;
+    if (const std::optional<QString> forReview = submission.relatedId(QStringLiteral("appStoreVersionForReview")))
+        ids.append(*forReview);
+    const QStringList items = submission.relatedIds(QStringLiteral("items"));
+    for (const ApiResource &item : resourcesOfType(included, QStringLiteral("reviewSubmissionItems"))) {
+        if (!items.contains(item.id))
+            continue;
+        if (const std::optional<QString> version = item.relatedId(QStringLiteral("appStoreVersion")))
+            ids.append(*version);
+    }
+    return ids;
 }
 
 // The states of an app info that App Store Connect shows live; its texts and
@@ -284,7 +303,7 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
         ApiListDocument buildsReply;
         std::exception_ptr failure;
         try {
-            buildsReply = co_await buildsService->fetchBuilds(app->id(), version->version());
+            buildsReply = co_await buildsService->fetchBuilds(app->id(), version->version(), version->platform());
         } catch (...) {
             failure = std::current_exception();
         }
@@ -292,9 +311,28 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             qCCritical(lcStatistics).noquote()
                 << QStringLiteral("Failed to fetch additional builds: %1").arg(describeError(failure));
         } else {
+            const QList<ApiResource> betaDetails =
+                resourcesOfType(buildsReply.included, QStringLiteral("buildBetaDetails"));
             for (const ApiResource &record : buildsReply.data) {
-                if (record.attributes)
-                    builds.append(buildFrom(record, primaryIds));
+                if (!record.attributes)
+                    continue;
+                AppStore::Build build = buildFrom(record, primaryIds);
+                const std::optional<QString> detailId = record.relatedId(QStringLiteral("buildBetaDetail"));
+                for (const ApiResource &detail : betaDetails) {
+                    if (detailId && detail.id == *detailId) {
+                        build.internalBuildState = detail.text(QStringLiteral("internalBuildState"));
+                        build.externalBuildState = detail.text(QStringLiteral("externalBuildState"));
+                    }
+                }
+                builds.append(build);
+            }
+            // The attached build stays visible as attached even when it could
+            // no longer be chosen (it expired meanwhile).
+            for (const ApiResource &record : resourcesOfType(versionReply.included, QStringLiteral("builds"))) {
+                const bool listed = std::any_of(builds.cbegin(), builds.cend(),
+                                                [&record](const AppStore::Build &b) { return b.id == record.id; });
+                if (record.attributes && !listed)
+                    builds.prepend(buildFrom(record, primaryIds));
             }
         }
     }
@@ -305,6 +343,11 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
     for (const ApiResource &record : submissions.data) {
         const std::optional<QString> submissionPlatform = record.text(QStringLiteral("platform"));
         if (!record.attributes || !submissionPlatform || *submissionPlatform != version->platform())
+            continue;
+        // A submission that names its versions belongs to those only: an
+        // older rejected version must not show the newer one's review.
+        const QStringList named = submittedVersionIds(record, submissions.included);
+        if (!named.isEmpty() && !named.contains(version->id()))
             continue;
         submission = AppStore::ReviewSubmissionInfo{
             record.id, record.text(QStringLiteral("state")).value_or(QStringLiteral("UNKNOWN")), submissionPlatform,
@@ -339,10 +382,11 @@ void DefaultApplicationService::applyAppInfos(const AppStore::AppPtr &app, const
     appInfo->setAppInfoId(record.id);
     appInfo->setPrimaryCategory(record.relatedId(QStringLiteral("primaryCategory")).value_or(kNotSpecified));
     appInfo->setSecondaryCategory(record.relatedId(QStringLiteral("secondaryCategory")).value_or(kNotSpecified));
-    appInfo->setAppStoreAgeRating(
-        oneOf(record.text(QStringLiteral("appStoreAgeRating")),
-              {QStringLiteral("FOUR_PLUS"), QStringLiteral("NINE_PLUS"), QStringLiteral("TWELVE_PLUS"),
-               QStringLiteral("SEVENTEEN_PLUS"), QStringLiteral("UNRATED")}));
+    // Kept as the service gives it: the service rates on a wider scale than
+    // the editor's four tiers ("THIRTEEN_PLUS", "L", ...), and an unknown
+    // value must not turn into a rating the service never gave.
+    const std::optional<QString> rating = record.text(QStringLiteral("appStoreAgeRating"));
+    appInfo->setAppStoreAgeRating(rating && !rating->isEmpty() ? rating : std::nullopt);
 
     const QList<ApiResource> includedApps = resourcesOfType(reply.included, QStringLiteral("apps"));
     if (!includedApps.isEmpty()) {
@@ -476,9 +520,34 @@ QCoro::Task<ApiDocument> DefaultApplicationService::updateBuild(QString appStore
     return m_availableBuildService->updateBuild(std::move(appStoreVersionId), std::move(buildId));
 }
 
-QCoro::Task<ApiListDocument> DefaultApplicationService::fetchBuilds(QString appId, QString version)
+QCoro::Task<void> DefaultApplicationService::refreshReviewStates(QString appId)
 {
-    return m_availableBuildService->fetchBuilds(std::move(appId), std::move(version));
+    if (!m_api)
+        throw AppStoreConnectError(AppStoreConnectError::Case::ServiceNotConfigured);
+    const QPointer<DefaultApplicationService> self(this);
+    const std::shared_ptr<AppStoreConnectAPI> api = m_api;
+    QCoro::Task<ApiListDocument> listing = api->fetchAppStoreVersions(appId);
+    const ApiListDocument versions = co_await std::move(listing);
+    if (!self)
+        co_return;
+    for (const AppStore::AppPtr &app : apps()) {
+        if (app->id() != appId)
+            continue;
+        for (const AppStore::AppStoreVersionPtr &version : app->versions()) {
+            for (const ApiResource &record : versions.data) {
+                const std::optional<QString> state = record.text(QStringLiteral("appVersionState"));
+                if (record.id == version->id() && state && state != version->appVersionState())
+                    version->setAppVersionState(state);
+            }
+        }
+    }
+    QCoro::Task<AppStore::AppPtr> populate = populateAppDetails(appId);
+    co_await std::move(populate);
+}
+
+QCoro::Task<ApiListDocument> DefaultApplicationService::fetchBuilds(QString appId, QString version, QString platform)
+{
+    return m_availableBuildService->fetchBuilds(std::move(appId), std::move(version), std::move(platform));
 }
 
 } // namespace tessaro

@@ -49,7 +49,10 @@ public:
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override;
     QCoro::Task<void> deleteAppInfoLocalization(QString id) override;
     QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;
-    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) override;
+    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version, QString platform) override;
+    // GET /v1/apps/{id}/appStoreVersions for every version's state, then the
+    // population of the app.
+    QCoro::Task<void> refreshReviewStates(QString appId) override;
 
 private:
     QCoro::Task<AppStore::AppPtr> populate(QString appId);

@@ -11,9 +11,10 @@ QCoro::Task<ApiDocument> DefaultAvailableBuildsService::updateBuild(QString appS
     return sendForResource(m_provider, asc::UpdateAppStoreVersionBuild{appStoreVersionId, buildId}.toWire());
 }
 
-QCoro::Task<ApiListDocument> DefaultAvailableBuildsService::fetchBuilds(QString appId, QString version)
+QCoro::Task<ApiListDocument> DefaultAvailableBuildsService::fetchBuilds(QString appId, QString version,
+                                                                        QString platform)
 {
-    return sendForList(m_provider, asc::ListBuildsOfAppVersion{appId, version}.toWire());
+    return sendForList(m_provider, asc::ListBuildsOfAppVersion{appId, version, platform}.toWire());
 }
 
 } // namespace tessaro

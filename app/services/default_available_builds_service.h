@@ -18,8 +18,9 @@ public:
     // PATCH /v1/appStoreVersions/{id} attaching the build. App Store Connect
     // cannot detach a build, so an absent build id is refused unsent.
     QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;
-    // GET /v1/builds of the app and version string, newest first.
-    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) override;
+    // GET /v1/builds of the app, version string and platform that can be
+    // attached: not expired, processed, App Store-eligible; newest first.
+    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version, QString platform) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;

@@ -185,7 +185,7 @@ QCoro::Task<ApiDocument> MockApplicationService::updateBuild(QString appStoreVer
     co_return document;
 }
 
-QCoro::Task<ApiListDocument> MockApplicationService::fetchBuilds(QString appId, QString version)
+QCoro::Task<ApiListDocument> MockApplicationService::fetchBuilds(QString appId, QString version, QString)
 {
     console::print(
         QStringLiteral("Fetching available builds for app ID: %1 with pre-release version: %2").arg(appId, version));

@@ -49,7 +49,7 @@ public:
     QCoro::Task<void> deleteAppInfoLocalization(QString id) override;
 
     QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;
-    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version) override;
+    QCoro::Task<ApiListDocument> fetchBuilds(QString appId, QString version, QString platform) override;
 };
 
 } // namespace tessaro

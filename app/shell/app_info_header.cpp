@@ -139,6 +139,8 @@ void AppInfoHeader::refresh()
             connect(app.get(), &AppStore::App::selectedVersionChanged, this, &AppInfoHeader::refreshVersionStatus);
         m_versionConnections[1] =
             connect(app.get(), &AppStore::App::versionsChanged, this, &AppInfoHeader::refreshVersionStatus);
+        m_versionConnections[2] =
+            connect(app.get(), &AppStore::App::versionStateChanged, this, &AppInfoHeader::refreshVersionStatus);
     }
     refreshVersionStatus();
 

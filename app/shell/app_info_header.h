@@ -53,7 +53,7 @@ private:
     ApplicationState &m_appState;
     QPointer<AppListStatus> m_listStatus;
     AppIconLoader *m_iconLoader;
-    QMetaObject::Connection m_versionConnections[2];
+    QMetaObject::Connection m_versionConnections[3];
     AppSelectorCard *m_card;
     QWidget *m_versionSection;
     VersionSelector *m_versionSelector;

@@ -88,6 +88,9 @@ AppSelectionCard::AppSelectionCard(AppStore::AppPtr app, AppIconLoader *iconLoad
     connect(m_app.get(), &AppStore::App::appInfoChanged, this, &AppSelectionCard::refresh);
     connect(m_app.get(), &AppStore::App::selectedVersionChanged, this, &AppSelectionCard::refresh);
     connect(m_app.get(), &AppStore::App::versionsChanged, this, &AppSelectionCard::refresh);
+    connect(m_app.get(), &AppStore::App::versionStateChanged, this, &AppSelectionCard::refresh);
+    connect(m_app.get(), &AppStore::App::displayNameChanged, this, &AppSelectionCard::refresh);
+    connect(m_app.get(), &AppStore::App::versionBuildsChanged, this, &AppSelectionCard::refresh);
     refresh();
 }
 

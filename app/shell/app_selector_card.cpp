@@ -17,16 +17,23 @@ std::optional<QUrl> appIconUrl(const AppStore::App *app)
 {
     if (!app)
         return std::nullopt;
-    const auto version = app->currentVersion();
-    if (!version || version->builds().isEmpty())
-        return std::nullopt;
-    const auto token = version->builds().constFirst().iconAssetToken;
-    if (!token || token->isEmpty())
-        return std::nullopt;
-    const QUrl url(*token, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
+    // The current version's build first; a version without one (a new
+    // version, one whose builds expired) shows the icon of another version's
+    // build: it is the same app.
+    QList<AppStore::AppStoreVersionPtr> versions = app->versions();
+    versions.prepend(app->currentVersion());
+    for (const AppStore::AppStoreVersionPtr &version : std::as_const(versions)) {
+        if (!version)
+            continue;
+        for (const AppStore::Build &build : version->builds()) {
+            if (!build.iconAssetToken || build.iconAssetToken->isEmpty())
+                continue;
+            const QUrl url(*build.iconAssetToken, QUrl::StrictMode);
+            if (url.isValid())
+                return url;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -84,6 +91,9 @@ void AppSelectorCard::setApp(AppStore::AppPtr app)
         m_appConnections[1] =
             connect(m_app.get(), &AppStore::App::selectedVersionChanged, this, &AppSelectorCard::refresh);
         m_appConnections[2] = connect(m_app.get(), &AppStore::App::versionsChanged, this, &AppSelectorCard::refresh);
+        m_appConnections[3] = connect(m_app.get(), &AppStore::App::displayNameChanged, this, &AppSelectorCard::refresh);
+        m_appConnections[4] =
+            connect(m_app.get(), &AppStore::App::versionBuildsChanged, this, &AppSelectorCard::refresh);
     }
     refresh();
 }

@@ -45,7 +45,7 @@ private:
 
     AppStore::AppPtr m_app;
     bool m_selectable = false;
-    QMetaObject::Connection m_appConnections[3];
+    QMetaObject::Connection m_appConnections[5];
     AppCardIcon *m_icon;
     QLabel *m_title;
     QLabel *m_subtitle;

@@ -1,5 +1,6 @@
 #include "shell_status_badge.h"
 
+#include "app_store_version.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -17,22 +18,6 @@ bool keyIsOneOf(const QString &key, std::initializer_list<const char *> words)
             return true;
     }
     return false;
-}
-
-QString readableForm(const QString &status)
-{
-    QString text = status;
-    text.replace(QLatin1Char('_'), QLatin1Char(' '));
-    bool startOfWord = true;
-    for (QChar &ch : text) {
-        if (ch == QLatin1Char(' ')) {
-            startOfWord = true;
-            continue;
-        }
-        ch = startOfWord ? ch.toUpper() : ch.toLower();
-        startOfWord = false;
-    }
-    return text;
 }
 
 constexpr int kDotSize = 8;
@@ -64,21 +49,14 @@ void StatusBadge::setStyle(Style style)
 QString StatusBadge::displayText(const QString &status)
 {
     const QString key = status.toLower();
-    if (keyIsOneOf(key, {"ready_for_sale", "readyforsale"}))
-        return tr("Ready");
-    if (keyIsOneOf(key, {"in_review", "inreview"}))
-        return tr("In Review");
-    if (keyIsOneOf(key, {"prepare_for_submission", "prepareforsubmission"}))
-        return tr("Preparing");
-    if (keyIsOneOf(key, {"ready_for_distribution", "readyfordistribution"}))
-        return tr("Ready");
     if (key == QLatin1String("available"))
         return tr("Available");
     if (key == QLatin1String("requires_config"))
         return tr("Setup Required");
     if (key == QLatin1String("coming_soon"))
         return tr("Coming Soon");
-    return readableForm(status);
+    // App Store Connect states read the same here as in every other place.
+    return AppStore::stateDisplayName(status);
 }
 
 QColor StatusBadge::statusColor(const QString &status)

@@ -177,7 +177,9 @@ void TessaroView::watchSelectedApp()
         return;
     m_appConnections << connect(app.get(), &AppStore::App::selectedVersionChanged, this, &TessaroView::refresh)
                      << connect(app.get(), &AppStore::App::versionsChanged, this, &TessaroView::refresh)
-                     << connect(app.get(), &AppStore::App::appInfoChanged, this, &TessaroView::refresh);
+                     << connect(app.get(), &AppStore::App::appInfoChanged, this, &TessaroView::refresh)
+                     << connect(app.get(), &AppStore::App::versionStateChanged, this, &TessaroView::refresh)
+                     << connect(app.get(), &AppStore::App::displayNameChanged, this, &TessaroView::refresh);
 }
 
 void TessaroView::refresh()

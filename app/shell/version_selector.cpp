@@ -60,7 +60,7 @@ public:
         texts->addWidget(state);
         auto *marker = makeLabel(this, TextStyle::Caption2);
         marker->setText(VersionSelector::rowMarkerText(version));
-        const bool editable = version.appVersionState() == QStringLiteral("PREPARE_FOR_SUBMISSION");
+        const bool editable = AppStore::isEditableState(version.appVersionState());
         setTextColor(marker, theme::color(editable ? ColorRole::Green : ColorRole::SecondaryText));
         texts->addWidget(marker);
         row->addLayout(texts, 1);
@@ -145,6 +145,8 @@ void VersionSelector::setApp(AppStore::AppPtr app)
         m_appConnections[0] =
             connect(m_app.get(), &AppStore::App::selectedVersionChanged, this, &VersionSelector::refresh);
         m_appConnections[1] = connect(m_app.get(), &AppStore::App::versionsChanged, this, &VersionSelector::refresh);
+        m_appConnections[2] =
+            connect(m_app.get(), &AppStore::App::versionStateChanged, this, &VersionSelector::refresh);
     }
     refresh();
 }
@@ -173,13 +175,14 @@ bool VersionSelector::statusIsEditable() const
 
 QString VersionSelector::rowStateText(const AppStore::AppStoreVersion &version)
 {
-    return version.appVersionState().value_or(tr("Unknown State"));
+    const std::optional<QString> state = version.appVersionState();
+    return state ? AppStore::stateDisplayName(*state) : tr("Unknown State");
 }
 
 QString VersionSelector::rowMarkerText(const AppStore::AppStoreVersion &version)
 {
-    return version.appVersionState() == QStringLiteral("PREPARE_FOR_SUBMISSION") ? tr("✏️ Editable")
-                                                                                 : tr("👁️ Read-only");
+    // The same rule the editors follow, so the menu and the version box agree.
+    return AppStore::isEditableState(version.appVersionState()) ? tr("✏️ Editable") : tr("👁️ Read-only");
 }
 
 void VersionSelector::refresh()

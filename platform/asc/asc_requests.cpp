@@ -122,16 +122,22 @@ WireRequest GetAppInfoWithAgeRating::toWire() const
 
 WireRequest ListBuildsOfAppVersion::toWire() const
 {
-    return get(
-        QStringLiteral("/v1/builds"),
-        QueryBuilder()
-            .add(QStringLiteral("filter[app]"), appId)
-            .add(QStringLiteral("filter[preReleaseVersion.version]"), versionString)
-            .add(QStringLiteral("sort"), QStringLiteral("-uploadedDate"))
-            .add(QStringLiteral("fields[builds]"),
-                 QStringList{"version", "uploadedDate", "expirationDate", "expired", "minOsVersion", "iconAssetToken",
-                             "processingState", "buildAudienceType", "usesNonExemptEncryption"})
-            .add(QStringLiteral("limit"), 200));
+    QueryBuilder query;
+    query.add(QStringLiteral("filter[app]"), appId)
+        .add(QStringLiteral("filter[preReleaseVersion.version]"), versionString);
+    if (!platform.isEmpty())
+        query.add(QStringLiteral("filter[preReleaseVersion.platform]"), platform);
+    query.add(QStringLiteral("filter[expired]"), QStringLiteral("false"))
+        .add(QStringLiteral("filter[processingState]"), QStringLiteral("VALID"))
+        .add(QStringLiteral("filter[buildAudienceType]"), QStringLiteral("APP_STORE_ELIGIBLE"))
+        .add(QStringLiteral("sort"), QStringLiteral("-uploadedDate"))
+        .add(QStringLiteral("fields[builds]"),
+             QStringList{"version", "uploadedDate", "expirationDate", "expired", "minOsVersion", "iconAssetToken",
+                         "processingState", "buildAudienceType", "usesNonExemptEncryption", "buildBetaDetail"})
+        .add(QStringLiteral("fields[buildBetaDetails]"), QStringList{"externalBuildState", "internalBuildState"})
+        .add(QStringLiteral("include"), QStringLiteral("buildBetaDetail"))
+        .add(QStringLiteral("limit"), 200);
+    return get(QStringLiteral("/v1/builds"), query);
 }
 
 WireRequest UpdateAppInfoLocalization::toWire() const

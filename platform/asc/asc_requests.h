@@ -79,11 +79,14 @@ struct GetAppInfoWithAgeRating {
     WireRequest toWire() const;
 };
 
-// GET /v1/builds of one app and version text, newest upload first.
+// GET /v1/builds that can be attached to a store version of one app, version
+// text and platform: not expired, processed, App Store-eligible, with their
+// beta detail; newest upload first. An empty platform leaves it unfiltered.
 struct ListBuildsOfAppVersion {
     using Response = ListDocument<Build>;
     QString appId = {};
     QString versionString = {};
+    QString platform = {};
     WireRequest toWire() const;
 };
 

@@ -160,6 +160,7 @@ struct FakeAscServer::State {
     Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
     QJsonObject present(const QJsonObject &resource, const Params &query) const;
     QJsonObject withLinkage(QJsonObject presented, const QJsonObject &stored, const Params &query) const;
+    void moveSubmittedVersions(const QJsonObject &submission, const QString &state);
     std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
                                     QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
@@ -285,6 +286,27 @@ QJsonObject FakeAscServer::State::withLinkage(QJsonObject presented, const QJson
     }
     presented.insert(QStringLiteral("relationships"), relationships);
     return presented;
+}
+
+void FakeAscServer::State::moveSubmittedVersions(const QJsonObject &submission, const QString &state)
+{
+    QStringList versionIds;
+    for (const QJsonObject &item : related(submission, QStringLiteral("items")))
+        for (const auto &[type, id] : identifiers(
+                 item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion"))))
+            versionIds.append(id);
+    auto versions = store.find(QStringLiteral("appStoreVersions"));
+    if (versions == store.end())
+        return;
+    for (const QString &id : versionIds) {
+        auto version = versions->find(id);
+        if (version == versions->end())
+            continue;
+        QJsonObject attributes = version->value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("appVersionState"), state);
+        attributes.insert(QStringLiteral("appStoreState"), state);
+        version->insert(QStringLiteral("attributes"), attributes);
+    }
 }
 
 // Review submissions move through their states as App Store Connect moves them: a new
@@ -512,7 +534,20 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
         if (const std::optional<Reply> refusal = reviewRule(method, type, data, &updated))
             return *refusal;
         *resource = updated;
-        return {200, json(QJsonObject{{QStringLiteral("data"), *resource}}), {}};
+        const QJsonObject stored = *resource;
+        if (type == u"reviewSubmissions") {
+            // The versions of a submission move with it, as App Store Connect
+            // moves them: submitted ones wait for review, withdrawn ones are
+            // rejected by the developer.
+            const QJsonObject changes = data.value(QStringLiteral("attributes")).toObject();
+            const QString state =
+                changes.value(QStringLiteral("submitted")).toBool()  ? QStringLiteral("WAITING_FOR_REVIEW")
+                : changes.value(QStringLiteral("canceled")).toBool() ? QStringLiteral("DEVELOPER_REJECTED")
+                                                                     : QString();
+            if (!state.isEmpty())
+                moveSubmittedVersions(stored, state);
+        }
+        return {200, json(QJsonObject{{QStringLiteral("data"), stored}}), {}};
     }
     return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                  QStringLiteral("This path does not allow %1").arg(method));

@@ -64,24 +64,42 @@ class TstApplicationService : public QObject {
                           {"whatsNew", "Fixes"}},
               ofNext);
         s.put(u"appStoreVersionLocalizations"_qs, u"vl-de"_qs, QJsonObject{{"locale", "de-DE"}}, ofNext);
-        s.put(u"preReleaseVersions"_qs, u"pre-1.1"_qs, QJsonObject{{"version", "1.1"}});
-        s.put(u"preReleaseVersions"_qs, u"pre-1.0"_qs, QJsonObject{{"version", "1.0"}});
-        const auto build = [&](const QString &id, const QString &number, const QString &preRelease) {
+        s.put(u"preReleaseVersions"_qs, u"pre-1.1"_qs, QJsonObject{{"version", "1.1"}, {"platform", "IOS"}});
+        s.put(u"preReleaseVersions"_qs, u"pre-1.0"_qs, QJsonObject{{"version", "1.0"}, {"platform", "IOS"}});
+        s.put(u"preReleaseVersions"_qs, u"pre-mac-1.1"_qs, QJsonObject{{"version", "1.1"}, {"platform", "MAC_OS"}});
+        const auto build = [&](const QString &id, const QString &number, const QString &preRelease,
+                               const QJsonObject &changes = {}) {
             QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
             relationships.insert("preReleaseVersion",
                                  fakes::FakeAscServer::toOne(u"preReleaseVersions"_qs, preRelease));
-            s.put(u"builds"_qs, id,
-                  QJsonObject{{"version", number},
-                              {"uploadedDate", "2026-03-01T10:15:00Z"},
-                              {"processingState", "VALID"},
-                              {"iconAssetToken", QJsonObject{{"templateUrl", "https://is1.example/a/{w}x{h}bb.{f}"},
-                                                             {"width", 1024},
-                                                             {"height", 1024}}}},
-                  relationships);
+            relationships.insert("buildBetaDetail",
+                                 fakes::FakeAscServer::toOne(u"buildBetaDetails"_qs, u"bd-"_qs + id));
+            s.put(u"buildBetaDetails"_qs, u"bd-"_qs + id,
+                  QJsonObject{{"internalBuildState", "IN_BETA_TESTING"},
+                              {"externalBuildState", "READY_FOR_BETA_SUBMISSION"}});
+            QJsonObject attributes{
+                {"version", number},
+                {"uploadedDate", "2026-03-01T10:15:00Z"},
+                {"expired", false},
+                {"processingState", "VALID"},
+                {"buildAudienceType", "APP_STORE_ELIGIBLE"},
+                {"iconAssetToken", QJsonObject{{"templateUrl", "https://is1.example/a/{w}x{h}bb.{f}"},
+                                               {"width", 1024},
+                                               {"height", 1024}}}};
+            for (auto it = changes.begin(); it != changes.end(); ++it)
+                attributes.insert(it.key(), it.value());
+            s.put(u"builds"_qs, id, attributes, relationships);
         };
         build(u"b-attached"_qs, u"7"_qs, u"pre-1.1"_qs);
         build(u"b-other"_qs, u"8"_qs, u"pre-1.1"_qs);
         build(u"b-old"_qs, u"3"_qs, u"pre-1.0"_qs);
+        // Builds of 1.1 that cannot be attached to the iOS version.
+        build(u"b-expired"_qs, u"4"_qs, u"pre-1.1"_qs, {{"expired", true}});
+        build(u"b-processing"_qs, u"9"_qs, u"pre-1.1"_qs, {{"processingState", "PROCESSING"}});
+        build(u"b-failed"_qs, u"5"_qs, u"pre-1.1"_qs, {{"processingState", "FAILED"}});
+        build(u"b-invalid"_qs, u"6"_qs, u"pre-1.1"_qs, {{"processingState", "INVALID"}});
+        build(u"b-internal"_qs, u"10"_qs, u"pre-1.1"_qs, {{"buildAudienceType", "INTERNAL_ONLY"}});
+        build(u"b-mac"_qs, u"11"_qs, u"pre-mac-1.1"_qs);
         s.put(u"reviewSubmissions"_qs, u"rs-1"_qs,
               QJsonObject{
                   {"platform", "IOS"}, {"state", "WAITING_FOR_REVIEW"}, {"submittedDate", "2026-03-02T09:00:00Z"}},
@@ -222,12 +240,18 @@ private slots:
         QCOMPARE(english.locale, u"en-US"_qs);
         QCOMPARE(english.marketingURL, u"https://example.com"_qs);
         QCOMPARE(english.whatsNew, u"Fixes"_qs);
-        QCOMPARE(version->builds().size(), 2);
+        // Only builds that can be attached to this iOS version are offered.
+        QStringList buildIds;
         for (const AppStore::Build &build : version->builds()) {
+            buildIds.append(build.id);
             QCOMPARE(build.isPrimary, build.id == u"b-attached"_qs);
             QCOMPARE(build.iconAssetToken, u"https://is1.example/a/1024x1024bb.png"_qs);
             QCOMPARE(build.processingState, u"VALID"_qs);
+            QCOMPARE(build.internalBuildState, u"IN_BETA_TESTING"_qs);
+            QCOMPARE(build.externalBuildState, u"READY_FOR_BETA_SUBMISSION"_qs);
         }
+        buildIds.sort();
+        QCOMPARE(buildIds, (QStringList{u"b-attached"_qs, u"b-other"_qs}));
         QVERIFY(version->reviewSubmission());
         QCOMPARE(version->effectiveState(), u"WAITING_FOR_REVIEW"_qs);
         QVERIFY(version->reviewSubmission()->canCancel());
@@ -280,6 +304,50 @@ private slots:
         QCOMPARE(loading.size(), 2);
         QCOMPARE(app->selectedVersion()->copyright(), std::nullopt);
         QVERIFY(app->appInfo()->appInfoId().isEmpty());
+    }
+
+    // A pending review belongs to the version it names; after a submission
+    // or a cancellation every listed version's state is read back.
+    void reviewStatesBelongToTheirOwnVersion()
+    {
+        seedDetailedApp();
+        auto &s = *m_asc.server;
+        s.put(u"appStoreVersions"_qs, u"v-rejected"_qs,
+              QJsonObject{{"platform", "IOS"}, {"versionString", "1.0.1"}, {"appVersionState", "REJECTED"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        QJsonObject item = AscFixture::to(u"reviewSubmission"_qs, u"reviewSubmissions"_qs, u"rs-1"_qs);
+        item.insert("appStoreVersion", fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-next"_qs));
+        s.put(u"reviewSubmissionItems"_qs, u"rsi-1"_qs, QJsonObject{{"state", "READY_FOR_REVIEW"}}, item);
+        DefaultApplicationService service(m_asc.provider);
+        testing::waitFor(service.loadApps());
+        const AppStore::AppPtr app = service.apps().first();
+
+        QVERIFY(app->switchVersion(u"v-rejected"_qs));
+        testing::waitFor(service.populateAppDetails(app->id()));
+        const AppStore::AppStoreVersionPtr rejected = app->selectedVersion();
+        QCOMPARE(rejected->version(), u"1.0.1"_qs);
+        QCOMPARE(rejected->reviewSubmission(), std::nullopt);
+        QCOMPARE(rejected->effectiveState(), u"REJECTED"_qs);
+
+        QVERIFY(app->switchVersion(u"v-next"_qs));
+        testing::waitFor(service.populateAppDetails(app->id()));
+        QCOMPARE(app->selectedVersion()->reviewSubmission()->id, u"rs-1"_qs);
+
+        // App Store Connect moved the states on (a review ended, another
+        // version was withdrawn): each version takes its own.
+        for (const auto &[id, state] :
+             {std::pair{"v-next", "IN_REVIEW"}, std::pair{"v-rejected", "DEVELOPER_REJECTED"}}) {
+            QJsonObject version = *s.resource(u"appStoreVersions"_qs, QString::fromLatin1(id));
+            QJsonObject attributes = version.value("attributes").toObject();
+            attributes.insert("appVersionState", state);
+            version.insert("attributes", attributes);
+            s.put(version);
+        }
+        QSignalSpy states(app.get(), &AppStore::App::versionStateChanged);
+        testing::waitFor(service.refreshReviewStates(app->id()));
+        QCOMPARE(app->selectedVersion()->appVersionState(), u"IN_REVIEW"_qs);
+        QCOMPARE(rejected->appVersionState(), u"DEVELOPER_REJECTED"_qs);
+        QVERIFY(!states.isEmpty());
     }
 
     void populationRefusesUnknownAppsAndSurvivesMissingBuilds()

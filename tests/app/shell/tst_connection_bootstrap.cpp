@@ -581,6 +581,21 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Alpine Weather v1.9"));
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Ready"));
 
+        // A saved app name goes into the app's store texts, as the App
+        // Information save writes it: the title and the sidebar card follow.
+        {
+            const AppStore::AppPtr alpine = app.appState()->selectedApp();
+            QList<AppStore::AppInfoLocalization> localizations = alpine->appInfo()->appInfoLocalizations();
+            if (localizations.isEmpty())
+                localizations.append({QStringLiteral("il-a1"), QString(), QString(), QStringLiteral("en-US"),
+                                      std::nullopt, std::nullopt});
+            for (AppStore::AppInfoLocalization &localization : localizations)
+                localization.appName = QStringLiteral("Alpine Weather Pro");
+            alpine->appInfo()->setAppInfoLocalizations(localizations);
+            QCOMPARE(window.windowTitle(), QStringLiteral("Alpine Weather Pro v1.9"));
+            QCOMPARE(view->header()->appCard()->accessibleName(), QStringLiteral("Alpine Weather Pro"));
+        }
+
         // The picker switches apps.
         QTest::mouseClick(view->header()->appCard(), Qt::LeftButton);
         AppSelectorSheet *sheet = view->header()->appSelectorSheet();

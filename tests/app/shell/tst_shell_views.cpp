@@ -10,10 +10,10 @@
 #include "navigation_text.h"
 #include "shell_fixtures.h"
 #include "shell_status_badge.h"
-#include "undefined_app_icon_view.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
 #include "theme.h"
+#include "undefined_app_icon_view.h"
 #include "version_selector.h"
 
 #include <QBuffer>
@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <httplib.h>
 
@@ -391,16 +393,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(view.shown()), shown, 5000);
     }
 
-    void versionSelectorLabelAndMenu()
+    // Opens the selector's menu with the mouse and clicks the row of
+    // `versionId` once the menu shows; returns the rows' texts as shown.
+    static QStringList pickFromVersionMenu(VersionSelector &selector, const QString &versionId)
     {
-        auto editable = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
-        auto rejected = fixtures::version(QStringLiteral("v1"), QStringLiteral("1.0"), QStringLiteral("REJECTED"),
+        QStringList rows;
+        QTimer::singleShot(0, &selector, [&selector, &rows, versionId] {
+            QMenu *menu = selector.versionMenu();
+            QTRY_VERIFY(menu->isVisible());
+            QWidget *target = nullptr;
+            for (QAction *action : menu->actions()) {
+                QWidget *row = static_cast<QWidgetAction *>(action)->defaultWidget();
+                QStringList texts;
+                for (QLabel *label : row->findChildren<QLabel *>())
+                    if (!label->text().isEmpty())
+                        texts << label->text();
+                rows << texts.join(QStringLiteral(" · "));
+                if (action->objectName() == QStringLiteral("version:") + versionId)
+                    target = row;
+            }
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton);
+        });
+        QTest::mouseClick(&selector, Qt::LeftButton);
+        if (!QTest::qWaitFor([&selector] { return !selector.versionMenu()->isVisible(); }))
+            rows << QStringLiteral("the menu stayed open");
+        return rows;
+    }
+
+    static QString shownStatus(const VersionSelector &selector)
+    {
+        for (QLabel *label : selector.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (label->text() == selector.statusText())
+                return label->text();
+        return {};
+    }
+
+    void versionSelectorShowsEachVersionsOwnState()
+    {
+        auto preparing = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
+        auto rejected = fixtures::version(QStringLiteral("v18"), QStringLiteral("1.8"), QStringLiteral("REJECTED"),
                                           QStringLiteral("MAC_OS"));
+        auto live = fixtures::version(QStringLiteral("v17"), QStringLiteral("1.7"), QStringLiteral("READY_FOR_SALE"));
         auto stateless = fixtures::version(QStringLiteral("v0"), QStringLiteral("0.9"), std::nullopt);
-        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, {editable, rejected, stateless});
+        auto app =
+            fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, {preparing, rejected, live, stateless});
         ApplicationState state;
         state.setSelectedApp(app);
         VersionSelector selector(state);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
 
         selector.setApp(nullptr);
         QVERIFY(!selector.isEnabled());
@@ -410,26 +452,56 @@ private slots:
         selector.setApp(app);
         QVERIFY(selector.isEnabled());
         QCOMPARE(selector.versionText(), QStringLiteral("2.0"));
-        QCOMPARE(selector.statusText(), QStringLiteral("Editable (Prepare for Submission)"));
-        QVERIFY(selector.statusIsEditable());
+        QCOMPARE(shownStatus(selector), QStringLiteral("Editable (Prepare for Submission)"));
 
-        emit selector.versionMenu()->aboutToShow();
-        const auto actions = selector.versionMenu()->actions();
-        QCOMPARE(actions.size(), 3);
-        for (QAction *action : actions)
-            QVERIFY(!action->isChecked()); // no version chosen yet
-        QVERIFY(actions.at(1)->text().contains(QStringLiteral("👁️ Read-only")));
-        QVERIFY(actions.at(2)->text().contains(QStringLiteral("Unknown State")));
-
-        actions.at(1)->trigger();
+        // The menu names states as the status badge does, and calls a version
+        // editable exactly when the version box will.
+        const QStringList rows = pickFromVersionMenu(selector, QStringLiteral("v18"));
+        QCOMPARE(rows, (QStringList{QStringLiteral("2.0 · Preparing · ✏️ Editable"),
+                                    QStringLiteral("1.8 · Rejected · ✏️ Editable"),
+                                    QStringLiteral("1.7 · Ready · 👁️ Read-only"),
+                                    QStringLiteral("0.9 · Unknown State · 👁️ Read-only")}));
         QCOMPARE(app->selectedVersion(), rejected);
-        QCOMPARE(selector.versionText(), QStringLiteral("1.0"));
         QCOMPARE(selector.platformText(), QStringLiteral("MAC_OS"));
-        // Rejected reads "Read-only" in the menu but counts as editable as the current version.
-        QCOMPARE(selector.statusText(), QStringLiteral("Editable (Prepare for Submission)"));
+        QCOMPARE(shownStatus(selector), QStringLiteral("Editable (Rejected)"));
         QVERIFY(selector.statusIsEditable());
-        emit selector.versionMenu()->aboutToShow();
-        QVERIFY(selector.versionMenu()->actions().at(1)->isChecked());
+
+        pickFromVersionMenu(selector, QStringLiteral("v17"));
+        QCOMPARE(shownStatus(selector), QStringLiteral("Read-only (Ready)"));
+        QVERIFY(!selector.statusIsEditable());
+
+        // A state read back from the service shows at once.
+        pickFromVersionMenu(selector, QStringLiteral("v2"));
+        preparing->setAppVersionState(QStringLiteral("WAITING_FOR_REVIEW"));
+        QCOMPARE(shownStatus(selector), QStringLiteral("Read-only (Waiting For Review)"));
+        QVERIFY(!selector.statusIsEditable());
+    }
+
+    // The sidebar card follows the one model: a saved name, and an icon that
+    // stays while the chosen version has no build of its own.
+    void selectorCardFollowsTheAppModel()
+    {
+        auto fresh = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
+        auto live = fixtures::version(QStringLiteral("v1"), QStringLiteral("1.9"), QStringLiteral("READY_FOR_SALE"),
+                                      QStringLiteral("IOS"), QStringLiteral("https://example.com/i/120x120.png"));
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"),
+                                 {fresh, live});
+        app->appInfo()->setAppInfoLocalizations({{QStringLiteral("l-en"), QStringLiteral("Alpha"), QString(),
+                                                  QStringLiteral("en-US"), std::nullopt, std::nullopt}});
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppSelectorCard card(nullptr);
+        card.setApp(app);
+        QCOMPARE(card.titleText(), QStringLiteral("Alpha"));
+
+        QVERIFY(app->switchVersion(QStringLiteral("v2")));
+        QCOMPARE(appIconUrl(app.get()).value_or(QUrl()), QUrl(QStringLiteral("https://example.com/i/120x120.png")));
+
+        auto localizations = app->appInfo()->appInfoLocalizations();
+        localizations.first().appName = QStringLiteral("Alpha Pro");
+        app->appInfo()->setAppInfoLocalizations(localizations);
+        const auto labels = card.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [](const QLabel *label) { return label->text() == QStringLiteral("Alpha Pro"); }));
     }
 
     void sidebarRowsDriveTheRouter()

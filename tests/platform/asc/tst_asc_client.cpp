@@ -205,13 +205,19 @@ private slots:
             << GetAppInfoWithAgeRating{"info-1"}.toWire() << "GET"
             << "/v1/appInfos/info-1" << Query{{"include", "ageRatingDeclaration"}} << "null";
         QTest::newRow("builds of a version")
-            << ListBuildsOfAppVersion{"app-1", "2.0"}.toWire() << "GET"
+            << ListBuildsOfAppVersion{"app-1", "2.0", "MAC_OS"}.toWire() << "GET"
             << "/v1/builds"
             << Query{{"filter[app]", "app-1"},
                      {"filter[preReleaseVersion.version]", "2.0"},
+                     {"filter[preReleaseVersion.platform]", "MAC_OS"},
+                     {"filter[expired]", "false"},
+                     {"filter[processingState]", "VALID"},
+                     {"filter[buildAudienceType]", "APP_STORE_ELIGIBLE"},
                      {"sort", "-uploadedDate"},
                      {"fields[builds]", "version,uploadedDate,expirationDate,expired,minOsVersion,iconAssetToken,"
-                                        "processingState,buildAudienceType,usesNonExemptEncryption"},
+                                        "processingState,buildAudienceType,usesNonExemptEncryption,buildBetaDetail"},
+                     {"fields[buildBetaDetails]", "externalBuildState,internalBuildState"},
+                     {"include", "buildBetaDetail"},
                      {"limit", "200"}}
             << "null";
         QTest::newRow("privacy choices only")
@@ -400,7 +406,11 @@ private slots:
         m_server->put("builds", "build-old", QJsonObject{{"version", "7"}},
                       QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
                                   {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-1")}});
-        m_server->put("builds", "build-new", QJsonObject{{"version", "43"}, {"processingState", "VALID"}},
+        m_server->put("builds", "build-new",
+                      QJsonObject{{"version", "43"},
+                                  {"processingState", "VALID"},
+                                  {"expired", false},
+                                  {"buildAudienceType", "APP_STORE_ELIGIBLE"}},
                       QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
                                   {"preReleaseVersion", FakeAscServer::toOne("preReleaseVersions", "pre-2")}});
 

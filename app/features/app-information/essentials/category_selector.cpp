@@ -302,20 +302,34 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
 
 QList<GenericCategoryOptionCard *> GenericCategorySelectorSheet::cards() const
 {
-    return m_list->findChildren<GenericCategoryOptionCard *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<GenericCategoryOptionCard *> shown =
+        m_list->findChildren<GenericCategoryOptionCard *>(QString(), Qt::FindDirectChildrenOnly);
+    // Cards of an earlier build wait hidden for their deletion.
+    shown.removeIf([](const GenericCategoryOptionCard *card) { return card->isHidden(); });
+    return shown;
 }
 
 void GenericCategorySelectorSheet::rebuild()
 {
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_emptySearch = nullptr;
-    auto *none = new GenericCategoryOptionCard(m_emptyOption, m_selected < 0, m_primary, m_list);
-    connect(none, &QAbstractButton::clicked, this, [this] { selectCategory(-1); });
-    m_listLayout->addWidget(none);
+    if (m_emptyNote.isEmpty()) {
+        auto *none = new GenericCategoryOptionCard(m_emptyOption, m_selected < 0, m_primary, m_list);
+        connect(none, &QAbstractButton::clicked, this, [this] { selectCategory(-1); });
+        m_listLayout->addWidget(none);
+    } else {
+        QLabel *note = label(m_emptyNote, TextStyle::Footnote, theme::color(ColorRole::SecondaryText));
+        note->setParent(m_list);
+        note->setObjectName(QStringLiteral("emptyOptionNote"));
+        note->setWordWrap(true);
+        m_listLayout->addWidget(note);
+    }
     const QString search = m_search->searchText();
     const QList<int> shown = filterCategories(m_options, search);
     if (shown.isEmpty() && !search.isEmpty()) {
@@ -343,6 +357,12 @@ void GenericCategorySelectorSheet::rebuild()
         m_listLayout->addWidget(card);
     }
     m_listLayout->addStretch(1);
+}
+
+void GenericCategorySelectorSheet::withholdEmptyOption(const QString &note)
+{
+    m_emptyNote = note;
+    rebuild();
 }
 
 void GenericCategorySelectorSheet::selectCategory(int index)
@@ -451,6 +471,11 @@ void TrackedCategorySelector::openSelector()
     m_sheet = new GenericCategorySelectorSheet(title, m_options, m_currentIndex(), m_emptyOption, m_primary, m_write,
                                                window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // App Store Connect offers no way to clear a saved secondary category:
+    // picking "Not selected" then could only be refused at save.
+    if (!m_primary && m_savedIsEmpty && !m_savedIsEmpty())
+        m_sheet->withholdEmptyOption(tr("\"Not selected\" is not offered: App Store Connect cannot remove a secondary "
+                                        "category once it is saved. You can choose another one."));
     m_sheet->open();
 }
 

@@ -97,8 +97,13 @@ public:
                                  QWidget *parent = nullptr);
 
     GenericCategorySearchBar *searchBar() const { return m_search; }
-    // The cards shown: the no-category card first, then one per listed option.
+    // The cards shown: the no-category card first (while offered), then one
+    // per listed option.
     QList<GenericCategoryOptionCard *> cards() const;
+    // Leaves the no-category card out, showing `note` in its place: for a
+    // value that cannot be cleared once saved.
+    void withholdEmptyOption(const QString &note);
+    bool offersEmptyOption() const { return m_emptyNote.isEmpty(); }
     bool showsEmptySearch() const { return m_emptySearch != nullptr; }
     QToolButton *closeButton() const { return m_close; }
     // -1 picks the empty option.
@@ -118,6 +123,7 @@ private:
     QWidget *m_list;
     QVBoxLayout *m_listLayout;
     QPointer<QWidget> m_emptySearch;
+    QString m_emptyNote;
 };
 
 // The editable form of a category field: a small title with the field's
@@ -139,6 +145,7 @@ public:
         m_options = options;
         m_emptyOption = CategoryOption::of(CategorySelectable<T>::emptyCategory());
         m_current = [field, guard] { return guard ? CategoryOption::of(field->wrappedValue()) : CategoryOption{}; };
+        m_savedIsEmpty = [field, guard] { return guard && CategorySelectable<T>::isEmpty(field->originalValue()); };
         m_currentIndex = [field, guard, availableCategories] {
             return guard ? int(availableCategories.indexOf(field->wrappedValue())) : -1;
         };
@@ -178,6 +185,7 @@ private:
     CategoryOption m_emptyOption;
     std::function<CategoryOption()> m_current;
     std::function<int()> m_currentIndex;
+    std::function<bool()> m_savedIsEmpty;
     std::function<void(int)> m_write;
 
     kit::SymbolView *m_changedMark = nullptr;

@@ -337,6 +337,22 @@ void AppStoreInformationView::applyEvent(const SubmissionEvent &event)
                                                    event.reviewSubmission->state.value_or(QStringLiteral("Unknown")));
         break;
     }
+    if (event.kind != SubmissionEvent::Kind::reviewSubmissionStateChanged && m_environment.applicationService)
+        readBackReviewStates(m_environment.applicationService, app->id());
+}
+
+QCoro::Task<void> AppStoreInformationView::readBackReviewStates(std::shared_ptr<ApplicationService> service,
+                                                                QString appId)
+{
+    try {
+        QCoro::Task<void> refresh = service->refreshReviewStates(appId);
+        co_await std::move(refresh);
+    } catch (...) {
+        // The submission itself went through and the screen shows it; only
+        // the states read back are missing, as if the service answered late.
+        qCWarning(lcStatistics).noquote()
+            << QStringLiteral("Could not read the review states back: %1").arg(describeError(std::current_exception()));
+    }
 }
 
 } // namespace tessaro

@@ -84,6 +84,10 @@ private:
     void selectedAppChanged();
     void selectedVersionChanged();
     void applyEvent(const SubmissionEvent &event);
+    // After a submission or a cancellation App Store Connect moves the app's
+    // and the versions' states on: the model takes them from there rather
+    // than guessing, and every view follows the model.
+    static QCoro::Task<void> readBackReviewStates(std::shared_ptr<ApplicationService> service, QString appId);
 
     EnvironmentValues m_environment;
     std::shared_ptr<SettingsStore> m_settings;

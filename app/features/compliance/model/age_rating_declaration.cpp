@@ -65,6 +65,40 @@ bool AgeRatingAttributes::isEmpty() const
     return empty;
 }
 
+namespace {
+
+bool isLeftUnanswered(const QString &name)
+{
+    return name == u"gamblingAndContests" || name == u"kidsAgeBand" || name == u"koreaAgeRatingOverride" ||
+           name == u"seventeenPlus";
+}
+
+} // namespace
+
+AgeRatingAttributes AgeRatingAttributes::completed() const
+{
+    AgeRatingAttributes result = *this;
+    forEach(result, [](const QString &name, auto &member) {
+        if (member || isLeftUnanswered(name))
+            return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(*member)>, bool>)
+            member = false;
+        else
+            member = QStringLiteral("NONE");
+    });
+    return result;
+}
+
+QList<QString> AgeRatingAttributes::unansweredNames() const
+{
+    QList<QString> names;
+    forEach(*this, [&names](const QString &name, const auto &member) {
+        if (!member && !isLeftUnanswered(name))
+            names.append(name);
+    });
+    return names;
+}
+
 bool operator==(const AgeRatingAttributes &a, const AgeRatingAttributes &b)
 {
     const QList<QString> differing = a.differingFrom(b);

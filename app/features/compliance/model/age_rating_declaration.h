@@ -74,6 +74,15 @@ struct AgeRatingAttributes {
     QList<QString> differingFrom(const AgeRatingAttributes &saved) const;
     // Every attribute is absent.
     bool isEmpty() const;
+    // The answers App Store Connect needs for a complete declaration: an
+    // absent frequency or `ageRatingOverride` becomes "NONE", an absent
+    // `gambling`, `lootBox` or `unrestrictedWebAccess` false. The editor
+    // shows unanswered questions that way, so what it shows is what is sent.
+    // `gamblingAndContests`, `kidsAgeBand`, `koreaAgeRatingOverride` and
+    // `seventeenPlus` stay as they are.
+    AgeRatingAttributes completed() const;
+    // The names completed() fills, in storage order.
+    QList<QString> unansweredNames() const;
 
     // Equal when every attribute but gamblingAndContests is equal.
     friend bool operator==(const AgeRatingAttributes &a, const AgeRatingAttributes &b);

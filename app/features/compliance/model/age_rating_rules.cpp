@@ -1,6 +1,7 @@
 #include "age_rating_rules.h"
 
 #include "age_rating_values.h"
+#include "app_store_age_rating.h"
 
 #include <QCoreApplication>
 
@@ -57,8 +58,29 @@ Presentation presentation(const QString &rating)
     if (rating == AppStoreAgeRating::seventeenPlus)
         return {QStringLiteral("17+"), Tr::tr("Ages 17+ and Up"), Tr::tr("Frequent and intense mature themes"),
                 QStringLiteral("red")};
-    return {QStringLiteral("4+"), Tr::tr("Ages 4+ and Up"), Tr::tr("No objectionable content"),
-            QStringLiteral("green")};
+    if (rating == AppStoreAgeRating::fourPlus)
+        return {QStringLiteral("4+"), Tr::tr("Ages 4+ and Up"), Tr::tr("No objectionable content"),
+                QStringLiteral("green")};
+    if (rating.isEmpty())
+        return {QStringLiteral("–"), Tr::tr("No Rating Yet"),
+                Tr::tr("App Store Connect has not given this app a rating yet"), QStringLiteral("gray")};
+    if (rating == AppStoreAgeRating::unrated)
+        return {appStoreAgeRatingLabel(rating), Tr::tr("Unrated"),
+                Tr::tr("App Store Connect lists this app as not rated"), QStringLiteral("gray")};
+    // The service's own wider scale: shown as it gives it.
+    const QString label = appStoreAgeRatingLabel(rating);
+    const std::optional<int> age = appStoreAgeRatingMinimumAge(rating);
+    if (!age) {
+        const bool everyone = rating == u"L" || rating == u"ALL";
+        return {label, everyone ? Tr::tr("All Ages") : label,
+                everyone ? Tr::tr("Suitable for all ages") : Tr::tr("As rated by App Store Connect"),
+                everyone ? QStringLiteral("green") : QStringLiteral("gray")};
+    }
+    const QString color = *age < 9    ? QStringLiteral("green")
+                          : *age < 12 ? QStringLiteral("blue")
+                          : *age < 17 ? QStringLiteral("orange")
+                                      : QStringLiteral("red");
+    return {label, Tr::tr("Ages %1 and Up").arg(label), Tr::tr("As rated by App Store Connect"), color};
 }
 
 } // namespace

@@ -16,7 +16,8 @@ bool qualifiesForNinePlus(const AgeRatingDeclaration &declaration);
 bool qualifiesForTwelvePlus(const AgeRatingDeclaration &declaration);
 bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration);
 
-// Unknown ratings (UNRATED, empty) present as 4+.
+// Any rating the service gives presents as itself ("13+", "L", "Unrated");
+// an empty one (none given) as no rating, never as a tier.
 QString shortLabel(const QString &rating);
 QString displayName(const QString &rating);
 QString ratingDescription(const QString &rating);

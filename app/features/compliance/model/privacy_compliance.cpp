@@ -201,8 +201,9 @@ void PrivacyCompliance::loadData()
         const std::optional<ApiResource> declaration = appInfo ? appInfo->ageRatingDeclaration() : std::nullopt;
         ageRatingDeclaration.load(declaration ? AgeRatingDeclaration::fromResource(*declaration)
                                               : AgeRatingDeclaration::empty());
-        appStoreAgeRating.load(
-            (appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(AppStoreAgeRating::fourPlus));
+        // No rating from the service stays none: the editor computes one only
+        // from answers the user gives.
+        appStoreAgeRating.load((appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(QString()));
     }
     if (!contentRightsDeclaration.hasChanged())
         contentRightsDeclaration.load(
@@ -229,11 +230,18 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
         co_return;
 
     PrivacyComplianceValues stored = sent;
-    if (declarationId && *declarationId != sent.ageRatingDeclaration.id) {
+    if (declarationId) {
+        // The declaration went out completed (unanswered questions as
+        // "None"/"No") and, for a placeholder, under the real id: the
+        // declaration the user is still looking at becomes that one too,
+        // unless it was edited meanwhile.
         stored.ageRatingDeclaration.id = *declarationId;
-        // The placeholder the user is still editing takes the real id too.
+        if (stored.ageRatingDeclaration.attributes)
+            stored.ageRatingDeclaration.attributes = stored.ageRatingDeclaration.attributes->completed();
         AgeRatingDeclaration now = ageRatingDeclaration.wrappedValue();
-        if (now.id == sent.ageRatingDeclaration.id) {
+        if (now == sent.ageRatingDeclaration) {
+            ageRatingDeclaration.setWrappedValue(stored.ageRatingDeclaration);
+        } else if (now.id == sent.ageRatingDeclaration.id) {
             now.id = *declarationId;
             ageRatingDeclaration.setWrappedValue(now);
         }
@@ -269,7 +277,8 @@ void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urls
     }
     if (appInfo && declarationSent) {
         appInfo->setAgeRatingDeclaration(sent.ageRatingDeclaration.toResource());
-        appInfo->setAppStoreAgeRating(sent.appStoreAgeRating);
+        appInfo->setAppStoreAgeRating(sent.appStoreAgeRating.isEmpty() ? std::nullopt
+                                                                       : std::optional(sent.appStoreAgeRating));
     }
     if (contentRightsSent)
         m_app->setContentRightsDeclaration(sent.contentRightsDeclaration);

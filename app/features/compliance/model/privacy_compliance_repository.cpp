@@ -73,9 +73,19 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     }
 
     std::optional<QString> declarationId;
-    const QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
+    QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
     if (!answers.isEmpty()) {
-        QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, current.ageRatingDeclaration, answers);
+        // A declaration with unanswered questions keeps the app from being
+        // submitted; the editor shows them as "None"/"No", so those answers
+        // go along with the changed ones.
+        AgeRatingDeclaration completed = current.ageRatingDeclaration;
+        if (completed.attributes) {
+            for (const QString &name : completed.attributes->unansweredNames())
+                if (!answers.contains(name))
+                    answers.append(name);
+            completed.attributes = completed.attributes->completed();
+        }
+        QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, completed, answers);
         declarationId = co_await std::move(declaration);
     }
 

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro::compliance {
 
 TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedProperty,
@@ -122,9 +124,12 @@ void TrackedAgeRatingField::refresh()
     const QString rating = m_rating->wrappedValue();
     const QString label = AgeRatingRules::shortLabel(rating);
     // "12+" and "17+" would touch the badge's edges at the callout size.
+    // Longer words of the service ("Unrated", "18+") widen the badge rather
+    // than shrink below a readable size.
     QFont font = kit::font(TextStyle::Callout, QFont::DemiBold);
-    while (QFontMetrics(font).horizontalAdvance(label) > m_badge->width() - 4 && font.pointSizeF() > 6)
+    while (QFontMetrics(font).horizontalAdvance(label) > 28 && font.pointSizeF() > 9)
         font.setPointSizeF(font.pointSizeF() - 0.5);
+    m_badge->setFixedWidth(std::max(32, QFontMetrics(font).horizontalAdvance(label) + 10));
     m_badge->setFont(font);
     m_badge->setText(label);
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; }")

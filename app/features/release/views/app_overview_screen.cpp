@@ -107,8 +107,10 @@ QCoro::Task<void> AppOverviewScreen::run(quint64 generation)
     const QPointer<AppOverviewScreen> self(this);
     const AppStore::AppPtr app = selectedApp();
     std::exception_ptr failure;
+    Commit commit;
     try {
-        co_await fetch(m_environment.apiProvider, app);
+        QCoro::Task<Commit> load = fetch(m_environment.apiProvider, app);
+        commit = co_await std::move(load);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -118,6 +120,8 @@ QCoro::Task<void> AppOverviewScreen::run(quint64 generation)
         m_errorText = describeError(failure);
         showState(State::failed);
     } else {
+        if (commit)
+            commit();
         showState(State::loaded);
     }
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QVBoxLayout;
@@ -39,9 +40,13 @@ protected:
     AppOverviewScreen(EnvironmentValues environment, const QString &title, const QString &subtitle, const QString &icon,
                       QWidget *parent);
 
+    // Stores fetched data in the page; called only for the newest load.
+    using Commit = std::function<void()>;
     // Fetches the page's data for `app`; throws on failure. Runs on the main
-    // thread; the data is handed to render() only when still wanted.
-    virtual QCoro::Task<void> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) = 0;
+    // thread and keeps what it fetched to itself: it returns how to store it,
+    // and a reply that is no longer the newest load's is dropped unstored
+    // (after a quick app switch the older app's reply can come last).
+    virtual QCoro::Task<Commit> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) = 0;
     // Fills `body` from the fetched data and the app.
     virtual void render(QVBoxLayout *body, const AppStore::AppPtr &app) = 0;
     // The page without a selected app or connection.

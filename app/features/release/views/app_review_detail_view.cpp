@@ -1,5 +1,6 @@
 #include "app_review_detail_view.h"
 
+#include "app_store_age_rating.h"
 #include "build_presentation.h"
 #include "kit_style.h"
 #include "modern_card.h"
@@ -45,15 +46,7 @@ QString ageRatingText(const std::optional<QString> &rating)
 {
     if (!rating)
         return tr("Not rated yet");
-    static const QList<QPair<QString, QString>> names{{QStringLiteral("FOUR_PLUS"), QStringLiteral("4+")},
-                                                      {QStringLiteral("NINE_PLUS"), QStringLiteral("9+")},
-                                                      {QStringLiteral("TWELVE_PLUS"), QStringLiteral("12+")},
-                                                      {QStringLiteral("SEVENTEEN_PLUS"), QStringLiteral("17+")},
-                                                      {QStringLiteral("UNRATED"), QStringLiteral("Unrated")}};
-    for (const auto &[key, name] : names)
-        if (key == *rating)
-            return name;
-    return capitalizedWords(QString(*rating).replace(u'_', u' '));
+    return appStoreAgeRatingLabel(*rating);
 }
 
 QString contentRightsText(const std::optional<ContentRightsDeclaration> &declaration)
@@ -215,12 +208,12 @@ QString AppReviewDetailView::noAppText() const
     return tr("Select an app to see its review status.");
 }
 
-QCoro::Task<void> AppReviewDetailView::fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app)
+QCoro::Task<AppOverviewScreen::Commit> AppReviewDetailView::fetch(std::shared_ptr<AscRequestProvider> provider,
+                                                                  AppStore::AppPtr app)
 {
-    const QPointer<AppReviewDetailView> self(this);
     ReviewHistory history = co_await fetchReviewHistory(std::move(provider), app->id());
-    if (self)
-        m_history = std::move(history);
+    // Called by the page only while it exists and this is its newest load.
+    co_return [this, history = std::move(history)] { m_history = history; };
 }
 
 void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
@@ -248,10 +241,32 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     auto *statusColumn = new QVBoxLayout(statusContent);
     statusColumn->setContentsMargins(0, 0, 0, 0);
     statusColumn->setSpacing(20);
+    // A status is always named with the version it is for: the submission
+    // shown may be an older version's while a newer one is selected.
+    std::optional<QString> reviewedVersion;
+    if (current && current->appStoreVersionId) {
+        for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
+            if (version.id == *current->appStoreVersionId)
+                reviewedVersion = version.versionString;
+    }
     const ReviewStatusPresentation status = reviewStatusPresentation(current);
-    auto *statusRow = new ModernStatusRow(status.title, status.subtitle, status.icon, status.color, status.statusKey);
+    const QString subtitle =
+        reviewedVersion ? tr("Version %1 · %2").arg(*reviewedVersion, status.subtitle) : status.subtitle;
+    auto *statusRow = new ModernStatusRow(status.title, subtitle, status.icon, status.color, status.statusKey);
     statusRow->setObjectName(QStringLiteral("reviewStatus"));
     statusColumn->addWidget(statusRow);
+    if (current && selected && current->appStoreVersionId != selected->id()) {
+        const QString note =
+            reviewedVersion
+                ? tr("Version %1 has not been submitted for review yet; the status above is for version %2.")
+                      .arg(selected->version(), *reviewedVersion)
+                : tr("Version %1 has not been submitted for review yet; the status above is for another version.")
+                      .arg(selected->version());
+        auto *label = makeLabel(note, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText));
+        label->setObjectName(QStringLiteral("reviewVersionNote"));
+        label->setWordWrap(true);
+        statusColumn->addWidget(label);
+    }
     const QList<TimelineStep> steps = reviewTimeline(current);
     if (!steps.isEmpty()) {
         auto *timeline = new QVBoxLayout;

@@ -21,7 +21,7 @@ public:
     const ReviewHistory &history() const { return m_history; }
 
 protected:
-    QCoro::Task<void> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) override;
+    QCoro::Task<Commit> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) override;
     void render(QVBoxLayout *body, const AppStore::AppPtr &app) override;
     QString noAppText() const override;
 

@@ -95,12 +95,12 @@ QString AppTestFlightDetailView::noAppText() const
     return tr("Select an app to see its beta builds and testers.");
 }
 
-QCoro::Task<void> AppTestFlightDetailView::fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app)
+QCoro::Task<AppOverviewScreen::Commit> AppTestFlightDetailView::fetch(std::shared_ptr<AscRequestProvider> provider,
+                                                                      AppStore::AppPtr app)
 {
-    const QPointer<AppTestFlightDetailView> self(this);
     BetaTestingOverview overview = co_await fetchBetaTestingOverview(std::move(provider), app->id());
-    if (self)
-        m_overview = std::move(overview);
+    // Called by the page only while it exists and this is its newest load.
+    co_return [this, overview = std::move(overview)] { m_overview = overview; };
 }
 
 void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)

@@ -15,7 +15,7 @@ public:
     const BetaTestingOverview &overview() const { return m_overview; }
 
 protected:
-    QCoro::Task<void> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) override;
+    QCoro::Task<Commit> fetch(std::shared_ptr<AscRequestProvider> provider, AppStore::AppPtr app) override;
     void render(QVBoxLayout *body, const AppStore::AppPtr &app) override;
     QString noAppText() const override;
 

@@ -253,12 +253,12 @@ void VersionReleaseView::rebuildBuilds()
 {
     if (!m_entity)
         return;
-    // A card may be rebuilt from its own click: let it finish first.
-    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
+    // The new cards stand in the grid, shown, before the old ones leave, so
+    // the grid is never empty in between. A card may be rebuilt from its own
+    // click: it is deleted only once that click has finished.
+    const QList<SelectableBuildColumn *> old = m_cards;
+    for (SelectableBuildColumn *card : old)
         m_buildLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
     m_cards.clear();
     const QList<AppBuild> builds = m_entity->availableBuilds();
     m_emptyBuilds->setVisible(builds.isEmpty());
@@ -272,6 +272,22 @@ void VersionReleaseView::rebuildBuilds()
     }
     m_columns = 0;
     layOutBuilds();
+    for (SelectableBuildColumn *card : std::as_const(m_cards))
+        card->show();
+    // The clicked card has the focus: hiding it would pass the focus on, and
+    // a scroll area scrolls to whatever takes it. The same build's new card
+    // takes it first, in place.
+    for (SelectableBuildColumn *card : old) {
+        if (!card->hasFocus())
+            continue;
+        for (SelectableBuildColumn *replacement : std::as_const(m_cards))
+            if (replacement->build().id == card->build().id)
+                replacement->setFocus(Qt::OtherFocusReason);
+    }
+    for (SelectableBuildColumn *card : old) {
+        card->hide();
+        card->deleteLater();
+    }
 }
 
 void VersionReleaseView::layOutBuilds()

@@ -106,6 +106,60 @@ private slots:
         QCOMPARE(selector.validationText(), QStringLiteral("Primary category is required"));
     }
 
+    // A saved secondary category cannot be removed at App Store Connect:
+    // "Not selected" is offered only while nothing is saved there.
+    void theSecondaryCategoryOffersNoneOnlyWhileNoneIsSaved()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        TrackedCategorySelector selector(QStringLiteral("SECONDARY CATEGORY"), entity.secondaryCategory,
+                                         AppCategoryRegistry::allCategories(), false);
+        selector.resize(400, 200);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        const auto open = [&selector] {
+            QTest::mouseClick(selector.card(), Qt::LeftButton);
+            return QTest::qWaitFor([&selector] { return selector.sheet() && selector.sheet()->isVisible(); })
+                       ? selector.sheet()
+                       : nullptr;
+        };
+        const auto pick = [](GenericCategorySelectorSheet *sheet, const QString &name) {
+            for (GenericCategoryOptionCard *card : sheet->cards())
+                if (card->text() == name) {
+                    QTest::mouseClick(card, Qt::LeftButton);
+                    return true;
+                }
+            return false;
+        };
+
+        GenericCategorySelectorSheet *sheet = open();
+        QVERIFY(sheet);
+        QVERIFY(sheet->offersEmptyOption());
+        QCOMPARE(sheet->cards().first()->text(), QStringLiteral("Not selected"));
+        QVERIFY(!sheet->findChild<QLabel *>(QStringLiteral("emptyOptionNote")));
+        QVERIFY(pick(sheet, QStringLiteral("News")));
+        QTRY_VERIFY(!selector.sheet());
+        // Picked but not saved: going back to none is still possible.
+        sheet = open();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cards().first()->text(), QStringLiteral("Not selected"));
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!selector.sheet());
+
+        entity.secondaryCategory.markSaved();
+        sheet = open();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->offersEmptyOption());
+        const QList<GenericCategoryOptionCard *> cards = sheet->cards();
+        QVERIFY(std::none_of(cards.cbegin(), cards.cend(),
+                             [](auto *card) { return card->text() == QLatin1String("Not selected"); }));
+        auto *note = sheet->findChild<QLabel *>(QStringLiteral("emptyOptionNote"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("cannot remove a secondary category")));
+        QVERIFY(pick(sheet, QStringLiteral("Sports")));
+        QTRY_VERIFY(!selector.sheet());
+        QCOMPARE(entity.secondaryCategory.wrappedValue().apiID, QStringLiteral("SPORTS"));
+    }
+
     void categoryDisplays()
     {
         CategoryDisplayView empty(QStringLiteral("Main Category"), AppCategoryRegistry::emptyCategory(), true);

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(AgeRatingRules::computedRating(declaration), rating);
     }
 
-    void presentationFallsBackToFourPlus_data()
+    void presentationShowsTheServicesRating_data()
     {
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("label");
@@ -107,10 +107,13 @@ private slots:
         QTest::newRow("9+") << u"NINE_PLUS"_qs << u"9+"_qs << u"blue"_qs;
         QTest::newRow("12+") << u"TWELVE_PLUS"_qs << u"12+"_qs << u"orange"_qs;
         QTest::newRow("17+") << u"SEVENTEEN_PLUS"_qs << u"17+"_qs << u"red"_qs;
-        QTest::newRow("unrated") << u"UNRATED"_qs << u"4+"_qs << u"green"_qs;
-        QTest::newRow("empty") << QString() << u"4+"_qs << u"green"_qs;
+        QTest::newRow("newer tier") << u"THIRTEEN_PLUS"_qs << u"13+"_qs << u"orange"_qs;
+        QTest::newRow("above seventeen") << u"EIGHTEEN_PLUS"_qs << u"18+"_qs << u"red"_qs;
+        QTest::newRow("everyone") << u"ALL"_qs << u"All"_qs << u"green"_qs;
+        QTest::newRow("unrated is no tier") << u"UNRATED"_qs << u"Unrated"_qs << u"gray"_qs;
+        QTest::newRow("none given is no tier") << QString() << u"–"_qs << u"gray"_qs;
     }
-    void presentationFallsBackToFourPlus()
+    void presentationShowsTheServicesRating()
     {
         QFETCH(QString, rating);
         QFETCH(QString, label);

@@ -23,6 +23,25 @@ QJsonObject parse(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
+// A declaration body: `answers` over every question a complete declaration
+// needs, unanswered ones as App Store Connect takes "None"/"No".
+QJsonObject completedDeclarationBody(const QString &id, const QJsonObject &answers)
+{
+    QJsonObject attributes;
+    for (const char *name :
+         {"alcoholTobaccoOrDrugUseOrReferences", "contests", "gamblingSimulated", "medicalOrTreatmentInformation",
+          "profanityOrCrudeHumor", "sexualContentGraphicAndNudity", "sexualContentOrNudity", "horrorOrFearThemes",
+          "matureOrSuggestiveThemes", "violenceCartoonOrFantasy", "violenceRealisticProlongedGraphicOrSadistic",
+          "violenceRealistic", "ageRatingOverride"})
+        attributes.insert(QLatin1String(name), QStringLiteral("NONE"));
+    for (const char *name : {"gambling", "lootBox", "unrestrictedWebAccess"})
+        attributes.insert(QLatin1String(name), false);
+    for (auto it = answers.begin(); it != answers.end(); ++it)
+        attributes.insert(it.key(), it.value());
+    return QJsonObject{
+        {"data", QJsonObject{{"type", "ageRatingDeclarations"}, {"id", id}, {"attributes", attributes}}}};
+}
+
 // The questionnaire over the entity as the age rating card binds it: each
 // write stores the declaration, then the rating computed from it.
 AgeRatingQuestionnaire questionnaireOver(PrivacyCompliance &entity)
@@ -95,10 +114,18 @@ private slots:
                              {"attributes", QJsonObject{{"privacyPolicyUrl", "https://example.com/new-privacy"}}}}}};
             QCOMPARE(requests.at(0).body.toObject(), expected);
         }
-        // Only the two answers given: untouched questions stay unanswered.
+        // The two answers given and every question left unanswered, as the
+        // editor shows them; the unchanged answers ("FREQUENT" contests,
+        // false gambling) are not repeated.
         {
-            const QJsonObject expected = parse(R"({"data":{"type":"ageRatingDeclarations","id":"ard-1","attributes":{
-                          "violenceCartoonOrFantasy":"INFREQUENT_OR_MILD","unrestrictedWebAccess":true}}})");
+            QJsonObject expected = completedDeclarationBody(
+                u"ard-1"_qs, {{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}, {"unrestrictedWebAccess", true}});
+            QJsonObject data = expected.value("data").toObject();
+            QJsonObject attributes = data.value("attributes").toObject();
+            attributes.remove("contests");
+            attributes.remove("gambling");
+            data.insert("attributes", attributes);
+            expected.insert("data", data);
             QCOMPARE(requests.at(1).body.toObject(), expected);
         }
         {
@@ -113,7 +140,11 @@ private slots:
         QCOMPARE(appInfo->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"violenceCartoonOrFantasy"_qs), u"INFREQUENT_OR_MILD"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"contests"_qs), u"FREQUENT"_qs);
+        QCOMPARE(appInfo->ageRatingDeclaration()->text(u"horrorOrFearThemes"_qs), u"NONE"_qs);
+        QCOMPARE(appInfo->ageRatingDeclaration()->attributes->value("lootBox"), QJsonValue(false));
+        QVERIFY(!appInfo->ageRatingDeclaration()->attributes->contains("kidsAgeBand"));
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
+        QCOMPARE(entity->ageRatingDeclaration.wrappedValue().attributes->ageRatingOverride, u"NONE"_qs);
 
         // What was saved is what a discard or a reload now shows.
         entity->discardChanges();
@@ -151,11 +182,8 @@ private slots:
 
         QCOMPARE(m_fixture.requestLines(), (QStringList{u"GET /v1/appInfos/info-1?include=ageRatingDeclaration"_qs,
                                                         u"PATCH /v1/ageRatingDeclarations/ard-1"_qs}));
-        {
-            const QJsonObject expected = parse(R"({"data":{"type":"ageRatingDeclarations","id":"ard-1","attributes":{
-                          "kidsAgeBand":"FIVE_AND_UNDER"}}})");
-            QCOMPARE(m_fixture.asc.server->requests().at(1).body.toObject(), expected);
-        }
+        QCOMPARE(m_fixture.asc.server->requests().at(1).body.toObject(),
+                 completedDeclarationBody(u"ard-1"_qs, {{"kidsAgeBand", "FIVE_AND_UNDER"}}));
         QCOMPARE(entity->ageRatingDeclaration.wrappedValue().id, u"ard-1"_qs);
         QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->id, u"ard-1"_qs);
         QVERIFY(!entity->hasUnsavedChanges());

@@ -144,9 +144,22 @@ private slots:
                                            .toObject()
                                            .value("attributes")
                                            .toObject();
+        // The answers given, and every question still unanswered as the
+        // card shows it ("None"/"No"); contests and gambling were answered.
         QCOMPARE(attributes, (QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"},
                                           {"unrestrictedWebAccess", true},
-                                          {"ageRatingOverride", "NONE"}}));
+                                          {"ageRatingOverride", "NONE"},
+                                          {"alcoholTobaccoOrDrugUseOrReferences", "NONE"},
+                                          {"gamblingSimulated", "NONE"},
+                                          {"horrorOrFearThemes", "NONE"},
+                                          {"lootBox", false},
+                                          {"matureOrSuggestiveThemes", "NONE"},
+                                          {"medicalOrTreatmentInformation", "NONE"},
+                                          {"profanityOrCrudeHumor", "NONE"},
+                                          {"sexualContentGraphicAndNudity", "NONE"},
+                                          {"sexualContentOrNudity", "NONE"},
+                                          {"violenceRealistic", "NONE"},
+                                          {"violenceRealisticProlongedGraphicOrSadistic", "NONE"}}));
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
     }
 
@@ -189,13 +202,52 @@ private slots:
         keepScreenshot(m_window.get(), u"privacy-compliance-section-readonly"_qs);
     }
 
+    void showsTheRatingTheServiceGives_data()
+    {
+        QTest::addColumn<QString>("rating"); // empty: the service gives none
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("legacy tier") << u"NINE_PLUS"_qs << u"9+"_qs << u"Ages 9+ and Up"_qs;
+        QTest::newRow("newer tier") << u"THIRTEEN_PLUS"_qs << u"13+"_qs << u"Ages 13+ and Up"_qs;
+        QTest::newRow("above seventeen") << u"EIGHTEEN_PLUS"_qs << u"18+"_qs << u"Ages 18+ and Up"_qs;
+        QTest::newRow("two words") << u"TWENTY_ONE_PLUS"_qs << u"21+"_qs << u"Ages 21+ and Up"_qs;
+        QTest::newRow("everyone") << u"L"_qs << u"L"_qs << u"All Ages"_qs;
+        QTest::newRow("unrated") << u"UNRATED"_qs << u"Unrated"_qs << u"Unrated"_qs;
+        QTest::newRow("unknown to the app") << u"SOME_NEW_RATING"_qs << u"Some New Rating"_qs << u"Some New Rating"_qs;
+        QTest::newRow("none given") << QString() << u"–"_qs << u"No Rating Yet"_qs;
+    }
+
+    // The rating read from App Store Connect shows as given, never as a tier
+    // it did not give.
+    void showsTheRatingTheServiceGives()
+    {
+        QFETCH(QString, rating);
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        auto &server = *m_fixture.asc.server;
+        QJsonObject info = *server.resource(u"appInfos"_qs, u"info-1"_qs);
+        QJsonObject attributes = info.value("attributes").toObject();
+        if (rating.isEmpty())
+            attributes.remove("appStoreAgeRating");
+        else
+            attributes.insert("appStoreAgeRating", rating);
+        info.insert("attributes", attributes);
+        server.put(info);
+        testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
+
+        show(false);
+        QCOMPARE(ageRatingField()->shortLabel(), label);
+        QCOMPARE(ageRatingField()->ratingName(), name);
+        QVERIFY(!m_entity->hasUnsavedChanges());
+    }
+
     void openingOnADeclarationWithoutAnswersFillsThemOnce()
     {
         m_fixture.app->appInfo()->setAgeRatingDeclaration(std::nullopt);
         m_fixture.app->appInfo()->setAppStoreAgeRating(u"UNRATED"_qs);
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
-        QCOMPARE(field->shortLabel(), u"4+"_qs);
+        QCOMPARE(field->shortLabel(), u"Unrated"_qs);
         QCOMPARE(field->validationText(), u"Age Rating is required"_qs);
         QVERIFY(!m_entity->hasUnsavedChanges());
 

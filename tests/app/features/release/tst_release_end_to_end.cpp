@@ -2,6 +2,7 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "build_views.h"
+#include "business_editing_indicator.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
 #include "generic_module_view.h"
@@ -60,6 +61,7 @@ class TstReleaseEndToEnd : public QObject {
             s.put(u"builds"_qs, u"b"_qs + QLatin1String(number),
                   QJsonObject{{"version", number},
                               {"processingState", "VALID"},
+                              {"expired", false},
                               {"uploadedDate", "2026-03-01T10:00:00Z"},
                               {"buildAudienceType", "APP_STORE_ELIGIBLE"}},
                   relationships);
@@ -170,12 +172,19 @@ private slots:
         QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
         readiness->floatingButton()->click();
         // Four round trips in a row: give a busy machine room.
-        QTRY_COMPARE_WITH_TIMEOUT(writes(*m_asc.server),
+        QTRY_COMPARE_WITH_TIMEOUT(writes(*m_asc.server).mid(0, 4),
                                   (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
                                                "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/fake-1"}),
                                   20000);
         const auto submission = m_asc.server->resource(u"reviewSubmissions"_qs, u"fake-1"_qs);
         QCOMPARE(submission->value("attributes")["state"].toString(), u"WAITING_FOR_REVIEW"_qs);
+
+        // The states are read back from the service: the version waits for
+        // review, so the screen stops offering edits.
+        const AppStore::AppStoreVersionPtr submitted = m_asc.state->selectedApp()->selectedVersion();
+        QTRY_COMPARE_WITH_TIMEOUT(submitted->appVersionState(), u"WAITING_FOR_REVIEW"_qs, 10000);
+        QTRY_VERIFY(screen.findChildren<kit::BusinessEditingIndicator *>().isEmpty());
+        QCOMPARE(m_asc.state->selectedApp()->versionStatusText(), u"Read-only (Waiting For Review)"_qs);
 
         // Cancel Review sends `canceled` for that submission.
         m_asc.server->clearRequests();
@@ -184,9 +193,13 @@ private slots:
                     (cancel = readiness->cancelButton())->isVisible() && cancel->titleText() == u"Cancel Review" &&
                     cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QTRY_COMPARE(writes(*m_asc.server), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
-        QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
+        QTRY_COMPARE(writes(*m_asc.server).mid(0, 1), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
+        QCOMPARE(m_asc.server->requests().first().body["data"]["attributes"].toObject(),
                  (QJsonObject{{"canceled", true}}));
+        // Withdrawn: the version is the developer's again, and says so.
+        QTRY_COMPARE_WITH_TIMEOUT(submitted->appVersionState(), u"DEVELOPER_REJECTED"_qs, 10000);
+        QCOMPARE(m_asc.state->selectedApp()->versionStatusText(), u"Editable (Developer Rejected)"_qs);
+        QTRY_VERIFY(!screen.findChildren<kit::BusinessEditingIndicator *>().isEmpty());
     }
 };
 

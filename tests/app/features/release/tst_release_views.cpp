@@ -6,6 +6,7 @@
 #include "build_views.h"
 #include "model_fixtures.h"
 #include "pending_changes_indicator.h"
+#include "release_overview.h"
 #include "release_type_option_row.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <ctime>
 
@@ -399,6 +401,55 @@ private slots:
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
     }
 
+    // With 2.0 in preparation and 1.9's review complete, the status says
+    // which version it is for, and that 2.0 has not been submitted.
+    void appReviewNamesTheVersionEachStatusIsFor()
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-20"_qs,
+              QJsonObject{{"versionString", "2.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        s.put(u"appStoreVersions"_qs, u"v-19"_qs,
+              QJsonObject{{"versionString", "1.9"}, {"platform", "IOS"}, {"appVersionState", "READY_FOR_SALE"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        forReview.insert("appStoreVersionForReview", fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-19"_qs));
+        s.put(u"reviewSubmissions"_qs, u"rs-19"_qs,
+              QJsonObject{{"platform", "IOS"}, {"state", "COMPLETE"}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+              forReview);
+        const auto version = [](const QString &id, const QString &number, const QString &state) {
+            return std::make_shared<AppStore::AppStoreVersion>(
+                id, number, u"IOS"_qs, std::nullopt, state, std::nullopt, std::nullopt,
+                QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        };
+        AppStore::AppPtr app = fixtures::app({version(u"v-20"_qs, u"2.0"_qs, u"PREPARE_FOR_SUBMISSION"_qs),
+                                              version(u"v-19"_qs, u"1.9"_qs, u"READY_FOR_SALE"_qs)});
+        QVERIFY(app->switchVersion(u"v-20"_qs));
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(app);
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+
+        const auto status = [&view] { return view.findChild<QWidget *>(u"reviewStatus"_qs); };
+        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Review Complete"_qs);
+        QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
+                 u"Version 1.9 · App Review has finished with this submission."_qs);
+        auto *note = view.findChild<QLabel *>(u"reviewVersionNote"_qs);
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(),
+                 u"Version 2.0 has not been submitted for review yet; the status above is for version 1.9."_qs);
+
+        // On 1.9 itself the status is its own: no note.
+        QVERIFY(app->switchVersion(u"v-19"_qs));
+        QTRY_VERIFY(!view.findChild<QLabel *>(u"reviewVersionNote"_qs));
+        QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
+                 u"Version 1.9 · App Review has finished with this submission."_qs);
+    }
+
     void testFlightShowsTheNewestBuildAndTheGroups()
     {
         auto &s = *m_asc.server;
@@ -441,6 +492,76 @@ private slots:
         environment.applicationState->setSelectedApp(nullptr);
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::noApp);
         QVERIFY(m_asc.server->requests().isEmpty());
+    }
+
+    void aQuickAppSwitchShowsOnlyTheNewerAppsLoad_data()
+    {
+        QTest::addColumn<bool>("testFlight");
+        QTest::newRow("App Review") << false;
+        QTest::newRow("TestFlight") << true;
+    }
+
+    // The older app's reply comes last; the page keeps the newer app's data,
+    // also when it is drawn again after a version switch.
+    void aQuickAppSwitchShowsOnlyTheNewerAppsLoad()
+    {
+        QFETCH(bool, testFlight);
+        auto &s = *m_asc.server;
+        for (const char *id : {"app-1", "app-2"}) {
+            const QString appId = QString::fromLatin1(id);
+            s.put(u"apps"_qs, appId, QJsonObject{{"name", appId}});
+            s.put(u"reviewSubmissions"_qs, u"rs-"_qs + appId,
+                  QJsonObject{{"platform", "IOS"}, {"state", "COMPLETE"}, {"submittedDate", "2026-01-01T10:00:00Z"}},
+                  AscFixture::to(u"app"_qs, u"apps"_qs, appId));
+            s.put(u"betaGroups"_qs, u"g-"_qs + appId, QJsonObject{{"name", appId}, {"isInternalGroup", true}},
+                  AscFixture::to(u"app"_qs, u"apps"_qs, appId));
+        }
+        const auto version = [](const QString &id, const QString &number) {
+            return std::make_shared<AppStore::AppStoreVersion>(
+                id, number, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
+                QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        };
+        const AppStore::AppPtr older = fixtures::app();
+        const auto newer = std::make_shared<AppStore::App>(
+            u"app-2"_qs, u"Newer"_qs, u"com.example.newer"_qs, u"SKU2"_qs, u"en-US"_qs, std::nullopt,
+            std::make_shared<AppStore::AppInfo>(u"info-2"_qs, QList<AppStore::AppInfoLocalization>{}, std::nullopt,
+                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+            nullptr, QList<AppStore::AppStoreVersionPtr>{version(u"v-a"_qs, u"2.0"_qs), version(u"v-b"_qs, u"2.1"_qs)});
+
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(older);
+        std::unique_ptr<AppOverviewScreen> view;
+        if (testFlight)
+            view = std::make_unique<AppTestFlightDetailView>(environment);
+        else
+            view = std::make_unique<AppReviewDetailView>(environment);
+        const auto shownAppId = [&view, testFlight] {
+            if (testFlight)
+                return static_cast<AppTestFlightDetailView &>(*view).overview().groups.value(0).name;
+            return static_cast<AppReviewDetailView &>(*view).history().submissions.value(0).id.mid(3);
+        };
+
+        s.setLatency(std::chrono::milliseconds(300), u"/v1/apps/app-1"_qs);
+        view->show();
+        const auto olderAsked = [&s] {
+            const auto requests = s.requests();
+            return std::any_of(requests.cbegin(), requests.cend(),
+                               [](const auto &r) { return r.path.startsWith(u"/v1/apps/app-1"_qs); });
+        };
+        QTRY_VERIFY(olderAsked());
+        environment.applicationState->setSelectedApp(newer);
+        QTRY_COMPARE(view->state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(shownAppId(), u"app-2"_qs);
+
+        // A later, slower read of the older app returns only once the
+        // page's own older replies have come in and been handled.
+        s.setLatency(std::chrono::milliseconds(600), u"/v1/apps/app-1"_qs);
+        testing::waitFor(fetchReviewHistory(m_asc.provider, u"app-1"_qs));
+        QCOMPARE(shownAppId(), u"app-2"_qs);
+        QVERIFY(newer->switchVersion(u"v-b"_qs));
+        QCOMPARE(view->state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(shownAppId(), u"app-2"_qs);
     }
 };
 
