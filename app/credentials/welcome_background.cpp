@@ -137,11 +137,13 @@ void WelcomeBackground::hideEvent(QHideEvent *event)
     syncDrift();
 }
 
-void WelcomeBackground::changeEvent(QEvent *event)
+bool WelcomeBackground::event(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    const bool handled = QWidget::event(event);
+    // A window's children learn of its activation through these, not ActivationChange.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         syncDrift();
+    return handled;
 }
 
 void WelcomeBackground::resizeEvent(QResizeEvent *event)

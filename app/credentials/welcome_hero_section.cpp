@@ -202,11 +202,13 @@ void WelcomeHeroSection::hideEvent(QHideEvent *event)
     syncFrames();
 }
 
-void WelcomeHeroSection::changeEvent(QEvent *event)
+bool WelcomeHeroSection::event(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    const bool handled = QWidget::event(event);
+    // A window's children learn of its activation through these, not ActivationChange.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         syncFrames();
+    return handled;
 }
 
 void WelcomeHeroSection::scatterParticles()
