@@ -6,6 +6,7 @@
 #include "welcome_style.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,11 @@ constexpr int kNameHeight = 70;
 constexpr int kTitleBlockHeight = kNameHeight + 12 + 4 + 25 + 58;
 constexpr int kFeaturesTopPadding = 30;
 constexpr double kSettled = 1e6;
+constexpr double kEntranceSeconds = 2.5;
+// The entrance at full frame rate; the slow ambient motion looks smooth at 25 frames a second.
+constexpr int kEntranceFrameInterval = 16;
+constexpr int kAmbientFrameInterval = 40;
+constexpr int kParticleTravel = 50;
 
 QColor alpha(ColorRole role, double opacity)
 {
@@ -113,15 +119,8 @@ WelcomeHeroSection::WelcomeHeroSection(QWidget *parent)
     m_features->setGraphicsEffect(m_featuresOpacity);
 
     m_frames = new QTimer(this);
-    m_frames->setInterval(16);
-    connect(m_frames, &QTimer::timeout, this, [this] {
-        const double t = elapsedSeconds();
-        // Entrance at full frame rate; the slow ambient motion needs half of it.
-        if (t > 2.5 && m_frames->interval() < 33)
-            m_frames->setInterval(33);
-        placeFeatures(t);
-        update();
-    });
+    m_frames->setInterval(kEntranceFrameInterval);
+    connect(m_frames, &QTimer::timeout, this, &WelcomeHeroSection::advance);
     scatterParticles();
 }
 
@@ -131,7 +130,85 @@ double WelcomeHeroSection::elapsedSeconds() const
 {
     if (!welcome_style::animationsEnabled())
         return kSettled;
-    return m_clock.isValid() ? double(m_clock.elapsed()) / 1000.0 : 0.0;
+    return m_clock.seconds();
+}
+
+bool WelcomeHeroSection::isEntering() const
+{
+    return welcome_style::animationsEnabled() && elapsedSeconds() < kEntranceSeconds;
+}
+
+bool WelcomeHeroSection::isAnimating() const
+{
+    return m_frames->isActive();
+}
+
+void WelcomeHeroSection::syncFrames()
+{
+    // The entrance plays once shown, wherever the window stands; the ambient
+    // motion after it only while the window is watched.
+    const bool run = welcome_style::animationsEnabled() && isVisible() &&
+                     (isEntering() || welcome_style::isWatched(this));
+    if (run) {
+        m_clock.resume();
+        m_frames->setInterval(isEntering() ? kEntranceFrameInterval : kAmbientFrameInterval);
+        if (!m_frames->isActive())
+            m_frames->start();
+    } else {
+        m_clock.pause();
+        m_frames->stop();
+    }
+}
+
+void WelcomeHeroSection::advance()
+{
+    if (isEntering()) {
+        placeFeatures(elapsedSeconds());
+        update();
+        return;
+    }
+    if (!m_settled) {
+        // The last entrance frame: everything stands where it stays, and the
+        // feature list no longer needs its fade.
+        m_settled = true;
+        placeFeatures(elapsedSeconds());
+        m_featuresOpacity->setEnabled(false);
+        update();
+    }
+    syncFrames();
+    if (m_frames->isActive())
+        update(ambientRegion());
+}
+
+QRegion WelcomeHeroSection::ambientRegion() const
+{
+    // The logo (rings, glow, sweep and breathing icon) and each particle's
+    // column of travel: all that moves once the entrance is over.
+    const QPointF centre = QRectF(rect()).center();
+    constexpr int kLogoReach = 116;
+    QRegion region(QRect(int(centre.x()) - kLogoReach, columnTop() + kLogoSize / 2 - kLogoReach, 2 * kLogoReach,
+                         2 * kLogoReach));
+    for (const Particle &particle : m_particles) {
+        const QRectF travel(centre.x() + particle.x - particle.size / 2, centre.y() + particle.y - particle.size / 2,
+                            particle.size, particle.size + kParticleTravel);
+        region += travel.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return region;
+}
+
+void WelcomeHeroSection::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    syncFrames();
+}
+
+bool WelcomeHeroSection::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A window's children learn of its activation through these, not ActivationChange.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        syncFrames();
+    return handled;
 }
 
 void WelcomeHeroSection::scatterParticles()
@@ -148,10 +225,7 @@ void WelcomeHeroSection::scatterParticles()
 void WelcomeHeroSection::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_clock.isValid())
-        m_clock.start();
-    if (welcome_style::animationsEnabled())
-        m_frames->start();
+    syncFrames();
     placeFeatures(elapsedSeconds());
 }
 
@@ -195,7 +269,7 @@ void WelcomeHeroSection::paintEvent(QPaintEvent *)
     const QPointF centre = area.center();
     painter.setPen(Qt::NoPen);
     for (const Particle &particle : std::as_const(m_particles)) {
-        const double bob = ambient ? 50 * swing(t - particle.delay, particle.duration) : 0;
+        const double bob = ambient ? kParticleTravel * swing(t - particle.delay, particle.duration) : 0;
         const QRectF dot(centre.x() + particle.x - particle.size / 2, centre.y() + particle.y + bob - particle.size / 2,
                          particle.size, particle.size);
         painter.setBrush(diagonal(dot, {alpha(ColorRole::Blue, 0.10), alpha(ColorRole::Purple, 0.10)}));

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "pausable_clock.h"
+
 #include <QList>
+#include <QRegion>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -12,8 +14,9 @@ namespace tessaro {
 // The left-hand panel of the welcome screen: drifting particles, the animated
 // logo, the product name with its accent bar, the tagline and the feature
 // list. Entrance effects play once when first shown; the ambient motion
-// repeats while the panel lives. With animations switched off it shows the
-// settled state at once.
+// repeats while the panel lives, standing still while its window is hidden,
+// minimised or not the active one, and repaints only what moves. With
+// animations switched off it shows the settled state at once.
 class WelcomeHeroSection final : public QWidget {
     Q_OBJECT
 public:
@@ -22,14 +25,18 @@ public:
     explicit WelcomeHeroSection(QWidget *parent = nullptr);
     ~WelcomeHeroSection() override;
 
-    // Seconds since the panel was first shown; the entrance is over after about 2.5 s.
+    // Seconds the panel has been animating since it was first shown; the
+    // entrance is over after 2.5 s.
     double elapsedSeconds() const;
+    bool isAnimating() const;
     QWidget *featureList() const { return m_features; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct Particle {
@@ -39,6 +46,10 @@ private:
         double duration;
         double delay;
     };
+    bool isEntering() const;
+    void syncFrames();
+    void advance();
+    QRegion ambientRegion() const;
     void scatterParticles();
     void placeFeatures(double t);
     int columnTop() const;
@@ -47,7 +58,8 @@ private:
     QWidget *m_features;
     QGraphicsOpacityEffect *m_featuresOpacity;
     QTimer *m_frames;
-    QElapsedTimer m_clock;
+    welcome_style::PausableClock m_clock;
+    bool m_settled = false;
 };
 
 } // namespace tessaro

@@ -1,9 +1,12 @@
 #include "welcome_style.h"
 
+#include "pausable_clock.h"
+
 #include "symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QWidget>
 
 namespace tessaro::welcome_style {
 
@@ -68,6 +71,32 @@ QHBoxLayout *centered(QWidget *widget, int maxWidth)
     row->addWidget(widget, 1000);
     row->addStretch(1);
     return row;
+}
+
+bool isWatched(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    return widget->isVisible() && window->isActiveWindow() && !window->isMinimized();
+}
+
+void PausableClock::resume()
+{
+    m_started = true;
+    if (!m_running.isValid())
+        m_running.start();
+}
+
+void PausableClock::pause()
+{
+    if (!m_running.isValid())
+        return;
+    m_banked += m_running.elapsed();
+    m_running.invalidate();
+}
+
+double PausableClock::seconds() const
+{
+    return double(m_banked + (m_running.isValid() ? m_running.elapsed() : 0)) / 1000.0;
 }
 
 } // namespace tessaro::welcome_style

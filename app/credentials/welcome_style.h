@@ -24,6 +24,12 @@ void setTextColor(QWidget *widget, const QColor &color);
 bool animationsEnabled();
 void setAnimationsEnabled(bool enabled);
 
+// Whether the user can be watching `widget`: it is shown and its window is the
+// active one. Ambient motion runs only then, so a window in the background, or
+// minimised, or hidden costs nothing.
+bool isWatched(const QWidget *widget);
+
+
 // `widget` as wide as offered up to `maxWidth`, centred in wider space.
 QHBoxLayout *centered(QWidget *widget, int maxWidth);
 

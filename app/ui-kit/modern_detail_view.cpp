@@ -31,4 +31,10 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     setWidget(page);
 }
 
+void ModernDetailView::setBottomInset(int inset)
+{
+    if (viewportMargins().bottom() != inset)
+        setViewportMargins(0, 0, 0, inset);
+}
+
 } // namespace tessaro::kit

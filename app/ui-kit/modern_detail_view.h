@@ -15,6 +15,11 @@ public:
 
     QWidget *content() const { return m_content; }
 
+    // Keeps the bottom `inset` of the page clear of content, for something
+    // floating over it there; content scrolls above it, never under it.
+    void setBottomInset(int inset);
+    int bottomInset() const { return viewportMargins().bottom(); }
+
 private:
     QWidget *m_content;
 };

@@ -8,6 +8,7 @@ namespace tessaro::kit {
 
 namespace {
 constexpr qreal kHiddenScale = 0.00001;
+constexpr int kPulseBreaths = 3;
 }
 
 ValidationAnimationModifier::ValidationAnimationModifier(SymbolView *symbol)
@@ -96,7 +97,9 @@ void ValidationAnimationModifier::applyStatic()
         m_animation.setStartValue(0.0);
         m_animation.setKeyValueAt(0.5, 1.0);
         m_animation.setEndValue(0.0);
-        m_animation.setLoopCount(-1);
+        // A few breaths draw the eye to a critical problem; a pulse that never
+        // ends would keep the screen painting while nothing changes.
+        m_animation.setLoopCount(kPulseBreaths);
         m_animation.start();
     }
 }

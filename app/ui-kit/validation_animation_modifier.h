@@ -12,8 +12,9 @@ class SymbolView;
 
 // Applies a presentation's animation kind to the validation symbol beside a
 // field: `none` draws it as it is; `subtle` grows it from the centre while it
-// fades in when shown, and shrinks it out when hidden; `pulse` breathes
-// between full size and 110 % at 80 % opacity while it is on screen.
+// fades in when shown, and shrinks it out when hidden; `pulse` breathes a
+// few times between full size and 110 % at 80 % opacity once it is shown
+// (paused while hidden), then rests at full size.
 class ValidationAnimationModifier : public QObject {
     Q_OBJECT
 public:

@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
     WelcomeView view(settings, checker);
     view.resize(1280, 800);
     view.show();
+    // Without a window manager nothing activates the window, and the ambient motion runs only in an active one.
+    view.activateWindow();
 
     WelcomeViewModel &model = view.viewModel();
     const QString name = parser.value(step);

@@ -1,4 +1,5 @@
 #include "field_style.h"
+#include "idle_work.h"
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "validation_animation_modifier.h"
@@ -139,12 +140,17 @@ private slots:
         QCOMPARE(symbol->scale(), 1.0);
         QCOMPARE(symbol->opacity(), 1.0);
 
-        // Pulse breathes while shown, and always from rest.
+        // Pulse breathes while shown, always from rest, and comes to rest
+        // again: a still screen does no work.
         modifier->setAnimationType(Animation::pulse);
         QVERIFY(!modifier->isPulsing());
         QCOMPARE(symbol->scale(), 1.0);
         QTRY_VERIFY(symbol->scale() > 1.05);
         QVERIFY(symbol->opacity() < 0.95);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(&host);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(symbol->scale(), 1.0);
+        QCOMPARE(symbol->opacity(), 1.0);
 
         // Back to none: drawn exactly as without the modifier.
         modifier->setAnimationType(Animation::none);

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 GenericModuleView::GenericModuleView(Values values, QWidget *parent)
@@ -73,20 +75,68 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The width the row needs with its items side by side, measured from the
+// items' own hints so the live layout is left as it is.
+int sideBySideWidth(const QBoxLayout &row)
+{
+    int width = 0;
+    int shown = 0;
+    for (int i = 0; i < row.count(); ++i) {
+        QLayoutItem *item = row.itemAt(i);
+        if (item->isEmpty())
+            continue;
+        width += item->sizeHint().width();
+        ++shown;
+    }
+    const QMargins margins = row.contentsMargins();
+    return width + std::max(0, shown - 1) * row.spacing() + margins.left() + margins.right();
+}
+
+bool hasVisibleItem(const QLayout &layout)
+{
+    for (int i = 0; i < layout.count(); ++i) {
+        if (!layout.itemAt(i)->isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void GenericModuleView::placeBar()
 {
     // Side by side while both fit; otherwise the prompt stands above the
-    // readiness bar, so neither is cut off in a narrow window.
+    // readiness bar, so neither is cut off in a narrow window. Every change
+    // to the row invalidates it and asks for another layout, so the row is
+    // touched only when what it shows has to change; otherwise the frame
+    // would lay the bar out again and again while nothing happens.
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
-        row->setDirection(QBoxLayout::LeftToRight);
-        const bool fits = row->sizeHint().width() <= width() - 32;
-        row->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        for (int i = 0; i < row->count(); ++i)
-            row->setAlignment(row->itemAt(i)->widget(), fits ? Qt::AlignBottom : Qt::AlignRight);
+        const bool fits = sideBySideWidth(*row) <= width() - 32;
+        const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row->direction() != direction)
+            row->setDirection(direction);
+        const Qt::Alignment alignment = fits ? Qt::AlignBottom : Qt::AlignRight;
+        for (int i = 0; i < row->count(); ++i) {
+            QLayoutItem *item = row->itemAt(i);
+            if (item->widget() && item->alignment() != alignment)
+                row->setAlignment(item->widget(), alignment);
+        }
     }
-    const QSize hint = m_bar->sizeHint().boundedTo(size() - QSize(32, 32)).expandedTo(QSize(0, 0));
-    m_bar->setGeometry(width() - 16 - hint.width(), height() - 16 - hint.height(), hint.width(), hint.height());
-    m_bar->raise();
+    // Wrapped text grows taller as the bar gets narrower: give it the height
+    // its width needs, or its letters are cut.
+    const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), width() - 32));
+    const int needed = m_bar->hasHeightForWidth() ? m_bar->heightForWidth(barWidth) : m_bar->sizeHint().height();
+    const int barHeight = std::max(0, std::min(needed, height() - 32));
+    const QRect place(width() - 16 - barWidth, height() - 16 - barHeight, barWidth, barHeight);
+    if (m_bar->geometry() != place)
+        m_bar->setGeometry(place);
+    if (children().constLast() != m_bar)
+        m_bar->raise();
+    // The page ends above the bar, so the bar never hides a field.
+    const bool barShown = barHeight > 0 && hasVisibleItem(*m_bar->layout());
+    m_page->setBottomInset(barShown ? barHeight + 16 : 0);
 }
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "vantro_save_prompt.h"
 
+#include "asc_error.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "service_errors.h"
@@ -21,15 +22,57 @@ Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
 
+// Why a save failed, in words for the user, and what they can do about it.
 QString describe(std::exception_ptr error)
 {
+    const QString kept = VantroSavePrompt::tr("Your changes are kept.");
+    const QString retry = VantroSavePrompt::tr("Press Save Changes to try again.");
     try {
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
         return e.errorDescription();
+    } catch (const AscError &e) {
+        switch (e.kind()) {
+        case AscError::Kind::Timeout:
+            return VantroSavePrompt::tr("App Store Connect did not answer in time.") + u' ' + kept + u' ' + retry;
+        case AscError::Kind::Transport:
+            return VantroSavePrompt::tr("App Store Connect could not be reached. Check your connection.") + u' ' +
+                   kept + u' ' + retry;
+        case AscError::Kind::Status:
+            // The service read the change and refused it: sending it again as it is would not help.
+            if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
+                return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' +
+                       VantroSavePrompt::tr("Correct them, then press Save Changes again.");
+            break;
+        case AscError::Kind::Decoding:
+        case AscError::Kind::Refused: break;
+        }
+        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
     } catch (...) {
-        return describeError(std::current_exception());
+        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
     }
+}
+
+// The changed entities by name, as a sentence reads them: "App Essentials",
+// "App Essentials and Store Text", "App Essentials, Store Text and Categories".
+QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
+{
+    QStringList names;
+    for (const auto &entity : tracker.entitiesWithChanges())
+        names.append(entity->entityName());
+    if (names.isEmpty())
+        return VantroSavePrompt::tr("this screen");
+    if (names.size() == 1)
+        return names.first();
+    constexpr int kNamed = 3;
+    if (names.size() > kNamed) {
+        const int others = int(names.size()) - (kNamed - 1);
+        names = names.mid(0, kNamed - 1);
+        return VantroSavePrompt::tr("%1 and %n other section(s)", nullptr, others)
+            .arg(names.join(QStringLiteral(", ")));
+    }
+    const QString last = names.takeLast();
+    return VantroSavePrompt::tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
 }
 
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
@@ -144,7 +187,7 @@ void VantroSavePrompt::refresh()
         m_saveError.reset();
     }
     setVisible(unsaved || m_submitting);
-    const QString changes = m_tracker->changeDescription();
+    const QString changes = changedEntityNames(*m_tracker);
     if (m_submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_status->setScale(1.1);
@@ -156,7 +199,7 @@ void VantroSavePrompt::refresh()
     } else {
         m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
         m_status->setScale(1.0);
-        m_message->setText(tr("You have unsaved changes to: %1").arg(changes));
+        m_message->setText(tr("You have unsaved changes to %1.").arg(changes));
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
@@ -181,7 +224,6 @@ void VantroSavePrompt::refresh()
     if (m_details)
         m_details->setVisible(!errors.isEmpty());
     updateGeometry();
-    adjustSize();
 }
 
 void VantroSavePrompt::save()

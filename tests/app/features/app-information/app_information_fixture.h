@@ -39,7 +39,7 @@ struct AppInformationFixture {
         return QJsonObject{{name, fakes::FakeAscServer::toOne(type, id)}};
     }
 
-    bool start()
+    bool start(std::chrono::milliseconds transferTimeout = tessaro::NetworkRequestExecutor::kDefaultTransferTimeout)
     {
         server = std::make_unique<fakes::FakeAscServer>(fakes::FakeAscServer::Credentials{
             QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
@@ -48,7 +48,7 @@ struct AppInformationFixture {
         provider = std::make_shared<tessaro::AscRequestProvider>(
             tessaro::ApiConfiguration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.privateKeyBase64(),
                                       1200},
-            std::make_shared<tessaro::NetworkRequestExecutor>(), server->baseUrl());
+            std::make_shared<tessaro::NetworkRequestExecutor>(transferTimeout), server->baseUrl());
         service = std::make_shared<tessaro::DefaultApplicationService>(provider);
         state = std::make_shared<tessaro::ApplicationState>();
         settings = std::make_shared<tessaro::SettingsStore>(settingsDir.filePath(QStringLiteral("defaults.ini")));

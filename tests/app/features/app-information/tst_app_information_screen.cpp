@@ -19,6 +19,7 @@
 #include "vantro_save_prompt.h"
 #include "version_release.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -181,13 +182,16 @@ private slots:
 
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes Pro"));
         QTRY_VERIFY(prompt->isVisible());
-        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to: App Essentials has changes"));
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
         QVERIFY(prompt->saveButton()->isEnabled());
         const auto story = entity<AppStoryDescription>(*screen);
         story->description.setWrappedValue(QStringLiteral("Notes that stay calm, now with folders."));
         story->whatsNew.setWrappedValue(QStringLiteral("Folders"));
         type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
         QCOMPARE(screen->submissionManager()->changeDescription(), QStringLiteral("3 entities have changes"));
+        // The prompt names what changed in a sentence, not the tracker's summary.
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials, App Story & "
+                                                       "Description and Support & Contact."));
 
         m_asc.server->clearRequests();
         prompt->saveButton()->click();
@@ -269,6 +273,53 @@ private slots:
         prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))->click();
         QTRY_VERIFY(!prompt->isVisible());
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes"));
+    }
+
+    // A save that ran out of time says so in words, keeps the edit and offers
+    // Save again; the prompt's rows are as tall as their text in a narrow window.
+    void aTimedOutSaveSaysWhatToDoInANarrowWindow()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(620, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: App Store Connect did not answer in time. Your "
+                                                     "changes are kept. Press Save Changes to try again."));
+        QVERIFY(prompt->saveButton()->isEnabled());
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+
+        // Every line of the prompt gets the height its font and width need.
+        QTRY_VERIFY(prompt->isErrorRowShown());
+        QVERIFY(prompt->width() <= 620);
+        QTest::qWait(50);
+        for (QLabel *label : prompt->findChildren<QLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            QVERIFY2(label->height() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->height()).arg(needed)));
+        }
+        for (QPushButton *button : prompt->findChildren<QPushButton *>()) {
+            if (button->isVisible())
+                QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+        }
+        // And the page ends above the floating bar, so it hides no field.
+        const QRect bar = screen->moduleFrame()->floatingBar()->geometry();
+        const QRect page = screen->moduleFrame()->page()->viewport()->geometry().translated(
+            screen->moduleFrame()->page()->pos());
+        QVERIFY(page.bottom() < bar.top());
     }
 
     void aFastAppSwitchLeavesOnlyTheNewAppsEntities()

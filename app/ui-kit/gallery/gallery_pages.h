@@ -1,0 +1,21 @@
+#pragma once
+
+class QTabWidget;
+class QWidget;
+
+namespace tessaro {
+
+class AIEnhancementSettings;
+
+namespace gallery {
+
+// Every page of the kit gallery as tabs, in order: Fields, Forms, Layout,
+// Settings, Form Styles, Lightweight Model, Readiness, Languages. `window`
+// owns the sample entities and hosts the sheets the pages open; the settings
+// page works on `aiSettings`; `formWidth` (300, 400 or 1000) is the form
+// styles page's first width.
+QTabWidget *galleryTabs(QWidget *window, AIEnhancementSettings &aiSettings, int formWidth);
+
+} // namespace gallery
+
+} // namespace tessaro

@@ -1,0 +1,122 @@
+// The welcome screen's ambient motion: it repaints only what moves, and stands
+// still while nobody can be watching it.
+#include "idle_work.h"
+#include "memory_secret_store.h"
+#include "scripted_key_checker.h"
+#include "user_settings.h"
+#include "wait_for.h"
+#include "welcome_background.h"
+#include "welcome_hero_section.h"
+#include "welcome_view.h"
+
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+struct Fixture {
+    MemorySecretStore store;
+    UserSettings settings{store};
+    ScriptedKeyChecker checker;
+    std::unique_ptr<WelcomeView> view;
+    WelcomeHeroSection *hero = nullptr;
+    WelcomeBackground *background = nullptr;
+
+    Fixture()
+    {
+        WelcomeView::setAnimationsEnabled(true);
+        testing::waitFor(settings.load());
+        view = std::make_unique<WelcomeView>(settings, checker);
+        hero = view->findChild<WelcomeHeroSection *>();
+        background = view->findChild<WelcomeBackground *>();
+        view->resize(1280, 800);
+        view->show();
+        view->activateWindow();
+    }
+    ~Fixture() { WelcomeView::setAnimationsEnabled(false); }
+};
+
+// Paints `widget` and its children receive while the event loop runs for `ms`.
+int paintsDuring(QWidget *widget, int ms)
+{
+    testing::IdleWorkCounter counter(widget);
+    QTest::qWait(ms);
+    return counter.total();
+}
+
+} // namespace
+
+class TstWelcomeAnimation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ambientMotionRepaintsOnlyWhatMoves()
+    {
+        Fixture f;
+        QVERIFY(f.hero && f.background);
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hero->elapsedSeconds() > 3.0, 10000);
+        QVERIFY(f.hero->isAnimating());
+        QVERIFY(f.background->isDrifting());
+
+        // The logo and the particles move; the setup panel beside them stands
+        // still and is only touched when the faint background glow takes a
+        // step, a few times a second.
+        const int perSecond = 1000 / WelcomeBackground::kFrameInterval;
+        QWidget *setup = f.view->findChild<QWidget *>(QStringLiteral("welcomeSetupContentView"));
+        QVERIFY(setup);
+        for (QWidget *still : {setup}) {
+            const int widgets = int(still->findChildren<QWidget *>().size()) + 1;
+            const int work = paintsDuring(still, 1000);
+            QVERIFY2(work <= (perSecond + 2) * widgets,
+                     qPrintable(QStringLiteral("%1: %2 events for %3 widgets in a second")
+                                    .arg(still->objectName())
+                                    .arg(work)
+                                    .arg(widgets)));
+        }
+    }
+
+    void motionStopsWhileNobodyIsWatching_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("another window active") << QStringLiteral("inactive");
+        QTest::newRow("minimised") << QStringLiteral("minimised");
+        QTest::newRow("hidden") << QStringLiteral("hidden");
+    }
+
+    void motionStopsWhileNobodyIsWatching()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(f.hero->elapsedSeconds() > 3.0, 10000);
+        QWidget other;
+        if (how == QLatin1String("inactive")) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (how == QLatin1String("minimised")) {
+            f.view->showMinimized();
+        } else {
+            f.view->hide();
+        }
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(f.view.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY(!f.hero->isAnimating());
+        QVERIFY(!f.background->isDrifting());
+        const double stoppedAt = f.hero->elapsedSeconds();
+
+        if (how == QLatin1String("hidden"))
+            return;
+        // Watched again, the motion picks up where it stood.
+        f.view->showNormal();
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QTRY_VERIFY(f.hero->isAnimating() && f.background->isDrifting());
+        QVERIFY(f.hero->elapsedSeconds() - stoppedAt < 1.0);
+    }
+};
+
+QTEST_MAIN(TstWelcomeAnimation)
+#include "tst_welcome_animation.moc"

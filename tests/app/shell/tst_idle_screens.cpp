@@ -1,0 +1,219 @@
+// Every screen of the main window, and the sheets that stay open over it, must
+// rest once it has settled: no layout, paint or timer loop while nothing changes.
+#include "analytics_client.h"
+#include "api_key_checker.h"
+#include "app_info_header.h"
+#include "app_selector_card.h"
+#include "app_selector_sheet.h"
+#include "app_store_information_view.h"
+#include "application_state.h"
+#include "category_selector.h"
+#include "detail_content_view.h"
+#include "fake_asc_server.h"
+#include "generic_module_view.h"
+#include "idle_work.h"
+#include "language_switcher.h"
+#include "memory_secret_store.h"
+#include "release_seed.h"
+#include "root_window.h"
+#include "screen_factory.h"
+#include "sidebar_item.h"
+#include "sidebar_view.h"
+#include "tessaro_app.h"
+#include "tessaro_view.h"
+#include "test_keys.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+using fakes::FakeAscServer;
+
+namespace {
+
+class RefusingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("no key checks here"); }
+};
+
+// One app with an editable version, an older released one and the release
+// history of the preview account, so every section has something to show.
+void seed(FakeAscServer &server)
+{
+    server.put(QStringLiteral("apps"), QStringLiteral("a1"),
+               QJsonObject{{"name", "Alpine Weather"},
+                           {"bundleId", "com.example.alpine"},
+                           {"sku", "SKU-a1"},
+                           {"primaryLocale", "en-US"}});
+    const QList<QPair<QString, QString>> versions = {
+        {"2.0", "PREPARE_FOR_SUBMISSION"}, {"1.9", "READY_FOR_SALE"}, {"1.8", "REJECTED"}};
+    int n = 0;
+    for (const auto &[number, state] : versions) {
+        const QString id = QStringLiteral("a1-v%1").arg(++n);
+        server.put(QStringLiteral("appStoreVersions"), id,
+                   QJsonObject{{"platform", "IOS"}, {"versionString", number}, {"appVersionState", state}},
+                   QJsonObject{{"app", FakeAscServer::toOne("apps", "a1")}});
+        server.put(QStringLiteral("appStoreVersionLocalizations"), id + QStringLiteral("-en"),
+                   QJsonObject{{"locale", "en-US"},
+                               {"description", "Forecasts for the mountains, hour by hour."},
+                               {"keywords", "weather,alpine"},
+                               {"whatsNew", "Faster sync."},
+                               {"supportUrl", "https://example.com/support"}},
+                   QJsonObject{{"appStoreVersion", FakeAscServer::toOne("appStoreVersions", id)}});
+    }
+    server.put(QStringLiteral("ageRatingDeclarations"), QStringLiteral("a1-age"),
+               QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}, {"lootBox", false}});
+    server.put(QStringLiteral("appInfos"), QStringLiteral("a1-info"), QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}},
+               QJsonObject{{"app", FakeAscServer::toOne("apps", "a1")},
+                           {"primaryCategory", FakeAscServer::toOne("appCategories", "WEATHER")},
+                           {"ageRatingDeclaration", FakeAscServer::toOne("ageRatingDeclarations", "a1-age")}});
+    server.put(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"),
+               QJsonObject{{"locale", "en-US"}, {"name", "Alpine Weather"}, {"subtitle", "Forecasts"}},
+               QJsonObject{{"appInfo", FakeAscServer::toOne("appInfos", "a1-info")}});
+    for (const char *category : {"WEATHER", "TRAVEL"})
+        server.put(QStringLiteral("appCategories"), QString::fromLatin1(category),
+                   QJsonObject{{"platforms", QJsonArray{"IOS"}}});
+    seedReleaseData(server);
+}
+
+} // namespace
+
+class TstIdleScreens : public QObject {
+    Q_OBJECT
+
+    fakes::TestKeyPair m_key = fakes::generateEcKey();
+    std::unique_ptr<FakeAscServer> m_server;
+    MemorySecretStore m_secrets;
+    std::unique_ptr<UserSettings> m_settings;
+    RefusingChecker m_checker;
+    LoggingAnalyticsClient m_analytics;
+    std::unique_ptr<TessaroApp> m_app;
+    std::unique_ptr<RootWindow> m_window;
+
+    TessaroView *view() const { return m_window->mainView(); }
+
+    void open(SidebarItem item)
+    {
+        SidebarRow *row = view()->sidebar()->row(item);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(view()->detail()->shownItem(), item);
+    }
+
+    AppStoreInformationView *appInformation()
+    {
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        if (screen)
+            QTRY_VERIFY_WITH_TIMEOUT(screen->moduleFrame(), 10000);
+        return screen;
+    }
+
+    // Clicks `target` where the user would: scrolled into view first.
+    static void click(QWidget *target)
+    {
+        for (QWidget *w = target->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(target);
+                break;
+            }
+        }
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A focused field's caret blinks by design; that is not the work looked for here.
+        QApplication::setCursorFlashTime(0);
+        m_server = std::make_unique<FakeAscServer>(
+            FakeAscServer::Credentials{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), m_key.publicKeyPem});
+        QVERIFY(m_server->start());
+        seed(*m_server);
+        m_settings = std::make_unique<UserSettings>(m_secrets);
+        testing::waitFor(m_settings->load());
+        testing::waitFor(m_settings->saveAPIKeyProfiles(
+            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
+                                   QString::fromLatin1(m_key.privateKeyPem), true)}));
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = m_server->baseUrl();
+        m_app = std::make_unique<TessaroApp>(*m_settings, factories);
+        m_window = std::make_unique<RootWindow>(
+            *m_app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({m_settings.get(), &m_checker, &m_secrets, &m_analytics}));
+        QSignalSpy loaded(m_app.get(), &TessaroApp::appsLoadFinished);
+        m_app->handleAppear();
+        m_window->resize(1440, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(loaded.wait(15000));
+        QTRY_VERIFY(view() && m_app->appState()->selectedApp());
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_app.reset();
+        m_settings.reset();
+        m_server->stop();
+    }
+
+    void everySectionRestsOnceSettled_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        QTest::addColumn<int>("width");
+        for (const int width : {1440, 0}) {
+            for (const SidebarItem item : allSidebarItems())
+                QTest::addRow("%s at %s", qPrintable(sidebarItemTitle(item)),
+                              width ? qPrintable(QString::number(width)) : "minimum width")
+                    << item << width;
+        }
+    }
+
+    void everySectionRestsOnceSettled()
+    {
+        QFETCH(SidebarItem, item);
+        QFETCH(int, width);
+        m_window->resize(width ? width : m_window->minimumWidth(), 900);
+        open(item);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    void openSheetsRest_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("app picker") << QStringLiteral("appSelectorSheet");
+        QTest::newRow("language manager") << QStringLiteral("languageSwitcherSheet");
+        QTest::newRow("category picker") << QStringLiteral("categorySelectorSheet");
+    }
+
+    void openSheetsRest()
+    {
+        QFETCH(QString, sheet);
+        m_window->resize(1440, 900);
+        AppStoreInformationView *screen = appInformation();
+        QVERIFY(screen);
+        QVERIFY(testing::waitUntilIdle(m_window.get()).idle);
+        if (sheet == QLatin1String("appSelectorSheet"))
+            click(view()->header()->appCard());
+        else if (sheet == QLatin1String("languageSwitcherSheet"))
+            click(screen->findChild<LanguageSwitcherButton *>());
+        else
+            click(screen->findChild<TrackedCategorySelector *>(QStringLiteral("primaryCategorySelector")));
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_window->findChild<QDialog *>(sheet)) && dialog->isVisible());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QPointer<QDialog> closing(dialog);
+        dialog->reject();
+        QTRY_VERIFY(!closing || !closing->isVisible());
+    }
+};
+
+QTEST_MAIN(TstIdleScreens)
+#include "tst_idle_screens.moc"

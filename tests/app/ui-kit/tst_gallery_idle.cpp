@@ -1,0 +1,118 @@
+// Every page of the kit gallery, and the sheets it opens, must rest once it
+// has settled: no layout, paint or timer loop while nothing changes.
+#include "ai_enhancement_settings.h"
+#include "gallery_pages.h"
+#include "idle_work.h"
+#include "memory_secret_store.h"
+#include "settings_store.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+class TstGalleryIdle : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_scratch;
+    std::unique_ptr<SettingsStore> m_settings;
+    MemorySecretStore m_secrets;
+    std::unique_ptr<AIEnhancementSettings> m_aiSettings;
+    std::unique_ptr<QMainWindow> m_window;
+    QTabWidget *m_tabs = nullptr;
+
+    void showTab(const QString &title)
+    {
+        QTabBar *bar = m_tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == title) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QTRY_COMPARE(m_tabs->currentIndex(), i);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no tab ") + title));
+    }
+
+    QPushButton *button(const QString &text) const
+    {
+        for (QPushButton *candidate : m_tabs->currentWidget()->findChildren<QPushButton *>()) {
+            if (candidate->text() == text)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setCursorFlashTime(0);
+        m_settings = std::make_unique<SettingsStore>(m_scratch.filePath(QStringLiteral("settings.ini")));
+        m_aiSettings = std::make_unique<AIEnhancementSettings>(*m_settings, m_secrets);
+        testing::waitFor(m_aiSettings->load());
+        m_window = std::make_unique<QMainWindow>();
+        m_tabs = gallery::galleryTabs(m_window.get(), *m_aiSettings, 400);
+        m_window->setCentralWidget(m_tabs);
+        m_window->resize(1400, 1000);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanupTestCase() { m_window.reset(); }
+
+    void everyPageRestsOnceSettled_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page :
+             {"Fields", "Forms", "Layout", "Settings", "Form Styles", "Lightweight Model", "Readiness", "Languages"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+
+    void everyPageRestsOnceSettled()
+    {
+        QFETCH(QString, page);
+        showTab(page);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    void openSheetsRest_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        for (const char *sheet : {"Issue sheet", "Issue sheet, warnings", "Issue sheet, error", "First-generation sheet",
+                                  "Enhanced details", "Enhanced, all clear"})
+            QTest::newRow(sheet) << QStringLiteral("Readiness") << QString::fromLatin1(sheet);
+        QTest::newRow("language manager") << QStringLiteral("Languages") << QStringLiteral("Language Manager…");
+    }
+
+    void openSheetsRest()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        showTab(page);
+        QPushButton *opener = this->button(button);
+        QVERIFY(opener);
+        if (auto *area = qobject_cast<QScrollArea *>(m_tabs->currentWidget()))
+            area->ensureWidgetVisible(opener);
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QDialog *sheet = nullptr;
+        QTRY_VERIFY((sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget())));
+        const QPointer<QDialog> closing(sheet);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        sheet->reject();
+        QTRY_VERIFY(!closing || !closing->isVisible());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+};
+
+QTEST_MAIN(TstGalleryIdle)
+#include "tst_gallery_idle.moc"
