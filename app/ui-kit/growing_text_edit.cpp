@@ -33,6 +33,18 @@ void GrowingTextEdit::setLineRange(int minLines, int maxLines)
     setHeightRange(std::max(1, minLines) * line + chrome, std::max(1, maxLines) * line + chrome);
 }
 
+void GrowingTextEdit::setTrailingInset(int inset)
+{
+    inset = std::max(0, inset);
+    if (inset == m_trailingInset)
+        return;
+    m_trailingInset = inset;
+    if (layoutDirection() == Qt::RightToLeft)
+        setViewportMargins(inset, 0, 0, 0);
+    else
+        setViewportMargins(0, 0, inset, 0);
+}
+
 QSize GrowingTextEdit::sizeHint() const
 {
     return {200, height()};

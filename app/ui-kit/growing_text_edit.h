@@ -14,6 +14,10 @@ public:
     // Bounds of the text area's height; a minimum above the maximum is raised to it.
     void setHeightRange(int minHeight, int maxHeight);
     void setLineRange(int minLines, int maxLines);
+    // Space on the trailing side kept free of text, for a control laid over
+    // the editor's corner.
+    void setTrailingInset(int inset);
+    int trailingInset() const { return m_trailingInset; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,6 +27,7 @@ private:
 
     int m_min = 40;
     int m_max = 200;
+    int m_trailingInset = 0;
 };
 
 } // namespace tessaro::kit

@@ -15,9 +15,20 @@ SectionHeader::SectionHeader(const QString &title, const QString &icon, const QC
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new SymbolView(icon, iconColor, 14, 16, false, this), 0, Qt::AlignVCenter);
-    auto *label = makeLabel(title, TextStyle::Subheadline, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
-    label->setObjectName(QStringLiteral("title"));
-    row->addWidget(label, 1);
+    m_title = makeLabel(title, TextStyle::Subheadline, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("title"));
+    row->addWidget(m_title, 1);
+}
+
+QString SectionHeader::title() const
+{
+    return m_title->text();
+}
+
+void SectionHeader::setTitle(const QString &title)
+{
+    if (m_title->text() != title)
+        m_title->setText(title);
 }
 
 } // namespace tessaro::kit

@@ -1,6 +1,7 @@
 #include "app_language_aware.h"
 
 #include "statistics_log.h"
+#include "trackable_entity.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -61,11 +62,42 @@ private:
     bool m_pending = false;
 };
 
+// Names one language-aware entity on its app, for languageBoundChanges(); goes
+// with the entity.
+class LanguageBoundLink final : public QObject {
+public:
+    LanguageBoundLink(vantro::TrackableEntity *entity, AppStore::App *app)
+        : QObject(app)
+        , m_entity(entity)
+    {
+        connect(entity, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+    vantro::TrackableEntity *entity() const { return m_entity; }
+
+private:
+    QPointer<vantro::TrackableEntity> m_entity;
+};
+
 } // namespace
 
 void AppLanguageAware::observeLanguageChanges(QObject *context)
 {
-    new LanguageChangeObserver(this, app(), context);
+    const AppStore::AppPtr bound = app();
+    new LanguageChangeObserver(this, bound, context);
+    if (auto *entity = qobject_cast<vantro::TrackableEntity *>(context); entity && bound)
+        new LanguageBoundLink(entity, bound.get());
+}
+
+QList<vantro::TrackableEntity *> languageBoundChanges(const AppStore::App &app)
+{
+    QList<vantro::TrackableEntity *> pending;
+    for (const QObject *child : app.children()) {
+        const auto *link = dynamic_cast<const LanguageBoundLink *>(child);
+        vantro::TrackableEntity *entity = link ? link->entity() : nullptr;
+        if (entity && entity->hasUnsavedChanges() && !pending.contains(entity))
+            pending.append(entity);
+    }
+    return pending;
 }
 
 QString currentStoreLanguage(const AppStore::App &app)

@@ -7,12 +7,17 @@
 
 #include <functional>
 
+namespace vantro {
+class TrackableEntity;
+}
+
 namespace tessaro {
 
 // An entity that shows store texts of one language at a time: the app info's
 // current locale. When that locale changes (or the app info is replaced) the
 // entity reloads its fields from the app model through loadData(), dropping
-// unsaved edits of the previous language.
+// unsaved edits of the previous language; whoever switches the language asks
+// about languageBoundChanges() first.
 //
 //     MyEntity(AppStore::AppPtr app, ...) {
 //         ...
@@ -35,6 +40,10 @@ protected:
     // as it is by then. Driven by the model's signals: nothing polls.
     void observeLanguageChanges(QObject *context);
 };
+
+// The language-aware entities of `app` (those observing its language) that
+// hold edits not saved yet: a switch of the store language would reload them.
+QList<vantro::TrackableEntity *> languageBoundChanges(const AppStore::App &app);
 
 // The language the editors show: the app info's current locale, else the
 // app's primary language.

@@ -77,6 +77,8 @@ public:
 
     QString appStoreVersionId() const { return m_appStoreVersionId; }
     QString appId() const { return m_appId; }
+    // The app model whose current locale this entity sets; null once it is gone.
+    AppStore::AppPtr app() const { return m_app.lock(); }
     QString appInfoId() const { return m_appInfoId; }
     QList<ApiResource> appInfoLocalizations() const { return m_appInfoLocalizations; }
     QList<ApiResource> appStoreLocalizations() const { return m_appStoreLocalizations; }

@@ -66,14 +66,17 @@ QWidget *AppStoryDescriptionSection::makeView(bool canEdit) const
 
 AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bool isEditMode, QWidget *parent)
     : QWidget(parent)
+    , m_entity(entity)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_headerTitle = tr("App Story Content: %1").arg(localeDisplayName(currentStoreLanguage(*entity->app())));
-    column->addWidget(
-        new kit::SectionHeader(m_headerTitle, QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue)));
+    m_header = new kit::SectionHeader(headerTitle(), QStringLiteral("text.book.closed"), theme::color(ColorRole::Blue));
+    column->addWidget(m_header);
+    // The entity reloads its texts whenever the store language changes; the
+    // header names the language they are in.
+    connect(entity, &vantro::TrackableEntity::changed, m_header, [this] { m_header->setTitle(headerTitle()); });
     auto *rows = new QWidget;
     auto *rowLayout = new QVBoxLayout(rows);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -129,27 +132,47 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows))
         rowLayout->addWidget(row);
     // The AI enhance menus, each with its field's choice of kinds and what the
-    // other texts tell about the app.
+    // other texts tell about the app. Language, contexts and availability are
+    // read whenever a menu is used: the store language can change under the
+    // view, and the other fields change as the user types.
     {
-        const QString language = currentStoreLanguage(*entity->app());
+        const QPointer<AppStoryDescription> guard(entity);
+        const auto language = [guard] { return guard ? currentStoreLanguage(*guard->app()) : QString(); };
+        const auto filled = [guard, isEditMode](vantro::Tracked<QString> AppStoryDescription::*field) {
+            return [guard, isEditMode, field] {
+                return isEditMode && guard && !((*guard).*field).wrappedValue().isEmpty();
+            };
+        };
         const auto given = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
-        const std::optional<QString> appName = given(entity->app()->name());
-        const std::optional<QString> appDescription = given(entity->description.wrappedValue());
-        const std::optional<QString> keywordsText = given(entity->keywords.wrappedValue());
-        const std::optional<QString> whatsNewText = given(entity->whatsNew.wrappedValue());
-        presets::aiEnhance(m_rows.first(), entity->description, language,
+        const auto seo = [guard, given] {
+            if (!guard)
+                return SEOContext{};
+            return SEOContext{given(guard->app()->name()), given(guard->description.wrappedValue()),
+                              given(guard->keywords.wrappedValue()), std::nullopt, std::nullopt};
+        };
+        const auto promotional = [guard, given] {
+            if (!guard)
+                return PromotionalContext{};
+            return PromotionalContext{given(guard->app()->name()),
+                                      given(guard->description.wrappedValue()),
+                                      given(guard->keywords.wrappedValue()),
+                                      std::nullopt,
+                                      std::nullopt,
+                                      given(guard->whatsNew.wrappedValue())};
+        };
+        const auto inEditMode = [isEditMode] { return isEditMode; };
+        presets::aiEnhance(m_rows.first(), entity->description,
+                           presets::Live{language, filled(&AppStoryDescription::description)},
                            presets::Categories{AIEnhancementCategory::translation, AIEnhancementCategory::writing});
         for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows)) {
             if (row->objectName() == u"whatsNewRow")
-                presets::aiTranslate(row, entity->whatsNew, language);
+                presets::aiTranslate(row, entity->whatsNew,
+                                     presets::Live{language, filled(&AppStoryDescription::whatsNew)});
             else if (row->objectName() == u"keywordsRow")
-                presets::aiEnhanceKeywords(
-                    row, entity->keywords, language,
-                    SEOContext{appName, appDescription, keywordsText, std::nullopt, std::nullopt});
+                presets::aiEnhanceKeywords(row, entity->keywords, presets::Live{language, inEditMode}, seo);
             else if (row->objectName() == u"promotionalTextRow")
-                presets::aiEnhancePromotionalText(row, entity->promotionalText, language,
-                                                  PromotionalContext{appName, appDescription, keywordsText,
-                                                                     std::nullopt, std::nullopt, whatsNewText});
+                presets::aiEnhancePromotionalText(row, entity->promotionalText, presets::Live{language, inEditMode},
+                                                  promotional);
         }
     }
     rows->setEnabled(isEditMode);
@@ -158,6 +181,13 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
+}
+
+QString AppStoryDescriptionView::headerTitle() const
+{
+    if (!m_entity)
+        return m_header ? m_header->title() : QString();
+    return tr("App Story Content: %1").arg(localeDisplayName(currentStoreLanguage(*m_entity->app())));
 }
 
 SupportContactSection::SupportContactSection(QString id, int displayOrder, QString title,

@@ -10,6 +10,7 @@
 namespace tessaro {
 
 namespace kit {
+class SectionHeader;
 class TrackedEditableFieldRow;
 class TrackedFormContainer;
 } // namespace kit
@@ -38,13 +39,15 @@ class AppStoryDescriptionView final : public QWidget {
 public:
     AppStoryDescriptionView(AppStoryDescription *entity, bool isEditMode, QWidget *parent = nullptr);
     kit::TrackedFormContainer *formContainer() const { return m_form; }
-    QString headerTitle() const { return m_headerTitle; }
+    // Names the store language shown now.
+    QString headerTitle() const;
     // The rows shown, in order ("App Description", "What's New", ...).
     QList<kit::TrackedEditableFieldRow *> rows() const { return m_rows; }
 
 private:
+    QPointer<AppStoryDescription> m_entity;
+    kit::SectionHeader *m_header = nullptr;
     kit::TrackedFormContainer *m_form;
-    QString m_headerTitle;
     QList<kit::TrackedEditableFieldRow *> m_rows;
 };
 

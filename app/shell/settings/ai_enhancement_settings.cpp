@@ -110,10 +110,30 @@ AIEnhancementSettings::AIEnhancementSettings(SettingsStore &defaults, SecretStor
 {
     m_keyWrite.setSingleShot(true);
     m_keyWrite.setInterval(kKeyWriteDelayMs);
-    connect(&m_keyWrite, &QTimer::timeout, this, [this] {
-        auto task = writeKeyIfChanged();
-        Q_UNUSED(task);
-    });
+    connect(&m_keyWrite, &QTimer::timeout, this, &AIEnhancementSettings::writeAPIKeyNow);
+}
+
+AIEnhancementSettings::~AIEnhancementSettings()
+{
+    // A key typed just before the settings go away is not lost with the pause.
+    if (m_keyWrite.isActive())
+        writeAPIKeyNow();
+}
+
+void AIEnhancementSettings::writeAPIKeyNow()
+{
+    m_keyWrite.stop();
+    auto task = writeKeyReportingFailure();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> AIEnhancementSettings::writeKeyReportingFailure()
+{
+    try {
+        co_await writeKeyIfChanged();
+    } catch (const SecretStoreError &) {
+        // Reported through apiKeyWriteFailed while this object lives.
+    }
 }
 
 AIEnhancementSettings *AIEnhancementSettings::shared()
@@ -229,8 +249,8 @@ QCoro::Task<void> AIEnhancementSettings::flushAPIKey()
 
 QCoro::Task<void> AIEnhancementSettings::writeKeyIfChanged()
 {
-    // An unknown key (unreadable keychain) is not replaced by the empty field.
-    if (m_keyUnavailable && !m_keyEdited)
+    // An unknown key (unreadable keychain, or not read yet) is not replaced by the empty field.
+    if ((m_keyUnavailable || !m_loaded) && !m_keyEdited)
         co_return;
     if (m_storedKey && *m_storedKey == m_apiKey)
         co_return;

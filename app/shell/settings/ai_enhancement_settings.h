@@ -17,7 +17,10 @@ class SettingsStore;
 // The application-wide AI service preferences. Every property is stored as it
 // changes: the plain ones in the per-user settings under "AISettings.*", the
 // API key in the keychain item "AISettings.openAIAPIKey" only. The key is
-// written once typing pauses, never on every keystroke.
+// written once typing pauses, never on every keystroke, and at the latest when
+// the screen closes (writeAPIKeyNow) or this object is destroyed. The secret
+// store must outlive this object: a write started by the destructor finishes
+// after it.
 class AIEnhancementSettings final : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +35,7 @@ public:
     static constexpr int kKeyWriteDelayMs = 600;
 
     AIEnhancementSettings(SettingsStore &defaults, SecretStore &secrets, QObject *parent = nullptr);
+    ~AIEnhancementSettings() override;
 
     // The instance the application installed, if any.
     static AIEnhancementSettings *shared();
@@ -71,6 +75,8 @@ public:
     void save();
     // Writes a key change now instead of after the pause; throws SecretStoreError.
     QCoro::Task<void> flushAPIKey();
+    // Starts the pending key write now; a failure is reported through apiKeyWriteFailed.
+    void writeAPIKeyNow();
     QList<SettingsValidationError> validate() const;
     void resetToDefaults();
 
@@ -82,6 +88,7 @@ signals:
 
 private:
     QCoro::Task<void> writeKeyIfChanged();
+    QCoro::Task<void> writeKeyReportingFailure();
 
     SettingsStore &m_defaults;
     SecretStore &m_secrets;

@@ -46,6 +46,12 @@ public:
         key->setEchoMode(QLineEdit::Password);
         key->setPlaceholderText(QStringLiteral("sk-..."));
         QObject::connect(key, &QLineEdit::textEdited, page, [this](const QString &text) { m_settings.setOpenAIAPIKey(text); });
+        // Leaving the field or closing the screen writes the key without waiting for the pause.
+        QObject::connect(key, &QLineEdit::editingFinished, page, [this] { m_settings.writeAPIKeyNow(); });
+        QObject::connect(page, &QObject::destroyed, [settings = QPointer<AIEnhancementSettings>(&m_settings)] {
+            if (settings)
+                settings->writeAPIKeyNow();
+        });
         form->addRow(QStringLiteral("API Key"), key);
         auto *base = new QLineEdit(m_settings.openAIBaseURL());
         QObject::connect(base, &QLineEdit::textEdited, page, [this](const QString &text) { m_settings.setOpenAIBaseURL(text); });

@@ -3,8 +3,11 @@
 #include "ai_fixture.h"
 #include "app_essentials.h"
 #include "app_information_fixture.h"
+#include "app_languages.h"
 #include "app_store_information_view.h"
 #include "generic_module_view.h"
+#include "language_switcher.h"
+#include "store_text_sections.h"
 #include "submission_manager.h"
 #include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace tessaro;
 
@@ -39,6 +43,31 @@ class TstAIAppInformation : public QObject {
     {
         auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
         return row ? row->findChild<AIEnhanceModifier *>() : nullptr;
+    }
+
+    static QWidget *inputOf(QWidget &screen, const QString &rowName)
+    {
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        return row ? row->inputWidget() : nullptr;
+    }
+
+    static EnhancementOptionRow *optionOf(AIEnhanceModifier *menu, const QString &title)
+    {
+        if (!menu || !menu->menu())
+            return nullptr;
+        for (EnhancementOptionRow *option : menu->menu()->rows())
+            if (option->title() == title)
+                return option;
+        return nullptr;
+    }
+
+    // Shows the screen for app-1's version in preparation and waits until it is usable.
+    static bool showLoaded(AppStoreInformationView &screen)
+    {
+        screen.resize(1200, 900);
+        screen.show();
+        return QTest::qWaitFor([&] { return screen.viewState() == AppStoreInformationView::ViewState::loaded; }) &&
+               QTest::qWaitForWindowActive(&screen);
     }
 
 private slots:
@@ -88,6 +117,67 @@ private slots:
         QTRY_COMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), proposed);
         QTRY_VERIFY(prompt->isVisible());
         QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to: App Essentials has changes"));
+    }
+
+    // Each menu is offered where its field allows, judged as the user types.
+    void menusFollowTheirFieldsWhileTyping_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<bool>("offeredWhenEmpty");
+        QTest::newRow("name") << "appNameRow" << false;
+        QTest::newRow("subtitle") << "subtitleRow" << false;
+        QTest::newRow("description") << "descriptionRow" << false;
+        QTest::newRow("what's new") << "whatsNewRow" << false;
+        QTest::newRow("keywords") << "keywordsRow" << true;
+        QTest::newRow("promotional text") << "promotionalTextRow" << true;
+    }
+    void menusFollowTheirFieldsWhileTyping()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(bool, offeredWhenEmpty);
+        AIFixture ai;
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        QVERIFY(showLoaded(screen));
+        QWidget *field = inputOf(screen, rowName);
+        AIEnhanceModifier *menu = menuOf(screen, rowName);
+        QVERIFY(field && menu);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTRY_COMPARE(menu->enhanceButton()->isVisible(), offeredWhenEmpty);
+        QCOMPARE(menu->options().isEnabled, offeredWhenEmpty);
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QVERIFY(menu->options().isEnabled);
+    }
+
+    // The texts another field's kinds read about the app are the ones on screen now.
+    void contextsReadTheTextsAsTyped()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("Folders are here"));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        QVERIFY(showLoaded(screen));
+        QWidget *keywords = inputOf(screen, QStringLiteral("keywordsRow"));
+        QTest::mouseClick(keywords, Qt::LeftButton);
+        QTRY_VERIFY(keywords->hasFocus());
+        QTest::keyClick(keywords, Qt::Key_End);
+        QTest::keyClicks(keywords, QStringLiteral(",folders"));
+
+        AIEnhanceModifier *menu = menuOf(screen, QStringLiteral("promotionalTextRow"));
+        QWidget *promotional = inputOf(screen, QStringLiteral("promotionalTextRow"));
+        QTest::mouseClick(promotional, Qt::LeftButton);
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(menu->menu());
+        QTest::mouseClick(optionOf(menu, QStringLiteral("Promotional Text (170 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(menu->previewSheet());
+        QVERIFY2(ai.lastPrompt().contains(u"notes,calm,writing,folders"), qPrintable(ai.lastPrompt()));
+        menu->previewSheet()->reject();
     }
 
     void everyStoreTextFieldOffersItsKinds()

@@ -8,6 +8,7 @@
 #include "wait_for.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -136,11 +137,78 @@ private slots:
 
         QTRY_COMPARE(view.messageRows().size(), 2);
         QTRY_VERIFY(!view.thinkingIndicator()->isVisible());
+        // The answer's Markdown is rendered, not shown as marks.
         QVERIFY(view.messageRows().last()->bubble()->text().contains(u"**Keywords**"));
+        QVERIFY(view.messageRows().last()->bubble()->shownText().contains(u"Keywords: Research"));
+        QVERIFY(!view.messageRows().last()->bubble()->shownText().contains(u"**"));
+        // The user's own text stays exactly as typed.
+        QCOMPARE(view.messageRows().first()->bubble()->shownText(), QStringLiteral("  App Store tips  "));
 
+        // Clear asks first; Cancel keeps the conversation.
         QTest::mouseClick(view.clearButton(), Qt::LeftButton);
-        QCOMPARE(view.messageRows().size(), 0);
+        QTRY_VERIFY(view.clearConfirmation() && view.clearConfirmation()->isVisible());
+        QCOMPARE(view.messageRows().size(), 2);
+        for (QAbstractButton *button : view.clearConfirmation()->buttons())
+            if (button->text() == u"Cancel")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!view.clearConfirmation());
+        QCOMPARE(view.messageRows().size(), 2);
+        QTest::mouseClick(view.clearButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.clearConfirmation());
+        QPushButton *clear = nullptr;
+        for (QAbstractButton *button : view.clearConfirmation()->buttons())
+            if (button->text() == u"Clear")
+                clear = qobject_cast<QPushButton *>(button);
+        QVERIFY(clear);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_COMPARE(view.messageRows().size(), 0);
         QVERIFY(view.welcomeCard()->isVisible());
+    }
+
+    void aSuggestedQuestionIsAskedByClickOrKey()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(50ms, 0ms);
+        view.resize(800, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QList<SuggestedQuestionRow *> rows = view.welcomeCard()->questionRows();
+        QCOMPARE(rows.size(), 3);
+        QTest::mouseClick(rows.at(1), Qt::LeftButton);
+        QTRY_COMPARE(view.messageRows().size(), 2);
+        QCOMPARE(view.messageRows().first()->message().content, QStringLiteral("App Store optimization tips"));
+        QVERIFY(view.messageRows().last()->message().content.contains(u"App Store"));
+
+        // From the keyboard, once the conversation is cleared.
+        view.chatService()->clearMessages();
+        QTRY_VERIFY(view.welcomeCard()->isVisible());
+        rows.at(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows.at(0), Qt::Key_Return);
+        QTRY_COMPARE(view.messageRows().size(), 2);
+        QCOMPARE(view.messageRows().first()->message().content, QStringLiteral("How to optimize app performance?"));
+    }
+
+    void escapeStopsTheAnswerAndSaysSo()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(0ms, 20ms);
+        view.resize(800, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.input()->field()->setFocus();
+        QTest::keyClicks(view.input()->field(), QStringLiteral("performance"));
+        QTest::keyClick(view.input()->field(), Qt::Key_Return);
+        QTRY_VERIFY(view.chatService()->currentStreamingText().size() > 5);
+        QTest::keyClick(view.input()->field(), Qt::Key_Escape);
+        QVERIFY(!view.chatService()->isThinking());
+        QTRY_COMPARE(view.messageRows().size(), 2);
+        const LLMChatMessage stopped = view.messageRows().last()->message();
+        QVERIFY(stopped.stopped);
+        QVERIFY(!stopped.content.isEmpty());
+        QVERIFY(LLMChatService::generateResponse(QStringLiteral("performance")).startsWith(stopped.content));
+        QVERIFY(view.messageRows().last()->timeLabel()->text().endsWith(u"· Stopped"));
+        QTest::qWait(200);
+        QCOMPARE(view.messageRows().size(), 2);
     }
 
     void theStopSymbolStopsTheAnswer()
@@ -154,18 +222,21 @@ private slots:
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QVERIFY(!view.chatService()->isThinking());
         QTest::qWait(500);
-        QCOMPARE(view.messageRows().size(), 1);
+        // Stopped while thinking: the answer says so, and nothing arrives later.
+        QCOMPARE(view.messageRows().size(), 2);
+        QVERIFY(view.messageRows().last()->message().stopped);
+        QCOMPARE(view.messageRows().last()->message().content, QStringLiteral("Stopped before answering."));
     }
 
     void thinkingDurationText_data()
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0.4") << 0.4 << "Thought for 0 second";
-        QTest::newRow("1.9") << 1.9 << "Thought for 1 second";
-        QTest::newRow("2") << 2.0 << "Thought for 2 seconds";
-        QTest::newRow("125.7") << 125.7 << "Thought for 125 seconds";
-        QTest::newRow("not a number") << qQNaN() << "Thought for 0 second";
+        QTest::newRow("0.4") << 0.4 << "Thinking…";
+        QTest::newRow("1.9") << 1.9 << "Thinking for 1 second";
+        QTest::newRow("2") << 2.0 << "Thinking for 2 seconds";
+        QTest::newRow("125.7") << 125.7 << "Thinking for 125 seconds";
+        QTest::newRow("not a number") << qQNaN() << "Thinking…";
     }
     void thinkingDurationText()
     {

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace tessaro;
@@ -40,20 +42,36 @@ struct NameForm {
     NameEntity entity;
     QWidget window;
     kit::TrackedEditableFieldRow *row = nullptr;
+    QLineEdit *other = nullptr;
     AIEnhanceModifier *menu = nullptr;
 
+    // `scrolled`: the form sits in a scroll area, as every editor's does
+    // (a scroll area takes the focus of clicks that land on nothing focusable).
     explicit NameForm(
-        const std::function<AIEnhanceModifier *(kit::TrackedEditableFieldRow *, vantro::Tracked<QString> &)> &attach)
+        const std::function<AIEnhanceModifier *(kit::TrackedEditableFieldRow *, vantro::Tracked<QString> &)> &attach,
+        bool scrolled = false, kit::TrackedFieldType type = kit::TrackedFieldType::singleLine())
     {
         auto *fields = new QWidget;
         auto *layout = new QVBoxLayout(fields);
         kit::TrackedEditableFieldRow::Options options;
         options.label = QStringLiteral("App Name");
         options.characterLimit = 30;
+        options.fieldType = type;
         row = new kit::TrackedEditableFieldRow(entity.name, options);
         layout->addWidget(row);
+        other = new QLineEdit;
+        other->setObjectName(QStringLiteral("otherField"));
+        layout->addWidget(other);
         auto *outer = new QVBoxLayout(&window);
-        outer->addWidget(new kit::TrackedFormContainer(&entity, kit::TrackedFormContainer::Mode::edit, fields));
+        auto *form = new kit::TrackedFormContainer(&entity, kit::TrackedFormContainer::Mode::edit, fields);
+        if (scrolled) {
+            auto *scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(form);
+            outer->addWidget(scroll);
+        } else {
+            outer->addWidget(form);
+        }
         menu = attach(row, entity.name);
         window.resize(640, 360);
         window.show();
@@ -144,6 +162,28 @@ private slots:
         auto *pending = form.window.findChild<kit::PendingChangesIndicator *>();
         QVERIFY(pending);
         QTRY_VERIFY(pending->isVisible());
+    }
+
+    // The editor rebuilds its rows on changes that arrive from the network,
+    // also while a preview is open: the sheet's choices must not reach the
+    // destroyed row's menu.
+    void aPreviewOutlivingItsRowTouchesNothing()
+    {
+        AIFixture ai;
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        const QPointer<AIEnhancementPreviewSheet> sheet = form.menu->previewSheet();
+
+        delete form.row;
+        if (sheet && sheet->isVisible())
+            QTest::mouseClick(sheet->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams"));
+        QVERIFY(!form.entity.hasUnsavedChanges());
     }
 
     void keepOriginalAndCloseLeaveTheField()

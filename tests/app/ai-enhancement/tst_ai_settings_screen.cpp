@@ -52,7 +52,8 @@ private slots:
         typeKey(view, ai.key);
         QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
         QVERIFY(view.testButton()->isEnabled());
-        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+        // Typed is not stored: nothing can use the key yet.
+        QCOMPARE(badges(view), (QStringList{"Setup Required", "Setup Required", "Setup Required", "Coming Soon"}));
     }
 
     void testingSavesThenReportsSuccess()
@@ -91,13 +92,24 @@ private slots:
         ai.configure(ai.server.baseUrl().toString(), QStringLiteral("sk-wrong"));
         AIEnhancementSection section(ai.repository);
         AIEnhancementView &view = *section.view();
+        section.show();
         QTRY_VERIFY(view.testButton()->isEnabled());
-        view.testConnection();
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
         QCOMPARE(view.connectionTestResult()->message,
                  QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
         QVERIFY(view.resultMessage()->text().contains(u"401"));
+        // The features follow the failed test, not the mere presence of a key.
+        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
+        // A key typed but not stored changes nothing; stored and tested, it does.
+        typeKey(view, ai.key);
+        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connected"));
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
     }
 
     void anUnreachableServiceIsATransportFailure()

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoroTimer>
+
 using namespace tessaro;
 using Op = SecretStoreError::Operation;
 using Mode = AIEnhancementSettings::EnhancementMode;
@@ -31,6 +33,29 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<void> write(QString account, QByteArray secret) override { return m_inner.write(account, secret); }
+    QCoro::Task<void> remove(QString account) override { return m_inner.remove(account); }
+
+private:
+    MemorySecretStore &m_inner;
+};
+
+// A keychain that answers late, as the real one does.
+class LateStore final : public SecretStore {
+public:
+    explicit LateStore(MemorySecretStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        co_return co_await m_inner.read(account);
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        co_await m_inner.write(account, secret);
+    }
     QCoro::Task<void> remove(QString account) override { return m_inner.remove(account); }
 
 private:
@@ -185,6 +210,31 @@ private slots:
         settings.setOpenAIModel(QStringLiteral("gpt-4o"));
         testing::waitFor(settings.flushAPIKey());
         QCOMPARE(secrets.writeCount(), 1);
+    }
+
+    // A key typed just before the settings go away (the app quits, the screen
+    // closes) is written anyway, also by a keychain that answers late.
+    void aKeyTypedJustBeforeClosingIsKept()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
+        MemorySecretStore inner;
+        testing::waitFor(inner.write(kAccount, "sk-old"));
+        LateStore secrets(inner);
+        {
+            AIEnhancementSettings settings(store, secrets);
+            testing::waitFor(settings.load());
+            settings.setOpenAIAPIKey(QStringLiteral("sk-new"));
+        }
+        QTRY_COMPARE(inner.items().value(kAccount), QByteArray("sk-new"));
+        // Settings that go away before they were read leave the stored key alone.
+        {
+            AIEnhancementSettings settings(store, secrets);
+            settings.setOpenAIModel(QStringLiteral("gpt-4o"));
+        }
+        QTest::qWait(100);
+        QCOMPARE(inner.items().value(kAccount), QByteArray("sk-new"));
+        QCOMPARE(inner.writeCount(), 2);
     }
 
     void anUnreadableKeychainKeepsTheStoredKey()

@@ -87,6 +87,19 @@ void LLMChatService::cancelExchange()
     ++m_generation;
 }
 
+void LLMChatService::stopExchange()
+{
+    if (!m_isThinking)
+        return;
+    cancelExchange();
+    const QString revealed = m_streamingText;
+    stopThinking();
+    LLMChatMessage answer =
+        LLMChatMessage::make(revealed.isEmpty() ? tr("Stopped before answering.") : revealed, false);
+    answer.stopped = true;
+    appendMessage(answer);
+}
+
 QString LLMChatService::generateResponse(const QString &message)
 {
     const QString lower = message.toLower();

@@ -19,10 +19,12 @@ struct LLMChatMessage {
     QString content;
     bool isUser = false;
     QDateTime timestamp;
+    // An answer the user stopped: what was revealed until then.
+    bool stopped = false;
 
     static LLMChatMessage make(QString content, bool isUser)
     {
-        return {QUuid::createUuid(), std::move(content), isUser, QDateTime::currentDateTime()};
+        return {QUuid::createUuid(), std::move(content), isUser, QDateTime::currentDateTime(), false};
     }
     bool operator==(const LLMChatMessage &other) const = default;
 };
@@ -55,6 +57,9 @@ public:
     QCoro::Task<void> exchange(QString text);
     // Ends the running exchange, if any, where it stands.
     void cancelExchange();
+    // What the stop symbol and Escape do: ends the running exchange and keeps
+    // what was revealed so far as an answer marked stopped. Nothing while idle.
+    void stopExchange();
 
     // The pause before the answer and the time per revealed character (tests shorten them).
     void setTiming(std::chrono::milliseconds pause, std::chrono::milliseconds perCharacter);

@@ -10,12 +10,16 @@
 #include "thinking_indicator_view.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,12 +60,13 @@ ModernWelcomeCard::ModernWelcomeCard(QWidget *parent)
     suggestions->addWidget(kit::makeLabel(tr("Try asking me about:"), TextStyle::Callout,
                                           theme::color(ColorRole::PrimaryText), this, QFont::DemiBold));
     const QStringList texts = questions();
-    suggestions->addWidget(
-        new SuggestedQuestionRow(QStringLiteral("hammer"), theme::color(ColorRole::Blue), texts.at(0), this));
-    suggestions->addWidget(
-        new SuggestedQuestionRow(QStringLiteral("star"), theme::color(ColorRole::Orange), texts.at(1), this));
-    suggestions->addWidget(
-        new SuggestedQuestionRow(QStringLiteral("code"), theme::color(ColorRole::Green), texts.at(2), this));
+    m_rows = {new SuggestedQuestionRow(QStringLiteral("hammer"), theme::color(ColorRole::Blue), texts.at(0), this),
+              new SuggestedQuestionRow(QStringLiteral("star"), theme::color(ColorRole::Orange), texts.at(1), this),
+              new SuggestedQuestionRow(QStringLiteral("code"), theme::color(ColorRole::Green), texts.at(2), this)};
+    for (SuggestedQuestionRow *row : std::as_const(m_rows)) {
+        suggestions->addWidget(row);
+        connect(row, &SuggestedQuestionRow::clicked, this, [this, row] { emit questionChosen(row->question()); });
+    }
     layout->addLayout(suggestions);
 }
 
@@ -81,16 +86,42 @@ void ModernWelcomeCard::paintEvent(QPaintEvent *)
 SuggestedQuestionRow::SuggestedQuestionRow(const QString &icon, const QColor &iconColor, const QString &question,
                                            QWidget *parent)
     : QWidget(parent)
+    , m_question(question)
 {
     setObjectName(QStringLiteral("SuggestedQuestionRow"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SuggestedQuestionRow { background: %1; border-radius: 8px; }")
-                      .arg(kit::quaternaryFill(0.3).name(QColor::HexArgb)));
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(question);
+    setToolTip(tr("Ask this"));
+    setStyleSheet(QStringLiteral("#SuggestedQuestionRow { background: %1; border-radius: 8px;"
+                                 " border: 2px solid transparent; }"
+                                 "#SuggestedQuestionRow:hover { background: %2; }"
+                                 "#SuggestedQuestionRow:focus { border: 2px solid %3; }")
+                      .arg(kit::quaternaryFill(0.3).name(QColor::HexArgb),
+                           kit::quaternaryFill(0.8).name(QColor::HexArgb), theme::color(ColorRole::Blue).name()));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(new kit::SymbolView(icon, iconColor, 14, 20, true, this));
     row->addWidget(kit::makeLabel(question, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this), 1);
+}
+
+void SuggestedQuestionRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SuggestedQuestionRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 LLMChatView::LLMChatView(QWidget *parent)
@@ -150,6 +181,12 @@ LLMChatView::LLMChatView(QWidget *parent)
     m_column->setSpacing(20);
     m_welcome = new ModernWelcomeCard(content);
     m_column->addWidget(m_welcome);
+    connect(m_welcome, &ModernWelcomeCard::questionChosen, this, [this](const QString &question) {
+        if (m_service->isThinking())
+            return;
+        m_input->setText(question);
+        sendMessage();
+    });
     m_thinking = new ThinkingIndicatorView(content);
     m_thinking->hide();
     connect(m_thinking, &ThinkingIndicatorView::expandedChanged, this,
@@ -168,6 +205,11 @@ LLMChatView::LLMChatView(QWidget *parent)
     connect(m_input, &ModernChatInputView::sendRequested, this, &LLMChatView::sendMessage);
     layout->addWidget(m_input);
 
+    // Escape stops a running answer, as the stop symbol does.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, m_service, &LLMChatService::stopExchange);
+
     connect(m_service, &LLMChatService::messagesChanged, this, &LLMChatView::rebuildRows);
     connect(m_service, &LLMChatService::thinkingChanged, this, [this](bool thinking) {
         m_input->setLoading(thinking);
@@ -183,8 +225,7 @@ void LLMChatView::sendMessage()
 {
     if (m_service->isThinking()) {
         // The stop symbol stops: the running answer ends where it stands.
-        m_service->cancelExchange();
-        m_service->stopThinking();
+        m_service->stopExchange();
         return;
     }
     const QString typed = m_input->text();
@@ -198,7 +239,30 @@ void LLMChatView::sendMessage()
 
 void LLMChatView::clearChat()
 {
-    m_service->clearMessages();
+    if (m_service->messages().isEmpty() && !m_service->isThinking())
+        return;
+    if (m_clearConfirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Clear Conversation?"),
+                                tr("Every message of this conversation will be removed. This cannot be undone."),
+                                QMessageBox::NoButton, this);
+    QPushButton *clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *clicked) {
+        if (clicked == clear)
+            m_service->clearMessages();
+    });
+    m_clearConfirmation = box;
+    box->open();
+}
+
+QMessageBox *LLMChatView::clearConfirmation() const
+{
+    return m_clearConfirmation;
 }
 
 void LLMChatView::rebuildRows()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -13,15 +15,25 @@ class ModernChatInputView;
 class ModernChatMessageView;
 class ThinkingIndicatorView;
 
-// The welcome card of an empty conversation, with three example questions.
+class SuggestedQuestionRow;
+
+// The welcome card of an empty conversation, with three example questions; a
+// click on one (or Return or Space on it) asks it.
 class ModernWelcomeCard final : public QWidget {
     Q_OBJECT
 public:
     explicit ModernWelcomeCard(QWidget *parent = nullptr);
     static QStringList questions();
+    QList<SuggestedQuestionRow *> questionRows() const { return m_rows; }
+
+signals:
+    void questionChosen(const QString &question);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<SuggestedQuestionRow *> m_rows;
 };
 
 class SuggestedQuestionRow final : public QWidget {
@@ -29,6 +41,17 @@ class SuggestedQuestionRow final : public QWidget {
 public:
     SuggestedQuestionRow(const QString &icon, const QColor &iconColor, const QString &question,
                          QWidget *parent = nullptr);
+    QString question() const { return m_question; }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_question;
 };
 
 // The assistant chat screen: header with Clear, the conversation with the
@@ -46,8 +69,12 @@ public:
     QList<ModernChatMessageView *> messageRows() const { return m_rows; }
     QScrollArea *conversation() const { return m_scroll; }
 
+    // Sends the typed text; while an answer runs, stops it (the stop symbol).
     void sendMessage();
+    // Asks first when there is a conversation to lose.
     void clearChat();
+    // The open "clear the conversation?" question, if any.
+    QMessageBox *clearConfirmation() const;
 
 private:
     void rebuildRows();
@@ -62,6 +89,7 @@ private:
     ThinkingIndicatorView *m_thinking = nullptr;
     ModernChatInputView *m_input = nullptr;
     QList<ModernChatMessageView *> m_rows;
+    QPointer<QMessageBox> m_clearConfirmation;
     bool m_streamingTextExpanded = false;
     bool m_followEnd = false;
 };

@@ -7,14 +7,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessaro {
 
 ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QWidget *parent)
     : QFrame(parent)
+    , m_markdown(!isUser)
 {
     setObjectName(QStringLiteral("ModernMessageBubble"));
     const QColor fill = isUser ? theme::color(ColorRole::Blue) : theme::color(ColorRole::CardBackground);
@@ -25,6 +28,7 @@ ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QW
     layout->setContentsMargins(16, 12, 16, 12);
     m_label = kit::makeLabel(content, TextStyle::Callout,
                              isUser ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText), this);
+    m_label->setTextFormat(m_markdown ? Qt::MarkdownText : Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_label);
 }
@@ -34,13 +38,38 @@ QString ModernMessageBubble::text() const
     return m_label->text();
 }
 
+namespace {
+
+// The label's text laid out as the label lays it out.
+void fill(QTextDocument &document, const QLabel *label, bool markdown)
+{
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    if (markdown)
+        document.setMarkdown(label->text());
+    else
+        document.setPlainText(label->text());
+}
+
+} // namespace
+
+QString ModernMessageBubble::shownText() const
+{
+    QTextDocument document;
+    fill(document, m_label, m_markdown);
+    return document.toPlainText();
+}
+
 void ModernMessageBubble::setAvailableWidth(int width)
 {
     // Measured here rather than left to height-for-width, which a scroll area does not honour.
     const int textWidth = std::max(40, width - 32);
-    const QRect bounds =
-        m_label->fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_label->text());
-    m_label->setFixedSize(std::min(textWidth, bounds.width() + 2), bounds.height() + 2);
+    QTextDocument document;
+    fill(document, m_label, m_markdown);
+    document.setTextWidth(textWidth);
+    const int used = int(std::ceil(document.idealWidth()));
+    document.setTextWidth(std::min(textWidth, used + 2));
+    m_label->setFixedSize(std::min(textWidth, used + 2), int(std::ceil(document.size().height())) + 2);
 }
 
 ModernChatMessageView::ModernChatMessageView(const LLMChatMessage &message, QWidget *parent)
@@ -52,6 +81,8 @@ ModernChatMessageView::ModernChatMessageView(const LLMChatMessage &message, QWid
                                             QLocale().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"))),
                          TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this))
 {
+    if (message.stopped)
+        m_time->setText(tr("%1 · Stopped").arg(m_time->text()));
     m_time->setWordWrap(false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,17 +9,22 @@ class QLabel;
 
 namespace tessaro {
 
-// The speech bubble: the text exactly as stored, blue for the user.
+// The speech bubble, blue for the user. The user's text shows exactly as
+// typed; the assistant's answers are Markdown and show formatted.
 class ModernMessageBubble final : public QFrame {
     Q_OBJECT
 public:
     ModernMessageBubble(const QString &content, bool isUser, QWidget *parent = nullptr);
+    // The text as stored (the Markdown source of an answer).
     QString text() const;
+    // The text as the reader sees it, without Markdown marks.
+    QString shownText() const;
     // Wraps the text to at most `width` (bubble padding included), never cutting it off.
     void setAvailableWidth(int width);
 
 private:
     QLabel *m_label;
+    bool m_markdown;
 };
 
 // One message: bubble and time, with the speaker's avatar on its side.

@@ -69,7 +69,12 @@ QString ThinkingIndicatorView::durationText(double seconds)
     qint64 whole = 0;
     if (std::isfinite(seconds) && std::abs(seconds) < double(std::numeric_limits<qint64>::max()))
         whole = qint64(std::trunc(seconds));
-    return QStringLiteral("Thought for %1 second%2").arg(whole).arg(seconds >= 2 ? QStringLiteral("s") : QString());
+    // Shown only while the assistant works: it is thinking, not done thinking.
+    if (whole < 1)
+        return tr("Thinking…");
+    if (whole == 1)
+        return tr("Thinking for 1 second");
+    return tr("Thinking for %1 seconds").arg(whole);
 }
 
 ThinkingIndicatorView::ThinkingIndicatorView(QWidget *parent)

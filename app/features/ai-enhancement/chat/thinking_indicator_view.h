@@ -21,7 +21,8 @@ class ThinkingIndicatorView final : public QWidget {
 public:
     explicit ThinkingIndicatorView(QWidget *parent = nullptr);
 
-    // "Thought for 1 second", "Thought for 2 seconds" (whole seconds, truncated).
+    // "Thinking…" in the first second, then "Thinking for 1 second",
+    // "Thinking for 2 seconds" (whole seconds, truncated).
     static QString durationText(double seconds);
 
     bool isExpanded() const { return m_expanded; }

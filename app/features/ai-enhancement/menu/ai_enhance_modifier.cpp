@@ -5,6 +5,7 @@
 #include "ai_enhancement_registry.h"
 #include "context_aware_enhancement.h"
 #include "field_frame.h"
+#include "growing_text_edit.h"
 #include "kit_style.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -74,9 +77,12 @@ EnhancementOptionRow::EnhancementOptionRow(AIEnhancementPtr enhancement, QString
     setObjectName(QStringLiteral("EnhancementOptionRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setStyleSheet(QStringLiteral("#EnhancementOptionRow { background: transparent; border-radius: 8px; }"
-                                 "#EnhancementOptionRow:hover { background: %1; }")
-                      .arg(rgba(kit::quaternaryFill(1.0))));
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral("#EnhancementOptionRow { background: transparent; border-radius: 8px;"
+                                 " border: 2px solid transparent; }"
+                                 "#EnhancementOptionRow:hover { background: %1; }"
+                                 "#EnhancementOptionRow:focus { border: 2px solid %2; }")
+                      .arg(rgba(kit::quaternaryFill(1.0)), rgba(theme::color(ColorRole::Blue))));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
@@ -109,6 +115,18 @@ void EnhancementOptionRow::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QFrame::mouseReleaseEvent(event);
+}
+
+void EnhancementOptionRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: emit clicked(); return;
+    case Qt::Key_Down: focusNextChild(); return;
+    case Qt::Key_Up: focusPreviousChild(); return;
+    default: QFrame::keyPressEvent(event);
+    }
 }
 
 void EnhancementOptionRow::enterEvent(QEnterEvent *event)
@@ -178,29 +196,45 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
 AIEnhanceModifier *AIEnhanceModifier::attach(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
                                              AIEnhanceOptions options)
 {
-    return new AIEnhanceModifier(row, field, std::move(options));
+    return new AIEnhanceModifier(row, field, [options = std::move(options)] { return options; });
+}
+
+AIEnhanceModifier *AIEnhanceModifier::attach(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
+                                             OptionsSource source)
+{
+    return new AIEnhanceModifier(row, field, std::move(source));
 }
 
 AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
-                                     AIEnhanceOptions options)
+                                     OptionsSource source)
     : QObject(row)
     , m_rowGuard(row)
     , m_frame(row->fieldFrame())
     , m_row(row)
     , m_field(&field)
     , m_fieldGuard(&field)
-    , m_options(std::move(options))
+    , m_source(std::move(source))
 {
     setObjectName(QStringLiteral("AIEnhanceModifier"));
     m_button = new QPushButton(row);
     m_button->setObjectName(QStringLiteral("AIEnhanceButton"));
-    m_button->setFocusPolicy(Qt::NoFocus);
+    // Focusable, so a press lands on the button instead of some enclosing
+    // scroll area taking the focus (and the button with it) from the field;
+    // next after the field in the tab order, for keyboard users.
+    m_button->setFocusPolicy(Qt::StrongFocus);
+    m_button->setAutoDefault(true);
+    m_button->setAccessibleName(tr("AI Enhance"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
     m_button->hide();
+    if (QWidget *input = row->inputWidget())
+        QWidget::setTabOrder(input, m_button);
     connect(m_button, &QPushButton::clicked, this, &AIEnhanceModifier::buttonPressed);
+    m_button->installEventFilter(this);
     row->fieldFrame()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshButton(); });
+    // Whether the menu is offered can hang on the field's text.
+    connect(&field, &vantro::TrackedBase::valueChanged, this, [this] { refreshButton(); });
     // A change of the registry redraws the menu the next time it opens; an open one is rebuilt.
     connect(&AIEnhancementRegistry::shared(), &AIEnhancementRegistry::enhancementsChanged, this, [this] {
         if (m_menu && m_menu->isVisible()) {
@@ -211,12 +245,32 @@ AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::
     refreshButton();
 }
 
+AIEnhanceModifier::~AIEnhanceModifier()
+{
+    // The sheet and the menu belong to the window, not to the row: once the
+    // row is gone their choices have no field to go to, so they go too.
+    for (QWidget *open : {static_cast<QWidget *>(m_sheet.data()), static_cast<QWidget *>(m_menu.data())}) {
+        if (!open)
+            continue;
+        open->disconnect(this);
+        open->close();
+    }
+    if (m_cancellation)
+        m_cancellation->cancel();
+}
+
+AIEnhanceOptions AIEnhanceModifier::options() const
+{
+    return m_source ? m_source() : AIEnhanceOptions{};
+}
+
 AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 {
     AIEnhancementList result;
-    const QString language = m_options.targetLanguage;
-    if (m_options.customEnhancements) {
-        for (const AIEnhancementPtr &kind : *m_options.customEnhancements)
+    const AIEnhanceOptions current = options();
+    const QString language = current.targetLanguage;
+    if (current.customEnhancements) {
+        for (const AIEnhancementPtr &kind : *current.customEnhancements)
             if (kind->supports(language))
                 result.append(kind);
         return result;
@@ -224,9 +278,9 @@ AIEnhancementList AIEnhanceModifier::availableEnhancements() const
     for (const AIEnhancementPtr &kind : AIEnhancementRegistry::shared().enhancements()) {
         if (!kind->supports(language))
             continue;
-        if (m_options.allowedCategories && !m_options.allowedCategories->contains(kind->category()))
+        if (current.allowedCategories && !current.allowedCategories->contains(kind->category()))
             continue;
-        if (m_options.excludedEnhancementIDs.contains(kind->id()))
+        if (current.excludedEnhancementIDs.contains(kind->id()))
             continue;
         result.append(kind);
     }
@@ -278,20 +332,32 @@ void AIEnhanceModifier::refreshButton()
         return;
     const bool menuOpen = m_menu && m_menu->isVisible();
     const bool previewOpen = m_sheet && m_sheet->isVisible();
-    const bool visible = m_options.isEnabled && (fieldHasFocus() || menuOpen || previewOpen);
+    // The pointer on the button keeps it: a press may move the focus before the click lands.
+    const bool pointed = m_button->isVisible() && m_button->underMouse();
+    const bool wanted = fieldHasFocus() || m_button->hasFocus() || pointed || menuOpen || previewOpen;
+    // A running request keeps its Stop reachable; otherwise the menu is offered only where the options allow.
+    const bool visible = m_processing || (wanted && options().isEnabled);
     const QColor color = theme::color(m_processing ? ColorRole::Red : ColorRole::Purple);
-    m_button->setText(m_processing ? tr("Stop") : tr("AI Enhance"));
-    m_button->setIcon(Symbols::icon(m_processing ? QStringLiteral("stop.circle") : QStringLiteral("sparkles"), color));
-    m_button->setIconSize(QSize(12, 12));
-    m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
-                                           " border-radius: 11px; padding: 4px 8px; }")
-                                .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground))));
-    m_button->adjustSize();
-    m_button->setVisible(visible);
+    const QString text = m_processing ? tr("Stop") : tr("AI Enhance");
+    if (m_button->text() != text || m_button->styleSheet().isEmpty()) {
+        m_button->setText(text);
+        m_button->setIcon(
+            Symbols::icon(m_processing ? QStringLiteral("stop.circle") : QStringLiteral("sparkles"), color));
+        m_button->setIconSize(QSize(12, 12));
+        m_button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
+                           " border-radius: 11px; padding: 4px 8px; }"
+                           "QPushButton:focus { border: 2px solid %3; padding: 3px 7px; }")
+                .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Blue))));
+        m_button->adjustSize();
+    }
+    if (m_button->isVisible() != visible)
+        m_button->setVisible(visible);
     if (visible) {
         placeButton();
         m_button->raise();
     }
+    keepTextClear(visible ? m_button->width() + 8 : 0);
 }
 
 void AIEnhanceModifier::placeButton()
@@ -299,7 +365,25 @@ void AIEnhanceModifier::placeButton()
     if (!m_rowGuard || !m_frame)
         return;
     const QPoint topRight = m_frame->mapTo(m_row, m_frame->rect().topRight());
-    m_button->move(topRight.x() - 8 - m_button->width() + 1, topRight.y() + 8);
+    const QPoint place(topRight.x() - 8 - m_button->width() + 1, topRight.y() + 8);
+    if (m_button->pos() != place)
+        m_button->move(place);
+}
+
+void AIEnhanceModifier::keepTextClear(int reserved)
+{
+    if (reserved == m_reserved || !m_rowGuard)
+        return;
+    m_reserved = reserved;
+    // The button sits over the field's top-trailing corner; the text stops short of it.
+    QWidget *input = m_row->inputWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(input)) {
+        QMargins margins = line->textMargins();
+        margins.setRight(reserved);
+        line->setTextMargins(margins);
+    } else if (auto *editor = qobject_cast<kit::GrowingTextEdit *>(input)) {
+        editor->setTrailingInset(reserved);
+    }
 }
 
 bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
@@ -309,6 +393,8 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
         if (m_button->isVisible())
             placeButton();
     }
+    if (watched == m_button && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        QTimer::singleShot(0, this, [this] { refreshButton(); });
     return QObject::eventFilter(watched, event);
 }
 
@@ -326,17 +412,28 @@ void AIEnhanceModifier::buttonPressed()
 
 void AIEnhanceModifier::showMenu()
 {
-    if (!m_rowGuard || !m_options.isEnabled)
+    const AIEnhanceOptions current = options();
+    if (!m_rowGuard || !current.isEnabled)
         return;
     if (m_menu)
         m_menu->close();
-    m_menu = new EnhancementMenu(groupedEnhancements(), m_options.targetLanguage, m_row);
+    m_menu = new EnhancementMenu(groupedEnhancements(), current.targetLanguage, m_row);
     connect(m_menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
     // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
-    connect(m_menu, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { refreshButton(); }); });
+    connect(m_menu, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            // The press moved the focus to the button; typing goes on in the field.
+            if (m_rowGuard && m_button->hasFocus() && !m_processing)
+                if (QWidget *input = m_row->inputWidget())
+                    input->setFocus(Qt::PopupFocusReason);
+            refreshButton();
+        });
+    });
     m_menu->adjustSize();
     m_menu->move(m_button->mapToGlobal(QPoint(m_button->width() - m_menu->width(), m_button->height() + 4)));
     m_menu->show();
+    if (!m_menu->rows().isEmpty())
+        m_menu->rows().first()->setFocus(Qt::PopupFocusReason);
     refreshButton();
 }
 
@@ -354,7 +451,7 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
     setProcessing(true);
     QPointer<AIEnhanceModifier> self(this);
     auto task = runEnhancement(
-        self, std::move(enhancement), m_field->wrappedValue(), m_options.targetLanguage, m_cancellation,
+        self, std::move(enhancement), m_field->wrappedValue(), options().targetLanguage, m_cancellation,
         [self, runId](const EnhancementResult &result) {
             if (!self || self->m_runId != runId)
                 return;
@@ -387,8 +484,20 @@ void AIEnhanceModifier::showPreview()
     if (m_sheet)
         m_sheet->close();
     const QString enhanced = m_result->enhancedText;
+    // The sheet belongs to the window and may outlive this menu (the editor
+    // rebuilds its rows): its choices reach the menu only while it lives.
+    const QPointer<AIEnhanceModifier> self(this);
     auto *sheet = new AIEnhancementPreviewSheet(
-        *m_result, [this, enhanced] { applyEnhancement(enhanced); }, [this] { dismissPreview(); }, m_row->window());
+        *m_result,
+        [self, enhanced] {
+            if (self)
+                self->applyEnhancement(enhanced);
+        },
+        [self] {
+            if (self)
+                self->dismissPreview();
+        },
+        m_row->window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { refreshButton(); });
     m_sheet = sheet;

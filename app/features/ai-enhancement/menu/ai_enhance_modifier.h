@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -40,20 +41,35 @@ struct AIEnhanceOptions {
 };
 
 // The AI enhance menu of one tracked text field: an "AI Enhance" button in the
-// field's top-trailing corner while the field has focus, a menu of kinds
-// grouped by category, a red "Stop" while a request runs (Stop cancels it), the
-// preview sheet for the result, and an alert for a failure. Only "Use Enhanced"
-// writes into the field, as one whole new value.
+// field's top-trailing corner while the field (or the button itself) has focus
+// or the pointer is on the button, a menu of kinds grouped by category, a red
+// "Stop" while a request runs (Stop cancels it), the preview sheet for the
+// result, and an alert for a failure. Only "Use Enhanced" writes into the
+// field, as one whole new value. The button follows the field in the tab
+// order, so Tab then Space (or Return) opens the menu from the keyboard; while
+// it shows, the field's text keeps clear of it.
 //
 //     AIEnhanceModifier::attach(nameRow, entity->name, {language, true, AIEnhancementRegistry::appNameEnhancements()});
+//
+// Options that change while the row lives (the store language the editor
+// shows, contexts read from other fields, "offered only while the field has
+// text") come from a source, read each time the menu is used:
+//
+//     AIEnhanceModifier::attach(row, entity->keywords, [entity] { return optionsFor(*entity); });
 class AIEnhanceModifier final : public QObject {
     Q_OBJECT
 public:
+    using OptionsSource = std::function<AIEnhanceOptions()>;
+
     // Attaches to the row, which owns the result; the field must be the row's.
     static AIEnhanceModifier *attach(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
                                      AIEnhanceOptions options);
+    static AIEnhanceModifier *attach(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field,
+                                     OptionsSource source);
+    ~AIEnhanceModifier() override;
 
-    const AIEnhanceOptions &options() const { return m_options; }
+    // The options as they stand now.
+    AIEnhanceOptions options() const;
     AIEnhancementList availableEnhancements() const;
     QList<QPair<AIEnhancementCategory, AIEnhancementList>> groupedEnhancements() const;
 
@@ -81,11 +97,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field, AIEnhanceOptions options);
+    AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field, OptionsSource source);
     QCoro::Task<void> run(AIEnhancementPtr enhancement, quint64 runId, chat::CancellationToken cancellation);
     void setProcessing(bool processing);
     void refreshButton();
     void placeButton();
+    void keepTextClear(int reserved);
     void showPreview();
     void showError(const QString &description);
     bool fieldHasFocus() const;
@@ -96,8 +113,10 @@ private:
     kit::TrackedEditableFieldRow *m_row;
     vantro::Tracked<QString> *m_field;
     QPointer<vantro::TrackedBase> m_fieldGuard;
-    AIEnhanceOptions m_options;
+    OptionsSource m_source;
     QPushButton *m_button = nullptr;
+    // The right-hand space currently kept free of text for the button.
+    int m_reserved = 0;
     QPointer<EnhancementMenu> m_menu;
     QPointer<QWidget> m_sheet;
     QPointer<QWidget> m_alert;
@@ -123,6 +142,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Return, Enter or Space choose the row; the arrow keys move between rows.
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

@@ -85,4 +85,81 @@ AIEnhanceModifier *aiEnhanceSubtitle(Row *row, Field &field, const QString &targ
                      isEnabled);
 }
 
+namespace {
+
+AIEnhanceModifier *attachLive(Row *row, Field &field, Live live, std::function<AIEnhanceOptions()> base)
+{
+    return AIEnhanceModifier::attach(row, field, [live = std::move(live), base = std::move(base)] {
+        AIEnhanceOptions options = base();
+        options.targetLanguage = live.targetLanguage ? live.targetLanguage() : QString();
+        options.isEnabled = !live.isEnabled || live.isEnabled();
+        return options;
+    });
+}
+
+} // namespace
+
+AIEnhanceModifier *aiEnhance(Row *row, Field &field, Live live, const Categories &categories)
+{
+    return attachLive(row, field, std::move(live), [categories] {
+        return AIEnhanceOptions{QString(), true, std::nullopt, categories, {}};
+    });
+}
+
+AIEnhanceModifier *aiTranslate(Row *row, Field &field, Live live)
+{
+    return attachLive(row, field, std::move(live), [] {
+        return AIEnhanceOptions{QString(), true, AIEnhancementRegistry::translationEnhancements(), std::nullopt, {}};
+    });
+}
+
+AIEnhanceModifier *aiEnhanceKeywords(Row *row, Field &field, Live live, std::function<SEOContext()> context)
+{
+    return attachLive(row, field, std::move(live), [context = std::move(context)] {
+        return AIEnhanceOptions{
+            QString(),
+            true,
+            ContextAwareEnhancement::wrapping(AIEnhancementRegistry::keywordsEnhancements(), context()),
+            std::nullopt,
+            {}};
+    });
+}
+
+AIEnhanceModifier *aiEnhancePromotionalText(Row *row, Field &field, Live live,
+                                            std::function<PromotionalContext()> context)
+{
+    return attachLive(row, field, std::move(live), [context = std::move(context)] {
+        return AIEnhanceOptions{
+            QString(),
+            true,
+            ContextAwareEnhancement::wrapping(AIEnhancementRegistry::promotionalTextEnhancements(), context()),
+            std::nullopt,
+            {}};
+    });
+}
+
+AIEnhanceModifier *aiEnhanceAppName(Row *row, Field &field, Live live, std::function<AppContext()> context)
+{
+    return attachLive(row, field, std::move(live), [context = std::move(context)] {
+        return AIEnhanceOptions{
+            QString(),
+            true,
+            ContextAwareEnhancement::wrapping(AIEnhancementRegistry::appNameEnhancements(), context()),
+            std::nullopt,
+            {}};
+    });
+}
+
+AIEnhanceModifier *aiEnhanceSubtitle(Row *row, Field &field, Live live, std::function<AppContext()> context)
+{
+    return attachLive(row, field, std::move(live), [context = std::move(context)] {
+        return AIEnhanceOptions{
+            QString(),
+            true,
+            ContextAwareEnhancement::wrapping(AIEnhancementRegistry::subtitleEnhancements(), context()),
+            std::nullopt,
+            {}};
+    });
+}
+
 } // namespace tessaro::presets

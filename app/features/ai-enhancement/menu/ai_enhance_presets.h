@@ -33,4 +33,20 @@ AIEnhanceModifier *aiEnhanceAppName(Row *row, Field &field, const QString &targe
 AIEnhanceModifier *aiEnhanceSubtitle(Row *row, Field &field, const QString &targetLanguage, const AppContext &context,
                                      bool isEnabled = true);
 
+// The same presets for editors whose language, contexts or availability change
+// while the row lives: each is read again whenever the menu is used.
+struct Live {
+    std::function<QString()> targetLanguage;
+    // Null: always offered.
+    std::function<bool()> isEnabled;
+};
+
+AIEnhanceModifier *aiEnhance(Row *row, Field &field, Live live, const Categories &categories);
+AIEnhanceModifier *aiTranslate(Row *row, Field &field, Live live);
+AIEnhanceModifier *aiEnhanceKeywords(Row *row, Field &field, Live live, std::function<SEOContext()> context);
+AIEnhanceModifier *aiEnhancePromotionalText(Row *row, Field &field, Live live,
+                                            std::function<PromotionalContext()> context);
+AIEnhanceModifier *aiEnhanceAppName(Row *row, Field &field, Live live, std::function<AppContext()> context);
+AIEnhanceModifier *aiEnhanceSubtitle(Row *row, Field &field, Live live, std::function<AppContext()> context);
+
 } // namespace tessaro::presets

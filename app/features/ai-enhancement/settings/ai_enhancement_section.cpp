@@ -74,6 +74,7 @@ struct ConnectionRun {
         if (!view)
             co_return;
         view->setResult(outcome);
+        view->m_features->setLastTestFailed(outcome && !outcome->success);
         view->setTesting(false);
         emit view->connectionTestFinished();
     }

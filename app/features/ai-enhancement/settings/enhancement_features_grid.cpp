@@ -13,11 +13,13 @@
 
 namespace tessaro {
 
-QString featureStatus(const FeatureInfo &feature, bool isConfigured)
+QString featureStatus(const FeatureInfo &feature, bool isConfigured, bool lastTestFailed)
 {
     if (!feature.isAvailable)
         return QStringLiteral("coming_soon");
-    return isConfigured ? QStringLiteral("available") : QStringLiteral("requires_config");
+    if (!isConfigured)
+        return QStringLiteral("requires_config");
+    return lastTestFailed ? QStringLiteral("unavailable") : QStringLiteral("available");
 }
 
 FeatureStatusBadge::FeatureStatusBadge(QWidget *parent)
@@ -44,6 +46,8 @@ QString FeatureStatusBadge::label() const
         return tr("Setup Required");
     if (status == u"coming_soon")
         return tr("Coming Soon");
+    if (status == u"unavailable")
+        return tr("Unavailable");
     return m_status;
 }
 
@@ -52,6 +56,7 @@ QColor FeatureStatusBadge::color() const
     const QString status = m_status.toLower();
     const ColorRole role = status == u"available"         ? ColorRole::Green
                            : status == u"requires_config" ? ColorRole::Orange
+                           : status == u"unavailable"     ? ColorRole::Red
                                                           : ColorRole::Gray;
     return theme::withOpacity(theme::color(role), 0.9);
 }
@@ -102,9 +107,9 @@ EnhancementFeatureRow::EnhancementFeatureRow(FeatureInfo feature, bool isConfigu
     setConfigured(isConfigured);
 }
 
-void EnhancementFeatureRow::setConfigured(bool isConfigured)
+void EnhancementFeatureRow::setConfigured(bool isConfigured, bool lastTestFailed)
 {
-    m_badge->setStatus(featureStatus(m_feature, isConfigured));
+    m_badge->setStatus(featureStatus(m_feature, isConfigured, lastTestFailed));
 }
 
 EnhancementFeaturesGrid::EnhancementFeaturesGrid(AIEnhancementEntity *entity, QList<FeatureInfo> availableFeatures,
@@ -120,7 +125,19 @@ EnhancementFeaturesGrid::EnhancementFeaturesGrid(AIEnhancementEntity *entity, QL
         m_rows.append(row);
         layout->addWidget(row);
     }
-    connect(&entity->_openaiAPIKey, &vantro::TrackedBase::valueChanged, this, &EnhancementFeaturesGrid::refresh);
+    // A newly stored key or address has not been tested yet.
+    for (vantro::TrackedBase *field : {static_cast<vantro::TrackedBase *>(&entity->_openaiAPIKey),
+                                       static_cast<vantro::TrackedBase *>(&entity->_openaiBaseURL)})
+        connect(field, &vantro::TrackedBase::originalValueChanged, this, [this] {
+            m_lastTestFailed = false;
+            refresh();
+        });
+    refresh();
+}
+
+void EnhancementFeaturesGrid::setLastTestFailed(bool failed)
+{
+    m_lastTestFailed = failed;
     refresh();
 }
 
@@ -138,9 +155,9 @@ QList<FeatureInfo> EnhancementFeaturesGrid::defaultFeatures()
 
 void EnhancementFeaturesGrid::refresh()
 {
-    const bool configured = m_entity->hasAPIKey();
+    const bool configured = !m_entity->_openaiAPIKey.originalValue().trimmed().isEmpty();
     for (EnhancementFeatureRow *row : m_rows)
-        row->setConfigured(configured);
+        row->setConfigured(configured, m_lastTestFailed);
 }
 
 } // namespace tessaro

@@ -16,8 +16,9 @@ struct FeatureInfo {
     bool isAvailable = true;
 };
 
-// The status word of a feature row: "available", "requires_config" or "coming_soon".
-QString featureStatus(const FeatureInfo &feature, bool isConfigured);
+// The status word of a feature row: "available", "requires_config",
+// "unavailable" (the last connection test failed) or "coming_soon".
+QString featureStatus(const FeatureInfo &feature, bool isConfigured, bool lastTestFailed = false);
 
 // A small tinted capsule naming a feature's availability.
 class FeatureStatusBadge final : public QWidget {
@@ -41,7 +42,7 @@ class EnhancementFeatureRow final : public QWidget {
     Q_OBJECT
 public:
     EnhancementFeatureRow(FeatureInfo feature, bool isConfigured, QWidget *parent = nullptr);
-    void setConfigured(bool isConfigured);
+    void setConfigured(bool isConfigured, bool lastTestFailed = false);
     const FeatureInfo &feature() const { return m_feature; }
     FeatureStatusBadge *badge() const { return m_badge; }
 
@@ -50,8 +51,9 @@ private:
     FeatureStatusBadge *m_badge;
 };
 
-// What the AI features offer and whether they can be used with the key typed
-// so far; display only.
+// What the AI features offer and whether they can be used: with the stored
+// key (not one typed but not saved yet), unless the last connection test of
+// the stored settings failed; display only.
 class EnhancementFeaturesGrid final : public QWidget {
     Q_OBJECT
 public:
@@ -59,11 +61,15 @@ public:
                             QWidget *parent = nullptr);
     static QList<FeatureInfo> defaultFeatures();
     QList<EnhancementFeatureRow *> rows() const { return m_rows; }
+    // The outcome of the last connection test of the stored settings; a new
+    // stored value forgets it.
+    void setLastTestFailed(bool failed);
 
 private:
     void refresh();
 
     AIEnhancementEntity *m_entity;
+    bool m_lastTestFailed = false;
     QList<EnhancementFeatureRow *> m_rows;
 };
 

@@ -143,19 +143,30 @@ void AppNameSection::rebuild()
         m_subtitleRow = new kit::TrackedEditableFieldRow(m_entity->subtitle, subtitle);
         m_subtitleRow->setObjectName(QStringLiteral("subtitleRow"));
         rows->addWidget(m_subtitleRow);
-        // The AI enhance menus, with what the app's store texts tell about it.
-        const std::optional<AppStore::AppStoreVersionLocalization> texts =
-            m_entity->app()->currentVersionLocalization();
-        const QString category = m_entity->primaryCategory.wrappedValue().displayName;
-        const AppContext context{m_entity->appName.wrappedValue(),
-                                 texts ? texts->description : std::nullopt,
-                                 texts ? texts->keywords : std::nullopt,
-                                 category.isEmpty() ? std::nullopt : std::optional(category),
-                                 std::nullopt,
-                                 texts ? texts->whatsNew : std::nullopt};
-        const QString language = currentStoreLanguage(*m_entity->app());
-        presets::aiEnhanceAppName(m_nameRow, m_entity->appName, language, context);
-        presets::aiEnhanceSubtitle(m_subtitleRow, m_entity->subtitle, language, context);
+        // The AI enhance menus, with what the app's store texts tell about it,
+        // read when a menu is used; each is offered while its field has text.
+        const QPointer<AppEssentials> guard(m_entity);
+        const auto context = [guard] {
+            if (!guard)
+                return AppContext{};
+            const std::optional<AppStore::AppStoreVersionLocalization> texts =
+                guard->app()->currentVersionLocalization();
+            const QString category = guard->primaryCategory.wrappedValue().displayName;
+            return AppContext{guard->appName.wrappedValue(),
+                              texts ? texts->description : std::nullopt,
+                              texts ? texts->keywords : std::nullopt,
+                              category.isEmpty() ? std::nullopt : std::optional(category),
+                              std::nullopt,
+                              texts ? texts->whatsNew : std::nullopt};
+        };
+        const auto language = [guard] { return guard ? currentStoreLanguage(*guard->app()) : QString(); };
+        const auto filled = [guard](vantro::Tracked<QString> AppEssentials::*field) {
+            return [guard, field] { return guard && !((*guard).*field).wrappedValue().isEmpty(); };
+        };
+        presets::aiEnhanceAppName(m_nameRow, m_entity->appName,
+                                  presets::Live{language, filled(&AppEssentials::appName)}, context);
+        presets::aiEnhanceSubtitle(m_subtitleRow, m_entity->subtitle,
+                                   presets::Live{language, filled(&AppEssentials::subtitle)}, context);
     } else {
         const QString name = m_entity->appName.wrappedValue();
         rows->addWidget(new kit::InfoDisplayRow(tr("App Name"), name.isEmpty() ? tr("Not set") : name,

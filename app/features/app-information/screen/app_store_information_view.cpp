@@ -282,6 +282,9 @@ void AppStoreInformationView::selectedAppChanged()
     const AppStore::AppPtr previous = m_observedApp;
     if (!app) {
         observeApp(nullptr);
+        // The languages entity belongs to the app no longer selected: its
+        // pending changes must not come back when it is selected again.
+        m_appLanguages.reset();
         if (previous) {
             ++m_generation; // a load still running is for an app no longer shown
             setViewState(ViewState::idle);

@@ -1,6 +1,7 @@
 #include "language_manager.h"
 
 #include "app_language_aware.h"
+#include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "symbols.h"
 #include "theme.h"
@@ -263,7 +264,7 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     connect(m_select, &QToolButton::clicked, this, [this] {
         // A language on its way out cannot be the one being edited.
         if (!m_markedForRemoval)
-            m_appLanguages->setCurrentLanguage(m_language.locale);
+            switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
 
     QLabel *icon = circleIcon(QStringLiteral("globe"), role(ColorRole::Blue), role(ColorRole::Blue, 0.2), 16, 40);

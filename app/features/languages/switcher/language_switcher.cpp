@@ -2,6 +2,7 @@
 
 #include "app_language_aware.h"
 #include "console.h"
+#include "language_switch_guard.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tracked_form_container.h"
@@ -320,7 +321,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     connect(this, &QPushButton::clicked, this, [this] {
         // A language on its way out cannot be the one being edited.
         if (!m_pendingRemoval)
-            m_appLanguages->setCurrentLanguage(m_language.locale);
+            switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
 }
 

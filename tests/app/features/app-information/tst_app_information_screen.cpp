@@ -1,6 +1,7 @@
 #include "app_essentials.h"
 #include "app_information_fixture.h"
 #include "app_information_repository.h"
+#include "app_languages.h"
 #include "app_store_error_view.h"
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
@@ -362,13 +363,23 @@ private slots:
 
     void clearingTheSelectionGoesIdle()
     {
-        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QVERIFY(screen->appLanguages());
+        screen->appLanguages()->addLanguage(QStringLiteral("fr-FR"));
+        QVERIFY(screen->appLanguages()->hasUnsavedChanges());
         m_asc.state->setSelectedApp(nullptr);
         QCOMPARE(screen->viewState(), View::ViewState::idle);
         QVERIFY(!screen->loadedApp());
         QTRY_VERIFY(!screen->moduleFrame());
+        // The languages entity went with the selection: its pending addition does not come back.
+        QVERIFY(!screen->appLanguages());
+        m_asc.state->setSelectedApp(app);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QVERIFY(screen->appLanguages());
+        QVERIFY(!screen->appLanguages()->hasUnsavedChanges());
+        QVERIFY(!screen->appLanguages()->isPendingAddition(QStringLiteral("fr-FR")));
     }
 
     void readOnlySectionsGetNoEditors()

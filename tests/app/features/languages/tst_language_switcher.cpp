@@ -9,6 +9,7 @@
 #include "tracked_form_container.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -114,6 +115,51 @@ private slots:
         QVERIFY(!allStoreLocales().contains(QStringLiteral("ja-JP")));
     }
 
+    // "Save and Switch" saves the edits to the language they were made in, then switches.
+    void savingBeforeASwitch()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        ActiveLanguageCard *german = nullptr;
+        for (ActiveLanguageCard *card : button->sheet()->activeCards())
+            german = card->locale() == QStringLiteral("de-DE") ? card : german;
+        QVERIFY(german);
+
+        texts.keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
+        fixture.server->clearRequests();
+        QTest::mouseClick(german, Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+        const QList<fakes::RecordedRequest> sent = fixture.server->requests();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first().method, QStringLiteral("PATCH"));
+        QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"));
+        QCOMPARE(sent.first()
+                     .body.toObject()
+                     .value(QStringLiteral("data"))
+                     .toObject()
+                     .value(QStringLiteral("attributes"))
+                     .toObject()
+                     .value(QStringLiteral("keywords"))
+                     .toString(),
+                 QStringLiteral("notes,calm,quiet"));
+        QTRY_COMPARE(texts.keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
+        QVERIFY(!texts.hasUnsavedChanges());
+        button->sheet()->reject();
+        fixture.stop();
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
@@ -198,19 +244,41 @@ private slots:
         QCOMPARE(fixture.server->requests().at(0).path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
         QCOMPARE(fixture.server->requests().at(1).path, QStringLiteral("/v1/appInfoLocalizations/il-de"));
 
-        // Switch: the store texts reload with that language's texts.
+        // Switch with an unsaved edit: asked first; staying keeps language and edit.
         ActiveLanguageCard *added = nullptr;
         QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
         for (ActiveLanguageCard *card : sheet->activeCards())
             added = card->locale() == QStringLiteral("fr-FR") ? card : added;
         texts.description.setWrappedValue(QStringLiteral("an edit"));
-        added->click();
+        QTest::mouseClick(added, Qt::LeftButton);
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        QCOMPARE(question->text(), QStringLiteral("Your changes to App Story & Description are not saved yet."));
+        answerConfirmation(QStringLiteral("Stay"));
+        QTest::qWait(50);
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QCOMPARE(texts.description.wrappedValue(), QStringLiteral("an edit"));
+        QVERIFY(texts.hasUnsavedChanges());
+
+        // Discarding drops the edit and switches: the store texts reload with that language's texts.
+        fixture.server->clearRequests();
+        QTest::mouseClick(added, Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Discard and Switch"));
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
         QCOMPARE(app->appInfo()->currentLocale(), std::optional<QString>(QStringLiteral("fr-FR")));
         // The new language copied the primary language's description.
         QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
         QVERIFY(!texts.hasUnsavedChanges());
         QTRY_COMPARE(button->languageName(), localeDisplayName(QStringLiteral("fr-FR")));
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            QVERIFY2(request.method == u"GET", qPrintable(request.path));
+        // Without pending edits a switch asks nothing.
+        ActiveLanguageCard *english = nullptr;
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            english = card->locale() == QStringLiteral("en-US") ? card : english;
+        QTest::mouseClick(english, Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Closing keeps the entity's pending changes for the next opening.
         languages->addLanguage(QStringLiteral("it"));
