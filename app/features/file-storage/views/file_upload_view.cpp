@@ -172,7 +172,7 @@ void FileUploadView::refresh()
         subtitle->setText(tr("Current location: ") + m_fileManager->currentFolderName());
     const qsizetype count = m_fileManager->files().size();
     if (QLabel *subtitle = sectionSubtitle(m_filesCard))
-        subtitle->setText(count > 0 ? QString::number(count) + tr(" items") : tr("No files in this location"));
+        subtitle->setText(count > 0 ? tr("%n item(s)", nullptr, int(count)) : tr("No files in this location"));
     m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
     m_refresh->setEnabled(!m_fileManager->isLoading());
     if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
