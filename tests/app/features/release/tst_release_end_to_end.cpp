@@ -21,6 +21,7 @@
 #include <QDateTimeEdit>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,6 +170,9 @@ private slots:
         // over it: wait until it offers submission, then press it.
         QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
         readiness->floatingButton()->click();
+        // Rejection risks left: the bar shows them first.
+        if (QMessageBox *question = readiness->confirmation())
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")), Qt::LeftButton);
         // Four round trips in a row: give a busy machine room.
         QTRY_COMPARE_WITH_TIMEOUT(writes(*m_asc.server),
                                   (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
@@ -184,6 +188,10 @@ private slots:
                     (cancel = readiness->cancelButton())->isVisible() && cancel->titleText() == u"Cancel Review" &&
                     cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(readiness->confirmation());
+        QVERIFY(writes(*m_asc.server).isEmpty());
+        QTest::mouseClick(readiness->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                          Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
                  (QJsonObject{{"canceled", true}}));
