@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -216,6 +217,32 @@ void TrackedEditableFieldRow::buildInput()
         m_toggle->setProperty("symbol", QStringLiteral("eye"));
         m_toggle->setToolTip(tr("Show"));
     }
+}
+
+QString TrackedEditableFieldRow::fieldName() const
+{
+    return m_guard ? m_guard->propertyName().value_or(QString()) : QString();
+}
+
+TrackedEditableFieldRow *TrackedEditableFieldRow::find(QWidget *root, const QString &fieldName)
+{
+    if (!root || fieldName.isEmpty())
+        return nullptr;
+    for (auto *row : root->findChildren<TrackedEditableFieldRow *>())
+        if (row->fieldName() == fieldName)
+            return row;
+    return nullptr;
+}
+
+void TrackedEditableFieldRow::reveal()
+{
+    // Innermost first, so each outer area scrolls to the already placed row.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(this))
+            area->ensureWidgetVisible(this, 0, 24);
+    }
+    if (QWidget *input = inputWidget())
+        input->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *TrackedEditableFieldRow::inputWidget() const

@@ -53,6 +53,14 @@ public:
     TrackedEditableFieldRow(vantro::Tracked<QString> &trackedProperty, const Options &options,
                             QWidget *parent = nullptr);
 
+    // The name the field is tracked under in its entity; empty while unnamed.
+    QString fieldName() const;
+    // The row under `root` whose field is tracked as `fieldName`, if any.
+    static TrackedEditableFieldRow *find(QWidget *root, const QString &fieldName);
+    // Scrolls every scroll area around the row until the row shows, and puts
+    // the keyboard focus into its field.
+    void reveal();
+
     bool isFocused() const { return m_focused; }
     bool isSecureTextEntry() const { return m_secureEntry; }
 

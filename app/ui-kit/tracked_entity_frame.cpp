@@ -3,6 +3,7 @@
 #include "base_card.h"
 #include "change_indicator.h"
 #include "entity_validation_block.h"
+#include "focus_return.h"
 #include "kit_style.h"
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
@@ -43,6 +44,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             column->addWidget(m_barHolder);
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
             connect(m_bar, &PendingChangesIndicator::discardClicked, m_flow, &SaveDiscardFlow::discard);
+            new FocusReturn(m_barHolder);
         }
         if (m_layout.showValidationErrors) {
             m_block = new EntityValidationBlock(m_inner);
@@ -81,6 +83,12 @@ void TrackedEntityFrame::refresh()
         return;
     const bool pending = m_entity && m_entity->hasUnsavedChanges();
     if (m_bar) {
+        // The bar's buttons turn off while saving and the bar hides after: a
+        // focus they hold goes back to the field, not to the next control.
+        if (auto *focus = m_barHolder->findChild<FocusReturn *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!pending || m_flow->isSaving())
+                focus->release(m_barHolder);
+        }
         if (m_barHolder->isHidden() == pending)
             m_barHolder->setVisible(pending);
         if (pending)

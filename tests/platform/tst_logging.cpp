@@ -1,5 +1,6 @@
 #include "analytics_client.h"
 #include "console.h"
+#include "english_plurals.h"
 #include "log_capture.h"
 #include "statistics_log.h"
 
@@ -11,6 +12,33 @@ using namespace tessaro;
 class TstLogging : public QObject {
     Q_OBJECT
 private slots:
+    // Counted texts read in English without translation files: every program
+    // gets the forms when its application object is made.
+    void countedTextsAgreeWithTheirNumber_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one") << "%n risk(s)" << 1 << "1 risk";
+        QTest::newRow("none") << "%n risk(s)" << 0 << "0 risks";
+        QTest::newRow("many") << "%n risk(s)" << 12 << "12 risks";
+        QTest::newRow("two choices") << "%n (is|are) there, %n entit(y|ies)" << 1 << "1 is there, 1 entity";
+        QTest::newRow("two choices, many") << "%n (is|are) there, %n entit(y|ies)" << 3
+                                           << "3 are there, 3 entities";
+        QTest::newRow("other parentheses stay") << "Cannot submit: %1 (%n issue(s))" << 1
+                                                << "Cannot submit: %1 (1 issue)";
+        QTest::newRow("not counted") << "Tap (s) to review" << -1 << "Tap (s) to review";
+    }
+    void countedTextsAgreeWithTheirNumber()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, n);
+        QFETCH(QString, shown);
+        const QByteArray utf8 = source.toUtf8();
+        QCOMPARE(QCoreApplication::translate("Any", utf8.constData(), nullptr, n), shown);
+        QVERIFY(tessaro::EnglishPlurals::resolve(QStringLiteral("No count (s)"), 2).isNull());
+    }
+
     void consoleCaptureReadsPrintedLinesAndRestoresPreviousSink()
     {
         ConsoleCapture outer;

@@ -147,7 +147,8 @@ private slots:
         QCOMPARE(r.displayPriority(), priority);
         QCOMPARE(r.displayBehavior()->timing, immediate ? Timing::immediate() : Timing::onInteraction());
         QCOMPARE(r.displayBehavior()->style, immediate ? Style::critical : Style::error);
-        QCOMPARE(r.message(), QStringLiteral("Subtitle is %1 characters too long").arg(excess));
+        QCOMPARE(r.message(), excess == u"1" ? QStringLiteral("Subtitle is 1 character too long")
+                                             : QStringLiteral("Subtitle is %1 characters too long").arg(excess));
         QCOMPARE(r.businessReason(),
                  QStringLiteral("App Store automatically rejects apps with subtitle over 30 characters"));
         QCOMPARE(r.businessImpact(), BusinessImpact::blocker(QStringLiteral("Subtitle exceeds limit")));
@@ -158,8 +159,9 @@ private slots:
         QCOMPARE(fixes, 1);
         QCOMPARE(g.alternativeActions.size(), 1);
         QCOMPARE(g.alternativeActions[0].title, QStringLiteral("Edit manually"));
-        QCOMPARE(g.alternativeActions[0].description, QStringLiteral("Remove %1 characters yourself").arg(excess));
-        QCOMPARE(g.alternativeActions[0].type, ActionType::manual({QStringLiteral("Remove %1 characters").arg(excess),
+        const QString characters = excess == u"1" ? QStringLiteral("character") : QStringLiteral("characters");
+        QCOMPARE(g.alternativeActions[0].description, QStringLiteral("Remove %1 %2 yourself").arg(excess, characters));
+        QCOMPARE(g.alternativeActions[0].type, ActionType::manual({QStringLiteral("Remove %1 %2").arg(excess, characters),
                                                                    QStringLiteral("Keep the most important words"),
                                                                    QStringLiteral("Make every word count")}));
         QCOMPARE(g.helpURL, ValidationResult::tooLongHelpUrl());

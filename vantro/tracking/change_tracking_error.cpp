@@ -6,9 +6,9 @@ namespace vantro {
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vantro", text);
+    return QCoreApplication::translate("vantro", text, disambiguation, n);
 }
 
 QString describeException(std::exception_ptr error)
@@ -81,7 +81,7 @@ QString ChangeTrackingError::errorDescription() const
     case Kind::submissionBlocked:
         if (m_details.size() == 1)
             return tr("Cannot submit: %1").arg(m_details.first());
-        return tr("Cannot submit: %1 (%2 issues)").arg(m_reason, QString::number(m_details.size()));
+        return tr("Cannot submit: %1 (%n issue(s))", nullptr, int(m_details.size())).arg(m_reason);
     case Kind::entityNotFound: return tr("Could not find entity '%1'").arg(m_entityId);
     case Kind::submissionFailed: return tr("Submission failed: %1").arg(m_underlyingDescription);
     case Kind::nothingToSubmit: return tr("No changes to submit to App Store");

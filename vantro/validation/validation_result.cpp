@@ -10,9 +10,9 @@ namespace vantro {
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vantro", text);
+    return QCoreApplication::translate("vantro", text, disambiguation, n);
 }
 
 QString lower(const QString &field)
@@ -299,11 +299,11 @@ ValidationResult ValidationResult::tooLong(const QString &field, qint64 limit, q
                                            std::function<void()> autoFix)
 {
     const bool critical = current > 2 * limit;
-    const QString excess = QString::number(current - limit);
+    const int excess = int(current - limit);
     const QString limitText = QString::number(limit);
     const ActionGuidance::Action editManually{
-        tr("Edit manually"), tr("Remove %1 characters yourself").arg(excess),
-        ActionType::manual({tr("Remove %1 characters").arg(excess), tr("Keep the most important words"),
+        tr("Edit manually"), tr("Remove %n character(s) yourself", nullptr, excess),
+        ActionType::manual({tr("Remove %n character(s)", nullptr, excess), tr("Keep the most important words"),
                             tr("Make every word count")})};
     // Without a handler there is nothing that could trim, so no auto-trim is offered.
     ActionGuidance guidance = autoFix
@@ -320,8 +320,8 @@ ValidationResult ValidationResult::tooLong(const QString &field, qint64 limit, q
                                                                DisplayBehavior::DisplayStyle::error};
     return ValidationResult(
         false, critical ? ValidationSeverity::critical : ValidationSeverity::error,
-        tr("%1 is %2 characters too long").arg(field, excess), std::nullopt,
-        tr("App Store automatically rejects apps with %1 over %2 characters").arg(lower(field), limitText),
+        tr("%1 is %n character(s) too long", nullptr, excess).arg(field), std::nullopt,
+        tr("App Store automatically rejects apps with %1 over %n character(s)", nullptr, int(limit)).arg(lower(field)),
         BusinessImpact::blocker(tr("%1 exceeds limit").arg(field)), guidance, display);
 }
 

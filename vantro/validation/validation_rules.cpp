@@ -7,9 +7,9 @@ namespace vantro {
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("vantro", text);
+    return QCoreApplication::translate("vantro", text, disambiguation, n);
 }
 
 ValidationResult requiredResult(const QString &field)
@@ -76,7 +76,7 @@ std::optional<ValidationResult> ValidationCheck::evaluate(const QString &value, 
     case Kind::tooShort:
         if (length < m_limit)
             return ValidationResult(false, ValidationSeverity::warning,
-                                    tr("%1 should be at least %2 characters").arg(field, QString::number(m_limit)),
+                                    tr("%1 should be at least %n character(s)", nullptr, int(m_limit)).arg(field),
                                     std::nullopt, std::nullopt,
                                     BusinessImpact::suboptimal(QStringLiteral("Length optimization")), std::nullopt,
                                     std::nullopt);

@@ -153,9 +153,9 @@ QString AppLanguages::changeDescription() const
     if (primaryLanguage.hasChanged())
         parts.append(QStringLiteral("primary language"));
     if (pendingAdditions.hasChanged() && !pendingAdditions.wrappedValue().isEmpty())
-        parts.append(QStringLiteral("%1 language(s) to add").arg(pendingAdditions.wrappedValue().size()));
+        parts.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
     if (pendingRemovals.hasChanged() && !pendingRemovals.wrappedValue().isEmpty())
-        parts.append(QStringLiteral("%1 language(s) to remove").arg(pendingRemovals.wrappedValue().size()));
+        parts.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
     return parts.isEmpty() ? QStringLiteral("language settings") : parts.join(QStringLiteral(", "));
 }
 

@@ -40,17 +40,11 @@ QFrame *divider(QWidget *parent)
 SettingsSectionRow::SettingsSectionRow(SettingsSectionPtr section, bool isSelected, QWidget *parent)
     : QFrame(parent)
     , m_section(std::move(section))
-    , m_selected(isSelected)
 {
     setObjectName(QStringLiteral("SettingsSectionRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     const QColor color = m_section->color();
-    setStyleSheet(isSelected ? QStringLiteral("#SettingsSectionRow { background: %1; border-radius: 8px; }")
-                                   .arg(rgba(theme::withOpacity(color, 0.1)))
-                             : QStringLiteral("#SettingsSectionRow { background: transparent; border-radius: 8px; }"
-                                              "#SettingsSectionRow:hover { background: %1; }")
-                                   .arg(rgba(kit::quaternaryFill(0.3))));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -58,12 +52,25 @@ SettingsSectionRow::SettingsSectionRow(SettingsSectionPtr section, bool isSelect
     auto *title = kit::makeLabel(m_section->title(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this,
                                  QFont::Medium);
     row->addWidget(title, 1);
-    if (isSelected) {
-        auto *dot = new QLabel(this);
-        dot->setFixedSize(6, 6);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(color)));
-        row->addWidget(dot);
-    }
+    m_dot = new QLabel(this);
+    m_dot->setFixedSize(6, 6);
+    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(color)));
+    row->addWidget(m_dot);
+    m_selected = !isSelected;
+    setSelected(isSelected);
+}
+
+void SettingsSectionRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    setStyleSheet(selected ? QStringLiteral("#SettingsSectionRow { background: %1; border-radius: 8px; }")
+                                 .arg(rgba(theme::withOpacity(m_section->color(), 0.1)))
+                           : QStringLiteral("#SettingsSectionRow { background: transparent; border-radius: 8px; }"
+                                            "#SettingsSectionRow:hover { background: %1; }")
+                                 .arg(rgba(kit::quaternaryFill(0.3))));
+    m_dot->setVisible(selected);
 }
 
 void SettingsSectionRow::mouseReleaseEvent(QMouseEvent *event)
@@ -174,12 +181,23 @@ SettingsView::SettingsView(SettingsRegistry &registry, QWidget *parent)
     header->addWidget(m_search);
     side->addLayout(header);
     side->addWidget(divider(sidebar));
-    auto *listBox = new QWidget(sidebar);
+    // However many sections there are, the list scrolls rather than pushing
+    // the banner off the window or growing the window past the screen.
+    m_listScroll = new QScrollArea(sidebar);
+    m_listScroll->setObjectName(QStringLiteral("settingsSectionList"));
+    m_listScroll->setWidgetResizable(true);
+    m_listScroll->setFrameShape(QFrame::NoFrame);
+    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_listScroll->viewport()->setAutoFillBackground(false);
+    auto *listBox = new QWidget;
+    listBox->setAutoFillBackground(false);
     m_list = new QVBoxLayout(listBox);
     m_list->setContentsMargins(16, 12, 16, 12);
     m_list->setSpacing(4);
     m_list->addStretch(1);
-    side->addWidget(listBox, 1);
+    m_listScroll->setWidget(listBox);
+    side->addWidget(m_listScroll, 1);
     m_bannerBox = new QWidget(sidebar);
     auto *bannerLayout = new QVBoxLayout(m_bannerBox);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
@@ -295,7 +313,8 @@ SettingsSectionPtr SettingsView::selectedSection() const
 void SettingsView::selectSection(const QString &id)
 {
     m_selectedId = id;
-    rebuildList();
+    for (SettingsSectionRow *row : std::as_const(m_rows))
+        row->setSelected(row->section()->id() == id);
     rebuildDetail();
 }
 
@@ -311,7 +330,8 @@ void SettingsView::refreshValidation()
 {
     m_errors = m_registry.validateAll();
     m_bannerBox->setVisible(!m_errors.isEmpty());
-    m_banner->setText(QStringLiteral("%1 Configuration Issue(s)\n").arg(m_errors.size()) + tr("Tap to review"));
+    m_banner->setText(tr("%n Configuration Issue(s)", nullptr, int(m_errors.size())) + QLatin1Char('\n') +
+                      tr("Tap to review"));
 }
 
 void SettingsView::resetAll()
@@ -343,7 +363,13 @@ void SettingsView::showEvent(QShowEvent *event)
 
 void SettingsView::rebuildList()
 {
-    qDeleteAll(m_rows);
+    // Later, not now: the search field or a registry signal may be on the
+    // stack, and a row must never vanish under an event it is handling.
+    for (SettingsSectionRow *row : std::as_const(m_rows)) {
+        m_list->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
     int index = 0;
     for (const SettingsSectionPtr &section : filteredSections()) {

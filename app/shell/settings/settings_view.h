@@ -24,6 +24,9 @@ public:
     SettingsSectionRow(SettingsSectionPtr section, bool isSelected, QWidget *parent = nullptr);
     const SettingsSectionPtr &section() const { return m_section; }
     bool isSelected() const { return m_selected; }
+    // Restyles the row in place: a row stays alive across selections, so a
+    // click handler never finds its own row gone.
+    void setSelected(bool selected);
     void click() { emit selected(); }
 
 signals:
@@ -34,7 +37,8 @@ protected:
 
 private:
     SettingsSectionPtr m_section;
-    bool m_selected;
+    bool m_selected = false;
+    QLabel *m_dot = nullptr;
 };
 
 // The list of configuration issues, one card per issue, in the order given.
@@ -68,6 +72,7 @@ public:
     void showValidationErrors();
 
     QList<SettingsSectionRow *> rows() const { return m_rows; }
+    QScrollArea *sectionList() const { return m_listScroll; }
     QPushButton *issuesBanner() const { return m_banner; }
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *configureAIButton() const { return m_configureAI; }
@@ -87,6 +92,7 @@ private:
     QList<SettingsValidationError> m_errors;
 
     QLineEdit *m_search = nullptr;
+    QScrollArea *m_listScroll = nullptr;
     QVBoxLayout *m_list = nullptr;
     QList<SettingsSectionRow *> m_rows;
     QWidget *m_bannerBox = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form_width_aware_labeled_content.h"
 #include "sectioned_content.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,7 @@ class CustomFormStyle : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 300;
-    static constexpr const char *kFormWidthProperty = "formWidth";
+    static constexpr const char *kFormWidthProperty = kit::kFormWidthProperty;
 
     explicit CustomFormStyle(bool shouldIndentAllContent = false, QWidget *parent = nullptr);
 

@@ -70,6 +70,21 @@ void FormWidthAwareLabeledContent::setFormWidth(qreal width)
         text->setMinimumHeight(text->heightForWidth(column));
 }
 
+void FormWidthAwareLabeledContent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A form tells its rows its width when it is shown or resized; a row added
+    // later asks the form itself.
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        const QVariant width = w->property(kFormWidthProperty);
+        if (width.isValid()) {
+            if (width.toReal() != m_formWidth)
+                setFormWidth(width.toReal());
+            break;
+        }
+    }
+}
+
 void FormWidthAwareLabeledContent::mousePressEvent(QMouseEvent *event)
 {
     // A click in the empty part of the row goes to its control.

@@ -13,6 +13,10 @@ inline constexpr qreal kDefaultFormWidth = 400;
 // one form line up.
 int labelColumnWidth(qreal formWidth);
 
+// The property a form carries with the width it tells its rows; a row shown
+// inside such a form takes that width, also when it joins after the form did.
+inline constexpr const char *kFormWidthProperty = "formWidth";
+
 // Marks a row that already has its label column, so a form never wraps it again.
 inline constexpr const char *kHasLabelProperty = "hasLabel";
 bool hasLabel(const QWidget *row);
@@ -34,6 +38,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     qreal m_formWidth = kDefaultFormWidth;

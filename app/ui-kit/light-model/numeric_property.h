@@ -2,6 +2,8 @@
 
 #include "validated_property.h"
 
+#include <QCoreApplication>
+
 namespace tessaro::kit::light {
 
 namespace detail {
@@ -42,9 +44,11 @@ public:
             QStringList errors;
             const auto count = static_cast<qsizetype>(value.size());
             if (minCount && count < *minCount)
-                errors << QStringLiteral("Must have at least %1 items").arg(*minCount);
+                errors << QCoreApplication::translate("CollectionProperty", "Must have at least %n item(s)", nullptr,
+                                                      *minCount);
             if (maxCount && count > *maxCount)
-                errors << QStringLiteral("Must have no more than %1 items").arg(*maxCount);
+                errors << QCoreApplication::translate("CollectionProperty", "Must have no more than %n item(s)",
+                                                      nullptr, *maxCount);
             return errors;
         })
     {

@@ -1,5 +1,6 @@
 #include "string_property.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -21,9 +22,11 @@ QStringList StringProperty::rules(const QString &text, std::optional<int> minLen
     QStringList errors;
     const int length = perceivedLength(text);
     if (minLength && length < *minLength)
-        errors << QStringLiteral("Must be at least %1 characters").arg(*minLength);
+        errors << QCoreApplication::translate("StringProperty", "Must be at least %n character(s)", nullptr,
+                                              *minLength);
     if (maxLength && length > *maxLength)
-        errors << QStringLiteral("Must be no more than %1 characters").arg(*maxLength);
+        errors << QCoreApplication::translate("StringProperty", "Must be no more than %n character(s)", nullptr,
+                                              *maxLength);
     if (pattern && !text.isEmpty()) {
         const QRegularExpression re(*pattern);
         if (!re.isValid() || !re.match(text).hasMatch())

@@ -352,7 +352,7 @@ private slots:
         view.show();
         QCOMPARE(view.selectedSectionId(), QStringLiteral("ai-enhancement"));
         QCOMPARE(view.detailTitle()->text(), QStringLiteral("AI Enhancement"));
-        QVERIFY(view.issuesBanner()->text().startsWith(u"3 Configuration Issue(s)"));
+        QVERIFY(view.issuesBanner()->text().startsWith(u"3 Configuration Issues\n"));
         view.setSearchText(QStringLiteral("ENH"));
         QCOMPARE(view.rows().size(), 1);
         view.setSearchText(QStringLiteral("zzz"));

@@ -56,6 +56,8 @@ class TestFormKitEditors : public QObject {
 private slots:
     void labelColumnFollowsFormWidth_data();
     void labelColumnFollowsFormWidth();
+    void rowsAddedAfterShowTakeTheFormsColumn_data();
+    void rowsAddedAfterShowTakeTheFormsColumn();
     void sectionsDividersAndIndenting();
     void stringEditorShowsRequiredAndModified();
     void numberEditorsWriteOnlyParsedNumbers();
@@ -96,6 +98,36 @@ void TestFormKitEditors::labelColumnFollowsFormWidth()
     QTRY_COMPARE(field->x(), column + 16);
     QCOMPARE(shortRow->content()->mapTo(&form, QPoint()).x(), field->mapTo(&form, QPoint()).x());
     QVERIFY(row->height() >= 44);
+}
+
+void TestFormKitEditors::rowsAddedAfterShowTakeTheFormsColumn_data()
+{
+    QTest::addColumn<bool>("newSection");
+    QTest::newRow("to a shown section") << false;
+    QTest::newRow("in a new section") << true;
+}
+
+// A row that joins a form already on screen lines up with the rows that were
+// there, without waiting for the next resize.
+void TestFormKitEditors::rowsAddedAfterShowTakeTheFormsColumn()
+{
+    QFETCH(bool, newSection);
+    CustomFormStyle form;
+    FormSection *section = form.addSection(QStringLiteral("General"));
+    auto *first = qobject_cast<FormWidthAwareLabeledContent *>(section->addRow(QStringLiteral("A"), new QLineEdit));
+    form.resize(600, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(first->label()->width(), 210);
+
+    FormSection *target = newSection ? form.content()->addSection(QStringLiteral("Later")) : section;
+    auto *field = new QLineEdit;
+    auto *late = qobject_cast<FormWidthAwareLabeledContent *>(target->addRow(QStringLiteral("Added"), field));
+    QVERIFY(late);
+    QTRY_VERIFY(field->isVisible());
+    QTRY_COMPARE(late->label()->width(), 210);
+    QTRY_COMPARE(field->mapTo(&form, QPoint()).x(), first->content()->mapTo(&form, QPoint()).x());
+    QCOMPARE(form.size(), QSize(600, 400));
 }
 
 void TestFormKitEditors::sectionsDividersAndIndenting()

@@ -71,7 +71,7 @@ void TestLightModel::stringRules_data()
 
     const QString required = QStringLiteral("This field is required");
     QTest::newRow("empty name") << "string"
-                                << "" << QStringList{"Must be at least 1 characters", required};
+                                << "" << QStringList{"Must be at least 1 character", required};
     QTest::newRow("blank name") << "string"
                                 << "   \n"
                                 << QStringList{required};
@@ -144,7 +144,7 @@ void TestLightModel::numericAndCollectionRules()
     tags.setValue({"a", "b", "c"});
     QCOMPARE(tags.validationErrors(), QStringList{"Must have no more than 2 items"});
     tags.setValue({});
-    QCOMPARE(tags.validationErrors(), (QStringList{"Must have at least 1 items", "This field is required"}));
+    QCOMPARE(tags.validationErrors(), (QStringList{"Must have at least 1 item", "This field is required"}));
     CollectionProperty<QStringList> unbounded({"x"}, false);
     unbounded.setValue({"x", "y"});
     QVERIFY(unbounded.isValid());
@@ -164,7 +164,7 @@ void TestLightModel::propertyLifecycle()
     p.setValue(QString());
     p.markAsSaved();
     QVERIFY(!p.hasChanged());
-    QCOMPARE(p.lastValidationErrors(), QStringList{"Must be at least 1 characters"}); // kept after saving
+    QCOMPARE(p.lastValidationErrors(), QStringList{"Must be at least 1 character"}); // kept after saving
     p.setValue(QStringLiteral("Bo"));
     p.reset();
     QCOMPARE(p.value(), QString());
@@ -245,7 +245,7 @@ void TestLightModel::userProfileSave_data()
                             << "";
     QTest::newRow("empty first name") << ""
                                       << "ann@example.org" << 30 << ""
-                                      << "Validation failed: Must be at least 1 characters, This field is required";
+                                      << "Validation failed: Must be at least 1 character, This field is required";
     QTest::newRow("blank first name") << "  "
                                       << "ann@example.org" << 30 << ""
                                       << "Validation failed: This field is required";

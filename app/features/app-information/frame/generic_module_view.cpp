@@ -46,6 +46,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
         inputs.accessory = values.submissionAccessory;
         inputs.currentReviewSubmission = values.currentReviewSubmission;
         inputs.showSubmissionButtons = values.allowSubmission || canCancel;
+        inputs.fields = values.content;
         m_readiness = makeReadinessSlot(std::move(inputs));
         row->addWidget(m_readiness, 0, Qt::AlignBottom);
     }

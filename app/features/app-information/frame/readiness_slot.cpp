@@ -3,6 +3,7 @@
 #include "app_information_submission_provider.h"
 #include "submission_manager.h"
 #include "submission_readiness_view.h"
+#include "tracked_editable_field_row.h"
 
 namespace tessaro {
 
@@ -17,6 +18,14 @@ QWidget *makeReadinessSlot(ReadinessSlotInputs inputs)
     options.showSubmissionButtons = inputs.showSubmissionButtons;
     options.appId = inputs.appId;
     options.versionId = inputs.versionId;
+    const QPointer<QWidget> fields = inputs.fields;
+    options.canShowField = [fields](const QString &name) {
+        return kit::TrackedEditableFieldRow::find(fields, name) != nullptr;
+    };
+    options.showField = [fields](const QString &name) {
+        if (auto *row = kit::TrackedEditableFieldRow::find(fields, name))
+            row->reveal();
+    };
     auto controller = std::make_shared<SubmissionReadinessController>(std::move(provider), std::move(options));
     auto *view = new SubmissionReadinessView(std::move(controller), inputs.accessory);
     view->setObjectName(QStringLiteral("readinessSlot"));

@@ -4,6 +4,7 @@
 #include "review_submission_info.h"
 #include "unified_change_tracker.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,8 @@ struct ReadinessSlotInputs {
     QWidget *accessory = nullptr;
     std::optional<AppStore::ReviewSubmissionInfo> currentReviewSubmission;
     bool showSubmissionButtons = true;
+    // The editor's fields, so an issue can take the user to the field it names.
+    QPointer<QWidget> fields;
 };
 
 // The readiness bar of the module frame, placed in its bottom trailing corner:

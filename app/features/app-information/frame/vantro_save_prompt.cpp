@@ -1,6 +1,7 @@
 #include "vantro_save_prompt.h"
 
 #include "asc_error.h"
+#include "focus_return.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "service_errors.h"
@@ -157,6 +158,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     }
     column->addWidget(m_errorRow);
 
+    new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
@@ -181,6 +183,16 @@ bool VantroSavePrompt::isErrorRowShown() const
 void VantroSavePrompt::refresh()
 {
     const bool unsaved = m_tracker->hasUnsavedChanges();
+    // Save and Discard turn off while a save runs and the prompt hides after
+    // it: the focus one of them holds goes back to the field it came from.
+    if (auto *focus = findChild<kit::FocusReturn *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!unsaved && !m_submitting)
+            focus->release(this);
+        if (m_submitting || !unsaved || !m_tracker->isValid())
+            focus->release(m_save);
+        if (m_submitting)
+            focus->release(m_discard);
+    }
     if (!unsaved && !m_submitting) {
         // Nothing left to save: a failure of an earlier save no longer applies.
         m_saveAttempted = false;

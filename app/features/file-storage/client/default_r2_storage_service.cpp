@@ -5,6 +5,7 @@
 #include "r2_service_error.h"
 #include "r2_xml_parser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -322,7 +323,10 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
             console::print(QStringLiteral("❌ Failed to upload file in folder: ") + fileNameOf(path));
         }
     }
-    const QString message = QStringLiteral("Uploaded %1 files with %2 errors").arg(uploaded).arg(failed.size());
+    const QString message =
+        QCoreApplication::translate("DefaultR2StorageService", "Uploaded %n file(s)", nullptr, int(uploaded)) +
+        QLatin1Char(' ') +
+        QCoreApplication::translate("DefaultR2StorageService", "with %n error(s)", nullptr, int(failed.size()));
     console::print(QStringLiteral("✅ Folder upload completed: ") + message);
     QVariantMap data{{QStringLiteral("uploaded"), uploaded}, {QStringLiteral("errors"), int(failed.size())}};
     if (!failed.isEmpty())
@@ -441,7 +445,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString fol
         co_await deleteFile(folderKey);
         ++deleted;
     }
-    co_return R2OperationResult{true, QStringLiteral("Deleted %1 objects").arg(deleted), deleted};
+    co_return R2OperationResult{true, QCoreApplication::translate("DefaultR2StorageService", "Deleted %n object(s)", nullptr, int(deleted)), deleted};
 }
 
 QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)

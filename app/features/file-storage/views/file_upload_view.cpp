@@ -177,7 +177,7 @@ void FileUploadView::refresh()
     const bool unconfigured = m_fileManager->needsConfiguration();
     if (QLabel *subtitle = sectionSubtitle(m_filesCard)) {
         subtitle->setText(unconfigured ? QString()
-                          : count > 0  ? QString::number(count) + tr(" items")
+                          : count > 0  ? tr("%n item(s)", nullptr, int(count))
                                        : tr("No files in this location"));
         subtitle->setVisible(!subtitle->text().isEmpty());
     }

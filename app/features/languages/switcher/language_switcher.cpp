@@ -210,7 +210,7 @@ LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selecte
         m_selected = textLabel(*selectedLanguage, TextStyle::Caption, blue, true);
         row->addWidget(m_selected);
     }
-    m_count = textLabel(tr("%1 languages").arg(count), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    m_count = textLabel(tr("%n language(s)", nullptr, int(count)), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     row->addWidget(m_count);
 }
 
@@ -659,7 +659,7 @@ QSize LanguageSwitcherButton::sizeHint() const
 void LanguageSwitcherButton::refresh()
 {
     m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
-    m_count->setText(tr("%1 languages").arg(m_appLanguages->availableLanguages.wrappedValue().size()));
+    m_count->setText(tr("%n language(s)", nullptr, int(m_appLanguages->availableLanguages.wrappedValue().size())));
     setAccessibleName(tr("Language: %1").arg(m_name->text()));
     updateGeometry();
 }

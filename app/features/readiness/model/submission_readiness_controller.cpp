@@ -50,12 +50,18 @@ SubmissionReadinessController::Control SubmissionReadinessController::control() 
 void SubmissionReadinessController::handleButtonTap()
 {
     const auto report = m_provider->readinessReport();
-    if (!report || m_isSubmitting)
+    if (!report || m_isSubmitting || m_confirmation != Confirmation::none)
         return;
-    if (report->isReadyForSubmission)
-        performSubmission();
-    else
+    if (!report->isReadyForSubmission) {
         showIssues();
+    } else if (!report->shouldFix.isEmpty()) {
+        // Sending a version to App Review is hard to take back: issues likely
+        // to cause a rejection are shown first, and submitting is a second choice.
+        m_confirmation = Confirmation::submitWithIssues;
+        emit changed();
+    } else {
+        performSubmission();
+    }
 }
 
 void SubmissionReadinessController::showIssues()
@@ -67,8 +73,31 @@ void SubmissionReadinessController::showIssues()
 
 void SubmissionReadinessController::cancelReview()
 {
-    if (m_reviewSubmission && !m_isSubmitting)
+    if (!m_reviewSubmission || m_isSubmitting || m_confirmation != Confirmation::none)
+        return;
+    m_confirmation = Confirmation::cancelReview;
+    emit changed();
+}
+
+void SubmissionReadinessController::answerConfirmation(bool proceed)
+{
+    const Confirmation asked = m_confirmation;
+    if (asked == Confirmation::none)
+        return;
+    m_confirmation = Confirmation::none;
+    emit changed();
+    if (!proceed || m_isSubmitting)
+        return;
+    if (asked == Confirmation::submitWithIssues) {
+        // The report may have changed while the question was open.
+        const auto report = m_provider->readinessReport();
+        if (report && report->isReadyForSubmission)
+            performSubmission();
+        else if (report)
+            showIssues();
+    } else if (m_reviewSubmission && m_reviewSubmission->canCancel()) {
         performCancellation(*m_reviewSubmission);
+    }
 }
 
 void SubmissionReadinessController::setShowingIssuesSheet(bool shown)
@@ -94,6 +123,8 @@ void SubmissionReadinessController::setContext(const QString &appId, const QStri
     m_options.appId = appId;
     m_options.versionId = versionId;
     m_reviewSubmission.reset();
+    // A question asked about the old version has no answer for the new one.
+    m_confirmation = Confirmation::none;
     emit changed();
 }
 

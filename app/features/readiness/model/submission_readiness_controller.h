@@ -25,11 +25,19 @@ class SubmissionReadinessController final : public QObject,
     Q_OBJECT
 public:
     enum class Control { floatingButton, cancelButton };
+    // What the bar asks the user before it acts: a submit while should-fix
+    // issues remain, and every cancel of a review.
+    enum class Confirmation { none, submitWithIssues, cancelReview };
 
     struct Options {
         QString completionButtonText = QStringLiteral("Submit for Review");
         QString issuesTitle = QStringLiteral("Submission Issues");
         std::function<void()> onShowIssues;
+        // Whether the editor can show the field an issue names, and showing
+        // it (scrolled into view, with the keyboard focus); the issue sheet
+        // offers its issues as links only with both.
+        std::function<bool(const QString &)> canShowField;
+        std::function<void(const QString &)> showField;
         std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission;
         bool showSubmissionButtons = true;
         // The app and version the bar submits for; events for others are
@@ -53,13 +61,17 @@ public:
     const std::optional<QString> &lastError() const { return m_lastError; }
     bool showingIssuesSheet() const { return m_showingIssuesSheet; }
     bool showingErrorAlert() const { return m_showingErrorAlert; }
+    Confirmation pendingConfirmation() const { return m_confirmation; }
 
-    // Submits when the report allows it, else opens the issue sheet; nothing
-    // without a report.
+    // Submits when the report allows it (after asking while should-fix
+    // issues remain), else opens the issue sheet; nothing without a report.
     void handleButtonTap();
     void showIssues();
-    // The cancel card's action: withdraws the known review submission.
+    // The cancel card's action: asks, then withdraws the known review submission.
     void cancelReview();
+    // The user's answer to the pending confirmation; the action runs only
+    // when it still applies.
+    void answerConfirmation(bool proceed);
     void setShowingIssuesSheet(bool shown);
     // The alert's "OK" (false) and "View Issues" (true).
     void dismissErrorAlert(bool viewIssues);
@@ -88,6 +100,7 @@ private:
     std::optional<QString> m_lastError;
     bool m_showingIssuesSheet = false;
     bool m_showingErrorAlert = false;
+    Confirmation m_confirmation = Confirmation::none;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "screenshot_validation_service.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tessaro {
@@ -17,10 +19,13 @@ vantro::ValidationResult ScreenshotValidationService::validate(const AppScreensh
     };
     if (const auto failed = count(ScreenshotUploadState::failed); failed > 0)
         return ValidationResult(false, vantro::ValidationSeverity::error,
-                                QStringLiteral("%1 screenshot(s) failed to upload").arg(failed));
+                                QCoreApplication::translate("ScreenshotValidationService",
+                                                            "%n screenshot(s) failed to upload", nullptr, int(failed)));
     if (const auto uploading = count(ScreenshotUploadState::uploading); uploading > 0)
         return ValidationResult(false, vantro::ValidationSeverity::warning,
-                                QStringLiteral("%1 screenshot(s) still uploading").arg(uploading));
+                                QCoreApplication::translate("ScreenshotValidationService",
+                                                            "%n screenshot(s) still uploading", nullptr,
+                                                            int(uploading)));
     if (screenshots.size() > 2)
         return ValidationResult::valid();
     vantro::ActionGuidance guidance{

@@ -466,10 +466,10 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
         return tr("Nothing was dropped.");
     const qsizetype count = screenshots.wrappedValue().size() + fileURLs.size();
     if (count > kMaxScreenshots)
-        return tr("A display type holds at most %1 screenshots: %2 are there already, %3 more do not fit.")
-            .arg(kMaxScreenshots)
-            .arg(screenshots.wrappedValue().size())
-            .arg(fileURLs.size());
+        return tr("A display type holds at most %n screenshot(s):", nullptr, int(kMaxScreenshots)) +
+               QLatin1Char(' ') +
+               tr("%n (is|are) there already,", nullptr, int(screenshots.wrappedValue().size())) +
+               QLatin1Char(' ') + tr("%n more (does|do) not fit.", nullptr, int(fileURLs.size()));
     const QStringList extensions = displaytypes::supportedFileExtensions(displayType.wrappedValue());
     for (const QUrl &url : fileURLs) {
         if (!url.isLocalFile())

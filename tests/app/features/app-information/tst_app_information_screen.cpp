@@ -6,11 +6,15 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "app_story_description.h"
+#include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "console.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
+#include "issue_section.h"
 #include "submission_confirmation.h"
+#include "submission_issue_detail_sheet.h"
 #include "submission_manager.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
@@ -21,8 +25,11 @@
 #include "version_release.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -224,6 +231,91 @@ private slots:
         const auto localization = app->currentVersionLocalization();
         QCOMPARE(localization->whatsNew, std::optional(QStringLiteral("Folders")));
         QCOMPARE(localization->marketingURL, std::optional(QStringLiteral("https://calm.example.com")));
+    }
+
+    // Clicking Save puts the focus on it; Save turns off while the save runs
+    // and the prompt hides after it. The focus goes back to the field, so keys
+    // typed meanwhile land there (and stay a change), never on the language
+    // button beside the prompt.
+    void keysTypedDuringASaveStayInTheField()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *line = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))->inputWidget());
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+
+        m_asc.server->setLatency(std::chrono::milliseconds(600));
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(prompt->isSubmitting());
+        QCOMPARE(QApplication::focusWidget(), line);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes Pro X"));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Calm Notes Pro X"));
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible() || !window->objectName().startsWith(u"language"),
+                     qPrintable(window->objectName()));
+    }
+
+    // An issue about a field the editor shows is a link: clicking it closes
+    // the sheet, scrolls the field into view and puts the focus in it. An
+    // issue about anything else is a plain card.
+    void anIssueTakesTheUserToItsField()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *line = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))->inputWidget());
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        auto *page = screen->moduleFrame()->page();
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QTRY_VERIFY(line->visibleRegion().isEmpty());
+
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QTRY_COMPARE(bar->floatingButton()->titleText(), QStringLiteral("Fix Issues"));
+        QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(bar->issueSheet() && bar->issueSheet()->isVisible());
+        BusinessValidationIssueCard *nameCard = nullptr;
+        BusinessValidationIssueCard *checklistCard = nullptr;
+        for (IssueSection *section : bar->issueSheet()->sections()) {
+            for (BusinessValidationIssueCard *card : section->cards()) {
+                if (card->validation().message().startsWith(u"App name"))
+                    nameCard = card;
+                else if (!card->isActivatable())
+                    checklistCard = card;
+            }
+        }
+        QVERIFY(nameCard);
+        QVERIFY(nameCard->isActivatable());
+        QCOMPARE(nameCard->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(checklistCard);
+        QCOMPARE(checklistCard->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(checklistCard->focusPolicy(), Qt::NoFocus);
+
+        bar->issueSheet()->findChild<QScrollArea *>()->ensureWidgetVisible(nameCard);
+        QTest::mouseClick(nameCard, Qt::LeftButton);
+        QTRY_VERIFY(!bar->issueSheet());
+        QTRY_COMPARE(screen->focusWidget(), line);
+        screen->activateWindow(); // what the window manager does once the sheet is gone
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        QVERIFY(!line->visibleRegion().isEmpty());
+        QVERIFY(!bar->controller()->showingIssuesSheet());
     }
 
     void theSavePromptExplainsRefusalsAndFailures()
@@ -454,6 +546,8 @@ private slots:
         entity<SubmissionConfirmation>(*screen)->confirmAll();
         QTRY_VERIFY(controller->provider()->readinessReport()->isReadyForSubmission);
         bar->floatingButton()->click();
+        if (QMessageBox *question = bar->confirmation())
+            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
         QTRY_VERIFY(controller->showingErrorAlert());
         QVERIFY(controller->lastError()->contains(QStringLiteral("appReleaseService not ready")));
     }

@@ -53,18 +53,18 @@ private slots:
         QTest::newRow("name 3") << name << "Abc" << true << S::none << "";
         QTest::newRow("name 30") << name << times("a", 30) << true << S::none << "";
         QTest::newRow("name 30 padded") << name << "  " + times("a", 30) + "  " << true << S::none << "";
-        QTest::newRow("name 31") << name << times("a", 31) << false << S::error << "App name is 1 characters too long";
+        QTest::newRow("name 31") << name << times("a", 31) << false << S::error << "App name is 1 character too long";
         QTest::newRow("name 61 is critical")
             << name << times("a", 61) << false << S::critical << "App name is 31 characters too long";
         QTest::newRow("name 30 composed") << name << times(kComposedE, 30) << true << S::none << "";
         QTest::newRow("name 31 composed")
-            << name << times(kComposedE, 31) << false << S::error << "App name is 1 characters too long";
+            << name << times(kComposedE, 31) << false << S::error << "App name is 1 character too long";
         QTest::newRow("name 30 emoji") << name << times(kFamily, 30) << true << S::none << "";
 
         QTest::newRow("subtitle empty") << subtitle << "" << true << S::info << "Add subtitle to boost discovery";
         QTest::newRow("subtitle 30") << subtitle << times("s", 30) << true << S::none << "";
         QTest::newRow("subtitle 31") << subtitle << times("s", 31) << false << S::error
-                                     << "Subtitle is 1 characters too long";
+                                     << "Subtitle is 1 character too long";
 
         QTest::newRow("description empty")
             << description << "  " << false << S::critical << "App description is required";
@@ -75,14 +75,14 @@ private slots:
         QTest::newRow("description 4000")
             << description << times("d", 4000) << true << S::none << "App description (Required) is valid";
         QTest::newRow("description 4001")
-            << description << times("d", 4001) << false << S::error << "App description is 1 characters too long";
+            << description << times("d", 4001) << false << S::error << "App description is 1 character too long";
         QTest::newRow("description 9 emoji")
             << description << times(kFamily, 9) << false << S::error << "App description too short (9/10 characters)";
 
         QTest::newRow("what's new empty") << whatsNew << "" << true << S::none << "";
         QTest::newRow("what's new 4000") << whatsNew << times("w", 4000) << true << S::none << "";
         QTest::newRow("what's new 4001") << whatsNew << times("w", 4001) << false << S::error
-                                         << "What's new is 1 characters too long";
+                                         << "What's new is 1 character too long";
 
         QTest::newRow("keywords empty") << keywords << "" << false << S::critical << "Keywords is required";
         QTest::newRow("keywords spaces only")
@@ -94,12 +94,12 @@ private slots:
         QTest::newRow("keywords 100") << keywords << times("k", 100) << true << S::none
                                       << "Keywords (Required) is valid";
         QTest::newRow("keywords 101 before commas")
-            << keywords << times("k ", 50) + "k" << false << S::error << "Keywords is 1 characters too long";
+            << keywords << times("k ", 50) + "k" << false << S::error << "Keywords is 1 character too long";
 
         QTest::newRow("promo empty") << promo << "" << true << S::warning << "No promotional text added";
         QTest::newRow("promo 170") << promo << times("p", 170) << true << S::none << "";
         QTest::newRow("promo 171") << promo << times("p", 171) << false << S::error
-                                   << "Promotional text is 1 characters too long";
+                                   << "Promotional text is 1 character too long";
 
         QTest::newRow("support empty") << support << " " << false << S::critical << "Support URL is required";
         QTest::newRow("support https") << support << "https://example.com/support" << true << S::none << "";

@@ -418,7 +418,7 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
     QCOMPARE(browser.files().first().key, QStringLiteral("trip/"));
     QVERIFY(browser.errorMessage());
     QVERIFY2(browser.errorMessage()->contains(QStringLiteral("bad\rname.txt")), qPrintable(*browser.errorMessage()));
-    QVERIFY(browser.errorMessage()->contains(QStringLiteral("Uploaded 1 files with 1 errors")));
+    QVERIFY(browser.errorMessage()->contains(QStringLiteral("Uploaded 1 file with 1 error")));
 }
 
 void TestFileStorageModels::failuresEndInTheErrorMessage()

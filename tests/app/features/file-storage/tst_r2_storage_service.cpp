@@ -208,7 +208,7 @@ void TestR2StorageService::uploadsAFolderAndNamesFailedFiles()
     QVERIFY(QFile::link(trip + QStringLiteral("/sub/a.txt"), trip + QStringLiteral("/link.txt")));
     const R2OperationResult result = testing::waitFor(m_service->uploadFolder(trip, QStringLiteral("photos/trip")));
     QVERIFY(!result.success);
-    QCOMPARE(result.message, QStringLiteral("Uploaded 2 files with 1 errors"));
+    QCOMPARE(result.message, QStringLiteral("Uploaded 2 files with 1 error"));
     const QVariantMap data = result.data.toMap();
     QCOMPARE(data.value("uploaded").toInt(), 2);
     QCOMPARE(data.value("errors").toInt(), 1);
@@ -410,7 +410,7 @@ void TestR2StorageService::withoutConfigurationNothingIsSent()
     writeFile(empty.filePath(QStringLiteral("f.txt")), "x");
     const R2OperationResult folder = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
     QVERIFY(!folder.success);
-    QCOMPARE(folder.message, QStringLiteral("Uploaded 0 files with 1 errors"));
+    QCOMPARE(folder.message, QStringLiteral("Uploaded 0 files with 1 error"));
 }
 
 void TestR2StorageService::lineBreaksNeverReachARequest()

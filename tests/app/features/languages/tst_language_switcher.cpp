@@ -177,6 +177,7 @@ private slots:
         window.resize(400, 200);
         window.show();
         QCOMPARE(button->countText(), QStringLiteral("2 languages"));
+        QCOMPARE(LanguageBadge(1, std::nullopt).text(), QStringLiteral("1 language"));
         QCOMPARE(button->languageName(), localeDisplayName(QStringLiteral("en-US")));
         button->click();
         LanguageSwitcherSheet *sheet = button->sheet();
@@ -200,7 +201,7 @@ private slots:
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QVERIFY(bar);
         QTRY_VERIFY(bar->isVisible());
-        QVERIFY2(bar->detail().contains(QStringLiteral("1 language(s) to add")), qPrintable(bar->detail()));
+        QVERIFY2(bar->detail().contains(QStringLiteral("1 language to add")), qPrintable(bar->detail()));
         for (ActiveLanguageCard *card : sheet->activeCards()) {
             if (card->locale() == QStringLiteral("fr-FR"))
                 QCOMPARE(card->badges(), QStringList{QStringLiteral("New")});

@@ -6,17 +6,23 @@
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
 #include "readiness_fixture.h"
+#include "readiness_state_views.h"
 #include "submission_issue_detail_view.h"
 #include "submission_issues_card.h"
 #include "submission_readiness_error.h"
 #include "submission_readiness_view.h"
 #include "wait_for.h"
 
+#include <QApplication>
+#include <QCoroTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace tessaro;
 using vantro::BusinessImpact;
@@ -53,6 +59,99 @@ public:
     }
 };
 
+class GatedProvider final : public SubmissionReadinessProvider {
+public:
+    std::optional<SubmissionReadinessReport> report;
+    std::optional<SubmissionReadinessReport> nextReport;
+    bool assessing = false;
+    int fixes = 0;
+    int waits = 0;
+    int openings = 0;
+
+    void openGate() { ++openings; }
+    QCoro::Task<void> gate()
+    {
+        const int ticket = ++waits;
+        while (openings < ticket)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+    }
+
+    std::optional<SubmissionReadinessReport> readinessReport() const override { return report; }
+    bool isAssessing() const override { return assessing; }
+    std::optional<QString> assessmentError() const override { return std::nullopt; }
+    QCoro::Task<void> refreshAssessment() override
+    {
+        assessing = true;
+        emit changed();
+        co_await gate();
+        assessing = false;
+        report = nextReport;
+        emit changed();
+    }
+    QCoro::Task<void> assessSubmissionReadiness() override { co_return; }
+    QCoro::Task<void> autoFix(SubmissionIssue) override
+    {
+        ++fixes;
+        co_await gate();
+    }
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> cancelReviewSubmission(QString) override
+    {
+        co_return std::nullopt;
+    }
+    void set(std::optional<SubmissionReadinessReport> r)
+    {
+        report = std::move(r);
+        emit changed();
+    }
+};
+
+// A fresh assessment: the same findings under new ids.
+SubmissionReadinessReport assessment(int validated)
+{
+    SubmissionReadinessReport r;
+    for (int i = 0; i < 3; ++i) {
+        r.mustFix << SubmissionIssue::make(QStringLiteral("field%1").arg(i), RequirementType::requiredFieldMissing,
+                                           ValidationSeverity::error, QStringLiteral("Missing"));
+        r.shouldFix << SubmissionIssue::make(QStringLiteral("other%1").arg(i), RequirementType::lengthViolation,
+                                             ValidationSeverity::warning, QStringLiteral("Long"),
+                                             QStringLiteral("Because"), QStringLiteral("Shorten it"));
+    }
+    for (int i = 0; i < validated; ++i)
+        r.validatedFields << QStringLiteral("valid%1").arg(i);
+    r.totalFieldCount = 6 + validated;
+    r.isReadyForSubmission = false;
+    return r;
+}
+
+QPushButton *groupHeader(QWidget *sheet, const QString &title)
+{
+    for (auto *card : sheet->findChildren<QWidget *>(QStringLiteral("validationGroupCard")))
+        if (card->isVisible() && card->property("cardTitle").toString() == title)
+            return card->findChild<QPushButton *>(QStringLiteral("groupHeader"));
+    return nullptr;
+}
+
+// Lets posted layouts and deferred deletions run, so sizes are final.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void scrollDown(QScrollArea *area, int notches)
+{
+    for (int i = 0; i < notches; ++i) {
+        const QPointF at = area->viewport()->rect().center();
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+}
+
 ValidationResult blocker()
 {
     return ValidationResult(false, VSeverity::critical, QStringLiteral("Name missing"), std::nullopt, std::nullopt,
@@ -82,6 +181,75 @@ private slots:
         auto ready = std::make_shared<MockSubmissionReadinessProvider>(Scenario::readyToSubmit);
         SubmissionIssueDetailView readySheet(ready, QStringLiteral("Submission Issues"), std::nullopt);
         QVERIFY(!readySheet.content()->findChild<QWidget *>(QStringLiteral("quickImprovements")));
+    }
+
+    // A new report updates the sheet in place: a collapsed group stays
+    // collapsed, the scroll position stays, and a running fix keeps its mark
+    // although the new report names the issue under a new id.
+    void firstGenerationSheetKeepsItsStateAcrossReports()
+    {
+        auto provider = std::make_shared<GatedProvider>();
+        provider->report = assessment(4);
+        provider->nextReport = assessment(5);
+        SubmissionIssueDetailView sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+        QTest::mouseClick(groupHeader(&sheet, QStringLiteral("Should Fix")), Qt::LeftButton);
+        const auto shouldFix = FieldValidationGroupedView::ValidationGroup::shouldFix;
+        QTRY_VERIFY(!sheet.content()->findChild<FieldValidationGroupedView *>()->isExpanded(shouldFix));
+        settle();
+        scrollDown(sheet.scrollArea(), 3);
+        auto *card = sheet.content()->findChild<SubmissionIssuesCard *>();
+        QTest::mouseClick(card->rows().first()->fixButton(), Qt::LeftButton);
+        QCOMPARE(provider->fixes, 1);
+        QTRY_VERIFY(!sheet.content()->findChild<SubmissionIssuesCard *>()->rows().first()->fixButton());
+
+        settle();
+        const int scrolled = sheet.scrollArea()->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        provider->set(assessment(5));
+        provider->assessing = true;
+        emit provider->changed();
+        settle();
+
+        QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("overviewTrailing"))->text(),
+                 QStringLiteral("5/11 complete"));
+        QVERIFY(!sheet.content()->findChild<FieldValidationGroupedView *>()->isExpanded(shouldFix));
+        QCOMPARE(sheet.scrollArea()->verticalScrollBar()->value(), scrolled);
+        card = sheet.content()->findChild<SubmissionIssuesCard *>();
+        QCOMPARE(card->rows().size(), 3);
+        QVERIFY(!card->rows().first()->fixButton());
+        QVERIFY(card->rows().at(1)->fixButton());
+
+        provider->openGate(); // the fix ends and its refresh starts
+        QTRY_COMPARE(provider->waits, 2);
+        QVERIFY(!card->rows().first()->fixButton());
+        provider->openGate(); // the refresh ends
+        QTRY_VERIFY(card->fixingIssues().isEmpty());
+        QTRY_VERIFY(card->rows().first()->fixButton());
+        QCOMPARE(sheet.content()->findChild<SubmissionIssuesCard *>(), card);
+    }
+
+    // "Try Again" leads to the loading view while the provider assesses, then
+    // to the sections; the button that started it is not freed under its click.
+    void firstGenerationSheetRetries()
+    {
+        auto provider = std::make_shared<GatedProvider>();
+        provider->nextReport = assessment(2);
+        SubmissionIssueDetailView sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *retry = sheet.content()->findChild<SubmissionReadinessErrorView *>()->retryButton();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(sheet.content()->findChild<SubmissionReadinessLoadingView *>());
+        QTRY_VERIFY(sheet.content()->findChild<SubmissionReadinessLoadingView *>()->isVisible());
+        QTRY_VERIFY(!sheet.content()->findChild<SubmissionReadinessErrorView *>());
+        provider->openGate();
+        QTRY_VERIFY(sheet.content()->findChild<SubmissionIssuesCard *>());
+        QTRY_VERIFY(!sheet.content()->findChild<SubmissionReadinessLoadingView *>());
+        QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("overviewTrailing"))->text(),
+                 QStringLiteral("2/8 complete"));
     }
 
     void issueRows()

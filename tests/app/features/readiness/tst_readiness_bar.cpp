@@ -35,6 +35,8 @@ public:
     std::optional<SubmissionReadinessReport> report;
     bool assessing = false;
     int refreshes = 0;
+    int submits = 0;
+    int cancels = 0;
 
     std::optional<SubmissionReadinessReport> readinessReport() const override { return report; }
     bool isAssessing() const override { return assessing; }
@@ -47,9 +49,14 @@ public:
     }
     QCoro::Task<void> assessSubmissionReadiness() override { co_return; }
     QCoro::Task<void> autoFix(SubmissionIssue) override { co_return; }
-    QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() override
+    {
+        ++submits;
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<ReviewSubmissionDocument>> cancelReviewSubmission(QString) override
     {
+        ++cancels;
         co_return std::nullopt;
     }
     void set(std::optional<SubmissionReadinessReport> r)
@@ -123,11 +130,12 @@ private slots:
         QTest::addColumn<int>("could");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tapSubmits");
-        QTest::newRow("no report") << false << 0 << 0 << 0 << "Checking..." << false;
-        QTest::newRow("must-fix") << true << 1 << 1 << 0 << "Fix Issues" << false;
-        QTest::newRow("should-fix only") << true << 0 << 2 << 0 << "Fix Before Submitting" << true;
-        QTest::newRow("could-improve only") << true << 0 << 0 << 3 << "Send It" << true;
-        QTest::newRow("nothing") << true << 0 << 0 << 0 << "Send It" << true;
+        QTest::addColumn<bool>("tapAsks");
+        QTest::newRow("no report") << false << 0 << 0 << 0 << "Checking..." << false << false;
+        QTest::newRow("must-fix") << true << 1 << 1 << 0 << "Fix Issues" << false << false;
+        QTest::newRow("should-fix only") << true << 0 << 2 << 0 << "Fix Before Submitting" << false << true;
+        QTest::newRow("could-improve only") << true << 0 << 0 << 3 << "Send It" << true << false;
+        QTest::newRow("nothing") << true << 0 << 0 << 0 << "Send It" << true << false;
     }
     void buttonTexts()
     {
@@ -137,6 +145,7 @@ private slots:
         QFETCH(int, could);
         QFETCH(QString, title);
         QFETCH(bool, tapSubmits);
+        QFETCH(bool, tapAsks);
         auto provider = std::make_shared<ScriptedProvider>();
         if (hasReport)
             provider->report = reportWith(must, should, could);
@@ -156,8 +165,13 @@ private slots:
         }
         controller->handleButtonTap();
         // The scripted provider's submission returns nothing: no event, no change.
-        QCOMPARE(controller->showingIssuesSheet(), hasReport && !tapSubmits);
-        QCOMPARE(shown, hasReport && !tapSubmits ? 1 : 0);
+        QTRY_COMPARE(provider->submits, tapSubmits ? 1 : 0);
+        QCOMPARE(controller->pendingConfirmation(), tapAsks
+                                                        ? SubmissionReadinessController::Confirmation::submitWithIssues
+                                                        : SubmissionReadinessController::Confirmation::none);
+        const bool opens = hasReport && !tapSubmits && !tapAsks;
+        QCOMPARE(controller->showingIssuesSheet(), opens);
+        QCOMPARE(shown, opens ? 1 : 0);
         QVERIFY(!controller->showingErrorAlert());
         QVERIFY(!controller->reviewSubmission());
     }
@@ -251,6 +265,9 @@ private slots:
         QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Waiting for Review"));
 
         view.cancelButton()->click();
+        QTRY_VERIFY(view.confirmation());
+        QCOMPARE(bar.service->cancelled, QString());
+        view.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
         QCOMPARE(view.cancelButton()->titleText(), QStringLiteral("Canceling..."));
         QCOMPARE(view.cancelButton()->accessibleName(), QStringLiteral("Canceling review"));
         QTRY_VERIFY(!bar.controller->isSubmitting());
@@ -298,10 +315,89 @@ private slots:
         auto controller = std::make_shared<SubmissionReadinessController>(bar.provider, options);
         bar.service->failure = QStringLiteral("refused");
         controller->cancelReview();
+        controller->answerConfirmation(true);
         QTRY_VERIFY(!controller->isSubmitting());
         QVERIFY(controller->showingErrorAlert());
         QVERIFY(controller->reviewSubmission());
         QCOMPARE(controller->control(), SubmissionReadinessController::Control::cancelButton);
+    }
+
+    // With rejection risks left, a click shows them and submits only on
+    // "Submit Anyway"; "Cancel" leaves everything as it was.
+    void submittingWithRisksAsksFirst_data()
+    {
+        QTest::addColumn<int>("risks");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one") << 1 << "1 issue likely to cause rejection";
+        QTest::newRow("two") << 2 << "2 issues likely to cause rejection";
+    }
+    void submittingWithRisksAsksFirst()
+    {
+        QFETCH(int, risks);
+        QFETCH(QString, question);
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(0, risks, 1);
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{});
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+        QCOMPARE(provider->submits, 0);
+        QVERIFY(!controller->isSubmitting());
+        QCOMPARE(view->confirmation()->text(), question);
+        QVERIFY(view->confirmation()->informativeText().contains(QStringLiteral("Field0: Issue 0")));
+        QVERIFY(!view->confirmation()->informativeText().contains(QStringLiteral("Field%1: ").arg(risks)));
+        QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!view->confirmation());
+        QCOMPARE(provider->submits, 0);
+        QCOMPARE(controller->pendingConfirmation(), SubmissionReadinessController::Confirmation::none);
+
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+        auto *submitAnyway = view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"));
+        QCOMPARE(submitAnyway->text(), QStringLiteral("Submit Anyway"));
+        QTest::mouseClick(submitAnyway, Qt::LeftButton);
+        QTRY_COMPARE(provider->submits, 1);
+        QTRY_VERIFY(!view->confirmation());
+    }
+
+    // "Cancel Review" withdraws only after the user says so once more.
+    void cancellingAReviewAsksOnce()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(0, 0, 0);
+        SubmissionReadinessController::Options options;
+        options.reviewSubmission = submission(QStringLiteral("WAITING_FOR_REVIEW"), true);
+        auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->cancelButton()->isVisible());
+
+        QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+        QCOMPARE(provider->cancels, 0);
+        QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!view->confirmation());
+        QCOMPARE(provider->cancels, 0);
+        QVERIFY(view->cancelButton()->isVisible());
+
+        QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+        QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(provider->cancels, 1);
+        QTRY_VERIFY(view->floatingButton()->isVisible());
+        QTRY_VERIFY(!view->confirmation());
     }
 
     void cancelCardOnlyForWaitingSubmissions_data()
@@ -446,7 +542,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("more");
         QTest::newRow("five") << 2 << 3 << 5 << QString();
-        QTest::newRow("six") << 3 << 3 << 5 << "... and 1 more issues";
+        QTest::newRow("six") << 3 << 3 << 5 << "... and 1 more issue";
         QTest::newRow("twelve") << 6 << 6 << 5 << "... and 7 more issues";
         QTest::newRow("two") << 1 << 1 << 2 << QString();
     }
@@ -608,7 +704,11 @@ private slots:
     {
         auto r = reportWith(1, 1, 0, 2, 9);
         QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::classic, r),
-                 QStringLiteral("1 errors \u2022 1 warnings"));
+                 QStringLiteral("1 error \u2022 1 warning"));
+        QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::enhanced, reportWith(1, 1, 1)),
+                 QStringLiteral("1 critical \u2022 1 risk \u2022 1 improvement"));
+        QCOMPARE(ReadinessStatusCard::summaryLine(StatusCardPair::classic, reportWith(2, 3, 0)),
+                 QStringLiteral("2 errors \u2022 3 warnings"));
         r = reportWith(1, 0, 0, 2, 0);
         QCOMPARE(ReadinessStatusCard::completionPercent(StatusCardPair::classic, r), 66);
         QCOMPARE(ReadinessStatusCard::completionPercent(StatusCardPair::enhanced, r), 0);

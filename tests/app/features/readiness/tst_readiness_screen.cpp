@@ -9,6 +9,8 @@
 #include "tracked_editable_field_row.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tessaro;
@@ -84,6 +86,8 @@ private slots:
         QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
         QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
         button->click();
+        if (QMessageBox *question = bar(*screen)->confirmation())
+            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
         QTRY_COMPARE(service->submits, 1);
         QCOMPARE(service->submitted->id, QStringLiteral("v-next"));
         QCOMPARE(service->submitted->appId, QStringLiteral("app-1"));
@@ -93,6 +97,9 @@ private slots:
         QCOMPARE(app->selectedVersion()->reviewSubmission()->id, QStringLiteral("rs-v-next"));
         QTRY_VERIFY(bar(*screen) && bar(*screen)->cancelButton()->isVisible());
         bar(*screen)->cancelButton()->click();
+        QTRY_VERIFY(bar(*screen)->confirmation());
+        QCOMPARE(service->cancels, 0);
+        bar(*screen)->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
         QTRY_COMPARE(service->cancels, 1);
         QCOMPARE(service->cancelled, QStringLiteral("rs-v-next"));
         QTRY_VERIFY(!app->selectedVersion()->reviewSubmission());
@@ -114,6 +121,8 @@ private slots:
         QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
         m_asc.server->clearRequests();
         button->click();
+        if (QMessageBox *question = bar(*screen)->confirmation())
+            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
         QStringList writes;
         for (const auto &request : m_asc.server->requests()) {

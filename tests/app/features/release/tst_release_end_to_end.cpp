@@ -22,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -171,6 +172,9 @@ private slots:
         // over it: wait until it offers submission, then press it.
         QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
         readiness->floatingButton()->click();
+        // Rejection risks left: the bar shows them first.
+        if (QMessageBox *question = readiness->confirmation())
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")), Qt::LeftButton);
         // Four round trips in a row: give a busy machine room.
         QTRY_COMPARE_WITH_TIMEOUT(writes(*m_asc.server).mid(0, 4),
                                   (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions",
@@ -193,9 +197,16 @@ private slots:
                     (cancel = readiness->cancelButton())->isVisible() && cancel->titleText() == u"Cancel Review" &&
                     cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(readiness->confirmation());
+        QVERIFY(writes(*m_asc.server).isEmpty());
+        QTest::mouseClick(readiness->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                          Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server).mid(0, 1), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
-        QCOMPARE(m_asc.server->requests().first().body["data"]["attributes"].toObject(),
-                 (QJsonObject{{"canceled", true}}));
+        const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
+        const auto patch = std::find_if(sent.begin(), sent.end(),
+                                        [](const fakes::RecordedRequest &r) { return r.method == u"PATCH"; });
+        QVERIFY(patch != sent.end());
+        QCOMPARE(patch->body["data"]["attributes"].toObject(), (QJsonObject{{"canceled", true}}));
         // Withdrawn: the version is the developer's again, and says so.
         QTRY_COMPARE_WITH_TIMEOUT(submitted->appVersionState(), u"DEVELOPER_REJECTED"_qs, 10000);
         QCOMPARE(m_asc.state->selectedApp()->versionStatusText(), u"Editable (Developer Rejected)"_qs);

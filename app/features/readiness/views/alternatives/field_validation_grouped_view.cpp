@@ -6,6 +6,7 @@
 #include "submission_issues_card.h"
 #include "symbol_view.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,6 +51,12 @@ FieldValidationGroupedView::FieldValidationGroupedView(SubmissionReadinessReport
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    rebuild();
+}
+
+void FieldValidationGroupedView::setReport(SubmissionReadinessReport report)
+{
+    m_report = std::move(report);
     rebuild();
 }
 
@@ -131,13 +138,31 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
 void FieldValidationGroupedView::rebuild()
 {
     QLayout *column = layout();
+    // A header that has the focus keeps it across the rebuild: hiding it would
+    // hand the focus to the next control, and the scroll area around would
+    // jump to show that one.
+    QString focusedCard;
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        for (QWidget *w = focus; w && w != this; w = w->parentWidget())
+            if (w->objectName() == u"validationGroupCard")
+                focusedCard = w->property("cardTitle").toString();
+        focus->clearFocus();
+    }
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->setProperty("deleting", true);
+            w->hide();
             w->deleteLater();
         }
         delete item;
     }
+    // Shown at once: a card left to the queued show would be missing from
+    // the next layout, and the list would shrink and lose its scroll position.
+    const auto addCard = [this, column](QWidget *card) {
+        column->addWidget(card);
+        if (isVisible())
+            card->show();
+    };
     struct Group {
         ValidationGroup group;
         const QList<SubmissionIssue> *issues;
@@ -167,8 +192,8 @@ void FieldValidationGroupedView::rebuild()
             }
         }
         const ValidationGroup group = g.group;
-        column->addWidget(makeCard(groupTitle(group), countText(g.issues->size()), g.symbol, g.color,
-                                   m_expanded.contains(group), body, [this, group] { toggle(group); }));
+        addCard(makeCard(groupTitle(group), countText(g.issues->size()), g.symbol, g.color,
+                         m_expanded.contains(group), body, [this, group] { toggle(group); }));
     }
     if (!m_report.validatedFields.isEmpty()) {
         auto *body = new QWidget;
@@ -182,9 +207,15 @@ void FieldValidationGroupedView::rebuild()
             grid->addWidget(chip, int(i / 3), int(i % 3), Qt::AlignCenter);
         }
         const qsizetype n = m_report.validatedFields.size();
-        column->addWidget(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
+        addCard(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
                                    QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
                                    [this] { toggleValidFields(); }));
+    }
+    if (!focusedCard.isEmpty()) {
+        for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))
+            if (!card->property("deleting").toBool() && card->property("cardTitle").toString() == focusedCard)
+                if (auto *header = card->findChild<QPushButton *>(QStringLiteral("groupHeader")))
+                    header->setFocus(Qt::OtherFocusReason);
     }
 }
 

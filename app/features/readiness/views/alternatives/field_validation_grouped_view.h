@@ -24,6 +24,10 @@ public:
     FieldValidationGroupedView(SubmissionReadinessReport report, std::shared_ptr<SubmissionReadinessProvider> provider,
                                QWidget *parent = nullptr);
 
+    // Shows another report in place; which cards are open stays as it was.
+    void setReport(SubmissionReadinessReport report);
+    const SubmissionReadinessReport &report() const { return m_report; }
+
     bool isExpanded(ValidationGroup group) const { return m_expanded.contains(group); }
     bool validFieldsExpanded() const { return m_validExpanded; }
     void toggle(ValidationGroup group);

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 SubmissionIssueRow::SubmissionIssueRow(SubmissionIssue issue, bool isFixing, std::function<void()> onFix,
@@ -142,31 +144,69 @@ SubmissionIssuesCard::SubmissionIssuesCard(QList<SubmissionIssue> issues,
     rebuild();
 }
 
+namespace {
+
+// Each assessment gives its issues new ids; the same finding about the same
+// field is still the same issue to the user.
+bool sameFinding(const SubmissionIssue &a, const SubmissionIssue &b)
+{
+    return a.id == b.id || (a.field == b.field && a.type == b.type && a.message == b.message);
+}
+
+} // namespace
+
+bool SubmissionIssuesCard::isFixing(const SubmissionIssue &issue) const
+{
+    return std::any_of(m_fixing.cbegin(), m_fixing.cend(),
+                       [&issue](const SubmissionIssue &fixing) { return sameFinding(fixing, issue); });
+}
+
+void SubmissionIssuesCard::setIssues(QList<SubmissionIssue> issues)
+{
+    m_issues = std::move(issues);
+    rebuild();
+}
+
 QList<SubmissionIssueRow *> SubmissionIssuesCard::rows() const
 {
-    return findChildren<SubmissionIssueRow *>();
+    QList<SubmissionIssueRow *> shown;
+    for (auto *row : findChildren<SubmissionIssueRow *>())
+        if (!row->property("deleting").toBool())
+            shown << row;
+    return shown;
 }
 
 int SubmissionIssuesCard::dividerCount() const
 {
-    return int(findChildren<QFrame *>(QStringLiteral("issueDivider")).size());
+    int count = 0;
+    for (auto *divider : findChildren<QFrame *>(QStringLiteral("issueDivider")))
+        count += divider->property("deleting").toBool() ? 0 : 1;
+    return count;
 }
 
 void SubmissionIssuesCard::rebuild()
 {
     QLayout *column = layout();
+    // Later, not now: the row whose Fix was pressed is still handling the click.
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->setProperty("deleting", true);
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < m_issues.size(); ++i) {
         const SubmissionIssue issue = m_issues[i];
         QPointer<SubmissionIssuesCard> self(this);
-        column->addWidget(new SubmissionIssueRow(issue, m_fixing.contains(issue.id), [self, issue] {
+        auto *row = new SubmissionIssueRow(issue, isFixing(issue), [self, issue] {
             if (self)
                 self->fixIssue(issue);
-        }));
+        });
+        column->addWidget(row);
+        // Shown at once, so the next layout never counts a card without rows.
+        if (isVisible())
+            row->show();
         if (i < m_issues.size() - 1) {
             auto *divider = new QFrame;
             divider->setObjectName(QStringLiteral("issueDivider"));
@@ -184,7 +224,9 @@ QCoro::Task<void> SubmissionIssuesCard::fixIssue(SubmissionIssue issue)
 {
     QPointer<SubmissionIssuesCard> self(this);
     const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
-    m_fixing.insert(issue.id);
+    if (isFixing(issue))
+        co_return;
+    m_fixing.append(issue);
     rebuild();
     bool fixed = false;
     try {
@@ -196,7 +238,7 @@ QCoro::Task<void> SubmissionIssuesCard::fixIssue(SubmissionIssue issue)
     if (fixed)
         co_await provider->refreshAssessment();
     if (self) {
-        self->m_fixing.remove(issue.id);
+        self->m_fixing.removeIf([&issue](const SubmissionIssue &fixing) { return fixing.id == issue.id; });
         self->rebuild();
     }
 }

@@ -2,8 +2,6 @@
 
 #include "submission_readiness_provider.h"
 
-#include <QSet>
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -48,7 +46,12 @@ public:
     SubmissionIssuesCard(QList<SubmissionIssue> issues, std::shared_ptr<SubmissionReadinessProvider> provider,
                          QWidget *parent = nullptr);
 
-    const QSet<QUuid> &fixingIssues() const { return m_fixing; }
+    // The issues whose fix runs; a new report that lists one again (under a
+    // new id) keeps it marked.
+    const QList<SubmissionIssue> &fixingIssues() const { return m_fixing; }
+    bool isFixing(const SubmissionIssue &issue) const;
+    // Shows another list in place: running fixes keep their marks.
+    void setIssues(QList<SubmissionIssue> issues);
     QList<SubmissionIssueRow *> rows() const;
     int dividerCount() const;
 
@@ -64,7 +67,7 @@ private:
 
     QList<SubmissionIssue> m_issues;
     std::shared_ptr<SubmissionReadinessProvider> m_provider;
-    QSet<QUuid> m_fixing;
+    QList<SubmissionIssue> m_fixing;
     bool m_hovered = false;
 };
 

@@ -4,7 +4,10 @@
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_floating_button.h"
 
+#include "readiness_style.h"
+
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +45,8 @@ SubmissionReadinessView::~SubmissionReadinessView()
         m_sheet->deleteLater();
     if (m_alert)
         m_alert->deleteLater();
+    if (m_confirmation)
+        m_confirmation->deleteLater();
 }
 
 void SubmissionReadinessView::showEvent(QShowEvent *event)
@@ -81,6 +86,8 @@ void SubmissionReadinessView::refresh()
             new AlternativeSubmissionIssueDetailViewV2(c.provider(), c.options().issuesTitle, std::nullopt, window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         m_sheet->setWindowModality(Qt::WindowModal);
+        if (c.options().canShowField && c.options().showField)
+            m_sheet->setFieldNavigation(c.options().canShowField, c.options().showField);
         const std::weak_ptr<SubmissionReadinessController> weak = m_controller;
         connect(m_sheet, &QDialog::finished, this, [weak] {
             if (const auto alive = weak.lock())
@@ -90,6 +97,12 @@ void SubmissionReadinessView::refresh()
     } else if (!c.showingIssuesSheet() && m_sheet) {
         m_sheet->close();
     }
+
+    const bool asking = c.pendingConfirmation() != SubmissionReadinessController::Confirmation::none;
+    if (asking && !m_confirmation)
+        askConfirmation();
+    else if (!asking && m_confirmation)
+        m_confirmation->close();
 
     if (c.showingErrorAlert() && !m_alert) {
         m_alert = new QMessageBox(QMessageBox::Warning, tr("Error"), c.lastError().value_or(QString()),
@@ -112,6 +125,54 @@ void SubmissionReadinessView::refresh()
         });
         m_alert->open();
     }
+}
+
+void SubmissionReadinessView::askConfirmation()
+{
+    const SubmissionReadinessController &c = *m_controller;
+    const bool submit = c.pendingConfirmation() == SubmissionReadinessController::Confirmation::submitWithIssues;
+    auto *box = new QMessageBox(window());
+    box->setObjectName(QStringLiteral("readinessConfirmation"));
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *proceed = nullptr;
+    QPushButton *stay = nullptr;
+    if (submit) {
+        const auto report = c.provider()->readinessReport();
+        const QList<SubmissionIssue> issues = report ? report->shouldFix : QList<SubmissionIssue>();
+        box->setWindowTitle(tr("Submit for Review"));
+        box->setText(tr("%n issue(s) likely to cause rejection", nullptr, int(issues.size())));
+        QStringList lines;
+        for (const SubmissionIssue &issue : issues)
+            lines << QStringLiteral("\u2022 ") + readiness::capitalized(issue.field) + QStringLiteral(": ") +
+                         issue.message;
+        box->setInformativeText(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                tr("Fix them first, or submit the version for review as it is."));
+        proceed = box->addButton(tr("Submit Anyway"), QMessageBox::AcceptRole);
+        stay = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    } else {
+        box->setWindowTitle(tr("Cancel Review"));
+        box->setText(tr("Withdraw this version from App Review?"));
+        box->setInformativeText(tr("It can be edited again, and has to be submitted again to be reviewed."));
+        proceed = box->addButton(tr("Cancel Review"), QMessageBox::DestructiveRole);
+        stay = box->addButton(tr("Keep in Review"), QMessageBox::RejectRole);
+    }
+    // Typed text and server texts stay plain; a field name is never markup.
+    if (auto *info = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        info->setTextFormat(Qt::PlainText);
+    proceed->setObjectName(QStringLiteral("confirmProceed"));
+    stay->setObjectName(QStringLiteral("confirmCancel"));
+    box->setDefaultButton(stay);
+    box->setEscapeButton(stay);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const std::weak_ptr<SubmissionReadinessController> weak = m_controller;
+    connect(box, &QMessageBox::finished, this, [weak, box, proceed] {
+        if (const auto alive = weak.lock())
+            alive->answerConfirmation(box->clickedButton() == proceed);
+    });
+    m_confirmation = box;
+    box->open();
 }
 
 } // namespace tessaro

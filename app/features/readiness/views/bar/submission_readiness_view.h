@@ -33,12 +33,16 @@ public:
     QWidget *accessory() const { return m_accessory; }
     AlternativeSubmissionIssueDetailViewV2 *issueSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
+    // The question asked before a submit with should-fix issues or a cancel;
+    // its buttons are named "confirmProceed" and "confirmCancel".
+    QMessageBox *confirmation() const { return m_confirmation; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    void askConfirmation();
 
     std::shared_ptr<SubmissionReadinessController> m_controller;
     QWidget *m_accessory = nullptr;
@@ -46,6 +50,7 @@ private:
     CancelReviewFloatingButton *m_cancel = nullptr;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
+    QPointer<QMessageBox> m_confirmation;
     bool m_appeared = false;
 };
 

@@ -8,7 +8,9 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -206,11 +208,68 @@ void BusinessValidationIssueCard::performAction()
     }
 }
 
+void BusinessValidationIssueCard::setOnActivate(std::function<void()> onActivate)
+{
+    m_onActivate = std::move(onActivate);
+    const bool active = bool(m_onActivate);
+    setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
+    setAttribute(Qt::WA_Hover, active);
+    setToolTip(active ? tr("Show this field") : QString());
+    update();
+}
+
+void BusinessValidationIssueCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_onActivate && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        // Copied: the action may close the sheet this card sits in.
+        const std::function<void()> activate = m_onActivate;
+        activate();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void BusinessValidationIssueCard::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onActivate && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                         event->key() == Qt::Key_Space)) {
+        event->accept();
+        const std::function<void()> activate = m_onActivate;
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BusinessValidationIssueCard::enterEvent(QEnterEvent *event)
+{
+    if (m_onActivate && !m_hovered) {
+        m_hovered = true;
+        update();
+    }
+    QWidget::enterEvent(event);
+}
+
+void BusinessValidationIssueCard::leaveEvent(QEvent *event)
+{
+    if (m_hovered) {
+        m_hovered = false;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
 void BusinessValidationIssueCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    kit::paintPanel(p, QRectF(rect()), 8, m_tint, m_border, 1.0);
+    // Only a card that leads somewhere answers the pointer and the focus.
+    const bool lit = m_onActivate && (m_hovered || hasFocus());
+    const QColor border = lit ? theme::withOpacity(m_symbolColor, 0.6) : m_border;
+    const QColor tint = lit ? theme::withOpacity(m_symbolColor, 0.06) : m_tint;
+    kit::paintPanel(p, QRectF(rect()), 8, tint, border, lit ? 1.5 : 1.0);
 }
 
 } // namespace tessaro

@@ -36,12 +36,22 @@ public:
     // Runs the primary action as the button does.
     void performAction();
 
+    // Makes the whole card a button that runs `onActivate` (a click, or
+    // Return or Space while it has the focus). Without one the card is a
+    // plain panel: no hand cursor, no hover, no focus.
+    void setOnActivate(std::function<void()> onActivate);
+    bool isActivatable() const { return bool(m_onActivate); }
+
     // How external addresses are opened; tests replace it. Returns whether
     // the address was handed on.
     static void setUrlOpener(std::function<bool(const QUrl &)> opener);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     vantro::ValidationResult m_validation;
@@ -51,6 +61,8 @@ private:
     QColor m_border;
     QPushButton *m_action = nullptr;
     QLabel *m_details = nullptr;
+    std::function<void()> m_onActivate;
+    bool m_hovered = false;
 };
 
 } // namespace tessaro

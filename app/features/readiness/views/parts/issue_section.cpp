@@ -121,8 +121,12 @@ void IssueSection::buildCards()
     auto *list = new QVBoxLayout(m_cards);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(12);
-    for (const auto &result : std::as_const(m_values.validations))
-        list->addWidget(new BusinessValidationIssueCard(result, m_values.showBusinessReason, m_values.showFixActions));
+    for (qsizetype i = 0; i < m_values.validations.size(); ++i) {
+        auto *card = new BusinessValidationIssueCard(m_values.validations[i], m_values.showBusinessReason,
+                                                     m_values.showFixActions);
+        card->setOnActivate(m_values.activations.value(i));
+        list->addWidget(card);
+    }
     layout()->addWidget(m_cards);
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -37,6 +39,9 @@ public:
         bool showFixActions = true;
         IssuePriority priority = IssuePriority::medium;
         bool isCollapsible = false;
+        // Per result, what clicking its card does; a missing or empty entry
+        // leaves the card a plain panel.
+        QList<std::function<void()>> activations;
     };
 
     explicit IssueSection(Values values, QWidget *parent = nullptr);

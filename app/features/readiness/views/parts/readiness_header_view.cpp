@@ -147,17 +147,20 @@ ReadinessStatusCard::ReadinessStatusCard(StatusCardPair pair, SubmissionReadines
 QString ReadinessStatusCard::summaryLine(StatusCardPair pair, const SubmissionReadinessReport &report)
 {
     QStringList parts;
-    const auto add = [&parts](qsizetype count, const char *word) {
+    const auto add = [&parts](qsizetype count, const QString &text) {
         if (count > 0)
-            parts.append(QString::number(count) + QString::fromUtf8(word));
+            parts.append(text);
     };
+    const int must = int(report.mustFix.size());
+    const int should = int(report.shouldFix.size());
+    const int could = int(report.couldImprove.size());
     if (pair == StatusCardPair::classic) {
-        add(report.mustFix.size(), " errors");
-        add(report.shouldFix.size(), " warnings");
+        add(must, tr("%n error(s)", nullptr, must));
+        add(should, tr("%n warning(s)", nullptr, should));
     } else {
-        add(report.mustFix.size(), " critical");
-        add(report.shouldFix.size(), " risks");
-        add(report.couldImprove.size(), " improvements");
+        add(must, tr("%n critical", nullptr, must));
+        add(should, tr("%n risk(s)", nullptr, should));
+        add(could, tr("%n improvement(s)", nullptr, could));
     }
     return parts.isEmpty() ? QStringLiteral("All checks passed") : parts.join(QStringLiteral(" \u2022 "));
 }

@@ -9,11 +9,13 @@
 #include "symbol_view.h"
 #include "symbols.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -80,6 +82,14 @@ QList<IssueSection *> AlternativeSubmissionIssueDetailViewV2::sections() const
     return m_content ? m_content->findChildren<IssueSection *>() : QList<IssueSection *>{};
 }
 
+void AlternativeSubmissionIssueDetailViewV2::setFieldNavigation(std::function<bool(const QString &)> canShow,
+                                                                std::function<void(const QString &)> show)
+{
+    m_canShowField = std::move(canShow);
+    m_showField = std::move(show);
+    rebuild();
+}
+
 void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expanded)
 {
     m_allValidationExpanded = expanded;
@@ -97,8 +107,21 @@ IssueSection *AlternativeSubmissionIssueDetailViewV2::addSection(QVBoxLayout *co
     values.subtitle = subtitle;
     values.icon = icon;
     values.iconColor = theme::color(color);
-    for (const SubmissionIssue &issue : issues)
+    for (const SubmissionIssue &issue : issues) {
         values.validations.append(validationResult(issue));
+        std::function<void()> activate;
+        if (m_showField && m_canShowField && m_canShowField(issue.field)) {
+            const QString field = issue.field;
+            activate = [this, field] {
+                const std::function<void(const QString &)> show = m_showField;
+                // The editor behind a window-modal sheet cannot take the focus:
+                // close first, then show the field.
+                reject();
+                QTimer::singleShot(0, QCoreApplication::instance(), [show, field] { show(field); });
+            };
+        }
+        values.activations.append(activate);
+    }
     values.isExpanded = *expanded;
     values.showBusinessReason = true;
     values.showFixActions = showFixActions;
@@ -214,9 +237,8 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
     progressTexts->setSpacing(4);
     progressTexts->addWidget(kit::makeLabel(tr("Required Fields Progress"), TextStyle::Subheadline,
                                             theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
-    auto *progressLine = kit::makeLabel(QStringLiteral("%1 of %2 required fields completed")
-                                            .arg(report.validatedFields.size())
-                                            .arg(report.totalFieldCount),
+    auto *progressLine = kit::makeLabel(tr("%1 of %n required field(s) completed", nullptr, int(report.totalFieldCount))
+                                            .arg(report.validatedFields.size()),
                                         TextStyle::Caption, theme::color(ColorRole::SecondaryText));
     progressLine->setObjectName(QStringLiteral("progressLine"));
     progressTexts->addWidget(progressLine);
@@ -292,7 +314,7 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
             rows->addWidget(line);
         }
         if (issues.size() > kIssueRowLimit) {
-            auto *more = kit::makeLabel(QStringLiteral("... and %1 more issues").arg(issues.size() - kIssueRowLimit),
+            auto *more = kit::makeLabel(tr("... and %n more issue(s)", nullptr, int(issues.size() - kIssueRowLimit)),
                                         TextStyle::Caption2, theme::color(ColorRole::TertiaryText));
             more->setObjectName(QStringLiteral("moreIssues"));
             rows->addWidget(more);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -37,6 +39,10 @@ public:
     QList<IssueSection *> sections() const;
     QWidget *content() const { return m_content; }
     void setAllValidationExpanded(bool expanded);
+    // Lets an issue card take the user to its field: `canShow` tells which
+    // fields the editor can show, `show` is run with the field's name after
+    // the sheet has closed. Cards of other fields stay plain panels.
+    void setFieldNavigation(std::function<bool(const QString &)> canShow, std::function<void(const QString &)> show);
     bool allValidationExpanded() const { return m_allValidationExpanded; }
 
 private:
@@ -55,6 +61,8 @@ private:
     bool m_improvementsExpanded = false;
     bool m_isStatusExpanded = false;
     bool m_allValidationExpanded = false;
+    std::function<bool(const QString &)> m_canShowField;
+    std::function<void(const QString &)> m_showField;
 
     QVBoxLayout *m_outer = nullptr;
     ReadinessHeaderView *m_header = nullptr;

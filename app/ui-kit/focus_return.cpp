@@ -1,0 +1,31 @@
+#include "focus_return.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace tessaro::kit {
+
+FocusReturn::FocusReturn(QWidget *area)
+    : QObject(area)
+    , m_area(area)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inArea = [this](const QWidget *w) { return w && (w == m_area || m_area->isAncestorOf(w)); };
+        if (inArea(now) && old && !inArea(old))
+            m_origin = old;
+    });
+}
+
+void FocusReturn::release(const QWidget *leaving)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!leaving || !focus || !(focus == leaving || leaving->isAncestorOf(focus)))
+        return;
+    if (m_origin && m_origin->window() == focus->window() && m_origin->isEnabled() && m_origin->isVisible() &&
+        m_origin->focusPolicy() != Qt::NoFocus)
+        m_origin->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
+}
+
+} // namespace tessaro::kit

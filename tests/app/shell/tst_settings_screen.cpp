@@ -1,0 +1,136 @@
+#include "settings_registry.h"
+#include "settings_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace tessaro;
+using Severity = SettingsValidationError::ValidationSeverity;
+
+namespace {
+
+class Section final : public SettingsSection {
+public:
+    Section(QString id, QString title, int order, int problems = 0)
+        : m_id(std::move(id))
+        , m_title(std::move(title))
+        , m_order(order)
+        , m_problems(problems)
+    {
+    }
+    QString id() const override { return m_id; }
+    QString title() const override { return m_title; }
+    QString icon() const override { return QStringLiteral("gearshape"); }
+    QColor color() const override { return Qt::darkCyan; }
+    int displayOrder() const override { return m_order; }
+    bool isEnabled() const override { return true; }
+    QWidget *makeView() override { return new QLabel(m_title); }
+    QList<SettingsValidationError> validate() const override
+    {
+        QList<SettingsValidationError> result;
+        for (int i = 0; i < m_problems; ++i)
+            result.append({m_title, QStringLiteral("problem"), Severity::warning});
+        return result;
+    }
+    void resetToDefaults() override { m_problems = 0; }
+
+private:
+    QString m_id, m_title;
+    int m_order;
+    int m_problems;
+};
+
+void fill(SettingsRegistry &registry, int count, int problems = 0)
+{
+    for (int i = 0; i < count; ++i)
+        registry.registerSection(std::make_shared<Section>(QStringLiteral("s%1").arg(i),
+                                                           QStringLiteral("Section %1").arg(i), i,
+                                                           i == 0 ? problems : 0));
+}
+
+QStringList selectedTitles(const SettingsView &view)
+{
+    QStringList titles;
+    for (SettingsSectionRow *row : view.rows())
+        if (row->isSelected())
+            titles << row->section()->title();
+    return titles;
+}
+
+} // namespace
+
+class TstSettingsScreen : public QObject {
+    Q_OBJECT
+private slots:
+    // A click selects the row it lands on and changes no other row; the row
+    // handling the click outlives it (the sanitizers catch a row freed under
+    // its own mouse release).
+    void clickingRowsSelectsThem()
+    {
+        SettingsRegistry registry;
+        fill(registry, 3);
+        SettingsView view(registry);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(selectedTitles(view), QStringList{"Section 0"});
+        const QList<SettingsSectionRow *> rows = view.rows();
+
+        QTest::mouseClick(rows.at(2), Qt::LeftButton);
+        QCOMPARE(view.selectedSectionId(), QStringLiteral("s2"));
+        QCOMPARE(view.detailTitle()->text(), QStringLiteral("Section 2"));
+        QCOMPARE(selectedTitles(view), QStringList{"Section 2"});
+
+        QTest::mouseClick(rows.at(1), Qt::LeftButton);
+        QTest::mouseClick(rows.at(1), Qt::LeftButton);
+        QCOMPARE(view.selectedSectionId(), QStringLiteral("s1"));
+        QCOMPARE(selectedTitles(view), QStringList{"Section 1"});
+        QCOMPARE(view.rows(), rows);
+
+        // Filtered rows are new rows; they take clicks just the same.
+        QTest::keyClicks(view.findChild<QLineEdit *>(), QStringLiteral("2"));
+        QCOMPARE(view.rows().size(), 1);
+        QTest::mouseClick(view.rows().first(), Qt::LeftButton);
+        QCOMPARE(view.selectedSectionId(), QStringLiteral("s2"));
+        QCOMPARE(selectedTitles(view), QStringList{"Section 2"});
+    }
+
+    // Many sections scroll inside the sidebar: the window keeps its size, the
+    // banner stays in view, and the last section can be scrolled to and picked.
+    void aLongSectionListScrolls()
+    {
+        SettingsRegistry registry;
+        fill(registry, 40, 1);
+        SettingsView view(registry);
+        view.resize(900, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.height(), 480);
+        QTRY_VERIFY(view.issuesBanner()->isVisible());
+        QVERIFY(!view.issuesBanner()->visibleRegion().isEmpty());
+        QCOMPARE(view.issuesBanner()->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("1 Configuration Issue"));
+
+        SettingsSectionRow *last = view.rows().last();
+        QVERIFY(last->visibleRegion().isEmpty());
+        QWidget *list = view.sectionList()->viewport();
+        for (int i = 0; i < 100 && last->visibleRegion().boundingRect() != last->rect(); ++i) {
+            const QPointF at = list->rect().center();
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+        }
+        QCOMPARE(last->visibleRegion().boundingRect(), last->rect());
+        QTest::mouseClick(last, Qt::LeftButton);
+        QCOMPARE(view.selectedSectionId(), QStringLiteral("s39"));
+        QCOMPARE(view.detailTitle()->text(), QStringLiteral("Section 39"));
+    }
+};
+
+QTEST_MAIN(TstSettingsScreen)
+#include "tst_settings_screen.moc"
