@@ -72,7 +72,7 @@ FeatureRow::FeatureRow(const QString &icon, const QString &title, const QString 
     // never part of one.
     for (QLabel *label : {titleLabel, descriptionLabel})
         texts->addWidget(new WordElidedLabel(label, this));
-    row->addLayout(texts, 1);
+    row->addLayout(texts);
     row->addStretch(1);
 }
 
