@@ -72,7 +72,11 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, reminder, this);
     layout->addWidget(m_reminderNotice);
 
-    connect(m_validate, &QAbstractButton::clicked, this, [this] { runCheck(m_entity); });
+    connect(m_validate, &QAbstractButton::clicked, this, [this] {
+        // A press while the check runs (the button stays focused) starts no second one.
+        if (!m_validate->isBusy())
+            runCheck(m_entity);
+    });
     connect(m_cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] {
         if (onCancel)
             onCancel();

@@ -3,6 +3,7 @@
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
+#include "focus_ring.h"
 #include "fake_asc_server.h"
 #include "growing_text_edit.h"
 #include "key_details_section.h"
@@ -12,6 +13,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "test_keys.h"
 #include "tinted_button.h"
@@ -139,6 +141,7 @@ class TstKeySettingsScreen : public QObject {
 private slots:
     void initTestCase()
     {
+        FocusRings::install(); // as the application does: Enter activates the focused button
         for (Account *account : {&m_production, &m_staging}) {
             QVERIFY(account->server->start());
             account->server->put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
@@ -384,6 +387,94 @@ private slots:
         for (qsizetype i = 0; i < keyLines.size(); ++i)
             QCOMPARE(maskLines[i].size(), keyLines[i].size());
         QVERIFY(!secure->maskText().contains(QLatin1Char('-')));
+    }
+
+    // Keyboard only: the check button keeps focus while its check runs and
+    // after it failed, so pressing again retries instead of landing on Cancel
+    // (which would throw the typed key away); presses meanwhile send nothing.
+    void aRetryByKeyboardStaysOnTheKeyFormsCheck()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        ScriptedKeyChecker checker;
+        checker.failWith = QStringLiteral("HTTP 401: NOT_AUTHORIZED");
+        checker.holdUntilReleased = true;
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Production"));
+        type(*form, 1, m_production.keyID);
+        type(*form, 2, m_production.issuer);
+        type(*form, 3, QString::fromUtf8(m_production.key.privateKeyPem));
+        ValidateCredentialsButton *validate = form->validationSection()->validateButton();
+        QTRY_VERIFY(validate->isEnabled());
+        validate->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(validate, Qt::Key_Space);
+        QTRY_COMPARE(checker.calls.size(), 1);
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
+        QCOMPARE(QApplication::focusWidget(), validate);
+        QTest::keyClick(validate, Qt::Key_Space);
+        QTest::keyClick(validate, Qt::Key_Return);
+        checker.release();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
+        QCOMPARE(checker.calls.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), validate);
+
+        // The retry, by Enter; the form and its key are still there.
+        QTest::keyClick(validate, Qt::Key_Return);
+        QTRY_COMPARE(checker.calls.size(), 2);
+        QCOMPARE(QApplication::focusWidget(), validate);
+        checker.release();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
+        QCOMPARE(screen.formSection(), form);
+        QCOMPARE(form->entity().privateKey.wrappedValue(), QString::fromUtf8(m_production.key.privateKeyPem));
+    }
+
+    // Every control Tab reaches on the page shows that it has the focus: its
+    // look with the focus differs from its look without.
+    void tabShowsWhereTheFocusIsOnTheKeyPage()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                         m_production.issuer,
+                                                         QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID,
+                                                            m_staging.issuer,
+                                                            QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTest::keyClick(&screen, Qt::Key_Tab);
+
+        QList<QWidget *> stops;
+        while (stops.size() < 20) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (stops.contains(focused))
+                break;
+            stops.append(focused);
+            const QImage withFocus = focused->grab().toImage();
+            QTest::keyClick(focused, Qt::Key_Tab);
+            if (QApplication::focusWidget() == focused)
+                break;
+            QTRY_VERIFY2(focused->grab().toImage() != withFocus,
+                         qPrintable(QStringLiteral("%1 \"%2\"")
+                                        .arg(QString::fromLatin1(focused->metaObject()->className()),
+                                             focused->objectName())));
+        }
+        QVERIFY2(stops.size() >= 4, qPrintable(QString::number(stops.size())));
     }
 
     void removingTheActiveKeySaysSoWhenNoOtherKeyAnswers()
