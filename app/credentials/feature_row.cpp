@@ -50,6 +50,29 @@ private:
     QString m_full;
 };
 
+// A label that wraps at its words only when the row is too narrow for one
+// line: it asks for the width of its whole text, and takes less when given less.
+class WrappingLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(text()) + 2;
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    // The hero's column does not lay out by height for width: the label asks
+    // for the height of its wrapped lines itself.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const int needed = heightForWidth(width());
+        if (minimumHeight() != needed)
+            setMinimumHeight(needed);
+    }
+};
+
 } // namespace
 
 FeatureRow::FeatureRow(const QString &icon, const QString &title, const QString &description, QWidget *parent)
@@ -68,10 +91,18 @@ FeatureRow::FeatureRow(const QString &icon, const QString &title, const QString 
     QLabel *titleLabel = welcome_style::textLabel(title, TextStyle::Headline, ColorRole::PrimaryText, this);
     QLabel *descriptionLabel =
         welcome_style::textLabel(description, TextStyle::Subheadline, ColorRole::SecondaryText, this);
-    // Narrow windows give the hero little room: the texts lose whole words,
-    // never part of one.
-    for (QLabel *label : {titleLabel, descriptionLabel})
-        texts->addWidget(new WordElidedLabel(label, this));
+    // Narrow windows give the hero little room: the short title loses whole
+    // words, never part of one; the description wraps at its words so that
+    // none of it is lost.
+    texts->addWidget(new WordElidedLabel(titleLabel, this));
+    auto *wrapping = new WrappingLabel(description, this);
+    wrapping->setFont(descriptionLabel->font());
+    wrapping->setPalette(descriptionLabel->palette());
+    wrapping->setTextFormat(Qt::PlainText);
+    wrapping->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    wrapping->setWordWrap(true);
+    delete descriptionLabel;
+    texts->addWidget(wrapping);
     row->addLayout(texts);
     row->addStretch(1);
 }

@@ -123,9 +123,11 @@ void shoot(QWidget &widget, const QString &name)
     const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    // Tall enough to show the whole page; pending layout requests settle first.
+    // Tall enough to show the whole page, as wide as asked (900 px, the
+    // narrowest window, say); pending layout requests settle first.
     const QSize size = widget.size();
-    widget.resize(size.width(), 1800);
+    const int width = qEnvironmentVariableIntValue("KEY_SETTINGS_SCREENSHOT_WIDTH");
+    widget.resize(width > 0 ? width : size.width(), 1800);
     QTest::qWait(100);
     widget.grab().save(QDir(dir).filePath(name));
     widget.resize(size);
