@@ -323,11 +323,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
         sheet.searchBar()->field()->setFocus(Qt::TabFocusReason);
         AppSelectionCard *target = sheet.cards().at(2);
-        const QImage unfocused = target->grab().toImage();
         for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), target);
-        QTRY_VERIFY(target->grab().toImage() != unfocused);
+        QCOMPARE(FocusRings::ringedWidget(), target);
+        const QImage focused = target->grab().toImage();
+        // The same card a moment later without the focus looks otherwise.
+        QTest::keyClick(target, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != target);
+        QTRY_VERIFY(target->grab().toImage() != focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
 
         QSignalSpy finished(&sheet, &QDialog::finished);
         QTest::keyClick(target, Qt::Key_Return);
