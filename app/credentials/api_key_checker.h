@@ -24,6 +24,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Unjudged because no answer came at all: no connection, or none in time.
+class KeyCheckUnreachable : public KeyCheckUnavailable {
+public:
+    using KeyCheckUnavailable::KeyCheckUnavailable;
+};
+
 // Checks App Store Connect credentials with one real request. Finishes when the
 // service accepted them; throws KeyCheckUnavailable when the key could not be
 // checked, and any other std::exception with a readable description when the

@@ -45,6 +45,7 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
 
     std::optional<QString> failure;
     bool refused = false;
+    bool unreachable = false;
     try {
         asc::ListAppCategories request;
         co_await provider->send(request);
@@ -53,9 +54,12 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
         // Only these two statuses are the service's verdict on the key; anything
         // else (no connection, a timeout, a failing service) left it unjudged.
         refused = error.kind() == AscError::Kind::Status && (error.httpStatus() == 401 || error.httpStatus() == 403);
+        unreachable = error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout;
     }
     if (failure && refused)
         throw std::runtime_error(failure->toStdString());
+    if (failure && unreachable)
+        throw KeyCheckUnreachable(failure->toStdString());
     if (failure)
         throw KeyCheckUnavailable(failure->toStdString());
 }

@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,6 +27,7 @@ namespace {
 struct Field {
     QLineEdit *edit;
     QLabel *check;
+    QLabel *problem;
 };
 
 // Title with a check mark while filled, the monospaced field, and its help line.
@@ -64,8 +66,14 @@ Field addField(QVBoxLayout *form, QWidget *parent, const QString &title, const Q
     QLabel *help = welcome_style::textLabel(helpText, TextStyle::Caption, ColorRole::SecondaryText, parent);
     help->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(help);
+    // What the typed value lacks, under its field, while it lacks it.
+    QLabel *problem = welcome_style::textLabel(QString(), TextStyle::Caption, ColorRole::Red, parent);
+    problem->setObjectName(objectName + QStringLiteral("Problem"));
+    problem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    problem->hide();
+    column->addWidget(problem);
     form->addLayout(column);
-    return {edit, check};
+    return {edit, check, problem};
 }
 
 } // namespace
@@ -104,8 +112,10 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
                                   QStringLiteral("issuerIDField"));
     m_keyID = keyID.edit;
     m_keyIDCheck = keyID.check;
+    m_keyIDProblem = keyID.problem;
     m_issuerID = issuer.edit;
     m_issuerIDCheck = issuer.check;
+    m_issuerIDProblem = issuer.problem;
     column->addLayout(welcome_style::centered(form, 400));
 
     auto *actions = new QWidget(this);
@@ -137,6 +147,7 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     m_back = new QPushButton(tr("Import Different Key"), actions);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setFlat(true);
+    m_back->setAutoDefault(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFont(theme::font(TextStyle::Body));
     m_back->setStyleSheet(
@@ -157,18 +168,26 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     connect(m_keyID, &QLineEdit::textEdited, this, [this](const QString &text) { m_viewModel.setKeyID(text); });
     connect(m_issuerID, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_viewModel.setKeyIssuerID(text); });
-    // Return in either field runs the check once both are filled.
-    for (QLineEdit *field : {m_keyID, m_issuerID}) {
-        connect(field, &QLineEdit::returnPressed, this, [this] {
-            if (m_validate->isEnabled())
-                validate();
-        });
-    }
     connect(m_validate, &QPushButton::clicked, this, &ConfigureCredentialsView::validate);
     connect(m_complete, &QPushButton::clicked, this, &ConfigureCredentialsView::complete);
     connect(m_back, &QPushButton::clicked, this, [this] { m_viewModel.returnToImportStep(); });
     connect(&m_viewModel, &WelcomeViewModel::changed, this, &ConfigureCredentialsView::refresh);
     refresh();
+}
+
+void ConfigureCredentialsView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no button took (typed in a field, say) runs the step's next
+    // action: the check, or finishing once the check passed.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (m_complete->isEnabled())
+            complete();
+        else if (m_validate->isEnabled())
+            validate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConfigureCredentialsView::showEvent(QShowEvent *event)
@@ -183,8 +202,22 @@ QString ConfigureCredentialsView::bannerText() const
     return m_banner->isHidden() ? QString() : m_bannerText->text();
 }
 
+QString ConfigureCredentialsView::keyIDProblemText() const
+{
+    return m_keyIDProblem->isHidden() ? QString() : m_keyIDProblem->text();
+}
+
+QString ConfigureCredentialsView::issuerIDProblemText() const
+{
+    return m_issuerIDProblem->isHidden() ? QString() : m_issuerIDProblem->text();
+}
+
 void ConfigureCredentialsView::validate()
 {
+    // The button stays enabled while a check runs, so keyboard focus stays on
+    // it; a second press meanwhile does nothing.
+    if (m_viewModel.isValidatingCredentials())
+        return;
     // The model reports every outcome in its own fields; nothing to await here.
     auto task = m_viewModel.validateCredentials();
     Q_UNUSED(task);
@@ -207,10 +240,17 @@ void ConfigureCredentialsView::refresh()
         const QSignalBlocker block(m_issuerID);
         m_issuerID->setText(model.keyIssuerID());
     }
-    m_keyIDCheck->setVisible(!model.keyID().isEmpty());
-    m_issuerIDCheck->setVisible(!model.keyIssuerID().isEmpty());
+    const std::optional<QString> keyIDProblem = model.keyIDProblem();
+    const std::optional<QString> issuerIDProblem = model.issuerIDProblem();
+    m_keyIDCheck->setVisible(!model.keyID().isEmpty() && !keyIDProblem);
+    m_issuerIDCheck->setVisible(!model.keyIssuerID().isEmpty() && !issuerIDProblem);
+    m_keyIDProblem->setText(keyIDProblem.value_or(QString()));
+    m_keyIDProblem->setVisible(keyIDProblem.has_value());
+    m_issuerIDProblem->setText(issuerIDProblem.value_or(QString()));
+    m_issuerIDProblem->setVisible(issuerIDProblem.has_value());
 
-    const bool incomplete = model.isFormIncomplete();
+    // A malformed ID is as good as a missing one: nothing can be checked yet.
+    const bool incomplete = model.isFormIncomplete() || model.hasFormProblem();
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     const QColor faint = welcome_style::quaternaryFill();
     const QColor white(Qt::white);
@@ -234,7 +274,10 @@ void ConfigureCredentialsView::refresh()
                                 : model.credentialsValidated() ? theme::color(ColorRole::Green)
                                                                : theme::color(ColorRole::Blue);
     m_validate->setColors(validateFill, incomplete ? secondary : white);
-    m_validate->setEnabled(!incomplete && !model.isValidatingCredentials());
+    // Not disabled while checking: a disabled button hands its focus on, and the
+    // next button is the one that throws the loaded key away.
+    m_validate->setEnabled(!incomplete);
+    m_validate->setBusy(model.isValidatingCredentials());
 
     // Result banner: an error wins over success.
     if (model.validationError()) {

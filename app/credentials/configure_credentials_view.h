@@ -28,9 +28,13 @@ public:
     // The result line under the check button; hidden when there is nothing to say.
     QWidget *banner() const { return m_banner; }
     QString bannerText() const;
+    // What a typed ID lacks, shown under its field; empty while nothing is wrong.
+    QString keyIDProblemText() const;
+    QString issuerIDProblemText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
@@ -41,7 +45,9 @@ private:
     QLineEdit *m_keyID;
     QLineEdit *m_issuerID;
     QLabel *m_keyIDCheck;
+    QLabel *m_keyIDProblem;
     QLabel *m_issuerIDCheck;
+    QLabel *m_issuerIDProblem;
     WelcomeButton *m_validate;
     WelcomeButton *m_complete;
     QPushButton *m_back;

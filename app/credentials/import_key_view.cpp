@@ -7,7 +7,10 @@
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,7 +50,18 @@ protected:
     }
 };
 
+ImportKeyView::UrlOpener &urlOpener()
+{
+    static ImportKeyView::UrlOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
 } // namespace
+
+void ImportKeyView::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
 
 QUrl ImportKeyView::apiKeysPage()
 {
@@ -102,6 +116,28 @@ ImportKeyView::ImportKeyView(WelcomeViewModel &viewModel, QWidget *parent)
     m_openKeysPage->setObjectName(QStringLiteral("openKeysPageButton"));
     actionsColumn->addWidget(m_chooseFile);
     actionsColumn->addWidget(m_openKeysPage);
+    // Where no browser opens (none installed, no desktop to ask), the address
+    // is shown to be opened by hand.
+    m_addressFallback = new QWidget(this);
+    m_addressFallback->setObjectName(QStringLiteral("addressFallback"));
+    auto *fallbackColumn = new QVBoxLayout(m_addressFallback);
+    fallbackColumn->setContentsMargins(0, 0, 0, 0);
+    fallbackColumn->setSpacing(8);
+    QLabel *fallbackHint = welcome_style::textLabel(
+        tr("No browser could be opened. Open this address in your browser:"), TextStyle::Callout,
+        ColorRole::SecondaryText, m_addressFallback);
+    fallbackColumn->addWidget(fallbackHint);
+    QLabel *address = welcome_style::textLabel(apiKeysPage().toString(), TextStyle::Callout, ColorRole::PrimaryText,
+                                               m_addressFallback);
+    address->setObjectName(QStringLiteral("keysPageAddress"));
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    fallbackColumn->addWidget(address);
+    m_copyAddress = new QPushButton(tr("Copy Address"), m_addressFallback);
+    m_copyAddress->setObjectName(QStringLiteral("copyAddressButton"));
+    m_copyAddress->setAutoDefault(true);
+    fallbackColumn->addWidget(m_copyAddress, 0, Qt::AlignHCenter);
+    m_addressFallback->hide();
+    actionsColumn->addWidget(m_addressFallback);
     column->addLayout(welcome_style::centered(actions, 400));
 
     auto *zone = new DropZone(this);
@@ -122,13 +158,30 @@ ImportKeyView::ImportKeyView(WelcomeViewModel &viewModel, QWidget *parent)
     column->addWidget(zone);
 
     connect(m_chooseFile, &QPushButton::clicked, this, [this] { m_viewModel.setShowingFileImporter(true); });
-    connect(m_openKeysPage, &QPushButton::clicked, this, [] {
+    connect(m_openKeysPage, &QPushButton::clicked, this, [this] {
         const QUrl page = apiKeysPage();
-        if (page.isValid())
-            QDesktopServices::openUrl(page);
+        if (!page.isValid())
+            return;
+        const bool opened = urlOpener()(page);
+        m_addressFallback->setVisible(!opened);
+    });
+    connect(m_copyAddress, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(apiKeysPage().toString());
+        m_copyAddress->setText(tr("Address Copied"));
     });
     connect(&m_viewModel, &WelcomeViewModel::changed, this, &ImportKeyView::refresh);
     refresh();
+}
+
+void ImportKeyView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no button took opens the file chooser, the step's main action.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        m_chooseFile->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ImportKeyView::refresh()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -19,12 +21,23 @@ public:
     // The page of the App Store Connect web site where API keys are made.
     static QUrl apiKeysPage();
 
+    // Opens an address in the user's browser; false when none opened it.
+    // Replaceable so that tests need no browser.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    static void setUrlOpener(UrlOpener opener);
+
     explicit ImportKeyView(WelcomeViewModel &viewModel, QWidget *parent = nullptr);
 
     QPushButton *chooseFileButton() const { return m_chooseFile; }
     QPushButton *openKeysPageButton() const { return m_openKeysPage; }
     WelcomeDropOverlay *dropOverlay() const { return m_overlay; }
     QLabel *undecodedKeysNotice() const { return m_undecodedKeysNotice; }
+    // Shown when no browser opened the keys page: its address and a copy button.
+    QWidget *addressFallback() const { return m_addressFallback; }
+    QPushButton *copyAddressButton() const { return m_copyAddress; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
@@ -35,6 +48,8 @@ private:
     QWidget *m_dropZone;
     WelcomeDropOverlay *m_overlay;
     QLabel *m_undecodedKeysNotice;
+    QWidget *m_addressFallback;
+    QPushButton *m_copyAddress;
 };
 
 } // namespace tessaro

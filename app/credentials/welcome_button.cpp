@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,33 @@ WelcomeButton::WelcomeButton(const QString &text, QWidget *parent)
     setIconSize(QSize(kIconSize, kIconSize));
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAutoDefault(true);
+    // Keyboard focus shows through the application's shared focus ring.
+    setProperty("focusRingRadius", 12);
+}
+
+void WelcomeButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    update();
+}
+
+bool WelcomeButton::hitButton(const QPoint &pos) const
+{
+    return !m_busy && QPushButton::hitButton(pos);
+}
+
+void WelcomeButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                           event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select;
+    if (m_busy && activates) {
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void WelcomeButton::setColors(const QColor &background, const QColor &foreground)
@@ -50,13 +78,9 @@ void WelcomeButton::paintEvent(QPaintEvent *)
     QPainterPath face;
     face.addRoundedRect(QRectF(rect()), 12, 12);
     QColor fill = m_background;
-    if (isEnabled() && underMouse())
+    if (isEnabled() && !m_busy && underMouse())
         fill = fill.darker(isDown() ? 115 : 107);
     painter.fillPath(face, fill);
-    if (hasFocus() && isEnabled()) {
-        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Accent), 0.5), 2));
-        painter.drawPath(face);
-    }
 
     const bool hasIcon = !icon().isNull();
     const int available = width() - 24 - (hasIcon ? kIconSize + kSpacing : 0);

@@ -5,13 +5,18 @@
 namespace tessaro {
 
 // The wide button face of the welcome steps: a flat rounded fill with the
-// icon and the text centred side by side, 12 px apart.
+// icon and the text centred side by side, 12 px apart. Enter and Space
+// activate it when it has keyboard focus, in a dialog or not.
 class WelcomeButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit WelcomeButton(const QString &text, QWidget *parent = nullptr);
 
     void setColors(const QColor &background, const QColor &foreground);
+    // Busy: the work it started still runs. It keeps focus and enabled state
+    // (a disabled button gives its focus away) but takes no press.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
     QColor background() const { return m_background; }
     QColor foreground() const { return m_foreground; }
 
@@ -20,10 +25,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QColor m_background;
     QColor m_foreground;
+    bool m_busy = false;
 };
 
 } // namespace tessaro

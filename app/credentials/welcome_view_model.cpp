@@ -1,6 +1,7 @@
 #include "welcome_view_model.h"
 
 #include "api_key_checker.h"
+#include "credential_forms.h"
 #include "private_key_text.h"
 #include "secret_store.h"
 #include "statistics_log.h"
@@ -34,6 +35,16 @@ std::optional<QString> WelcomeViewModel::undecodedKeysNotice() const
 bool WelcomeViewModel::isFormIncomplete() const
 {
     return m_key.isEmpty() || m_keyID.isEmpty() || m_keyIssuerID.isEmpty();
+}
+
+std::optional<QString> WelcomeViewModel::keyIDProblem() const
+{
+    return keyIDFormProblem(m_keyID);
+}
+
+std::optional<QString> WelcomeViewModel::issuerIDProblem() const
+{
+    return issuerIDFormProblem(m_keyIssuerID);
 }
 
 void WelcomeViewModel::credentialsEdited()
@@ -174,6 +185,12 @@ bool WelcomeViewModel::processKeyContent(const QString &text, const std::optiona
                      "it's a .p8 file containing a private key."));
         return false;
     }
+    // Labels alone do not make an App Store Connect key: an RSA key carries
+    // them too. Say so now rather than greet it and refuse it later.
+    if (const std::optional<QString> problem = privateKeyFormProblem(text)) {
+        showError(*problem);
+        return false;
+    }
     applyKeyContent(text, sourceURL);
     m_currentStep = WelcomeStep::configureCredentials;
     emit changed();
@@ -197,6 +214,11 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
 {
     if (isFormIncomplete()) {
         m_validationError = tr("Please fill in all credential fields");
+        emit changed();
+        co_return;
+    }
+    if (const std::optional<QString> problem = keyIDProblem() ? keyIDProblem() : issuerIDProblem()) {
+        m_validationError = *problem;
         emit changed();
         co_return;
     }

@@ -50,6 +50,11 @@ public:
     const std::optional<QString> &validationError() const { return m_validationError; }
     bool isSaving() const { return m_isSaving; }
     bool isFormIncomplete() const;
+    // What the typed key ID or issuer ID lacks to have its form; nothing when
+    // it is empty or well formed. Nothing is sent while either is set.
+    std::optional<QString> keyIDProblem() const;
+    std::optional<QString> issuerIDProblem() const;
+    bool hasFormProblem() const { return keyIDProblem() || issuerIDProblem(); }
     // Set when the stored keys could not be decoded: that they could not be
     // read, and where their data is kept.
     std::optional<QString> undecodedKeysNotice() const;

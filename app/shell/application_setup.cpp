@@ -2,6 +2,7 @@
 
 #include "analytics_client.h"
 #include "application_id.h"
+#include "focus_ring.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -21,6 +22,7 @@ void setUpApplication(QApplication &app, AnalyticsClient &analytics)
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Follow the desktop: its own palette, read before ours replaces it, tells light from dark.
     app.setPalette(theme::applicationPalette(theme::currentAppearance()));
+    FocusRings::install();
     app.setWindowIcon(Symbols::icon(QStringLiteral("app.badge"), theme::color(ColorRole::Accent)));
 
     analytics.configure(QString::fromLatin1(kApplicationId));

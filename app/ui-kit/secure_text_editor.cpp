@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace tessaro::kit {
@@ -13,6 +14,14 @@ namespace tessaro::kit {
 QString SecureTextEditor::bullets(const QString &text)
 {
     return QString(userPerceivedLength(text), QChar(0x2022));
+}
+
+QString SecureTextEditor::maskKeepingLines(const QString &text)
+{
+    QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = bullets(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, int maxHeight, QWidget *parent)
@@ -23,6 +32,7 @@ SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, in
     grid->setContentsMargins(8, 8, 8, 8);
     m_live = new GrowingTextEdit(this);
     m_live->setObjectName(QStringLiteral("liveEditor"));
+    m_live->setFrameShape(QFrame::NoFrame);
     m_live->setFont(monospacedFont(TextStyle::Callout));
     m_live->setPlaceholderText(placeholder);
     m_live->setHeightRange(minHeight, maxHeight);
@@ -36,9 +46,35 @@ SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, in
     m_mask->setReadOnly(true);
     m_mask->setFocusPolicy(Qt::NoFocus);
     m_mask->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_mask->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The mask lies over the live editor line for line: same font, wrapping and
+    // scroll position. It is see-through, so the live editor's selection shows.
+    m_mask->setFrameShape(QFrame::NoFrame);
+    m_mask->viewport()->setAutoFillBackground(false);
+    QPalette maskPalette = m_mask->palette();
+    maskPalette.setColor(QPalette::Base, Qt::transparent);
+    m_mask->setPalette(maskPalette);
     grid->addWidget(m_live, 0, 0);
     grid->addWidget(m_mask, 0, 0);
+    connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, m_mask->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_live->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { m_mask->verticalScrollBar()->setValue(m_live->verticalScrollBar()->value()); });
+    // The live editor's text is transparent, and so would be its caret: one is
+    // drawn over the mask instead, at the live caret's place.
+    m_caret = new QWidget(m_mask->viewport());
+    m_caret->setObjectName(QStringLiteral("maskCaret"));
+    m_caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_caret->setAutoFillBackground(true);
+    QPalette caretPalette = m_caret->palette();
+    caretPalette.setColor(QPalette::Window, theme::color(ColorRole::PrimaryText));
+    m_caret->setPalette(caretPalette);
+    m_caret->hide();
+    const auto placeCaret = [this] {
+        const QRect at = m_live->cursorRect();
+        m_caret->setGeometry(at.x(), at.y(), 1, at.height());
+    };
+    connect(m_live, &QTextEdit::cursorPositionChanged, this, placeCaret);
+    connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, this, placeCaret);
     m_live->installEventFilter(this);
     connect(m_live, &QTextEdit::textChanged, this, [this] {
         refreshMask();
@@ -93,25 +129,29 @@ void SecureTextEditor::mousePressEvent(QMouseEvent *event)
 void SecureTextEditor::setFocused(bool focused)
 {
     m_focused = focused;
-    // Unfocused, the live editor's text is painted fully transparent under the
-    // mask, so the secret never shows through; its placeholder stays visible.
+    // The live editor's text is painted fully transparent under the mask, so
+    // the secret never shows through; its placeholder stays visible.
     QPalette pal = m_live->palette();
-    const QColor text = theme::color(ColorRole::PrimaryText);
-    pal.setColor(QPalette::Text, focused ? text : QColor(Qt::transparent));
-    pal.setColor(QPalette::Highlight, focused ? theme::color(ColorRole::Accent) : QColor(Qt::transparent));
-    pal.setColor(QPalette::HighlightedText, focused ? QColor(Qt::white) : QColor(Qt::transparent));
+    pal.setColor(QPalette::Text, QColor(Qt::transparent));
+    pal.setColor(QPalette::Highlight,
+                 focused ? theme::withOpacity(theme::color(ColorRole::Accent), 0.3) : QColor(Qt::transparent));
+    pal.setColor(QPalette::HighlightedText, QColor(Qt::transparent));
     m_live->setPalette(pal);
-    m_mask->setVisible(!focused);
+    m_caret->setVisible(focused);
+    if (focused) {
+        const QRect at = m_live->cursorRect();
+        m_caret->setGeometry(at.x(), at.y(), 1, at.height());
+    }
     refreshMask();
 }
 
 void SecureTextEditor::refreshMask()
 {
-    if (m_focused)
-        return;
-    const QString masked = bullets(m_live->toPlainText());
-    if (m_mask->toPlainText() != masked)
+    const QString masked = maskKeepingLines(m_live->toPlainText());
+    if (m_mask->toPlainText() != masked) {
         m_mask->setPlainText(masked);
+        m_mask->verticalScrollBar()->setValue(m_live->verticalScrollBar()->value());
+    }
 }
 
 } // namespace tessaro::kit

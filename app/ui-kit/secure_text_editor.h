@@ -6,9 +6,11 @@ namespace tessaro::kit {
 
 class GrowingTextEdit;
 
-// A multi-line editor for secrets: without keyboard focus it shows one bullet
-// per character (line breaks included, so no line structure leaks); with
-// focus it edits the value in clear, in a monospaced font.
+// A multi-line editor for secrets: it shows one bullet per character, also
+// while it is being typed into or pasted into, and keeps the line breaks as
+// they are (a key file's lines are no secret; run together, the user cannot
+// tell a pasted key arrived whole). The caret and the selection show over the
+// bullets; the text itself never does.
 class SecureTextEditor : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     GrowingTextEdit *editor() const { return m_live; }
 
     static QString bullets(const QString &text);
+    // Bullets line by line: every line break kept where it is.
+    static QString maskKeepingLines(const QString &text);
 
 signals:
     // One whole new text per user edit.
@@ -40,6 +44,7 @@ private:
 
     GrowingTextEdit *m_live;
     GrowingTextEdit *m_mask;
+    QWidget *m_caret;
     bool m_focused = false;
 };
 

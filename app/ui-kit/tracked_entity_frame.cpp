@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -145,9 +147,23 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     }
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    // A short message makes a narrow box, whose title bar then cuts the title
+    // (with the application name the window system adds) down to a few
+    // letters. The box is made wide enough for the whole of it, with room for
+    // the title bar's buttons.
+    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
+                                   ? alert->windowTitle()
+                                   : alert->windowTitle() + QStringLiteral(" \u2014 ") +
+                                         QGuiApplication::applicationDisplayName();
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 160;
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
     m_alert = alert;
     alert->open();
+    // The box fixes its own size when shown; widen it afterwards.
+    if (alert->width() < titleWidth)
+        alert->setFixedWidth(titleWidth);
 }
 
 } // namespace tessaro::kit

@@ -16,19 +16,23 @@ struct Pair {
 Pair pairFor(ColorRole role)
 {
     switch (role) {
+    // Every colour that is drawn as text reaches 4.5:1 against the window,
+    // card and control backgrounds, and against its own 10 % wash (notices,
+    // badges, pills); the light tints also carry white text at 4.5:1 on
+    // filled buttons.
     case ColorRole::PrimaryText: return {0xff1d1d1f, 0xfff5f5f7};
-    case ColorRole::SecondaryText: return {0xff6e6e73, 0xffa1a1a6};
-    case ColorRole::TertiaryText: return {0xffa1a1a6, 0xff6e6e73};
-    case ColorRole::Accent: return {0xff007aff, 0xff0a84ff};
-    case ColorRole::Red: return {0xffff3b30, 0xffff453a};
-    case ColorRole::Orange: return {0xffff9500, 0xffff9f0a};
+    case ColorRole::SecondaryText: return {0xff55555a, 0xffb0b0b4};
+    case ColorRole::TertiaryText: return {0xff66666b, 0xffa0a0a5};
+    case ColorRole::Accent: return {0xff005dc2, 0xff0a84ff};
+    case ColorRole::Red: return {0xffb80014, 0xffff8f88};
+    case ColorRole::Orange: return {0xff8c5200, 0xffff9f0a};
     case ColorRole::Yellow: return {0xffffcc00, 0xffffd60a};
-    case ColorRole::Green: return {0xff28a745, 0xff32d74b};
-    case ColorRole::Blue: return {0xff007aff, 0xff0a84ff};
-    case ColorRole::Purple: return {0xffaf52de, 0xffbf5af2};
-    case ColorRole::Pink: return {0xffff2d55, 0xffff375f};
-    case ColorRole::Teal: return {0xff30b0c7, 0xff40c8e0};
-    case ColorRole::Gray: return {0xff8e8e93, 0xff98989d};
+    case ColorRole::Green: return {0xff1a6e2e, 0xff32d74b};
+    case ColorRole::Blue: return {0xff005dc2, 0xff0a84ff};
+    case ColorRole::Purple: return {0xff9126c7, 0xffd798f7};
+    case ColorRole::Pink: return {0xffbd0024, 0xffff8ba2};
+    case ColorRole::Teal: return {0xff1c6875, 0xff40c8e0};
+    case ColorRole::Gray: return {0xff606064, 0xffb0b0b4};
     case ColorRole::WindowBackground: return {0xffececec, 0xff1e1e1e};
     case ColorRole::CardBackground: return {0xffffffff, 0xff2a2a2c};
     case ColorRole::ControlBackground: return {0xfff5f5f7, 0xff323234};

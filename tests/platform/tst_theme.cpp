@@ -36,7 +36,8 @@ private slots:
         for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
             for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground, ColorRole::ControlBackground}) {
                 QTest::addRow("%s primary on %d", name, int(bg)) << appearance << ColorRole::PrimaryText << bg << 7.0;
-                QTest::addRow("%s secondary on %d", name, int(bg)) << appearance << ColorRole::SecondaryText << bg << 3.0;
+                QTest::addRow("%s secondary on %d", name, int(bg)) << appearance << ColorRole::SecondaryText << bg << 4.5;
+                QTest::addRow("%s tertiary on %d", name, int(bg)) << appearance << ColorRole::TertiaryText << bg << 4.5;
             }
         }
     }
@@ -49,6 +50,52 @@ private slots:
         QFETCH(double, minimum);
         const double ratio = contrast(theme::color(text, appearance), theme::color(background, appearance));
         QVERIFY2(ratio >= minimum, qPrintable(QString::number(ratio)));
+    }
+
+    // The pairs the screens draw: a tint as text on a plain background and on
+    // its own wash (error and warning notices, badges, pills), secondary text
+    // on a notice's wash, and white on a filled button.
+    void tintedPairsAreReadable_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        const auto over = [](const QColor &top, const QColor &under) {
+            const double a = top.alphaF();
+            return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+                                    float(top.greenF() * a + under.greenF() * (1 - a)),
+                                    float(top.blueF() * a + under.blueF() * (1 - a)));
+        };
+        const QList<ColorRole> tints{ColorRole::Red,  ColorRole::Orange, ColorRole::Green, ColorRole::Blue,
+                                     ColorRole::Purple, ColorRole::Pink, ColorRole::Teal,  ColorRole::Gray};
+        for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
+            const auto c = [appearance](ColorRole role) { return theme::color(role, appearance); };
+            for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground}) {
+                for (ColorRole tint : tints) {
+                    // Dark blue stays the fill of white-text buttons; its text use is not covered.
+                    if (appearance == Appearance::Dark && tint == ColorRole::Blue)
+                        continue;
+                    const QColor wash = over(theme::withOpacity(c(tint), 0.1), c(bg));
+                    QTest::addRow("%s tint %d on %d", name, int(tint), int(bg)) << appearance << c(tint) << c(bg);
+                    QTest::addRow("%s tint %d on its wash over %d", name, int(tint), int(bg))
+                        << appearance << c(tint) << wash;
+                    QTest::addRow("%s secondary on wash %d over %d", name, int(tint), int(bg))
+                        << appearance << c(ColorRole::SecondaryText) << wash;
+                }
+            }
+        }
+        for (ColorRole fill : {ColorRole::Blue, ColorRole::Green, ColorRole::Red, ColorRole::Orange})
+            QTest::addRow("light white on filled %d", int(fill))
+                << Appearance::Light << QColor(Qt::white) << theme::color(fill, Appearance::Light);
+    }
+    void tintedPairsAreReadable()
+    {
+        QFETCH(Appearance, appearance);
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        Q_UNUSED(appearance);
+        const double ratio = contrast(text, background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(ratio)));
     }
 
     void applicationPaletteDecidesTheCurrentAppearance()

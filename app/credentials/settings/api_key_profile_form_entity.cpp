@@ -1,6 +1,7 @@
 #include "api_key_profile_form_entity.h"
 
 #include "api_key_profile_repository.h"
+#include "credential_forms.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -14,6 +15,16 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// A field rule from one of the form checks: what is expected, shown under the field.
+vantro::Tracked<QString>::Rule formRule(std::optional<QString> (*problem)(const QString &))
+{
+    return [problem](const QString &value) {
+        const std::optional<QString> found = problem(value);
+        return found ? vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *found)
+                     : vantro::ValidationResult::valid();
+    };
+}
+
 } // namespace
 
 APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, APIKeyChecker &checker,
@@ -24,6 +35,10 @@ APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, API
     , m_checker(checker)
     , m_editingProfile(std::move(editingProfile))
 {
+    // Malformed values are caught as they are typed, before anything is sent.
+    keyID.addValidation(formRule(&keyIDFormProblem));
+    issuerID.addValidation(formRule(&issuerIDFormProblem));
+    privateKey.addValidation(formRule(&privateKeyFormProblem));
     if (m_editingProfile) {
         name.load(m_editingProfile->name);
         keyID.load(m_editingProfile->keyID);
@@ -41,6 +56,24 @@ bool APIKeyProfileFormEntity::isComplete() const
 {
     return !blank(name.wrappedValue()) && !blank(keyID.wrappedValue()) && !blank(issuerID.wrappedValue()) &&
            !blank(privateKey.wrappedValue());
+}
+
+std::optional<QString> APIKeyProfileFormEntity::formProblem() const
+{
+    if (auto problem = keyIDFormProblem(keyID.wrappedValue()))
+        return problem;
+    if (auto problem = issuerIDFormProblem(issuerID.wrappedValue()))
+        return problem;
+    return privateKeyFormProblem(privateKey.wrappedValue());
+}
+
+bool APIKeyProfileFormEntity::needsCheck() const
+{
+    // A stored key keeps its check result under a new name; only what signs
+    // the requests needs the service's word again.
+    return !m_editingProfile || keyID.wrappedValue() != m_editingProfile->keyID ||
+           issuerID.wrappedValue() != m_editingProfile->issuerID ||
+           privateKey.wrappedValue() != m_editingProfile->privateKey;
 }
 
 APIKeyProfileFormEntity::Values APIKeyProfileFormEntity::currentValues() const
@@ -69,6 +102,10 @@ QCoro::Task<void> APIKeyProfileFormEntity::validateCredentials()
 {
     if (!isComplete()) {
         setCheckState(false, m_validated, tr("Please fill in all credential fields"));
+        co_return;
+    }
+    if (std::optional<QString> problem = formProblem()) {
+        setCheckState(false, false, std::move(problem));
         co_return;
     }
     setCheckState(true, false, std::nullopt);
@@ -108,12 +145,16 @@ APIKeyProfile APIKeyProfileFormEntity::makeProfile() const
         profile.keyID = values.keyID;
         profile.issuerID = values.issuerID;
         profile.privateKey = values.privateKey;
+        if (!needsCheck())
+            return profile; // renamed only: the stored check result still holds
         profile.isValid = false;
         profile.lastValidated.reset();
     } else {
         profile = APIKeyProfile::create(values.name, values.keyID, values.issuerID, values.privateKey, false);
     }
-    if (m_validated && m_checkedValues && *m_checkedValues == values) {
+    // The name is no part of the check: a key renamed after its check keeps it.
+    if (m_validated && m_checkedValues && m_checkedValues->keyID == values.keyID &&
+        m_checkedValues->issuerID == values.issuerID && m_checkedValues->privateKey == values.privateKey) {
         profile.isValid = true;
         profile.lastValidated = m_checkedAt;
     }
@@ -151,11 +192,17 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
 QCoro::Task<void> APIKeyProfileFormEntity::saveChanges()
 {
     QPointer<APIKeyProfileFormEntity> self(this);
-    if (!m_validated)
+    const bool checkNeeded = needsCheck();
+    if (checkNeeded && !m_validated)
         co_await validateCredentials();
     if (!self)
         co_return;
-    if (!m_validated)
+    if (!isComplete()) {
+        const QString missing = tr("Please fill in all credential fields");
+        setCheckState(false, m_validated, missing);
+        throw std::runtime_error(missing.toStdString());
+    }
+    if (checkNeeded && !m_validated)
         throw ValidationError();
     const Values sent = currentValues();
     APIKeyProfile profile = makeProfile();

@@ -42,7 +42,13 @@ public:
     const std::optional<APIKeyProfile> &editingProfile() const { return m_editingProfile; }
 
     bool isComplete() const;
-    bool canSave() const { return isComplete() && m_validated && hasUnsavedChanges(); }
+    // What the first malformed key value lacks (key ID, issuer ID, private
+    // key); nothing when all are well formed.
+    std::optional<QString> formProblem() const;
+    // Whether Save needs a passed check first: always for a new key, and for
+    // a stored one only when its key ID, issuer ID or private key changed.
+    bool needsCheck() const;
+    bool canSave() const { return isComplete() && (m_validated || !needsCheck()) && hasUnsavedChanges(); }
 
     // Never throws; the outcome shows in the three check fields.
     QCoro::Task<void> validateCredentials();

@@ -98,10 +98,10 @@ LegacyAppStoreConnectSettingsView::LegacyAppStoreConnectSettingsView(AppStoreCon
     const RowLook looks[] = {
         {&entity.keyID, tr("Key ID"), QStringLiteral("key.horizontal"), ColorRole::Blue, tr("Enter your Key ID"),
          tr("Required \u2022 Found in the filename or App Store Connect \u2192 Integrations"),
-         kit::TrackedFieldType::secure()},
+         kit::TrackedFieldType::singleLine()},
         {&entity.issuerID, tr("Issuer ID"), QStringLiteral("building.2"), ColorRole::Green, tr("Enter your Issuer ID"),
          tr("Required \u2022 Found in App Store Connect \u2192 Users and Access \u2192 Integrations"),
-         kit::TrackedFieldType::secure()},
+         kit::TrackedFieldType::singleLine()},
         {&entity.privateKey, tr("Private Key"), QStringLiteral("lock.fill"), ColorRole::Orange,
          tr("Paste your private key here"), tr("Required \u2022 The contents of your .p8 private key file"),
          kit::TrackedFieldType::secureTextEditor(120, 200)},

@@ -339,19 +339,32 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     const std::optional<APIKeyProfile> active = m_entity->activeProfile();
-    if (m_statusBuilt && active == m_shownActive)
+    const auto showCheck = [this, &active] {
+        if (m_status && active)
+            m_status->setCheckState(m_entity->isValidating(active->id), m_entity->validationError(active->id));
+    };
+    if (m_statusBuilt && active == m_shownActive) {
+        showCheck();
         return;
+    }
     m_statusBuilt = true;
     m_shownActive = active;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
     }
-    m_status = new ConnectionStatusSection(active, [self = QPointer(this)] {
-        if (self)
-            self->startAdding(true);
-    });
+    m_status = new ConnectionStatusSection(
+        active,
+        [self = QPointer(this)] {
+            if (self)
+                self->startAdding(true);
+        },
+        [self = QPointer(this), active] {
+            if (self && active)
+                self->verify(*active);
+        });
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
+    showCheck();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()

@@ -18,9 +18,12 @@
 namespace tessaro {
 
 ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
-                                                 std::function<void()> onAddFirstKey, QWidget *parent)
+                                                 std::function<void()> onAddFirstKey, std::function<void()> onVerify,
+                                                 QWidget *parent)
     : QWidget(parent)
-    , m_connected(activeKey.has_value())
+    // An active key is no connection by itself: only a request it signed
+    // that succeeded (recorded as its check result) says the service takes it.
+    , m_connected(activeKey && activeKey->isValid)
 {
     setObjectName(QStringLiteral("connectionStatusSection"));
     auto *layout = new QVBoxLayout(this);
@@ -62,6 +65,45 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         return;
     }
 
+    if (!m_connected) {
+        auto *panel = new kit::PanelWidget(this);
+        panel->setPanel(12, theme::withOpacity(orange, 0.05), theme::withOpacity(orange, 0.2));
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(20, 20, 20, 20);
+        column->setSpacing(12);
+        auto *top = new QHBoxLayout;
+        top->addWidget(
+            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, panel));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        m_headline = kit::makeLabel(tr("Not Yet Connected to App Store Connect"), TextStyle::Headline,
+                                    theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
+        texts->addWidget(m_headline);
+        const QString why = activeKey->lastValidated
+                                ? tr("The last check of the active key \"%1\" did not succeed.").arg(activeKey->name)
+                                : tr("No request with the active key \"%1\" has succeeded yet.").arg(activeKey->name);
+        texts->addWidget(
+            kit::makeLabel(why, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel));
+        top->addLayout(texts, 1);
+        column->addLayout(top);
+        const QColor blue = theme::color(ColorRole::Blue);
+        m_verify = new PillButton(QStringLiteral("network"), tr("Verify Key"), blue, panel);
+        m_verify->setObjectName(QStringLiteral("verifyActiveKeyButton"));
+        column->addWidget(m_verify, 0, Qt::AlignLeft);
+        m_failure = kit::makeLabel(QString(), TextStyle::Caption, orange, panel);
+        m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
+        m_failure->hide();
+        column->addWidget(m_failure);
+        connect(m_verify, &QAbstractButton::clicked, this, [this, onVerify] {
+            if (m_verify->isBusy())
+                return;
+            if (onVerify)
+                onVerify();
+        });
+        layout->addWidget(panel);
+        return;
+    }
+
     auto *panel = new kit::PanelWidget(this);
     panel->setPanel(12, theme::withOpacity(green, 0.05), theme::withOpacity(green, 0.2));
     auto *column = new QVBoxLayout(panel);
@@ -91,6 +133,20 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     details->addStretch(1);
     column->addLayout(details);
     layout->addWidget(panel);
+}
+
+void ConnectionStatusSection::setCheckState(bool checking, const std::optional<QString> &failure)
+{
+    if (!m_verify)
+        return;
+    m_verify->setBusy(checking);
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value() && !checking);
+}
+
+QString ConnectionStatusSection::checkFailureText() const
+{
+    return m_failure && !m_failure->isHidden() ? m_failure->text() : QString();
 }
 
 QString ConnectionStatusSection::headline() const

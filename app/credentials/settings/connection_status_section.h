@@ -13,24 +13,34 @@ namespace tessaro {
 
 class PillButton;
 
-// Whether the application has an active key: the connected card with the
-// key's masked identifiers, or the not-connected state with a button to add
-// the first key.
+// Whether the application is connected: the connected card with the key's
+// masked identifiers only once a request signed with the active key has
+// succeeded; an active key never checked (or refused at its last check) shows
+// as not verified, with a button to check it; no active key shows the
+// not-connected state with a button to add the first key.
 class ConnectionStatusSection : public QWidget {
     Q_OBJECT
 public:
     ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey, std::function<void()> onAddFirstKey,
-                            QWidget *parent = nullptr);
+                            std::function<void()> onVerify = {}, QWidget *parent = nullptr);
 
     bool isConnected() const { return m_connected; }
     QString headline() const;
     // Null while connected.
     PillButton *addFirstKeyButton() const { return m_addFirstKey; }
+    // Only while an active key waits for a successful check.
+    PillButton *verifyButton() const { return m_verify; }
+    // The state of a check of the active key started here: busy while it
+    // runs, and why it failed when it did.
+    void setCheckState(bool checking, const std::optional<QString> &failure);
+    QString checkFailureText() const;
 
 private:
     bool m_connected;
     QLabel *m_headline = nullptr;
     PillButton *m_addFirstKey = nullptr;
+    PillButton *m_verify = nullptr;
+    QLabel *m_failure = nullptr;
 };
 
 } // namespace tessaro

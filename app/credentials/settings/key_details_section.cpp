@@ -144,6 +144,8 @@ void KeyDetailsSection::rebuildRows()
 
 void KeyDetailsSection::verify()
 {
+    if (m_validating)
+        return;
     // The spinner runs for one second whatever the check takes.
     m_validating = true;
     m_verify->setFlags(true, true, m_key.isValid, false);

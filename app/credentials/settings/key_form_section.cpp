@@ -72,7 +72,11 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, reminder, this);
     layout->addWidget(m_reminderNotice);
 
-    connect(m_validate, &QAbstractButton::clicked, this, [this] { runCheck(m_entity); });
+    connect(m_validate, &QAbstractButton::clicked, this, [this] {
+        // A press while the check runs (the button stays focused) starts no second one.
+        if (!m_validate->isBusy())
+            runCheck(m_entity);
+    });
     connect(m_cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] {
         if (onCancel)
             onCancel();
@@ -91,11 +95,13 @@ void ValidationSectionWithCancel::refresh()
     if (!m_entity)
         return;
     const APIKeyProfileFormEntity &entity = *m_entity;
-    m_validate->setFlags(entity.isComplete(), entity.isValidatingCredentials(), entity.credentialsValidated(),
+    // Malformed values are shown under their rows; a check of them would only be refused.
+    const bool checkable = entity.isComplete() && !entity.formProblem();
+    m_validate->setFlags(checkable, entity.isValidatingCredentials(), entity.credentialsValidated(),
                          entity.validationError().has_value());
     m_errorText->setText(entity.validationError().value_or(QString()));
     m_errorNotice->setVisible(entity.validationError().has_value());
-    m_reminderNotice->setVisible(!entity.credentialsValidated() && entity.isComplete());
+    m_reminderNotice->setVisible(!entity.credentialsValidated() && checkable && entity.needsCheck());
 }
 
 KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &title, const QString &icon,
@@ -122,13 +128,14 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
         QString placeholder;
         kit::TrackedFieldType type;
     };
+    // The IDs are no secrets and are shown as typed; the private key is masked.
     const RowLook looks[] = {
         {&entity->name, tr("Profile Name"), QStringLiteral("tag"), ColorRole::Blue, tr("Enter a descriptive name"),
          kit::TrackedFieldType::singleLine()},
         {&entity->keyID, tr("Key ID"), QStringLiteral("key.horizontal"), ColorRole::Blue, tr("Enter your Key ID"),
-         kit::TrackedFieldType::secure()},
+         kit::TrackedFieldType::singleLine()},
         {&entity->issuerID, tr("Issuer ID"), QStringLiteral("building.2"), ColorRole::Green, tr("Enter your Issuer ID"),
-         kit::TrackedFieldType::secure()},
+         kit::TrackedFieldType::singleLine()},
         {&entity->privateKey, tr("Private Key"), QStringLiteral("lock.fill"), ColorRole::Orange,
          tr("Paste your private key here"), kit::TrackedFieldType::secureTextEditor(100, 150)},
     };
@@ -143,7 +150,10 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
         auto *row = new kit::TrackedEditableFieldRow(*look.field, options, fields);
         m_rows.append(row);
         fieldsLayout->addWidget(row);
-        // Any edit, the name included, makes an earlier check result stale.
+        // An edit of what signs the requests makes an earlier check result
+        // stale; a new name does not.
+        if (look.field == &entity->name)
+            continue;
         connect(look.field, &vantro::TrackedBase::valueChanged, this,
                 [this, field = look.field, seen = look.field->wrappedValue()]() mutable {
                     if (field->wrappedValue() == seen)

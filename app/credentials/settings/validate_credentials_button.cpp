@@ -37,7 +37,10 @@ void ValidateCredentialsButton::setFlags(bool isConfigured, bool isValidating, b
     setLook(look.symbol, look.title, look.foreground, theme::withOpacity(look.foreground, 0.1));
     setBusy(look.state == State::validating);
     setScale(isValidating ? 1.02 : 1.0);
-    setEnabled(isConfigured && !isValidating);
+    // Not disabled while the check runs: a disabled button hands its keyboard
+    // focus to the next control, and a retry by keyboard would land there. A
+    // busy button takes no press instead.
+    setEnabled(isConfigured);
 }
 
 } // namespace tessaro

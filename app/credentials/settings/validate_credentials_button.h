@@ -8,7 +8,8 @@ namespace tessaro {
 
 // The compact button that starts a key check and shows its progress and
 // outcome. A running check hides an earlier error, an error hides an earlier
-// success. Disabled while not configured or while a check runs.
+// success. Disabled while not configured; while a check runs it keeps its
+// focus but is busy, and its owner ignores presses.
 class ValidateCredentialsButton : public PillButton {
     Q_OBJECT
 public:

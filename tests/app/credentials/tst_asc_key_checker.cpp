@@ -107,7 +107,7 @@ private slots:
 
         QVERIFY(model.handleDroppedData({m_key.privateKeyPem}));
         model.setKeyID(kKeyID);
-        model.setKeyIssuerID(QStringLiteral("wrong-issuer"));
+        model.setKeyIssuerID(QStringLiteral("00000000-1111-2222-3333-444444444444"));
         testing::waitFor(model.validateCredentials());
         QVERIFY(model.validationError()->startsWith(QStringLiteral("Invalid credentials: ")));
         testing::waitFor(model.saveProfile());
@@ -122,7 +122,7 @@ private slots:
     }
 
     // Tried as a new user would on a machine without a connection: the key was
-    // never looked at, so it must not read as wrong.
+    // never looked at, so it must not read as wrong, and the user learns what to do.
     void noConnectionSaysTheKeyWasNotChecked()
     {
         QTcpServer closed;
@@ -141,8 +141,8 @@ private slots:
         testing::waitFor(model.validateCredentials());
         QVERIFY(!model.credentialsValidated());
         const QString error = model.validationError().value_or(QString());
-        QVERIFY2(error.startsWith(QStringLiteral(
-                     "The key could not be checked: The App Store Connect service could not be reached")),
+        QVERIFY2(error.startsWith(QStringLiteral("App Store Connect could not be reached. Check your internet "
+                                                 "connection, then try again.")),
                  qPrintable(error));
     }
 

@@ -16,6 +16,7 @@
 #include "welcome_view_model.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -110,6 +111,41 @@ private slots:
         QPushButton *choose = f.importStep()->chooseFileButton();
         QCOMPARE(choose->width(), 400);
         QCOMPARE(choose->mapTo(f.importStep(), QPoint(0, 0)).x(), (f.importStep()->width() - 400) / 2);
+    }
+
+    // At the narrowest window no text of either panel is cut mid-word: a line
+    // that does not fit wraps at its words (and its label is tall enough for
+    // all lines) or drops whole words behind an ellipsis.
+    void noTextIsCutAtTheNarrowestWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("900 px") << 900;
+        QTest::newRow("1440 px") << 1440;
+    }
+    void noTextIsCutAtTheNarrowestWindow()
+    {
+        QFETCH(int, width);
+        Fixture f;
+        f.view->resize(width, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QCoreApplication::processEvents();
+        for (QLabel *label : f.view->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            const int room = label->contentsRect().width();
+            if (label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1, qPrintable(label->text()));
+                const QStringList words = label->text().split(QLatin1Char(' '));
+                for (const QString &word : words)
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= room, qPrintable(word));
+            } else {
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room, qPrintable(label->text()));
+                // Shortened only by whole words: what is left is a word prefix of the full text.
+                if (label->text().endsWith(QChar(0x2026)))
+                    QVERIFY2(label->toolTip().startsWith(label->text().chopped(1) + QLatin1Char(' ')),
+                             qPrintable(label->text()));
+            }
+        }
     }
 
     void keysThatCouldNotBeReadAreNamedWithTheirBackup_data()
@@ -232,7 +268,7 @@ private slots:
         QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
         ConfigureCredentialsView *step = f.credentialsStep();
         QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
-        QTest::keyClicks(step->issuerIDField(), QStringLiteral("issuer"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
         QTest::mouseClick(step->validateButton(), Qt::LeftButton);
         QTRY_COMPARE(step->bannerText(), QStringLiteral("Invalid credentials: 401 NOT_AUTHORIZED"));
         QVERIFY(!step->completeButton()->isEnabled());
@@ -241,8 +277,106 @@ private slots:
         QTest::mouseClick(step->backButton(), Qt::LeftButton);
         QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
         QVERIFY(f.model().key().isEmpty());
-        QCOMPARE(f.model().keyIssuerID(), QStringLiteral("issuer"));
+        QCOMPARE(f.model().keyIssuerID(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());
+    }
+
+    // The forms are judged while typed: no tick, a line saying what is
+    // expected, and no check can start until both are right.
+    void malformedIdsAreFlaggedAsTyped()
+    {
+        Fixture f;
+        QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        auto *keyTick = step->findChild<QLabel *>(QStringLiteral("keyIDFieldCheck"));
+        auto *issuerTick = step->findChild<QLabel *>(QStringLiteral("issuerIDFieldCheck"));
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("abc"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("not-an-issuer id!"));
+        QVERIFY(!keyTick->isVisible());
+        QVERIFY(!issuerTick->isVisible());
+        QVERIFY(step->keyIDProblemText().contains(QStringLiteral("10 characters, upper-case letters and digits")));
+        QVERIFY(step->issuerIDProblemText().contains(QStringLiteral("UUID")));
+        QVERIFY(!step->validateButton()->isEnabled());
+        QTest::keyClick(step->issuerIDField(), Qt::Key_Return);
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QVERIFY(f.checker.calls.isEmpty());
+
+        step->keyIDField()->selectAll();
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
+        QVERIFY(keyTick->isVisible());
+        QVERIFY(step->keyIDProblemText().isEmpty());
+        QVERIFY(!step->validateButton()->isEnabled());
+        step->issuerIDField()->selectAll();
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        QVERIFY(issuerTick->isVisible());
+        QVERIFY(step->issuerIDProblemText().isEmpty());
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.checker.calls.size(), 1);
+    }
+
+    // An RSA key has the right labels but is no App Store Connect key: it is
+    // refused when dropped, not greeted as loaded.
+    void aKeyOfAnotherKindIsRefusedOnLoad()
+    {
+        Fixture f;
+        QMimeData mime;
+        mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generateOtherPkcs8PrivateKeyPem("RSA"))});
+        QVERIFY(!f.drag(&mime, true));
+        QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
+        QVERIFY(f.view->errorAlert()->text().contains(QStringLiteral("P-256")));
+        QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QVERIFY(f.model().key().isEmpty());
+    }
+
+    // Keyboard only: a retry after a failed check lands on the check again,
+    // never on the button that drops the key; Enter works like Space.
+    void aRetryByKeyboardStaysOnTheCheck()
+    {
+        Fixture f;
+        f.checker.failWith = QStringLiteral("401 NOT_AUTHORIZED");
+        f.checker.holdUntilReleased = true;
+        QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        step->issuerIDField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(step->issuerIDField(), Qt::Key_Tab);
+        QCOMPARE(f.view->focusWidget(), step->validateButton());
+
+        QTest::keyClick(step->validateButton(), Qt::Key_Space);
+        QTRY_COMPARE(f.checker.calls.size(), 1);
+        QVERIFY(f.model().isValidatingCredentials());
+        QCOMPARE(f.view->focusWidget(), step->validateButton());
+        // Pressed again while the check runs: nothing more is sent.
+        QTest::keyClick(step->validateButton(), Qt::Key_Space);
+        QTest::keyClick(step->validateButton(), Qt::Key_Return);
+        f.checker.release();
+        QTRY_VERIFY(!step->bannerText().isEmpty());
+        QCOMPARE(f.checker.calls.size(), 1);
+        QCOMPARE(f.view->focusWidget(), step->validateButton());
+
+        // The retry, by Enter on the focused button; the key is still there.
+        QTest::keyClick(step->validateButton(), Qt::Key_Return);
+        QTRY_COMPARE(f.checker.calls.size(), 2);
+        f.checker.release();
+        QTRY_VERIFY(!f.model().isValidatingCredentials());
+        QCOMPARE(f.model().currentStep(), WelcomeStep::configureCredentials);
+        QVERIFY(!f.model().key().isEmpty());
+
+        // Enter in a field runs the step's own action, the check.
+        QTest::keyClick(step->keyIDField(), Qt::Key_Return);
+        QTRY_COMPARE(f.checker.calls.size(), 3);
+        f.checker.release();
+        QTRY_VERIFY(!f.model().isValidatingCredentials());
+
+        // Enter on the focused back button is that button's action.
+        step->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(step->backButton(), Qt::Key_Return);
+        QCOMPARE(f.model().currentStep(), WelcomeStep::importKey);
+
+        // On the import step Enter opens the file chooser.
+        QTest::keyClick(f.importStep(), Qt::Key_Enter);
+        QVERIFY(f.model().isShowingFileImporter());
     }
 
     void importErrorsShowTheAlertEachTime()
@@ -266,6 +400,34 @@ private slots:
         f.view->errorAlert()->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!f.model().isShowingError());
         QCOMPARE(f.model().currentStep(), WelcomeStep::importKey);
+    }
+
+    // Without a browser the button still helps: the address, and a way to copy it.
+    void theKeysPageAddressIsOfferedWhenNoBrowserOpens()
+    {
+        Fixture f;
+        QList<QUrl> opened;
+        bool browserOpens = false;
+        ImportKeyView::setUrlOpener([&](const QUrl &url) {
+            opened.append(url);
+            return browserOpens;
+        });
+        ImportKeyView *step = f.importStep();
+        QTest::mouseClick(step->openKeysPageButton(), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{ImportKeyView::apiKeysPage()});
+        QVERIFY(step->addressFallback()->isVisible());
+        const auto *address = step->addressFallback()->findChild<QLabel *>(QStringLiteral("keysPageAddress"));
+        QCOMPARE(address->text(), ImportKeyView::apiKeysPage().toString());
+        QVERIFY(address->text().endsWith(QStringLiteral("/access/integrations")));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(step->copyAddressButton(), Qt::Key_Space);
+        QCOMPARE(QApplication::clipboard()->text(), ImportKeyView::apiKeysPage().toString());
+
+        browserOpens = true;
+        QTest::mouseClick(step->openKeysPageButton(), Qt::LeftButton);
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(!step->addressFallback()->isVisible());
+        ImportKeyView::setUrlOpener([](const QUrl &) { return false; });
     }
 
     void chooseFileOpensTheDialog()

@@ -96,6 +96,14 @@ private slots:
         const QString unreadable = QStringLiteral("There was a problem reading the key file: ");
         QTest::newRow("ec label") << testing::generateEcPrivateKeyPem() << notAKey;
         QTest::newRow("not a key") << QByteArray("hello") << notAKey;
+        // Keys of another kind carry the same labels; they are refused on load,
+        // with what an App Store Connect key is.
+        const QString wrongKind = QStringLiteral("This private key is not an App Store Connect API key: those are "
+                                                 "P-256 elliptic-curve keys");
+        QTest::newRow("rsa key") << testing::generateOtherPkcs8PrivateKeyPem("RSA") << wrongKind;
+        QTest::newRow("p-384 key") << testing::generateOtherPkcs8PrivateKeyPem("P-384") << wrongKind;
+        QTest::newRow("damaged body") << QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
+                                      << QStringLiteral("This is not a readable App Store Connect API key");
         QTest::newRow("not utf-8") << QByteArray("-----BEGIN PRIVATE KEY-----\n\xff\xfe\n-----END PRIVATE KEY-----")
                                    << unreadable;
         QByteArray huge = testing::generatePkcs8PrivateKeyPem();
@@ -182,11 +190,47 @@ private slots:
         QVERIFY(!f.model.isValidatingCredentials());
     }
 
+    void malformedIdsAreNeverSent_data()
+    {
+        QTest::addColumn<QString>("keyID");
+        QTest::addColumn<QString>("issuerID");
+        QTest::addColumn<QString>("problemStart");
+        const QString uuid = QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1");
+        const QString keyForm = QStringLiteral("A Key ID is 10 characters, upper-case letters and digits only");
+        const QString issuerForm = QStringLiteral("An Issuer ID is a UUID");
+        QTest::newRow("well formed") << QStringLiteral("ABC1234567") << uuid << QString();
+        QTest::newRow("upper-case uuid, spaces around") << QStringLiteral(" ABC1234567 ") << uuid.toUpper()
+                                                         << QString();
+        QTest::newRow("short key id") << QStringLiteral("abc") << uuid << keyForm;
+        QTest::newRow("lower-case key id") << QStringLiteral("abc1234567") << uuid << keyForm;
+        QTest::newRow("eleven characters") << QStringLiteral("ABC12345678") << uuid << keyForm;
+        QTest::newRow("issuer not a uuid") << QStringLiteral("ABC1234567") << QStringLiteral("not-an-issuer id!")
+                                           << issuerForm;
+        QTest::newRow("uuid missing a digit") << QStringLiteral("ABC1234567") << uuid.chopped(1) << issuerForm;
+    }
+    void malformedIdsAreNeverSent()
+    {
+        QFETCH(QString, keyID);
+        QFETCH(QString, issuerID);
+        QFETCH(QString, problemStart);
+        Fixture f;
+        QVERIFY(f.model.handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        f.model.setKeyID(keyID);
+        f.model.setKeyIssuerID(issuerID);
+        const QString problem = f.model.keyIDProblem().value_or(f.model.issuerIDProblem().value_or(QString()));
+        QVERIFY2(problemStart.isEmpty() ? problem.isEmpty() : problem.startsWith(problemStart), qPrintable(problem));
+        testing::waitFor(f.model.validateCredentials());
+        QCOMPARE(f.checker.calls.size(), problemStart.isEmpty() ? 1 : 0);
+        QCOMPARE(f.model.credentialsValidated(), problemStart.isEmpty());
+        if (!problemStart.isEmpty())
+            QCOMPARE(f.model.validationError(), std::optional(problem));
+    }
+
     void anEditAfterOrDuringTheCheckInvalidatesIt()
     {
         Fixture f;
         f.prepareCheckedForm();
-        f.model.setKeyIssuerID(f.model.keyIssuerID() + QLatin1Char('x'));
+        f.model.setKeyIssuerID(QStringLiteral("0c2f4b8e-1111-47e3-e053-5b8c7c11a4d1"));
         QVERIFY(!f.model.credentialsValidated());
         testing::waitFor(f.model.saveProfile());
         QCOMPARE(f.model.errorMessage(), QStringLiteral("Please validate your credentials before saving"));
@@ -194,7 +238,7 @@ private slots:
         f.checker.holdUntilReleased = true;
         auto check = f.model.validateCredentials();
         QVERIFY(f.model.isValidatingCredentials());
-        f.model.setKeyIssuerID(QStringLiteral("another-issuer"));
+        f.model.setKeyIssuerID(QStringLiteral("1d3e5c9f-2222-47e3-e053-5b8c7c11a4d1"));
         f.checker.release();
         testing::waitFor(std::move(check));
         QVERIFY(!f.model.isValidatingCredentials());
@@ -255,12 +299,12 @@ private slots:
         WelcomeViewModel again(f.settings, f.checker);
         again.setKey(f.model.key());
         again.setKeyID(f.model.keyID());
-        again.setKeyIssuerID(QStringLiteral("corrected-issuer"));
+        again.setKeyIssuerID(QStringLiteral("0c2f4b8e-1111-47e3-e053-5b8c7c11a4d1"));
         testing::waitFor(again.validateCredentials());
         testing::waitFor(again.saveProfile());
         QCOMPARE(f.settings.apiKeyProfiles().size(), 1);
         QCOMPARE(f.settings.activeProfileId(), id);
-        QCOMPARE(f.settings.apiKeyProfiles().first().issuerID, QStringLiteral("corrected-issuer"));
+        QCOMPARE(f.settings.apiKeyProfiles().first().issuerID, QStringLiteral("0c2f4b8e-1111-47e3-e053-5b8c7c11a4d1"));
     }
 
     void aFailedKeychainWriteIsShownAndNothingIsActivated()

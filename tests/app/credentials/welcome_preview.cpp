@@ -1,5 +1,6 @@
 // Shows the welcome screen over an in-memory keychain for looking at it by eye.
-//   welcome_preview [--step import|credentials|validated|failed|dropping] [--grab out.png [--after ms]] [--still]
+//   welcome_preview [--step import|credentials|validated|failed|dropping] [--width px] [--grab out.png [--after ms]]
+//                   [--still]
 #include "memory_secret_store.h"
 #include "scripted_key_checker.h"
 #include "test_key_files.h"
@@ -27,7 +28,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption still(QStringLiteral("still"), QStringLiteral("No animations."));
     const QCommandLineOption after(QStringLiteral("after"), QStringLiteral("Milliseconds before the picture."),
                                    QStringLiteral("ms"));
-    parser.addOptions({step, grab, still, after});
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"),
+                                   QStringLiteral("1280"));
+    parser.addOptions({step, grab, still, after, width});
     parser.process(app);
     if (parser.isSet(still))
         WelcomeView::setAnimationsEnabled(false);
@@ -37,7 +40,7 @@ int main(int argc, char *argv[])
     testing::waitFor(settings.load());
     ScriptedKeyChecker checker;
     WelcomeView view(settings, checker);
-    view.resize(1280, 800);
+    view.resize(parser.value(width).toInt(), 800);
     view.show();
     // Without a window manager nothing activates the window, and the ambient motion runs only in an active one.
     view.activateWindow();

@@ -137,7 +137,8 @@ int main(int argc, char *argv[])
     std::thread iconThread([&] { icons.listen_after_bind(); });
 
     const fakes::TestKeyPair key = fakes::generateEcKey();
-    fakes::FakeAscServer server({QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
+    const QString issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
+    fakes::FakeAscServer server({issuer, QStringLiteral("KEY1234567"), key.publicKeyPem});
     if (!server.start())
         return 1;
     struct Seed {
@@ -232,7 +233,7 @@ int main(int argc, char *argv[])
     UserSettings settings(secrets);
     testing::waitFor(settings.load());
     testing::waitFor(settings.saveAPIKeyProfiles(
-        {APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
+        {APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), issuer,
                                QString::fromLatin1(key.privateKeyPem), true)}));
 
     ConnectionFactories factories = ConnectionFactories::live();

@@ -43,7 +43,7 @@ using namespace tessaro;
 
 namespace {
 
-const QString kIssuer = QStringLiteral("issuer-1");
+const QString kIssuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
 const QString kKeyId = QStringLiteral("KEY1234567");
 
 // Holds every request back for a while before the live executor sends it,

@@ -6,6 +6,7 @@
 #include "application_state.h"
 #include "detail_content_view.h"
 #include "feature_placeholder_page.h"
+#include "focus_ring.h"
 #include "log_capture.h"
 #include "navigation_text.h"
 #include "shell_fixtures.h"
@@ -16,6 +17,7 @@
 #include "undefined_app_icon_view.h"
 #include "version_selector.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +310,39 @@ private slots:
         QVERIFY(!sheet.cards().at(0)->isSelected());
         QCOMPARE(finished.size(), 0);
         QVERIFY(finished.wait(2000));
+    }
+
+    // Keyboard only: Tab reaches the cards and shows a ring on the focused
+    // one; Enter picks it as a click does.
+    void theKeyboardPicksAnAppWithEnter()
+    {
+        FocusRings::install(); // as the application does
+        const auto apps = sampleApps(4);
+        ApplicationState state;
+        state.setSelectedApp(apps.at(0));
+        AppSelectorSheet sheet(apps, state, nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        sheet.searchBar()->field()->setFocus(Qt::TabFocusReason);
+        AppSelectionCard *target = sheet.cards().at(2);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(FocusRings::ringedWidget(), target);
+        const QImage focused = target->grab().toImage();
+        // The same card a moment later without the focus looks otherwise.
+        QTest::keyClick(target, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != target);
+        QTRY_VERIFY(target->grab().toImage() != focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QSignalSpy finished(&sheet, &QDialog::finished);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(state.selectedApp(), apps.at(2));
+        QVERIFY(target->isSelected());
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     }
 
     void selectionOutranksHoverOnTheCard()

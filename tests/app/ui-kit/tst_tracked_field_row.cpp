@@ -227,14 +227,16 @@ private slots:
         QVERIFY(row.characterCount() == nullptr);
     }
 
-    void secureEditorMasksUntilFocusedAndOnlyTheRevealedEditorDrivesTheBorder()
+    // The secret stays masked while it is typed, and its line breaks stay where they are.
+    void secureEditorMasksEvenWhileFocusedAndOnlyTheRevealedEditorDrivesTheBorder()
     {
         vantro::Tracked<QString> field(QStringLiteral("0123\n5678"));
         TrackedEditableFieldRow row(field, options(Kind::secureTextEditor));
         auto *masked = qobject_cast<SecureTextEditor *>(row.inputWidget());
         QVERIFY(masked);
+        const QString four(4, QChar(0x2022));
         QVERIFY(masked->isMasked());
-        QCOMPARE(masked->maskText(), QString(9, QChar(0x2022)));
+        QCOMPARE(masked->maskText(), four + QLatin1Char('\n') + four);
         QVERIFY(!masked->maskText().contains(QLatin1Char('5')));
         QCOMPARE(masked->editor()->palette().color(QPalette::Text).alpha(), 0); // nothing shows through
 
@@ -243,14 +245,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&row));
         QTest::mouseClick(masked->editor()->viewport(), Qt::LeftButton); // a tap anywhere in it
         QTRY_VERIFY(masked->isFocused());
-        QVERIFY(!masked->isMasked());
+        QVERIFY(masked->isMasked());
+        QCOMPARE(masked->editor()->palette().color(QPalette::Text).alpha(), 0);
         QVERIFY(!row.isFocused()); // the masked editor keeps its own focus
         QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 0.0);
+        masked->editor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(masked->editor(), QStringLiteral("9"));
         QCOMPARE(field.wrappedValue(), QStringLiteral("0123\n56789"));
+        QCOMPARE(masked->maskText(), four + QLatin1Char('\n') + four + QChar(0x2022));
         masked->editor()->clearFocus();
-        QTRY_VERIFY(masked->isMasked());
-        QCOMPARE(masked->maskText(), QString(10, QChar(0x2022)));
+        QTRY_VERIFY(!masked->isFocused());
+        QVERIFY(masked->isMasked());
 
         QTest::mouseClick(row.visibilityToggle(), Qt::LeftButton);
         auto *revealed = qobject_cast<GrowingTextEdit *>(row.inputWidget());

@@ -8,16 +8,20 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
+
+#include "test_key_files.h"
 
 using namespace tessaro;
 
 namespace {
 
-const QString kKey = QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIGTAgEAMBMG\n-----END PRIVATE KEY-----\n");
+// A key of the kind App Store Connect issues: the forms refuse anything else.
+const QString kKey = QString::fromUtf8(testing::generatePkcs8PrivateKeyPem());
 
 APIKeyProfile stored(const QString &name, const QString &keyID, bool active = false)
 {
-    APIKeyProfile p = APIKeyProfile::create(name, keyID, QStringLiteral("issuer-") + keyID, kKey, active);
+    APIKeyProfile p = APIKeyProfile::create(name, keyID, QUuid::createUuid().toString(QUuid::WithoutBraces), kKey, active);
     return p;
 }
 
@@ -94,7 +98,7 @@ private slots:
         const APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
         Fixture f({existing});
         APIKeyProfileFormEntity form(f.settings, f.checker, editing ? std::optional(existing) : std::nullopt);
-        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"), QStringLiteral("issuer"), kKey);
+        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), kKey);
         QList<APIKeyProfile> handed;
         form.onSaveCompleted = [&handed](APIKeyProfile p) -> QCoro::Task<void> {
             handed.append(p);

@@ -60,7 +60,9 @@ private slots:
         UserSettings settings(secrets);
         testing::waitFor(settings.load());
         const QString pem = QString::fromUtf8(key.privateKeyPem);
-        const APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        // Checked before: the screen shows a connection only for a key a request has accepted.
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
         const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
         testing::waitFor(settings.saveAPIKeyProfiles({main, backup}));
 

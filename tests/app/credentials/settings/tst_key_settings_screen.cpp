@@ -3,6 +3,7 @@
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
+#include "focus_ring.h"
 #include "fake_asc_server.h"
 #include "growing_text_edit.h"
 #include "key_details_section.h"
@@ -12,6 +13,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "test_keys.h"
 #include "tinted_button.h"
@@ -27,6 +29,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -118,9 +123,11 @@ void shoot(QWidget &widget, const QString &name)
     const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    // Tall enough to show the whole page; pending layout requests settle first.
+    // Tall enough to show the whole page, as wide as asked (900 px, the
+    // narrowest window, say); pending layout requests settle first.
     const QSize size = widget.size();
-    widget.resize(size.width(), 1800);
+    const int width = qEnvironmentVariableIntValue("KEY_SETTINGS_SCREENSHOT_WIDTH");
+    widget.resize(width > 0 ? width : size.width(), 1800);
     QTest::qWait(100);
     widget.grab().save(QDir(dir).filePath(name));
     widget.resize(size);
@@ -136,6 +143,7 @@ class TstKeySettingsScreen : public QObject {
 private slots:
     void initTestCase()
     {
+        FocusRings::install(); // as the application does: Enter activates the focused button
         for (Account *account : {&m_production, &m_staging}) {
             QVERIFY(account->server->start());
             account->server->put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
@@ -165,7 +173,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QSignalSpy activeChanged(&settings, &UserSettings::activeProfileIdChanged);
 
-        QVERIFY(screen.connectionStatus()->isConnected());
+        // Active but never checked: not connected until a request with it succeeds.
+        QVERIFY(!screen.connectionStatus()->isConnected());
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Not Yet Connected to App Store Connect"));
+        click(screen.connectionStatus()->verifyButton());
+        QTRY_VERIFY(screen.connectionStatus()->isConnected());
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Connected to App Store Connect"));
         QCOMPARE(screen.keysSection()->rows().size(), 1);
 
         // Add: the form replaces the list.
@@ -235,8 +248,10 @@ private slots:
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::editing);
         form = screen.formSection();
         QVERIFY(form && form->entity().editingProfile());
-        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        // The stored key needs no new check until what signs requests changes.
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
         replaceText(*form, 1, QStringLiteral("TYPO000000"));
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
         click(form->validationSection()->validateButton());
         QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::failed);
         QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
@@ -262,6 +277,206 @@ private slots:
         QVERIFY(!screen.detailsSection());
         QVERIFY(screen.noticeText().isEmpty());
         QVERIFY(screen.connectionStatus()->isConnected());
+    }
+
+    // Offline: the active key cannot be checked, and the screen says so
+    // instead of claiming a connection.
+    void anActiveKeyThatCannotBeCheckedIsNotConnected()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+        AscKeyChecker offline(nowhere);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, offline);
+        screen.resize(1100, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(!screen.connectionStatus()->isConnected());
+        click(screen.connectionStatus()->verifyButton());
+        QTRY_VERIFY(screen.connectionStatus()->checkFailureText().startsWith(
+            QStringLiteral("App Store Connect could not be reached. Check your internet connection")));
+        QVERIFY(!screen.connectionStatus()->isConnected());
+    }
+
+    // A new name needs no word from the service: renaming works offline and
+    // keeps the key's check result; the key material stays masked-free IDs and a masked key.
+    void renamingAKeyNeedsNoCheck()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AccountKeyChecker nobody; // every check would fail
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Old name"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        key.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, nobody);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Old name"))->editButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        replaceText(*form, 0, QStringLiteral("New name"));
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
+        auto *bar = form->container()->pendingChanges();
+        QTRY_VERIFY(bar && bar->isVisible());
+        click(bar->saveButton());
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        const APIKeyProfile stored = settings.apiKeyProfiles().first();
+        QCOMPARE(stored.name, QStringLiteral("New name"));
+        QVERIFY(stored.isValid);
+        QCOMPARE(stored.lastValidated, key.lastValidated);
+
+        // A changed key ID does need the check, and without one Save is refused.
+        click(rowNamed(screen.keysSection(), QStringLiteral("New name"))->editButton());
+        form = screen.formSection();
+        replaceText(*form, 1, QStringLiteral("OTHR123456"));
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        bar = form->container()->pendingChanges();
+        QTRY_VERIFY(bar && bar->isVisible());
+        click(bar->saveButton());
+        QTRY_VERIFY(form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")));
+        auto *alert = form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"));
+        QTRY_VERIFY(alert->isVisible());
+        // The alert is wide enough for its whole title as the window system shows it.
+        const QString title = alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(alert->width())));
+        QCOMPARE(settings.apiKeyProfiles().first().keyID, m_production.keyID);
+        alert->close();
+    }
+
+    // The private key is masked also while pasted, its lines kept; the IDs are
+    // no secrets and read as typed.
+    void thePrivateKeyIsMaskedAndTheIdsAreNot()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        for (int row : {1, 2}) {
+            auto *line = qobject_cast<QLineEdit *>(form->row(row)->inputWidget());
+            QVERIFY(line);
+            QCOMPARE(line->echoMode(), QLineEdit::Normal);
+        }
+        const QString pem = QString::fromUtf8(m_staging.key.privateKeyPem);
+        type(*form, 3, pem); // pasted, and the editor keeps focus
+        auto *secure = qobject_cast<kit::SecureTextEditor *>(form->row(3)->inputWidget());
+        QVERIFY(secure);
+        QCOMPARE(form->entity().privateKey.wrappedValue(), pem);
+        QVERIFY(secure->isMasked());
+        QCOMPARE(secure->editor()->palette().color(QPalette::Text).alpha(), 0);
+        const QStringList maskLines = secure->maskText().split(QLatin1Char('\n'));
+        const QStringList keyLines = pem.split(QLatin1Char('\n'));
+        QCOMPARE(maskLines.size(), keyLines.size());
+        for (qsizetype i = 0; i < keyLines.size(); ++i)
+            QCOMPARE(maskLines[i].size(), keyLines[i].size());
+        QVERIFY(!secure->maskText().contains(QLatin1Char('-')));
+    }
+
+    // Keyboard only: the check button keeps focus while its check runs and
+    // after it failed, so pressing again retries instead of landing on Cancel
+    // (which would throw the typed key away); presses meanwhile send nothing.
+    void aRetryByKeyboardStaysOnTheKeyFormsCheck()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        ScriptedKeyChecker checker;
+        checker.failWith = QStringLiteral("HTTP 401: NOT_AUTHORIZED");
+        checker.holdUntilReleased = true;
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Production"));
+        type(*form, 1, m_production.keyID);
+        type(*form, 2, m_production.issuer);
+        type(*form, 3, QString::fromUtf8(m_production.key.privateKeyPem));
+        ValidateCredentialsButton *validate = form->validationSection()->validateButton();
+        QTRY_VERIFY(validate->isEnabled());
+        validate->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(validate, Qt::Key_Space);
+        QTRY_COMPARE(checker.calls.size(), 1);
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
+        QCOMPARE(QApplication::focusWidget(), validate);
+        QTest::keyClick(validate, Qt::Key_Space);
+        QTest::keyClick(validate, Qt::Key_Return);
+        checker.release();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
+        QCOMPARE(checker.calls.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), validate);
+
+        // The retry, by Enter; the form and its key are still there.
+        QTest::keyClick(validate, Qt::Key_Return);
+        QTRY_COMPARE(checker.calls.size(), 2);
+        QCOMPARE(QApplication::focusWidget(), validate);
+        checker.release();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
+        QCOMPARE(screen.formSection(), form);
+        QCOMPARE(form->entity().privateKey.wrappedValue(), QString::fromUtf8(m_production.key.privateKeyPem));
+    }
+
+    // Every control Tab reaches on the page shows that it has the focus: its
+    // look with the focus differs from its look without.
+    void tabShowsWhereTheFocusIsOnTheKeyPage()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                         m_production.issuer,
+                                                         QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID,
+                                                            m_staging.issuer,
+                                                            QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTest::keyClick(&screen, Qt::Key_Tab);
+
+        QList<QWidget *> stops;
+        while (stops.size() < 20) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (stops.contains(focused))
+                break;
+            stops.append(focused);
+            const QImage withFocus = focused->grab().toImage();
+            QTest::keyClick(focused, Qt::Key_Tab);
+            if (QApplication::focusWidget() == focused)
+                break;
+            QTRY_VERIFY2(focused->grab().toImage() != withFocus,
+                         qPrintable(QStringLiteral("%1 \"%2\"")
+                                        .arg(QString::fromLatin1(focused->metaObject()->className()),
+                                             focused->objectName())));
+        }
+        QVERIFY2(stops.size() >= 4, qPrintable(QString::number(stops.size())));
     }
 
     void removingTheActiveKeySaysSoWhenNoOtherKeyAnswers()

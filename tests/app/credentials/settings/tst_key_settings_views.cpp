@@ -109,9 +109,10 @@ private slots:
                                     << QStringLiteral("key.horizontal") << validate << ColorRole::Blue << false;
         QTest::newRow("complete form") << true << false << false << false << QString() << S::ready
                                        << QStringLiteral("network") << validate << ColorRole::Blue << true;
+        // Busy, not disabled, while checking: a disabled button would hand its focus on.
         QTest::newRow("checking hides an earlier error")
             << true << true << false << true << QString() << S::validating << QString()
-            << QStringLiteral("Validating...") << ColorRole::Blue << false;
+            << QStringLiteral("Validating...") << ColorRole::Blue << true;
         QTest::newRow("accepted") << true << false << true << false << QString() << S::validated
                                   << QStringLiteral("checkmark.circle.fill") << QStringLiteral("Validated")
                                   << ColorRole::Green << true;

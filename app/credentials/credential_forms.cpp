@@ -1,0 +1,66 @@
+#include "credential_forms.h"
+
+#include "api_configuration.h"
+#include "asc_error.h"
+#include "asc_token_issuer.h"
+#include "private_key_text.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace tessaro {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CredentialForms", text);
+}
+
+} // namespace
+
+std::optional<QString> keyIDFormProblem(const QString &keyID)
+{
+    const QString value = keyID.trimmed();
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9]{10}")));
+    if (value.isEmpty() || form.match(value).hasMatch())
+        return std::nullopt;
+    return tr("A Key ID is 10 characters, upper-case letters and digits only (like 2X9R4HXF34).");
+}
+
+std::optional<QString> issuerIDFormProblem(const QString &issuerID)
+{
+    const QString value = issuerID.trimmed();
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
+    if (value.isEmpty() || form.match(value).hasMatch())
+        return std::nullopt;
+    return tr("An Issuer ID is a UUID: 32 hexadecimal digits in groups of 8-4-4-4-12 "
+              "(like 69a6de7e-0000-47e3-e053-5b8c7c11a4d1).");
+}
+
+std::optional<QString> privateKeyFormProblem(const QString &privateKey)
+{
+    if (privateKey.trimmed().isEmpty())
+        return std::nullopt;
+    // The token signer reads the key exactly as a request would; the IDs here
+    // only get it past its own checks of them.
+    ApiConfiguration configuration;
+    configuration.issuerId = QStringLiteral("form-check");
+    configuration.keyId = QStringLiteral("form-check");
+    configuration.privateKey = normalizedPrivateKey(privateKey);
+    configuration.tokenLifetimeSeconds = AscTokenIssuer::kMaximumLifetimeSeconds;
+    try {
+        AscTokenIssuer issuer(configuration);
+        return std::nullopt;
+    } catch (const ApiConfigurationError &error) {
+        if (error.reason() == ApiConfigurationError::Reason::KeyNotP256)
+            return tr("This private key is not an App Store Connect API key: those are P-256 elliptic-curve "
+                      "keys, and this is another kind (an RSA key, say). Download the key from App Store "
+                      "Connect again.");
+        return tr("This is not a readable App Store Connect API key: expected the contents of a .p8 file, "
+                  "a PKCS#8 private key between its BEGIN and END PRIVATE KEY lines.");
+    }
+}
+
+} // namespace tessaro

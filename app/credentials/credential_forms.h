@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tessaro {
+
+// The forms of the three values of an App Store Connect API key, checked as
+// they are entered so that nothing malformed is ever sent. Each returns what
+// is expected when the value does not have that form, and nothing for a
+// well-formed value or an empty one (a missing value is reported elsewhere).
+// Surrounding white space is not held against a value.
+
+// A key ID: ten upper-case letters and digits.
+std::optional<QString> keyIDFormProblem(const QString &keyID);
+// An issuer ID: a UUID.
+std::optional<QString> issuerIDFormProblem(const QString &issuerID);
+// The private key: a PKCS#8 P-256 elliptic-curve key, as App Store Connect issues.
+std::optional<QString> privateKeyFormProblem(const QString &privateKey);
+
+} // namespace tessaro
