@@ -108,8 +108,8 @@ class TstIdleScreens : public QObject {
     {
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
-        if (screen)
-            QTRY_VERIFY_WITH_TIMEOUT(screen->moduleFrame(), 10000);
+        if (screen && !QTest::qWaitFor([screen] { return screen->moduleFrame() != nullptr; }, 10000))
+            return nullptr;
         return screen;
     }
 
