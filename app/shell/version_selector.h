@@ -46,7 +46,7 @@ private:
 
     ApplicationState &m_appState;
     AppStore::AppPtr m_app;
-    QMetaObject::Connection m_appConnections[2];
+    QMetaObject::Connection m_appConnections[3];
     QLabel *m_version;
     QLabel *m_platform;
     QLabel *m_status;

@@ -63,7 +63,7 @@ private slots:
                                                           << QStringLiteral("App name is valid") << requiredImpact;
         QTest::newRow("app name 31 characters")
             << appName << QString(31, QLatin1Char('a')) << false << S::error
-            << QStringLiteral("App name is 1 characters too long")
+            << QStringLiteral("App name is 1 character too long")
             << std::optional(BusinessImpact::blocker(QStringLiteral("App name exceeds limit")));
         QTest::newRow("app name 30 emoji count as 30") << appName << QStringLiteral("😀").repeated(30) << true << S::none
                                                        << QStringLiteral("App name is valid") << requiredImpact;
@@ -79,7 +79,7 @@ private slots:
                    QStringLiteral("Detailed descriptions help users understand your app better")));
         QTest::newRow("description 4001")
             << description << QString(4001, QLatin1Char('d')) << false << S::error
-            << QStringLiteral("Description is 1 characters too long")
+            << QStringLiteral("Description is 1 character too long")
             << std::optional(BusinessImpact::blocker(QStringLiteral("Description exceeds limit")));
         QTest::newRow("description 8001")
             << description << QString(8001, QLatin1Char('d')) << false << S::critical

@@ -116,7 +116,7 @@ private slots:
         QTest::mouseClick(menu->previewSheet()->acceptButton(), Qt::LeftButton);
         QTRY_COMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), proposed);
         QTRY_VERIFY(prompt->isVisible());
-        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to: App Essentials has changes"));
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
     }
 
     // Each menu is offered where its field allows, judged as the user types.

@@ -25,17 +25,18 @@ private slots:
         const QString editable = QStringLiteral("Editable (Prepare for Submission)");
         QTest::newRow("in preparation") << true << OptionalText(u"PREPARE_FOR_SUBMISSION"_qs) << true << true
                                         << editable;
-        QTest::newRow("rejected by review") << true << OptionalText(u"REJECTED"_qs) << true << false << editable;
+        QTest::newRow("rejected by review") << true << OptionalText(u"REJECTED"_qs) << true << false
+                                            << u"Editable (Rejected)"_qs;
         QTest::newRow("rejected by developer")
-            << true << OptionalText(u"DEVELOPER_REJECTED"_qs) << true << false << editable;
+            << true << OptionalText(u"DEVELOPER_REJECTED"_qs) << true << false << u"Editable (Developer Rejected)"_qs;
         QTest::newRow("metadata rejected")
-            << true << OptionalText(u"METADATA_REJECTED"_qs) << false << false << u"Read-only (METADATA_REJECTED)"_qs;
+            << true << OptionalText(u"METADATA_REJECTED"_qs) << false << false << u"Read-only (Metadata Rejected)"_qs;
         QTest::newRow("live") << true << OptionalText(u"READY_FOR_SALE"_qs) << false << false
-                              << u"Read-only (READY_FOR_SALE)"_qs;
+                              << u"Read-only (Ready)"_qs;
         QTest::newRow("lower case") << true << OptionalText(u"prepare_for_submission"_qs) << false << false
-                                    << u"Read-only (prepare_for_submission)"_qs;
+                                    << u"Read-only (Preparing)"_qs;
         QTest::newRow("lower case rejected")
-            << true << OptionalText(u"rejected"_qs) << false << false << u"Read-only (rejected)"_qs;
+            << true << OptionalText(u"rejected"_qs) << false << false << u"Read-only (Rejected)"_qs;
         QTest::newRow("no state") << true << OptionalText() << false << false << u"Read-only (Unknown state)"_qs;
         QTest::newRow("no version") << false << OptionalText() << false << false << u"No version selected"_qs;
     }

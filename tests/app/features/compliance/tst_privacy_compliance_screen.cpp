@@ -144,11 +144,25 @@ private slots:
                  (QJsonObject{{"contentRightsDeclaration", "USES_THIRD_PARTY_CONTENT"}}));
         const QJsonObject data = requests.at(1).body.toObject().value("data").toObject();
         QCOMPARE(data.value("id").toString(), u"ard-next"_qs);
-        QCOMPARE(data.value("attributes").toObject(), (QJsonObject{{"ageRatingOverride", "NONE"},
-                                                                   {"kidsAgeBand", QJsonValue::Null},
-                                                                   {"horrorOrFearThemes", "INFREQUENT_OR_MILD"},
-                                                                   {"gambling", true},
-                                                                   {"violenceRealistic", "FREQUENT_OR_INTENSE"}}));
+        // The answers given, and every question left unanswered completed as "none"/false: an
+        // incomplete declaration would be refused at submission.
+        QCOMPARE(data.value("attributes").toObject(),
+                 (QJsonObject{{"ageRatingOverride", "NONE"},
+                              {"alcoholTobaccoOrDrugUseOrReferences", "NONE"},
+                              {"contests", "NONE"},
+                              {"gambling", true},
+                              {"gamblingSimulated", "NONE"},
+                              {"horrorOrFearThemes", "INFREQUENT_OR_MILD"},
+                              {"kidsAgeBand", QJsonValue::Null},
+                              {"lootBox", false},
+                              {"matureOrSuggestiveThemes", "NONE"},
+                              {"medicalOrTreatmentInformation", "NONE"},
+                              {"profanityOrCrudeHumor", "NONE"},
+                              {"sexualContentGraphicAndNudity", "NONE"},
+                              {"sexualContentOrNudity", "NONE"},
+                              {"unrestrictedWebAccess", false},
+                              {"violenceRealistic", "FREQUENT_OR_INTENSE"},
+                              {"violenceRealisticProlongedGraphicOrSadistic", "NONE"}}));
         const QJsonObject stored =
             m_asc.server->resource(u"ageRatingDeclarations"_qs, u"ard-next"_qs)->value("attributes").toObject();
         QCOMPARE(stored.value("violenceRealistic").toString(), u"FREQUENT_OR_INTENSE"_qs);

@@ -511,7 +511,7 @@ void TestFileStorageViews::browserNavigates()
     QVERIFY(view.upButton()->isEnabled());
     QTest::mouseClick(row(view, QStringLiteral("2024"))->openButton(), Qt::LeftButton);
     QTRY_COMPARE(rowNames(view), QStringList({"a.txt"}));
-    QCOMPARE(view.filesCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), QStringLiteral("1 items"));
+    QCOMPARE(view.filesCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), QStringLiteral("1 item"));
     QStringList crumbs;
     for (QPushButton *button : view.breadcrumbButtons())
         crumbs << button->text();

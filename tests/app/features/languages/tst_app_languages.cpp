@@ -132,7 +132,7 @@ private slots:
         languages.addLanguage(QStringLiteral("ja"));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
         QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ja")});
-        QCOMPARE(languages.changeDescription(), QStringLiteral("available languages, 1 language(s) to add"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("available languages, 1 language to add"));
 
         // Duplicates are refused, even one marked for removal.
         languages.removeLanguage(QStringLiteral("fr-FR"));
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(languages.pendingAdditions.wrappedValue().isEmpty());
         languages.removeLanguage(QStringLiteral("en-US"));
         QVERIFY(!languages.isMarkedForRemoval(QStringLiteral("en-US")));
-        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language(s) to remove"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to remove"));
 
         // A language marked for removal cannot become primary; another can.
         languages.setPrimaryLanguage(QStringLiteral("fr-FR"));
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
         QCOMPARE(languages.appStoreVersionLocalizationId(QStringLiteral("it")), QStringLiteral("new-vl-1"));
         QCOMPARE(languages.changeDescription(),
-                 QStringLiteral("available languages, 1 language(s) to add, 1 language(s) to remove"));
+                 QStringLiteral("available languages, 1 language to add, 1 language to remove"));
 
         // The retry does not create "it" again.
         service->calls.clear();

@@ -277,11 +277,11 @@ private slots:
                                        << "Add more screenshots for better conversion";
         QTest::newRow("three completed") << "ccc" << true << int(vantro::ValidationSeverity::none) << "";
         QTest::newRow("two of three failed")
-            << "fcf" << false << int(vantro::ValidationSeverity::error) << "2 screenshot(s) failed to upload";
+            << "fcf" << false << int(vantro::ValidationSeverity::error) << "2 screenshots failed to upload";
         QTest::newRow("one uploading") << "cucc" << false << int(vantro::ValidationSeverity::warning)
-                                       << "1 screenshot(s) still uploading";
+                                       << "1 screenshot still uploading";
         QTest::newRow("failure before upload")
-            << "fu" << false << int(vantro::ValidationSeverity::error) << "1 screenshot(s) failed to upload";
+            << "fu" << false << int(vantro::ValidationSeverity::error) << "1 screenshot failed to upload";
         QTest::newRow("three pending") << "ppp" << true << int(vantro::ValidationSeverity::none) << "";
     }
     void readiness()
