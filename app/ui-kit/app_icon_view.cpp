@@ -15,18 +15,27 @@ AppIconView::AppIconView(const std::optional<QString> &appIconUrlString, AppIcon
 {
     setObjectName(QStringLiteral("appIcon"));
     setFixedSize(32, 32);
-    if (!appIconUrlString || appIconUrlString->isEmpty()) {
-        auto *placeholder = new UndefinedAppIconView(this);
-        // The 40-point placeholder is drawn inside this view's 32-point frame.
-        placeholder->setFixedSize(32, 32);
-        m_placeholder = placeholder;
+    const QUrl url(appIconUrlString.value_or(QString()), QUrl::StrictMode);
+    if (!appIconUrlString || appIconUrlString->isEmpty() || !AppIconLoader::isFetchable(url)) {
+        showPlaceholder();
         return;
     }
     m_spinner = new Spinner(int(32 * 0.8 * 0.6), theme::color(ColorRole::SecondaryText), this);
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
-    const QUrl url(*appIconUrlString, QUrl::StrictMode);
-    if (AppIconLoader::isFetchable(url))
-        start(url, loader);
+    start(url, loader);
+}
+
+void AppIconView::showPlaceholder()
+{
+    if (m_spinner)
+        m_spinner->hide();
+    if (m_placeholder)
+        return;
+    auto *placeholder = new UndefinedAppIconView(this);
+    // The 40-point placeholder is drawn inside this view's 32-point frame.
+    placeholder->setFixedSize(32, 32);
+    placeholder->show();
+    m_placeholder = placeholder;
 }
 
 void AppIconView::start(const QUrl &url, AppIconLoader *loader)
@@ -44,13 +53,16 @@ void AppIconView::start(const QUrl &url, AppIconLoader *loader)
         finish(loader);
 }
 
-// A failed fetch keeps the spinner and shows no error text, as the icon row asks.
+// A failed fetch shows no error text, but neither does it spin on for ever as
+// if still loading: it falls back to the placeholder an app without an icon has.
 void AppIconView::finish(AppIconLoader *loader)
 {
     m_loading = false;
     const std::optional<QPixmap> image = loader->image(m_url);
-    if (!image)
+    if (!image) {
+        showPlaceholder();
         return;
+    }
     m_image = *image;
     m_spinner->hide();
     update();

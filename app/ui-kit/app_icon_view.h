@@ -13,8 +13,8 @@ class AppIconLoader;
 namespace tessaro::kit {
 
 // An app's icon from its web address as a 32-point rounded square: a spinner
-// while it loads (and after a failure, without an error text), the
-// placeholder icon when there is no address. Only http and https are fetched.
+// while it loads, the placeholder icon when there is no usable address or the
+// fetch failed (without an error text). Only http and https are fetched.
 class AppIconView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ protected:
 private:
     void start(const QUrl &url, AppIconLoader *loader);
     void finish(AppIconLoader *loader);
+    void showPlaceholder();
 
     QWidget *m_placeholder = nullptr;
     QWidget *m_spinner = nullptr;

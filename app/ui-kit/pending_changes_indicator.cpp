@@ -98,6 +98,24 @@ void PendingChangesIndicator::setSaving(bool saving)
         m_pulse.setLoopCount(1);
     }
     m_pulse.start();
+    if (!isVisible())
+        m_pulse.pause();
+}
+
+// The saving pulse loops for as long as the save runs; nobody sees it while
+// the bar is hidden, so it rests until the bar shows again.
+void PendingChangesIndicator::showEvent(QShowEvent *event)
+{
+    PanelWidget::showEvent(event);
+    if (m_pulse.state() == QAbstractAnimation::Paused)
+        m_pulse.resume();
+}
+
+void PendingChangesIndicator::hideEvent(QHideEvent *event)
+{
+    PanelWidget::hideEvent(event);
+    if (m_pulse.state() == QAbstractAnimation::Running)
+        m_pulse.pause();
 }
 
 QString PendingChangesIndicator::title() const

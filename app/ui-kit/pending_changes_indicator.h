@@ -34,6 +34,10 @@ signals:
     void saveClicked();
     void discardClicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void setSaving(bool saving);
 

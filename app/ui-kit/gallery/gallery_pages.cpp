@@ -30,6 +30,7 @@
 #include "modern_loading_view.h"
 #include "modern_section.h"
 #include "modern_status_row.h"
+#include "motion_sample.h"
 #include "pending_changes_indicator.h"
 #include "readiness_page.h"
 #include "save_discard_flow.h"
@@ -249,7 +250,7 @@ QWidget *formsPage(QObject *owner)
     failingForm->setObjectName(QStringLiteral("failingForm"));
 
     auto *left = column({editForm, invalidForm, readonlyForm, failingForm});
-    auto *right = column({modifier, criticalModifier, saving, markers,
+    auto *right = column({modifier, criticalModifier, new MotionSample(saving), markers,
                           new BusinessEditingIndicator(QStringLiteral("App Store Information"),
                                                        QStringLiteral("Editing available for this app version"))});
     auto *page = new QWidget;
@@ -300,7 +301,7 @@ QWidget *layoutPage()
     iconRow->setSpacing(12);
     iconRow->addWidget(new AppIconView(std::nullopt));
     iconRow->addWidget(new AppIconView(QStringLiteral("not a url")));
-    iconRow->addWidget(makeLabel(QStringLiteral("App icons: no address (placeholder), an address still loading"),
+    iconRow->addWidget(makeLabel(QStringLiteral("App icons: no address, an address that cannot be fetched"),
                                  TextStyle::Caption, c(ColorRole::SecondaryText)));
     iconRow->addStretch(1);
 
@@ -314,7 +315,7 @@ QWidget *layoutPage()
          new ModernSection(QStringLiteral("Review"), QStringLiteral("Status of your submission"),
                            QStringLiteral("checkmark.shield"), c(ColorRole::Green), column({statusCard, card})),
          new ModernSection(QStringLiteral("Loading"), QStringLiteral("While data is not ready"),
-                           QStringLiteral("clock"), c(ColorRole::Orange), new ModernLoadingView)},
+                           QStringLiteral("clock"), c(ColorRole::Orange), new MotionSample(new ModernLoadingView))},
         40);
     return new FormLayout(QStringLiteral("App Information"),
                           QStringLiteral("Everything the store shows about your app, in one place."),

@@ -5,6 +5,7 @@
 #include "example_submission_readiness_integration.h"
 #include "kit_style.h"
 #include "mock_submission_readiness_provider.h"
+#include "motion_sample.h"
 #include "submission_issue_detail_sheet.h"
 #include "submission_issue_detail_view.h"
 #include "submission_readiness_view.h"
@@ -46,12 +47,17 @@ QWidget *barOf(const QString &caption, std::shared_ptr<SubmissionReadinessProvid
     auto controller = std::make_shared<SubmissionReadinessController>(std::move(provider), std::move(options));
     auto *view = new SubmissionReadinessView(controller);
     if (submitting) {
-        // Held in the submitting state for as long as the gallery is open.
+        // Held in the submitting state past the moment its sample turns into
+        // a still, then allowed to end: a submission that never ends would
+        // keep its controller alive after the gallery has gone.
         if (auto *sample = dynamic_cast<MockSubmissionReadinessProvider *>(controller->provider().get()))
-            sample->waitScale = 1e6;
+            sample->waitScale = 4.0;
         controller->handleButtonTap();
     }
-    column->addWidget(view, 0, Qt::AlignLeft);
+    if (submitting)
+        column->addWidget(new tessaro::gallery::MotionSample(view), 0, Qt::AlignLeft);
+    else
+        column->addWidget(view, 0, Qt::AlignLeft);
     column->addStretch(1);
     return cell;
 }

@@ -25,6 +25,7 @@
 #include "user_settings.h"
 #include "wait_for.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QScrollArea>
@@ -66,6 +67,15 @@ void seed(FakeAscServer &server)
                                {"supportUrl", "https://example.com/support"}},
                    QJsonObject{{"appStoreVersion", FakeAscServer::toOne("appStoreVersions", id)}});
     }
+    // A second app, so the header offers the app picker.
+    server.put(QStringLiteral("apps"), QStringLiteral("a2"),
+               QJsonObject{{"name", "Birch Notes"},
+                           {"bundleId", "com.example.birch"},
+                           {"sku", "SKU-a2"},
+                           {"primaryLocale", "en-US"}});
+    server.put(QStringLiteral("appStoreVersions"), QStringLiteral("a2-v1"),
+               QJsonObject{{"platform", "IOS"}, {"versionString", "1.0"}, {"appVersionState", "READY_FOR_SALE"}},
+               QJsonObject{{"app", FakeAscServer::toOne("apps", "a2")}});
     server.put(QStringLiteral("ageRatingDeclarations"), QStringLiteral("a1-age"),
                QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", false}, {"lootBox", false}});
     server.put(QStringLiteral("appInfos"), QStringLiteral("a1-info"), QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}},
@@ -203,8 +213,13 @@ private slots:
             click(view()->header()->appCard());
         else if (sheet == QLatin1String("languageSwitcherSheet"))
             click(screen->findChild<LanguageSwitcherButton *>());
-        else
-            click(screen->findChild<TrackedCategorySelector *>(QStringLiteral("primaryCategorySelector")));
+        else {
+            auto *selector = screen->findChild<TrackedCategorySelector *>(QStringLiteral("primaryCategorySelector"));
+            QVERIFY(selector);
+            QAbstractButton *card = selector->findChild<QAbstractButton *>(QStringLiteral("categoryCard"));
+            QVERIFY(card);
+            click(card);
+        }
         QDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = m_window->findChild<QDialog *>(sheet)) && dialog->isVisible());
         const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());

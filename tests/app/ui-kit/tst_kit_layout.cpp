@@ -317,12 +317,15 @@ private slots:
         QVERIFY(!none.isLoading());
         AppIconView empty(QString{});
         QVERIFY(empty.isShowingPlaceholder());
+        // An address that cannot be fetched, or a fetch that failed, must not
+        // spin on as if still loading: it shows the placeholder.
         AppIconView invalid(QStringLiteral("not a url"));
-        QVERIFY(!invalid.isShowingPlaceholder());
+        QVERIFY(invalid.isShowingPlaceholder());
         QVERIFY(!invalid.isLoading());
         QVERIFY(!invalid.hasImage());
         AppIconView local(QStringLiteral("file:///etc/passwd"));
         QVERIFY(!local.isLoading());
+        QVERIFY(local.isShowingPlaceholder());
 
         IconServer server;
         QVERIFY(server.isListening());
@@ -336,7 +339,7 @@ private slots:
         AppIconView failed(server.url(QStringLiteral("/missing.png")));
         QTRY_VERIFY(!failed.isLoading());
         QVERIFY(!failed.hasImage());
-        QVERIFY(!failed.isShowingPlaceholder());
+        QVERIFY(failed.isShowingPlaceholder());
     }
 
     void everyDateControlLosesItsFrame()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <chrono>
+
+class QLabel;
+class QStackedLayout;
+
+namespace tessaro::gallery {
+
+// Shows a sample that is held in a running state (a save or a submission that
+// never ends, a load that never finishes) live for a few seconds, then as a
+// still picture of itself until clicked. In the application such motion ends
+// with the work it stands for; a gallery sample's work never ends, and an open
+// gallery page must rest like any screen.
+class MotionSample : public QWidget {
+    Q_OBJECT
+public:
+    explicit MotionSample(QWidget *sample, std::chrono::milliseconds playFor = std::chrono::seconds(3),
+                          QWidget *parent = nullptr);
+
+    bool isPlaying() const;
+    void play();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void rest();
+
+    QWidget *m_sample;
+    QLabel *m_still;
+    QStackedLayout *m_stack;
+    std::chrono::milliseconds m_playFor;
+    int m_timer = 0;
+    bool m_played = false;
+};
+
+} // namespace tessaro::gallery
