@@ -118,11 +118,18 @@ void GenericModuleView::placeBar()
         const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (row->direction() != direction)
             row->setDirection(direction);
-        const Qt::Alignment alignment = fits ? Qt::AlignBottom : Qt::AlignRight;
         for (int i = 0; i < row->count(); ++i) {
             QLayoutItem *item = row->itemAt(i);
-            if (item->widget() && item->alignment() != alignment)
-                row->setAlignment(item->widget(), alignment);
+            QWidget *widget = item->widget();
+            if (!widget)
+                continue;
+            // Stacked, wrapped text takes the bar's whole width: an aligned
+            // item gets only its preferred width, while the bar's height is
+            // worked out for the whole width, and its last lines would be cut.
+            const Qt::Alignment alignment =
+                fits ? Qt::AlignBottom : (widget->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignRight);
+            if (item->alignment() != alignment)
+                row->setAlignment(widget, alignment);
         }
     }
     // Wrapped text grows taller as the bar gets narrower: give it the height
