@@ -113,7 +113,7 @@ QColor SubmissionIssueRow::borderColor(ValidationSeverity severity, bool hovered
         return theme::withOpacity(
             theme::color(severity == ValidationSeverity::error ? ColorRole::Orange : severityColor(severity)), 0.4);
     return severity == ValidationSeverity::error ? theme::withOpacity(theme::color(ColorRole::Orange), 0.3)
-                                                 : theme::withOpacity(theme::color(severityColor(severity)), 0);
+                                                 : QColor(Qt::transparent);
 }
 
 void SubmissionIssueRow::paintEvent(QPaintEvent *)
@@ -123,10 +123,16 @@ void SubmissionIssueRow::paintEvent(QPaintEvent *)
     const qreal t = m_hover->progress();
     const QRectF r = QRectF(rect()).adjusted(4, 1, -4, -1);
     motion::scaleAbout(p, r.center(), m_hover->scale());
+    const QColor hoverBorder = borderColor(m_issue.severity, true);
+    QColor restBorder = borderColor(m_issue.severity, false);
+    // An unseen border fades in from its own hue, not from black.
+    if (restBorder.alpha() == 0) {
+        restBorder = hoverBorder;
+        restBorder.setAlpha(0);
+    }
     kit::paintPanel(p, r, 12,
                     motion::mix(backgroundColor(m_issue.severity, false), backgroundColor(m_issue.severity, true), t),
-                    motion::mix(borderColor(m_issue.severity, false), borderColor(m_issue.severity, true), t),
-                    motion::mix(1.0, 2.0, t));
+                    motion::mix(restBorder, hoverBorder, t), motion::mix(1.0, 2.0, t));
 }
 
 SubmissionIssuesCard::SubmissionIssuesCard(QList<SubmissionIssue> issues,
