@@ -29,6 +29,14 @@ void SymbolView::setSymbol(const QString &name, const QColor &color)
     update();
 }
 
+void SymbolView::setCircleOpacity(qreal opacity)
+{
+    if (m_circleOpacity == opacity)
+        return;
+    m_circleOpacity = opacity;
+    update();
+}
+
 void SymbolView::setScale(qreal scale)
 {
     m_scale = scale;
@@ -53,7 +61,7 @@ void SymbolView::paintEvent(QPaintEvent *)
     painter.translate(-centre);
     if (m_circle) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(m_color, 0.1));
+        painter.setBrush(faded(m_color, m_circleOpacity));
         painter.drawEllipse(QRectF(rect()));
     }
     // On a circle the glyph keeps some air to the rim.

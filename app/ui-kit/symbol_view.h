@@ -19,6 +19,9 @@ public:
     QString symbolName() const { return m_name; }
     QColor color() const { return m_color; }
     bool hasCircle() const { return m_circle; }
+    // How strongly the circle is tinted: 0.1 unless set (a selected row shows 0.2).
+    void setCircleOpacity(qreal opacity);
+    qreal circleOpacity() const { return m_circleOpacity; }
     void setSymbol(const QString &name, const QColor &color);
 
     qreal scale() const { return m_scale; }
@@ -36,6 +39,7 @@ private:
     bool m_circle;
     qreal m_scale = 1.0;
     qreal m_opacity = 1.0;
+    qreal m_circleOpacity = 0.1;
 };
 
 } // namespace tessaro::kit

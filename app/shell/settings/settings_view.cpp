@@ -1,5 +1,7 @@
 #include "settings_view.h"
 
+#include "motion.h"
+
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -7,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,12 +46,14 @@ SettingsSectionRow::SettingsSectionRow(SettingsSectionPtr section, bool isSelect
 {
     setObjectName(QStringLiteral("SettingsSectionRow"));
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    // The hover fill fades in and out rather than snapping.
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(150));
     const QColor color = m_section->color();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(new kit::SymbolView(m_section->icon(), color, 16, 20, true, this));
+    m_symbol = new kit::SymbolView(m_section->icon(), color, 16, 20, true, this);
+    row->addWidget(m_symbol);
     auto *title = kit::makeLabel(m_section->title(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this,
                                  QFont::Medium);
     row->addWidget(title, 1);
@@ -65,12 +70,28 @@ void SettingsSectionRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setStyleSheet(selected ? QStringLiteral("#SettingsSectionRow { background: %1; border-radius: 8px; }")
-                                 .arg(rgba(theme::withOpacity(m_section->color(), 0.1)))
-                           : QStringLiteral("#SettingsSectionRow { background: transparent; border-radius: 8px; }"
-                                            "#SettingsSectionRow:hover { background: %1; }")
-                                 .arg(rgba(kit::quaternaryFill(0.3))));
+    m_symbol->setCircleOpacity(selected ? 0.2 : 0.1);
     m_dot->setVisible(selected);
+    update();
+}
+
+void SettingsSectionRow::paintEvent(QPaintEvent *)
+{
+    QColor fill;
+    if (m_selected) {
+        fill = theme::withOpacity(m_section->color(), 0.1);
+    } else {
+        const qreal t = m_hover->progress();
+        if (t <= 0)
+            return;
+        fill = kit::quaternaryFill(0.3);
+        fill.setAlphaF(float(fill.alphaF() * std::clamp<qreal>(t, 0, 1)));
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
 void SettingsSectionRow::mouseReleaseEvent(QMouseEvent *event)

@@ -17,6 +17,13 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+namespace kit {
+class SymbolView;
+}
+namespace motion {
+class HoverMotion;
+}
+
 // One clickable row of the settings sidebar.
 class SettingsSectionRow final : public QFrame {
     Q_OBJECT
@@ -34,11 +41,14 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     SettingsSectionPtr m_section;
     bool m_selected = false;
     QLabel *m_dot = nullptr;
+    kit::SymbolView *m_symbol = nullptr;
+    motion::HoverMotion *m_hover = nullptr;
 };
 
 // The list of configuration issues, one card per issue, in the order given.

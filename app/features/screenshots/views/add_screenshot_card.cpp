@@ -1,5 +1,7 @@
 #include "add_screenshot_card.h"
 
+#include "motion.h"
+
 #include "app_screenshots.h"
 
 #include "kit_style.h"
@@ -58,6 +60,8 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     , m_layout(cardLayout)
 {
     setObjectName(QStringLiteral("add-screenshot-card"));
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
+    m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(400), motion::spring());
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -128,16 +132,9 @@ void AddScreenshotCard::openFileDialog()
     dialog->open();
 }
 
-void AddScreenshotCard::enterEvent(QEnterEvent *)
+bool AddScreenshotCard::isHovered() const
 {
-    m_hovered = true;
-    update();
-}
-
-void AddScreenshotCard::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
+    return m_hover->isHovered();
 }
 
 void AddScreenshotCard::mouseReleaseEvent(QMouseEvent *event)
@@ -152,19 +149,19 @@ void AddScreenshotCard::dragEnterEvent(QDragEnterEvent *event)
         return;
     event->acceptProposedAction();
     m_dragOver = true;
-    update();
+    m_drag->setTarget(1);
 }
 
 void AddScreenshotCard::dragLeaveEvent(QDragLeaveEvent *)
 {
     m_dragOver = false;
-    update();
+    m_drag->setTarget(0);
 }
 
 void AddScreenshotCard::dropEvent(QDropEvent *event)
 {
     m_dragOver = false;
-    update();
+    m_drag->setTarget(0);
     if (!event->mimeData()->hasUrls())
         return;
     if (handleDroppedURLs(event->mimeData()->urls()))
@@ -179,17 +176,32 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = m_layout.width;
     const qreal h = m_layout.height;
-    const bool drag = m_dragOver;
-    const qreal fill = drag ? 0.15 : m_hovered ? 0.08 : 0.04;
-    const qreal border = drag ? 0.9 : m_hovered ? 0.6 : 0.4;
-    const qreal circle = drag ? 0.25 : m_hovered ? 0.2 : 0.15;
-    const qreal plus = drag ? 1.0 : m_hovered ? 0.9 : 0.8;
-    const qreal scale = drag ? 1.1 : m_hovered ? 1.05 : 1.0;
+    // Normal, hovered and drag-over looks, blended as the pointer and a drag
+    // come and go; a drag over the card wins over hovering.
+    const qreal hovered = m_hover->progress();
+    const qreal drag = m_drag->value();
+    const auto look = [hovered, drag](qreal normal, qreal hover, qreal dragOver) {
+        return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
+    };
+    const qreal fill = look(0.04, 0.08, 0.15);
+    const qreal border = look(0.4, 0.6, 0.9);
+    const qreal circle = look(0.15, 0.2, 0.25);
+    const qreal plus = std::min<qreal>(look(0.8, 0.9, 1.0), 1.0);
+    const qreal scale = look(1.0, 1.05, 1.1);
 
-    const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QRectF card = QRectF(rect()).adjusted(4, 3, -4, -7);
+    const qreal shadowRadius = m_layout.shadowRadius;
+    motion::paintSoftShadow(painter, card, m_layout.cornerRadius,
+                            QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(0.06, 0.12, 0.18), 0, 1))),
+                            std::min<qreal>(look(shadowRadius, 2 * shadowRadius, 2.5 * shadowRadius), 8),
+                            QPointF(0, std::min<qreal>(look(2, 3, 6), 4)));
     QPainterPath path;
     path.addRoundedRect(card, m_layout.cornerRadius, m_layout.cornerRadius);
+    painter.fillPath(path, theme::color(ColorRole::CardBackground));
     painter.fillPath(path, blue(fill));
+    // A touch brighter under the pointer.
+    if (hovered > 0)
+        painter.fillPath(path, QColor::fromRgbF(1, 1, 1, float(0.03 * std::clamp<qreal>(hovered, 0, 1))));
     QPen dashed(blue(border), 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dashed.setDashPattern({4, 2});
     painter.setPen(dashed);

@@ -9,6 +9,11 @@
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+class Tween;
+} // namespace motion
+
 class AppScreenshots;
 
 // The card through which image files enter the screenshot set: drop them on it, or click
@@ -25,7 +30,7 @@ public:
     // the drop is refused.
     bool handleDroppedURLs(const QList<QUrl> &urls);
 
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
     bool isDragOver() const { return m_dragOver; }
     QString platformLabel() const;
     QString sizeLine() const;
@@ -35,8 +40,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -47,7 +50,8 @@ private:
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover = nullptr;
+    motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
 };
 

@@ -1,5 +1,7 @@
 #include "screenshot_card.h"
 
+#include "motion.h"
+
 #include "app_icon_loader.h"
 #include "kit_style.h"
 #include "local_image_loader.h"
@@ -42,7 +44,10 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     , m_localImages(localImages)
 {
     setObjectName(QStringLiteral("screenshotCard"));
-    setAttribute(Qt::WA_Hover);
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
+    connect(m_hover, &motion::HoverMotion::hoveredChanged, this, &ScreenshotCard::setHovered);
+    m_spin = motion::spin(this, std::chrono::milliseconds(2000));
+    m_shimmer = motion::shimmer(this, std::chrono::milliseconds(1500));
     setMouseTracking(true);
     setAccessibleName(tr("Screenshot: %1").arg(m_screenshot->fileName()));
     setAccessibleDescription(isEditMode ? tr("Double tap to delete") : tr("Screenshot preview"));
@@ -182,12 +187,8 @@ void ScreenshotCard::refresh()
     loadImage();
     const Overlay shown = overlay();
     const bool animate = shown == Overlay::uploadProgress || shown == Overlay::processing;
-    if (animate && !m_spinTimer)
-        m_spinTimer = startTimer(33);
-    else if (!animate && m_spinTimer) {
-        killTimer(m_spinTimer);
-        m_spinTimer = 0;
-    }
+    m_spin->setActive(animate);
+    m_shimmer->setActive(shown == Overlay::uploadProgress && m_screenshot->isUploading());
     m_delete->setVisible(m_editMode && m_hovered && m_screenshot->canDelete());
     m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
     placeButtons();
@@ -273,22 +274,9 @@ void ScreenshotCard::resizeEvent(QResizeEvent *)
     placeButtons();
 }
 
-void ScreenshotCard::enterEvent(QEnterEvent *)
+bool ScreenshotCard::isAnimating() const
 {
-    setHovered(true);
-}
-
-void ScreenshotCard::leaveEvent(QEvent *)
-{
-    setHovered(false);
-}
-
-void ScreenshotCard::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_spinTimer)
-        return;
-    m_angle = (m_angle + 6) % 360;
-    update();
+    return m_spin->isRunning() || m_shimmer->isRunning();
 }
 
 void ScreenshotCard::paintEvent(QPaintEvent *)
@@ -296,15 +284,18 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_dragging)
-        painter.setOpacity(0.6);
     const QRectF rect = QRectF(this->rect()).adjusted(1, 1, -1, -3);
+    // The cell being dragged sits back a little and turns faint.
+    if (m_dragging) {
+        painter.setOpacity(0.6);
+        motion::scaleAbout(painter, rect.center(), 0.95);
+    }
     const qreal radius = m_layout.cornerRadius;
+    const qreal t = m_hover->progress();
 
-    // Shadow, stronger under the pointer.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, m_hovered ? 38 : 16));
-    painter.drawRoundedRect(rect.translated(0, m_hovered ? 3 : 2), radius, radius);
+    // Shadow, deeper and wider under the pointer.
+    motion::paintSoftShadow(painter, rect, radius, QColor::fromRgbF(0, 0, 0, float(motion::mix(0.06, 0.15, t))),
+                            std::min<qreal>(motion::mix(4, 8, t), 8), QPointF(0, motion::mix(2, 4, t)));
 
     painter.save();
     painter.setClipPath(rounded(rect, radius));
@@ -314,9 +305,16 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
         paintInfoPanel(painter, rect);
     painter.restore();
 
+    // A touch brighter under the pointer.
+    if (t > 0) {
+        painter.save();
+        painter.setClipPath(rounded(rect, radius));
+        painter.fillRect(rect, QColor::fromRgbF(1, 1, 1, float(0.03 * std::clamp<qreal>(t, 0, 1.2))));
+        painter.restore();
+    }
     painter.setBrush(Qt::NoBrush);
-    if (m_hovered) {
-        painter.setPen(QPen(c(ColorRole::Blue, 0.3), 2));
+    if (t > 0) {
+        painter.setPen(QPen(c(ColorRole::Blue, 0.3 * std::min<qreal>(t, 1)), 2));
         painter.drawPath(rounded(rect, radius));
     }
     if (m_dropTarget) {
@@ -399,8 +397,7 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         const QPointF iconCentre = centre - QPointF(0, 18);
         painter.save();
         painter.translate(iconCentre);
-        if (m_spinTimer && !m_screenshot->isUploading())
-            painter.rotate(m_angle);
+        painter.rotate(m_spin->angle());
         painter.drawPixmap(QRect(-18, -18, 36, 36),
                            Symbols::pixmap(symbol, QSize(36, 36), Qt::white, devicePixelRatioF()));
         painter.restore();
@@ -418,6 +415,10 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_screenshot->uploadProgress(), 4)), 2,
                                 2);
+        if (m_shimmer->isRunning()) {
+            const QRectF stack(centre.x() - 58, centre.y() - 58, 116, 116);
+            motion::paintShimmer(painter, stack, 58, m_shimmer->phase(), QColor(255, 255, 255, 60));
+        }
         return;
     }
 
@@ -448,8 +449,8 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
     qreal y = panel.top() + 12;
     painter.save();
     painter.translate(QPointF(panel.center().x(), y + 14));
-    if (shown == Overlay::processing && m_spinTimer)
-        painter.rotate(m_angle);
+    if (shown == Overlay::processing)
+        painter.rotate(m_spin->angle());
     painter.drawPixmap(QRect(-14, -14, 28, 28), Symbols::pixmap(symbol, QSize(28, 28), ink, devicePixelRatioF()));
     painter.restore();
     y += 28 + 8;

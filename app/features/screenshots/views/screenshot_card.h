@@ -14,6 +14,11 @@ class QToolButton;
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+class LoopMotion;
+} // namespace motion
+
 class AppIconLoader;
 class LocalImageLoader;
 
@@ -41,6 +46,9 @@ public:
     QString overlayTitle() const;
     QString overlayMessage() const;
     bool isHovered() const { return m_hovered; }
+    // The upload overlay's turning symbol and travelling highlight; runs only
+    // while the card shows an upload or processing in progress.
+    bool isAnimating() const;
     // The image drawn now; null while it is still being decoded or fetched.
     const QPixmap &image() const { return m_image; }
     void setHovered(bool hovered);
@@ -53,10 +61,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
 
 private slots:
     void thumbnailFinished(const QUrl &url);
@@ -83,10 +88,11 @@ private:
     QString m_imageSource;
     bool m_imageFailed = false;
     bool m_hovered = false;
+    motion::HoverMotion *m_hover = nullptr;
     bool m_dropTarget = false;
     bool m_dragging = false;
-    int m_spinTimer = 0;
-    int m_angle = 0;
+    motion::LoopMotion *m_spin = nullptr;
+    motion::LoopMotion *m_shimmer = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "enhanced_submission_readiness_view.h"
 
+#include "motion.h"
+
 #include "enhanced_submission_issue_detail_view.h"
 #include "floating_card.h"
 #include "kit_style.h"
@@ -154,7 +156,8 @@ void EnhancedSubmissionReadinessView::refresh()
         row->addWidget(m_card);
         outer->addLayout(row);
         auto *label = new QHBoxLayout(m_card);
-        label->setContentsMargins(20, 16, 20, 16);
+        label->setContentsMargins(20 + FloatingCard::kRoom, 16 + FloatingCard::kRoom, 20 + FloatingCard::kRoom,
+                                  16 + FloatingCard::kRoom);
         label->setSpacing(12);
         label->setSizeConstraint(QLayout::SetFixedSize);
         m_symbol = new kit::SymbolView(QStringLiteral("star.circle.fill"), Qt::white, 16, 20);
@@ -198,9 +201,8 @@ void EnhancedSubmissionReadinessView::refresh()
         auto *arrow = new QHBoxLayout(m_arrow);
         arrow->setContentsMargins(0, 0, 0, 0);
         arrow->addWidget(new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20));
-        auto *info = new QToolButton;
+        auto *info = new HoverCircleButton;
         info->setObjectName(QStringLiteral("enhancedInfoButton"));
-        info->setAutoRaise(true);
         info->setIcon(Symbols::icon(QStringLiteral("info.circle"), Qt::white));
         connect(info, &QToolButton::clicked, this, &EnhancedSubmissionReadinessView::showDetails);
         arrow->addWidget(info);
@@ -217,7 +219,12 @@ void EnhancedSubmissionReadinessView::refresh()
     kit::setTextColor(m_title, submit ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
     kit::setTextColor(m_subtitle, submit ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
     const int issues = issueCount();
-    m_badge->setVisible(issues > 0 && !submit);
+    // The badge pops in with a fade rather than appearing at once.
+    const bool badge = issues > 0 && !submit;
+    if (badge && m_badge->isHidden())
+        motion::fadeIn(m_badge, std::chrono::milliseconds(300));
+    else if (!badge)
+        m_badge->hide();
     m_badge->setText(QString::number(issues));
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 2px 6px; }")
                                .arg(statusColor.name(), theme::withOpacity(statusColor, 0.15).name(QColor::HexArgb)));
@@ -234,6 +241,7 @@ void EnhancedSubmissionReadinessView::refresh()
     m_card->setGradient(submit ? std::optional(gradientOf(a.status)) : std::nullopt);
     m_card->setHoverEnabled(submit);
     m_card->setEnabled(!m_isSubmitting);
+    m_card->setBusy(m_isSubmitting);
     m_card->setAccessibleName(titleText() + QStringLiteral(". ") + subtitleText());
     m_card->updateGeometry();
 }

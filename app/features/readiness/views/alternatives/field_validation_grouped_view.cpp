@@ -1,5 +1,7 @@
 #include "field_validation_grouped_view.h"
 
+#include "motion.h"
+
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "readiness_style.h"
@@ -10,10 +12,50 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
+
+namespace {
+
+// A group card's header: a tinted panel whose tint and shadow deepen under
+// the pointer.
+class GroupHeader final : public QPushButton {
+public:
+    static constexpr int kRoom = 6;
+
+    explicit GroupHeader(const QColor &color)
+        : m_color(color)
+        , m_hover(motion::hoverMotion(this, std::chrono::milliseconds(200)))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_hover->progress();
+        const QRectF r = QRectF(rect()).adjusted(kRoom, kRoom - 2, -kRoom, -kRoom - 2);
+        motion::paintSoftShadow(p, r, 12, theme::withOpacity(m_color, motion::mix(0.1, 0.2, t)),
+                                motion::mix(4, 8, t), QPointF(0, motion::mix(2, 3, t)));
+        kit::paintPanel(p, r, 12, theme::withOpacity(m_color, motion::mix(0.08, 0.12, t)),
+                        theme::withOpacity(m_color, 0.2), 1.0);
+        if (hasFocus()) {
+            p.setPen(QPen(theme::color(ColorRole::Accent), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 11, 11);
+        }
+    }
+
+private:
+    QColor m_color;
+    motion::HoverMotion *m_hover;
+};
+
+} // namespace
 
 QString FieldValidationGroupedView::groupTitle(ValidationGroup group)
 {
@@ -62,16 +104,20 @@ void FieldValidationGroupedView::setReport(SubmissionReadinessReport report)
 
 void FieldValidationGroupedView::toggle(ValidationGroup group)
 {
-    if (m_expanded.contains(group))
+    if (m_expanded.contains(group)) {
         m_expanded.remove(group);
-    else
+    } else {
         m_expanded.insert(group);
+        m_opening = groupTitle(group);
+    }
     rebuild();
 }
 
 void FieldValidationGroupedView::toggleValidFields()
 {
     m_validExpanded = !m_validExpanded;
+    if (m_validExpanded)
+        m_opening = QStringLiteral("Valid Fields");
     rebuild();
 }
 
@@ -94,17 +140,13 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *header = new QPushButton;
+    const QColor c = theme::color(color);
+    auto *header = new GroupHeader(c);
     header->setObjectName(QStringLiteral("groupHeader"));
     header->setCursor(Qt::PointingHandCursor);
-    const QColor c = theme::color(color);
-    header->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(theme::withOpacity(c, 0.08).name(QColor::HexArgb),
-                                   theme::withOpacity(c, 0.2).name(QColor::HexArgb),
-                                   theme::withOpacity(c, 0.12).name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 16, 16, 16);
+    row->setContentsMargins(16 + GroupHeader::kRoom, 16 + GroupHeader::kRoom, 16 + GroupHeader::kRoom,
+                            16 + GroupHeader::kRoom);
     row->setSpacing(12);
     row->addWidget(new kit::SymbolView(symbol, c, 18, 24));
     auto *texts = new QVBoxLayout;
@@ -129,6 +171,11 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
         inner->addWidget(body);
         column->addSpacing(6);
         column->addWidget(panel);
+        // The card just opened slides its list out from under the header.
+        if (title == m_opening) {
+            panel->hide();
+            m_openingPanel = panel;
+        }
     } else {
         delete body;
     }
@@ -210,6 +257,11 @@ void FieldValidationGroupedView::rebuild()
         addCard(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
                                    QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
                                    [this] { toggleValidFields(); }));
+    }
+    m_opening.clear();
+    if (m_openingPanel) {
+        motion::setExpanded(m_openingPanel, true, std::chrono::milliseconds(300));
+        m_openingPanel = nullptr;
     }
     if (!focusedCard.isEmpty()) {
         for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))

@@ -45,6 +45,9 @@ private:
     QSet<ValidationGroup> m_expanded{ValidationGroup::mustFix, ValidationGroup::shouldFix,
                                      ValidationGroup::couldImprove};
     bool m_validExpanded = false;
+    // The card the last toggle opened, animated open once rebuilt.
+    QString m_opening;
+    QWidget *m_openingPanel = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "submission_issues_card.h"
 
+#include "motion.h"
+
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "readiness_style.h"
@@ -17,13 +19,19 @@
 
 namespace tessaro {
 
+namespace {
+// Room around the card for its shadow and for growing under the pointer.
+constexpr int kShadowRoom = 10;
+} // namespace
+
 SubmissionIssueRow::SubmissionIssueRow(SubmissionIssue issue, bool isFixing, std::function<void()> onFix,
                                        QWidget *parent)
     : QWidget(parent)
     , m_issue(std::move(issue))
 {
     setObjectName(QStringLiteral("submissionIssueRow"));
-    setAttribute(Qt::WA_Hover);
+    // Only the background grows; the row's content stays put.
+    m_hover = motion::hoverScale(this, 1.01, std::chrono::milliseconds(150));
     const QColor color = theme::color(severityColor(m_issue.severity));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -112,22 +120,19 @@ void SubmissionIssueRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    kit::paintPanel(p, QRectF(rect()), 12, backgroundColor(m_issue.severity, m_hovered),
-                    borderColor(m_issue.severity, m_hovered), m_hovered ? 2.0 : 1.0);
-}
-
-void SubmissionIssueRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void SubmissionIssueRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
+    const qreal t = m_hover->progress();
+    const QRectF r = QRectF(rect()).adjusted(4, 1, -4, -1);
+    motion::scaleAbout(p, r.center(), m_hover->scale());
+    const QColor hoverBorder = borderColor(m_issue.severity, true);
+    QColor restBorder = borderColor(m_issue.severity, false);
+    // An unseen border fades in from its own hue, not from black.
+    if (restBorder.alpha() == 0) {
+        restBorder = hoverBorder;
+        restBorder.setAlpha(0);
+    }
+    kit::paintPanel(p, r, 12,
+                    motion::mix(backgroundColor(m_issue.severity, false), backgroundColor(m_issue.severity, true), t),
+                    motion::mix(restBorder, hoverBorder, t), motion::mix(1.0, 2.0, t));
 }
 
 SubmissionIssuesCard::SubmissionIssuesCard(QList<SubmissionIssue> issues,
@@ -137,9 +142,9 @@ SubmissionIssuesCard::SubmissionIssuesCard(QList<SubmissionIssue> issues,
     , m_provider(std::move(provider))
 {
     setObjectName(QStringLiteral("submissionIssuesCard"));
-    setAttribute(Qt::WA_Hover);
+    m_hover = motion::hoverScale(this, 1.01, std::chrono::milliseconds(200));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(20 + kShadowRoom, 20 + kShadowRoom, 20 + kShadowRoom, 20 + kShadowRoom);
     column->setSpacing(16);
     rebuild();
 }
@@ -247,31 +252,20 @@ void SubmissionIssuesCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QRectF r = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
+    const qreal t = m_hover->progress();
+    motion::scaleAbout(p, r.center(), m_hover->scale());
+    motion::paintSoftShadow(p, r, 16, theme::withOpacity(theme::color(ColorRole::Orange), 0.1), 12, QPointF(0, 4));
     const QColor base = theme::color(ColorRole::ControlBackground);
     QLinearGradient fill(r.topLeft(), r.bottomRight());
     fill.setColorAt(0, base);
     fill.setColorAt(1, theme::withOpacity(base, 0.9));
     QLinearGradient outline(r.topLeft(), r.bottomRight());
-    outline.setColorAt(0, theme::withOpacity(theme::color(ColorRole::Orange), m_hovered ? 0.4 : 0.3));
-    outline.setColorAt(1, theme::withOpacity(theme::color(ColorRole::Red), m_hovered ? 0.3 : 0.2));
+    outline.setColorAt(0, theme::withOpacity(theme::color(ColorRole::Orange), motion::mix(0.3, 0.4, t)));
+    outline.setColorAt(1, theme::withOpacity(theme::color(ColorRole::Red), motion::mix(0.2, 0.3, t)));
     p.setBrush(fill);
-    p.setPen(QPen(QBrush(outline), m_hovered ? 2.0 : 1.5));
+    p.setPen(QPen(QBrush(outline), motion::mix(1.5, 2.0, t)));
     p.drawRoundedRect(r, 16, 16);
-}
-
-void SubmissionIssuesCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void SubmissionIssuesCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 } // namespace tessaro

@@ -11,6 +11,10 @@ class QToolButton;
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+}
+
 // One readiness issue: severity badge, field, a "Required" badge for
 // errors, the message in the severity colour and the suggested action.
 // With a fix action it offers "Fix", which shows progress while it runs.
@@ -29,12 +33,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     SubmissionIssue m_issue;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover = nullptr;
     QToolButton *m_fix = nullptr;
 };
 
@@ -59,8 +61,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void rebuild();
@@ -68,7 +68,7 @@ private:
     QList<SubmissionIssue> m_issues;
     std::shared_ptr<SubmissionReadinessProvider> m_provider;
     QList<SubmissionIssue> m_fixing;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover = nullptr;
 };
 
 } // namespace tessaro

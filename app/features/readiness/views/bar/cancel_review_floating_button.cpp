@@ -17,7 +17,7 @@ CancelReviewFloatingButton::CancelReviewFloatingButton(QWidget *parent)
     setObjectName(QStringLiteral("cancelReviewButton"));
     setGradient(readiness::redGradient());
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 16, 20, 16);
+    row->setContentsMargins(20 + kRoom, 16 + kRoom, 20 + kRoom, 16 + kRoom);
     row->setSpacing(12);
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_symbol = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), Qt::white, 16, 20);
@@ -65,6 +65,7 @@ void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &
     m_subtitle->setText(isCanceling ? tr("Please wait...") : submission.displayState());
     setAccessibleName(isCanceling ? tr("Canceling review") : tr("Cancel App Store Review"));
     setEnabled(!isCanceling);
+    setBusy(isCanceling);
     updateGeometry();
 }
 

@@ -1,32 +1,55 @@
 #include "floating_card.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "readiness_style.h"
+#include "symbols.h"
 
 #include <QLayout>
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace tessaro {
+
+namespace {
+constexpr qreal kRadius = 16;
+}
 
 FloatingCard::FloatingCard(QWidget *parent)
     : QAbstractButton(parent)
+    , m_motion(motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring()))
+    , m_change(new motion::Tween(this, 1, std::chrono::milliseconds(400)))
 {
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_motion, &motion::HoverMotion::hoveredChanged, this, &FloatingCard::hoveredChanged);
 }
 
 void FloatingCard::setGradient(std::optional<QPair<QColor, QColor>> gradient)
 {
-    m_gradient = std::move(gradient);
+    if (gradient == m_gradient)
+        return;
+    m_previousGradient = std::exchange(m_gradient, std::move(gradient));
+    m_change->setValue(0);
+    m_change->setTarget(1);
     update();
 }
 
 void FloatingCard::setHoverEnabled(bool enabled)
 {
-    m_hoverEnabled = enabled;
-    if (!enabled)
-        setHovered(false);
+    m_motion->setEnabled(enabled);
+}
+
+bool FloatingCard::isHovered() const
+{
+    return m_motion->isHovered();
+}
+
+void FloatingCard::setBusy(bool busy)
+{
+    m_motion->setHeldScale(busy ? std::optional<qreal>(1.05) : std::nullopt);
 }
 
 QSize FloatingCard::sizeHint() const
@@ -34,47 +57,80 @@ QSize FloatingCard::sizeHint() const
     return layout() ? layout()->sizeHint() : QSize(200, 60);
 }
 
-void FloatingCard::setHovered(bool hovered)
-{
-    if (m_hovered == hovered)
-        return;
-    m_hovered = hovered;
-    update();
-    emit hoveredChanged(hovered);
-}
-
-void FloatingCard::enterEvent(QEnterEvent *event)
-{
-    if (m_hoverEnabled)
-        setHovered(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void FloatingCard::leaveEvent(QEvent *event)
-{
-    setHovered(false);
-    QAbstractButton::leaveEvent(event);
-}
-
 void FloatingCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
+    const QRectF r = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
+    motion::scaleAbout(p, r.center(), m_motion->scale());
     // A soft shadow keeps the card readable over the editor below it.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 22));
-    p.drawRoundedRect(r.translated(0, 1.5), 16, 16);
-    if (m_gradient) {
-        readiness::paintGradientPanel(p, r, 16, *m_gradient, QColor(255, 255, 255, 38), 0.5);
+    motion::paintSoftShadow(p, r, kRadius, QColor(0, 0, 0, 40), 10, QPointF(0, 3));
+    const qreal change = std::clamp<qreal>(m_change->value(), 0, 1);
+    if (change < 1) {
+        paintBackground(p, r, m_previousGradient);
+        p.setOpacity(change);
+    }
+    paintBackground(p, r, m_gradient);
+    p.setOpacity(1);
+    const qreal wash = isEnabled() ? m_motion->progress() : 0;
+    if (wash > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(1, 1, 1, float(0.1 * std::min<qreal>(wash, 1))));
+        p.drawRoundedRect(r, kRadius, kRadius);
+    }
+}
+
+void FloatingCard::paintBackground(QPainter &p, const QRectF &r,
+                                   const std::optional<QPair<QColor, QColor>> &gradient) const
+{
+    if (gradient) {
+        readiness::paintGradientPanel(p, r, kRadius, *gradient, QColor(255, 255, 255, 38), 0.5);
     } else {
-        kit::paintPanel(p, r, 16, theme::color(ColorRole::CardBackground),
+        kit::paintPanel(p, r, kRadius, theme::color(ColorRole::CardBackground),
                         theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1), 1.0);
     }
-    if (m_hovered && isEnabled()) {
+}
+
+HoverCircleButton::HoverCircleButton(QWidget *parent)
+    : QToolButton(parent)
+    , m_motion(motion::hoverMotion(this, std::chrono::milliseconds(200)))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
+    setFixedSize(28, 28);
+    setIconSize(QSize(18, 18));
+}
+
+void HoverCircleButton::setSymbolColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+bool HoverCircleButton::isHovered() const
+{
+    return m_motion->isHovered();
+}
+
+void HoverCircleButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = m_motion->progress();
+    if (t > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 26));
-        p.drawRoundedRect(r, 16, 16);
+        p.setBrush(QColor::fromRgbF(1, 1, 1, float(0.15 * t)));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    p.setOpacity(0.7 + 0.3 * t);
+    const QPixmap symbol = Symbols::icon(QStringLiteral("info.circle"), m_color).pixmap(iconSize(), devicePixelRatioF());
+    const QSizeF size = QSizeF(symbol.size()) / symbol.devicePixelRatio();
+    p.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), symbol);
+    if (hasFocus()) {
+        p.setOpacity(1);
+        p.setPen(QPen(theme::color(ColorRole::Accent), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
 }
 

@@ -3,23 +3,39 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPair>
+#include <QToolButton>
+
+class QPainter;
 
 #include <optional>
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+class Tween;
+} // namespace motion
+
 // The rounded floating card the submit and cancel controls are drawn as:
 // a gradient when it invites a click, a neutral material otherwise, and a
-// light wash while hovered (only where hovering means something).
+// light wash while hovered (only where hovering means something). The card
+// grows a little under the pointer and more while busy; it keeps `kRoom`
+// free around its shape for that and for its shadow, so its layout adds
+// `kRoom` to its margins.
 class FloatingCard : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr int kRoom = 10;
+
     explicit FloatingCard(QWidget *parent = nullptr);
 
     void setGradient(std::optional<QPair<QColor, QColor>> gradient);
     const std::optional<QPair<QColor, QColor>> &gradient() const { return m_gradient; }
     void setHoverEnabled(bool enabled);
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
+    // Busy (submitting or cancelling): held at its larger size.
+    void setBusy(bool busy);
+    motion::HoverMotion *motion() const { return m_motion; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -29,15 +45,33 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    void setHovered(bool hovered);
+    void paintBackground(QPainter &p, const QRectF &r, const std::optional<QPair<QColor, QColor>> &gradient) const;
 
     std::optional<QPair<QColor, QColor>> m_gradient;
-    bool m_hoverEnabled = true;
-    bool m_hovered = false;
+    std::optional<QPair<QColor, QColor>> m_previousGradient;
+    motion::HoverMotion *m_motion;
+    // 0 → 1 while the background changes from the previous look to the new.
+    motion::Tween *m_change;
+};
+
+// The round info button on a card: a faint white circle fades in under its
+// symbol while the pointer is over it, and the symbol brightens.
+class HoverCircleButton final : public QToolButton {
+    Q_OBJECT
+public:
+    explicit HoverCircleButton(QWidget *parent = nullptr);
+
+    void setSymbolColor(const QColor &color);
+    bool isHovered() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    motion::HoverMotion *m_motion;
+    QColor m_color = Qt::white;
 };
 
 } // namespace tessaro

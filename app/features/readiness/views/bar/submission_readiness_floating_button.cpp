@@ -19,7 +19,7 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
 {
     setObjectName(QStringLiteral("readinessFloatingButton"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 16, 20, 16);
+    row->setContentsMargins(20 + kRoom, 16 + kRoom, 20 + kRoom, 16 + kRoom);
     row->setSpacing(12);
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_symbol = new kit::SymbolView(QStringLiteral("list.bullet"), theme::color(ColorRole::Blue), 16, 20);
@@ -80,12 +80,9 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
     auto *arrowSymbol = new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20);
     arrowSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow->addWidget(arrowSymbol);
-    m_info = new QToolButton;
+    m_info = new HoverCircleButton;
     m_info->setObjectName(QStringLiteral("readinessInfoButton"));
-    m_info->setAutoRaise(true);
-    m_info->setCursor(Qt::PointingHandCursor);
     m_info->setToolTip(tr("Show issues"));
-    m_info->setIconSize(QSize(18, 18));
     arrow->addWidget(m_info);
     row->addWidget(m_arrow);
     connect(m_info, &QToolButton::clicked, this, &SubmissionReadinessFloatingButton::infoClicked);
@@ -184,6 +181,7 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
     }
     const QColor infoColor = filled ? QColor(Qt::white) : theme::color(ColorRole::SecondaryText);
     m_info->setIcon(Symbols::icon(QStringLiteral("info.circle"), infoColor));
+    m_info->setSymbolColor(infoColor);
     static_cast<kit::SymbolView *>(m_arrow->layout()->itemAt(0)->widget())
         ->setSymbol(QStringLiteral("arrow.right"),
                     filled ? QColor(255, 255, 255, 204) : theme::color(ColorRole::SecondaryText));
@@ -194,6 +192,7 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
         setGradient(std::nullopt);
     setHoverEnabled(canSubmit());
     setEnabled(!m_state.isSubmitting);
+    setBusy(m_state.isSubmitting);
     setAccessibleName(m_state.accessibilityLabel);
     setToolTip(m_state.subtitle);
     updateGeometry();

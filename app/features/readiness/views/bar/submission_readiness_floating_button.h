@@ -60,7 +60,7 @@ private:
     QLabel *m_progressText = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QWidget *m_arrow = nullptr;
-    QToolButton *m_info = nullptr;
+    HoverCircleButton *m_info = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "circular_progress_view.h"
 
+#include "motion.h"
+
 #include "kit_style.h"
 
 #include <QPainter>
@@ -17,12 +19,14 @@ CircularProgressView::CircularProgressView(double progress, double lineWidth, in
 {
     setFixedSize(size, size);
     setAccessibleName(labelText());
+    m_arc = new motion::Tween(this, arcFraction(progress), std::chrono::milliseconds(300));
 }
 
 void CircularProgressView::setProgress(double progress)
 {
     m_progress = progress;
     setAccessibleName(labelText());
+    m_arc->setTarget(arcFraction(progress));
     update();
 }
 
@@ -59,7 +63,7 @@ void CircularProgressView::paintEvent(QPaintEvent *)
     QPen track(kit::quaternaryFill(0.3 * 3), m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(track);
     p.drawEllipse(ring);
-    const double fraction = arcFraction(m_progress);
+    const double fraction = m_arc->value();
     if (fraction > 0) {
         QPen arc(theme::color(ColorRole::Blue), m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         p.setPen(arc);

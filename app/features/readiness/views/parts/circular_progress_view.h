@@ -4,6 +4,10 @@
 
 namespace tessaro {
 
+namespace motion {
+class Tween;
+}
+
 // A ring that fills clockwise from the top to a fraction, with the
 // percentage in its centre.
 class CircularProgressView final : public QWidget {
@@ -31,6 +35,7 @@ private:
     double m_progress;
     double m_lineWidth;
     int m_size;
+    motion::Tween *m_arc;
 };
 
 } // namespace tessaro

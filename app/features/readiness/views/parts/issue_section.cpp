@@ -1,5 +1,7 @@
 #include "issue_section.h"
 
+#include "motion.h"
+
 #include "business_validation_issue_card.h"
 #include "kit_style.h"
 #include "panel_widget.h"
@@ -11,8 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -135,7 +140,23 @@ void IssueSection::toggle()
     if (!m_values.isCollapsible)
         return;
     m_values.isExpanded = !m_values.isExpanded;
+    // The list folds away under the header before it goes.
+    QWidget *leaving = std::exchange(m_cards, nullptr);
+    if (leaving && isVisible()) {
+        layout()->removeWidget(leaving);
+        leaving->setParent(this);
+        leaving->setGeometry(leaving->geometry());
+        leaving->show();
+        motion::fadeOut(leaving, std::chrono::milliseconds(200));
+        QTimer::singleShot(std::chrono::milliseconds(250), leaving, &QObject::deleteLater);
+    } else {
+        delete leaving;
+    }
     buildCards();
+    if (m_cards && isVisible()) {
+        m_cards->hide();
+        motion::setExpanded(m_cards, true, std::chrono::milliseconds(200));
+    }
     emit expandedChanged(m_values.isExpanded);
 }
 

@@ -1,5 +1,7 @@
 #include "readiness_header_view.h"
 
+#include "motion.h"
+
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -55,6 +57,9 @@ private:
     QColor m_color;
 };
 
+// Room around the card for its shadow and for growing under the pointer.
+constexpr int kRoom = 10;
+
 } // namespace
 
 ReadinessStatusCard::ReadinessStatusCard(StatusCardPair pair, SubmissionReadinessReport report, bool isExpanded,
@@ -67,9 +72,10 @@ ReadinessStatusCard::ReadinessStatusCard(StatusCardPair pair, SubmissionReadines
 {
     setObjectName(QStringLiteral("readinessStatusCard"));
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    // The background grows and its shadow deepens; the content keeps its size.
+    m_hover = motion::hoverScale(this, 1.02, std::chrono::milliseconds(200));
     auto *face = new QVBoxLayout(this);
-    face->setContentsMargins(0, 0, 0, 0);
+    face->setContentsMargins(kRoom, kRoom, kRoom, kRoom);
     face->setSpacing(0);
 
     auto *summary = new QHBoxLayout;
@@ -226,7 +232,7 @@ void ReadinessStatusCard::refreshExpansion()
     m_chevron->setPixmap(
         Symbols::pixmap(name, QSize(12, 12), theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
     m_chevron->setProperty("symbolName", name);
-    m_breakdown->setVisible(m_expanded);
+    motion::setExpanded(m_breakdown, m_expanded, std::chrono::milliseconds(300));
 }
 
 void ReadinessStatusCard::mouseReleaseEvent(QMouseEvent *event)
@@ -236,31 +242,21 @@ void ReadinessStatusCard::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void ReadinessStatusCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ReadinessStatusCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void ReadinessStatusCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
+    const qreal t = m_hover->progress();
+    motion::scaleAbout(p, r.center(), m_hover->scale());
+    motion::paintSoftShadow(p, r, 12, theme::withOpacity(m_color, 0.1), motion::mix(8, 12, t),
+                            QPointF(0, motion::mix(2, 3, t)));
     QLinearGradient fill(r.topLeft(), r.bottomRight());
     fill.setColorAt(0, theme::withOpacity(m_color, 0.08));
     fill.setColorAt(0.5, theme::withOpacity(m_color, 0.06));
     fill.setColorAt(1, theme::withOpacity(m_color, 0.05));
     p.setBrush(fill);
-    p.setPen(QPen(theme::withOpacity(m_color, m_hovered ? 0.4 : 0.2), m_hovered ? 2 : 1));
+    p.setPen(QPen(theme::withOpacity(m_color, motion::mix(0.2, 0.4, t)), motion::mix(1, 2, t)));
     p.drawRoundedRect(r, 12, 12);
 }
 

@@ -12,6 +12,10 @@ class QToolButton;
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+}
+
 // The two twin looks of the status card: the classic card counts errors and
 // warnings against the fields it saw; the enhanced one counts critical
 // issues, risks and improvements against all fields.
@@ -48,8 +52,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -58,7 +60,7 @@ private:
     StatusCardPair m_pair;
     SubmissionReadinessReport m_report;
     bool m_expanded;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover = nullptr;
     QColor m_color;
     QLabel *m_chevron = nullptr;
     QWidget *m_breakdown = nullptr;

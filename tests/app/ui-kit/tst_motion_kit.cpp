@@ -1,0 +1,224 @@
+// The motion kit: hover motion reaches its target and stops, loops stop when
+// their widget hides or their state ends, fades and expansion leave nothing
+// behind, and a painted shadow stays inside the widget's margins.
+#include "motion.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tessaro;
+
+namespace {
+
+// A card that draws its shape inside fixed margins, shadow under it.
+class ShadowCard final : public QWidget {
+public:
+    static constexpr int kMargin = 12;
+    ShadowCard() { setFixedSize(120, 80); }
+    QRectF shape() const { return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        motion::paintSoftShadow(p, shape(), 12, QColor(0, 0, 0, 80), 12, QPointF(0, 4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(shape(), 12, 12);
+    }
+};
+
+void enter(QWidget *widget)
+{
+    QTest::mouseMove(widget, widget->rect().center());
+    // Offscreen platforms do not always synthesise crossing events.
+    if (!widget->underMouse()) {
+        QEnterEvent event(QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
+                          widget->mapToGlobal(QPointF(widget->rect().center())));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void leave(QWidget *widget, QWidget *elsewhere)
+{
+    QTest::mouseMove(elsewhere, elsewhere->rect().center());
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TstMotionKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hoverScaleReachesItsTargetAndStops()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *card = new QWidget;
+        card->setFixedSize(100, 60);
+        auto *other = new QWidget;
+        other->setFixedSize(100, 60);
+        layout->addWidget(card);
+        layout->addWidget(other);
+        motion::HoverMotion *hover = motion::hoverScale(card, 1.02, std::chrono::milliseconds(80));
+        QCOMPARE(motion::hoverScale(card, 1.02), hover); // one motion per widget
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        enter(card);
+        QVERIFY(hover->isHovered());
+        QTRY_VERIFY(!hover->isRunning());
+        QCOMPARE(hover->progress(), 1.0);
+        QCOMPARE(hover->scale(), 1.02);
+
+        leave(card, other);
+        QVERIFY(!hover->isHovered());
+        QTRY_VERIFY(!hover->isRunning());
+        QCOMPARE(hover->scale(), 1.0);
+    }
+
+    void disabledHoverAndHeldScale()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *card = new QWidget;
+        card->setFixedSize(100, 60);
+        layout->addWidget(card);
+        motion::HoverMotion *hover = motion::hoverScale(card, 1.02, std::chrono::milliseconds(60));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        hover->setEnabled(false);
+        enter(card);
+        QVERIFY(!hover->isHovered());
+        QCOMPARE(hover->scale(), 1.0);
+
+        // A held scale wins over hover until released.
+        hover->setEnabled(true);
+        hover->setHeldScale(1.05);
+        QTRY_VERIFY(!hover->isRunning());
+        QCOMPARE(hover->scale(), 1.05);
+        hover->setHeldScale(std::nullopt);
+        QTRY_VERIFY(!hover->isRunning());
+        QVERIFY(qAbs(hover->scale() - (hover->isHovered() ? 1.02 : 1.0)) < 1e-9);
+    }
+
+    void pressScaleFollowsTheButton()
+    {
+        QWidget card;
+        card.setFixedSize(100, 60);
+        motion::HoverMotion *press = motion::pressScale(&card, 0.95, std::chrono::milliseconds(40));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTest::mousePress(&card, Qt::LeftButton, {}, card.rect().center());
+        QTRY_VERIFY(!press->isRunning());
+        QVERIFY(qAbs(press->scale() - 0.95) < 1e-9);
+        QTest::mouseRelease(&card, Qt::LeftButton, {}, card.rect().center());
+        QTRY_VERIFY(!press->isRunning());
+        QCOMPARE(press->scale(), 1.0);
+    }
+
+    void loopRunsOnlyWhileVisibleAndActive()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *spinner = new QWidget;
+        spinner->setFixedSize(20, 20);
+        layout->addWidget(spinner);
+        motion::LoopMotion *spin = motion::spin(spinner, std::chrono::milliseconds(200));
+        spin->setActive(true);
+        QVERIFY(!spin->isRunning()); // not shown yet
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(spin->isRunning());
+
+        window.hide(); // an ancestor hiding stops it too
+        QVERIFY(!spin->isRunning());
+        QCOMPARE(spin->phase(), 0.0);
+        window.show();
+        QVERIFY(spin->isRunning());
+
+        spin->setActive(false); // the state it showed ended
+        QVERIFY(!spin->isRunning());
+        QCOMPARE(spin->phase(), 0.0);
+    }
+
+    void countedPulseEndsByItself()
+    {
+        QWidget field;
+        field.setFixedSize(40, 20);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        motion::LoopMotion *pulse = motion::pulse(&field, std::chrono::milliseconds(50), 2);
+        pulse->restart();
+        QVERIFY(pulse->isRunning());
+        QTRY_VERIFY(!pulse->isRunning());
+        QCOMPARE(pulse->wave(), 0.0);
+        // Hiding and showing again does not replay a spent pulse.
+        field.hide();
+        field.show();
+        QVERIFY(!pulse->isRunning());
+        pulse->restart();
+        QVERIFY(pulse->isRunning());
+    }
+
+    void expandAndFadeLeaveNoLimitOrEffectBehind()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *header = new QWidget;
+        header->setFixedHeight(20);
+        auto *content = new QWidget;
+        content->setMinimumHeight(50);
+        layout->addWidget(header);
+        layout->addWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        motion::setExpanded(content, false, std::chrono::milliseconds(60));
+        QVERIFY(content->isVisible()); // closes over time
+        QTRY_VERIFY(content->isHidden());
+        QCOMPARE(content->maximumHeight(), QWIDGETSIZE_MAX);
+
+        motion::setExpanded(content, true, std::chrono::milliseconds(60));
+        QVERIFY(content->isVisible());
+        QTRY_COMPARE(content->maximumHeight(), QWIDGETSIZE_MAX);
+        QTRY_VERIFY(!content->graphicsEffect());
+
+        motion::fadeOut(header, std::chrono::milliseconds(40));
+        QTRY_VERIFY(header->isHidden());
+        QVERIFY(!header->graphicsEffect());
+    }
+
+    void shadowStaysWithinTheMargins()
+    {
+        ShadowCard card;
+        QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        const int m = ShadowCard::kMargin;
+        // Beneath the card, in the margin: shadow.
+        QVERIFY(qAlpha(image.pixel(card.width() / 2, card.height() - m + 3)) > 0);
+        // The outermost pixels stay clear: the shadow fits in the margins.
+        for (int x = 0; x < card.width(); ++x) {
+            QCOMPARE(qAlpha(image.pixel(x, 0)), 0);
+            QCOMPARE(qAlpha(image.pixel(x, card.height() - 1)), 0);
+        }
+        for (int y = 0; y < card.height(); ++y) {
+            QCOMPARE(qAlpha(image.pixel(0, y)), 0);
+            QCOMPARE(qAlpha(image.pixel(card.width() - 1, y)), 0);
+        }
+        // The card itself is painted over it, untinted.
+        QCOMPARE(image.pixel(card.width() / 2, card.height() / 2), qRgb(255, 255, 255));
+    }
+};
+
+QTEST_MAIN(TstMotionKit)
+#include "tst_motion_kit.moc"
