@@ -1,16 +1,13 @@
-// The stand-ins that let the gallery show App Information pieces without an
-// app, driven as the gallery shows them where they have behaviour.
-#include "ai_enhancement_settings.h"
+// The stand-ins that let the kit gallery show App Information pieces without
+// an app, driven on the gallery's page where they have behaviour.
 #include "app_categories_entity.h"
 #include "app_category.h"
+#include "app_information_samples_page.h"
 #include "app_languages.h"
 #include "console.h"
-#include "gallery_pages.h"
-#include "memory_secret_store.h"
 #include "mock_app.h"
 #include "mock_category_application_service.h"
 #include "mock_submission_entity.h"
-#include "settings_store.h"
 #include "store_text_sections.h"
 #include "submission_manager.h"
 #include "vantro_save_prompt.h"
@@ -21,9 +18,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaro;
@@ -31,36 +25,15 @@ using namespace tessaro;
 class TstPreviewSamples : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_scratch;
-    std::unique_ptr<SettingsStore> m_settings;
-    MemorySecretStore m_secrets;
-    std::unique_ptr<AIEnhancementSettings> m_aiSettings;
     std::unique_ptr<QMainWindow> m_window;
-    QTabWidget *m_tabs = nullptr;
-
-    QWidget *openTab(const QString &title)
-    {
-        QTabBar *bar = m_tabs->tabBar();
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == title) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                if (!QTest::qWaitFor([&] { return m_tabs->currentIndex() == i; }))
-                    return nullptr;
-                return m_tabs->currentWidget();
-            }
-        }
-        return nullptr;
-    }
+    QWidget *m_page = nullptr;
 
 private slots:
     void initTestCase()
     {
-        m_settings = std::make_unique<SettingsStore>(m_scratch.filePath(QStringLiteral("settings.ini")));
-        m_aiSettings = std::make_unique<AIEnhancementSettings>(*m_settings, m_secrets);
-        testing::waitFor(m_aiSettings->load());
         m_window = std::make_unique<QMainWindow>();
-        m_tabs = gallery::galleryTabs(m_window.get(), *m_aiSettings, 400);
-        m_window->setCentralWidget(m_tabs);
+        m_page = gallery::appInformationSamplesPage();
+        m_window->setCentralWidget(m_page);
         m_window->resize(1400, 1000);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -72,8 +45,7 @@ private slots:
     // save runs, and leaves once it is done; a discard clears it at once.
     void savePromptOverTheSampleEntity()
     {
-        QWidget *page = openTab(QStringLiteral("App Information"));
-        QVERIFY(page);
+        QWidget *page = m_page;
         auto *change = page->findChild<QPushButton *>(QStringLiteral("makeSampleChange"));
         auto *prompt = page->findChild<VantroSavePrompt *>(QStringLiteral("samplePrompt"));
         QVERIFY(change && prompt);
