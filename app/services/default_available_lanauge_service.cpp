@@ -2,6 +2,10 @@
 
 #include "api_transport.h"
 #include "asc_requests.h"
+#include "service_errors.h"
+#include "statistics_log.h"
+
+#include <exception>
 
 namespace tessaro {
 
@@ -13,19 +17,48 @@ std::optional<QString> checkedUrl(const std::optional<QString> &value, const QSt
     return url.write == UrlWrite::Set ? std::optional(url.text) : std::nullopt;
 }
 
+QCoro::Task<ApiListDocument> fetchLoggingOutcome(std::shared_ptr<AscRequestProvider> provider, QString appInfoId,
+                                                 QString locale)
+{
+    std::exception_ptr failure;
+    try {
+        const asc::ListAppInfoLocalizationsOfAppInfo request{appInfoId, locale};
+        ApiListDocument reply = co_await sendForList(provider, request.toWire());
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("🌐 API: Successfully retrieved app info localization for locale %1").arg(locale);
+        co_return reply;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qCCritical(lcStatistics).noquote()
+        << QStringLiteral("❌ Failed to retrieve app info localization for locale %1: %2").arg(locale, describeError(failure));
+    std::rethrow_exception(failure);
+}
+
 } // namespace
 
 QCoro::Task<ApiListDocument> DefaultAvailableLanaugeService::fetchAppInfoLocalization(QString appInfoId, QString locale)
 {
-    return sendForList(m_provider, asc::ListAppInfoLocalizationsOfAppInfo{appInfoId, locale}.toWire());
+    return fetchLoggingOutcome(m_provider, std::move(appInfoId), std::move(locale));
 }
 
 QCoro::Task<void> DefaultAvailableLanaugeService::updatePrimaryLocale(QString appId, QString locale)
 {
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
     asc::UpdateApp request;
     request.id = appId;
     request.primaryLocale = locale;
-    return sendForNothing(m_provider, request.toWire());
+    std::exception_ptr failure;
+    try {
+        co_await sendForNothing(provider, request.toWire());
+        qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully updated primary locale");
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qCCritical(lcStatistics).noquote()
+        << QStringLiteral("❌ Failed to update primary locale: %1").arg(describeError(failure));
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<std::pair<ApiResource, ApiDocument>>
@@ -48,8 +81,7 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
 
     const ApiDocument created = co_await sendForResource(provider, request.toWire());
 
-    const asc::ListAppInfoLocalizationsOfAppInfo lookup{content.appInfoId, locale};
-    const ApiListDocument existing = co_await sendForList(provider, lookup.toWire());
+    const ApiListDocument existing = co_await fetchLoggingOutcome(provider, content.appInfoId, locale);
     if (!existing.data.isEmpty())
         co_return std::pair{existing.data.first(), created};
 
@@ -61,7 +93,10 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
 
 QCoro::Task<void> DefaultAvailableLanaugeService::deleteAppStoreVersionLocalization(QString id)
 {
-    return sendForNothing(m_provider, asc::DeleteAppStoreVersionLocalization{id}.toWire());
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    const asc::DeleteAppStoreVersionLocalization request{id};
+    co_await sendForNothing(provider, request.toWire());
+    qCDebug(lcStatistics).noquote() << QStringLiteral("Deleted app store version localization with ID: %1").arg(id);
 }
 
 QCoro::Task<void> DefaultAvailableLanaugeService::deleteAppInfoLocalization(QString id)

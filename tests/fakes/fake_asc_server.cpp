@@ -475,6 +475,14 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
         }
         if (segments.size() == 4)
             return list(related(*resource, segments.at(3)), rawPath, query, rawQuery);
+        if (segments.size() == 5 && segments.at(3) == u"relationships") {
+            // The linkage alone: type and id of each related resource, paged.
+            QList<QJsonObject> linkage;
+            for (const QJsonObject &other : related(*resource, segments.at(4)))
+                linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
+                                           {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
+            return list(linkage, rawPath, query, rawQuery);
+        }
         return notFound(id);
     }
 

@@ -32,7 +32,8 @@ struct RecordedRequest {
 //  - Every request must carry a bearer JWT signed with the key whose public half it was given
 //    (ES256, kid, iss, aud "appstoreconnect-v1", unexpired, exp - iat <= 1200); else 401.
 //  - GET serves JSON:API documents from an in-memory store: /v1/{type}, /v1/{type}/{id},
-//    /v1/{type}/{id}/{related}, with filter[...], sort, include, fields[...] and limit;
+//    /v1/{type}/{id}/{related}, with filter[...], sort, include, fields[...] and limit,
+//    and /v1/{type}/{id}/relationships/{related} (the linkage, with meta.paging.total);
 //    long lists are paged with links.next. PATCH, POST and DELETE change the store.
 //  - Tests may add latency, make requests fail, or answer raw bytes, per path.
 //  - Every request is recorded; when ASC_CONTRACT_LOG names a file, each request the client

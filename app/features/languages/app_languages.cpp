@@ -2,6 +2,7 @@
 
 #include "app_language_aware.h"
 #include "available_language_service.h"
+#include "mock_application_service.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -83,6 +84,26 @@ const QStringList &allStoreLocales()
         QStringLiteral("sv"),    QStringLiteral("th"),      QStringLiteral("tr"),     QStringLiteral("uk"),
         QStringLiteral("vi"),    QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")};
     return locales;
+}
+
+std::shared_ptr<AppLanguages> AppLanguages::sample()
+{
+    // Weak, so the instance never outlives the application that made it.
+    static std::weak_ptr<AppLanguages> shared;
+    if (std::shared_ptr<AppLanguages> existing = shared.lock())
+        return existing;
+    const AppLanguage english{QStringLiteral("en-US"), QStringLiteral("en-US"), true};
+    AppStore::AppLanguagesSeed seed;
+    seed.appStoreVersionId = QStringLiteral("mock_version");
+    seed.appInfoId = QStringLiteral("mock_app_info_id");
+    seed.appId = QStringLiteral("mock_app_info");
+    seed.languageService = std::make_shared<MockApplicationService>();
+    seed.availableLanguages = {english};
+    seed.currentLanguage = english;
+    seed.primaryLanguage = english;
+    auto created = std::make_shared<AppLanguages>(seed);
+    shared = created;
+    return created;
 }
 
 AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *parent)

@@ -46,6 +46,10 @@ public:
 
     explicit AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *parent = nullptr);
 
+    // For looking at the language views without an app: "en-US" alone, over
+    // the in-memory sample service. One instance while anyone holds it.
+    static std::shared_ptr<AppLanguages> sample();
+
     QString entityId() const override { return m_entityId; }
     QString entityName() const override { return QStringLiteral("App Languages"); }
     bool hasUnsavedChanges() const override;

@@ -199,6 +199,13 @@ SupportContactSection::SupportContactSection(QString id, int displayOrder, QStri
 {
 }
 
+SupportContactSection::SupportContactSection(std::shared_ptr<SupportContact> supportContact, SubmissionManager &manager)
+    : SupportContactSection(QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+                            std::move(supportContact))
+{
+    manager.registerEntity(m_entity);
+}
+
 QWidget *SupportContactSection::makeView(bool canEdit) const
 {
     return new kit::AppStoreContentSection(

@@ -2,6 +2,7 @@
 
 #include "app_store_section.h"
 #include "app_story_description.h"
+#include "submission_manager.h"
 #include "support_contact.h"
 
 #include <QPointer>
@@ -55,6 +56,8 @@ private:
 class SupportContactSection final : public AppStoreSection {
 public:
     SupportContactSection(QString id, int displayOrder, QString title, std::shared_ptr<SupportContact> supportContact);
+    // The usual id, order and title; registers the entity with the manager's tracker.
+    SupportContactSection(std::shared_ptr<SupportContact> supportContact, SubmissionManager &manager);
     QString id() const override { return m_id; }
     int displayOrder() const override { return m_displayOrder; }
     QString title() const override { return m_title; }

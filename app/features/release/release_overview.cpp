@@ -71,7 +71,9 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
     asc::QueryBuilder versionsQuery;
     versionsQuery
         .add(QStringLiteral("fields[appStoreVersions]"),
-             QStringList{"platform", "versionString", "appVersionState", "createdDate"})
+             QStringList{"platform", "versionString", "appVersionState", "createdDate", "usesIdfa", "build"})
+        .add(QStringLiteral("fields[builds]"), QStringList{"version", "usesNonExemptEncryption"})
+        .add(QStringLiteral("include"), QStringList{"build"})
         .add(QStringLiteral("limit"), 20);
     asc::WireRequest versionsRequest = get(asc::resourcePath(u"/v1/apps", appId, u"appStoreVersions"), versionsQuery);
 
@@ -101,10 +103,17 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
     for (const ApiResource &record : versions.data) {
         if (!record.attributes)
             continue;
-        history.versions.append({record.id, record.text(QStringLiteral("versionString")).value_or(QString()),
-                                 record.text(QStringLiteral("platform")).value_or(QString()),
-                                 record.text(QStringLiteral("appVersionState")).value_or(QString()),
-                                 date(record, QStringLiteral("createdDate"))});
+        ReviewHistory::Version version{record.id,
+                                       record.text(QStringLiteral("versionString")).value_or(QString()),
+                                       record.text(QStringLiteral("platform")).value_or(QString()),
+                                       record.text(QStringLiteral("appVersionState")).value_or(QString()),
+                                       date(record, QStringLiteral("createdDate")),
+                                       record.flag(QStringLiteral("usesIdfa")),
+                                       record.relatedId(QStringLiteral("build")),
+                                       std::nullopt};
+        if (const ApiResource *build = findIncluded(versions.included, QStringLiteral("builds"), version.buildId))
+            version.usesNonExemptEncryption = build->flag(QStringLiteral("usesNonExemptEncryption"));
+        history.versions.append(version);
     }
     co_return history;
 }
@@ -116,11 +125,13 @@ QCoro::Task<BetaTestingOverview> fetchBetaTestingOverview(std::shared_ptr<AscReq
         .add(QStringLiteral("sort"), QStringLiteral("-uploadedDate"))
         .add(QStringLiteral("fields[builds]"),
              QStringList{"version", "uploadedDate", "expirationDate", "expired", "minOsVersion", "processingState",
-                         "preReleaseVersion", "buildBetaDetail", "betaAppReviewSubmission"})
+                         "preReleaseVersion", "buildBetaDetail", "betaAppReviewSubmission", "buildBundles"})
         .add(QStringLiteral("fields[preReleaseVersions]"), QStringList{"version", "platform"})
         .add(QStringLiteral("fields[buildBetaDetails]"), QStringList{"internalBuildState", "externalBuildState"})
         .add(QStringLiteral("fields[betaAppReviewSubmissions]"), QStringList{"betaReviewState", "submittedDate"})
-        .add(QStringLiteral("include"), QStringList{"preReleaseVersion", "buildBetaDetail", "betaAppReviewSubmission"})
+        .add(QStringLiteral("fields[buildBundles]"), QStringList{"bundleType"})
+        .add(QStringLiteral("include"),
+             QStringList{"preReleaseVersion", "buildBetaDetail", "betaAppReviewSubmission", "buildBundles"})
         .add(QStringLiteral("limit"), 10);
     asc::WireRequest buildsRequest = get(QStringLiteral("/v1/builds"), buildsQuery);
     asc::QueryBuilder groupsQuery;
@@ -175,7 +186,64 @@ QCoro::Task<BetaTestingOverview> fetchBetaTestingOverview(std::shared_ptr<AscReq
             continue;
         overview.groups.append({record.text(QStringLiteral("name")).value_or(QString()),
                                 record.flag(QStringLiteral("isInternalGroup")).value_or(false),
-                                record.flag(QStringLiteral("publicLinkEnabled")).value_or(false)});
+                                record.flag(QStringLiteral("publicLinkEnabled")).value_or(false), record.id,
+                                std::nullopt});
+    }
+
+    // What the lists do not carry: the newest build's bundle sizes and each
+    // group's number of testers, asked for together.
+    // Every path is built before the first request leaves, so a refused id
+    // leaves none of them running.
+    std::vector<asc::WireRequest> detailRequests;
+    std::optional<QString> bundleId;
+    if (!builds.data.isEmpty()) {
+        const ApiResource &newest = builds.data.first();
+        for (const QString &id : newest.relatedIds(QStringLiteral("buildBundles"))) {
+            const ApiResource *bundle = findIncluded(builds.included, QStringLiteral("buildBundles"), id);
+            // The app itself, not an app clip it carries.
+            if (!bundleId || (bundle && bundle->text(QStringLiteral("bundleType")) == u"APP"))
+                bundleId = id;
+        }
+    }
+    if (bundleId && !overview.builds.isEmpty()) {
+        asc::QueryBuilder sizesQuery;
+        sizesQuery.add(QStringLiteral("fields[buildBundleFileSizes]"), QStringList{"deviceModel", "downloadBytes"})
+            .add(QStringLiteral("limit"), 200);
+        detailRequests.push_back(
+            get(asc::resourcePath(u"/v1/buildBundles", *bundleId, u"buildBundleFileSizes"), sizesQuery));
+    }
+    for (const BetaTestingOverview::Group &group : std::as_const(overview.groups)) {
+        asc::QueryBuilder testersQuery;
+        testersQuery.add(QStringLiteral("limit"), 200);
+        detailRequests.push_back(
+            get(asc::resourcePath(u"/v1/betaGroups", group.id, u"relationships/betaTesters"), testersQuery));
+    }
+    std::vector<QCoro::Task<ApiListDocument>> details;
+    for (asc::WireRequest &request : detailRequests)
+        details.push_back(sendForList(provider, std::move(request)));
+    const QList<ApiListDocument> answers = co_await awaitAll(std::move(details));
+    qsizetype next = 0;
+    if (bundleId && !overview.builds.isEmpty()) {
+        std::optional<qint64> universal;
+        std::optional<qint64> largest;
+        for (const ApiResource &record : answers.at(next).data) {
+            const std::optional<double> bytes = record.number(QStringLiteral("downloadBytes"));
+            if (!bytes)
+                continue;
+            if (record.text(QStringLiteral("deviceModel")) == u"Universal")
+                universal = qint64(*bytes);
+            largest = std::max(largest.value_or(0), qint64(*bytes));
+        }
+        overview.builds.first().fileSize = universal ? universal : largest;
+        ++next;
+    }
+    for (BetaTestingOverview::Group &group : overview.groups) {
+        const ApiListDocument &testers = answers.at(next++);
+        const QJsonValue total = testers.meta.value(QStringLiteral("paging")).toObject().value(QStringLiteral("total"));
+        if (total.isDouble())
+            group.memberCount = qint64(total.toDouble());
+        else if (!testers.links.contains(QStringLiteral("next")))
+            group.memberCount = testers.data.size();
     }
     for (const ApiResource &record : localizations.data) {
         if (!record.attributes)

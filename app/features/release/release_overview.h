@@ -28,6 +28,10 @@ struct ReviewHistory {
         QString platform;
         QString state;
         std::optional<QDateTime> createdDate;
+        std::optional<bool> usesIdfa; // absent: not answered
+        // The attached build and its export compliance answer, if any.
+        std::optional<QString> buildId;
+        std::optional<bool> usesNonExemptEncryption;
     };
     QList<Submission> submissions;
     QList<Version> versions;
@@ -49,11 +53,16 @@ struct BetaTestingOverview {
         std::optional<QString> internalBuildState;
         std::optional<QString> externalBuildState;
         std::optional<QString> betaReviewState;
+        // Download size of the app bundle in bytes: the universal variant
+        // where there is one, else the largest. Known for the newest build only.
+        std::optional<qint64> fileSize;
     };
     struct Group {
         QString name;
         bool isInternal = false;
         bool publicLinkEnabled = false;
+        QString id;
+        std::optional<qint64> memberCount; // testers in the group
     };
     struct Localization {
         QString locale;

@@ -7,6 +7,8 @@
 
 #include "ai_enhancement_settings.h"
 #include "app_icon_view.h"
+#include "app_information_samples_page.h"
+#include "app_languages.h"
 #include "app_store_content_section.h"
 #include "app_text_field.h"
 #include "base_card.h"
@@ -23,6 +25,7 @@
 #include "info_display_row.h"
 #include "kit_style.h"
 #include "language_manager.h"
+#include "language_switcher.h"
 #include "light_model_pages.h"
 #include "mock_application_service.h"
 #include "modern_card.h"
@@ -355,6 +358,10 @@ QWidget *languagesPage(QWidget *window)
         sheet->open();
     });
     column->addWidget(open, 0, Qt::AlignLeft);
+    // The accessory as the editor shows it, over the shared sample languages.
+    auto *sample = new LanguageSwitcherButton(AppLanguages::sample());
+    sample->setObjectName(QStringLiteral("sampleLanguageSwitcher"));
+    column->addWidget(sample, 0, Qt::AlignLeft);
     column->addStretch(1);
     return page;
 }
@@ -372,6 +379,7 @@ QTabWidget *galleryTabs(QWidget *window, AIEnhancementSettings &aiSettings, int 
     tabs->addTab(gallery::lightModelPage(window), QStringLiteral("Lightweight Model"));
     tabs->addTab(scrolling(readiness_gallery::readinessPage(window)), QStringLiteral("Readiness"));
     tabs->addTab(languagesPage(window), QStringLiteral("Languages"));
+    tabs->addTab(scrolling(appInformationSamplesPage()), QStringLiteral("App Information"));
     return tabs;
 }
 

@@ -10,7 +10,8 @@ class AIEnhancementSettings;
 namespace gallery {
 
 // Every page of the kit gallery as tabs, in order: Fields, Forms, Layout,
-// Settings, Form Styles, Lightweight Model, Readiness, Languages. `window`
+// Settings, Form Styles, Lightweight Model, Readiness, Languages, App
+// Information. `window`
 // owns the sample entities and hosts the sheets the pages open; the settings
 // page works on `aiSettings`; `formWidth` (300, 400 or 1000) is the form
 // styles page's first width.

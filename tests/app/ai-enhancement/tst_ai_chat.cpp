@@ -3,6 +3,7 @@
 #include "llm_chat_view.h"
 #include "modern_chat_input_view.h"
 #include "modern_chat_message_view.h"
+#include "observe_continuously.h"
 #include "streaming_view_model.h"
 #include "thinking_indicator_view.h"
 #include "wait_for.h"
@@ -103,6 +104,61 @@ private slots:
         QVERIFY(service.isThinking());
         testing::waitFor(std::move(running));
         QCOMPARE(service.thinkingDuration(), 0.0);
+    }
+
+    // A change reaches the handler with the producer's new value; a change made
+    // while the handler runs has no report of its own; the next one does.
+    void observationFollowsTheServiceAndRearms()
+    {
+        LLMChatService service;
+        QObject context;
+        QList<bool> seen;
+        bool changeWhileReporting = true;
+        observeContinuously(
+            &context, [&service] { return service.isThinking(); },
+            [&](bool thinking) {
+                seen.append(thinking);
+                if (std::exchange(changeWhileReporting, false))
+                    service.stopThinking();
+            });
+        QVERIFY(seen.isEmpty());
+
+        service.startThinking();
+        QTRY_COMPARE(seen, QList<bool>{true});
+        QVERIFY(!service.isThinking());
+        // Armed again 50 ms after the report: the next change is seen.
+        QTest::qWait(80);
+        QCOMPARE(seen, QList<bool>{true});
+        service.startThinking();
+        QTRY_COMPARE(seen, (QList<bool>{true, true}));
+        service.stopThinking();
+    }
+
+    void observationReadsEveryBindableFieldAndEndsWithItsContext()
+    {
+        LLMChatService service;
+        auto ended = std::make_unique<QObject>();
+        QObject lasting;
+        QStringList endedSeen;
+        QStringList lastingSeen;
+        const auto producer = [&service] {
+            return service.currentStreamingText() + QString::number(service.messages().size());
+        };
+        observeContinuously(ended.get(), producer, [&](const QString &value) { endedSeen.append(value); });
+        observeContinuously(&lasting, producer, [&](const QString &value) { lastingSeen.append(value); });
+
+        service.appendMessage(LLMChatMessage::make(QStringLiteral("hello"), true));
+        QTRY_COMPARE(lastingSeen, QStringList{QStringLiteral("1")});
+        QCOMPARE(endedSeen, QStringList{QStringLiteral("1")});
+
+        ended.reset();
+        QTest::qWait(80);
+        service.startThinking();
+        service.stopThinking();
+        service.appendMessage(LLMChatMessage::make(QStringLiteral("again"), true));
+        QTRY_COMPARE(lastingSeen.size(), 2);
+        QCOMPARE(lastingSeen.last(), QStringLiteral("2"));
+        QCOMPARE(endedSeen.size(), 1);
     }
 
     void chatScreenSendsAndClears()

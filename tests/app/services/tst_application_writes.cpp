@@ -1,6 +1,7 @@
 #include "asc_error.h"
 #include "asc_fixture.h"
 #include "default_application_service.h"
+#include "default_available_lanauge_service.h"
 #include "log_capture.h"
 #include "service_errors.h"
 #include "wait_for.h"
@@ -20,6 +21,8 @@ struct Ids {
 
 using Operation = std::function<QCoro::Task<void>(ApplicationService &, const Ids &)>;
 Q_DECLARE_METATYPE(Operation)
+using LanguageOperation = std::function<QCoro::Task<void>(AvailableLanguageService &, const Ids &)>;
+Q_DECLARE_METATYPE(LanguageOperation)
 
 namespace {
 
@@ -286,6 +289,63 @@ private slots:
         QVERIFY(log.contains(u"🌐 API: Updating localization vl"_qs));
         QVERIFY(log.contains(u"📝 Promotional Text: 'nil'"_qs));
         QVERIFY(!log.contains(u"✅ Successfully updated localization"_qs));
+    }
+
+    // The language service's own lines: one for each outcome, naming the
+    // locale or id; a failure is passed on after its line.
+    void languageOperationsLogTheirOutcome_data()
+    {
+        QTest::addColumn<LanguageOperation>("operation");
+        QTest::addColumn<QString>("failPath");
+        QTest::addColumn<QString>("failMethod");
+        QTest::addColumn<QString>("line");
+        const LanguageOperation fetch = [](AvailableLanguageService &s, const Ids &id) {
+            return discard(s.fetchAppInfoLocalization(id.info, u"ja"_qs));
+        };
+        const LanguageOperation primary = [](AvailableLanguageService &s, const Ids &id) {
+            return s.updatePrimaryLocale(id.app, u"de-DE"_qs);
+        };
+        const LanguageOperation remove = [](AvailableLanguageService &s, const Ids &id) {
+            return s.deleteAppStoreVersionLocalization(id.vl);
+        };
+        QTest::newRow("fetch") << fetch << QString() << QString()
+                               << u"🌐 API: Successfully retrieved app info localization for locale ja"_qs;
+        QTest::newRow("fetch fails") << fetch << u"/v1/appInfos/info/appInfoLocalizations"_qs << u"GET"_qs
+                                     << u"❌ Failed to retrieve app info localization for locale ja: "_qs;
+        QTest::newRow("primary locale") << primary << QString() << QString()
+                                        << u"✅ Successfully updated primary locale"_qs;
+        QTest::newRow("primary locale fails") << primary << u"/v1/apps/app"_qs << u"PATCH"_qs
+                                              << u"❌ Failed to update primary locale: "_qs;
+        QTest::newRow("delete") << remove << QString() << QString()
+                                << u"Deleted app store version localization with ID: vl"_qs;
+        QTest::newRow("delete fails") << remove << u"/v1/appStoreVersionLocalizations/vl"_qs << u"DELETE"_qs
+                                      << QString();
+    }
+
+    void languageOperationsLogTheirOutcome()
+    {
+        QFETCH(LanguageOperation, operation);
+        QFETCH(QString, failPath);
+        QFETCH(QString, failMethod);
+        QFETCH(QString, line);
+        DefaultAvailableLanaugeService service(m_asc.provider);
+        if (!failPath.isEmpty())
+            m_asc.server->failNext(failMethod, failPath, 409);
+        LogCapture log;
+        if (failPath.isEmpty()) {
+            testing::waitFor(operation(service, m_ids));
+            QCOMPARE(log.messages(), QStringList{line});
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(operation(service, m_ids)));
+        if (line.isEmpty()) {
+            QCOMPARE(log.messages(), QStringList());
+            return;
+        }
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY2(log.messages().first().startsWith(line), qPrintable(log.messages().first()));
+        // The reason follows the line.
+        QVERIFY(log.messages().first().size() > line.size());
     }
 
     void readsGoThroughTheInformationService()

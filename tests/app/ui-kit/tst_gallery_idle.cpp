@@ -72,7 +72,8 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         for (const char *page :
-             {"Fields", "Forms", "Layout", "Settings", "Form Styles", "Lightweight Model", "Readiness", "Languages"})
+             {"Fields", "Forms", "Layout", "Settings", "Form Styles", "Lightweight Model", "Readiness", "Languages",
+              "App Information"})
             QTest::newRow(page) << QString::fromLatin1(page);
     }
 

@@ -38,14 +38,16 @@ void LLMChatService::setTiming(std::chrono::milliseconds pause, std::chrono::mil
 
 void LLMChatService::appendMessage(const LLMChatMessage &message)
 {
-    m_messages.append(message);
+    QList<LLMChatMessage> messages = m_messages.value();
+    messages.append(message);
+    m_messages = std::move(messages);
     emit messagesChanged();
 }
 
 void LLMChatService::clearMessages()
 {
     cancelExchange();
-    m_messages.clear();
+    m_messages = QList<LLMChatMessage>();
     emit messagesChanged();
     stopThinking();
 }
@@ -55,7 +57,7 @@ void LLMChatService::startThinking()
     m_isThinking = true;
     emit thinkingChanged(true);
     m_startTime = QDateTime::currentDateTime();
-    m_streamingText.clear();
+    m_streamingText = QString();
     emit streamingTextChanged();
     // One clock, restarted: never a second timer beside a running one.
     m_clock.start();
@@ -69,7 +71,7 @@ void LLMChatService::stopThinking()
     m_startTime.reset();
     m_thinkingDuration = 0;
     emit thinkingDurationChanged();
-    m_streamingText.clear();
+    m_streamingText = QString();
     emit streamingTextChanged();
 }
 
@@ -92,7 +94,7 @@ void LLMChatService::stopExchange()
     if (!m_isThinking)
         return;
     cancelExchange();
-    const QString revealed = m_streamingText;
+    const QString revealed = m_streamingText.value();
     stopThinking();
     LLMChatMessage answer =
         LLMChatMessage::make(revealed.isEmpty() ? tr("Stopped before answering.") : revealed, false);
@@ -146,7 +148,7 @@ QCoro::Task<bool> LLMChatService::streamResponse(QString text, quint64 generatio
     const QString answer = generateResponse(text);
     const std::chrono::milliseconds perCharacter = m_perCharacter;
     for (const QString &character : graphemes(answer)) {
-        m_streamingText += character;
+        m_streamingText = m_streamingText.value() + character;
         emit streamingTextChanged();
         co_await QCoro::sleepFor(perCharacter);
         if (!self || generation != m_generation)

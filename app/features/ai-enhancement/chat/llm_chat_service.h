@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QProperty>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
@@ -38,10 +39,16 @@ class LLMChatService final : public QObject {
 public:
     explicit LLMChatService(QObject *parent = nullptr);
 
-    const QList<LLMChatMessage> &messages() const { return m_messages; }
-    bool isThinking() const { return m_isThinking; }
-    const QString &currentStreamingText() const { return m_streamingText; }
-    double thinkingDuration() const { return m_thinkingDuration; }
+    // Besides the signals, the four published fields are bindable: a read
+    // inside a binding (or observeContinuously) registers a dependency.
+    const QList<LLMChatMessage> &messages() const { return m_messages.value(); }
+    bool isThinking() const { return m_isThinking.value(); }
+    const QString &currentStreamingText() const { return m_streamingText.value(); }
+    double thinkingDuration() const { return m_thinkingDuration.value(); }
+    QBindable<QList<LLMChatMessage>> bindableMessages() { return &m_messages; }
+    QBindable<bool> bindableIsThinking() { return &m_isThinking; }
+    QBindable<QString> bindableCurrentStreamingText() { return &m_streamingText; }
+    QBindable<double> bindableThinkingDuration() { return &m_thinkingDuration; }
     std::optional<QDateTime> thinkingStartTime() const { return m_startTime; }
     bool isClockRunning() const { return m_clock.isActive(); }
 
@@ -73,10 +80,10 @@ signals:
 private:
     QCoro::Task<bool> streamResponse(QString text, quint64 generation);
 
-    QList<LLMChatMessage> m_messages;
-    bool m_isThinking = false;
-    QString m_streamingText;
-    double m_thinkingDuration = 0;
+    QProperty<QList<LLMChatMessage>> m_messages;
+    QProperty<bool> m_isThinking{false};
+    QProperty<QString> m_streamingText;
+    QProperty<double> m_thinkingDuration{0};
     std::optional<QDateTime> m_startTime;
     QTimer m_clock;
     quint64 m_generation = 0;

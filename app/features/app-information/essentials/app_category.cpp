@@ -228,4 +228,30 @@ QString textCategoryDescription(const QString &name)
     return firstMatch(name, table, QStringLiteral("Application software for various purposes."));
 }
 
+QJsonObject AppCategory::toJson() const
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("displayName"), displayName},
+                       {QStringLiteral("apiID"), apiID},
+                       {QStringLiteral("description"), description},
+                       {QStringLiteral("icon"), icon}};
+}
+
+std::optional<AppCategory> AppCategory::fromJson(const QJsonObject &object)
+{
+    AppCategory category;
+    const std::pair<const char *, QString *> fields[] = {{"id", &category.id},
+                                                         {"displayName", &category.displayName},
+                                                         {"apiID", &category.apiID},
+                                                         {"description", &category.description},
+                                                         {"icon", &category.icon}};
+    for (const auto &[key, target] : fields) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (!value.isString())
+            return std::nullopt;
+        *target = value.toString();
+    }
+    return category;
+}
+
 } // namespace tessaro

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QHashFunctions>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,11 @@ struct AppCategory {
     bool isKnown() const;
     bool isEmptyOrKnown() const { return isEmpty() || isKnown(); }
     vantro::ValidationResult validationResult(bool isRequired) const;
+
+    // Keyed by the field names. Decoding needs all five as texts (extra keys
+    // are ignored) and takes a record that is not in the table as it is.
+    QJsonObject toJson() const;
+    static std::optional<AppCategory> fromJson(const QJsonObject &object);
 };
 
 size_t qHash(const AppCategory &category, size_t seed = 0);

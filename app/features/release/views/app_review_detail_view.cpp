@@ -313,12 +313,37 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
           QStringLiteral("person.crop.circle.badge.checkmark"), theme::color(ColorRole::Green)},
          {tr("Content Rights"), contentRightsText(app ? app->contentRightsDeclaration() : std::nullopt),
           QStringLiteral("doc.text"), theme::color(ColorRole::Orange)}});
+    // What App Review reads of the selected version: whether it uses the
+    // advertising identifier, and the export compliance answer of its build.
+    const ReviewHistory::Version *reviewed = nullptr;
+    for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
+        if (selected && version.id == selected->id())
+            reviewed = &version;
+    QString exportCompliance = tr("No Build Attached");
+    if (reviewed && reviewed->buildId) {
+        exportCompliance = !reviewed->usesNonExemptEncryption ? tr("Not Answered")
+                           : *reviewed->usesNonExemptEncryption ? tr("Uses Non-Exempt Encryption")
+                                                                : tr("No Non-Exempt Encryption");
+    }
+    const std::optional<bool> idfa = reviewed ? reviewed->usesIdfa : std::nullopt;
+    auto *compliance = new ModernInfoSection(
+        QStringLiteral("Compliance"), QStringLiteral("checkmark.shield"), theme::color(ColorRole::Green),
+        {{tr("Export Compliance"), exportCompliance, QStringLiteral("globe"), theme::color(ColorRole::Blue)},
+         {tr("Advertising Identifier"), !idfa ? tr("Not Answered") : *idfa ? tr("Yes") : tr("No"),
+          QStringLiteral("rectangle.badge.xmark"), theme::color(ColorRole::Red)}});
+    compliance->setObjectName(QStringLiteral("complianceInfo"));
+    auto *informationContent = new QWidget;
+    auto *informationColumn = new QVBoxLayout(informationContent);
+    informationColumn->setContentsMargins(0, 0, 0, 0);
+    informationColumn->setSpacing(20);
+    informationColumn->addWidget(information);
+    informationColumn->addWidget(compliance);
     body->addWidget(new ModernSection(
         QStringLiteral("Review Information"), QStringLiteral("Detailed information about your app review"),
         QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Purple),
         new ModernCard(QStringLiteral("Review Information"),
                        QStringLiteral("Detailed information about your app's review process and requirements."),
-                       information)));
+                       informationContent)));
 }
 
 } // namespace tessaro

@@ -71,7 +71,12 @@ ModernTestingGroupRow::ModernTestingGroupRow(const BetaTestingOverview::Group &g
     QString access = tr("Members of your App Store Connect team");
     if (external)
         access = group.publicLinkEnabled ? tr("Invited testers and a public link") : tr("Invited testers");
-    texts->addWidget(makeLabel(access, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this));
+    // The word stays "members" whatever the count.
+    const QString captionText =
+        group.memberCount ? tr("%1 members").arg(*group.memberCount) + QStringLiteral(" · ") + access : access;
+    auto *caption = makeLabel(captionText, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
+    caption->setObjectName(QStringLiteral("groupCaption"));
+    texts->addWidget(caption);
     row->addLayout(texts, 1);
 }
 
@@ -122,6 +127,9 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
         QList<ModernInfoSection::InfoItem> details{
             {tr("Version"), version, QStringLiteral("number"), theme::color(ColorRole::Blue)},
             {tr("Build Number"), newest->number, QStringLiteral("number.square"), theme::color(ColorRole::Green)}};
+        if (newest->fileSize)
+            details.append({tr("File Size"), QLocale().formattedDataSize(*newest->fileSize, 1, QLocale::DataSizeSIFormat),
+                            QStringLiteral("doc.zipper"), theme::color(ColorRole::Orange)});
         if (newest->minOsVersion)
             details.append({tr("Min OS Version"), *newest->minOsVersion, QStringLiteral("iphone"),
                             theme::color(ColorRole::Purple)});

@@ -470,17 +470,28 @@ private slots:
             QCOMPARE(use.get(), &publisher);
     }
 
-    void viewAssessesOnceWhenShown()
+    // Each appearance assesses again: the bar itself shown again, and the
+    // screen around it coming back (as when another section was shown between).
+    void viewAssessesOnEveryAppearance()
     {
         auto provider = std::make_shared<ScriptedProvider>();
-        SubmissionReadinessView view(
-            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{}));
+        QWidget screen;
+        auto *view = new SubmissionReadinessView(
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{}),
+            nullptr, &screen);
         QCOMPARE(provider->refreshes, 0);
-        view.show();
+        screen.show();
         QTRY_COMPARE(provider->refreshes, 1);
-        view.hide();
-        view.show();
+        view->hide();
         QCOMPARE(provider->refreshes, 1);
+        view->show();
+        QTRY_COMPARE(provider->refreshes, 2);
+        screen.hide();
+        screen.show();
+        QTRY_COMPARE(provider->refreshes, 3);
+        // Nothing more while it stays on screen.
+        QTest::qWait(50);
+        QCOMPARE(provider->refreshes, 3);
     }
 
     void hiddenSubmissionButtonsLeaveTheAccessory()

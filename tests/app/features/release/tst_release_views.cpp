@@ -467,10 +467,39 @@ private slots:
         };
         build(u"b44"_qs, u"44"_qs, u"2026-03-01T10:00:00Z"_qs);
         build(u"b45"_qs, u"45"_qs, u"2026-03-05T10:00:00Z"_qs);
-        s.put(u"betaGroups"_qs, u"g1"_qs, QJsonObject{{"name", "QA Team"}, {"isInternalGroup", true}},
-              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        // The newest build carries an app clip beside the app: the size shown
+        // is the app's universal download.
+        QJsonObject newest = *s.resource(u"builds"_qs, u"b45"_qs);
+        QJsonObject newestRelationships = newest.value("relationships").toObject();
+        newestRelationships.insert(
+            "buildBundles", QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "buildBundles"}, {"id", "bb-clip"}},
+                                                            QJsonObject{{"type", "buildBundles"}, {"id", "bb-app"}}}}});
+        newest.insert("relationships", newestRelationships);
+        s.put(newest);
+        s.put(u"buildBundles"_qs, u"bb-clip"_qs, QJsonObject{{"bundleType", "APP_CLIP"}});
+        s.put(u"buildBundles"_qs, u"bb-app"_qs, QJsonObject{{"bundleType", "APP"}});
+        const auto size = [&](const QString &id, const QString &bundle, const char *model, qint64 bytes) {
+            s.put(u"buildBundleFileSizes"_qs, id, QJsonObject{{"deviceModel", model}, {"downloadBytes", bytes}},
+                  QJsonObject{{"buildBundle", fakes::FakeAscServer::toOne(u"buildBundles"_qs, bundle)}});
+        };
+        size(u"fs-1"_qs, u"bb-app"_qs, "iPhone16,1", 20'400'000);
+        size(u"fs-2"_qs, u"bb-app"_qs, "Universal", 12'500'000);
+        size(u"fs-3"_qs, u"bb-clip"_qs, "Universal", 900'000);
+        QJsonArray testers;
+        for (int i = 0; i < 5; ++i) {
+            const QString id = u"t-%1"_qs.arg(i);
+            s.put(u"betaTesters"_qs, id, QJsonObject{{"email", id + u"@example.com"_qs}});
+            testers.append(QJsonObject{{"type", "betaTesters"}, {"id", id}});
+        }
+        QJsonObject qaRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        qaRelationships.insert("betaTesters", QJsonObject{{"data", QJsonArray{testers.at(0), testers.at(1), testers.at(2)}}});
+        s.put(u"betaGroups"_qs, u"g1"_qs, QJsonObject{{"name", "QA Team"}, {"isInternalGroup", true}}, qaRelationships);
+        QJsonObject externalRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        externalRelationships.insert("betaTesters", QJsonObject{{"data", testers}});
         s.put(u"betaGroups"_qs, u"g2"_qs,
               QJsonObject{{"name", "External Beta"}, {"isInternalGroup", false}, {"publicLinkEnabled", true}},
+              externalRelationships);
+        s.put(u"betaGroups"_qs, u"g3"_qs, QJsonObject{{"name", "Nobody Yet"}, {"isInternalGroup", true}},
               AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
 
         EnvironmentValues environment;
@@ -483,7 +512,21 @@ private slots:
         auto *status = view.findChild<QWidget *>(u"buildStatus"_qs);
         QVERIFY(status);
         QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), u"Build 2.0 (45)"_qs);
-        QCOMPARE(view.findChildren<ModernTestingGroupRow *>().size(), 2);
+        QCOMPARE(view.overview().builds.first().fileSize, 12'500'000);
+        QVERIFY(!view.overview().builds.last().fileSize);
+        QStringList texts;
+        for (QLabel *label : view.findChildren<QLabel *>())
+            texts.append(label->text());
+        const qsizetype fileSize = texts.indexOf(u"File Size"_qs);
+        QVERIFY(fileSize >= 0);
+        QCOMPARE(texts.value(fileSize + 1), QLocale().formattedDataSize(12'500'000, 1, QLocale::DataSizeSIFormat));
+        QMap<QString, QString> captions;
+        for (ModernTestingGroupRow *row : view.findChildren<ModernTestingGroupRow *>())
+            captions.insert(row->group().name, row->findChild<QLabel *>(u"groupCaption"_qs)->text());
+        QCOMPARE(captions.size(), 3);
+        QCOMPARE(captions.value(u"QA Team"_qs), u"3 members · Members of your App Store Connect team"_qs);
+        QCOMPARE(captions.value(u"External Beta"_qs), u"5 members · Invited testers and a public link"_qs);
+        QCOMPARE(captions.value(u"Nobody Yet"_qs), u"0 members · Members of your App Store Connect team"_qs);
         auto *review = view.findChild<QWidget *>(u"betaReviewStatus"_qs);
         QCOMPARE(review->findChild<QLabel *>(u"title"_qs)->text(), u"Approved for Beta Testing"_qs);
 
@@ -492,6 +535,88 @@ private slots:
         environment.applicationState->setSelectedApp(nullptr);
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::noApp);
         QVERIFY(m_asc.server->requests().isEmpty());
+    }
+
+    void appReviewShowsTheComplianceOfTheSelectedVersion_data()
+    {
+        QTest::addColumn<QJsonValue>("encryption"); // undefined: no build attached
+        QTest::addColumn<QJsonValue>("idfa");       // undefined: not in the reply
+        QTest::addColumn<QString>("exportCompliance");
+        QTest::addColumn<QString>("advertising");
+        QTest::newRow("answered") << QJsonValue(true) << QJsonValue(false) << "Uses Non-Exempt Encryption"
+                                  << "No";
+        QTest::newRow("exempt, uses the identifier")
+            << QJsonValue(false) << QJsonValue(true) << "No Non-Exempt Encryption" << "Yes";
+        QTest::newRow("build not answered") << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null)
+                                            << "Not Answered" << "Not Answered";
+        QTest::newRow("no build") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined)
+                                  << "No Build Attached" << "Not Answered";
+    }
+
+    void appReviewShowsTheComplianceOfTheSelectedVersion()
+    {
+        QFETCH(QJsonValue, encryption);
+        QFETCH(QJsonValue, idfa);
+        QFETCH(QString, exportCompliance);
+        QFETCH(QString, advertising);
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        QJsonObject attributes{{"versionString", "2.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}};
+        if (!idfa.isUndefined())
+            attributes.insert("usesIdfa", idfa);
+        QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        if (!encryption.isUndefined()) {
+            s.put(u"builds"_qs, u"b-7"_qs, QJsonObject{{"version", "7"}, {"usesNonExemptEncryption", encryption}});
+            relationships.insert("build", fakes::FakeAscServer::toOne(u"builds"_qs, u"b-7"_qs));
+        }
+        s.put(u"appStoreVersions"_qs, u"v-2"_qs, attributes, relationships);
+        // Another version's answers are not the selected one's.
+        s.put(u"appStoreVersions"_qs, u"v-1"_qs,
+              QJsonObject{{"versionString", "1.0"}, {"platform", "IOS"}, {"usesIdfa", true}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-2"_qs, u"2.0"_qs, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+        auto *compliance = view.findChild<QWidget *>(u"complianceInfo"_qs);
+        QVERIFY(compliance);
+        QStringList texts;
+        for (QLabel *label : compliance->findChildren<QLabel *>())
+            texts.append(label->text());
+        const qsizetype exportRow = texts.indexOf(u"Export Compliance"_qs);
+        const qsizetype advertisingRow = texts.indexOf(u"Advertising Identifier"_qs);
+        QVERIFY(exportRow >= 0 && advertisingRow >= 0);
+        QCOMPARE(texts.value(exportRow + 1), exportCompliance);
+        QCOMPARE(texts.value(advertisingRow + 1), advertising);
+    }
+
+    // Member counts and bundle sizes are read like the rest: a failed one
+    // fails the page, where it can be retried.
+    void testFlightDetailFailureIsShownAndRetried()
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"betaGroups"_qs, u"g1"_qs, QJsonObject{{"name", "QA Team"}, {"isInternalGroup", true}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        s.failNext(u"GET"_qs, u"/v1/betaGroups/g1/relationships/betaTesters"_qs, 503);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app());
+        AppTestFlightDetailView view(environment);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::failed);
+        auto *retry = view.findChild<QPushButton *>(u"retry"_qs);
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(view.overview().groups.value(0).memberCount, 0);
     }
 
     void aQuickAppSwitchShowsOnlyTheNewerAppsLoad_data()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace tessaro {
 
@@ -52,9 +53,10 @@ SubmissionReadinessView::~SubmissionReadinessView()
 void SubmissionReadinessView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_appeared)
+    // A window coming back from the task bar is not a new appearance: the
+    // screen was there all along.
+    if (event->spontaneous())
         return;
-    m_appeared = true;
     [](std::shared_ptr<SubmissionReadinessProvider> provider) -> QCoro::Task<void> {
         co_await provider->refreshAssessment();
     }(m_controller->provider());

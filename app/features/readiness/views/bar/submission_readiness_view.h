@@ -18,7 +18,7 @@ class SubmissionReadinessFloatingButton;
 // The readiness bar: the accessory (if any) and the submission control, the
 // floating readiness button or, while the known review submission can be
 // withdrawn, the cancel card. It opens the issue sheet and the "Error" alert
-// when its controller asks, and has its provider assess once it first shows.
+// when its controller asks, and has its provider assess each time it appears.
 class SubmissionReadinessView final : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +51,6 @@ private:
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
-    bool m_appeared = false;
 };
 
 } // namespace tessaro
