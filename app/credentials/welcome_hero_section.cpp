@@ -28,9 +28,12 @@ constexpr int kTitleBlockHeight = kNameHeight + 12 + 4 + 25 + 58;
 constexpr int kFeaturesTopPadding = 30;
 constexpr double kSettled = 1e6;
 constexpr double kEntranceSeconds = 2.5;
-// The entrance at full frame rate; the slow ambient motion looks smooth at 25 frames a second.
+// The entrance at full frame rate. The ambient motion is slow (a ring turning
+// 18° a second, dots bobbing over seconds), so 8 frames a second show it
+// without visible steps; each frame repaints the logo and the dots' columns
+// through every layer beneath them, which at 25 a second kept a third of a core busy.
 constexpr int kEntranceFrameInterval = 16;
-constexpr int kAmbientFrameInterval = 40;
+constexpr int kAmbientFrameInterval = 125;
 constexpr int kParticleTravel = 50;
 
 QColor alpha(ColorRole role, double opacity)
