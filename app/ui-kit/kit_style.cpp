@@ -68,9 +68,39 @@ QLabel *makeLabel(const QString &text, TextStyle style, const QColor &color, QWi
     return label;
 }
 
-void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
-                qreal strokeWidth)
+namespace {
+
+// Whether `dirty` lies where a rounded rectangle (inset by `inset` for its
+// stroke) is fully covered: away from the corners' curves, a pixel beyond
+// every edge. There the antialiased outline paints exactly what a plain fill
+// paints, and a repaint that follows every keystroke of a field inside the
+// panel need not rasterise the whole outline each time.
+bool insideFlat(const QRectF &rect, qreal radius, qreal inset, const QRect &dirty)
 {
+    if (dirty.isEmpty())
+        return false;
+    const QRectF d(dirty);
+    const qreal r = radius + inset + 1;
+    const qreal e = inset + 1;
+    return rect.adjusted(r, e, -r, -e).contains(d) || rect.adjusted(e, r, -e, -r).contains(d);
+}
+
+QRectF shadowRect(const QRectF &rect, int i)
+{
+    return rect.translated(0, 2).adjusted(-i, -i + 1, i, i);
+}
+
+} // namespace
+
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
+                qreal strokeWidth, const QRect &dirty)
+{
+    const qreal stroked = (strokeWidth > 0 && stroke.alpha() > 0) ? strokeWidth : 0;
+    if (insideFlat(rect, radius, stroked, dirty)) {
+        // A pixel wider, so a fractional scale leaves no edge of the region unpainted.
+        painter.fillRect(dirty.adjusted(-1, -1, 1, 1), fill);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -88,20 +118,27 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColo
     painter.restore();
 }
 
-void paintCard(QPainter &painter, const QRectF &rect, qreal radius)
+void paintCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &dirty)
 {
+    bool flat = insideFlat(rect, radius, 1.0, dirty);
+    for (int i = 1; flat && i <= 4; ++i)
+        flat = insideFlat(shadowRect(rect, i), radius + i, 0, dirty);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     // A soft shadow 2 below: a few widening rounded rectangles of very low alpha.
     for (int i = 1; i <= 4; ++i) {
-        painter.setBrush(QColor(0, 0, 0, 6 - i));
-        const QRectF r = rect.translated(0, 2).adjusted(-i, -i + 1, i, i);
-        painter.drawRoundedRect(r, radius + i, radius + i);
+        const QColor shade(0, 0, 0, 6 - i);
+        if (flat) {
+            painter.fillRect(dirty.adjusted(-1, -1, 1, 1), shade);
+            continue;
+        }
+        painter.setBrush(shade);
+        painter.drawRoundedRect(shadowRect(rect, i), radius + i, radius + i);
     }
     painter.restore();
     paintPanel(painter, rect, radius, theme::color(ColorRole::CardBackground),
-               faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0);
+               faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0, flat ? dirty : QRect());
 }
 
 } // namespace tessaro::kit
