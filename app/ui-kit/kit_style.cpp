@@ -85,11 +85,6 @@ bool insideFlat(const QRectF &rect, qreal radius, qreal inset, const QRect &dirt
     return rect.adjusted(r, e, -r, -e).contains(d) || rect.adjusted(e, r, -e, -r).contains(d);
 }
 
-QRectF shadowRect(const QRectF &rect, int i)
-{
-    return rect.translated(0, 2).adjusted(-i, -i + 1, i, i);
-}
-
 } // namespace
 
 void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
@@ -120,25 +115,24 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColo
 
 void paintCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &dirty)
 {
-    bool flat = insideFlat(rect, radius, 1.0, dirty);
-    for (int i = 1; flat && i <= 4; ++i)
-        flat = insideFlat(shadowRect(rect, i), radius + i, 0, dirty);
+    const QColor fill = theme::color(ColorRole::CardBackground);
+    const bool flat = insideFlat(rect, radius, 1.0, dirty);
+    // On the flat inside an opaque card hides its shadow.
+    if (flat && fill.alpha() == 255) {
+        paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0, dirty);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     // A soft shadow 2 below: a few widening rounded rectangles of very low alpha.
     for (int i = 1; i <= 4; ++i) {
-        const QColor shade(0, 0, 0, 6 - i);
-        if (flat) {
-            painter.fillRect(dirty.adjusted(-1, -1, 1, 1), shade);
-            continue;
-        }
-        painter.setBrush(shade);
-        painter.drawRoundedRect(shadowRect(rect, i), radius + i, radius + i);
+        painter.setBrush(QColor(0, 0, 0, 6 - i));
+        const QRectF r = rect.translated(0, 2).adjusted(-i, -i + 1, i, i);
+        painter.drawRoundedRect(r, radius + i, radius + i);
     }
     painter.restore();
-    paintPanel(painter, rect, radius, theme::color(ColorRole::CardBackground),
-               faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0, flat ? dirty : QRect());
+    paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0);
 }
 
 } // namespace tessaro::kit
