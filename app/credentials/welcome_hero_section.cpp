@@ -28,9 +28,12 @@ constexpr int kTitleBlockHeight = kNameHeight + 12 + 4 + 25 + 58;
 constexpr int kFeaturesTopPadding = 30;
 constexpr double kSettled = 1e6;
 constexpr double kEntranceSeconds = 2.5;
-// The entrance at full frame rate; the slow ambient motion looks smooth at 25 frames a second.
+// The entrance at full frame rate. The ambient motion is slow (a ring turning
+// 18° a second, dots bobbing over seconds), so 8 frames a second show it
+// without visible steps; each frame repaints the logo and the dots' columns
+// through every layer beneath them, which at 25 a second kept a third of a core busy.
 constexpr int kEntranceFrameInterval = 16;
-constexpr int kAmbientFrameInterval = 40;
+constexpr int kAmbientFrameInterval = 125;
 constexpr int kParticleTravel = 50;
 
 QColor alpha(ColorRole role, double opacity)
@@ -253,20 +256,109 @@ void WelcomeHeroSection::placeFeatures(double t)
     m_featuresOpacity->setOpacity(shown);
 }
 
+QPointF WelcomeHeroSection::logoCentre() const
+{
+    return {QRectF(rect()).center().x(), columnTop() + kLogoSize / 2.0};
+}
+
+const QImage &WelcomeHeroSection::icon()
+{
+    const int appearance = int(theme::currentAppearance());
+    if (m_icon.isNull() || m_icon.devicePixelRatio() != devicePixelRatioF() || m_iconAppearance != appearance) {
+        m_icon = gradientSymbol(QStringLiteral("app.badge.checkmark"), 56, devicePixelRatioF());
+        m_iconAppearance = appearance;
+    }
+    return m_icon;
+}
+
+void WelcomeHeroSection::ensureLayers()
+{
+    const qreal dpr = devicePixelRatioF();
+    const int appearance = int(theme::currentAppearance());
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (!m_under.isNull() && m_under.size() == pixels && m_under.devicePixelRatio() == dpr &&
+        m_layersAppearance == appearance)
+        return;
+    const auto blank = [&] {
+        QPixmap pixmap(pixels);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+    m_under = blank();
+    {
+        QPainter painter(&m_under);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(painter);
+    }
+    m_over = blank();
+    {
+        QPainter painter(&m_over);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(logoCentre());
+        paintLogoBase(painter);
+        painter.resetTransform();
+        paintTitle(painter, kSettled);
+    }
+    m_layersAppearance = appearance;
+}
+
 void WelcomeHeroSection::paintEvent(QPaintEvent *)
 {
     const double t = elapsedSeconds();
-    const bool ambient = welcome_style::animationsEnabled();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
+    if (isEntering()) {
+        paintEntrance(painter, t);
+        return;
+    }
+    // Settled: the logo stands at full size and opacity, so its glows and
+    // disc blend from the cached layer between the rings and the sweep, as
+    // they were drawn there during the entrance.
+    const bool ambient = welcome_style::animationsEnabled();
+    ensureLayers();
+    painter.drawPixmap(QPoint(0, 0), m_under);
+    paintParticles(painter, t, ambient);
+    painter.save();
+    painter.translate(logoCentre());
+    paintRings(painter, t, ambient);
+    painter.restore();
+    painter.drawPixmap(QPoint(0, 0), m_over);
+    painter.translate(logoCentre());
+    paintSweepAndIcon(painter, t, ambient);
+}
 
-    // Backdrop tint.
+void WelcomeHeroSection::paintEntrance(QPainter &painter, double t)
+{
+    const bool ambient = welcome_style::animationsEnabled();
+    paintBackdrop(painter);
+    paintParticles(painter, t, ambient);
+
+    // Logo: rings, glass disc, light sweep and icon; it springs in after 0.3 s.
+    const double logoIn = entrance(t, 0.3, 1.2, QEasingCurve::OutBack);
+    painter.save();
+    painter.setOpacity(std::clamp(entrance(t, 0.3, 0.8), 0.0, 1.0));
+    painter.translate(logoCentre());
+    painter.scale(0.8 + 0.2 * logoIn, 0.8 + 0.2 * logoIn);
+    paintRings(painter, t, ambient);
+    paintLogoBase(painter);
+    paintSweepAndIcon(painter, t, ambient);
+    painter.restore();
+
+    paintTitle(painter, t);
+}
+
+void WelcomeHeroSection::paintBackdrop(QPainter &painter)
+{
+    const QRectF area = rect();
     painter.fillRect(area, diagonal(area, {alpha(ColorRole::Blue, 0.03), alpha(ColorRole::Purple, 0.05),
                                            alpha(ColorRole::Pink, 0.03), alpha(ColorRole::Blue, 0.02)}));
+}
 
-    // Particles, each bobbing 50 px at its own pace.
-    const QPointF centre = area.center();
+void WelcomeHeroSection::paintParticles(QPainter &painter, double t, bool ambient)
+{
+    // Each bobbing 50 px at its own pace.
+    const QPointF centre = QRectF(rect()).center();
     painter.setPen(Qt::NoPen);
     for (const Particle &particle : std::as_const(m_particles)) {
         const double bob = ambient ? kParticleTravel * swing(t - particle.delay, particle.duration) : 0;
@@ -275,65 +367,69 @@ void WelcomeHeroSection::paintEvent(QPaintEvent *)
         painter.setBrush(diagonal(dot, {alpha(ColorRole::Blue, 0.10), alpha(ColorRole::Purple, 0.10)}));
         painter.drawEllipse(dot);
     }
+}
 
-    const int top = columnTop();
-    const QPointF logoCentre(centre.x(), top + kLogoSize / 2.0);
-
-    // Logo: rings, glass disc, light sweep and icon; it springs in after 0.3 s.
-    const double logoIn = entrance(t, 0.3, 1.2, QEasingCurve::OutBack);
+void WelcomeHeroSection::paintRings(QPainter &painter, double t, bool ambient)
+{
     painter.save();
-    painter.setOpacity(std::clamp(entrance(t, 0.3, 0.8), 0.0, 1.0));
-    painter.translate(logoCentre);
-    painter.scale(0.8 + 0.2 * logoIn, 0.8 + 0.2 * logoIn);
-    {
-        painter.save();
-        painter.rotate(ambient ? std::fmod(t * 18.0, 360.0) : 0);
-        const QRectF outer(-100, -100, 200, 200);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QBrush(diagonal(outer, {alpha(ColorRole::Blue, 0.3), alpha(ColorRole::Purple, 0.3),
-                                                    alpha(ColorRole::Pink, 0.3)})),
-                            2));
-        painter.drawEllipse(outer);
-        painter.restore();
-
-        const double pulse = ambient ? swing(t, 2.0) : 0;
-        painter.save();
-        painter.setOpacity(painter.opacity() * (0.8 - 0.3 * pulse));
-        const double r = 80 * (1.0 + 0.1 * pulse);
-        const QRectF ring(-r, -r, 2 * r, 2 * r);
-        painter.setPen(QPen(QBrush(diagonal(ring, {alpha(ColorRole::Blue, 0.2), alpha(ColorRole::Purple, 0.2)})), 1));
-        painter.drawEllipse(ring);
-        painter.restore();
-
-        drawSoftGlow(painter, {0, 0}, 70, 40, alpha(ColorRole::Purple, 0.12));
-        drawSoftGlow(painter, {0, 0}, 70, 20, alpha(ColorRole::Blue, 0.18));
-        const QRectF disc(-70, -70, 140, 140);
-        painter.setPen(QPen(QBrush(diagonal(disc, {QColor(255, 255, 255, 102), QColor(255, 255, 255, 26),
-                                                   alpha(ColorRole::Blue, 0.2)})),
-                            1.5));
-        painter.setBrush(theme::withOpacity(theme::color(ColorRole::CardBackground), 0.85));
-        painter.drawEllipse(disc);
-
-        // The highlight crosses the disc every 2 s, masked by it.
-        const double sweep = ambient ? -200 + 400 * std::fmod(t, 2.0) / 2.0 : 0;
-        painter.save();
-        QPainterPath mask;
-        mask.addEllipse(disc);
-        painter.setClipPath(mask);
-        const QRectF band = disc.translated(sweep, 0);
-        painter.fillRect(
-            band, horizontal(band, {QColor(255, 255, 255, 0), QColor(255, 255, 255, 77), QColor(255, 255, 255, 0)}));
-        painter.restore();
-
-        const double breathe = ambient ? 1.0 + 0.05 * swing(t, 1.5) : 1.0;
-        painter.save();
-        painter.scale(breathe, breathe);
-        drawSoftGlow(painter, {0, 0}, 22, 18, alpha(ColorRole::Blue, 0.25));
-        const QImage icon = gradientSymbol(QStringLiteral("app.badge.checkmark"), 56, devicePixelRatioF());
-        painter.drawImage(QRectF(-28, -28, 56, 56), icon);
-        painter.restore();
-    }
+    painter.rotate(ambient ? std::fmod(t * 18.0, 360.0) : 0);
+    const QRectF outer(-100, -100, 200, 200);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QBrush(diagonal(outer, {alpha(ColorRole::Blue, 0.3), alpha(ColorRole::Purple, 0.3),
+                                                alpha(ColorRole::Pink, 0.3)})),
+                        2));
+    painter.drawEllipse(outer);
     painter.restore();
+
+    const double pulse = ambient ? swing(t, 2.0) : 0;
+    painter.save();
+    painter.setOpacity(painter.opacity() * (0.8 - 0.3 * pulse));
+    const double r = 80 * (1.0 + 0.1 * pulse);
+    const QRectF ring(-r, -r, 2 * r, 2 * r);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QBrush(diagonal(ring, {alpha(ColorRole::Blue, 0.2), alpha(ColorRole::Purple, 0.2)})), 1));
+    painter.drawEllipse(ring);
+    painter.restore();
+}
+
+void WelcomeHeroSection::paintLogoBase(QPainter &painter)
+{
+    drawSoftGlow(painter, {0, 0}, 70, 40, alpha(ColorRole::Purple, 0.12));
+    drawSoftGlow(painter, {0, 0}, 70, 20, alpha(ColorRole::Blue, 0.18));
+    const QRectF disc(-70, -70, 140, 140);
+    painter.setPen(QPen(
+        QBrush(diagonal(disc, {QColor(255, 255, 255, 102), QColor(255, 255, 255, 26), alpha(ColorRole::Blue, 0.2)})),
+        1.5));
+    painter.setBrush(theme::withOpacity(theme::color(ColorRole::CardBackground), 0.85));
+    painter.drawEllipse(disc);
+}
+
+void WelcomeHeroSection::paintSweepAndIcon(QPainter &painter, double t, bool ambient)
+{
+    // The highlight crosses the disc every 2 s, masked by it.
+    const QRectF disc(-70, -70, 140, 140);
+    const double sweep = ambient ? -200 + 400 * std::fmod(t, 2.0) / 2.0 : 0;
+    painter.save();
+    QPainterPath mask;
+    mask.addEllipse(disc);
+    painter.setClipPath(mask);
+    const QRectF band = disc.translated(sweep, 0);
+    painter.fillRect(band,
+                     horizontal(band, {QColor(255, 255, 255, 0), QColor(255, 255, 255, 77), QColor(255, 255, 255, 0)}));
+    painter.restore();
+
+    const double breathe = ambient ? 1.0 + 0.05 * swing(t, 1.5) : 1.0;
+    painter.save();
+    painter.scale(breathe, breathe);
+    drawSoftGlow(painter, {0, 0}, 22, 18, alpha(ColorRole::Blue, 0.25));
+    painter.drawImage(QRectF(-28, -28, 56, 56), icon());
+    painter.restore();
+}
+
+void WelcomeHeroSection::paintTitle(QPainter &painter, double t)
+{
+    const QPointF centre = QRectF(rect()).center();
+    const int top = columnTop();
 
     // Product name, springing up from 30 px below after 0.6 s.
     const double nameIn = entrance(t, 0.6, 1.0);

@@ -2,11 +2,14 @@
 
 #include "pausable_clock.h"
 
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QRegion>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QPainter;
 class QTimer;
 
 namespace tessaro {
@@ -53,6 +56,18 @@ private:
     void scatterParticles();
     void placeFeatures(double t);
     int columnTop() const;
+    QPointF logoCentre() const;
+    // Everything in one pass; draws each layer as it moves during the entrance.
+    void paintEntrance(QPainter &painter, double t);
+    // The layers that stand still once the entrance is over.
+    void paintBackdrop(QPainter &painter);
+    void paintLogoBase(QPainter &painter);
+    void paintTitle(QPainter &painter, double t);
+    void paintParticles(QPainter &painter, double t, bool ambient);
+    void paintRings(QPainter &painter, double t, bool ambient);
+    void paintSweepAndIcon(QPainter &painter, double t, bool ambient);
+    void ensureLayers();
+    const QImage &icon();
 
     QList<Particle> m_particles;
     QWidget *m_features;
@@ -60,6 +75,14 @@ private:
     QTimer *m_frames;
     welcome_style::PausableClock m_clock;
     bool m_settled = false;
+    // Once settled, each frame blends these instead of drawing the gradients,
+    // glows and text anew: what lies under the particles and rings, and what
+    // lies over them. Drawn for one size, pixel ratio and appearance.
+    QPixmap m_under;
+    QPixmap m_over;
+    int m_layersAppearance = -1;
+    QImage m_icon;
+    int m_iconAppearance = -1;
 };
 
 } // namespace tessaro

@@ -66,6 +66,9 @@ void CharacterCountView::refresh()
     const QColor c = theme::color(colorRole());
     m_symbol->setSymbol(m_symbol->symbolName(), c);
     m_label->setText(text());
+    // The count follows every keystroke. Held at its text's own size, the label
+    // repaints alone; only a count of a new width re-lays out the form.
+    m_label->setFixedSize(m_label->sizeHint());
     setTextColor(m_label, c);
 }
 

@@ -21,9 +21,54 @@ void ElidedLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    const QString before = m_text;
     m_text = text;
     setToolTip(text.size() > kMaxShown ? text.left(kMaxShown) + QChar(0x2026) : text);
+    // A cut line shows a start of the text and an ellipsis. While the new text
+    // keeps that start and the character after it (which did not fit), the
+    // line stays as it is: typing at the end of a long summary measures and
+    // repaints nothing.
+    if (m_shownWidth == width() && m_shown.endsWith(QChar(0x2026))) {
+        const qsizetype kept = m_shown.size() - 1;
+        const auto lineStart = [](const QString &s, qsizetype n) {
+            QString start = s.left(n);
+            start.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return start;
+        };
+        if (kept < kMaxShown && before.size() > kept && text.size() > kept &&
+            QStringView(before).left(kept + 1) == QStringView(text).left(kept + 1) &&
+            lineStart(text, kept) == m_shown.left(kept))
+            return;
+    }
+    reshape();
+}
+
+QString ElidedLabel::shownLine() const
+{
+    QString line = m_text.left(kMaxShown);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return fontMetrics().elidedText(line, Qt::ElideRight, width());
+}
+
+void ElidedLabel::reshape()
+{
+    if (!isVisible()) {
+        // Measured when first painted.
+        m_shownWidth = -1;
+        return;
+    }
+    const QString shown = shownLine();
+    m_shownWidth = width();
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     update();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    reshape();
 }
 
 void ElidedLabel::setColor(const QColor &color)
@@ -44,8 +89,11 @@ QSize ElidedLabel::minimumSizeHint() const
 
 void ElidedLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         setFixedHeight(fontMetrics().height());
+        m_shownWidth = -1;
+        reshape();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -53,9 +101,11 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
-    QString line = m_text.left(kMaxShown);
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(line, Qt::ElideRight, width()));
+    if (m_shownWidth != width()) {
+        m_shown = shownLine();
+        m_shownWidth = width();
+    }
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_shown);
 }
 
 } // namespace tessaro::kit

@@ -22,10 +22,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QString shownLine() const;
+    void reshape();
+
     QString m_text;
     QColor m_color;
+    // The line as drawn, for the width it was cut to.
+    QString m_shown;
+    int m_shownWidth = -1;
 };
 
 } // namespace tessaro::kit

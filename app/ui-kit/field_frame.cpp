@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tessaro::kit {
@@ -21,10 +22,10 @@ void FieldFrame::setFieldStyle(const FieldStyle &style)
     update();
 }
 
-void FieldFrame::paintEvent(QPaintEvent *)
+void FieldFrame::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintPanel(p, QRectF(rect()), 6, m_style.background, m_style.border, m_style.borderWidth);
+    paintPanel(p, QRectF(rect()), 6, m_style.background, m_style.border, m_style.borderWidth, event->rect());
 }
 
 } // namespace tessaro::kit

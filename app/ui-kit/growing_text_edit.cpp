@@ -61,7 +61,11 @@ void GrowingTextEdit::fit()
     const int h = std::clamp(content, m_min, m_max);
     if (h != height())
         setFixedHeight(h);
-    setVerticalScrollBarPolicy(content > m_max ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Setting a policy re-lays out the scroll area even when it stays the same,
+    // and this runs on every keystroke.
+    const Qt::ScrollBarPolicy policy = content > m_max ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }
 
 } // namespace tessaro::kit

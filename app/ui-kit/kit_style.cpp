@@ -68,9 +68,34 @@ QLabel *makeLabel(const QString &text, TextStyle style, const QColor &color, QWi
     return label;
 }
 
-void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
-                qreal strokeWidth)
+namespace {
+
+// Whether `dirty` lies where a rounded rectangle (inset by `inset` for its
+// stroke) is fully covered: away from the corners' curves, a pixel beyond
+// every edge. There the antialiased outline paints exactly what a plain fill
+// paints, and a repaint that follows every keystroke of a field inside the
+// panel need not rasterise the whole outline each time.
+bool insideFlat(const QRectF &rect, qreal radius, qreal inset, const QRect &dirty)
 {
+    if (dirty.isEmpty())
+        return false;
+    const QRectF d(dirty);
+    const qreal r = radius + inset + 1;
+    const qreal e = inset + 1;
+    return rect.adjusted(r, e, -r, -e).contains(d) || rect.adjusted(e, r, -e, -r).contains(d);
+}
+
+} // namespace
+
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
+                qreal strokeWidth, const QRect &dirty)
+{
+    const qreal stroked = (strokeWidth > 0 && stroke.alpha() > 0) ? strokeWidth : 0;
+    if (insideFlat(rect, radius, stroked, dirty)) {
+        // A pixel wider, so a fractional scale leaves no edge of the region unpainted.
+        painter.fillRect(dirty.adjusted(-1, -1, 1, 1), fill);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -88,8 +113,15 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColo
     painter.restore();
 }
 
-void paintCard(QPainter &painter, const QRectF &rect, qreal radius)
+void paintCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &dirty)
 {
+    const QColor fill = theme::color(ColorRole::CardBackground);
+    const bool flat = insideFlat(rect, radius, 1.0, dirty);
+    // On the flat inside an opaque card hides its shadow.
+    if (flat && fill.alpha() == 255) {
+        paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0, dirty);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -100,8 +132,7 @@ void paintCard(QPainter &painter, const QRectF &rect, qreal radius)
         painter.drawRoundedRect(r, radius + i, radius + i);
     }
     painter.restore();
-    paintPanel(painter, rect, radius, theme::color(ColorRole::CardBackground),
-               faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0);
+    paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0);
 }
 
 } // namespace tessaro::kit

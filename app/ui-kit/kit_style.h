@@ -35,10 +35,12 @@ QLabel *makeLabel(const QString &text, TextStyle style, const QColor &color, QWi
 void setTextColor(QWidget *widget, const QColor &color);
 
 // A rounded panel: fill, then a stroke of `strokeWidth` inside the rectangle.
+// `dirty`, the part being repainted (a paint event's bounding rectangle), lets
+// a repaint that lies wholly on the flat inside skip the rounded outline.
 void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &stroke,
-                qreal strokeWidth = 1.0);
+                qreal strokeWidth = 1.0, const QRect &dirty = QRect());
 // The card look: a faint shadow 2 below, the card fill and a hairline at 8 %.
-void paintCard(QPainter &painter, const QRectF &rect, qreal radius = 16.0);
+void paintCard(QPainter &painter, const QRectF &rect, qreal radius = 16.0, const QRect &dirty = QRect());
 
 // Space a card leaves around its panel for its shadow.
 inline constexpr int kShadowMargin = 4;

@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tessaro::kit {
@@ -34,16 +35,16 @@ void PanelWidget::setCardLook()
     update();
 }
 
-void PanelWidget::paintEvent(QPaintEvent *)
+void PanelWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (m_look == Look::Card) {
         // The shadow needs a little room; the layout margins leave it.
         paintCard(painter, QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin),
-                  m_radius);
+                  m_radius, event->rect());
         return;
     }
-    paintPanel(painter, QRectF(rect()), m_radius, m_fill, m_stroke, m_strokeWidth);
+    paintPanel(painter, QRectF(rect()), m_radius, m_fill, m_stroke, m_strokeWidth, event->rect());
 }
 
 } // namespace tessaro::kit

@@ -9,6 +9,9 @@
 #include "welcome_hero_section.h"
 #include "welcome_view.h"
 
+#include "theme.h"
+
+#include <QApplication>
 #include <QTest>
 
 using namespace tessaro;
@@ -45,6 +48,27 @@ int paintsDuring(QWidget *widget, int ms)
     return counter.total();
 }
 
+// Pixels where `a` and `b` differ by more than a faint particle's tint can
+// (the particles are scattered anew for every panel).
+int pixelsApart(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int apart = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            apart += d > 40;
+        }
+    }
+    return apart;
+}
+
 } // namespace
 
 class TstWelcomeAnimation : public QObject {
@@ -75,6 +99,51 @@ private slots:
                                     .arg(work)
                                     .arg(widgets)));
         }
+    }
+
+    // The settled panel reuses what it drew of its still parts; a new size or
+    // appearance must show them as a panel drawn afresh would.
+    void stillPartsFollowSizeAndAppearance_data()
+    {
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("wider and taller") << QSize(700, 860) << false;
+        QTest::newRow("narrower") << QSize(420, 760) << false;
+        QTest::newRow("dark appearance") << QSize(560, 760) << true;
+    }
+
+    void stillPartsFollowSizeAndAppearance()
+    {
+        QFETCH(QSize, to);
+        QFETCH(bool, dark);
+        // Settled at once, so every paint shows the still parts whole.
+        WelcomeView::setAnimationsEnabled(false);
+        const QPalette light = theme::applicationPalette(Appearance::Light);
+        QApplication::setPalette(light);
+        // The feature rows are widgets of their own, drawn apart from the panel.
+        WelcomeHeroSection hero;
+        hero.featureList()->hide();
+        hero.resize(560, 760);
+        hero.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hero));
+        const QImage before = hero.grab().toImage();
+
+        if (dark) {
+            const QPalette night = theme::applicationPalette(Appearance::Dark);
+            QApplication::setPalette(night);
+            QTRY_COMPARE(hero.palette().color(QPalette::Window), night.color(QPalette::Window));
+        }
+        hero.resize(to);
+        const QImage after = hero.grab().toImage();
+        WelcomeHeroSection fresh;
+        fresh.featureList()->hide();
+        fresh.resize(to);
+        const QImage expected = fresh.grab().toImage();
+        QApplication::setPalette(light);
+
+        QVERIFY(pixelsApart(before, expected) > 500); // the change shows
+        const int apart = pixelsApart(after, expected);
+        QVERIFY2(apart == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
     }
 
     void motionStopsWhileNobodyIsWatching_data()

@@ -6,6 +6,8 @@
 #include "content_section.h"
 #include "date_control_appearance.h"
 #include "detailed_section_header.h"
+#include "elided_label.h"
+#include "field_frame.h"
 #include "field_change_indicator.h"
 #include "field_validation_indicator.h"
 #include "info_display_row.h"
@@ -13,6 +15,7 @@
 #include "modern_detail_header.h"
 #include "modern_detail_view.h"
 #include "modern_info_section.h"
+#include "panel_widget.h"
 #include "pending_changes_indicator.h"
 #include "status_badge.h"
 #include "symbol_view.h"
@@ -22,6 +25,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTimeEdit>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -31,6 +36,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -340,6 +348,109 @@ private slots:
         QTRY_VERIFY(!failed.isLoading());
         QVERIFY(!failed.hasImage());
         QVERIFY(failed.isShowingPlaceholder());
+    }
+
+    // A repaint of part of a panel (a field inside it typed into) must leave
+    // exactly the pixels a whole repaint leaves, on the flat inside, along the
+    // hairline and across the rounded corners alike.
+    void panelsRepaintPartsAsTheWholeDoes_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QRect>("part");
+        const QList<QPair<const char *, QRect>> parts = {
+            {"flat inside", QRect(40, 40, 200, 100)},     {"just inside the hairline", QRect(20, 6, 260, 30)},
+            {"along the top edge", QRect(20, 0, 260, 12)}, {"across a corner", QRect(0, 0, 40, 40)},
+            {"the bottom edge", QRect(30, 150, 240, 50)},
+        };
+        for (const char *look : {"tinted", "stroked", "card", "field"}) {
+            for (const auto &[name, part] : parts)
+                QTest::addRow("%s, %s", look, name) << QString::fromLatin1(look) << part;
+        }
+    }
+
+    void panelsRepaintPartsAsTheWholeDoes()
+    {
+        QFETCH(QString, look);
+        QFETCH(QRect, part);
+        std::unique_ptr<QWidget> panel;
+        // The same panel painted whole, through the rounded outline.
+        std::function<void(QPainter &)> outline;
+        const QRectF area(0, 0, 300, 200);
+        if (look == QLatin1String("field")) {
+            auto *frame = new FieldFrame;
+            const FieldStyle style{QColor(Qt::red), QColor(10, 120, 250, 40), QColor(10, 120, 250), 2};
+            frame->setFieldStyle(style);
+            outline = [=](QPainter &p) { paintPanel(p, area, 6, style.background, style.border, style.borderWidth); };
+            panel.reset(frame);
+        } else {
+            auto *widget = new PanelWidget;
+            if (look == QLatin1String("card")) {
+                widget->setCardLook();
+                const QRectF card = area.adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+                outline = [=](QPainter &p) { paintCard(p, card, 16); };
+            } else {
+                if (look == QLatin1String("stroked"))
+                    widget->setPanel(12, QColor(255, 149, 0, 25), QColor(255, 149, 0, 76), 1);
+                else
+                    widget->setPanel(8, QColor(120, 120, 128, 26));
+                outline = [w = widget, area](QPainter &p) {
+                    paintPanel(p, area, w->radius(), w->fill(), w->stroke(), w->strokeWidth());
+                };
+            }
+            panel.reset(widget);
+        }
+        panel->resize(300, 200);
+
+        QImage reference(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(QColor(200, 220, 240));
+        {
+            QPainter painter(&reference);
+            outline(painter);
+        }
+        QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(200, 220, 240));
+        panel->render(&image, part.topLeft(), QRegion(part), {});
+        QCOMPARE(image.copy(part), reference.copy(part));
+    }
+
+    // The summary line under a form keeps its cut line between keystrokes; it
+    // must still show what a fresh label with the same text and width shows.
+    void elidedLineMatchesAFreshOne_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("width");
+        const QString start = QStringLiteral("description: 'A long text about the app' \u2192 'A long text about the app!");
+        QTest::newRow("typed at the end") << QStringList{start, start + QStringLiteral("x"), start + QStringLiteral("xy")} << 160;
+        QTest::newRow("changed where it shows")
+            << QStringList{start, QStringLiteral("title: 'Short' \u2192 'Shorter'") + start.mid(10)} << 160;
+        QTest::newRow("cut back to fit") << QStringList{start, QStringLiteral("name: 'A' \u2192 'B'")} << 160;
+        QTest::newRow("line break near the cut")
+            << QStringList{start, start.left(14) + u'\n' + start.mid(15), start.left(14) + u'\n' + start.mid(15) + QStringLiteral("z")}
+            << 120;
+        QTest::newRow("narrowed after typing") << QStringList{start, start + QStringLiteral("x")} << -90;
+    }
+
+    void elidedLineMatchesAFreshOne()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, width);
+        const int shownWidth = std::abs(width);
+        QWidget window;
+        window.resize(400, 100);
+        auto *typed = new ElidedLabel(&window);
+        auto *fresh = new ElidedLabel(&window);
+        typed->setGeometry(0, 0, width < 0 ? 300 : shownWidth, typed->height());
+        fresh->setGeometry(0, 40, shownWidth, fresh->height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString &text : texts) {
+            typed->setText(text);
+            QCoreApplication::processEvents();
+        }
+        if (width < 0)
+            typed->resize(shownWidth, typed->height());
+        fresh->setText(texts.last());
+        QCOMPARE(typed->grab().toImage(), fresh->grab().toImage());
     }
 
     void everyDateControlLosesItsFrame()
