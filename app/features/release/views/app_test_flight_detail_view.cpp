@@ -71,9 +71,8 @@ ModernTestingGroupRow::ModernTestingGroupRow(const BetaTestingOverview::Group &g
     QString access = tr("Members of your App Store Connect team");
     if (external)
         access = group.publicLinkEnabled ? tr("Invited testers and a public link") : tr("Invited testers");
-    // The word stays "members" whatever the count.
     const QString captionText =
-        group.memberCount ? tr("%1 members").arg(*group.memberCount) + QStringLiteral(" · ") + access : access;
+        group.memberCount ? tr("%n member(s)", nullptr, *group.memberCount) + QStringLiteral(" · ") + access : access;
     auto *caption = makeLabel(captionText, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
     caption->setObjectName(QStringLiteral("groupCaption"));
     texts->addWidget(caption);

@@ -501,6 +501,9 @@ private slots:
               externalRelationships);
         s.put(u"betaGroups"_qs, u"g3"_qs, QJsonObject{{"name", "Nobody Yet"}, {"isInternalGroup", true}},
               AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        QJsonObject soloRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        soloRelationships.insert("betaTesters", QJsonObject{{"data", QJsonArray{testers.at(0)}}});
+        s.put(u"betaGroups"_qs, u"g4"_qs, QJsonObject{{"name", "Solo"}, {"isInternalGroup", true}}, soloRelationships);
 
         EnvironmentValues environment;
         environment.apiProvider = m_asc.provider;
@@ -527,6 +530,7 @@ private slots:
         QCOMPARE(captions.value(u"QA Team"_qs), u"3 members · Members of your App Store Connect team"_qs);
         QCOMPARE(captions.value(u"External Beta"_qs), u"5 members · Invited testers and a public link"_qs);
         QCOMPARE(captions.value(u"Nobody Yet"_qs), u"0 members · Members of your App Store Connect team"_qs);
+        QCOMPARE(captions.value(u"Solo"_qs), u"1 member · Members of your App Store Connect team"_qs);
         auto *review = view.findChild<QWidget *>(u"betaReviewStatus"_qs);
         QCOMPARE(review->findChild<QLabel *>(u"title"_qs)->text(), u"Approved for Beta Testing"_qs);
 
