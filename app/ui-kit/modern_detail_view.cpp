@@ -13,7 +13,9 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Pages reflow down to their narrowest; a page that cannot scrolls
+    // across rather than cut off what lies past the window's edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("detailPage"));

@@ -5,13 +5,16 @@
 #include "app_information_fixture.h"
 #include "app_languages.h"
 #include "app_store_information_view.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
+#include "section_header.h"
 #include "store_text_sections.h"
 #include "submission_manager.h"
 #include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +181,76 @@ private slots:
         QTRY_VERIFY(menu->previewSheet());
         QVERIFY2(ai.lastPrompt().contains(u"notes,calm,writing,folders"), qPrintable(ai.lastPrompt()));
         menu->previewSheet()->reject();
+    }
+
+    // A switch of the store language through the language sheet, with real
+    // clicks: the header names the new language, "Translate" targets it, and
+    // the accepted translation is saved into that language's texts.
+    void translateTargetsTheLanguageSwitchedTo()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag."));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        QVERIFY(showLoaded(screen));
+        auto *switcher = screen.findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QTest::mouseClick(switcher, Qt::LeftButton);
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        ActiveLanguageCard *german = nullptr;
+        for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
+            german = card->locale() == u"de-DE" ? card : german;
+        QVERIFY(german);
+        QTest::mouseClick(german, Qt::LeftButton);
+        QTRY_COMPARE(switcher->appLanguages()->currentLanguage().locale, QStringLiteral("de-DE"));
+        QTest::mouseClick(switcher->sheet()->findChild<QWidget *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        // A window manager hands the activation back to the window; the
+        // offscreen platform leaves no window active once a dialog closes.
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+
+        const QString german_ = localeDisplayName(QStringLiteral("de-DE"));
+        QVERIFY(german_ != localeDisplayName(QStringLiteral("en-US")));
+        AppStoryDescriptionView *story = nullptr;
+        QTRY_VERIFY((story = screen.findChild<AppStoryDescriptionView *>()) != nullptr &&
+                    story->findChild<kit::SectionHeader *>() &&
+                    story->findChild<kit::SectionHeader *>()->title() ==
+                        QStringLiteral("App Story Content: ") + german_);
+
+        QWidget *description = nullptr;
+        AIEnhanceModifier *menu = nullptr;
+        QTRY_VERIFY((description = inputOf(screen, QStringLiteral("descriptionRow"))) != nullptr &&
+                    (menu = menuOf(screen, QStringLiteral("descriptionRow"))) != nullptr);
+        auto *editor = qobject_cast<QTextEdit *>(description);
+        QVERIFY(editor);
+        QTRY_VERIFY(!editor->toPlainText().isEmpty());
+        screen.moduleFrame()->page()->ensureWidgetVisible(editor);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(editor->hasFocus());
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(menu->menu() && QApplication::activePopupWidget() == menu->menu());
+        QVERIFY(!optionOf(menu, QStringLiteral("Translate to en-US")));
+        EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to de-DE"));
+        QVERIFY(translate);
+        QTest::mouseClick(translate, Qt::LeftButton);
+        QTRY_VERIFY(menu->previewSheet() && menu->previewSheet()->isVisible());
+        QVERIFY2(ai.lastPrompt().contains(u"de-DE"), qPrintable(ai.lastPrompt()));
+        QTest::mouseClick(menu->previewSheet()->acceptButton(), Qt::LeftButton);
+        QTRY_COMPARE(editor->toPlainText(), QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag."));
+
+        VantroSavePrompt *prompt = screen.moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible());
+        m_asc.server->clearRequests();
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!prompt->isVisible());
+        bool sentToGerman = false;
+        for (const fakes::RecordedRequest &request : m_asc.server->requests()) {
+            QVERIFY2(request.path != u"/v1/appStoreVersionLocalizations/vl-en", qPrintable(request.path));
+            sentToGerman = sentToGerman || request.path == u"/v1/appStoreVersionLocalizations/vl-de";
+        }
+        QVERIFY(sentToGerman);
     }
 
     void everyStoreTextFieldOffersItsKinds()

@@ -12,6 +12,7 @@
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -105,6 +106,14 @@ AIEnhanceModifier *appNameMenu(kit::TrackedEditableFieldRow *row, vantro::Tracke
                                                 std::nullopt});
 }
 
+// Where a click into a field lands: a text editor takes clicks on its viewport.
+QWidget *clickTarget(QWidget *input)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(input))
+        return area->viewport();
+    return input;
+}
+
 QStringList titles(const AIEnhanceModifier &menu)
 {
     QStringList result;
@@ -184,6 +193,150 @@ private slots:
         QTRY_VERIFY(!sheet);
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams"));
         QVERIFY(!form.entity.hasUnsavedChanges());
+    }
+
+    // Driven as a user drives it: a click into the field shows the pill, a
+    // click on the pill opens the menu. In a scroll area (every editor has
+    // one) a press that lands on nothing focusable gives the focus to the
+    // scroll area, which would hide the pill before the click lands.
+    void aClickOnThePillOpensTheMenu_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<bool>("textEditor");
+        QTest::newRow("line") << false << false;
+        QTest::newRow("line in a scroll area") << true << false;
+        QTest::newRow("text editor in a scroll area") << true << true;
+    }
+    void aClickOnThePillOpensTheMenu()
+    {
+        QFETCH(bool, scrolled);
+        QFETCH(bool, textEditor);
+        AIFixture ai;
+        NameForm form(appNameMenu, scrolled,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton);
+        QTRY_VERIFY(input->hasFocus());
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->isVisible());
+
+        QTest::mouseMove(pill);
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu());
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.menu->menu());
+        QVERIFY(pill->isVisible());
+        // Escape closes the menu; typing goes on in the field.
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // A window manager hands the activation back to the window; the
+        // offscreen platform leaves no window active once a popup closes.
+        QTRY_VERIFY(!form.menu->menu());
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTRY_VERIFY(input->hasFocus());
+        QVERIFY(pill->isVisible());
+    }
+
+    // Tab goes from the field to the pill; Space or Return opens the menu
+    // with its first kind focused, and Return on a kind runs it.
+    void theKeyboardOpensTheMenu_data()
+    {
+        QTest::addColumn<bool>("textEditor");
+        QTest::addColumn<int>("key");
+        QTest::newRow("line, space") << false << int(Qt::Key_Space);
+        QTest::newRow("line, return") << false << int(Qt::Key_Return);
+        QTest::newRow("text editor, space") << true << int(Qt::Key_Space);
+    }
+    void theKeyboardOpensTheMenu()
+    {
+        QFETCH(bool, textEditor);
+        QFETCH(int, key);
+        AIFixture ai;
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton);
+        QTRY_VERIFY(input->hasFocus());
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->isVisible());
+
+        QTest::keyClick(input, Qt::Key_Tab);
+        QTRY_VERIFY(pill->hasFocus());
+        QVERIFY(pill->isVisible());
+        QTest::keyClick(pill, Qt::Key(key));
+        QTRY_VERIFY(form.menu->menu());
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.menu->menu());
+        QTRY_VERIFY(QApplication::focusWidget() == form.menu->menu()->rows().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+    }
+
+    // The pill stays while the pointer rests on it, even once the focus has
+    // gone on (here: tabbed past it to the next field).
+    void thePillStaysUnderThePointer()
+    {
+        AIFixture ai;
+        NameForm form(appNameMenu, true);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(input, Qt::LeftButton);
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->isVisible());
+        QTest::mouseMove(pill);
+        QTRY_VERIFY(pill->underMouse());
+        QTest::keyClick(input, Qt::Key_Tab);
+        QTRY_VERIFY(pill->hasFocus());
+        QTest::keyClick(pill, Qt::Key_Tab);
+        QTRY_VERIFY(form.other->hasFocus());
+        QTest::qWait(50);
+        QVERIFY(pill->isVisible());
+        // Once the pointer leaves, so does the pill.
+        QTest::mouseMove(form.other);
+        QTRY_VERIFY(!pill->isVisible());
+    }
+
+    // While the pill shows, no line of text runs under it: the text area
+    // ends before the pill begins, and takes the room back once it hides.
+    void theTextKeepsClearOfThePill_data()
+    {
+        QTest::addColumn<bool>("textEditor");
+        QTest::newRow("line") << false;
+        QTest::newRow("text editor") << true;
+    }
+    void theTextKeepsClearOfThePill()
+    {
+        QFETCH(bool, textEditor);
+        AIFixture ai;
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        const auto textRight = [&] {
+            if (auto *editor = qobject_cast<QTextEdit *>(input)) {
+                QWidget *area = editor->viewport();
+                return area->mapTo(form.row, QPoint(area->width(), 0)).x();
+            }
+            auto *line = qobject_cast<QLineEdit *>(input);
+            return line->mapTo(form.row, QPoint(line->width() - line->textMargins().right(), 0)).x();
+        };
+        const int fullRight = textRight();
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton);
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->isVisible());
+        QTRY_VERIFY2(textRight() <= pill->x(), qPrintable(QStringLiteral("text ends at %1, pill starts at %2")
+                                                              .arg(textRight())
+                                                              .arg(pill->x())));
+        // The pill lies over the field's first line, not above or below it.
+        const QRect field(input->mapTo(form.row, QPoint(0, 0)), input->size());
+        QVERIFY(field.intersects(pill->geometry()));
+
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!pill->isVisible());
+        QTRY_COMPARE(textRight(), fullRight);
     }
 
     void keepOriginalAndCloseLeaveTheField()

@@ -4,6 +4,7 @@
 //                 [--fail-load] [--quit-after <ms>]
 //                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
 //                 [--scroll <px>] [--pick-category] [--screenshot <png> [--screenshot-after <ms>]]
+//                 [--size <width>x<height>]
 // The App Information options pick a version, type an app name, save it with the save prompt
 // (slowly, or failing), and grab the window into a PNG.
 #include "analytics_client.h"
@@ -119,7 +120,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption languages(QStringLiteral("languages"),
                                        QStringLiteral("Open the language sheet, adding these comma-separated codes."),
                                        QStringLiteral("codes"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("The window's size."),
+                                  QStringLiteral("width x height"));
     parser.addOption(languages);
+    parser.addOption(size);
+    const QCommandLineOption noKey(QStringLiteral("no-key"), QStringLiteral("Start without a key (the welcome flow)."));
+    parser.addOption(noKey);
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
                        slowSave, failSave, scroll, pickCategory, screenshot, screenshotAfter});
     parser.process(application);
@@ -232,7 +238,8 @@ int main(int argc, char *argv[])
     MemorySecretStore secrets;
     UserSettings settings(secrets);
     testing::waitFor(settings.load());
-    testing::waitFor(settings.saveAPIKeyProfiles(
+    if (!parser.isSet(noKey))
+        testing::waitFor(settings.saveAPIKeyProfiles(
         {APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), issuer,
                                QString::fromLatin1(key.privateKeyPem), true)}));
 
@@ -246,8 +253,33 @@ int main(int argc, char *argv[])
     QObject::connect(&window, &QWidget::windowTitleChanged, &window,
                      [](const QString &title) { qInfo("window title: %s", qPrintable(title)); });
     tessaroApp.handleAppear();
+    if (parser.isSet(size)) {
+        const QStringList parts = parser.value(size).split(QLatin1Char('x'));
+        if (parts.size() == 2)
+            window.resize(std::max(window.minimumWidth(), parts[0].toInt()),
+                          std::max(window.minimumHeight(), parts[1].toInt()));
+    }
     window.show();
 
+    const auto grab = [&] {
+        // An open sheet is a window of its own: grab it over the main window.
+        QPixmap shot = window.grab();
+        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("categorySelectorSheet"))) {
+            QPainter painter(&shot);
+            painter.drawPixmap(sheet->mapTo(&window, QPoint(0, 0)), sheet->grab());
+        }
+        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"))) {
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
+            const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
+            painter.drawPixmap(at, sheet->grab());
+        }
+        shot.save(parser.value(screenshot));
+        QCoreApplication::quit();
+    };
+    // Without a key no apps load: the welcome flow is grabbed on its own clock.
+    if (parser.isSet(noKey) && parser.isSet(screenshot))
+        QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, grab);
     QObject::connect(&tessaroApp, &TessaroApp::appsLoadFinished, &window, [&] {
         TessaroView *view = window.mainView();
         if (!view)
@@ -298,24 +330,8 @@ int main(int argc, char *argv[])
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });
-        if (parser.isSet(screenshot)) {
-            QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, [&] {
-                // An open sheet is a window of its own: grab it over the main window.
-                QPixmap shot = window.grab();
-                if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("categorySelectorSheet"))) {
-                    QPainter painter(&shot);
-                    painter.drawPixmap(sheet->mapTo(&window, QPoint(0, 0)), sheet->grab());
-                }
-                if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"))) {
-                    QPainter painter(&shot);
-                    painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
-                    const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
-                    painter.drawPixmap(at, sheet->grab());
-                }
-                shot.save(parser.value(screenshot));
-                QCoreApplication::quit();
-            });
-        }
+        if (parser.isSet(screenshot))
+            QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, grab);
     });
     if (parser.isSet(quitAfter))
         QTimer::singleShot(parser.value(quitAfter).toInt(), &application, &QCoreApplication::quit);

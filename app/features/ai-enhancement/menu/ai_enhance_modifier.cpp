@@ -422,8 +422,11 @@ void AIEnhanceModifier::showMenu()
     // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
     connect(m_menu, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            // The press moved the focus to the button; typing goes on in the field.
-            if (m_rowGuard && m_button->hasFocus() && !m_processing)
+            // The press moved the focus to the button; typing goes on in the
+            // field. Asked of the window: while it is not active (a popup
+            // closing can leave it so for a moment) the button has no focus,
+            // yet it is the one that gets it back.
+            if (m_rowGuard && m_button->window()->focusWidget() == m_button && !m_processing)
                 if (QWidget *input = m_row->inputWidget())
                     input->setFocus(Qt::PopupFocusReason);
             refreshButton();

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -27,6 +28,71 @@ QFrame *divider()
                             .arg(theme::withOpacity(theme::color(ColorRole::Separator), 0.6).name(QColor::HexArgb)));
     return line;
 }
+
+// Its items side by side while they fit, one above the other when they do
+// not: a narrow window shows both whole instead of cutting the second off.
+// Its minimum width is that of the widest item, so it never holds the page
+// wider than the window.
+class ReflowingRow final : public QWidget {
+public:
+    explicit ReflowingRow(int spacing, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_spacing(spacing)
+    {
+        auto *row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(spacing);
+    }
+
+    QBoxLayout *row() const { return static_cast<QBoxLayout *>(layout()); }
+
+    QSize minimumSizeHint() const override
+    {
+        int widest = 0;
+        for (int i = 0; i < row()->count(); ++i)
+            if (QLayoutItem *item = row()->itemAt(i); !item->isEmpty())
+                widest = std::max(widest, item->minimumSize().width());
+        return {widest, row()->totalMinimumSize().height()};
+    }
+
+    // Picks the direction for the present width; changes the layout only
+    // when the direction changes, so a settled row does no more work.
+    void reflow()
+    {
+        int sideBySide = 0;
+        int shown = 0;
+        for (int i = 0; i < row()->count(); ++i) {
+            QLayoutItem *item = row()->itemAt(i);
+            if (item->isEmpty())
+                continue;
+            sideBySide += std::max(item->minimumSize().width(), item->sizeHint().width());
+            ++shown;
+        }
+        sideBySide += std::max(0, shown - 1) * m_spacing;
+        const auto direction = sideBySide <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row()->direction() != direction) {
+            row()->setDirection(direction);
+            row()->setSpacing(direction == QBoxLayout::LeftToRight ? m_spacing : m_spacing / 2);
+            // Stacked, each item takes the height its width needs (wrapped
+            // texts grow); side by side they keep to the top of the row.
+            const Qt::Alignment alignment = direction == QBoxLayout::LeftToRight ? Qt::AlignTop : Qt::Alignment();
+            for (int i = 0; i < row()->count(); ++i)
+                if (QWidget *item = row()->itemAt(i)->widget())
+                    row()->setAlignment(item, alignment);
+            updateGeometry();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        reflow();
+    }
+
+private:
+    int m_spacing;
+};
 
 void clear(QLayout *layout)
 {
@@ -189,10 +255,7 @@ CategoriesSection::CategoriesSection(AppEssentials *entity, bool isEditMode, QWi
     column->setSpacing(20);
     column->addWidget(new kit::SectionHeader(tr("Category Selection"), QStringLiteral("square.grid.2x2"),
                                              theme::color(ColorRole::Blue)));
-    m_body = new QWidget;
-    auto *row = new QHBoxLayout(m_body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(40);
+    m_body = new ReflowingRow(40);
     column->addWidget(m_body);
     rebuild();
     if (!m_editMode) {
@@ -205,7 +268,7 @@ void CategoriesSection::rebuild()
 {
     if (!m_entity)
         return;
-    auto *row = static_cast<QHBoxLayout *>(m_body->layout());
+    auto *row = static_cast<QBoxLayout *>(m_body->layout());
     clear(row);
     const QList<AppCategory> all = AppCategoryRegistry::allCategories();
     if (m_editMode) {
@@ -224,6 +287,7 @@ void CategoriesSection::rebuild()
             row->addWidget(new CategoryDisplayView(tr("Second Category"), secondary, false), 0, Qt::AlignTop);
     }
     row->addStretch(1);
+    static_cast<ReflowingRow *>(m_body)->reflow();
 }
 
 AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWidget *parent)

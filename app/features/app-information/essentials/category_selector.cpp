@@ -516,6 +516,16 @@ void TrackedCategorySelector::refresh()
     kit::setTextColor(m_name, theme::color(current.isEmpty ? ColorRole::TertiaryText : ColorRole::PrimaryText));
     m_description->setText(current.description);
     m_description->setVisible(!current.isEmpty);
+    // The card's width is fixed, so is the width the description wraps at:
+    // reserve the height of all its lines, which a stacked column would
+    // otherwise shave off.
+    const QMargins cardMargins = m_description->parentWidget()->layout()
+                                     ? m_description->parentWidget()->layout()->contentsMargins()
+                                     : QMargins();
+    m_description->setMinimumHeight(
+        current.description.isEmpty()
+            ? 0
+            : m_description->heightForWidth(width() - cardMargins.left() - cardMargins.right()));
 
     m_changedMark->setVisible(changed);
     m_validationMark->setVisible(!result.isValid());

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "form_layout.h"
 #include "readiness_slot.h"
+#include "submission_readiness_view.h"
 #include "vantro_save_prompt.h"
 
 #include <QEvent>
@@ -88,7 +89,8 @@ int sideBySideWidth(const QBoxLayout &row)
         QLayoutItem *item = row.itemAt(i);
         if (item->isEmpty())
             continue;
-        width += item->sizeHint().width();
+        // A card squeezed below its minimum cuts its texts off: count what it needs at least.
+        width += std::max(item->sizeHint().width(), item->minimumSize().width());
         ++shown;
     }
     const QMargins margins = row.contentsMargins();
@@ -113,6 +115,11 @@ void GenericModuleView::placeBar()
     // to the row invalidates it and asks for another layout, so the row is
     // touched only when what it shows has to change; otherwise the frame
     // would lay the bar out again and again while nothing happens.
+    // The readiness element's own accessory stands above its card when even
+    // the two of them do not fit side by side.
+    if (auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness)) {
+        readiness->setStacked(readiness->sideBySideWidth() > width() - 32);
+    }
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
         const bool fits = sideBySideWidth(*row) <= width() - 32;
         const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

@@ -22,7 +22,7 @@ SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadi
 {
     setObjectName(QStringLiteral("submissionReadinessView"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     if (m_accessory)
@@ -48,6 +48,40 @@ SubmissionReadinessView::~SubmissionReadinessView()
         m_alert->deleteLater();
     if (m_confirmation)
         m_confirmation->deleteLater();
+}
+
+int SubmissionReadinessView::sideBySideWidth() const
+{
+    const auto *row = static_cast<const QBoxLayout *>(layout());
+    int width = 0;
+    int shown = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        width += std::max(item->sizeHint().width(), item->minimumSize().width());
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * row->spacing();
+}
+
+bool SubmissionReadinessView::isStacked() const
+{
+    return static_cast<const QBoxLayout *>(layout())->direction() == QBoxLayout::TopToBottom;
+}
+
+void SubmissionReadinessView::setStacked(bool stacked)
+{
+    // Touched only on a change: each change asks for another layout.
+    if (stacked == isStacked())
+        return;
+    auto *row = static_cast<QBoxLayout *>(layout());
+    row->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const Qt::Alignment alignment = stacked ? Qt::AlignRight : Qt::AlignVCenter;
+    for (QWidget *part : {m_accessory, static_cast<QWidget *>(m_floating), static_cast<QWidget *>(m_cancel)})
+        if (part)
+            row->setAlignment(part, alignment);
+    row->setSpacing(stacked ? 8 : 16);
 }
 
 void SubmissionReadinessView::showEvent(QShowEvent *event)

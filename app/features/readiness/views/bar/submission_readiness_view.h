@@ -37,6 +37,12 @@ public:
     // its buttons are named "confirmProceed" and "confirmCancel".
     QMessageBox *confirmation() const { return m_confirmation; }
 
+    // The width the accessory and the card need side by side.
+    int sideBySideWidth() const;
+    // The accessory above the card, for a window too narrow for both side by side.
+    void setStacked(bool stacked);
+    bool isStacked() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

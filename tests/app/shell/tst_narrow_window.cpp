@@ -1,0 +1,298 @@
+// The main window from its minimum width up: every section's texts are whole
+// (or reachable by scrolling), nothing floating hides a field.
+#include "account_seed.h"
+#include "analytics_client.h"
+#include "api_key_checker.h"
+#include "app_store_information_view.h"
+#include "application_state.h"
+#include "detail_content_view.h"
+#include "eliding_label.h"
+#include "fake_asc_server.h"
+#include "form_layout.h"
+#include "generic_module_view.h"
+#include "memory_secret_store.h"
+#include "root_window.h"
+#include "screen_factory.h"
+#include "sidebar_item.h"
+#include "sidebar_view.h"
+#include "tessaro_app.h"
+#include "tessaro_view.h"
+#include "test_keys.h"
+#include "tracked_editable_field_row.h"
+#include "user_settings.h"
+#include "wait_for.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+using namespace tessaro;
+using fakes::FakeAscServer;
+
+namespace {
+
+class RefusingChecker final : public APIKeyChecker {
+public:
+    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("no key checks here"); }
+};
+
+bool shownIn(const QWidget *widget, const QWidget *top)
+{
+    for (const QWidget *w = widget; w && w != top; w = w->parentWidget())
+        if (w->isHidden())
+            return false;
+    return widget->isVisible();
+}
+
+// Why `label` is not wholly readable, or an empty string. Readable means: its
+// text fits its width (a wrapped text: its height), and no ancestor up to
+// `top` cuts it, unless that ancestor is a scroll area's page that scrolls to
+// it in that direction.
+QString cutOff(const QLabel *label, const QWidget *top)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || qobject_cast<const ElidingLabel *>(label))
+        return {};
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const QRect contents = label->contentsRect();
+    if (!rich && !label->wordWrap()) {
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        if (needed > contents.width())
+            return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(contents.width());
+    } else if (label->wordWrap()) {
+        // The longest word must fit: a wrapped label breaks only between words.
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (!rich && label->fontMetrics().horizontalAdvance(word) > contents.width())
+                return QStringLiteral("\"%1\": the word \"%2\" needs %3 px, has %4")
+                    .arg(text, word)
+                    .arg(label->fontMetrics().horizontalAdvance(word))
+                    .arg(contents.width());
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height())
+            return QStringLiteral("\"%1\" needs %2 px of height, has %3").arg(text).arg(needed).arg(label->height());
+    }
+    QRect rect(QPoint(0, 0), label->size());
+    const QWidget *child = label;
+    for (const QWidget *w = label->parentWidget(); w; child = w, w = w->parentWidget()) {
+        rect.translate(child->pos());
+        const QWidget *viewport = w->parentWidget();
+        if (auto *area = qobject_cast<const QScrollArea *>(viewport ? viewport->parentWidget() : nullptr);
+            area && area->widget() == w) {
+            // A page: what lies beyond the viewport is reached by scrolling, if the page scrolls that way.
+            const QRect page = w->rect();
+            if (!page.contains(rect))
+                return QStringLiteral("\"%1\" lies outside its page").arg(text);
+            const bool scrollsAcross = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            const int viewportWidth = area->viewport()->width();
+            if (!scrollsAcross && page.width() > viewportWidth && rect.right() >= viewportWidth)
+                return QStringLiteral("\"%1\" lies beyond the viewport and the page does not scroll across")
+                    .arg(text);
+            return {};
+        }
+        if (!w->rect().contains(rect))
+            return QStringLiteral("\"%1\" is cut by %2 (%3)")
+                .arg(text, QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        if (w == top)
+            break;
+    }
+    return {};
+}
+
+QStringList cutOffLabels(const QWidget *top)
+{
+    QStringList found;
+    for (const QLabel *label : top->findChildren<QLabel *>()) {
+        if (!shownIn(label, top))
+            continue;
+        if (const QString why = cutOff(label, top); !why.isEmpty())
+            found.append(why);
+    }
+    return found;
+}
+
+} // namespace
+
+class TstNarrowWindow : public QObject {
+    Q_OBJECT
+
+    fakes::TestKeyPair m_key = fakes::generateEcKey();
+    std::unique_ptr<FakeAscServer> m_server;
+    MemorySecretStore m_secrets;
+    std::unique_ptr<UserSettings> m_settings;
+    RefusingChecker m_checker;
+    LoggingAnalyticsClient m_analytics;
+    std::unique_ptr<TessaroApp> m_app;
+    std::unique_ptr<RootWindow> m_window;
+
+    TessaroView *view() const { return m_window->mainView(); }
+
+    void open(SidebarItem item)
+    {
+        SidebarRow *row = view()->sidebar()->row(item);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE(view()->detail()->shownItem(), item);
+    }
+
+    // Lays the window out at `width` and lets everything settle.
+    void resizeTo(int width, int height)
+    {
+        m_window->resize(width, height);
+        QTRY_COMPARE(m_window->width(), width);
+        QTest::qWait(100);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<FakeAscServer>(
+            FakeAscServer::Credentials{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), m_key.publicKeyPem});
+        QVERIFY(m_server->start());
+        seedAccount(*m_server);
+        m_settings = std::make_unique<UserSettings>(m_secrets);
+        testing::waitFor(m_settings->load());
+        testing::waitFor(m_settings->saveAPIKeyProfiles(
+            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
+                                   QString::fromLatin1(m_key.privateKeyPem), true)}));
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = m_server->baseUrl();
+        m_app = std::make_unique<TessaroApp>(*m_settings, factories);
+        m_window = std::make_unique<RootWindow>(
+            *m_app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({m_settings.get(), &m_checker, &m_secrets, &m_analytics}));
+        QSignalSpy loaded(m_app.get(), &TessaroApp::appsLoadFinished);
+        m_app->handleAppear();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(loaded.wait(15000));
+        QTRY_VERIFY(view() && m_app->appState()->selectedApp());
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_app.reset();
+        m_settings.reset();
+        m_server->stop();
+    }
+
+    void theMinimumWidthIsNoMoreThan900() { QVERIFY(m_window->minimumWidth() <= 900); }
+
+    // The identifiers, the language and the floating cards of App Information.
+    void appInformationValuesAreWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("minimum width") << 0;
+        QTest::newRow("900") << 900;
+        QTest::newRow("1440") << 1440;
+    }
+    void appInformationValuesAreWhole()
+    {
+        QFETCH(int, width);
+        resizeTo(width ? width : m_window->minimumWidth(), 780);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QTest::qWait(200);
+
+        QStringList values;
+        for (const QLabel *label : frame->page()->widget()->findChildren<QLabel *>(QStringLiteral("value")))
+            values.append(label->text());
+        for (const QString &expected :
+             {QStringLiteral("com.example.alpine"), QStringLiteral("SKU-a1"), QStringLiteral("a1")})
+            QVERIFY2(values.contains(expected), qPrintable(values.join(u", ")));
+        // Settled: the readiness card fills in once its assessment is in.
+        QStringList cut;
+        QTRY_VERIFY2((cut = cutOffLabels(frame)).isEmpty(), qPrintable(cut.join(u"\n")));
+
+        // The floating bar lies wholly inside the screen, and so do its cards.
+        QWidget *bar = frame->floatingBar();
+        QVERIFY(frame->rect().contains(bar->geometry()));
+        for (QWidget *card : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (card->isHidden())
+                continue;
+            QVERIFY2(bar->rect().contains(card->geometry()), qPrintable(card->objectName()));
+            QVERIFY2(card->width() >= card->minimumSizeHint().width(), qPrintable(card->objectName()));
+        }
+    }
+
+    // At the window's first size the App Name field shows at the top of the
+    // page, clear of the floating bar.
+    void theBarLeavesTheAppNameFieldClear_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("default size") << 1200 << 780;
+        QTest::newRow("900") << 900 << 780;
+        QTest::newRow("minimum size") << 0 << 0;
+    }
+    void theBarLeavesTheAppNameFieldClear()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        resizeTo(width ? width : m_window->minimumWidth(), height ? height : m_window->minimumHeight());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *row = nullptr;
+        QTRY_VERIFY((row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))));
+        QTest::qWait(200);
+        QWidget *input = row->inputWidget();
+        const QWidget *viewport = frame->page()->viewport();
+        const QRect shown(viewport->mapTo(frame, QPoint(0, 0)), viewport->size());
+        const QRect bar = frame->floatingBar()->geometry();
+        // As the page opens, whatever part of the field shows is clear of the bar.
+        frame->page()->verticalScrollBar()->setValue(0);
+        QVERIFY(!QRect(input->mapTo(frame, QPoint(0, 0)), input->size()).intersected(shown).intersects(bar));
+        // Scrolled to, the whole field shows above the bar.
+        frame->page()->ensureWidgetVisible(row, 0, 0);
+        const QRect field(input->mapTo(frame, QPoint(0, 0)), input->size());
+        QVERIFY2(!field.intersects(bar), qPrintable(QStringLiteral("field %1,%2 %3x%4; bar %5,%6 %7x%8")
+                                                        .arg(field.x())
+                                                        .arg(field.y())
+                                                        .arg(field.width())
+                                                        .arg(field.height())
+                                                        .arg(bar.x())
+                                                        .arg(bar.y())
+                                                        .arg(bar.width())
+                                                        .arg(bar.height())));
+        QVERIFY(shown.contains(field));
+    }
+
+    // Every section's texts are whole from the minimum width up.
+    void everySectionsTextsAreWhole_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        QTest::addColumn<int>("width");
+        for (const int width : {0, 900}) {
+            for (const SidebarItem item : allSidebarItems())
+                QTest::addRow("%s at %s", qPrintable(sidebarItemTitle(item)),
+                              width ? qPrintable(QString::number(width)) : "minimum width")
+                    << item << width;
+        }
+    }
+    void everySectionsTextsAreWhole()
+    {
+        QFETCH(SidebarItem, item);
+        QFETCH(int, width);
+        resizeTo(width ? width : m_window->minimumWidth(), 780);
+        open(item);
+        QTest::qWait(300);
+        QStringList cut;
+        QTRY_VERIFY2((cut = cutOffLabels(view()->detail())).isEmpty(), qPrintable(cut.join(u"\n")));
+    }
+};
+
+QTEST_MAIN(TstNarrowWindow)
+#include "tst_narrow_window.moc"
