@@ -526,7 +526,7 @@ private slots:
         QMap<QString, QString> captions;
         for (ModernTestingGroupRow *row : view.findChildren<ModernTestingGroupRow *>())
             captions.insert(row->group().name, row->findChild<QLabel *>(u"groupCaption"_qs)->text());
-        QCOMPARE(captions.size(), 3);
+        QCOMPARE(captions.size(), 4);
         QCOMPARE(captions.value(u"QA Team"_qs), u"3 members · Members of your App Store Connect team"_qs);
         QCOMPARE(captions.value(u"External Beta"_qs), u"5 members · Invited testers and a public link"_qs);
         QCOMPARE(captions.value(u"Nobody Yet"_qs), u"0 members · Members of your App Store Connect team"_qs);
