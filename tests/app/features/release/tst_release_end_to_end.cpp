@@ -172,7 +172,8 @@ private slots:
         // over it: wait until it offers submission, then press it.
         QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
         readiness->floatingButton()->click();
-        // Rejection risks left: the bar shows them first.
+        // Rejection risks left: the bar shows them first, on its own turn, or the submission starts.
+        QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || !writes(*m_asc.server).isEmpty(), 10000);
         if (QMessageBox *question = readiness->confirmation())
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")), Qt::LeftButton);
         // Four round trips in a row: give a busy machine room.
