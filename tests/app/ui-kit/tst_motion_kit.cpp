@@ -248,8 +248,8 @@ private slots:
 
         reveal->setRevealed(false);
         QVERIFY(reveal->isRunning());
-        QTRY_VERIFY(!content->isVisible());
-        QVERIFY(!reveal->isRunning());
+        QTRY_VERIFY(!reveal->isRunning());
+        QVERIFY(!content->isVisible());
         QVERIFY(!content->graphicsEffect());
         QCOMPARE(reveal->size(), room);
 

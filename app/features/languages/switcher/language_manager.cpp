@@ -326,9 +326,11 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     }
     // The actions slide in from the trailing edge under the pointer; their
     // room is kept while they are out, so the row does not jump.
-    m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(150));
+    m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(150), 16, this);
     if (m_setPrimary)
         row->addWidget(m_actions);
+    else
+        m_actions->hide();
     m_hover = new motion::Tween(this, m_hovered ? 1 : 0, std::chrono::milliseconds(150));
     restyle();
 }
