@@ -501,7 +501,11 @@ void LanguageManagerSheet::rebuild()
         primary->setObjectName(QStringLiteral("currentPrimaryBadge"));
         cardRow->addWidget(primary);
     }
-    currentSection->addWidget(card);
+    // In line with the rows below, which keep room at their sides to grow into.
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(LanguageRow::kGrowMargin, 0, LanguageRow::kGrowMargin, 0);
+    inset->addWidget(card);
+    currentSection->addLayout(inset);
     column->addLayout(currentSection);
 
     // All Languages

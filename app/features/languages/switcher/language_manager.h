@@ -86,10 +86,11 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
-private:
+public:
     // Room beside the painted row for it to grow into under the pointer.
     static constexpr int kGrowMargin = 4;
 
+private:
     void restyle();
     void confirmRemoval();
     void confirmPrimary();
