@@ -26,6 +26,8 @@ public:
     AnimationType animationType() const { return m_type; }
     // Shows or hides the symbol, animated for `subtle` when `animated`.
     void setShown(bool shown, bool animated = true);
+    // Whether the symbol is meant to show (it may still be shrinking away).
+    bool isShown() const { return m_shown; }
     bool isPulsing() const { return m_pulsing; }
 
 protected:

@@ -40,6 +40,66 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
+SettingsIssuesBanner::SettingsIssuesBanner(QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("settingsIssuesBanner"));
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    row->addWidget(new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                       theme::color(ColorRole::Orange), 16, 20, false, this));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    m_title->setObjectName(QStringLiteral("issuesBannerTitle"));
+    texts->addWidget(m_title);
+    m_subtitle = kit::makeLabel(tr("Tap to review"), TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
+    m_subtitle->setObjectName(QStringLiteral("issuesBannerSubtitle"));
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts);
+    row->addStretch(1);
+    m_chevron =
+        new kit::SymbolView(QStringLiteral("chevron.right"), theme::color(ColorRole::TertiaryText), 12, 14, false, this);
+    m_chevron->setObjectName(QStringLiteral("issuesBannerChevron"));
+    row->addWidget(m_chevron);
+    // The button is the click target, not the pieces drawn on it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SettingsIssuesBanner::setIssueCount(int count)
+{
+    m_title->setText(tr("%n Configuration Issue(s)", nullptr, count));
+    setText(m_title->text() + QLatin1Char('\n') + m_subtitle->text());
+    setAccessibleName(m_title->text());
+}
+
+QSize SettingsIssuesBanner::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize SettingsIssuesBanner::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void SettingsIssuesBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::withOpacity(theme::color(ColorRole::Orange), 0.1));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    if (hasFocus()) {
+        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Orange), 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
+    }
+}
+
 SettingsSectionRow::SettingsSectionRow(SettingsSectionPtr section, bool isSelected, QWidget *parent)
     : QFrame(parent)
     , m_section(std::move(section))
@@ -223,17 +283,10 @@ SettingsView::SettingsView(SettingsRegistry &registry, QWidget *parent)
     auto *bannerLayout = new QVBoxLayout(m_bannerBox);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     bannerLayout->addWidget(divider(m_bannerBox));
-    m_banner = new QPushButton(m_bannerBox);
-    m_banner->setCursor(Qt::PointingHandCursor);
-    m_banner->setIcon(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Orange)));
-    m_banner->setIconSize(QSize(16, 16));
-    m_banner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; background: %2; border: none;"
-                                           " border-radius: 12px; padding: 16px; }")
-                                .arg(rgba(theme::color(ColorRole::PrimaryText)),
-                                     rgba(theme::withOpacity(theme::color(ColorRole::Orange), 0.1))));
+    m_banner = new SettingsIssuesBanner(m_bannerBox);
     connect(m_banner, &QPushButton::clicked, this, &SettingsView::showValidationErrors);
     auto *bannerPad = new QHBoxLayout;
-    bannerPad->setContentsMargins(16, 8, 16, 16);
+    bannerPad->setContentsMargins(16, 0, 16, 16);
     bannerPad->addWidget(m_banner);
     bannerLayout->addLayout(bannerPad);
     m_bannerBox->hide();
@@ -351,8 +404,7 @@ void SettingsView::refreshValidation()
 {
     m_errors = m_registry.validateAll();
     m_bannerBox->setVisible(!m_errors.isEmpty());
-    m_banner->setText(tr("%n Configuration Issue(s)", nullptr, int(m_errors.size())) + QLatin1Char('\n') +
-                      tr("Tap to review"));
+    m_banner->setIssueCount(int(m_errors.size()));
 }
 
 void SettingsView::resetAll()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QPointer>
+#include <QPushButton>
 
 #include <optional>
 
@@ -64,6 +65,29 @@ private:
     QPushButton *m_close;
 };
 
+// The orange button under the section list that counts the configuration
+// issues and opens them: a warning symbol, the count over "Tap to review",
+// and a chevron at the trailing edge. Its text holds both lines for readers.
+class SettingsIssuesBanner final : public QPushButton {
+    Q_OBJECT
+public:
+    explicit SettingsIssuesBanner(QWidget *parent = nullptr);
+    void setIssueCount(int count);
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+    QWidget *chevron() const { return m_chevron; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QWidget *m_chevron;
+};
+
 // The two-column settings screen over the shared registry: searchable list of
 // enabled sections with the issues banner, and the selected section's view.
 class SettingsView final : public QWidget {
@@ -83,7 +107,7 @@ public:
 
     QList<SettingsSectionRow *> rows() const { return m_rows; }
     QScrollArea *sectionList() const { return m_listScroll; }
-    QPushButton *issuesBanner() const { return m_banner; }
+    SettingsIssuesBanner *issuesBanner() const { return m_banner; }
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *configureAIButton() const { return m_configureAI; }
     QLabel *detailTitle() const { return m_detailTitle; }
@@ -106,7 +130,7 @@ private:
     QVBoxLayout *m_list = nullptr;
     QList<SettingsSectionRow *> m_rows;
     QWidget *m_bannerBox = nullptr;
-    QPushButton *m_banner = nullptr;
+    SettingsIssuesBanner *m_banner = nullptr;
     QPushButton *m_reset = nullptr;
     QStackedWidget *m_detail = nullptr;
     QLabel *m_detailTitle = nullptr;

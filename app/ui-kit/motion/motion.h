@@ -8,4 +8,5 @@
 #include "hover_motion.h"
 #include "loop_motion.h"
 #include "motion_painting.h"
+#include "reveal_motion.h"
 #include "tween.h"

@@ -115,6 +115,18 @@ private slots:
         QTRY_VERIFY(view.issuesBanner()->isVisible());
         QVERIFY(!view.issuesBanner()->visibleRegion().isEmpty());
         QCOMPARE(view.issuesBanner()->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("1 Configuration Issue"));
+        // The count over "Tap to review", the chevron at the trailing edge.
+        SettingsIssuesBanner *banner = view.issuesBanner();
+        QCOMPARE(banner->titleLabel()->text(), QStringLiteral("1 Configuration Issue"));
+        QCOMPARE(banner->subtitleLabel()->text(), QStringLiteral("Tap to review"));
+        const QRect title = banner->titleLabel()->geometry();
+        const QRect subtitle = banner->subtitleLabel()->geometry();
+        const QRect chevron = banner->chevron()->geometry();
+        QCOMPARE(subtitle.left(), title.left());
+        QVERIFY(subtitle.top() >= title.bottom());
+        QVERIFY(chevron.left() > std::max(title.right(), subtitle.right()));
+        QCOMPARE(banner->width() - 1 - chevron.right(), 16);
+        QVERIFY(!banner->titleLabel()->visibleRegion().isEmpty());
 
         SettingsSectionRow *last = view.rows().last();
         QVERIFY(last->visibleRegion().isEmpty());

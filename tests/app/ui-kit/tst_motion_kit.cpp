@@ -7,7 +7,9 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace tessaro;
@@ -217,6 +219,48 @@ private slots:
         }
         // The card itself is painted over it, untinted.
         QCOMPARE(image.pixel(card.width() / 2, card.height() / 2), qRgb(255, 255, 255));
+    }
+
+    // Actions revealed from the trailing edge: reachable at once, in place
+    // and without an effect once in, gone once out, and their room kept.
+    void trailingRevealSlidesInAndOut()
+    {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *content = new QPushButton(QStringLiteral("Act"));
+        auto *reveal = new motion::TrailingReveal(content, std::chrono::milliseconds(80), 16);
+        layout->addWidget(reveal);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!content->isVisible());
+        const QSize room = reveal->size();
+        QVERIFY(!room.isEmpty());
+
+        reveal->setRevealed(true);
+        QVERIFY(content->isVisible());
+        QVERIFY(reveal->isRunning());
+        QVERIFY(content->x() > 0);
+        QVERIFY(content->graphicsEffect());
+        QTRY_VERIFY(!reveal->isRunning());
+        QCOMPARE(content->x(), 0);
+        QVERIFY(!content->graphicsEffect());
+        QCOMPARE(reveal->size(), room);
+
+        reveal->setRevealed(false);
+        QVERIFY(reveal->isRunning());
+        QTRY_VERIFY(!reveal->isRunning());
+        QVERIFY(!content->isVisible());
+        QVERIFY(!content->graphicsEffect());
+        QCOMPARE(reveal->size(), room);
+
+        // Hidden, it switches without moving.
+        window.hide();
+        reveal->setRevealed(true);
+        QVERIFY(!reveal->isRunning());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(content->isVisible());
+        QCOMPARE(content->x(), 0);
     }
 };
 

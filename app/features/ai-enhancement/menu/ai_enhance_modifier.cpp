@@ -7,6 +7,7 @@
 #include "field_frame.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "symbol_view.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -76,13 +78,9 @@ EnhancementOptionRow::EnhancementOptionRow(AIEnhancementPtr enhancement, QString
 {
     setObjectName(QStringLiteral("EnhancementOptionRow"));
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("#EnhancementOptionRow { background: transparent; border-radius: 8px;"
-                                 " border: 2px solid transparent; }"
-                                 "#EnhancementOptionRow:hover { background: %1; }"
-                                 "#EnhancementOptionRow:focus { border: 2px solid %2; }")
-                      .arg(rgba(kit::quaternaryFill(1.0)), rgba(theme::color(ColorRole::Blue))));
+    // The hover fill fades in and out over 0.15 s.
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(150));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
@@ -129,16 +127,23 @@ void EnhancementOptionRow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void EnhancementOptionRow::enterEvent(QEnterEvent *event)
+void EnhancementOptionRow::paintEvent(QPaintEvent *)
 {
-    update();
-    QFrame::enterEvent(event);
-}
-
-void EnhancementOptionRow::leaveEvent(QEvent *event)
-{
-    update();
-    QFrame::leaveEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (const qreal t = std::clamp<qreal>(m_hover->progress(), 0, 1); t > 0) {
+        painter.setPen(Qt::NoPen);
+        QColor fill = kit::quaternaryFill(1.0);
+        fill.setAlphaF(float(fill.alphaF() * t));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(shape, 8, 8);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(theme::color(ColorRole::Blue), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape, 8, 8);
+    }
 }
 
 // Menu
@@ -351,8 +356,13 @@ void AIEnhanceModifier::refreshButton()
                 .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Blue))));
         m_button->adjustSize();
     }
-    if (m_button->isVisible() != visible)
+    if (m_button->isVisible() != visible) {
         m_button->setVisible(visible);
+        // It fades in where it appears; it goes at once, so nothing stays
+        // clickable that is no longer offered.
+        if (visible)
+            motion::fadeIn(m_button, std::chrono::milliseconds(150));
+    }
     if (visible) {
         placeButton();
         m_button->raise();

@@ -25,6 +25,10 @@ namespace kit {
 class TrackedEditableFieldRow;
 }
 
+namespace motion {
+class HoverMotion;
+}
+
 class AIEnhancementPreviewSheet;
 class EnhancementMenu;
 
@@ -144,12 +148,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Return, Enter or Space choose the row; the arrow keys move between rows.
     void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     AIEnhancementPtr m_enhancement;
     QString m_targetLanguage;
+    motion::HoverMotion *m_hover;
 };
 
 // The popup listing the offered kinds by category.

@@ -1,11 +1,13 @@
 #include "ai_enhancement_preview_sheet.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -78,6 +80,80 @@ QWidget *comparisonColumn(const QString &title, const QString &text, const QColo
         kit::makeLabel(title, TextStyle::Caption, theme::color(ColorRole::SecondaryText), column, QFont::Medium));
     layout->addWidget(textBox(text, theme::withOpacity(color, 0.05), theme::withOpacity(color, 0.2), 14, column), 1);
     return column;
+}
+
+// Room around a footer button for its shadow and for growing under the pointer.
+constexpr int kFooterButtonMargin = 6;
+
+// A footer button: a rounded body that springs to `hoverScale` under the
+// pointer, with an optional coloured shadow, and its symbol and text centred.
+class FooterButton final : public QPushButton {
+public:
+    FooterButton(const QString &text, const QColor &fill, const QColor &stroke, const QColor &textColor,
+                 const QColor &shadow, qreal hoverScale, QWidget *parent)
+        : QPushButton(text, parent)
+        , m_fill(fill)
+        , m_stroke(stroke)
+        , m_textColor(textColor)
+        , m_shadow(shadow)
+        , m_hover(motion::hoverScale(this, hoverScale, std::chrono::milliseconds(200), motion::spring()))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(44 + 2 * kFooterButtonMargin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(kFooterButtonMargin, kFooterButtonMargin, -kFooterButtonMargin,
+                                                     -kFooterButtonMargin);
+        motion::scaleAbout(painter, shape.center(), m_hover->scale());
+        if (m_shadow.alpha() > 0)
+            motion::paintSoftShadow(painter, shape, 10, m_shadow, 8, QPointF(0, 4));
+        kit::paintPanel(painter, shape, 10, m_fill, m_stroke, m_stroke.alpha() > 0 ? 1 : 0);
+        if (hasFocus()) {
+            painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Blue), 0.6), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), 9, 9);
+        }
+        const QFontMetricsF metrics(font());
+        const qreal iconWidth = icon().isNull() ? 0 : 16 + 8;
+        const qreal width = iconWidth + metrics.horizontalAdvance(text());
+        qreal x = shape.center().x() - width / 2;
+        if (!icon().isNull()) {
+            painter.drawPixmap(QRectF(x, shape.center().y() - 8, 16, 16).toRect(), icon().pixmap(QSize(16, 16)));
+            x += iconWidth;
+        }
+        painter.setFont(font());
+        painter.setPen(m_textColor);
+        painter.drawText(QRectF(x, shape.top(), width - iconWidth + 1, shape.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
+    }
+
+private:
+    QColor m_fill;
+    QColor m_stroke;
+    QColor m_textColor;
+    QColor m_shadow;
+    motion::HoverMotion *m_hover;
+};
+
+// A coloured dot and its label: the key to the comparison's two columns.
+QWidget *legendItem(const QString &label, const QColor &color, QWidget *parent)
+{
+    auto *item = new QWidget(parent);
+    item->setObjectName(QStringLiteral("legendItem"));
+    auto *layout = new QHBoxLayout(item);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *dot = new QLabel(item);
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(rgba(theme::withOpacity(color, 0.3))));
+    layout->addWidget(dot);
+    layout->addWidget(kit::makeLabel(label, TextStyle::Caption, theme::color(ColorRole::SecondaryText), item));
+    return item;
 }
 
 } // namespace
@@ -212,6 +288,12 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     auto *comparisonLayout = new QVBoxLayout(comparison);
     comparisonLayout->setContentsMargins(0, 0, 0, 0);
     comparisonLayout->setSpacing(16);
+    auto *legend = new QHBoxLayout;
+    legend->setSpacing(20);
+    legend->addWidget(legendItem(tr("Original"), theme::color(ColorRole::Red), comparison));
+    legend->addWidget(legendItem(tr("Enhanced"), theme::color(ColorRole::Green), comparison));
+    legend->addStretch(1);
+    comparisonLayout->addLayout(legend);
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
     columns->addWidget(
@@ -230,27 +312,18 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
         QStringLiteral("#previewFooter { background: %1; border-top: 1px solid %2; }")
             .arg(rgba(theme::color(ColorRole::ControlBackground)), rgba(theme::color(ColorRole::Separator))));
     auto *footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(20, 20, 20, 20);
-    footerLayout->setSpacing(12);
-    m_cancel = new QPushButton(tr("Keep Original"), footer);
-    m_cancel->setMinimumHeight(44);
+    footerLayout->setContentsMargins(20 - kFooterButtonMargin, 20 - kFooterButtonMargin, 20 - kFooterButtonMargin,
+                                     20 - kFooterButtonMargin);
+    footerLayout->setSpacing(12 - 2 * kFooterButtonMargin);
+    m_cancel = new FooterButton(tr("Keep Original"), kit::quaternaryFill(1.0),
+                                kit::faded(theme::color(ColorRole::PrimaryText), 0.1),
+                                theme::color(ColorRole::PrimaryText), Qt::transparent, 0.98, footer);
     m_cancel->setFont(kit::font(TextStyle::Callout, QFont::Medium));
-    m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; }"
-                       "QPushButton:hover { background: %4; }")
-            .arg(rgba(theme::color(ColorRole::PrimaryText)), rgba(kit::quaternaryFill(1.0)),
-                 rgba(kit::faded(theme::color(ColorRole::PrimaryText), 0.1)), rgba(kit::quaternaryFill(1.6))));
-    m_accept = new QPushButton(tr("Use Enhanced"), footer);
+    m_accept = new FooterButton(tr("Use Enhanced"), accent, Qt::transparent, Qt::white, theme::withOpacity(accent, 0.3),
+                                1.02, footer);
     m_accept->setIcon(Symbols::icon(QStringLiteral("checkmark.circle.fill"), Qt::white));
-    m_accept->setMinimumHeight(44);
     m_accept->setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
-    m_accept->setCursor(Qt::PointingHandCursor);
     m_accept->setDefault(true);
-    m_accept->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(rgba(accent), rgba(accent.lighter(110))));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_onCancel)
             m_onCancel();
@@ -280,6 +353,9 @@ void AIEnhancementPreviewSheet::toggleComparison()
 {
     m_showDiff = !m_showDiff;
     refreshMode();
+    // The view that comes in fades in rather than snapping into place.
+    if (m_views->isVisible())
+        motion::fadeIn(m_views->currentWidget(), std::chrono::milliseconds(300));
 }
 
 void AIEnhancementPreviewSheet::refreshMode()

@@ -6,6 +6,7 @@
 #include "enhancement_features_grid.h"
 #include "kit_style.h"
 #include "local_ai_enhancement_repository.h"
+#include "modern_loading_view.h"
 #include "openai_enhancement_service.h"
 #include "symbols.h"
 #include "theme.h"
@@ -87,7 +88,32 @@ TestConnectionButton::TestConnectionButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFont(kit::font(TextStyle::Caption2, QFont::Medium));
     setIconSize(QSize(12, 12));
+    // Turns where the symbol would be while a test runs; hidden, it rests.
+    m_spinner = new kit::Spinner(10, Qt::white, this);
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spinner->hide();
     setState(false, false, std::nullopt);
+}
+
+bool TestConnectionButton::showsSpinner() const
+{
+    return !m_spinner->isHidden();
+}
+
+void TestConnectionButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    placeSpinner();
+}
+
+void TestConnectionButton::placeSpinner()
+{
+    // Where the style draws the icon: icon, a small gap and the text,
+    // centred together inside the padding.
+    const int gap = 4;
+    const int content = iconSize().width() + gap + fontMetrics().horizontalAdvance(text());
+    const int left = (width() - content) / 2 + (iconSize().width() - m_spinner->width()) / 2;
+    m_spinner->move(left, (height() - m_spinner->height()) / 2);
 }
 
 void TestConnectionButton::setState(bool isConfigured, bool isTesting,
@@ -130,7 +156,16 @@ void TestConnectionButton::setState(bool isConfigured, bool isTesting,
         border = theme::withOpacity(red, 0.3);
     }
     setText(text);
-    setIcon(Symbols::icon(symbol, foreground));
+    if (isTesting) {
+        // An empty icon keeps the text where it is; the spinner takes its place.
+        QPixmap blank(iconSize() * devicePixelRatioF());
+        blank.fill(Qt::transparent);
+        setIcon(QIcon(blank));
+    } else {
+        setIcon(Symbols::icon(symbol, foreground));
+    }
+    m_spinner->setVisible(isTesting);
+    placeSpinner();
     setEnabled(isConfigured && !isTesting);
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
                                  " padding: 6px 12px; }")

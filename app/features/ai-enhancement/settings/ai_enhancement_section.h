@@ -15,6 +15,7 @@ namespace tessaro {
 namespace kit {
 class TrackedEditableFieldRow;
 class TrackedFormContainer;
+class Spinner;
 } // namespace kit
 
 class AIEnhancementEntity;
@@ -36,6 +37,15 @@ class TestConnectionButton final : public QPushButton {
 public:
     explicit TestConnectionButton(QWidget *parent = nullptr);
     void setState(bool isConfigured, bool isTesting, const std::optional<ConnectionTestResult> &result);
+    bool showsSpinner() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeSpinner();
+
+    kit::Spinner *m_spinner;
 };
 
 class AIEnhancementView final : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "app_store_content_section.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "panel_widget.h"
 #include "section_header.h"
 #include "symbol_view.h"
@@ -44,8 +45,11 @@ TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requireme
     setEnabled(isEnabled);
     setCursor(isEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setText(SubmissionRequirement::title(requirementType));
+    // Under the pointer the row grows a touch about its centre.
+    m_hover = motion::hoverScale(this, 1.006, std::chrono::milliseconds(200));
+    m_hover->setEnabled(isEnabled);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
     m_status = new kit::SymbolView(QStringLiteral("circle"), theme::color(ColorRole::SecondaryText), 20, 24);
     row->addWidget(m_status, 0, Qt::AlignVCenter);
@@ -92,18 +96,9 @@ void TrackedRequirementRow::refresh()
     update();
 }
 
-void TrackedRequirementRow::enterEvent(QEnterEvent *event)
+bool TrackedRequirementRow::isHovered() const
 {
-    QAbstractButton::enterEvent(event);
-    m_hovered = isEnabled();
-    update();
-}
-
-void TrackedRequirementRow::leaveEvent(QEvent *event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
+    return m_hover->isHovered();
 }
 
 void TrackedRequirementRow::paintEvent(QPaintEvent *)
@@ -113,9 +108,10 @@ void TrackedRequirementRow::paintEvent(QPaintEvent *)
     const bool confirmed = isConfirmed();
     const QColor base = theme::color(confirmed ? ColorRole::Green : ColorRole::SecondaryText);
     const QColor fill = confirmed ? theme::withOpacity(theme::color(ColorRole::Green), 0.05) : kit::quaternaryFill(0.5);
+    const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
+    motion::scaleAbout(painter, shape.center(), m_hover->scale());
     // Hovering an enabled row deepens its outline a little.
-    kit::paintPanel(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8, fill,
-                    theme::withOpacity(base, m_hovered ? 0.4 : 0.2));
+    kit::paintPanel(painter, shape, 8, fill, theme::withOpacity(base, motion::mix(0.2, 0.4, m_hover->progress())));
 }
 
 SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *entity, bool isEditMode, QWidget *parent)

@@ -16,6 +16,10 @@ class SymbolView;
 class TrackedFormContainer;
 } // namespace kit
 
+namespace motion {
+class HoverMotion;
+}
+
 // The "Submission Confirmation" section: the last one of the screen.
 class SubmissionConfirmationSection final : public AppStoreSection {
 public:
@@ -42,22 +46,23 @@ public:
                           QWidget *parent = nullptr);
     SubmissionRequirementType requirementType() const { return m_type; }
     bool isConfirmed() const;
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
     QString statusSymbol() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
+    // Room beside the painted row for it to grow into.
+    static constexpr int kGrowMargin = 3;
+
     void refresh();
 
     SubmissionRequirementType m_type;
     vantro::Tracked<bool> *m_field;
     QPointer<vantro::TrackedBase> m_guard;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover;
     kit::SymbolView *m_status;
 };
 

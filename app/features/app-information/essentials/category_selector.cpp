@@ -2,10 +2,12 @@
 
 #include "elided_label.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "panel_widget.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
+#include "validation_animation_modifier.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -58,18 +60,27 @@ QHBoxLayout *headerRow(const QString &title, bool isPrimary)
     return row;
 }
 
-// The clickable card of the selector; its owner decides the colours.
+// The clickable card of the selector; its owner decides the colours at rest
+// and under the pointer, the card blends them as the pointer comes and goes
+// and grows a little about its centre.
 class SelectorCard final : public QAbstractButton {
 public:
+    // Room around the painted card for it to grow into.
+    static constexpr int kGrowMargin = 3;
+
     explicit SelectorCard(QWidget *parent = nullptr)
         : QAbstractButton(parent)
+        , m_hover(motion::hoverScale(this, 1.02, std::chrono::milliseconds(200)))
     {
         setCursor(Qt::PointingHandCursor);
     }
-    void setLook(const QColor &fill, const QColor &stroke, qreal width)
+    void setLook(const QColor &fill, const QColor &hoverFill, const QColor &stroke, const QColor &hoverStroke,
+                 qreal width)
     {
         m_fill = fill;
+        m_hoverFill = hoverFill;
         m_stroke = stroke;
+        m_hoverStroke = hoverStroke;
         m_width = width;
         update();
     }
@@ -81,12 +92,19 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        kit::paintPanel(painter, QRectF(rect()), 12, m_fill, m_stroke, m_width);
+        const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
+        motion::scaleAbout(painter, shape.center(), m_hover->scale());
+        const qreal t = m_hover->progress();
+        kit::paintPanel(painter, shape, 12, motion::mix(m_fill, m_hoverFill, t), motion::mix(m_stroke, m_hoverStroke, t),
+                        m_width);
     }
 
 private:
+    motion::HoverMotion *m_hover;
     QColor m_fill;
+    QColor m_hoverFill;
     QColor m_stroke;
+    QColor m_hoverStroke;
     qreal m_width = 1;
 };
 
@@ -157,11 +175,12 @@ GenericCategoryOptionCard::GenericCategoryOptionCard(const CategoryOption &optio
     , m_option(option)
     , m_selected(isSelected)
     , m_primary(isPrimary)
+    , m_hover(motion::hoverScale(this, isSelected ? 1.0 : 1.02, std::chrono::milliseconds(200)))
 {
     setCursor(Qt::PointingHandCursor);
     setText(option.isEmpty ? tr("Not selected") : option.displayName);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 16, 20, 16);
+    row->setContentsMargins(20 + kShadowMargin, 16 + kShadowMargin, 20 + kShadowMargin, 16 + kShadowMargin);
     row->setSpacing(16);
     auto *icon = new kit::SymbolView(option.icon, accentOf(isPrimary), 22, 44, true);
     passClicksThrough(icon);
@@ -221,18 +240,25 @@ void GenericCategoryOptionCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor blue = theme::color(ColorRole::Blue);
-    QColor fill = theme::color(ColorRole::ControlBackground);
-    QColor stroke = theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08);
-    qreal width = 1;
+    const QRectF shape = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    motion::scaleAbout(painter, shape.center(), m_hover->scale());
     if (m_selected) {
-        fill = theme::withOpacity(blue, 0.1);
-        stroke = theme::withOpacity(blue, 0.6);
-        width = 2;
-    } else if (m_hovered) {
-        fill = theme::withOpacity(theme::color(ColorRole::ControlBackground), 0.8);
-        stroke = theme::withOpacity(blue, 0.3);
+        motion::paintSoftShadow(painter, shape, 16, theme::withOpacity(blue, 0.2), 8, QPointF(0, 2));
+        kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16, theme::withOpacity(blue, 0.1),
+                        theme::withOpacity(blue, 0.6), 2);
+        return;
     }
-    kit::paintPanel(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 16, fill, stroke, width);
+    // The pointer blends the resting look into the hovered one, shadow and all.
+    const qreal t = m_hover->progress();
+    const QColor background = theme::color(ColorRole::ControlBackground);
+    if (t > 0)
+        motion::paintSoftShadow(painter, shape, 16, QColor::fromRgbF(0, 0, 0, float(0.1 * t)), 4 * t,
+                                QPointF(0, 2 * t));
+    kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16,
+                    motion::mix(background, theme::withOpacity(background, 0.8), t),
+                    motion::mix(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
+                                theme::withOpacity(blue, 0.3), t),
+                    1);
 }
 
 // ---- sheet
@@ -291,8 +317,12 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
     palette.setColor(QPalette::Window, theme::color(ColorRole::WindowBackground));
     m_list->setPalette(palette);
     m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(24, 20, 24, 20);
-    m_listLayout->setSpacing(12);
+    // The cards carry room for their shadows, which makes up the gap between them.
+    m_listLayout->setContentsMargins(24 - GenericCategoryOptionCard::kShadowMargin,
+                                     20 - GenericCategoryOptionCard::kShadowMargin,
+                                     24 - GenericCategoryOptionCard::kShadowMargin,
+                                     20 - GenericCategoryOptionCard::kShadowMargin);
+    m_listLayout->setSpacing(12 - 2 * GenericCategoryOptionCard::kShadowMargin);
     scroll->setWidget(m_list);
     column->addWidget(scroll, 1);
 
@@ -395,6 +425,7 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     m_validationMark =
         new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 10, 12);
     header->addWidget(m_validationMark);
+    m_validationAnimation = new kit::ValidationAnimationModifier(m_validationMark);
     header->addStretch(1);
     column->addLayout(header);
 
@@ -402,7 +433,8 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     card->setObjectName(QStringLiteral("categoryCard"));
     m_card = card;
     auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(16, 16, 16, 16);
+    const int inset = 16 + SelectorCard::kGrowMargin;
+    cardLayout->setContentsMargins(inset, inset, inset, inset);
     cardLayout->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
@@ -447,20 +479,10 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     cardLayout->addWidget(m_validationRow);
     for (QWidget *child : card->findChildren<QWidget *>())
         passClicksThrough(child);
-    card->installEventFilter(this);
     column->addWidget(card);
 
     connect(card, &QAbstractButton::clicked, this, &TrackedCategorySelector::openSelector);
     connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedCategorySelector::refresh);
-}
-
-bool TrackedCategorySelector::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_card && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-        m_hovered = event->type() == QEvent::Enter;
-        refresh();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TrackedCategorySelector::openSelector()
@@ -491,7 +513,7 @@ bool TrackedCategorySelector::showsChangedMark() const
 
 bool TrackedCategorySelector::showsValidationMark() const
 {
-    return !m_validationMark->isHidden();
+    return m_validationAnimation->isShown();
 }
 
 QString TrackedCategorySelector::validationText() const
@@ -528,8 +550,9 @@ void TrackedCategorySelector::refresh()
             : m_description->heightForWidth(width() - cardMargins.left() - cardMargins.right()));
 
     m_changedMark->setVisible(changed);
-    m_validationMark->setVisible(!result.isValid());
     m_validationMark->setSymbol(presentation.iconName, validationColor);
+    m_validationAnimation->setAnimationType(presentation.animationType);
+    m_validationAnimation->setShown(!result.isValid(), isVisible());
     m_validationRow->setVisible(!result.isValid());
     m_validationIcon->setSymbol(presentation.iconName, validationColor);
     m_validationMessage->setText(presentation.displayMessage);
@@ -539,21 +562,21 @@ void TrackedCategorySelector::refresh()
     m_validationFix->setVisible(!fix.isEmpty());
     kit::setTextColor(m_validationFix, theme::withOpacity(validationColor, 0.8));
 
-    QColor fill = kit::quaternaryFill(0.3);
-    if (!result.isValid() && result.severity() == vantro::ValidationSeverity::critical)
-        fill = theme::withOpacity(validationColor, 0.05);
-    else if (m_hovered)
-        fill = theme::withOpacity(theme::color(ColorRole::Blue), 0.05);
+    const bool critical = !result.isValid() && result.severity() == vantro::ValidationSeverity::critical;
+    const QColor fill = critical ? theme::withOpacity(validationColor, 0.05) : kit::quaternaryFill(0.3);
+    const QColor hoverFill = critical ? fill : theme::withOpacity(theme::color(ColorRole::Blue), 0.05);
     QColor stroke;
+    QColor hoverStroke;
     qreal width = 1;
     if (result.isValid()) {
-        stroke = theme::withOpacity(accent, changed ? 0.5 : (m_hovered ? 0.3 : 0.2));
+        stroke = theme::withOpacity(accent, changed ? 0.5 : 0.2);
+        hoverStroke = theme::withOpacity(accent, changed ? 0.5 : 0.3);
         width = changed ? 2 : 1;
     } else {
-        stroke = theme::withOpacity(validationColor, 0.5);
+        stroke = hoverStroke = theme::withOpacity(validationColor, 0.5);
         width = 2;
     }
-    static_cast<SelectorCard *>(m_card)->setLook(fill, stroke, width);
+    static_cast<SelectorCard *>(m_card)->setLook(fill, hoverFill, stroke, hoverStroke, width);
 }
 
 // ---- display

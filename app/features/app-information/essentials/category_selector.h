@@ -19,6 +19,11 @@ namespace tessaro {
 
 namespace kit {
 class SymbolView;
+class ValidationAnimationModifier;
+} // namespace kit
+
+namespace motion {
+class HoverMotion;
 }
 
 // One value a category picker offers, as the picker shows it.
@@ -67,6 +72,9 @@ private:
 class GenericCategoryOptionCard final : public QAbstractButton {
     Q_OBJECT
 public:
+    // Room around the painted card for its shadow and for growing under the pointer.
+    static constexpr int kShadowMargin = 6;
+
     GenericCategoryOptionCard(const CategoryOption &option, bool isSelected, bool isPrimary, QWidget *parent = nullptr);
     const CategoryOption &option() const { return m_option; }
     bool isSelected() const { return m_selected; }
@@ -83,6 +91,7 @@ private:
     CategoryOption m_option;
     bool m_selected;
     bool m_primary;
+    motion::HoverMotion *m_hover;
     bool m_hovered = false;
 };
 
@@ -168,10 +177,8 @@ public:
     QString shownName() const;
     bool showsChangedMark() const;
     bool showsValidationMark() const;
+    kit::ValidationAnimationModifier *validationAnimation() const { return m_validationAnimation; }
     QString validationText() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TrackedCategorySelector(const QString &title, vantro::TrackedBase &trackedProperty, bool isPrimary,
@@ -190,6 +197,7 @@ private:
 
     kit::SymbolView *m_changedMark = nullptr;
     kit::SymbolView *m_validationMark = nullptr;
+    kit::ValidationAnimationModifier *m_validationAnimation = nullptr;
     QAbstractButton *m_card = nullptr;
     kit::SymbolView *m_cardIcon = nullptr;
     QLabel *m_name = nullptr;
@@ -198,7 +206,6 @@ private:
     kit::SymbolView *m_validationIcon = nullptr;
     QLabel *m_validationMessage = nullptr;
     QLabel *m_validationFix = nullptr;
-    bool m_hovered = false;
     QPointer<GenericCategorySelectorSheet> m_sheet;
 };
 

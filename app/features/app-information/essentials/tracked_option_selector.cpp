@@ -3,6 +3,7 @@
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "theme.h"
+#include "validation_animation_modifier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@ TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::Track
     header->addWidget(m_changedMark);
     m_validationMark = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 10, 12);
     header->addWidget(m_validationMark);
+    m_validationAnimation = new kit::ValidationAnimationModifier(m_validationMark);
     header->addStretch(1);
     column->addLayout(header);
     m_rowLayout = new QVBoxLayout;
@@ -83,8 +85,9 @@ void TrackedOptionSelector::refresh()
     const auto presentation = result.uiPresentation();
     const QColor color = kit::colorFromName(presentation.colorName);
     m_changedMark->setVisible(m_field->hasChanged());
-    m_validationMark->setVisible(!result.isValid());
     m_validationMark->setSymbol(presentation.iconName, color);
+    m_validationAnimation->setAnimationType(presentation.animationType);
+    m_validationAnimation->setShown(!result.isValid(), isVisible());
     m_validationRow->setVisible(!result.isValid());
     m_validationIcon->setSymbol(presentation.iconName, color);
     m_validationMessage->setText(presentation.displayMessage);

@@ -14,6 +14,7 @@ namespace tessaro {
 
 namespace kit {
 class SymbolView;
+class ValidationAnimationModifier;
 }
 
 // An editable field whose value is one of a fixed set of options: a small
@@ -52,6 +53,7 @@ public:
     QList<QWidget *> rows() const { return m_rows; }
     bool showsChangedMark() const;
     bool showsValidationRow() const;
+    kit::ValidationAnimationModifier *validationAnimation() const { return m_validationAnimation; }
     QString validationText() const;
 
 private:
@@ -63,6 +65,7 @@ private:
     QList<QWidget *> m_rows;
     kit::SymbolView *m_changedMark;
     kit::SymbolView *m_validationMark;
+    kit::ValidationAnimationModifier *m_validationAnimation;
     QVBoxLayout *m_rowLayout;
     QWidget *m_validationRow;
     kit::SymbolView *m_validationIcon;

@@ -4,6 +4,7 @@
 #include "focus_return.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
+#include "motion.h"
 #include "service_errors.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -109,6 +110,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_message =
         kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium);
     m_message->setObjectName(QStringLiteral("savePromptMessage"));
+    // While a save runs the symbol breathes between its size and 110 %,
+    // 0.6 s each way.
+    m_statusPulse = motion::pulse(m_status, std::chrono::milliseconds(1200));
+    connect(m_statusPulse, &motion::LoopMotion::phaseChanged, m_status,
+            [this] { m_status->setScale(1.0 + 0.1 * m_statusPulse->wave()); });
     statusRow->addWidget(m_status, 0, Qt::AlignTop);
     statusRow->addWidget(m_message, 1);
     column->addLayout(statusRow);
@@ -202,7 +208,7 @@ void VantroSavePrompt::refresh()
     const QString changes = changedEntityNames(*m_tracker);
     if (m_submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
-        m_status->setScale(1.1);
+        m_statusPulse->setActive(true);
         m_message->setText(tr("Saving changes to %1...").arg(changes));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
@@ -210,6 +216,7 @@ void VantroSavePrompt::refresh()
         m_spinner->show();
     } else {
         m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
+        m_statusPulse->setActive(false);
         m_status->setScale(1.0);
         m_message->setText(tr("You have unsaved changes to %1.").arg(changes));
         m_save->setText(tr("Save Changes"));

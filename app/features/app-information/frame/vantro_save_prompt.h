@@ -18,6 +18,10 @@ class SymbolView;
 class Spinner;
 } // namespace tessaro::kit
 
+namespace tessaro::motion {
+class LoopMotion;
+}
+
 namespace tessaro {
 
 // The bar that floats over an editor while its tracker holds unsaved changes:
@@ -45,6 +49,7 @@ public:
     QPushButton *discardButton() const { return m_discard; }
     QPushButton *detailsButton() const { return m_details; }
     kit::SymbolView *statusSymbol() const { return m_status; }
+    motion::LoopMotion *statusPulse() const { return m_statusPulse; }
     // The open discard confirmation, if any.
     QMessageBox *discardConfirmation() const { return m_confirmation; }
 
@@ -71,6 +76,7 @@ private:
 
     QWidget *m_bar = nullptr;
     kit::SymbolView *m_status = nullptr;
+    motion::LoopMotion *m_statusPulse = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_discard = nullptr;
     QPushButton *m_save = nullptr;

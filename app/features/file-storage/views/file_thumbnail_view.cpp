@@ -1,6 +1,7 @@
 #include "file_thumbnail_view.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "store_domains.h"
 #include "symbols.h"
 #include "theme.h"
@@ -76,13 +77,21 @@ FileThumbnailView::FileThumbnailView(const R2FileItem &item, const QString &endp
     if (m_tile != Tile::image || !network)
         return;
     m_url = thumbnailAddress(endpoint, item.key);
+    // A small turning arc while the picture loads; it rests once the load
+    // ends either way, and while the tile is out of sight.
+    m_loading = motion::spin(this, std::chrono::milliseconds(1000));
+    m_loading->setActive(true);
     QNetworkRequest request(*m_url);
     request.setTransferTimeout(30000);
     QNetworkReply *reply = network->get(request);
     QPointer<FileThumbnailView> self(this);
     connect(reply, &QNetworkReply::finished, reply, [self, reply] {
         reply->deleteLater();
-        if (!self || reply->error() != QNetworkReply::NoError)
+        if (!self)
+            return;
+        self->m_loading->setActive(false);
+        self->update();
+        if (reply->error() != QNetworkReply::NoError)
             return;
         QImage image;
         if (!image.loadFromData(reply->readAll()))
@@ -98,6 +107,11 @@ FileThumbnailView::FileThumbnailView(const R2FileItem &item, const QString &endp
     });
     // The tile may go before its load ends; the reply then ends unheard.
     connect(this, &QObject::destroyed, reply, &QNetworkReply::abort);
+}
+
+bool FileThumbnailView::isLoading() const
+{
+    return m_loading && m_loading->isActive();
 }
 
 void FileThumbnailView::paintEvent(QPaintEvent *)
@@ -119,8 +133,14 @@ void FileThumbnailView::paintEvent(QPaintEvent *)
             painter.drawPixmap(rect(), m_picture);
             painter.setClipping(false);
             kit::paintPanel(painter, box, 6, Qt::transparent, kit::quaternaryFill(1.0));
+        } else if (isLoading()) {
+            kit::paintPanel(painter, box, 6, kit::quaternaryFill(1.0), Qt::transparent);
+            const QRectF arc(width() / 2.0 - 7, height() / 2.0 - 7, 14, 14);
+            painter.setPen(QPen(theme::color(ColorRole::SecondaryText), 2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(arc, int(-m_loading->angle() * 16), 270 * 16);
         } else {
-            // Loading, or a picture the public address does not serve.
+            // A picture the public address does not serve: a turning arc
+            // would claim a load that is no longer happening.
             kit::paintPanel(painter, box, 6, kit::quaternaryFill(1.0), Qt::transparent);
             symbol(QStringLiteral("photo"), theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.6), 18);
         }

@@ -14,6 +14,10 @@ namespace tessaro {
 
 // The 44-point tile at the start of a file row: a folder symbol, an image
 // loaded from the store's public address, a play badge, or the entry's icon.
+namespace motion {
+class LoopMotion;
+}
+
 class FileThumbnailView : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +30,8 @@ public:
     Tile tile() const { return m_tile; }
     std::optional<QUrl> thumbnailUrl() const { return m_url; }
     bool hasPicture() const { return !m_picture.isNull(); }
+    // Whether the picture is still on its way (the tile shows a spinner).
+    bool isLoading() const;
 
     // The public address of an image: the endpoint with the store's API domain
     // swapped for its public domain, and the key as the path. None when the
@@ -41,6 +47,7 @@ private:
     Tile m_tile;
     std::optional<QUrl> m_url;
     QPixmap m_picture;
+    motion::LoopMotion *m_loading = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "language_manager.h"
 
+#include "motion.h"
+
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
@@ -10,6 +12,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTimer>
@@ -258,7 +261,7 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     const QString name = localeDisplayName(m_language.locale);
     setAccessibleName(name);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
+    row->setContentsMargins(16 + kGrowMargin, 12, 16 + kGrowMargin, 12);
     row->setSpacing(16);
     row->addWidget(m_select);
     connect(m_select, &QToolButton::clicked, this, [this] {
@@ -307,24 +310,28 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     text->addWidget(code);
     row->addLayout(text, 1);
 
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(12);
     if (!m_language.isPrimary) {
         m_setPrimary = symbolButton(QStringLiteral("star.fill"), role(ColorRole::Yellow), 16, tr("Set as Primary"));
-        row->addWidget(m_setPrimary);
+        actionRow->addWidget(m_setPrimary);
         connect(m_setPrimary, &QToolButton::clicked, this, &LanguageRow::confirmPrimary);
         if (m_appLanguages->availableLanguages.wrappedValue().size() >= 2) {
             m_remove = symbolButton(QStringLiteral("minus.circle.fill"), role(ColorRole::Red), 16, tr("Remove"));
-            row->addWidget(m_remove);
+            actionRow->addWidget(m_remove);
             connect(m_remove, &QToolButton::clicked, this, &LanguageRow::confirmRemoval);
         }
     }
-    for (QToolButton *button : {m_setPrimary, m_remove}) {
-        if (!button)
-            continue;
-        // Kept in the layout while hidden so the row does not jump.
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
+    // The actions slide in from the trailing edge under the pointer; their
+    // room is kept while they are out, so the row does not jump.
+    m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(150), 16, this);
+    if (m_setPrimary)
+        row->addWidget(m_actions);
+    else
+        m_actions->hide();
+    m_hover = new motion::Tween(this, m_hovered ? 1 : 0, std::chrono::milliseconds(150));
     restyle();
 }
 
@@ -333,7 +340,23 @@ void LanguageRow::setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
+    m_hover->setTarget(hovered ? 1 : 0);
     restyle();
+}
+
+void LanguageRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
+    motion::scaleAbout(painter, shape.center(), motion::mix(1.0, 1.01, m_hover->value()));
+    // A plain row eases between its resting and hovered fills; the others
+    // keep their state's colours under the pointer.
+    const bool plain = !m_markedForRemoval && !m_pendingAddition && !m_selected;
+    const QColor fill = plain ? motion::mix(quaternaryLabel(0.3), quaternaryLabel(0.5), m_hover->value()) : m_background;
+    painter.setPen(m_border.alpha() > 0 ? QPen(m_border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 void LanguageRow::restyle()
@@ -351,13 +374,8 @@ void LanguageRow::restyle()
         m_background = quaternaryLabel(m_hovered ? 0.5 : 0.3);
         m_border = Qt::transparent;
     }
-    setStyleSheet(QStringLiteral("#languageRow{background:%1;border:1px solid %2;border-radius:12px;}")
-                      .arg(rgba(m_background), rgba(m_border)));
-    const bool showActions = m_hovered && !m_markedForRemoval;
-    for (QToolButton *button : {m_setPrimary, m_remove}) {
-        if (button)
-            button->setVisible(showActions);
-    }
+    m_actions->setRevealed(m_hovered && !m_markedForRemoval);
+    update();
 }
 
 void LanguageRow::enterEvent(QEnterEvent *event)
@@ -483,7 +501,11 @@ void LanguageManagerSheet::rebuild()
         primary->setObjectName(QStringLiteral("currentPrimaryBadge"));
         cardRow->addWidget(primary);
     }
-    currentSection->addWidget(card);
+    // In line with the rows below, which keep room at their sides to grow into.
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(LanguageRow::kGrowMargin, 0, LanguageRow::kGrowMargin, 0);
+    inset->addWidget(card);
+    currentSection->addLayout(inset);
     column->addLayout(currentSection);
 
     // All Languages

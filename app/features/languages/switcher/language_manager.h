@@ -21,6 +21,11 @@ namespace kit {
 class TrackedFormContainer;
 }
 
+namespace motion {
+class TrailingReveal;
+class Tween;
+} // namespace motion
+
 // A store locale the app does not have yet; pressing it adds the locale.
 class AddLanguageRow final : public QPushButton {
     Q_OBJECT
@@ -77,8 +82,13 @@ signals:
     void hoverChanged(const QString &locale, bool hovered);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+
+public:
+    // Room beside the painted row for it to grow into under the pointer.
+    static constexpr int kGrowMargin = 4;
 
 private:
     void restyle();
@@ -98,6 +108,8 @@ private:
     QToolButton *m_select;
     QToolButton *m_setPrimary = nullptr;
     QToolButton *m_remove = nullptr;
+    motion::TrailingReveal *m_actions = nullptr;
+    motion::Tween *m_hover = nullptr;
 };
 
 // The 600 x 650 language manager: the current language, the searchable list

@@ -1,5 +1,7 @@
 #include "language_switcher.h"
 
+#include "motion.h"
+
 #include "app_language_aware.h"
 #include "console.h"
 #include "language_switch_guard.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -81,10 +84,19 @@ QToolButton *hoverButton(const QString &symbol, const QColor &color, const QStri
     return button;
 }
 
-QString cardStyle(const QColor &background, const QColor &border)
+// Room beside a painted card for it to grow into under the pointer.
+constexpr int kGrowMargin = 4;
+
+// A language card's rounded body, grown about its centre by `scale`.
+void paintCard(QWidget *card, qreal scale, const QColor &background, const QColor &border)
 {
-    return QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:12px;text-align:left;}")
-        .arg(rgba(background), rgba(border));
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(card->rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
+    motion::scaleAbout(painter, shape.center(), scale);
+    painter.setPen(border.alpha() > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(background);
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 // Asks before a far-reaching change; `onConfirm` runs only on the action
@@ -172,8 +184,8 @@ LanguageSearchBar::LanguageSearchBar(QWidget *parent)
     , m_clear(new QToolButton)
 {
     setObjectName(QStringLiteral("languageSearchBar"));
-    setStyleSheet(QStringLiteral("#languageSearchBar{background:%1;border:1px solid %2;border-radius:12px;}")
-                      .arg(rgba(theme::color(ColorRole::Gray), 0.12), rgba(theme::color(ColorRole::PrimaryText), 0.1)));
+    // The blue outline fades in while the field has keyboard focus.
+    m_focus = new motion::Tween(this, 0, std::chrono::milliseconds(200));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
@@ -193,6 +205,34 @@ LanguageSearchBar::LanguageSearchBar(QWidget *parent)
         emit searchTextChanged(text);
     });
     connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
+    m_field->installEventFilter(this);
+}
+
+bool LanguageSearchBar::showsFocusOutline() const
+{
+    return m_focus->target() > 0;
+}
+
+bool LanguageSearchBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_focus->setTarget(event->type() == QEvent::FocusIn ? 1 : 0);
+    return QFrame::eventFilter(watched, event);
+}
+
+void LanguageSearchBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::withOpacity(theme::color(ColorRole::Gray), 0.12));
+    painter.drawRoundedRect(shape, 12, 12);
+    if (const qreal t = std::clamp<qreal>(m_focus->value(), 0, 1); t > 0) {
+        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Blue), t), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape, 12, 12);
+    }
 }
 
 LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent)
@@ -233,8 +273,9 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     const QString name = localeDisplayName(m_language.locale);
     setAccessibleName(name);
 
+    m_hover = new motion::Tween(this, 0, std::chrono::milliseconds(150));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
     if (m_selected)
         row->addWidget(circleIcon(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Blue),
@@ -288,34 +329,38 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     row->addLayout(column, 1);
 
     if (!m_pendingRemoval && !m_language.isPrimary) {
+        auto *actions = new QWidget;
+        auto *actionRow = new QHBoxLayout(actions);
+        actionRow->setContentsMargins(0, 0, 0, 0);
+        actionRow->setSpacing(8);
         m_setPrimary =
             hoverButton(QStringLiteral("star.circle.fill"), theme::color(ColorRole::Yellow), tr("Set as Primary"));
-        row->addWidget(m_setPrimary);
+        actionRow->addWidget(m_setPrimary);
         connect(m_setPrimary, &QToolButton::clicked, this, &ActiveLanguageCard::confirmPrimary);
         if (m_appLanguages->availableLanguages.wrappedValue().size() >= 2) {
             m_remove = hoverButton(QStringLiteral("minus.circle.fill"), theme::color(ColorRole::Red), tr("Remove"));
-            row->addWidget(m_remove);
+            actionRow->addWidget(m_remove);
             connect(m_remove, &QToolButton::clicked, this, &ActiveLanguageCard::confirmRemoval);
         }
+        // In from the trailing edge under the pointer, with their room kept
+        // while they are out so the card does not jump.
+        m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
+        row->addWidget(m_actions);
     }
 
-    QColor background = theme::withOpacity(theme::color(ColorRole::Gray), 0.12);
-    QColor border = Qt::transparent;
+    m_background = theme::withOpacity(theme::color(ColorRole::Gray), 0.12);
+    m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Gray), 0.24);
+    m_border = Qt::transparent;
     if (m_pendingRemoval) {
-        background = theme::withOpacity(theme::color(ColorRole::Red), 0.1);
-        border = theme::withOpacity(theme::color(ColorRole::Red), 0.3);
+        m_background = m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Red), 0.1);
+        m_border = theme::withOpacity(theme::color(ColorRole::Red), 0.3);
     } else if (pendingAddition) {
-        background = theme::withOpacity(theme::color(ColorRole::Green), 0.1);
-        border = theme::withOpacity(theme::color(ColorRole::Green), 0.3);
+        m_background = m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Green), 0.1);
+        m_border = theme::withOpacity(theme::color(ColorRole::Green), 0.3);
     } else if (m_selected) {
-        background = theme::withOpacity(theme::color(ColorRole::Blue), 0.08);
-        border = theme::withOpacity(theme::color(ColorRole::Blue), 0.5);
+        m_background = m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Blue), 0.08);
+        m_border = theme::withOpacity(theme::color(ColorRole::Blue), 0.5);
     }
-    setStyleSheet(cardStyle(background, border) +
-                  QStringLiteral("QPushButton:hover{background:%1;}")
-                      .arg(rgba(m_pendingRemoval || pendingAddition || m_selected
-                                    ? background
-                                    : theme::withOpacity(theme::color(ColorRole::Gray), 0.24))));
     setHovered(false);
 
     connect(this, &QPushButton::clicked, this, [this] {
@@ -332,15 +377,15 @@ QSize ActiveLanguageCard::sizeHint() const
 
 void ActiveLanguageCard::setHovered(bool hovered)
 {
-    // Kept in the layout while hidden so the card does not jump.
-    for (QToolButton *button : {m_setPrimary, m_remove}) {
-        if (!button)
-            continue;
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-        button->setVisible(hovered);
-    }
+    m_hover->setTarget(hovered ? 1 : 0);
+    if (m_actions)
+        m_actions->setRevealed(hovered);
+}
+
+void ActiveLanguageCard::paintEvent(QPaintEvent *)
+{
+    const qreal t = m_hover->value();
+    paintCard(this, motion::mix(1.0, 1.01, t), motion::mix(m_background, m_hoverBackground, t), m_border);
 }
 
 void ActiveLanguageCard::enterEvent(QEnterEvent *event)
@@ -382,8 +427,9 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     setObjectName(QStringLiteral("availableLanguageCard"));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(localeDisplayName(m_locale));
+    m_hover = new motion::Tween(this, 0, std::chrono::milliseconds(150));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
     row->addWidget(circleIcon(QStringLiteral("plus.circle.fill"), theme::color(ColorRole::Green),
                               theme::withOpacity(theme::color(ColorRole::Green), 0.2)));
@@ -419,10 +465,15 @@ QSize AvailableLanguageCard::sizeHint() const
 
 void AvailableLanguageCard::setHovered(bool hovered)
 {
+    m_hover->setTarget(hovered ? 1 : 0);
+}
+
+void AvailableLanguageCard::paintEvent(QPaintEvent *)
+{
+    const qreal t = m_hover->value();
     const QColor gray = theme::color(ColorRole::Gray);
-    setStyleSheet(
-        cardStyle(theme::withOpacity(gray, hovered ? 0.24 : 0.12),
-                  hovered ? theme::withOpacity(theme::color(ColorRole::Green), 0.3) : QColor(Qt::transparent)));
+    paintCard(this, motion::mix(1.0, 1.01, t), theme::withOpacity(gray, motion::mix(0.12, 0.24, t)),
+              theme::withOpacity(theme::color(ColorRole::Green), 0.3 * t));
 }
 
 void AvailableLanguageCard::enterEvent(QEnterEvent *event)
@@ -613,12 +664,10 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
 {
     setObjectName(QStringLiteral("languageSwitcherButton"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#languageSwitcherButton{background:%1;border:1px solid %2;border-radius:16px;}"
-                                 "#languageSwitcherButton:hover{background:%3;}")
-                      .arg(rgba(theme::color(ColorRole::ControlBackground)),
-                           rgba(theme::color(ColorRole::PrimaryText), 0.1), rgba(theme::color(ColorRole::Blue), 0.08)));
+    // Springs a little larger under the pointer.
+    m_hover = motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring());
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 12, 20, 12);
+    row->setContentsMargins(20 + kGrowMargin, 12 + 1, 20 + kGrowMargin, 12 + 1);
     row->setSpacing(12);
     row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
     auto *column = new QVBoxLayout;
@@ -654,6 +703,23 @@ QString LanguageSwitcherButton::countText() const
 QSize LanguageSwitcherButton::sizeHint() const
 {
     return layout()->sizeHint();
+}
+
+void LanguageSwitcherButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
+    motion::scaleAbout(painter, shape.center(), m_hover->scale());
+    const QRectF body = shape.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1), 1));
+    painter.setBrush(theme::color(ColorRole::ControlBackground));
+    painter.drawRoundedRect(body, 16, 16);
+    if (const qreal t = std::clamp<qreal>(m_hover->progress(), 0, 1); t > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::withOpacity(theme::color(ColorRole::Blue), 0.05 * t));
+        painter.drawRoundedRect(body, 16, 16);
+    }
 }
 
 void LanguageSwitcherButton::refresh()

@@ -21,6 +21,12 @@ namespace kit {
 class TrackedFormContainer;
 }
 
+namespace motion {
+class HoverMotion;
+class TrailingReveal;
+class Tween;
+} // namespace motion
+
 // Whether a locale code matches the search text: by its own-language name,
 // else by the code, both ignoring case. An empty search matches everything.
 bool matchesLanguageSearch(const QString &locale, const QString &searchText);
@@ -39,13 +45,20 @@ class LanguageSearchBar final : public QFrame {
 public:
     explicit LanguageSearchBar(QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
+    // Whether the focus outline is on (or fading in).
+    bool showsFocusOutline() const;
 
 signals:
     void searchTextChanged(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QLineEdit *m_field;
     QToolButton *m_clear;
+    motion::Tween *m_focus;
 };
 
 // "🌐 Deutsch (Deutschland) · 3 languages".
@@ -76,6 +89,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -90,6 +104,11 @@ private:
     QStringList m_badges;
     QToolButton *m_setPrimary = nullptr;
     QToolButton *m_remove = nullptr;
+    motion::TrailingReveal *m_actions = nullptr;
+    motion::Tween *m_hover = nullptr;
+    QColor m_background;
+    QColor m_hoverBackground;
+    QColor m_border;
 };
 
 // A store locale that can still be added; clicking adds it.
@@ -101,6 +120,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -108,6 +128,7 @@ private:
     void setHovered(bool hovered);
     QString m_locale;
     std::shared_ptr<AppLanguages> m_appLanguages;
+    motion::Tween *m_hover = nullptr;
 };
 
 // The 900 x 700 language sheet: search, the version's languages, the locales
@@ -150,6 +171,9 @@ public:
     QString countText() const;
     QSize sizeHint() const override;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void refresh();
     void openSheet();
@@ -158,6 +182,7 @@ private:
     QLabel *m_name;
     QLabel *m_count;
     QLabel *m_chevron;
+    motion::HoverMotion *m_hover;
     QPointer<LanguageSwitcherSheet> m_sheet;
 };
 

@@ -1,6 +1,7 @@
 #include "screen_size_option.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -34,6 +35,11 @@ ScreenSizeOption::ScreenSizeOption(ScreenshotDisplayType displayType, bool isSel
                                   : tr("Create %1").arg(displaytypes::shortName(displayType)));
     setToolTip(displaytypes::displayName(displayType));
     setCheckable(false);
+    // A selected option stands a little larger whatever the pointer does;
+    // the others grow a touch under it.
+    m_hover = motion::hoverScale(this, 1.005, std::chrono::milliseconds(200));
+    if (isSelected && isAvailable)
+        m_hover->setHeldScale(1.01);
 }
 
 QString ScreenSizeOption::dimensionsText() const
@@ -70,18 +76,19 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -4);
     const bool selected = m_selected && m_available;
+    const qreal t = std::clamp<qreal>(m_hover->progress(), 0, 1);
+    motion::scaleAbout(painter, card.center(), m_hover->scale());
 
-    // Selection shadow, then the card.
-    if (selected) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c(ColorRole::Blue, 0.2));
-        painter.drawRoundedRect(card.translated(0, 2), 14, 14);
-    }
+    // The shadow, then the card.
+    if (selected)
+        motion::paintSoftShadow(painter, card, 14, c(ColorRole::Blue, 0.2), 4, QPointF(0, 2));
+    else if (m_available)
+        motion::paintSoftShadow(painter, card, 14, QColor::fromRgbF(0, 0, 0, 0.05f), 2, QPointF(0, 1));
     QColor fill;
     if (m_available)
-        fill = selected ? c(ColorRole::Blue, 0.08) : kit::quaternaryFill(m_hovered ? 0.4 : 0.2);
+        fill = selected ? c(ColorRole::Blue, 0.08) : motion::mix(kit::quaternaryFill(0.2), kit::quaternaryFill(0.4), t);
     else
-        fill = m_hovered ? c(ColorRole::Blue, 0.05) : kit::quaternaryFill(0.1);
+        fill = motion::mix(kit::quaternaryFill(0.1), c(ColorRole::Blue, 0.05), t);
     QColor fillOpaque = theme::color(ColorRole::WindowBackground);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fillOpaque);
@@ -89,15 +96,13 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(card, 14, 14);
     if (m_available) {
-        const QColor border = selected    ? c(ColorRole::Blue, 0.3)
-                              : m_hovered ? c(ColorRole::Blue, 0.2)
-                                          : Qt::transparent;
+        const QColor border = selected ? c(ColorRole::Blue, 0.3) : c(ColorRole::Blue, 0.2 * t);
         const qreal width = selected ? 2 : 1;
         painter.setPen(QPen(border, width));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), 14, 14);
     } else {
-        QPen dashed(m_hovered ? c(ColorRole::Blue, 0.3) : c(ColorRole::SecondaryText, 0.3), 1, Qt::CustomDashLine);
+        QPen dashed(motion::mix(c(ColorRole::SecondaryText, 0.3), c(ColorRole::Blue, 0.3), t), 1, Qt::CustomDashLine);
         dashed.setDashPattern({5, 3});
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
@@ -105,7 +110,7 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     }
 
     // Symbol tile.
-    const qreal tileScale = m_hovered ? 1.02 : 1.0;
+    const qreal tileScale = motion::mix(1.0, 1.02, t);
     const QRectF tile(card.left() + 16, card.center().y() - 22 * tileScale, 44 * tileScale, 44 * tileScale);
     if (selected) {
         QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
@@ -169,7 +174,7 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     }
 
     // Selection or create mark.
-    const qreal markScale = m_hovered ? 1.05 : 1.0;
+    const qreal markScale = motion::mix(1.0, 1.05, t);
     const QPointF markCentre(card.right() - 16 - 11, card.center().y());
     const qreal r = 11 * markScale;
     if (m_available) {

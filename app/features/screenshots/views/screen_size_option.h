@@ -6,6 +6,10 @@
 
 namespace tessaro {
 
+namespace motion {
+class HoverMotion;
+}
+
 // One display type in the display-type list: a card with the platform's symbol tile, the
 // short name, the first accepted size with the platform, and a selection mark. A create
 // option (not available) has a dashed outline, a "Create" badge and a plus mark.
@@ -33,6 +37,7 @@ private:
     bool m_selected;
     bool m_available;
     bool m_hovered = false;
+    motion::HoverMotion *m_hover;
 };
 
 // The option for a display type that has no screenshot set yet.

@@ -1,5 +1,7 @@
 #include "screenshots_grid.h"
 
+#include "motion.h"
+
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
 #include "local_image_loader.h"
@@ -11,6 +13,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -99,7 +102,8 @@ void ScreenshotsGrid::rebuild()
         ordered.append(card);
     }
     m_cards = ordered;
-    relayout();
+    // Cards that stay spring to their new places as others come, go or move.
+    relayout(std::chrono::milliseconds(600), motion::spring());
 }
 
 int ScreenshotsGrid::contentHeight(const ResponsiveGridLayout &layout) const
@@ -123,7 +127,31 @@ QSize ScreenshotsGrid::sizeHint() const
     return QSize(800, contentHeight(m_layout));
 }
 
-void ScreenshotsGrid::relayout()
+void ScreenshotsGrid::place(QWidget *card, QPoint target, std::chrono::milliseconds duration,
+                            const QEasingCurve &curve)
+{
+    for (auto *running : card->findChildren<QPropertyAnimation *>(QStringLiteral("gridMove"),
+                                                                  Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
+    // A card placed for the first time appears where it belongs.
+    const bool placed = card->property("gridPlaced").toBool();
+    card->setProperty("gridPlaced", true);
+    if (!placed || duration.count() <= 0 || card->pos() == target || !isVisible() || card->isHidden()) {
+        card->move(target);
+        return;
+    }
+    auto *move = new QPropertyAnimation(card, "pos", card);
+    move->setObjectName(QStringLiteral("gridMove"));
+    move->setStartValue(card->pos());
+    move->setEndValue(target);
+    move->setDuration(int(duration.count()));
+    move->setEasingCurve(curve);
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasingCurve &curve)
 {
     m_layout = layoutFor(width() > 0 ? width() : 800);
     const int columns = std::max<int>(1, int(m_layout.columns.size()));
@@ -136,14 +164,14 @@ void ScreenshotsGrid::relayout()
         card->setCardLayout(m_layout.cardLayout);
         const double x = column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
         const double y = 2 + row * (m_layout.cardLayout.height + rowSpacing);
-        card->move(int(x), int(y));
+        place(card, QPoint(int(x), int(y)), duration, curve);
         bottom = y + m_layout.cardLayout.height;
     }
     if (m_addCard) {
         m_addCard->setCardLayout(m_layout.cardLayout);
         const double y = m_cards.isEmpty() ? 2 : bottom + m_layout.sectionSpacing + m_layout.itemSpacing;
-        m_addCard->move(0, int(y));
         m_addCard->show();
+        place(m_addCard, QPoint(0, int(y)), duration, curve);
     }
     setMinimumHeight(contentHeight(m_layout));
     updateGeometry();
@@ -151,8 +179,9 @@ void ScreenshotsGrid::relayout()
 
 void ScreenshotsGrid::resizeEvent(QResizeEvent *event)
 {
+    // A new width eases the cards into their new rows and columns.
     if (event->size().width() != event->oldSize().width())
-        relayout();
+        relayout(std::chrono::milliseconds(300), motion::easeInOut());
 }
 
 int ScreenshotsGrid::cardIndexAt(const QPoint &position) const

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QEasingCurve>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace tessaro {
@@ -53,7 +55,8 @@ protected:
 
 private:
     void rebuild();
-    void relayout();
+    void relayout(std::chrono::milliseconds duration, const QEasingCurve &curve);
+    void place(QWidget *card, QPoint target, std::chrono::milliseconds duration, const QEasingCurve &curve);
     int contentHeight(const ResponsiveGridLayout &layout) const;
     ResponsiveGridLayout layoutFor(int width) const;
     int cardIndexAt(const QPoint &position) const;

@@ -198,6 +198,11 @@ private slots:
         QTest::mouseClick(groupHeader(&sheet, QStringLiteral("Should Fix")), Qt::LeftButton);
         const auto shouldFix = FieldValidationGroupedView::ValidationGroup::shouldFix;
         QTRY_VERIFY(!sheet.content()->findChild<FieldValidationGroupedView *>()->isExpanded(shouldFix));
+        // The list slides away under its header, then hides.
+        QWidget *closing = groupHeader(&sheet, QStringLiteral("Should Fix"))->parentWidget()->findChild<QWidget *>(
+            QStringLiteral("groupPanel"));
+        QVERIFY(closing && closing->isVisible());
+        QTRY_VERIFY(!closing->isVisible());
         settle();
         scrollDown(sheet.scrollArea(), 3);
         auto *card = sheet.content()->findChild<SubmissionIssuesCard *>();

@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -102,10 +105,23 @@ void FieldValidationGroupedView::setReport(SubmissionReadinessReport report)
     rebuild();
 }
 
+void FieldValidationGroupedView::noteClosing(const QString &title)
+{
+    for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly)) {
+        if (card->property("deleting").toBool() || card->property("cardTitle").toString() != title)
+            continue;
+        if (auto *panel = card->findChild<QWidget *>(QStringLiteral("groupPanel")); panel && panel->isVisible()) {
+            m_closing = title;
+            m_closingHeight = panel->height();
+        }
+    }
+}
+
 void FieldValidationGroupedView::toggle(ValidationGroup group)
 {
     if (m_expanded.contains(group)) {
         m_expanded.remove(group);
+        noteClosing(groupTitle(group));
     } else {
         m_expanded.insert(group);
         m_opening = groupTitle(group);
@@ -118,6 +134,8 @@ void FieldValidationGroupedView::toggleValidFields()
     m_validExpanded = !m_validExpanded;
     if (m_validExpanded)
         m_opening = QStringLiteral("Valid Fields");
+    else
+        noteClosing(QStringLiteral("Valid Fields"));
     rebuild();
 }
 
@@ -163,8 +181,11 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
     connect(header, &QPushButton::clicked, this,
             [this, onToggle] { QMetaObject::invokeMethod(this, onToggle, Qt::QueuedConnection); });
     column->addWidget(header);
-    if (expanded && body) {
+    // A card that just closed keeps its list a moment to slide it away.
+    const bool closing = !expanded && title == m_closing;
+    if ((expanded || closing) && body) {
         auto *panel = new kit::PanelWidget;
+        panel->setObjectName(QStringLiteral("groupPanel"));
         panel->setPanel(12, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.8));
         auto *inner = new QVBoxLayout(panel);
         inner->setContentsMargins(16, 16, 16, 16);
@@ -172,10 +193,12 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
         column->addSpacing(6);
         column->addWidget(panel);
         // The card just opened slides its list out from under the header.
-        if (title == m_opening) {
+        if (expanded && title == m_opening) {
             panel->hide();
             m_openingPanel = panel;
         }
+        if (closing)
+            m_closingPanel = panel;
     } else {
         delete body;
     }
@@ -262,6 +285,27 @@ void FieldValidationGroupedView::rebuild()
     if (m_openingPanel) {
         motion::setExpanded(m_openingPanel, true, std::chrono::milliseconds(300));
         m_openingPanel = nullptr;
+    }
+    m_closing.clear();
+    if (QWidget *panel = std::exchange(m_closingPanel, nullptr)) {
+        // From the height the list had to nothing in 0.2 s, fading as it goes;
+        // hidden at the end.
+        if (isVisible() && m_closingHeight > 0) {
+            panel->setMaximumHeight(m_closingHeight);
+            auto *collapse = new QPropertyAnimation(panel, "maximumHeight", panel);
+            collapse->setStartValue(m_closingHeight);
+            collapse->setEndValue(0);
+            collapse->setDuration(200);
+            collapse->setEasingCurve(motion::easeInOut());
+            connect(collapse, &QPropertyAnimation::finished, panel, [panel] {
+                panel->hide();
+                panel->setMaximumHeight(QWIDGETSIZE_MAX);
+            });
+            collapse->start(QAbstractAnimation::DeleteWhenStopped);
+            motion::fadeOut(panel, std::chrono::milliseconds(200));
+        } else {
+            panel->hide();
+        }
     }
     if (!focusedCard.isEmpty()) {
         for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))

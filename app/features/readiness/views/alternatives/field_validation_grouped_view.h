@@ -37,6 +37,8 @@ public:
 
 private:
     void rebuild();
+    // Remembers the open list of a card about to close, to slide it away.
+    void noteClosing(const QString &title);
     QWidget *makeCard(const QString &title, const QString &subtitle, const QString &symbol, ColorRole color,
                       bool expanded, QWidget *body, std::function<void()> onToggle);
 
@@ -48,6 +50,9 @@ private:
     // The card the last toggle opened, animated open once rebuilt.
     QString m_opening;
     QWidget *m_openingPanel = nullptr;
+    QString m_closing;
+    int m_closingHeight = 0;
+    QWidget *m_closingPanel = nullptr;
 };
 
 } // namespace tessaro
