@@ -12,9 +12,25 @@
 
 #include <QApplication>
 
+#ifdef TESSARO_WARM_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef TESSARO_WARM_FONTCONFIG
+    // Reading the font configuration and scanning the font cache takes as long
+    // as setting up the application object, and nothing needs fonts before
+    // the window is built: do it alongside. Qt's own initialisation then finds
+    // it done (a call that overlaps it is safe, only wasted).
+    std::thread fonts([] { FcInit(); });
+#endif
     QApplication app(argc, argv);
+#ifdef TESSARO_WARM_FONTCONFIG
+    fonts.join();
+#endif
     tessaro::LoggingAnalyticsClient analytics;
     tessaro::setUpApplication(app, analytics);
 
