@@ -67,6 +67,10 @@ void FakeUploadHost::configure()
 {
     d->server->set_payload_max_length(64 * 1024 * 1024);
     d->server->set_keep_alive_timeout(1);
+    // Parts of megabytes under a sanitizer on a busy machine may take longer to
+    // arrive than the server's default few seconds of read silence.
+    d->server->set_read_timeout(30, 0);
+    d->server->set_write_timeout(30, 0);
     d->server->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const QString path = QString::fromStdString(request.path);

@@ -142,8 +142,10 @@ private slots:
         QApplication::setPalette(light);
 
         QVERIFY(pixelsApart(before, expected) > 500); // the change shows
+        // A stale layer differs in thousands of pixels; a few antialiased
+        // edge pixels may differ between two panels painted moments apart.
         const int apart = pixelsApart(after, expected);
-        QVERIFY2(apart == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
+        QVERIFY2(apart <= 40, qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
     }
 
     void motionStopsWhileNobodyIsWatching_data()

@@ -438,8 +438,8 @@ private slots:
         QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Review Complete"_qs);
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
                  u"Version 1.9 · App Review has finished with this submission."_qs);
-        auto *note = view.findChild<QLabel *>(u"reviewVersionNote"_qs);
-        QVERIFY(note && note->isVisible());
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = view.findChild<QLabel *>(u"reviewVersionNote"_qs)) && note->isVisible());
         QCOMPARE(note->text(),
                  u"Version 2.0 has not been submitted for review yet; the status above is for version 1.9."_qs);
 
