@@ -66,7 +66,10 @@ FakeUploadHost::FakeUploadHost(const TestCertificate &tls)
 void FakeUploadHost::configure()
 {
     d->server->set_payload_max_length(64 * 1024 * 1024);
-    d->server->set_keep_alive_timeout(1);
+    // The server waits this long for a connection's first request too (after
+    // the TLS handshake): on a busy machine a client can take over a second
+    // to send it.
+    d->server->set_keep_alive_timeout(5);
     // Parts of megabytes under a sanitizer on a busy machine may take longer to
     // arrive than the server's default few seconds of read silence.
     d->server->set_read_timeout(30, 0);
