@@ -15,14 +15,64 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
 
 namespace tessaro {
 
 using namespace kit;
 
 namespace {
+
+// Keeps a picked build card where the pointer is while the page around it
+// changes for a moment: choosing a build shows the pending-changes bar above
+// the form and rebuilds the cards, and the page would otherwise move the
+// picked card away from under the pointer. It follows the card by build id
+// (the card itself is replaced) and lets go shortly after, so nothing keeps
+// running on an idle page.
+class PickedCardAnchor final : public QObject {
+public:
+    PickedCardAnchor(QScrollArea *area, std::function<QWidget *()> card)
+        : QObject(area->widget())
+        , m_area(area)
+        , m_card(std::move(card))
+    {
+        if (QWidget *current = m_card())
+            m_y = current->mapTo(m_area->viewport(), QPoint()).y();
+        area->widget()->installEventFilter(this);
+        QTimer::singleShot(400, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            QTimer::singleShot(0, this, [this] { realign(); });
+        return false;
+    }
+
+private:
+    void realign()
+    {
+        QWidget *card = m_area ? m_card() : nullptr;
+        if (!card || !m_y)
+            return;
+        const int moved = card->mapTo(m_area->viewport(), QPoint()).y() - *m_y;
+        if (moved != 0)
+            m_area->verticalScrollBar()->setValue(m_area->verticalScrollBar()->value() + moved);
+    }
+
+    QPointer<QScrollArea> m_area;
+    std::function<QWidget *()> m_card;
+    std::optional<int> m_y;
+};
 
 constexpr int kCardWidth = 220;
 constexpr int kCardSpacing = 20;
@@ -325,6 +375,22 @@ void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
     if (primary && primary->id == card->build().id)
         return;
     const AppBuild build = card->build();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QPointer<VersionReleaseView> self(this);
+        const QString id = build.id;
+        new PickedCardAnchor(area, [self, id]() -> QWidget * {
+            if (!self)
+                return nullptr;
+            for (SelectableBuildColumn *candidate : std::as_const(self->m_cards))
+                if (candidate->build().id == id)
+                    return candidate;
+            return nullptr;
+        });
+        break;
+    }
     m_entity->selectBuild(build);
 }
 

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -283,6 +285,44 @@ private slots:
         QTest::mouseClick(view.releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
         QTRY_VERIFY(view.datePicker()->isHidden());
         QVERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+    }
+
+    // On a page scrolled down to the builds, picking one leaves the picked
+    // card under the pointer.
+    void pickingABuildKeepsTheCardUnderThePointer()
+    {
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QWidget;
+        above->setFixedHeight(900);
+        column->addWidget(above);
+        auto *view = new VersionReleaseView(&entity, true);
+        column->addWidget(view);
+        page.setWidget(content);
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(view->buildCards().size(), 2);
+        QTRY_VERIFY(page.verticalScrollBar()->maximum() > 0);
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        SelectableBuildColumn *eight = view->buildCards()[1];
+        QTRY_VERIFY(eight->isVisible());
+        const int before = eight->mapTo(page.viewport(), QPoint(0, 0)).y();
+
+        QTest::mouseClick(eight, Qt::LeftButton, {}, QPoint(40, 20));
+        QTRY_VERIFY(view->buildCards().size() == 2 && view->buildCards()[1]->isSelected());
+        QTRY_VERIFY(view->container()->pendingChanges()->isVisible());
+        SelectableBuildColumn *picked = view->buildCards()[1];
+        QTRY_VERIFY(picked->isVisible());
+        QTRY_COMPARE(picked->mapTo(page.viewport(), QPoint(0, 0)).y(), before);
+        QCoreApplication::processEvents();
+        QCOMPARE(picked->mapTo(page.viewport(), QPoint(0, 0)).y(), before);
     }
 
     void readOnlyDisablesEveryControl()
