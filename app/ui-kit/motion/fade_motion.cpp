@@ -1,11 +1,17 @@
 #include "fade_motion.h"
 
+#include "motion_painting.h"
 #include "tween.h"
 
+#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tessaro::motion {
 
@@ -64,7 +70,74 @@ void fade(QWidget *widget, qreal from, qreal to, std::chrono::milliseconds durat
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// Draws its widget scaled about the centre and faded by one progress value.
+class PopEffect final : public QGraphicsEffect {
+public:
+    PopEffect(qreal fromScale, QObject *parent)
+        : QGraphicsEffect(parent)
+        , m_fromScale(fromScale)
+    {
+    }
+
+    void setProgress(qreal progress)
+    {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        painter->save();
+        painter->setOpacity(painter->opacity() * std::clamp<qreal>(m_progress, 0, 1));
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        scaleAbout(*painter, QRectF(offset, pixmap.deviceIndependentSize()).center(),
+                   mix(m_fromScale, 1.0, m_progress));
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_fromScale;
+    qreal m_progress = 0;
+};
+
 } // namespace
+
+void popIn(QWidget *widget, qreal fromScale, std::chrono::milliseconds duration)
+{
+    stopRunning(widget, kFadeName);
+    auto *existing = dynamic_cast<PopEffect *>(widget->graphicsEffect());
+    widget->show();
+    // A widget under another effect keeps it, and one nobody sees simply appears.
+    if ((widget->graphicsEffect() && !existing) || !widget->isVisible()) {
+        if (existing)
+            widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = existing ? existing : new PopEffect(fromScale, widget);
+    if (!existing)
+        widget->setGraphicsEffect(effect);
+    auto *animation = new QVariantAnimation(widget);
+    animation->setObjectName(QString::fromLatin1(kFadeName));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(int(duration.count()));
+    animation->setEasingCurve(easeInOut());
+    const QPointer<PopEffect> guarded(effect);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [guarded](const QVariant &value) {
+        if (guarded)
+            guarded->setProgress(value.toReal());
+    });
+    const QPointer<QWidget> target(widget);
+    QObject::connect(animation, &QVariantAnimation::finished, widget, [target] {
+        if (target)
+            target->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void fadeIn(QWidget *widget, std::chrono::milliseconds duration)
 {

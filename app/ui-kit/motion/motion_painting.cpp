@@ -18,6 +18,15 @@ void scaleAbout(QPainter &painter, QPointF centre, qreal scale)
     painter.translate(-centre);
 }
 
+void rotateAbout(QPainter &painter, QPointF centre, qreal degrees)
+{
+    if (qFuzzyIsNull(degrees))
+        return;
+    painter.translate(centre);
+    painter.rotate(degrees);
+    painter.translate(-centre);
+}
+
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
     const QColor a = from.toRgb();

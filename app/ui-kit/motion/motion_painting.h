@@ -11,6 +11,9 @@ namespace tessaro::motion {
 // Scales the painter about `centre` (call between save and restore).
 void scaleAbout(QPainter &painter, QPointF centre, qreal scale);
 
+// Turns the painter by `degrees` (clockwise) about `centre`.
+void rotateAbout(QPainter &painter, QPointF centre, qreal degrees);
+
 // Blends two colours, `t` 0 giving `from` and 1 giving `to`.
 QColor mix(const QColor &from, const QColor &to, qreal t);
 qreal mix(qreal from, qreal to, qreal t);

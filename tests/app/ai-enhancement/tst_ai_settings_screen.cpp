@@ -2,6 +2,7 @@
 #include "ai_fixture.h"
 #include "enhancement_features_grid.h"
 #include "pending_changes_indicator.h"
+#include "theme.h"
 #include "tracked_editable_field_row.h"
 
 #include <QLabel>
@@ -84,6 +85,31 @@ private slots:
         // An edit makes the result stale.
         typeKey(view, ai.key + QStringLiteral("x"));
         QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+    }
+
+    // While a test runs the button grows to 1.02 and its background eases to
+    // the testing colour; afterwards it eases back to its result and rests.
+    void testButtonEasesIntoAndOutOfTesting()
+    {
+        TestConnectionButton button;
+        button.setState(true, false, std::nullopt);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        const QColor purple = theme::color(ColorRole::Purple);
+        QCOMPARE(button.paintedScale(), 1.0);
+        QCOMPARE(button.paintedBackground(), purple);
+
+        button.setState(true, true, std::nullopt);
+        QVERIFY(button.showsSpinner());
+        QVERIFY(button.paintedScale() < 1.02);
+        QTRY_COMPARE(button.paintedScale(), 1.02);
+        QTRY_COMPARE(button.paintedBackground(), theme::withOpacity(purple, 0.6));
+
+        button.setState(true, false, ConnectionTestResult::succeeded());
+        QVERIFY(!button.showsSpinner());
+        QVERIFY(button.paintedBackground() != theme::color(ColorRole::Green));
+        QTRY_COMPARE(button.paintedScale(), 1.0);
+        QTRY_COMPARE(button.paintedBackground(), theme::color(ColorRole::Green));
     }
 
     void aRefusedKeyIsReportedAsSuch()

@@ -196,6 +196,12 @@ private slots:
         motion::fadeOut(header, std::chrono::milliseconds(40));
         QTRY_VERIFY(header->isHidden());
         QVERIFY(!header->graphicsEffect());
+
+        motion::popIn(header, 0.8, std::chrono::milliseconds(60));
+        QVERIFY(header->isVisible());
+        QVERIFY(header->graphicsEffect());
+        QTRY_VERIFY(!header->graphicsEffect());
+        QVERIFY(header->isVisible());
     }
 
     void shadowStaysWithinTheMargins()

@@ -358,10 +358,10 @@ void AIEnhanceModifier::refreshButton()
     }
     if (m_button->isVisible() != visible) {
         m_button->setVisible(visible);
-        // It fades in where it appears; it goes at once, so nothing stays
-        // clickable that is no longer offered.
+        // It grows and fades in where it appears; it goes at once, so
+        // nothing stays clickable that is no longer offered.
         if (visible)
-            motion::fadeIn(m_button, std::chrono::milliseconds(150));
+            motion::popIn(m_button, 0.8, std::chrono::milliseconds(200));
     }
     if (visible) {
         placeButton();

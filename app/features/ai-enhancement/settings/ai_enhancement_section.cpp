@@ -5,6 +5,7 @@
 #include "content_section.h"
 #include "enhancement_features_grid.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "local_ai_enhancement_repository.h"
 #include "modern_loading_view.h"
 #include "openai_enhancement_service.h"
@@ -15,20 +16,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tessaro {
 
 namespace {
-
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
-}
 
 QCoro::Task<void> loadEntity(QPointer<AIEnhancementEntity> entity,
                              std::shared_ptr<LocalAIEnhancementRepository> repository)
@@ -81,13 +74,26 @@ struct ConnectionRun {
     }
 };
 
+namespace {
+
+// Room around the painted shape for the 1.02 scale of a running test.
+constexpr int kGrowMargin = 2;
+constexpr int kIconGap = 6;
+constexpr int kPaddingX = 12;
+constexpr int kPaddingY = 6;
+
+} // namespace
+
 TestConnectionButton::TestConnectionButton(QWidget *parent)
     : QPushButton(parent)
+    , m_scale(new motion::Tween(this, 0, std::chrono::milliseconds(200), motion::easeInOut()))
+    , m_colour(new motion::Tween(this, 1, std::chrono::milliseconds(300), motion::easeInOut()))
 {
     setObjectName(QStringLiteral("TestConnectionButton"));
     setCursor(Qt::PointingHandCursor);
     setFont(kit::font(TextStyle::Caption2, QFont::Medium));
     setIconSize(QSize(12, 12));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Turns where the symbol would be while a test runs; hidden, it rests.
     m_spinner = new kit::Spinner(10, Qt::white, this);
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -100,6 +106,32 @@ bool TestConnectionButton::showsSpinner() const
     return !m_spinner->isHidden();
 }
 
+qreal TestConnectionButton::paintedScale() const
+{
+    return m_scale->between(1.0, 1.02);
+}
+
+QColor TestConnectionButton::paintedBackground() const
+{
+    return motion::mix(m_fromBackground, m_background, m_colour->value());
+}
+
+QSize TestConnectionButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int width = iconSize().width() + kIconGap + metrics.horizontalAdvance(text()) + 2 * kPaddingX;
+    const int height = std::max(iconSize().height(), metrics.height()) + 2 * kPaddingY;
+    return {width + 2 * kGrowMargin, height + 2 * kGrowMargin};
+}
+
+QRect TestConnectionButton::contentRect() const
+{
+    // Icon, gap and text centred together inside the padding.
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int content = iconSize().width() + kIconGap + textWidth;
+    return {(width() - content) / 2, 0, content, height()};
+}
+
 void TestConnectionButton::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
@@ -108,12 +140,30 @@ void TestConnectionButton::resizeEvent(QResizeEvent *event)
 
 void TestConnectionButton::placeSpinner()
 {
-    // Where the style draws the icon: icon, a small gap and the text,
-    // centred together inside the padding.
-    const int gap = 4;
-    const int content = iconSize().width() + gap + fontMetrics().horizontalAdvance(text());
-    const int left = (width() - content) / 2 + (iconSize().width() - m_spinner->width()) / 2;
+    const int left = contentRect().left() + (iconSize().width() - m_spinner->width()) / 2;
     m_spinner->move(left, (height() - m_spinner->height()) / 2);
+}
+
+void TestConnectionButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
+    motion::scaleAbout(painter, shape.center(), paintedScale());
+    painter.setPen(QPen(m_border, 1));
+    painter.setBrush(paintedBackground());
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+
+    const QRect content = contentRect();
+    if (!m_spinner->isVisible()) {
+        const QRect iconArea(content.left(), (height() - iconSize().height()) / 2, iconSize().width(),
+                             iconSize().height());
+        icon().paint(&painter, iconArea);
+    }
+    painter.setPen(m_foreground);
+    painter.setFont(font());
+    painter.drawText(content.adjusted(iconSize().width() + kIconGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
 }
 
 void TestConnectionButton::setState(bool isConfigured, bool isTesting,
@@ -127,7 +177,6 @@ void TestConnectionButton::setState(bool isConfigured, bool isTesting,
     const QColor purple = theme::color(ColorRole::Purple);
     if (isTesting) {
         text = tr("Testing...");
-        symbol = QStringLiteral("arrow.triangle.2.circlepath");
         background = theme::withOpacity(purple, 0.6);
         border = theme::withOpacity(purple, 0.3);
     } else if (!result && isConfigured) {
@@ -156,20 +205,23 @@ void TestConnectionButton::setState(bool isConfigured, bool isTesting,
         border = theme::withOpacity(red, 0.3);
     }
     setText(text);
-    if (isTesting) {
-        // An empty icon keeps the text where it is; the spinner takes its place.
-        QPixmap blank(iconSize() * devicePixelRatioF());
-        blank.fill(Qt::transparent);
-        setIcon(QIcon(blank));
-    } else {
-        setIcon(Symbols::icon(symbol, foreground));
+    // While testing the spinner takes the symbol's place.
+    setIcon(symbol.isEmpty() ? QIcon() : Symbols::icon(symbol, foreground));
+    m_foreground = foreground;
+    m_border = border;
+    if (background != m_background) {
+        // The background eases from whatever it shows now, even mid-change.
+        m_fromBackground = m_background.isValid() ? paintedBackground() : background;
+        m_background = background;
+        m_colour->setValue(0);
+        m_colour->setTarget(1);
     }
+    m_scale->setTarget(isTesting ? 1 : 0);
     m_spinner->setVisible(isTesting);
     placeSpinner();
     setEnabled(isConfigured && !isTesting);
-    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                                 " padding: 6px 12px; }")
-                      .arg(rgba(foreground), rgba(background), rgba(border)));
+    updateGeometry();
+    update();
 }
 
 AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,

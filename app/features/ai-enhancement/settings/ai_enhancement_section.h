@@ -12,6 +12,10 @@ class QLabel;
 
 namespace tessaro {
 
+namespace motion {
+class Tween;
+} // namespace motion
+
 namespace kit {
 class TrackedEditableFieldRow;
 class TrackedFormContainer;
@@ -38,14 +42,28 @@ public:
     explicit TestConnectionButton(QWidget *parent = nullptr);
     void setState(bool isConfigured, bool isTesting, const std::optional<ConnectionTestResult> &result);
     bool showsSpinner() const;
+    // What the button paints now: its scale and its background, both easing
+    // after a change of state.
+    qreal paintedScale() const;
+    QColor paintedBackground() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeSpinner();
+    QRect contentRect() const;
 
     kit::Spinner *m_spinner;
+    motion::Tween *m_scale;
+    motion::Tween *m_colour;
+    QColor m_fromBackground;
+    QColor m_background;
+    QColor m_foreground;
+    QColor m_border;
 };
 
 class AIEnhancementView final : public QWidget {

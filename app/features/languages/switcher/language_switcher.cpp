@@ -42,6 +42,35 @@ QLabel *symbolLabel(const QString &name, const QColor &tint, int size)
     return label;
 }
 
+// The button's chevron, turned by its tween: down at 0, up at 1.
+class TurningChevron final : public QWidget {
+public:
+    explicit TurningChevron(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_pixmap(Symbols::pixmap(QStringLiteral("chevron.down"), QSize(10, 10),
+                                   theme::color(ColorRole::SecondaryText), 2.0))
+        , m_turn(new motion::Tween(this, 0, std::chrono::milliseconds(200), motion::easeInOut()))
+    {
+        setFixedSize(10, 10);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    motion::Tween *turn() const { return m_turn; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        motion::rotateAbout(painter, QRectF(rect()).center(), 180 * m_turn->value());
+        painter.drawPixmap(rect(), m_pixmap);
+    }
+
+private:
+    QPixmap m_pixmap;
+    motion::Tween *m_turn;
+};
+
 QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, bool bold = false)
 {
     auto *label = new QLabel(text);
@@ -681,13 +710,20 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
                  rgba(theme::color(ColorRole::Blue), 0.2)));
     column->addWidget(m_count, 0, Qt::AlignLeft);
     row->addLayout(column);
-    m_chevron = symbolLabel(QStringLiteral("chevron.down"), theme::color(ColorRole::SecondaryText), 10);
+    auto *chevron = new TurningChevron;
+    m_chevron = chevron;
+    m_chevronTurn = chevron->turn();
     row->addWidget(m_chevron);
 
     connect(this, &QPushButton::clicked, this, &LanguageSwitcherButton::openSheet);
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherButton::refresh);
     connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageSwitcherButton::refresh);
     refresh();
+}
+
+qreal LanguageSwitcherButton::chevronAngle() const
+{
+    return 180 * m_chevronTurn->value();
 }
 
 QString LanguageSwitcherButton::languageName() const
@@ -738,11 +774,11 @@ void LanguageSwitcherButton::openSheet()
     }
     m_sheet = new LanguageSwitcherSheet(m_appLanguages, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_chevron->setPixmap(
-        Symbols::pixmap(QStringLiteral("chevron.up"), QSize(10, 10), theme::color(ColorRole::SecondaryText), 2.0));
-    connect(m_sheet, &QDialog::finished, this, [this] {
-        m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.down"), QSize(10, 10),
-                                             theme::color(ColorRole::SecondaryText), 2.0));
+    m_chevronTurn->setTarget(1);
+    const QPointer<motion::Tween> turn = m_chevronTurn;
+    connect(m_sheet, &QDialog::finished, this, [turn] {
+        if (turn)
+            turn->setTarget(0);
     });
     m_sheet->open();
 }

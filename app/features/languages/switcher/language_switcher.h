@@ -167,6 +167,9 @@ public:
     explicit LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
     std::shared_ptr<AppLanguages> appLanguages() const { return m_appLanguages; }
     LanguageSwitcherSheet *sheet() const { return m_sheet; }
+    // How far the chevron has turned, 0 (down) to 180 degrees (up, while the
+    // sheet is open).
+    qreal chevronAngle() const;
     QString languageName() const;
     QString countText() const;
     QSize sizeHint() const override;
@@ -181,7 +184,8 @@ private:
     std::shared_ptr<AppLanguages> m_appLanguages;
     QLabel *m_name;
     QLabel *m_count;
-    QLabel *m_chevron;
+    QWidget *m_chevron;
+    motion::Tween *m_chevronTurn;
     motion::HoverMotion *m_hover;
     QPointer<LanguageSwitcherSheet> m_sheet;
 };

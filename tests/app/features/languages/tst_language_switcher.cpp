@@ -116,6 +116,24 @@ private slots:
     }
 
     // "Save and Switch" saves the edits to the language they were made in, then switches.
+    // The button's chevron turns up while the sheet is open and back down
+    // when it closes, then rests.
+    void chevronTurnsWithTheSheet()
+    {
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")}),
+                                                  &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(button->chevronAngle(), 0.0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        QTRY_COMPARE(button->chevronAngle(), 180.0);
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!button->sheet());
+        QTRY_COMPARE(button->chevronAngle(), 0.0);
+    }
+
     void savingBeforeASwitch()
     {
         fixtures::AppInformationFixture fixture;
