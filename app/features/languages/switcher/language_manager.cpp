@@ -177,14 +177,11 @@ QSize AddLanguageRow::sizeHint() const
 }
 
 AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
-    : QDialog(parent)
-    , m_appLanguages(std::move(appLanguages))
-    , m_searchBar(new LanguageSearchBar)
+    : LanguageListSheet(std::move(appLanguages), parent)
 {
     setObjectName(QStringLiteral("addLanguageSelector"));
     setWindowTitle(tr("Add Language"));
     setFixedSize(500, 500);
-    setModal(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -193,46 +190,25 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     auto *searchHolder = new QWidget;
     auto *searchMargins = new QVBoxLayout(searchHolder);
     searchMargins->setContentsMargins(24, 20, 24, 20);
-    searchMargins->addWidget(m_searchBar);
+    searchMargins->addWidget(searchBar());
     column->addWidget(searchHolder);
     column->addWidget(scrollArea(m_rows, QMargins(24, 0, 24, 20), 8), 1);
-
-    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
-        m_searchText = text;
-        scheduleRebuild();
-    });
-    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &AddLanguageSelector::scheduleRebuild);
     rebuild();
 }
 
 QList<AddLanguageRow *> AddLanguageSelector::rows() const
 {
-    return m_rowsContent ? m_rowsContent->findChildren<AddLanguageRow *>() : QList<AddLanguageRow *>{};
-}
-
-void AddLanguageSelector::scheduleRebuild()
-{
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    return lists() ? lists()->findChildren<AddLanguageRow *>() : QList<AddLanguageRow *>{};
 }
 
 void AddLanguageSelector::rebuild()
 {
-    if (m_rowsContent) {
-        m_rows->removeWidget(m_rowsContent);
-        m_rowsContent->deleteLater();
-    }
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     // Only codes the store accepts: the service refuses others on save.
-    for (const QString &locale : addableLocales(*m_appLanguages, m_searchText)) {
+    for (const QString &locale : addableLocales(*m_appLanguages, searchText())) {
         auto *row = new AddLanguageRow(locale);
         connect(row, &QPushButton::clicked, this, [this, locale] {
             m_appLanguages->addLanguage(locale);
@@ -240,8 +216,7 @@ void AddLanguageSelector::rebuild()
         });
         column->addWidget(row);
     }
-    m_rows->insertWidget(0, content);
-    m_rowsContent = content;
+    showLists(m_rows, content);
 }
 
 LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages, bool isSelected,
@@ -409,15 +384,12 @@ void LanguageRow::confirmPrimary()
 }
 
 LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
-    : QDialog(parent)
-    , m_appLanguages(std::move(appLanguages))
-    , m_searchBar(new LanguageSearchBar)
+    : LanguageListSheet(std::move(appLanguages), parent)
     , m_searchHolder(new QWidget)
 {
     setObjectName(QStringLiteral("languageManagerSheet"));
     setWindowTitle(tr("Language Manager"));
     setFixedSize(600, 650);
-    setModal(true);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -427,43 +399,15 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     column->addWidget(divider());
     auto *searchMargins = new QVBoxLayout(m_searchHolder);
     searchMargins->setContentsMargins(24, 20, 24, 20);
-    searchMargins->addWidget(m_searchBar);
+    searchMargins->addWidget(searchBar());
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
-                                           kit::TrackedFormContainer::Options{true, true, true});
-    outer->addWidget(m_form);
-
-    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
-        m_searchText = text;
-        scheduleRebuild();
-    });
-    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageManagerSheet::scheduleRebuild);
-    connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageManagerSheet::scheduleRebuild);
+    wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
     rebuild();
-}
-
-void LanguageManagerSheet::scheduleRebuild()
-{
-    // A row's own click changes the entity: rebuild after the click returns.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
 }
 
 void LanguageManagerSheet::rebuild()
 {
-    if (m_sectionsContent) {
-        m_sections->removeWidget(m_sectionsContent);
-        m_sectionsContent->deleteLater();
-    }
     const AppLanguages &languages = *m_appLanguages;
     // The search text survives the bar hiding, and keeps filtering.
     m_searchHolder->setVisible(languages.availableLanguages.wrappedValue().size() >= 4);
@@ -509,7 +453,7 @@ void LanguageManagerSheet::rebuild()
     column->addLayout(currentSection);
 
     // All Languages
-    const QList<AppLanguage> listed = filteredActiveLanguages(languages, m_searchText);
+    const QList<AppLanguage> listed = filteredActiveLanguages(languages, searchText());
     auto *allSection = new QVBoxLayout;
     allSection->setSpacing(12);
     auto *allHeader = new QHBoxLayout;
@@ -565,8 +509,7 @@ void LanguageManagerSheet::rebuild()
     connect(m_addButton, &QPushButton::clicked, this, &LanguageManagerSheet::openAddLanguageSelector);
     column->addWidget(m_addButton);
 
-    m_sections->insertWidget(0, content);
-    m_sectionsContent = content;
+    showLists(m_sections, content);
 }
 
 void LanguageManagerSheet::openAddLanguageSelector()
@@ -583,25 +526,25 @@ void LanguageManagerSheet::openAddLanguageSelector()
 
 QList<LanguageRow *> LanguageManagerSheet::rows() const
 {
-    return m_sectionsContent ? m_sectionsContent->findChildren<LanguageRow *>() : QList<LanguageRow *>{};
+    return lists() ? lists()->findChildren<LanguageRow *>() : QList<LanguageRow *>{};
 }
 
 QString LanguageManagerSheet::countText() const
 {
-    auto *count = m_sectionsContent ? m_sectionsContent->findChild<QLabel *>(QStringLiteral("languageCount")) : nullptr;
+    auto *count = lists() ? lists()->findChild<QLabel *>(QStringLiteral("languageCount")) : nullptr;
     return count ? count->text() : QString();
 }
 
 QString LanguageManagerSheet::currentLanguageText() const
 {
     auto *name =
-        m_sectionsContent ? m_sectionsContent->findChild<QLabel *>(QStringLiteral("currentLanguageName")) : nullptr;
+        lists() ? lists()->findChild<QLabel *>(QStringLiteral("currentLanguageName")) : nullptr;
     return name ? name->text() : QString();
 }
 
 bool LanguageManagerSheet::currentIsPrimaryShown() const
 {
-    return m_sectionsContent && m_sectionsContent->findChild<QLabel *>(QStringLiteral("currentPrimaryBadge"));
+    return lists() && lists()->findChild<QLabel *>(QStringLiteral("currentPrimaryBadge"));
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_languages.h"
+#include "language_list_sheet.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -39,23 +40,16 @@ private:
 };
 
 // The 500 x 500 sheet that adds one store locale to the app's languages.
-class AddLanguageSelector final : public QDialog {
+class AddLanguageSelector final : public LanguageListSheet {
     Q_OBJECT
 public:
     explicit AddLanguageSelector(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
-    LanguageSearchBar *searchBar() const { return m_searchBar; }
     QList<AddLanguageRow *> rows() const;
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
 
-    std::shared_ptr<AppLanguages> m_appLanguages;
-    QString m_searchText;
-    LanguageSearchBar *m_searchBar;
     QVBoxLayout *m_rows;
-    QPointer<QWidget> m_rowsContent;
-    bool m_rebuildPending = false;
 };
 
 // One of the version's languages in the manager: its pending state as tags
@@ -115,13 +109,11 @@ private:
 // The 600 x 650 language manager: the current language, the searchable list
 // of the version's languages, the add-language selector, and the
 // pending-changes bar that saves or discards the edits.
-class LanguageManagerSheet final : public QDialog {
+class LanguageManagerSheet final : public LanguageListSheet {
     Q_OBJECT
 public:
     explicit LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
 
-    LanguageSearchBar *searchBar() const { return m_searchBar; }
-    kit::TrackedFormContainer *formContainer() const { return m_form; }
     QPushButton *addLanguageButton() const { return m_addButton; }
     AddLanguageSelector *addLanguageSelector() const { return m_selector; }
     QList<LanguageRow *> rows() const;
@@ -130,21 +122,14 @@ public:
     bool currentIsPrimaryShown() const;
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
     void openAddLanguageSelector();
 
-    std::shared_ptr<AppLanguages> m_appLanguages;
-    QString m_searchText;
     QString m_hoveredLanguage;
-    LanguageSearchBar *m_searchBar;
     QWidget *m_searchHolder;
-    kit::TrackedFormContainer *m_form;
     QVBoxLayout *m_sections;
     QPushButton *m_addButton = nullptr;
-    QPointer<QWidget> m_sectionsContent;
     QPointer<AddLanguageSelector> m_selector;
-    bool m_rebuildPending = false;
 };
 
 } // namespace tessaro

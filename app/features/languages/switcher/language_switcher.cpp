@@ -518,14 +518,11 @@ void AvailableLanguageCard::leaveEvent(QEvent *event)
 }
 
 LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
-    : QDialog(parent)
-    , m_appLanguages(std::move(appLanguages))
-    , m_searchBar(new LanguageSearchBar)
+    : LanguageListSheet(std::move(appLanguages), parent)
 {
     setObjectName(QStringLiteral("languageSwitcherSheet"));
     setWindowTitle(tr("Language Manager"));
     setFixedSize(900, 700);
-    setModal(true);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -554,7 +551,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(close);
     headerColumn->addLayout(titleRow);
-    headerColumn->addWidget(m_searchBar);
+    headerColumn->addWidget(searchBar());
     column->addWidget(header);
 
     auto *divider = new QFrame;
@@ -573,32 +570,8 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     m_sections->addStretch(1);
     scroll->setWidget(scrolled);
     column->addWidget(scroll, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
-                                           kit::TrackedFormContainer::Options{true, true, false});
-    outer->addWidget(m_form);
-
-    connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
-        m_searchText = text;
-        scheduleRebuild();
-    });
-    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherSheet::scheduleRebuild);
-    connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageSwitcherSheet::scheduleRebuild);
+    wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
     rebuild();
-}
-
-void LanguageSwitcherSheet::scheduleRebuild()
-{
-    // A card's own click changes the entity: rebuild after the click returns.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
 }
 
 QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards)
@@ -629,17 +602,13 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
 
 void LanguageSwitcherSheet::rebuild()
 {
-    if (m_sectionsContent) {
-        m_sections->removeWidget(m_sectionsContent);
-        m_sectionsContent->deleteLater();
-    }
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     const AppLanguages &languages = *m_appLanguages;
-    const QList<AppLanguage> active = filteredActiveLanguages(languages, m_searchText);
+    const QList<AppLanguage> active = filteredActiveLanguages(languages, searchText());
     if (!active.isEmpty()) {
         QList<QWidget *> cards;
         const QString current = languages.currentLanguage().locale;
@@ -649,7 +618,7 @@ void LanguageSwitcherSheet::rebuild()
         badge->setObjectName(QStringLiteral("activeBadge"));
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
-    const QStringList addable = addableLocales(languages, m_searchText);
+    const QStringList addable = addableLocales(languages, searchText());
     if (!addable.isEmpty()) {
         QList<QWidget *> cards;
         for (const QString &locale : addable)
@@ -658,32 +627,31 @@ void LanguageSwitcherSheet::rebuild()
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
     }
-    m_sections->insertWidget(0, content);
-    m_sectionsContent = content;
+    showLists(m_sections, content);
 }
 
 QList<ActiveLanguageCard *> LanguageSwitcherSheet::activeCards() const
 {
-    return m_sectionsContent ? m_sectionsContent->findChildren<ActiveLanguageCard *>() : QList<ActiveLanguageCard *>{};
+    return lists() ? lists()->findChildren<ActiveLanguageCard *>() : QList<ActiveLanguageCard *>{};
 }
 
 QList<AvailableLanguageCard *> LanguageSwitcherSheet::availableCards() const
 {
-    return m_sectionsContent ? m_sectionsContent->findChildren<AvailableLanguageCard *>()
+    return lists() ? lists()->findChildren<AvailableLanguageCard *>()
                              : QList<AvailableLanguageCard *>{};
 }
 
 QString LanguageSwitcherSheet::activeBadgeText() const
 {
     auto *badge =
-        m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("activeBadge")) : nullptr;
+        lists() ? lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge")) : nullptr;
     return badge ? badge->text() : QString();
 }
 
 QString LanguageSwitcherSheet::addBadgeText() const
 {
     auto *badge =
-        m_sectionsContent ? m_sectionsContent->findChild<LanguageBadge *>(QStringLiteral("addBadge")) : nullptr;
+        lists() ? lists()->findChild<LanguageBadge *>(QStringLiteral("addBadge")) : nullptr;
     return badge ? badge->text() : QString();
 }
 

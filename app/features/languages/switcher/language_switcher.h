@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_languages.h"
+#include "language_list_sheet.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -133,30 +134,21 @@ private:
 
 // The 900 x 700 language sheet: search, the version's languages, the locales
 // that can be added, and the pending-changes bar that saves or discards them.
-class LanguageSwitcherSheet final : public QDialog {
+class LanguageSwitcherSheet final : public LanguageListSheet {
     Q_OBJECT
 public:
     explicit LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
 
-    LanguageSearchBar *searchBar() const { return m_searchBar; }
-    kit::TrackedFormContainer *formContainer() const { return m_form; }
     QList<ActiveLanguageCard *> activeCards() const;
     QList<AvailableLanguageCard *> availableCards() const;
     QString activeBadgeText() const;
     QString addBadgeText() const;
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
 
-    std::shared_ptr<AppLanguages> m_appLanguages;
-    QString m_searchText;
-    LanguageSearchBar *m_searchBar;
-    kit::TrackedFormContainer *m_form;
     QVBoxLayout *m_sections;
-    QPointer<QWidget> m_sectionsContent;
-    bool m_rebuildPending = false;
 };
 
 // The accessory beside the readiness buttons: the current language and how

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app_languages.h"
+#include "tracked_form_container.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace tessaro {
+
+class LanguageSearchBar;
+
+// What the language sheets share: a search bar whose text filters their
+// lists, and lists built again whenever the search or the languages entity
+// changes. Building again waits until the event that caused it returns, since
+// a row's own click is what changes the entity.
+class LanguageListSheet : public QDialog {
+    Q_OBJECT
+public:
+    LanguageSearchBar *searchBar() const { return m_searchBar; }
+    // The tracked form the sheet's content sits in, when it has one.
+    kit::TrackedFormContainer *formContainer() const { return m_form; }
+
+protected:
+    LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
+
+    // Builds the lists from the entity and the search text; each call makes
+    // a new widget and hands it to showLists().
+    virtual void rebuild() = 0;
+    void scheduleRebuild();
+
+    // Lays `content` out under a tracked form of the entity, so its pending
+    // changes show and save in the sheet.
+    void wrapInForm(QWidget *content, const kit::TrackedFormContainer::Options &options);
+    // Puts `lists` at the top of `holder`, in place of the lists shown before.
+    void showLists(QVBoxLayout *holder, QWidget *lists);
+    QWidget *lists() const { return m_lists; }
+    const QString &searchText() const { return m_searchText; }
+
+    std::shared_ptr<AppLanguages> m_appLanguages;
+
+private:
+    LanguageSearchBar *m_searchBar;
+    kit::TrackedFormContainer *m_form = nullptr;
+    QString m_searchText;
+    QPointer<QWidget> m_lists;
+    bool m_rebuildPending = false;
+};
+
+} // namespace tessaro
