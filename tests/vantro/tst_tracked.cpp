@@ -1,8 +1,11 @@
 #include "tracked.h"
+#include "trim_to_graphemes.h"
 #include "vantro_test_types.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace vantro;
 
@@ -214,6 +217,21 @@ private slots:
         }
         Tracked<QString> next;
         QVERIFY(next.serialNumber() != first);
+    }
+
+    // The trim a too-long rule offers keeps whole characters, and may still be
+    // run from a guidance button after its field is gone.
+    void trimToGraphemesKeepsWholeCharactersAndOutlivesItsField()
+    {
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        auto field = std::make_unique<Tracked<QString>>(QStringLiteral("  ") + family.repeated(5) + QStringLiteral(" "));
+        const std::function<void()> trim = trimToGraphemes(field.get(), 3);
+        trim();
+        QCOMPARE(field->wrappedValue(), family.repeated(3));
+        trim();
+        QCOMPARE(field->wrappedValue(), family.repeated(3));
+        field.reset();
+        trim();
     }
 };
 

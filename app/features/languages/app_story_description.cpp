@@ -3,11 +3,11 @@
 #include "asc_request_provider.h"
 #include "asc_requests.h"
 #include "statistics_log.h"
+#include "trim_to_graphemes.h"
 #include "validation_rules.h"
 
 #include <QCoroTimer>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <chrono>
 
@@ -18,24 +18,6 @@ namespace {
 qint64 count(const QString &text)
 {
     return vantro::graphemeCount(text.trimmed());
-}
-
-std::function<void()> trimTo(vantro::Tracked<QString> *field, qint64 limit)
-{
-    const QPointer<vantro::TrackedBase> guard(field);
-    return [field, guard, limit] {
-        if (!guard)
-            return;
-        const QString trimmed = field->wrappedValue().trimmed();
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-        qint64 seen = 0;
-        qsizetype end = 0;
-        while (seen < limit && finder.toNextBoundary() != -1) {
-            end = finder.position();
-            ++seen;
-        }
-        field->setWrappedValue(trimmed.left(end));
-    };
 }
 
 } // namespace
@@ -132,14 +114,16 @@ MissingLocalizationError::MissingLocalizationError(const QString &language)
 
 AppStoryDescription::AppStoryDescription(AppStore::AppPtr app,
                                          std::unique_ptr<AppStoryDescriptionRepository> repository)
-    : description(this, QStringLiteral("_description"), QString(),
-                  {[this](const QString &v) { return descriptionResult(v, trimTo(&description, 4000)); }})
+    : description(this, QStringLiteral("_description"), QString(), {[this](const QString &v) {
+                      return descriptionResult(v, vantro::trimToGraphemes(&description, 4000));
+                  }})
     , whatsNew(this, QStringLiteral("_whatsNew"), QString(),
-               {[this](const QString &v) { return whatsNewResult(v, trimTo(&whatsNew, 4000)); }})
+               {[this](const QString &v) { return whatsNewResult(v, vantro::trimToGraphemes(&whatsNew, 4000)); }})
     , keywords(this, QStringLiteral("_keywords"), QString(),
-               {[this](const QString &v) { return keywordsResult(v, trimTo(&keywords, 100)); }})
-    , promotionalText(this, QStringLiteral("_promotionalText"), QString(),
-                      {[this](const QString &v) { return promotionalTextResult(v, trimTo(&promotionalText, 170)); }})
+               {[this](const QString &v) { return keywordsResult(v, vantro::trimToGraphemes(&keywords, 100)); }})
+    , promotionalText(this, QStringLiteral("_promotionalText"), QString(), {[this](const QString &v) {
+                          return promotionalTextResult(v, vantro::trimToGraphemes(&promotionalText, 170));
+                      }})
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {

@@ -47,15 +47,6 @@ kit::TrackedFormContainer::Mode modeOf(bool editing)
 
 } // namespace
 
-AppStoryDescriptionSection::AppStoryDescriptionSection(QString id, int displayOrder, QString title,
-                                                       std::shared_ptr<AppStoryDescription> appStoryDescription)
-    : m_id(std::move(id))
-    , m_displayOrder(displayOrder)
-    , m_title(std::move(title))
-    , m_entity(std::move(appStoryDescription))
-{
-}
-
 QWidget *AppStoryDescriptionSection::makeView(bool canEdit) const
 {
     return new kit::AppStoreContentSection(QObject::tr("App Story & Description 📝"),
@@ -190,18 +181,9 @@ QString AppStoryDescriptionView::headerTitle() const
     return tr("App Story Content: %1").arg(localeDisplayName(currentStoreLanguage(*m_entity->app())));
 }
 
-SupportContactSection::SupportContactSection(QString id, int displayOrder, QString title,
-                                             std::shared_ptr<SupportContact> supportContact)
-    : m_id(std::move(id))
-    , m_displayOrder(displayOrder)
-    , m_title(std::move(title))
-    , m_entity(std::move(supportContact))
-{
-}
-
 SupportContactSection::SupportContactSection(std::shared_ptr<SupportContact> supportContact, SubmissionManager &manager)
-    : SupportContactSection(QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
-                            std::move(supportContact))
+    : EntitySection(QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+                    std::move(supportContact))
 {
     manager.registerEntity(m_entity);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_store_section.h"
+#include "entity_section.h"
 #include "app_story_description.h"
 #include "submission_manager.h"
 #include "support_contact.h"
@@ -18,21 +18,10 @@ class TrackedFormContainer;
 
 // The "App Story & Description" section: the store texts of the current
 // store language.
-class AppStoryDescriptionSection final : public AppStoreSection {
+class AppStoryDescriptionSection final : public EntitySection<AppStoryDescription> {
 public:
-    AppStoryDescriptionSection(QString id, int displayOrder, QString title,
-                               std::shared_ptr<AppStoryDescription> appStoryDescription);
-    QString id() const override { return m_id; }
-    int displayOrder() const override { return m_displayOrder; }
-    QString title() const override { return m_title; }
+    using EntitySection::EntitySection;
     QWidget *makeView(bool canEdit) const override;
-    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
-
-private:
-    QString m_id;
-    int m_displayOrder;
-    QString m_title;
-    std::shared_ptr<AppStoryDescription> m_entity;
 };
 
 class AppStoryDescriptionView final : public QWidget {
@@ -53,22 +42,12 @@ private:
 };
 
 // The "Support & Contact" section: support and marketing URLs.
-class SupportContactSection final : public AppStoreSection {
+class SupportContactSection final : public EntitySection<SupportContact> {
 public:
-    SupportContactSection(QString id, int displayOrder, QString title, std::shared_ptr<SupportContact> supportContact);
+    using EntitySection::EntitySection;
     // The usual id, order and title; registers the entity with the manager's tracker.
     SupportContactSection(std::shared_ptr<SupportContact> supportContact, SubmissionManager &manager);
-    QString id() const override { return m_id; }
-    int displayOrder() const override { return m_displayOrder; }
-    QString title() const override { return m_title; }
     QWidget *makeView(bool canEdit) const override;
-    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
-
-private:
-    QString m_id;
-    int m_displayOrder;
-    QString m_title;
-    std::shared_ptr<SupportContact> m_entity;
 };
 
 class SupportContactView final : public QWidget {

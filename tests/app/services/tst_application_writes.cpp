@@ -1,7 +1,7 @@
 #include "asc_error.h"
 #include "asc_fixture.h"
 #include "default_application_service.h"
-#include "default_available_lanauge_service.h"
+#include "default_available_language_service.h"
 #include "log_capture.h"
 #include "service_errors.h"
 #include "wait_for.h"

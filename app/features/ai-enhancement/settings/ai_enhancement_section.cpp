@@ -40,7 +40,7 @@ struct ConnectionRun {
     {
         view->setTesting(true);
         view->setResult(std::nullopt);
-        std::optional<ConnectionTestResult> outcome;
+        std::optional<AIConnectionTestResult> outcome;
         try {
             const QString sentBase = entity->openaiBaseURL();
             const QString sentKey = entity->openaiAPIKey();
@@ -54,16 +54,16 @@ struct ConnectionRun {
                 throw AIEnhancementError::configurationError(QStringLiteral("OpenAI client not initialized"));
             const int status = co_await service->testConnectionStatus();
             if (status == 200)
-                outcome = ConnectionTestResult::succeeded();
+                outcome = AIConnectionTestResult::succeeded();
             else if (status == 401)
-                outcome = ConnectionTestResult::failed(
+                outcome = AIConnectionTestResult::failed(
                     QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
             else
-                outcome = ConnectionTestResult::failed(
+                outcome = AIConnectionTestResult::failed(
                     QStringLiteral("Failed to connect to OpenAI API (HTTP %1)").arg(status));
         } catch (const std::exception &error) {
             outcome =
-                ConnectionTestResult::failed(QStringLiteral("Connection test failed: ") + errorDescription(error));
+                AIConnectionTestResult::failed(QStringLiteral("Connection test failed: ") + errorDescription(error));
         }
         if (!view)
             co_return;
@@ -167,7 +167,7 @@ void TestConnectionButton::paintEvent(QPaintEvent *)
 }
 
 void TestConnectionButton::setState(bool isConfigured, bool isTesting,
-                                    const std::optional<ConnectionTestResult> &result)
+                                    const std::optional<AIConnectionTestResult> &result)
 {
     QString text;
     QString symbol;
@@ -303,7 +303,7 @@ void AIEnhancementView::setTesting(bool testing)
     refreshControls();
 }
 
-void AIEnhancementView::setResult(std::optional<ConnectionTestResult> result)
+void AIEnhancementView::setResult(std::optional<AIConnectionTestResult> result)
 {
     m_result = std::move(result);
     refreshControls();

@@ -26,12 +26,12 @@ class AIEnhancementEntity;
 class EnhancementFeaturesGrid;
 class LocalAIEnhancementRepository;
 
-// The outcome of a connection test.
-struct ConnectionTestResult {
+// The outcome of the AI service's connection test (the object store has its own).
+struct AIConnectionTestResult {
     bool success = false;
     QString message;
-    static ConnectionTestResult succeeded() { return {true, {}}; }
-    static ConnectionTestResult failed(QString message) { return {false, std::move(message)}; }
+    static AIConnectionTestResult succeeded() { return {true, {}}; }
+    static AIConnectionTestResult failed(QString message) { return {false, std::move(message)}; }
 };
 
 // The button that saves and tests: "Enter API Key", "Test Connection",
@@ -40,7 +40,7 @@ class TestConnectionButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit TestConnectionButton(QWidget *parent = nullptr);
-    void setState(bool isConfigured, bool isTesting, const std::optional<ConnectionTestResult> &result);
+    void setState(bool isConfigured, bool isTesting, const std::optional<AIConnectionTestResult> &result);
     bool showsSpinner() const;
     // What the button paints now: its scale and its background, both easing
     // after a change of state.
@@ -73,7 +73,7 @@ public:
                       QWidget *parent = nullptr);
 
     bool isTestingConnection() const { return m_testing; }
-    const std::optional<ConnectionTestResult> &connectionTestResult() const { return m_result; }
+    const std::optional<AIConnectionTestResult> &connectionTestResult() const { return m_result; }
     bool isConfigured() const;
 
     // Saves the values on screen, then tests them against the service.
@@ -92,13 +92,13 @@ signals:
 private:
     friend struct ConnectionRun;
     void setTesting(bool testing);
-    void setResult(std::optional<ConnectionTestResult> result);
+    void setResult(std::optional<AIConnectionTestResult> result);
     void refreshControls();
 
     AIEnhancementEntity *m_entity;
     std::shared_ptr<LocalAIEnhancementRepository> m_repository;
     bool m_testing = false;
-    std::optional<ConnectionTestResult> m_result;
+    std::optional<AIConnectionTestResult> m_result;
     TestConnectionButton *m_button = nullptr;
     QLabel *m_message = nullptr;
     kit::TrackedEditableFieldRow *m_baseRow = nullptr;

@@ -17,15 +17,6 @@
 
 namespace tessaro {
 
-SubmissionConfirmationSection::SubmissionConfirmationSection(
-    QString id, int displayOrder, QString title, std::shared_ptr<SubmissionConfirmation> submissionConfirmation)
-    : m_id(std::move(id))
-    , m_displayOrder(displayOrder)
-    , m_title(std::move(title))
-    , m_entity(std::move(submissionConfirmation))
-{
-}
-
 QWidget *SubmissionConfirmationSection::makeView(bool canEdit) const
 {
     return new kit::AppStoreContentSection(QObject::tr("Submission Confirmation ✅"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_store_section.h"
+#include "entity_section.h"
 #include "submission_confirmation.h"
 
 #include <QAbstractButton>
@@ -21,21 +21,10 @@ class HoverMotion;
 }
 
 // The "Submission Confirmation" section: the last one of the screen.
-class SubmissionConfirmationSection final : public AppStoreSection {
+class SubmissionConfirmationSection final : public EntitySection<SubmissionConfirmation> {
 public:
-    SubmissionConfirmationSection(QString id, int displayOrder, QString title,
-                                  std::shared_ptr<SubmissionConfirmation> submissionConfirmation);
-    QString id() const override { return m_id; }
-    int displayOrder() const override { return m_displayOrder; }
-    QString title() const override { return m_title; }
+    using EntitySection::EntitySection;
     QWidget *makeView(bool canEdit) const override;
-    std::shared_ptr<vantro::TrackableEntity> entity() const override { return m_entity; }
-
-private:
-    QString m_id;
-    int m_displayOrder;
-    QString m_title;
-    std::shared_ptr<SubmissionConfirmation> m_entity;
 };
 
 // One requirement: the whole row flips its confirmation while enabled.

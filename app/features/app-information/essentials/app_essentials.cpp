@@ -4,10 +4,10 @@
 #include "asc_requests.h"
 #include "service_errors.h"
 #include "statistics_log.h"
+#include "trim_to_graphemes.h"
 #include "validation_rules.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 namespace tessaro {
@@ -17,26 +17,6 @@ namespace {
 qint64 count(const QString &text)
 {
     return vantro::graphemeCount(text.trimmed());
-}
-
-// Puts the first `limit` user-perceived characters of the trimmed text into
-// the field: what "Auto-trim" promises.
-std::function<void()> trimTo(vantro::Tracked<QString> *field, qint64 limit)
-{
-    const QPointer<vantro::TrackedBase> guard(field);
-    return [field, guard, limit] {
-        if (!guard)
-            return;
-        const QString trimmed = field->wrappedValue().trimmed();
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-        qint64 seen = 0;
-        qsizetype end = 0;
-        while (seen < limit && finder.toNextBoundary() != -1) {
-            end = finder.position();
-            ++seen;
-        }
-        field->setWrappedValue(trimmed.left(end));
-    };
 }
 
 vantro::ValidationResult nameRule(const QString &name, std::function<void()> autoFix)
@@ -118,9 +98,9 @@ vantro::ValidationResult secondaryCategoryResult(const AppCategory &category)
 
 AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository)
     : appName(this, QStringLiteral("_appName"), QString(),
-              {[this](const QString &value) { return nameRule(value, trimTo(&appName, 30)); }})
+              {[this](const QString &value) { return nameRule(value, vantro::trimToGraphemes(&appName, 30)); }})
     , subtitle(this, QStringLiteral("_subtitle"), QString(),
-               {[this](const QString &value) { return subtitleRule(value, trimTo(&subtitle, 30)); }})
+               {[this](const QString &value) { return subtitleRule(value, vantro::trimToGraphemes(&subtitle, 30)); }})
     , primaryCategory(this, QStringLiteral("_primaryCategory"), AppCategoryRegistry::emptyCategory(),
                       {primaryCategoryResult})
     , secondaryCategory(this, QStringLiteral("_secondaryCategory"), AppCategoryRegistry::emptyCategory(),

@@ -5,7 +5,7 @@
 #include "default_app_age_rating_service.h"
 #include "default_application_info_service.h"
 #include "default_available_builds_service.h"
-#include "default_available_lanauge_service.h"
+#include "default_available_language_service.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 #include "url_text.h"

@@ -10,7 +10,8 @@
 
 namespace tessaro {
 
-// One build offered for the version, as the release editor holds it.
+// A flat description of a build, as the builds editor and the release
+// settings exchange it. Identified by id alone.
 struct AppBuild {
     struct Attributes {
         std::optional<QString> version;
@@ -30,8 +31,9 @@ struct AppBuild {
     Attributes attributes;
 
     static AppBuild from(const AppStore::Build &build);
+    static AppBuild sample(const QString &id);
 
-    bool operator==(const AppBuild &) const = default;
+    bool operator==(const AppBuild &other) const { return id == other.id; }
 };
 
 // Change descriptions name a build by its number and id.

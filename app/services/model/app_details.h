@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_resource.h"
+#include "app_build.h"
 #include "app_language.h"
 #include "content_rights_declaration.h"
 
@@ -12,29 +13,6 @@
 #include <optional>
 
 namespace tessaro {
-
-// A flat description of a build, as the builds editor and the release
-// settings exchange it. Identified by id alone.
-struct AppBuild {
-    struct Attributes {
-        std::optional<QString> version;
-        std::optional<QDateTime> uploadedDate;
-        std::optional<QDateTime> expirationDate;
-        std::optional<bool> expired;
-        std::optional<QString> minOsVersion;
-        std::optional<QString> iconAssetToken;
-        std::optional<QString> processingState;
-        std::optional<QString> buildAudienceType;
-        bool operator==(const Attributes &) const = default;
-    };
-
-    QString id;
-    bool isPrimary = false;
-    Attributes attributes;
-
-    static AppBuild sample(const QString &id);
-    bool operator==(const AppBuild &other) const { return id == other.id; }
-};
 
 struct AppVersionDetails {
     struct Attributes {

@@ -1,4 +1,4 @@
-#include "default_available_lanauge_service.h"
+#include "default_available_language_service.h"
 
 #include "api_transport.h"
 #include "asc_requests.h"

@@ -33,19 +33,6 @@ ApiResource sampleLocalization(const QString &id, const QString &locale, const Q
 
 } // namespace
 
-AppBuild AppBuild::sample(const QString &id)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    AppBuild build;
-    build.id = id;
-    build.isPrimary = false;
-    build.attributes = Attributes{QStringLiteral("1.0.1"),      now,
-                                  now.addSecs(2592000),         false,
-                                  QStringLiteral("14.0"),       QStringLiteral("icon-token"),
-                                  QStringLiteral("PROCESSING"), QStringLiteral("PUBLIC")};
-    return build;
-}
-
 QString AppVersionDetails::Attributes::describe() const
 {
     return QStringLiteral("Attributes(platform: %1, versionString: %2, appStoreState: %3, appVersionState: %4, "
