@@ -12,6 +12,48 @@ namespace tessaro::welcome_style {
 
 namespace {
 bool g_animationsEnabled = true;
+
+// A wrapped label that remembers its height for the few widths its layouts
+// try. Qt's label shapes its whole text again for every width it is asked
+// about, and the welcome column asks each label many times while the first
+// window is laid out. Anything that changes the wrapped height (text, font,
+// margins, wrapping) empties the memory.
+class WrappedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        const Key key{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat()};
+        if (!(key == m_key)) {
+            m_key = key;
+            m_heights.clear();
+        }
+        for (const auto &[cachedWidth, height] : m_heights)
+            if (cachedWidth == width)
+                return height;
+        const int height = QLabel::heightForWidth(width);
+        if (m_heights.size() >= 4)
+            m_heights.removeFirst();
+        m_heights.append({width, height});
+        return height;
+    }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin = 0;
+        int indent = -1;
+        bool wordWrap = false;
+        Qt::TextFormat format = Qt::AutoText;
+        bool operator==(const Key &) const = default;
+    };
+    mutable Key m_key;
+    mutable QList<std::pair<int, int>> m_heights;
+};
+
 } // namespace
 
 bool animationsEnabled()
@@ -39,7 +81,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 
 QLabel *textLabel(const QString &text, TextStyle style, ColorRole color, QWidget *parent, bool bold)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedLabel(text, parent);
     QFont font = theme::font(style);
     if (bold)
         font.setBold(true);

@@ -2,8 +2,11 @@
 
 #include "wait_for.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 using namespace tessaro;
@@ -38,6 +41,28 @@ private slots:
         testing::waitFor(mine.write(QStringLiteral("APIKey"), "mine"));
         QCOMPARE(testing::waitFor(other.read(QStringLiteral("APIKey"))), std::nullopt);
         testing::waitFor(mine.remove(QStringLiteral("APIKey")));
+    }
+
+    // Start-up asks for the stored keys and then builds its window without
+    // returning to the event loop: the exchange with the service must go on
+    // meanwhile, leaving only the delivery of its answer to the caller's thread.
+    void answersWhileTheCallerIsBusy()
+    {
+        KeychainSecretStore store;
+        const QString account = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        testing::waitFor(store.write(account, "stored"));
+
+        QCoro::Task<std::optional<QByteArray>> read = store.read(account);
+        const QDeadlineTimer deadline(10000);
+        while (!read.isReady() && !deadline.hasExpired()) {
+            QThread::msleep(5);
+            // Posted events only: nothing that would let a read started on
+            // this thread take its next step.
+            QCoreApplication::sendPostedEvents();
+        }
+        QVERIFY(read.isReady());
+        QCOMPARE(testing::waitFor(std::move(read)), std::optional<QByteArray>("stored"));
+        testing::waitFor(store.remove(account));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "welcome_drop_overlay.h"
 #include "welcome_hero_section.h"
 #include "welcome_progress_indicator.h"
+#include "welcome_style.h"
 #include "welcome_setup_content_view.h"
 #include "welcome_view.h"
 #include "welcome_view_model.h"
@@ -97,6 +98,36 @@ struct Fixture {
 class TstWelcomeView : public QObject {
     Q_OBJECT
 private slots:
+    // The welcome texts remember their wrapped heights; after a change of
+    // text or font they measure as a fresh label would.
+    void wrappedTextsMeasureAsAFreshLabelAfterChanges()
+    {
+        QWidget host;
+        QLabel *label = welcome_style::textLabel(QStringLiteral("Short"), TextStyle::Body, ColorRole::PrimaryText, &host);
+        const auto agrees = [label] {
+            QLabel fresh(label->text());
+            fresh.setFont(label->font());
+            fresh.setWordWrap(label->wordWrap());
+            fresh.setTextFormat(label->textFormat());
+            fresh.setAlignment(label->alignment());
+            for (const int width : {80, 160, 320, 160, 80})
+                if (label->heightForWidth(width) != fresh.heightForWidth(width))
+                    return false;
+            return true;
+        };
+        QVERIFY(agrees());
+        const int short120 = label->heightForWidth(120);
+        label->setText(QStringLiteral("A much longer text that has to wrap over several lines at this width"));
+        QVERIFY(label->heightForWidth(120) > short120);
+        QVERIFY(agrees());
+        QFont larger = label->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        label->setFont(larger);
+        QVERIFY(agrees());
+        label->setWordWrap(false);
+        QVERIFY(agrees());
+    }
+
     void splitsTheWindowFortySixty()
     {
         Fixture f;
