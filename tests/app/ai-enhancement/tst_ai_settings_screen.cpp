@@ -105,7 +105,7 @@ private slots:
         QTRY_COMPARE(button.paintedScale(), 1.02);
         QTRY_COMPARE(button.paintedBackground(), theme::withOpacity(purple, 0.6));
 
-        button.setState(true, false, ConnectionTestResult::succeeded());
+        button.setState(true, false, AIConnectionTestResult::succeeded());
         QVERIFY(!button.showsSpinner());
         QVERIFY(button.paintedBackground() != theme::color(ColorRole::Green));
         QTRY_COMPARE(button.paintedScale(), 1.0);
