@@ -236,15 +236,20 @@ private slots:
         QTRY_VERIFY(!bar->isVisible());
 
         // Remove, confirmed: marked first, gone after the save.
-        ActiveLanguageCard *german = nullptr;
-        for (ActiveLanguageCard *card : sheet->activeCards())
-            german = card->locale() == QStringLiteral("de-DE") ? card : german;
-        QVERIFY(german && german->removeButton());
-        german->setHovered(true);
-        german->removeButton()->click();
+        const auto german = [sheet]() -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                if (card->locale() == QStringLiteral("de-DE"))
+                    return card;
+            return nullptr;
+        };
+        QVERIFY(german() && german()->removeButton());
+        german()->setHovered(true);
+        german()->removeButton()->click();
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(!languages->hasUnsavedChanges());
-        german->removeButton()->click();
+        QTRY_VERIFY(german() && german()->removeButton());
+        german()->setHovered(true);
+        german()->removeButton()->click();
         answerConfirmation(QStringLiteral("Remove"));
         QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         const auto badgesOfGerman = [sheet] {
@@ -264,12 +269,17 @@ private slots:
         QCOMPARE(fixture.server->requests().at(1).path, QStringLiteral("/v1/appInfoLocalizations/il-de"));
 
         // Switch with an unsaved edit: asked first; staying keeps language and edit.
-        ActiveLanguageCard *added = nullptr;
-        QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
-        for (ActiveLanguageCard *card : sheet->activeCards())
-            added = card->locale() == QStringLiteral("fr-FR") ? card : added;
+        // The sheet rebuilds its cards whenever the languages change (a save's
+        // answer may still arrive), so the card is looked up right before each click.
+        const auto added = [sheet]() -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                if (card->locale() == QStringLiteral("fr-FR"))
+                    return card;
+            return nullptr;
+        };
+        QTRY_VERIFY(added());
         texts.description.setWrappedValue(QStringLiteral("an edit"));
-        QTest::mouseClick(added, Qt::LeftButton);
+        QTest::mouseClick(added(), Qt::LeftButton);
         QMessageBox *question = nullptr;
         QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
         QCOMPARE(question->text(), QStringLiteral("Your changes to App Story & Description are not saved yet."));
@@ -281,7 +291,8 @@ private slots:
 
         // Discarding drops the edit and switches: the store texts reload with that language's texts.
         fixture.server->clearRequests();
-        QTest::mouseClick(added, Qt::LeftButton);
+        QTRY_VERIFY(added());
+        QTest::mouseClick(added(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Discard and Switch"));
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
         QCOMPARE(app->appInfo()->currentLocale(), std::optional<QString>(QStringLiteral("fr-FR")));
