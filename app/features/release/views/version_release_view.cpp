@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -35,8 +37,9 @@ namespace {
 // changes for a moment: choosing a build shows the pending-changes bar above
 // the form and rebuilds the cards, and the page would otherwise move the
 // picked card away from under the pointer. It follows the card by build id
-// (the card itself is replaced) and lets go shortly after, so nothing keeps
-// running on an idle page.
+// (the card itself is replaced), lets go once the page has stopped changing,
+// and at once when the user scrolls, so it never fights the user and an idle
+// page runs nothing.
 class PickedCardAnchor final : public QObject {
 public:
     PickedCardAnchor(QScrollArea *area, std::function<QWidget *()> card)
@@ -47,22 +50,32 @@ public:
         if (QWidget *current = m_card())
             m_y = current->mapTo(m_area->viewport(), QPoint()).y();
         area->widget()->installEventFilter(this);
-        QTimer::singleShot(400, this, [this] { deleteLater(); });
+        connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, this, &QObject::deleteLater);
+        m_release.setSingleShot(true);
+        connect(&m_release, &QTimer::timeout, this, &QObject::deleteLater);
+        // Time for the change to start; a busy machine may take a while.
+        m_release.start(kFirstChange);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
             QTimer::singleShot(0, this, [this] { realign(); });
+            m_release.start(std::max(m_release.remainingTime(), int(kSettled.count())));
+        }
         return false;
     }
 
 private:
+    static constexpr std::chrono::milliseconds kFirstChange{1000};
+    static constexpr std::chrono::milliseconds kSettled{400};
+
     void realign()
     {
         QWidget *card = m_area ? m_card() : nullptr;
-        if (!card || !m_y)
+        // A card just built is not placed until its layout shows it.
+        if (!card || !card->isVisible() || !m_y)
             return;
         const int moved = card->mapTo(m_area->viewport(), QPoint()).y() - *m_y;
         if (moved != 0)
@@ -72,6 +85,7 @@ private:
     QPointer<QScrollArea> m_area;
     std::function<QWidget *()> m_card;
     std::optional<int> m_y;
+    QTimer m_release;
 };
 
 constexpr int kCardWidth = 220;
