@@ -608,7 +608,8 @@ private slots:
 
         // Refresh reloads the selected app's details; the arrow turns meanwhile.
         m_account.server->clearRequests();
-        m_account.server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appStoreVersions/"));
+        // Long enough for the arrow to turn at least once on a busy machine.
+        m_account.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersions/"));
         QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
         QVERIFY(app.applicationService()->isLoading());
         QVERIFY(!view->refreshButton()->isEnabled());
