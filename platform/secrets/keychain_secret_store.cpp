@@ -131,6 +131,7 @@ QCoro::Task<void> KeychainSecretStore::add(const QString &account, const QByteAr
     if (outcome.error != QKeychain::NoError)
         throw SecretStoreError(SecretStoreError::Operation::Write, account, outcome.errorString);
 }
+
 QCoro::Task<void> KeychainSecretStore::write(QString account, QByteArray secret)
 {
     const std::optional<QByteArray> previous = co_await read(account);
