@@ -14,7 +14,7 @@
 #include "idle_work.h"
 #include "language_switcher.h"
 #include "memory_secret_store.h"
-#include "account_seed.h"
+#include "signed_in_window.h"
 #include "root_window.h"
 #include "screen_factory.h"
 #include "sidebar_item.h"
@@ -37,33 +37,16 @@ using fakes::FakeAscServer;
 
 namespace {
 
-class RefusingChecker final : public APIKeyChecker {
-public:
-    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("no key checks here"); }
-};
-
 } // namespace
 
 class TstIdleScreens : public QObject {
     Q_OBJECT
 
-    fakes::TestKeyPair m_key = fakes::generateEcKey();
-    std::unique_ptr<FakeAscServer> m_server;
-    MemorySecretStore m_secrets;
-    std::unique_ptr<UserSettings> m_settings;
-    RefusingChecker m_checker;
-    LoggingAnalyticsClient m_analytics;
-    std::unique_ptr<TessaroApp> m_app;
-    std::unique_ptr<RootWindow> m_window;
+    fixtures::SignedInWindow m_shell;
 
-    TessaroView *view() const { return m_window->mainView(); }
+    TessaroView *view() const { return m_shell.view(); }
 
-    void open(SidebarItem item)
-    {
-        SidebarRow *row = view()->sidebar()->row(item);
-        QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_COMPARE(view()->detail()->shownItem(), item);
-    }
+    void open(SidebarItem item) { QVERIFY(m_shell.open(item)); }
 
     AppStoreInformationView *appInformation()
     {
@@ -91,37 +74,10 @@ private slots:
     {
         // A focused field's caret blinks by design; that is not the work looked for here.
         QApplication::setCursorFlashTime(0);
-        m_server = std::make_unique<FakeAscServer>(
-            FakeAscServer::Credentials{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), m_key.publicKeyPem});
-        QVERIFY(m_server->start());
-        seedAccount(*m_server);
-        m_settings = std::make_unique<UserSettings>(m_secrets);
-        testing::waitFor(m_settings->load());
-        testing::waitFor(m_settings->saveAPIKeyProfiles(
-            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
-                                   QString::fromLatin1(m_key.privateKeyPem), true)}));
-        ConnectionFactories factories = ConnectionFactories::live();
-        factories.baseUrl = m_server->baseUrl();
-        m_app = std::make_unique<TessaroApp>(*m_settings, factories);
-        m_window = std::make_unique<RootWindow>(
-            *m_app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
-            ScreenFactory({m_settings.get(), &m_checker, &m_secrets, &m_analytics}));
-        QSignalSpy loaded(m_app.get(), &TessaroApp::appsLoadFinished);
-        m_app->handleAppear();
-        m_window->resize(1440, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(loaded.wait(15000));
-        QTRY_VERIFY(view() && m_app->appState()->selectedApp());
+        QVERIFY(m_shell.start(QSize(1440, 900)));
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        m_app.reset();
-        m_settings.reset();
-        m_server->stop();
-    }
+    void cleanupTestCase() { m_shell.stop(); }
 
     void everySectionRestsOnceSettled_data()
     {
@@ -139,9 +95,9 @@ private slots:
     {
         QFETCH(SidebarItem, item);
         QFETCH(int, width);
-        m_window->resize(width ? width : m_window->minimumWidth(), 900);
+        m_shell.window->resize(width ? width : m_shell.window->minimumWidth(), 900);
         open(item);
-        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_shell.window.get());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
@@ -156,10 +112,10 @@ private slots:
     void openSheetsRest()
     {
         QFETCH(QString, sheet);
-        m_window->resize(1440, 900);
+        m_shell.window->resize(1440, 900);
         AppStoreInformationView *screen = appInformation();
         QVERIFY(screen);
-        QVERIFY(testing::waitUntilIdle(m_window.get()).idle);
+        QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
         if (sheet == QLatin1String("appSelectorSheet"))
             click(view()->header()->appCard());
         else if (sheet == QLatin1String("languageSwitcherSheet"))
@@ -172,8 +128,8 @@ private slots:
             click(card);
         }
         QDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_window->findChild<QDialog *>(sheet)) && dialog->isVisible());
-        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        QTRY_VERIFY((dialog = m_shell.window->findChild<QDialog *>(sheet)) && dialog->isVisible());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_shell.window.get());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QPointer<QDialog> closing(dialog);
         dialog->reject();

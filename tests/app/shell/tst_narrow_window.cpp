@@ -1,6 +1,6 @@
 // The main window from its minimum width up: every section's texts are whole
 // (or reachable by scrolling), nothing floating hides a field.
-#include "account_seed.h"
+#include "signed_in_window.h"
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_store_information_view.h"
@@ -37,11 +37,6 @@ using namespace tessaro;
 using fakes::FakeAscServer;
 
 namespace {
-
-class RefusingChecker final : public APIKeyChecker {
-public:
-    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("no key checks here"); }
-};
 
 bool shownIn(const QWidget *widget, const QWidget *top)
 {
@@ -123,67 +118,29 @@ QStringList cutOffLabels(const QWidget *top)
 class TstNarrowWindow : public QObject {
     Q_OBJECT
 
-    fakes::TestKeyPair m_key = fakes::generateEcKey();
-    std::unique_ptr<FakeAscServer> m_server;
-    MemorySecretStore m_secrets;
-    std::unique_ptr<UserSettings> m_settings;
-    RefusingChecker m_checker;
-    LoggingAnalyticsClient m_analytics;
-    std::unique_ptr<TessaroApp> m_app;
-    std::unique_ptr<RootWindow> m_window;
+    fixtures::SignedInWindow m_shell;
 
-    TessaroView *view() const { return m_window->mainView(); }
+    TessaroView *view() const { return m_shell.view(); }
 
-    void open(SidebarItem item)
-    {
-        SidebarRow *row = view()->sidebar()->row(item);
-        QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_COMPARE(view()->detail()->shownItem(), item);
-    }
+    void open(SidebarItem item) { QVERIFY(m_shell.open(item)); }
 
     // Lays the window out at `width` and lets everything settle.
     void resizeTo(int width, int height)
     {
-        m_window->resize(width, height);
-        QTRY_COMPARE(m_window->width(), width);
+        m_shell.window->resize(width, height);
+        QTRY_COMPARE(m_shell.window->width(), width);
         QTest::qWait(100);
     }
 
 private slots:
     void initTestCase()
     {
-        m_server = std::make_unique<FakeAscServer>(
-            FakeAscServer::Credentials{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), m_key.publicKeyPem});
-        QVERIFY(m_server->start());
-        seedAccount(*m_server);
-        m_settings = std::make_unique<UserSettings>(m_secrets);
-        testing::waitFor(m_settings->load());
-        testing::waitFor(m_settings->saveAPIKeyProfiles(
-            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
-                                   QString::fromLatin1(m_key.privateKeyPem), true)}));
-        ConnectionFactories factories = ConnectionFactories::live();
-        factories.baseUrl = m_server->baseUrl();
-        m_app = std::make_unique<TessaroApp>(*m_settings, factories);
-        m_window = std::make_unique<RootWindow>(
-            *m_app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
-            ScreenFactory({m_settings.get(), &m_checker, &m_secrets, &m_analytics}));
-        QSignalSpy loaded(m_app.get(), &TessaroApp::appsLoadFinished);
-        m_app->handleAppear();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(loaded.wait(15000));
-        QTRY_VERIFY(view() && m_app->appState()->selectedApp());
+        QVERIFY(m_shell.start());
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        m_app.reset();
-        m_settings.reset();
-        m_server->stop();
-    }
+    void cleanupTestCase() { m_shell.stop(); }
 
-    void theMinimumWidthIsNoMoreThan900() { QVERIFY(m_window->minimumWidth() <= 900); }
+    void theMinimumWidthIsNoMoreThan900() { QVERIFY(m_shell.window->minimumWidth() <= 900); }
 
     // The identifiers, the language and the floating cards of App Information.
     void appInformationValuesAreWhole_data()
@@ -196,7 +153,7 @@ private slots:
     void appInformationValuesAreWhole()
     {
         QFETCH(int, width);
-        resizeTo(width ? width : m_window->minimumWidth(), 780);
+        resizeTo(width ? width : m_shell.window->minimumWidth(), 780);
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
         QVERIFY(screen);
@@ -239,7 +196,7 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(int, height);
-        resizeTo(width ? width : m_window->minimumWidth(), height ? height : m_window->minimumHeight());
+        resizeTo(width ? width : m_shell.window->minimumWidth(), height ? height : m_shell.window->minimumHeight());
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
         QVERIFY(screen);
@@ -286,7 +243,7 @@ private slots:
     {
         QFETCH(SidebarItem, item);
         QFETCH(int, width);
-        resizeTo(width ? width : m_window->minimumWidth(), 780);
+        resizeTo(width ? width : m_shell.window->minimumWidth(), 780);
         open(item);
         QTest::qWait(300);
         QStringList cut;
