@@ -60,6 +60,9 @@ std::optional<QString> privateKeyFormProblem(const QString &privateKey)
                       "Connect again.");
         return tr("This is not a readable App Store Connect API key: expected the contents of a .p8 file, "
                   "a PKCS#8 private key between its BEGIN and END PRIVATE KEY lines.");
+    } catch (const std::exception &error) {
+        // The key could not be read at all (no signing library): say why rather than blame the key.
+        return QString::fromUtf8(error.what());
     }
 }
 

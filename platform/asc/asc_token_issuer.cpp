@@ -1,6 +1,7 @@
 #include "asc_token_issuer.h"
 
 #include "asc_error.h"
+#include "crypto_library.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -8,10 +9,6 @@
 #include <QRegularExpression>
 
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +38,7 @@ struct DerBuffer {
     ~DerBuffer()
     {
         if (!bytes.isEmpty())
-            OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+            crypto::library().OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
     }
 };
 
@@ -49,7 +46,11 @@ struct DerBuffer {
 
 struct AscTokenIssuer::Key {
     EVP_PKEY *pkey = nullptr;
-    ~Key() { EVP_PKEY_free(pkey); }
+    ~Key()
+    {
+        if (pkey)
+            crypto::library().EVP_PKEY_free(pkey);
+    }
 };
 
 AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
@@ -66,6 +67,7 @@ AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
     if (m_lifetime < 0 || m_lifetime > kMaximumLifetimeSeconds)
         throw ApiConfigurationError(Reason::LifetimeOutOfRange);
 
+    const crypto::Library &c = crypto::library();
     const QByteArray text = normalizedKeyText(configuration.privateKey);
     // Boundary lines with another label (EC PRIVATE KEY, ENCRYPTED PRIVATE KEY) are left in.
     if (text.contains("-----BEGIN"))
@@ -76,18 +78,18 @@ AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
     DerBuffer der{std::move(*decoded)};
 
     const auto *cursor = reinterpret_cast<const unsigned char *>(der.bytes.constData());
-    PKCS8_PRIV_KEY_INFO *info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, long(der.bytes.size()));
+    PKCS8_PRIV_KEY_INFO *info = c.d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, long(der.bytes.size()));
     if (!info)
         throw ApiConfigurationError(Reason::KeyNotPkcs8);
-    m_key->pkey = EVP_PKCS82PKEY(info);
-    PKCS8_PRIV_KEY_INFO_free(info);
+    m_key->pkey = c.EVP_PKCS82PKEY(info);
+    c.PKCS8_PRIV_KEY_INFO_free(info);
     if (!m_key->pkey)
         throw ApiConfigurationError(Reason::KeyNotPkcs8);
-    if (EVP_PKEY_get_base_id(m_key->pkey) != EVP_PKEY_EC)
+    if (c.EVP_PKEY_get_base_id(m_key->pkey) != EVP_PKEY_EC)
         throw ApiConfigurationError(Reason::KeyNotP256);
     char group[64] = {};
     size_t groupLength = 0;
-    if (EVP_PKEY_get_utf8_string_param(m_key->pkey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupLength) !=
+    if (c.EVP_PKEY_get_utf8_string_param(m_key->pkey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupLength) !=
             1 ||
         std::strcmp(group, SN_X9_62_prime256v1) != 0)
         throw ApiConfigurationError(Reason::KeyNotP256);
@@ -123,34 +125,35 @@ QByteArray AscTokenIssuer::sign(qint64 issuedAt)
     const QByteArray signingInput = base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
                                     base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
 
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    const crypto::Library &c = crypto::library();
+    EVP_MD_CTX *context = c.EVP_MD_CTX_new();
     size_t derLength = 0;
     QByteArray der;
-    bool ok =
-        context && EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1 &&
-        EVP_DigestSign(context, nullptr, &derLength, reinterpret_cast<const unsigned char *>(signingInput.constData()),
-                       size_t(signingInput.size())) == 1;
+    bool ok = context && c.EVP_DigestSignInit(context, nullptr, c.EVP_sha256(), nullptr, m_key->pkey) == 1 &&
+              c.EVP_DigestSign(context, nullptr, &derLength,
+                               reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                               size_t(signingInput.size())) == 1;
     if (ok) {
         der.resize(qsizetype(derLength));
-        ok = EVP_DigestSign(context, reinterpret_cast<unsigned char *>(der.data()), &derLength,
-                            reinterpret_cast<const unsigned char *>(signingInput.constData()),
-                            size_t(signingInput.size())) == 1;
+        ok = c.EVP_DigestSign(context, reinterpret_cast<unsigned char *>(der.data()), &derLength,
+                              reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                              size_t(signingInput.size())) == 1;
         der.resize(qsizetype(derLength));
     }
-    EVP_MD_CTX_free(context);
+    c.EVP_MD_CTX_free(context);
     if (!ok)
         throw std::runtime_error("Signing the App Store Connect token failed");
 
     // JOSE wants the raw r||s pair, each left-padded to 32 bytes, not OpenSSL's DER.
     const auto *cursor = reinterpret_cast<const unsigned char *>(der.constData());
-    ECDSA_SIG *signature = d2i_ECDSA_SIG(nullptr, &cursor, long(der.size()));
+    ECDSA_SIG *signature = c.d2i_ECDSA_SIG(nullptr, &cursor, long(der.size()));
     if (!signature)
         throw std::runtime_error("Signing the App Store Connect token failed");
     QByteArray raw(64, '\0');
     const bool padded =
-        BN_bn2binpad(ECDSA_SIG_get0_r(signature), reinterpret_cast<unsigned char *>(raw.data()), 32) == 32 &&
-        BN_bn2binpad(ECDSA_SIG_get0_s(signature), reinterpret_cast<unsigned char *>(raw.data()) + 32, 32) == 32;
-    ECDSA_SIG_free(signature);
+        c.BN_bn2binpad(c.ECDSA_SIG_get0_r(signature), reinterpret_cast<unsigned char *>(raw.data()), 32) == 32 &&
+        c.BN_bn2binpad(c.ECDSA_SIG_get0_s(signature), reinterpret_cast<unsigned char *>(raw.data()) + 32, 32) == 32;
+    c.ECDSA_SIG_free(signature);
     if (!padded)
         throw std::runtime_error("Signing the App Store Connect token failed");
     return signingInput + '.' + base64Url(raw);
