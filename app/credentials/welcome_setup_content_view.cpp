@@ -49,9 +49,7 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
 
     m_steps = new StepStack(content);
     m_importKey = new ImportKeyView(viewModel, m_steps);
-    m_configure = new ConfigureCredentialsView(viewModel, m_steps);
     m_steps->addWidget(m_importKey);
-    m_steps->addWidget(m_configure);
     auto *stepRow = new QVBoxLayout;
     stepRow->setContentsMargins(40, 0, 40, 0);
     stepRow->addWidget(m_steps);
@@ -63,6 +61,15 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
     refresh();
 }
 
+ConfigureCredentialsView *WelcomeSetupContentView::configureCredentialsView()
+{
+    if (!m_configure) {
+        m_configure = new ConfigureCredentialsView(m_viewModel, m_steps);
+        m_steps->addWidget(m_configure);
+    }
+    return m_configure;
+}
+
 QWidget *WelcomeSetupContentView::currentStepView() const
 {
     return m_steps->currentWidget();
@@ -70,8 +77,9 @@ QWidget *WelcomeSetupContentView::currentStepView() const
 
 void WelcomeSetupContentView::refresh()
 {
-    QWidget *wanted = m_viewModel.currentStep() == WelcomeStep::importKey ? static_cast<QWidget *>(m_importKey)
-                                                                          : static_cast<QWidget *>(m_configure);
+    QWidget *wanted = m_viewModel.currentStep() == WelcomeStep::importKey
+                          ? static_cast<QWidget *>(m_importKey)
+                          : static_cast<QWidget *>(configureCredentialsView());
     if (m_steps->currentWidget() == wanted)
         return;
     m_steps->setCurrentWidget(wanted);

@@ -20,7 +20,9 @@ public:
 
     WelcomeProgressIndicator *progressIndicator() const { return m_progress; }
     ImportKeyView *importKeyView() const { return m_importKey; }
-    ConfigureCredentialsView *configureCredentialsView() const { return m_configure; }
+    // Built when first needed: most starts never reach this step, and building
+    // it with the first window made that window slower to appear.
+    ConfigureCredentialsView *configureCredentialsView();
     QWidget *currentStepView() const;
 
 private:
@@ -30,7 +32,7 @@ private:
     WelcomeProgressIndicator *m_progress;
     QStackedWidget *m_steps;
     ImportKeyView *m_importKey;
-    ConfigureCredentialsView *m_configure;
+    ConfigureCredentialsView *m_configure = nullptr;
 };
 
 } // namespace tessaro
