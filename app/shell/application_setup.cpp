@@ -11,14 +11,18 @@
 
 namespace tessaro {
 
-void setUpApplication(QApplication &app, AnalyticsClient &analytics)
+void setApplicationIdentity()
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(kApplicationName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+}
 
+void setUpApplication(QApplication &app, AnalyticsClient &analytics)
+{
+    setApplicationIdentity();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Follow the desktop: its own palette, read before ours replaces it, tells light from dark.
     app.setPalette(theme::applicationPalette(theme::currentAppearance()));

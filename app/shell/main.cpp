@@ -23,22 +23,26 @@ int main(int argc, char *argv[])
 #ifdef TESSARO_WARM_FONTCONFIG
     // Reading the font configuration and scanning the font cache takes as long
     // as setting up the application object, and nothing needs fonts before
-    // the window is built: do it alongside. Qt's own initialisation then finds
-    // it done (a call that overlaps it is safe, only wasted).
+    // the window is built: do it alongside, joined once the keychain read has
+    // started. Qt's own initialisation then finds it done (a call that
+    // overlaps it is safe, only wasted).
     std::thread fonts([] { FcInit(); });
 #endif
     QApplication app(argc, argv);
+    tessaro::setApplicationIdentity();
+
+    tessaro::KeychainSecretStore secrets;
+    tessaro::UserSettings userSettings(secrets);
+    // The keychain answers over D-Bus, and with a real keyring its answer comes
+    // after the window is built: start reading the stored keys before anything
+    // else (styling the application included) and build the window while the
+    // read is in flight. The load finishes on its own.
+    userSettings.load();
 #ifdef TESSARO_WARM_FONTCONFIG
     fonts.join();
 #endif
     tessaro::LoggingAnalyticsClient analytics;
     tessaro::setUpApplication(app, analytics);
-
-    tessaro::KeychainSecretStore secrets;
-    tessaro::UserSettings userSettings(secrets);
-    // The keychain answers over D-Bus: start reading the stored keys first and
-    // build the window while the read is in flight. The load finishes on its own.
-    userSettings.load();
 
     tessaro::AscKeyChecker checker;
     tessaro::TessaroApp tessaroApp(userSettings);
