@@ -20,15 +20,16 @@
 
 int main(int argc, char *argv[])
 {
+    QApplication app(argc, argv);
 #ifdef TESSARO_WARM_FONTCONFIG
-    // Reading the font configuration and scanning the font cache takes as long
-    // as setting up the application object, and nothing needs fonts before
-    // the window is built: do it alongside, joined once the keychain read has
-    // started. Qt's own initialisation then finds it done (a call that
-    // overlaps it is safe, only wasted).
+    // Reading the font configuration and scanning the font cache takes several
+    // milliseconds, and nothing needs fonts until the welcome view is built:
+    // do it alongside the rest of the start. Qt's own initialisation then finds
+    // it done (a call that overlaps it is safe, only wasted). Not begun before
+    // the application object: the two slowed each other down, and with them
+    // the start of the keychain read below.
     std::thread fonts([] { FcInit(); });
 #endif
-    QApplication app(argc, argv);
     tessaro::setApplicationIdentity();
 
     tessaro::KeychainSecretStore secrets;
@@ -38,9 +39,6 @@ int main(int argc, char *argv[])
     // else (styling the application included) and build the window while the
     // read is in flight. The load finishes on its own.
     userSettings.load();
-#ifdef TESSARO_WARM_FONTCONFIG
-    fonts.join();
-#endif
     tessaro::LoggingAnalyticsClient analytics;
     tessaro::setUpApplication(app, analytics);
 
@@ -58,6 +56,9 @@ int main(int argc, char *argv[])
             return welcome;
         },
         nullptr, screens);
+#ifdef TESSARO_WARM_FONTCONFIG
+    fonts.join();
+#endif
     // A new user's first screen; for a returning user this only uses the
     // time the keychain takes to answer.
     window.prepareWelcome();
