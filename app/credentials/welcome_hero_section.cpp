@@ -125,6 +125,10 @@ WelcomeHeroSection::WelcomeHeroSection(QWidget *parent)
     m_frames->setInterval(kEntranceFrameInterval);
     connect(m_frames, &QTimer::timeout, this, &WelcomeHeroSection::advance);
     scatterParticles();
+    // Shaping the feature texts is most of the panel's first layout. Done now,
+    // it overlaps the keychain read that the first window waits for; the
+    // layout when the window is shown then only places the list.
+    m_features->adjustSize();
 }
 
 WelcomeHeroSection::~WelcomeHeroSection() = default;
