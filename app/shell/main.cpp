@@ -12,9 +12,24 @@
 
 #include <QApplication>
 
+#ifdef TESSARO_WARM_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+#ifdef TESSARO_WARM_FONTCONFIG
+    // Reading the font configuration and scanning the font cache takes several
+    // milliseconds, and nothing needs fonts until the welcome view is built:
+    // do it alongside the rest of the start. Qt's own initialisation then finds
+    // it done (a call that overlaps it is safe, only wasted). Not begun before
+    // the application object: the two slowed each other down, and with them
+    // the start of the keychain read below.
+    std::thread fonts([] { FcInit(); });
+#endif
     tessaro::setApplicationIdentity();
 
     tessaro::KeychainSecretStore secrets;
@@ -41,6 +56,9 @@ int main(int argc, char *argv[])
             return welcome;
         },
         nullptr, screens);
+#ifdef TESSARO_WARM_FONTCONFIG
+    fonts.join();
+#endif
     // A new user's first screen; for a returning user this only uses the
     // time the keychain takes to answer.
     window.prepareWelcome();
