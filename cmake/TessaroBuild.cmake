@@ -23,9 +23,28 @@ if(TESSARO_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
-# The Qt headers nearly every library source pulls in; precompiled once per target.
+# The Qt headers nearly every library source pulls in. Each set is precompiled
+# once, by a host target of its own, and every library reuses that result: a
+# precompiled header of these is nearly 200 MB in a debug build, and one per
+# library filled the build's disk. Reuse works because every library compiles
+# with the same flags and none of the definitions that differ between them
+# (QT_NETWORK_LIB and the like) is read by these headers; a mismatch would not
+# pass silently, as -Winvalid-pch under -Werror fails the build.
 set(TESSARO_PCH_CORE <QObject> <QString> <QStringList> <QList> <QHash> <QVariant> <QJsonObject> <QJsonArray> <QJsonDocument> <QDateTime> <QLoggingCategory> <memory> <optional> <functional> <vector>)
 set(TESSARO_PCH_WIDGETS ${TESSARO_PCH_CORE} <QWidget> <QLabel> <QPushButton> <QBoxLayout> <QPainter>)
+
+# Call once from the top level, after the global compile options are final.
+function(tessaro_add_precompiled_headers)
+  set(source ${CMAKE_BINARY_DIR}/tessaro_pch_host.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only here to own the shared precompiled headers.\n")
+  add_library(tessaro_pch_core STATIC ${source})
+  target_link_libraries(tessaro_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(tessaro_pch_core PRIVATE ${TESSARO_PCH_CORE})
+  add_library(tessaro_pch_widgets STATIC ${source})
+  target_link_libraries(tessaro_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(tessaro_pch_widgets PRIVATE ${TESSARO_PCH_WIDGETS})
+  set_target_properties(tessaro_pch_core tessaro_pch_widgets PROPERTIES AUTOMOC OFF)
+endfunction()
 
 # tessaro_add_library(<name> [SHARED] [WIDGETS] SOURCES ... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # Each folder of the tree is one target; it links exactly the lower targets it uses.
@@ -43,9 +62,9 @@ function(tessaro_add_library name)
   list(LENGTH ARG_SOURCES source_count)
   if(source_count GREATER 2)
     if(ARG_WIDGETS)
-      target_precompile_headers(${name} PRIVATE ${TESSARO_PCH_WIDGETS})
+      target_precompile_headers(${name} REUSE_FROM tessaro_pch_widgets)
     else()
-      target_precompile_headers(${name} PRIVATE ${TESSARO_PCH_CORE})
+      target_precompile_headers(${name} REUSE_FROM tessaro_pch_core)
     endif()
   endif()
 endfunction()
