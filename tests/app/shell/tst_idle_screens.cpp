@@ -1,43 +1,27 @@
 // Every screen of the main window, and the sheets that stay open over it, must
 // rest once it has settled: no layout, paint or timer loop while nothing changes.
-#include "analytics_client.h"
-#include "api_key_checker.h"
 #include "app_info_header.h"
 #include "app_selector_card.h"
 #include "app_selector_sheet.h"
 #include "app_store_information_view.h"
-#include "application_state.h"
 #include "category_selector.h"
 #include "detail_content_view.h"
-#include "fake_asc_server.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
 #include "language_switcher.h"
-#include "memory_secret_store.h"
-#include "signed_in_window.h"
 #include "root_window.h"
-#include "screen_factory.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
-#include "tessaro_app.h"
+#include "signed_in_window.h"
 #include "tessaro_view.h"
-#include "test_keys.h"
-#include "user_settings.h"
-#include "wait_for.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QScrollArea>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace tessaro;
-using fakes::FakeAscServer;
-
-namespace {
-
-} // namespace
 
 class TstIdleScreens : public QObject {
     Q_OBJECT

@@ -1,26 +1,16 @@
 // The main window from its minimum width up: every section's texts are whole
 // (or reachable by scrolling), nothing floating hides a field.
-#include "signed_in_window.h"
-#include "analytics_client.h"
-#include "api_key_checker.h"
 #include "app_store_information_view.h"
-#include "application_state.h"
 #include "detail_content_view.h"
 #include "eliding_label.h"
-#include "fake_asc_server.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
-#include "memory_secret_store.h"
 #include "root_window.h"
-#include "screen_factory.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
-#include "tessaro_app.h"
+#include "signed_in_window.h"
 #include "tessaro_view.h"
-#include "test_keys.h"
 #include "tracked_editable_field_row.h"
-#include "user_settings.h"
-#include "wait_for.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -28,13 +18,11 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTextDocument>
 
 using namespace tessaro;
-using fakes::FakeAscServer;
 
 namespace {
 

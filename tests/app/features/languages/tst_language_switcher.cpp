@@ -50,6 +50,16 @@ template<typename Card> QStringList localesOf(const QList<Card *> &cards)
     return locales;
 }
 
+// The sheet's card of this language, or null. The sheet rebuilds its cards
+// whenever the languages change, so look a card up right before using it.
+ActiveLanguageCard *activeCard(const LanguageSwitcherSheet *sheet, const QString &locale)
+{
+    for (ActiveLanguageCard *card : sheet->activeCards())
+        if (card->locale() == locale)
+            return card;
+    return nullptr;
+}
+
 // Answers the open confirmation with the button of this text.
 void answerConfirmation(const QString &buttonText)
 {
@@ -149,9 +159,7 @@ private slots:
         window.show();
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
-        ActiveLanguageCard *german = nullptr;
-        for (ActiveLanguageCard *card : button->sheet()->activeCards())
-            german = card->locale() == QStringLiteral("de-DE") ? card : german;
+        ActiveLanguageCard *german = activeCard(button->sheet(), QStringLiteral("de-DE"));
         QVERIFY(german);
 
         texts.keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
@@ -236,12 +244,7 @@ private slots:
         QTRY_VERIFY(!bar->isVisible());
 
         // Remove, confirmed: marked first, gone after the save.
-        const auto german = [sheet]() -> ActiveLanguageCard * {
-            for (ActiveLanguageCard *card : sheet->activeCards())
-                if (card->locale() == QStringLiteral("de-DE"))
-                    return card;
-            return nullptr;
-        };
+        const auto german = [sheet] { return activeCard(sheet, QStringLiteral("de-DE")); };
         QVERIFY(german() && german()->removeButton());
         german()->setHovered(true);
         german()->removeButton()->click();
@@ -269,14 +272,8 @@ private slots:
         QCOMPARE(fixture.server->requests().at(1).path, QStringLiteral("/v1/appInfoLocalizations/il-de"));
 
         // Switch with an unsaved edit: asked first; staying keeps language and edit.
-        // The sheet rebuilds its cards whenever the languages change (a save's
-        // answer may still arrive), so the card is looked up right before each click.
-        const auto added = [sheet]() -> ActiveLanguageCard * {
-            for (ActiveLanguageCard *card : sheet->activeCards())
-                if (card->locale() == QStringLiteral("fr-FR"))
-                    return card;
-            return nullptr;
-        };
+        // A save's answer may still arrive and rebuild the cards: looked up before each click.
+        const auto added = [sheet] { return activeCard(sheet, QStringLiteral("fr-FR")); };
         QTRY_VERIFY(added());
         texts.description.setWrappedValue(QStringLiteral("an edit"));
         QTest::mouseClick(added(), Qt::LeftButton);
@@ -303,10 +300,7 @@ private slots:
         for (const fakes::RecordedRequest &request : fixture.server->requests())
             QVERIFY2(request.method == u"GET", qPrintable(request.path));
         // Without pending edits a switch asks nothing.
-        ActiveLanguageCard *english = nullptr;
-        for (ActiveLanguageCard *card : sheet->activeCards())
-            english = card->locale() == QStringLiteral("en-US") ? card : english;
-        QTest::mouseClick(english, Qt::LeftButton);
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("en-US")), Qt::LeftButton);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
