@@ -305,6 +305,17 @@ void AppSelectorSheet::refreshFlags()
 
 void AppSelectorSheet::choose(const AppStore::AppPtr &app)
 {
+    if (m_appState.holdsUnsavedWork()) {
+        // The question about the unsaved edits is asked over the window, so
+        // the sheet goes first; staying keeps the app that was selected.
+        accept();
+        const QPointer<ApplicationState> state(&m_appState);
+        m_appState.requestLeave([state, app] {
+            if (state)
+                state->setSelectedApp(app);
+        });
+        return;
+    }
     m_appState.setSelectedApp(app);
     // Leave the chosen card visibly selected for a moment; the timer dies with the sheet.
     QTimer::singleShot(kDismissDelayMs, this, &QDialog::accept);

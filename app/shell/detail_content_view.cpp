@@ -1,9 +1,13 @@
 #include "detail_content_view.h"
 
 #include "theme.h"
+#include "unsaved_changes_guard.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -26,6 +30,38 @@ void DetailContentView::setSelection(std::optional<SidebarItem> selection)
     if (m_screen && item == m_shown)
         return;
     build(item);
+}
+
+bool DetailContentView::holdsUnsavedWork() const
+{
+    const QList<kit::UnsavedChangesGuard *> guards = kit::UnsavedChangesGuard::within(m_screen);
+    return std::any_of(guards.begin(), guards.end(), [](const auto *guard) { return guard->holdsUnsavedWork(); });
+}
+
+namespace {
+
+// Each editor of the screen holding unsaved work asks in turn; the way out
+// is taken once every one of them let it go.
+void askEach(QList<QPointer<kit::UnsavedChangesGuard>> guards, std::function<void()> leave)
+{
+    while (!guards.isEmpty() && (!guards.first() || !guards.first()->holdsUnsavedWork()))
+        guards.removeFirst();
+    if (guards.isEmpty()) {
+        leave();
+        return;
+    }
+    const QPointer<kit::UnsavedChangesGuard> first = guards.takeFirst();
+    first->requestLeave([guards, leave] { askEach(guards, leave); });
+}
+
+} // namespace
+
+void DetailContentView::requestLeave(std::function<void()> leave)
+{
+    QList<QPointer<kit::UnsavedChangesGuard>> guards;
+    for (kit::UnsavedChangesGuard *guard : kit::UnsavedChangesGuard::within(m_screen))
+        guards.append(guard);
+    askEach(std::move(guards), std::move(leave));
 }
 
 void DetailContentView::build(SidebarItem item)

@@ -31,6 +31,11 @@ public:
     // The section whose screen is shown: the selection, screenshots for none.
     SidebarItem shownItem() const { return m_shown; }
     QWidget *screen() const { return m_screen; }
+    // Whether the shown screen holds unsaved edits (or a save still running).
+    bool holdsUnsavedWork() const;
+    // Runs `leave` once the shown screen may be left: at once, or after the
+    // user answered its question about unsaved work; never if they stay.
+    void requestLeave(std::function<void()> leave);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,9 +10,12 @@
 #include "theme.h"
 #include "user_settings.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -100,6 +103,24 @@ void RootWindow::showContent()
         m_mainView = nullptr;
     }
     showWelcome();
+}
+
+void RootWindow::closeEvent(QCloseEvent *event)
+{
+    const std::shared_ptr<ApplicationState> &state = m_app.appState();
+    // An approval holds for the close it was given for, not for a later one.
+    const bool approved = std::exchange(m_closeApproved, false);
+    if (approved || m_page != Page::main || !state || !state->holdsUnsavedWork()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    state->requestLeave([self = QPointer<RootWindow>(this)] {
+        if (!self)
+            return;
+        self->m_closeApproved = true;
+        self->close();
+    });
 }
 
 void RootWindow::showWelcome()

@@ -50,6 +50,11 @@ public:
     QWidget *welcomePage() const { return m_welcome; }
     QLabel *welcomeNoticeLabel() const { return m_notice; }
 
+protected:
+    // Closing the window with unsaved edits asks first, as every other way
+    // out of an editor does; a save still running is waited for.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showContent();
     void showWelcome();
@@ -59,6 +64,7 @@ private:
     DetailScreenFactory m_screenFactory;
     QStackedWidget *m_stack;
     Page m_page = Page::none;
+    bool m_closeApproved = false;
     QPointer<QWidget> m_welcome;
     QPointer<QLabel> m_notice;
     QPointer<QWidget> m_loading;

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -175,7 +176,15 @@ SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *p
     rows->setSpacing(2);
     for (SidebarItem item : allSidebarItems()) {
         auto *row = new SidebarRow(item, this);
-        connect(row, &SidebarRow::clicked, this, [this, item] { m_appState.setSelectedSidebarItem(item); });
+        connect(row, &SidebarRow::clicked, this, [this, item] {
+            const QPointer<ApplicationState> state(&m_appState);
+            m_appState.requestLeave([state, item] {
+                if (state)
+                    state->setSelectedSidebarItem(item);
+            });
+            // Staying (or a question still open) keeps the old row marked.
+            refreshSelection();
+        });
         rows->addWidget(row);
         m_rows.append(row);
     }

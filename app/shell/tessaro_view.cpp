@@ -104,7 +104,14 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_refresh->setToolTip(tr("Refresh app details"));
     m_refresh->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(m_refresh, &QToolButton::clicked, this, &TessaroView::refreshAppDetails);
+    // A reload of the app's details shows what the service holds: edits not
+    // saved yet are asked about first.
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        m_environment.applicationState->requestLeave([self = QPointer<TessaroView>(this)] {
+            if (self)
+                self->refreshAppDetails();
+        });
+    });
     m_toolbar->addWidget(m_refresh);
 
     m_badge = new StatusBadge(QString(), StatusBadge::Style::capsuleWithDot, m_toolbar);
@@ -134,6 +141,13 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     detailColumn->addWidget(toolbarLine);
 
     m_detail = new DetailContentView(m_environment, std::move(screenFactory), this);
+    const QPointer<DetailContentView> detail(m_detail);
+    state.setLeaveCheck(this, ApplicationState::LeaveCheck{
+                                  [detail] { return detail && detail->holdsUnsavedWork(); },
+                                  [detail](std::function<void()> leave) {
+                                      if (detail)
+                                          detail->requestLeave(std::move(leave));
+                                  }});
     detailColumn->addWidget(m_detail, 1);
     row->addLayout(detailColumn, 1);
 

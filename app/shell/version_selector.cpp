@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -216,11 +217,19 @@ void VersionSelector::rebuildMenu()
         m_menu->addAction(action);
         const std::weak_ptr<AppStore::AppStoreVersion> chosen = version;
         const std::weak_ptr<AppStore::App> owner = m_app;
-        connect(action, &QAction::triggered, this, [this, chosen, owner] {
-            const auto version = chosen.lock();
+        connect(action, &QAction::triggered, this, [this, action, chosen, owner] {
+            const QPointer<ApplicationState> state(&m_appState);
+            m_appState.requestLeave([state, chosen, owner] {
+                const auto version = chosen.lock();
+                const auto app = owner.lock();
+                if (state && version && app)
+                    state->selectVersion(*version, *app);
+            });
+            // Until the version changes, the one shown stays the one ticked.
             const auto app = owner.lock();
-            if (version && app)
-                m_appState.selectVersion(*version, *app);
+            const auto version = chosen.lock();
+            const auto shown = app ? app->selectedVersion() : nullptr;
+            action->setChecked(shown && version && shown->id() == version->id());
         });
     }
 }

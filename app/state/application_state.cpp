@@ -38,6 +38,26 @@ void ApplicationState::setSelectedSidebarItem(std::optional<SidebarItem> item)
     emit selectedSidebarItemChanged();
 }
 
+void ApplicationState::setLeaveCheck(QObject *context, LeaveCheck check)
+{
+    m_leaveContext = context;
+    m_leaveCheck = std::move(check);
+}
+
+bool ApplicationState::holdsUnsavedWork() const
+{
+    return m_leaveContext && m_leaveCheck.holdsUnsavedWork && m_leaveCheck.holdsUnsavedWork();
+}
+
+void ApplicationState::requestLeave(std::function<void()> leave)
+{
+    if (!holdsUnsavedWork() || !m_leaveCheck.askBeforeLeaving) {
+        leave();
+        return;
+    }
+    m_leaveCheck.askBeforeLeaving(std::move(leave));
+}
+
 void ApplicationState::selectVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app)
 {
     qCDebug(lcStatistics).noquote()

@@ -4,7 +4,9 @@
 #include "sidebar_item.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <functional>
 #include <optional>
 
 namespace tessaro {
@@ -29,6 +31,20 @@ public:
     // selected app; a version the app does not have leaves the selection.
     void selectVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app);
 
+    // Whoever shows an editor answers for the unsaved work in it: whether it
+    // holds any, and how to ask the user before it is left. Held while
+    // `context` lives.
+    struct LeaveCheck {
+        std::function<bool()> holdsUnsavedWork;
+        std::function<void(std::function<void()> leave)> askBeforeLeaving;
+    };
+    void setLeaveCheck(QObject *context, LeaveCheck check);
+    bool holdsUnsavedWork() const;
+    // Every change of selection the user asks for, and every reload, goes
+    // through here: `leave` runs at once when no unsaved work is shown, else
+    // once the user has saved or discarded it, and never when they stay.
+    void requestLeave(std::function<void()> leave);
+
 signals:
     void selectedAppChanged();
     void selectedSidebarItemChanged();
@@ -36,6 +52,8 @@ signals:
 private:
     AppStore::AppPtr m_selectedApp;
     std::optional<SidebarItem> m_selectedSidebarItem;
+    QPointer<QObject> m_leaveContext;
+    LeaveCheck m_leaveCheck;
 };
 
 } // namespace tessaro

@@ -7,6 +7,7 @@
 #include "kit_style.h"
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
+#include "unsaved_changes_guard.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -47,6 +48,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
             connect(m_bar, &PendingChangesIndicator::discardClicked, m_flow, &SaveDiscardFlow::discard);
             new FocusReturn(m_barHolder);
+            installLeaveGuard();
         }
         if (m_layout.showValidationErrors) {
             m_block = new EntityValidationBlock(m_inner);
@@ -121,6 +123,37 @@ void TrackedEntityFrame::placeMarker()
     }
     const int p = m_layout.markerPadding;
     m_marker->move(m_inner->width() - m_marker->width() - p, p);
+}
+
+// A frame with its own Save is an editor of its own: leaving it with edits
+// not saved asks first, as every editor does.
+void TrackedEntityFrame::installLeaveGuard()
+{
+    const QPointer<vantro::TrackableEntity> entity(m_entity);
+    const QPointer<SaveDiscardFlow> flow(m_flow);
+    UnsavedChangesGuard::Editor parts;
+    parts.hasUnsavedChanges = [entity] { return entity && entity->hasUnsavedChanges(); };
+    parts.isSaving = [flow] { return flow && flow->isSaving(); };
+    parts.problems = [entity] {
+        const vantro::ValidationResult result =
+            entity ? entity->validationResult() : vantro::ValidationResult::valid();
+        return result.isValid() ? QStringList() : QStringList{entity->entityName() + QStringLiteral(": ") +
+                                                              result.message()};
+    };
+    parts.changedNames = [entity] { return entity ? entity->entityName() : QString(); };
+    parts.save = [flow] {
+        if (flow)
+            flow->save();
+    };
+    parts.discard = [flow] {
+        if (flow)
+            flow->discard();
+    };
+    auto *guard = new UnsavedChangesGuard(this, std::move(parts));
+    connect(m_flow, &SaveDiscardFlow::saveSucceeded, guard, [guard] { guard->saveEnded(SaveOutcome::saved()); });
+    connect(m_flow, &SaveDiscardFlow::saveFailed, guard, [guard](const QString &message) {
+        guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}});
+    });
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

@@ -51,6 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void installLeaveGuard();
     void refresh();
     void placeMarker();
     void showSaveError(const QString &message);

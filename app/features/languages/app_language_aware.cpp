@@ -24,6 +24,10 @@ public:
             watchAppInfo();
             scheduleReload();
         });
+        connect(app.get(), &AppStore::App::detailsReloaded, this, [this] {
+            if (!m_entity->hasLanguageBoundChanges())
+                scheduleReload();
+        });
         watchAppInfo();
     }
 
@@ -78,7 +82,24 @@ private:
     QPointer<vantro::TrackableEntity> m_entity;
 };
 
+AppLanguageAware *languageAware(vantro::TrackableEntity *entity)
+{
+    return dynamic_cast<AppLanguageAware *>(entity);
+}
+
 } // namespace
+
+bool AppLanguageAware::hasLanguageBoundChanges() const
+{
+    const auto *entity = dynamic_cast<const vantro::TrackableEntity *>(this);
+    return entity && entity->hasUnsavedChanges();
+}
+
+void AppLanguageAware::discardLanguageBoundChanges()
+{
+    if (auto *entity = dynamic_cast<vantro::TrackableEntity *>(this))
+        entity->discardChanges();
+}
 
 void AppLanguageAware::observeLanguageChanges(QObject *context)
 {
@@ -94,10 +115,19 @@ QList<vantro::TrackableEntity *> languageBoundChanges(const AppStore::App &app)
     for (const QObject *child : app.children()) {
         const auto *link = dynamic_cast<const LanguageBoundLink *>(child);
         vantro::TrackableEntity *entity = link ? link->entity() : nullptr;
-        if (entity && entity->hasUnsavedChanges() && !pending.contains(entity))
+        AppLanguageAware *aware = entity ? languageAware(entity) : nullptr;
+        if (aware && aware->hasLanguageBoundChanges() && !pending.contains(entity))
             pending.append(entity);
     }
     return pending;
+}
+
+void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entities)
+{
+    for (vantro::TrackableEntity *entity : entities) {
+        if (AppLanguageAware *aware = entity ? languageAware(entity) : nullptr)
+            aware->discardLanguageBoundChanges();
+    }
 }
 
 QString currentStoreLanguage(const AppStore::App &app)

@@ -33,17 +33,30 @@ public:
     // locale and marks every field saved.
     virtual void loadData() = 0;
 
+    // The edits a switch of the store language would drop, and dropping just
+    // those. An entity that also holds fields of no language keeps them: by
+    // default every edit of the entity is bound to its language.
+    virtual bool hasLanguageBoundChanges() const;
+    virtual void discardLanguageBoundChanges();
+
 protected:
     // Follows the current locale while `context` lives. Every change is
     // answered by one reload on the main thread after the signal returns;
     // changes in one burst are answered by one reload, which reads the model
-    // as it is by then. Driven by the model's signals: nothing polls.
+    // as it is by then. A fresh load of the app's details from the service is
+    // taken over too, but only by an entity holding no language-bound edits:
+    // a reload never drops what the user typed. Driven by the model's
+    // signals: nothing polls.
     void observeLanguageChanges(QObject *context);
 };
 
 // The language-aware entities of `app` (those observing its language) that
-// hold edits not saved yet: a switch of the store language would reload them.
+// hold language-bound edits not saved yet: a switch of the store language
+// would reload them.
 QList<vantro::TrackableEntity *> languageBoundChanges(const AppStore::App &app);
+
+// Drops the language-bound edits of those entities, nothing else.
+void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entities);
 
 // The language the editors show: the app info's current locale, else the
 // app's primary language.

@@ -158,6 +158,23 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
     pendingRemovals.markSaved();
     qCInfo(lcAppLanguages).noquote()
         << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
+    // The editors show the app info's language: the switcher and the manager
+    // name that one, whoever changed it (a removal saved, a reload).
+    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo())
+        connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
+                &AppLanguages::followShownLanguage);
+}
+
+void AppLanguages::followShownLanguage()
+{
+    const AppStore::AppPtr app = m_app.lock();
+    const std::optional<QString> shown = app && app->appInfo() ? app->appInfo()->currentLocale() : std::nullopt;
+    if (!shown || *shown == m_currentLanguage.locale)
+        return;
+    const QList<AppLanguage> languages = availableLanguages.wrappedValue();
+    const auto found = std::find_if(languages.begin(), languages.end(),
+                                    [&](const AppLanguage &language) { return language.locale == *shown; });
+    setCurrent(found != languages.end() ? *found : AppLanguage{*shown, *shown, *shown == primaryLanguage.wrappedValue().locale});
 }
 
 bool AppLanguages::hasUnsavedChanges() const
@@ -228,8 +245,16 @@ void AppLanguages::removeLanguage(const QString &locale)
     }
     // The other rules read the pending sets: let them see the new state.
     primaryLanguage.revalidate();
-    if (m_currentLanguage.locale == locale)
-        setCurrent(primaryLanguage.wrappedValue());
+    // An addition taken back is gone at once, so nothing can show it.
+    if (m_currentLanguage.locale == locale && !pendingRemovals.wrappedValue().contains(locale)) {
+        setCurrentLanguage(primaryLanguage.wrappedValue().locale);
+        return;
+    }
+    // The editors go on showing a language marked for removal until the
+    // removal is saved (the app info then moves them to the primary one, and
+    // this entity follows): naming another one here would put one language's
+    // name over another's texts.
+    emit changed();
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("➖ Marked language for removal: %1").arg(locale);
 }
 

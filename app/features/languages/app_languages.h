@@ -5,6 +5,7 @@
 #include "app_store_app.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "unified_change_tracker.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -71,6 +72,11 @@ public:
     void setCurrentLanguage(const QString &locale);
 
     AppLanguage currentLanguage() const { return m_currentLanguage; }
+    // The tracker the language-bound editors of this app version are
+    // registered with: saving before a switch goes through it, as the
+    // editors' own Save does. None for the sample.
+    void setEditorsTracker(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker) { m_editorsTracker = tracker; }
+    std::shared_ptr<vantro::UnifiedChangeTracker> editorsTracker() const { return m_editorsTracker.lock(); }
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
     QList<AppLanguage> activeLanguages() const;
@@ -107,7 +113,10 @@ private:
     QString m_appId;
     QString m_appInfoId;
     std::shared_ptr<AvailableLanguageService> m_languageService;
+    void followShownLanguage();
+
     std::weak_ptr<AppStore::App> m_app;
+    std::weak_ptr<vantro::UnifiedChangeTracker> m_editorsTracker;
     AppLanguage m_currentLanguage;
     QList<ApiResource> m_appInfoLocalizations;
     QList<ApiResource> m_appStoreLocalizations;

@@ -31,6 +31,10 @@ void AppInfo::setAppInfoLocalizations(const QList<AppInfoLocalization> &localiza
 
 void AppInfo::setCurrentLocale(const std::optional<QString> &locale)
 {
+    // Every listener of this signal reloads what it shows, and a reload drops
+    // unsaved edits: the same language again is no change.
+    if (m_currentLocale == locale)
+        return;
     m_currentLocale = locale;
     emit currentLocaleChanged();
 }

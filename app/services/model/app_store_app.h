@@ -112,6 +112,9 @@ signals:
     // The builds of the selected or a listed version changed (the app's icon
     // comes from them).
     void versionBuildsChanged();
+    // A load of the app's details from the service finished and the model
+    // holds what the service sent.
+    void detailsReloaded();
 
 private:
     void watchVersions();

@@ -243,6 +243,7 @@ QCoro::Task<AppStore::AppPtr> DefaultApplicationService::populate(QString appId)
     if (!self)
         co_return app;
     applyAppInfos(app, infosReply);
+    emit app->detailsReloaded();
     co_return app;
 }
 
@@ -393,7 +394,6 @@ void DefaultApplicationService::applyAppInfos(const AppStore::AppPtr &app, const
         const ApiResource &appRecord = includedApps.first();
         const QString primaryLocale = appRecord.text(QStringLiteral("primaryLocale")).value_or(QString());
         app->setPrimaryLanguage(primaryLocale);
-        appInfo->setCurrentLocale(primaryLocale);
         const std::optional<QString> declaration = appRecord.text(QStringLiteral("contentRightsDeclaration"));
         if (declaration && contentRightsDeclarationFromText(*declaration))
             app->setContentRightsDeclaration(contentRightsDeclarationFromText(*declaration));
@@ -431,6 +431,11 @@ void DefaultApplicationService::applyAppInfos(const AppStore::AppPtr &app, const
             localization.text(QStringLiteral("privacyChoicesUrl"))});
     }
     appInfo->setAppInfoLocalizations(localizations);
+    // A reload keeps the language the user chose while the app still has it;
+    // the first load, or a language gone meanwhile, shows the primary one.
+    const std::optional<QString> chosen = appInfo->currentLocale();
+    if (!chosen || !locales.contains(*chosen))
+        appInfo->setCurrentLocale(app->primaryLanguage());
     qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully updated app metadata");
 }
 

@@ -31,10 +31,13 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     row->setSpacing(16);
     if (values.allowSubmission) {
         const std::weak_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
-        m_prompt = new VantroSavePrompt(values.changeTracker, [tracker] {
-            if (const auto alive = tracker.lock())
-                console::print(validationErrorsLine(alive->validationErrors()));
-        });
+        m_prompt = new VantroSavePrompt(
+            values.changeTracker,
+            [tracker] {
+                if (const auto alive = tracker.lock())
+                    console::print(validationErrorsLine(alive->validationErrors()));
+            },
+            nullptr, values.saver);
         row->addWidget(m_prompt, 0, Qt::AlignBottom);
     }
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();

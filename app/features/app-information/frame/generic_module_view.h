@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+namespace tessaro::kit {
+class TrackerSaver;
+}
+
 namespace tessaro {
 
 namespace kit {
@@ -40,6 +44,9 @@ public:
         // For the submission events the readiness element sends.
         QString appId;
         QString versionId;
+        // Runs the saves; one that outlives this frame lets a rebuilt frame
+        // show a save still running. Null: the save prompt runs its own.
+        kit::TrackerSaver *saver = nullptr;
     };
 
     explicit GenericModuleView(Values values, QWidget *parent = nullptr);

@@ -1,11 +1,9 @@
 #include "vantro_save_prompt.h"
 
-#include "asc_error.h"
 #include "focus_return.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "motion.h"
-#include "service_errors.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -24,59 +22,6 @@ Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
 
-// Why a save failed, in words for the user, and what they can do about it.
-QString describe(std::exception_ptr error)
-{
-    const QString kept = VantroSavePrompt::tr("Your changes are kept.");
-    const QString retry = VantroSavePrompt::tr("Press Save Changes to try again.");
-    try {
-        std::rethrow_exception(error);
-    } catch (const vantro::ChangeTrackingError &e) {
-        return e.errorDescription();
-    } catch (const AscError &e) {
-        switch (e.kind()) {
-        case AscError::Kind::Timeout:
-            return VantroSavePrompt::tr("App Store Connect did not answer in time.") + u' ' + kept + u' ' + retry;
-        case AscError::Kind::Transport:
-            return VantroSavePrompt::tr("App Store Connect could not be reached. Check your connection.") + u' ' +
-                   kept + u' ' + retry;
-        case AscError::Kind::Status:
-            // The service read the change and refused it: sending it again as it is would not help.
-            if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
-                return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' +
-                       VantroSavePrompt::tr("Correct them, then press Save Changes again.");
-            break;
-        case AscError::Kind::Decoding:
-        case AscError::Kind::Refused: break;
-        }
-        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
-    } catch (...) {
-        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
-    }
-}
-
-// The changed entities by name, as a sentence reads them: "App Essentials",
-// "App Essentials and Store Text", "App Essentials, Store Text and Categories".
-QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
-{
-    QStringList names;
-    for (const auto &entity : tracker.entitiesWithChanges())
-        names.append(entity->entityName());
-    if (names.isEmpty())
-        return VantroSavePrompt::tr("this screen");
-    if (names.size() == 1)
-        return names.first();
-    constexpr int kNamed = 3;
-    if (names.size() > kNamed) {
-        const int others = int(names.size()) - (kNamed - 1);
-        names = names.mid(0, kNamed - 1);
-        return VantroSavePrompt::tr("%1 and %n other section(s)", nullptr, others)
-            .arg(names.join(QStringLiteral(", ")));
-    }
-    const QString last = names.takeLast();
-    return VantroSavePrompt::tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
-}
-
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
@@ -89,10 +34,11 @@ QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabl
 } // namespace
 
 VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
-                                   std::function<void()> onShowErrors, QWidget *parent)
+                                   std::function<void()> onShowErrors, QWidget *parent, kit::TrackerSaver *saver)
     : QWidget(parent)
     , m_tracker(std::move(changeTracker))
     , m_onShowErrors(std::move(onShowErrors))
+    , m_saver(saver ? saver : new kit::TrackerSaver(m_tracker, this))
 {
     setObjectName(QStringLiteral("savePrompt"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -168,7 +114,16 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
+    connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
+    connect(m_tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, &VantroSavePrompt::refresh);
+    connect(m_saver, &kit::TrackerSaver::finished, this, &VantroSavePrompt::saveEnded);
     refresh();
+}
+
+bool VantroSavePrompt::isSubmitting() const
+{
+    // A save before a language switch runs through the tracker, not the saver.
+    return (m_saver && m_saver->isSaving()) || m_tracker->isSubmitting();
 }
 
 QString VantroSavePrompt::messageText() const
@@ -189,24 +144,25 @@ bool VantroSavePrompt::isErrorRowShown() const
 void VantroSavePrompt::refresh()
 {
     const bool unsaved = m_tracker->hasUnsavedChanges();
+    const bool submitting = isSubmitting();
     // Save and Discard turn off while a save runs and the prompt hides after
     // it: the focus one of them holds goes back to the field it came from.
     if (auto *focus = findChild<kit::FocusReturn *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!unsaved && !m_submitting)
+        if (!unsaved && !submitting)
             focus->release(this);
-        if (m_submitting || !unsaved || !m_tracker->isValid())
+        if (submitting || !unsaved || !m_tracker->isValid())
             focus->release(m_save);
-        if (m_submitting)
+        if (submitting)
             focus->release(m_discard);
     }
-    if (!unsaved && !m_submitting) {
+    if (!unsaved && !submitting) {
         // Nothing left to save: a failure of an earlier save no longer applies.
         m_saveAttempted = false;
         m_saveError.reset();
     }
-    setVisible(unsaved || m_submitting);
-    const QString changes = changedEntityNames(*m_tracker);
-    if (m_submitting) {
+    setVisible(unsaved || submitting);
+    const QString changes = kit::changedEntityNames(*m_tracker);
+    if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
         m_message->setText(tr("Saving changes to %1...").arg(changes));
@@ -223,12 +179,12 @@ void VantroSavePrompt::refresh()
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
     }
-    m_save->setEnabled(unsaved && !m_submitting && m_tracker->isValid());
-    m_discard->setEnabled(!m_submitting);
+    m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
+    m_discard->setEnabled(!submitting);
 
     const QStringList errors = m_tracker->validationErrors();
     QString error;
-    if (m_saveAttempted && !m_submitting) {
+    if (m_saveAttempted && !submitting) {
         if (!errors.isEmpty())
             error = errors.size() == 1 ? tr("Save failed: %1").arg(errors.first())
                                        : tr("Save failed for %1 items").arg(errors.size());
@@ -247,37 +203,23 @@ void VantroSavePrompt::refresh()
 
 void VantroSavePrompt::save()
 {
-    if (m_submitting || !m_tracker->hasUnsavedChanges())
+    if (isSubmitting() || !m_tracker->hasUnsavedChanges())
         return;
-    m_submitting = true;
     m_saveError.reset();
-    refresh();
-    run(QPointer<VantroSavePrompt>(this), m_tracker);
+    m_saver->save();
 }
 
-QCoro::Task<void> VantroSavePrompt::run(QPointer<VantroSavePrompt> self,
-                                        std::shared_ptr<vantro::UnifiedChangeTracker> tracker)
+void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
-    std::optional<QString> failure;
-    try {
-        co_await tracker->submitAll();
-        qCInfo(lcSavePrompt).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
-    } catch (...) {
-        failure = describe(std::current_exception());
-        qCCritical(lcSavePrompt).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(*failure);
-    }
-    if (!self)
-        co_return;
-    self->m_submitting = false;
-    self->m_saveAttempted = failure.has_value();
-    self->m_saveError = failure;
-    self->refresh();
-    emit self->saveFinished(!failure.has_value());
+    m_saveAttempted = !outcome.succeeded();
+    m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
+    refresh();
+    emit saveFinished(outcome.succeeded());
 }
 
 void VantroSavePrompt::askToDiscard()
 {
-    if (m_submitting || m_confirmation)
+    if (isSubmitting() || m_confirmation)
         return;
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Discard All Changes"),
                                 tr("Are you sure you want to discard all unsaved changes? This action cannot be "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tracked_save.h"
 #include "unified_change_tracker.h"
 
 #include <QPointer>
@@ -28,6 +29,10 @@ namespace tessaro {
 // what changed, Save (every changed entity at once through the tracker) and
 // Discard (after a confirmation). Hidden while nothing is unsaved.
 //
+// Saves run through a `kit::TrackerSaver`: given one, the prompt shows the
+// saves that others (a question before leaving, a rebuilt prompt's
+// predecessor) started through it too.
+//
 // The error row shows why Save is not possible while something registered is
 // invalid, and after a save that failed, why it failed; the words "Save
 // failed" appear only once a save was attempted. The failure stays until the
@@ -36,9 +41,11 @@ class VantroSavePrompt final : public QWidget {
     Q_OBJECT
 public:
     VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
-                     std::function<void()> onShowErrors = {}, QWidget *parent = nullptr);
+                     std::function<void()> onShowErrors = {}, QWidget *parent = nullptr,
+                     kit::TrackerSaver *saver = nullptr);
 
-    bool isSubmitting() const { return m_submitting; }
+    bool isSubmitting() const;
+    kit::TrackerSaver *saver() const { return m_saver; }
     // The failure of the last save, until it is cleared.
     const std::optional<QString> &lastSaveError() const { return m_saveError; }
 
@@ -63,14 +70,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static QCoro::Task<void> run(QPointer<VantroSavePrompt> self,
-                                 std::shared_ptr<vantro::UnifiedChangeTracker> tracker);
+    void saveEnded(const kit::SaveOutcome &outcome);
     void discardAll();
     void refresh();
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     std::function<void()> m_onShowErrors;
-    bool m_submitting = false;
+    QPointer<kit::TrackerSaver> m_saver;
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
 

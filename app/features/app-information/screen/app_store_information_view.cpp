@@ -14,6 +14,8 @@
 #include "settings_store.h"
 #include "statistics_log.h"
 #include "submission_manager.h"
+#include "tracked_save.h"
+#include "unsaved_changes_guard.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -28,7 +30,8 @@ namespace {
 // anew for another version, so a save never lands on a version no longer
 // shown.
 QWidget *makeSubmissionAccessory(const AppStore::AppPtr &app, const EnvironmentValues &environment,
-                                 std::shared_ptr<AppLanguages> &languages)
+                                 std::shared_ptr<AppLanguages> &languages,
+                                 const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker)
 {
     if (!app || !app->appInfo() || !environment.applicationService) {
         languages.reset();
@@ -38,6 +41,7 @@ QWidget *makeSubmissionAccessory(const AppStore::AppPtr &app, const EnvironmentV
     const QString versionId = version ? version->id() : QString();
     if (!languages || languages->appId() != app->id() || languages->appStoreVersionId() != versionId)
         languages = std::make_shared<AppLanguages>(app->makeAppLanguages(environment.applicationService));
+    languages->setEditorsTracker(tracker);
     return new LanguageSwitcherButton(languages);
 }
 
@@ -51,6 +55,8 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
     , m_manager(std::make_unique<SubmissionManager>())
 {
     setObjectName(QStringLiteral("appInformationScreen"));
+    m_saver = new kit::TrackerSaver(m_manager->changeTracker(), this);
+    m_leaveGuard = new kit::UnsavedChangesGuard(this, m_saver);
     m_stack = new QStackedLayout(this);
     auto *loadingPage = new QWidget;
     auto *loadingLayout = new QVBoxLayout(loadingPage);
@@ -224,11 +230,12 @@ void AppStoreInformationView::showLoaded()
     values.changeTracker = m_manager->changeTracker();
     values.appReleaseService = m_environment.appReleaseService;
     values.content = content;
-    values.submissionAccessory = makeSubmissionAccessory(app, m_environment, m_appLanguages);
+    values.submissionAccessory = makeSubmissionAccessory(app, m_environment, m_appLanguages, m_manager->changeTracker());
     values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();
     values.versionId = version ? version->id() : QString();
+    values.saver = m_saver;
     m_frame = new GenericModuleView(std::move(values));
     m_stack->addWidget(m_frame);
     m_stack->setCurrentWidget(m_frame);

@@ -20,6 +20,10 @@ class QStackedLayout;
 namespace tessaro {
 
 class AppLanguages;
+namespace kit {
+class TrackerSaver;
+class UnsavedChangesGuard;
+} // namespace kit
 class SettingsStore;
 class SubmissionManager;
 
@@ -61,6 +65,11 @@ public:
 
     // Loads the selected app again; nothing without a selection.
     void retry();
+    // Runs the saves of the screen's editors; lives as long as the screen, so
+    // a rebuild of the frame during a save does not lose its outcome.
+    kit::TrackerSaver *saver() const { return m_saver; }
+    // Asks before the unsaved edits of the screen are left behind.
+    kit::UnsavedChangesGuard *leaveGuard() const { return m_leaveGuard; }
 
 signals:
     void viewStateChanged(tessaro::AppStoreInformationView::ViewState state);
@@ -92,6 +101,8 @@ private:
     EnvironmentValues m_environment;
     std::shared_ptr<SettingsStore> m_settings;
     std::unique_ptr<SubmissionManager> m_manager;
+    kit::TrackerSaver *m_saver = nullptr;
+    kit::UnsavedChangesGuard *m_leaveGuard = nullptr;
     ViewState m_viewState = ViewState::idle;
     std::optional<AppStoreError> m_error;
     AppStore::AppPtr m_loadedApp;

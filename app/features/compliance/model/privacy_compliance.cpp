@@ -284,6 +284,18 @@ void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urls
         m_app->setContentRightsDeclaration(sent.contentRightsDeclaration);
 }
 
+bool PrivacyCompliance::hasLanguageBoundChanges() const
+{
+    return privacyPolicyURL.hasChanged() || privacyChoicesURL.hasChanged();
+}
+
+void PrivacyCompliance::discardLanguageBoundChanges()
+{
+    privacyPolicyURL.discardChanges();
+    privacyChoicesURL.discardChanges();
+    loadUrls();
+}
+
 void PrivacyCompliance::discardChanges()
 {
     privacyPolicyURL.discardChanges();

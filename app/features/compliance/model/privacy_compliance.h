@@ -43,6 +43,10 @@ public:
     // hold unsaved edits (they do not depend on the language, so a language
     // switch keeps them; after a discard there are none).
     void loadData() override;
+    // Only the privacy URLs belong to a store language; the age rating and
+    // content rights answers are the app's and survive a language switch.
+    bool hasLanguageBoundChanges() const override;
+    void discardLanguageBoundChanges() override;
 
     AppStore::AppPtr app() const override { return m_app; }
 

@@ -4,6 +4,7 @@
 #include "app_languages.h"
 #include "statistics_log.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -25,42 +26,80 @@ QString namesOf(const QList<QPointer<vantro::TrackableEntity>> &entities)
     return QLocale().createSeparatedList(names);
 }
 
-void showSaveFailure(QWidget *parent, const QString &entityName, const QString &reason)
+void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, QObject::tr("Could Not Save"),
-        QObject::tr("The changes to %1 could not be saved, so the language was not switched.").arg(entityName),
-        QMessageBox::Ok, parent);
-    box->setInformativeText(reason + QLatin1Char('\n') +
-                            QObject::tr("Your changes are still there: try again, or discard them."));
+    const bool refused = outcome.kind == kit::SaveOutcome::Kind::refused;
+    auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Could Not Save"),
+                                refused ? QObject::tr("Your changes cannot be saved as they are, so the language "
+                                                      "was not switched.")
+                                        : QObject::tr("Your changes could not be saved, so the language was not "
+                                                      "switched."),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));
+    QString details = outcome.message;
+    if (!outcome.problems.isEmpty())
+        details += QLatin1Char('\n') + outcome.problems.join(QLatin1Char('\n'));
+    box->setInformativeText(details + QLatin1Char('\n') +
+                            QObject::tr("Your changes are still there: correct them and try again, or discard them."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
 }
 
-// Saves one entity after the other, then switches; the first failure stops it.
-QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages, QString locale,
-                                 QList<QPointer<vantro::TrackableEntity>> entities)
+// Without a tracker (a sample) the same checks run here: nothing a rule
+// refuses is sent, and a failure is reported, never taken for success.
+QCoro::Task<kit::SaveOutcome> saveWithoutTracker(QList<QPointer<vantro::TrackableEntity>> entities)
 {
+    QStringList problems;
     for (const QPointer<vantro::TrackableEntity> &entity : entities) {
         if (!entity || !entity->hasUnsavedChanges())
             continue;
-        const QString name = entity->entityName();
-        QString failure;
+        const vantro::ValidationResult result = entity->validationResult();
+        if (!result.isValid())
+            problems.append(entity->entityName() + QStringLiteral(": ") + result.message());
+    }
+    if (!problems.isEmpty())
+        co_return kit::SaveOutcome::refused(QObject::tr("Fix these issues before saving."), problems);
+    for (const QPointer<vantro::TrackableEntity> &entity : entities) {
+        if (!entity || !entity->hasUnsavedChanges())
+            continue;
         try {
-            co_await entity->saveChanges();
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        if (!failure.isEmpty()) {
-            qCWarning(lcStatistics).noquote()
-                << QStringLiteral("❌ Saving %1 before a language switch failed: %2").arg(name, failure);
-            showSaveFailure(parent, name, failure);
-            co_return;
+            QCoro::Task<void> save = entity->saveChanges();
+            co_await std::move(save);
+        } catch (...) {
+            co_return kit::SaveOutcome::failed(std::current_exception());
         }
     }
-    if (const std::shared_ptr<AppLanguages> languages = weakLanguages.lock())
-        languages->setCurrentLanguage(locale);
+    co_return kit::SaveOutcome::saved();
+}
+
+// Saves the edits the switch would drop, through the editors' own save,
+// then switches; a refusal or failure switches nothing.
+QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages, QString locale,
+                                 QList<QPointer<vantro::TrackableEntity>> entities)
+{
+    const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages ? languages->editorsTracker() : nullptr;
+    kit::SaveOutcome outcome;
+    if (tracker) {
+        QStringList ids;
+        for (const QPointer<vantro::TrackableEntity> &entity : entities)
+            if (entity)
+                ids.append(entity->entityId());
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, ids);
+        outcome = co_await std::move(save);
+    } else {
+        QCoro::Task<kit::SaveOutcome> save = saveWithoutTracker(entities);
+        outcome = co_await std::move(save);
+    }
+    if (!outcome.succeeded()) {
+        qCWarning(lcStatistics).noquote()
+            << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.message);
+        showSaveFailure(parent, outcome);
+        co_return;
+    }
+    if (const std::shared_ptr<AppLanguages> alive = weakLanguages.lock())
+        alive->setCurrentLanguage(locale);
 }
 
 } // namespace
@@ -69,10 +108,13 @@ void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
 {
     if (!languages)
         return;
+    // The language already shown: nothing to switch, nothing to reload.
+    if (languages->currentLanguage().locale == locale)
+        return;
     const AppStore::AppPtr app = languages->app();
     const QList<vantro::TrackableEntity *> pending =
         app ? languageBoundChanges(*app) : QList<vantro::TrackableEntity *>();
-    if (pending.isEmpty() || languages->currentLanguage().locale == locale) {
+    if (pending.isEmpty()) {
         languages->setCurrentLanguage(locale);
         return;
     }
@@ -104,9 +146,13 @@ void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
                              auto task = saveThenSwitch(guardedParent, weakLanguages, locale, entities);
                              Q_UNUSED(task);
                          } else if (clicked == discard) {
+                             // Only what the switch would drop: answers that
+                             // belong to no language stay.
+                             QList<vantro::TrackableEntity *> alive;
                              for (const QPointer<vantro::TrackableEntity> &entity : entities)
                                  if (entity)
-                                     entity->discardChanges();
+                                     alive.append(entity);
+                             discardLanguageBoundChanges(alive);
                              if (const std::shared_ptr<AppLanguages> languages = weakLanguages.lock())
                                  languages->setCurrentLanguage(locale);
                          }

@@ -13,6 +13,8 @@
 #include "generic_module_view.h"
 #include "readiness_slot.h"
 #include "issue_section.h"
+#include "language_switch_guard.h"
+#include "privacy_compliance.h"
 #include "submission_confirmation.h"
 #include "submission_issue_detail_sheet.h"
 #include "submission_manager.h"
@@ -30,6 +32,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -237,6 +240,104 @@ private slots:
     // and the prompt hides after it. The focus goes back to the field, so keys
     // typed meanwhile land there (and stay a change), never on the language
     // button beside the prompt.
+    // A reload of the app's details, a saved primary language or a click on
+    // the language already shown keep the language the user chose and the
+    // edits typed in it; the switcher, the app info and the editors name the
+    // same language, and a save goes to that language's localization.
+    void reloadsKeepTheChosenLanguageAndItsEdits_data()
+    {
+        QTest::addColumn<QString>("reload");
+        QTest::newRow("read-back after a submission") << "read-back";
+        QTest::newRow("primary language saved") << "primary";
+        QTest::newRow("current language clicked") << "same language";
+    }
+
+    void reloadsKeepTheChosenLanguageAndItsEdits()
+    {
+        QFETCH(QString, reload);
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notizen,ruhe,stille"));
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+
+        if (reload == QLatin1String("read-back"))
+            testing::waitFor(m_asc.service->refreshReviewStates(QStringLiteral("app-1")));
+        else if (reload == QLatin1String("primary"))
+            app->syncPrimaryLanguage(QStringLiteral("en-US"));
+        else
+            switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTest::qWait(50); // a reload is answered on the next turn of the event loop
+
+        const auto texts = entity<AppStoryDescription>(*screen);
+        QCOMPARE(texts->keywords.wrappedValue(), QStringLiteral("notizen,ruhe,stille"));
+        QVERIFY(texts->hasUnsavedChanges());
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("de-DE")));
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("de-DE"));
+
+        m_asc.server->clearRequests();
+        QTest::mouseClick(screen->moduleFrame()->savePrompt()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // "Discard and Switch" drops only what the switch would lose: answers
+    // that belong to no language (content rights, age rating) stay.
+    void discardAndSwitchKeepsAnswersOfNoLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        QVERIFY(compliance);
+        compliance->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        compliance->privacyPolicyURL.setWrappedValue(QStringLiteral("https://example.com/new-privacy"));
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Discard and Switch"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("de-DE"));
+        QTRY_COMPARE(compliance->privacyPolicyURL.wrappedValue(), QStringLiteral("https://example.com/de/datenschutz"));
+        QVERIFY(!compliance->privacyPolicyURL.hasChanged());
+        QCOMPARE(compliance->contentRightsDeclaration.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
+        QVERIFY(compliance->hasUnsavedChanges());
+    }
+
+    // The frame is rebuilt while a save runs (a review submission arrived):
+    // the new save prompt shows the save still running and then its failure.
+    void aSaveOutlivesThePromptThatStartedIt()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes Pro"));
+        const QString path = QStringLiteral("/v1/appInfoLocalizations/il-en");
+        m_asc.server->setLatency(std::chrono::milliseconds(600), path);
+        m_asc.server->failNext(QStringLiteral("PATCH"), path, 500);
+        const QPointer<GenericModuleView> first = screen->moduleFrame();
+        QTest::mouseClick(first->savePrompt()->saveButton(), Qt::LeftButton);
+        QVERIFY(first->savePrompt()->isSubmitting());
+
+        app->selectedVersion()->setReviewSubmission(
+            AppStore::ReviewSubmissionInfo{QStringLiteral("rs-1"), QStringLiteral("READY_FOR_REVIEW"),
+                                           QStringLiteral("IOS"), std::nullopt});
+        QTRY_VERIFY(!first);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QVERIFY(prompt->isSubmitting());
+        QVERIFY(prompt->messageText().startsWith(QStringLiteral("Saving changes")));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        QVERIFY(prompt->isErrorRowShown());
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")), qPrintable(prompt->errorText()));
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+    }
+
     void keysTypedDuringASaveStayInTheField()
     {
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));

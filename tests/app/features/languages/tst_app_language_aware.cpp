@@ -25,7 +25,9 @@ public:
     }
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override { loaded.append(currentStoreLanguage(*m_app)); }
+    bool hasLanguageBoundChanges() const override { return edited; }
     QStringList loaded;
+    bool edited = false;
 
 private:
     AppStore::AppPtr m_app;
@@ -47,16 +49,32 @@ private slots:
         QTRY_COMPARE(follower.loaded.size(), 2);
         QCOMPARE(follower.loaded.last(), QStringLiteral("de-DE"));
 
-        // Writing the locale it already has still reloads.
+        // The locale it already shows is no change: a reload would drop edits.
         app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
-        QTRY_COMPARE(follower.loaded.size(), 3);
+        QTest::qWait(20);
+        QCOMPARE(follower.loaded.size(), 2);
 
         // Two quick changes end on the second locale.
         app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
         app->appInfo()->setCurrentLocale(QStringLiteral("ja"));
         QTRY_COMPARE(follower.loaded.last(), QStringLiteral("ja"));
         QTest::qWait(20);
-        QCOMPARE(follower.loaded.size(), 4);
+        QCOMPARE(follower.loaded.size(), 3);
+    }
+
+    // A fresh load of the app's details from the service is shown, but never
+    // over language-bound edits not saved yet.
+    void aReloadOfTheDetailsSparesEdits()
+    {
+        const auto app = makeApp(QStringLiteral("en-US"));
+        Follower follower(app);
+        follower.edited = true;
+        emit app->detailsReloaded();
+        QTest::qWait(20);
+        QCOMPARE(follower.loaded.size(), 1);
+        follower.edited = false;
+        emit app->detailsReloaded();
+        QTRY_COMPARE(follower.loaded.size(), 2);
     }
 
     void aReplacedAppInfoIsFollowedToo()

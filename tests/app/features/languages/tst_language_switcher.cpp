@@ -2,6 +2,8 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_story_description.h"
+#include "support_contact.h"
+#include "unified_change_tracker.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
@@ -182,6 +184,83 @@ private slots:
                  QStringLiteral("notes,calm,quiet"));
         QTRY_COMPARE(texts.keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
         QVERIFY(!texts.hasUnsavedChanges());
+        button->sheet()->reject();
+        fixture.stop();
+    }
+
+    // With the editors' tracker, "Save and Switch" takes the road of their
+    // Save: what a rule refuses is not sent, a failure is told, and either
+    // way the language stays and the edits stay pending.
+    void saveAndSwitchSavesAsTheSaveButtonDoes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("serviceRefuses");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("valid keywords") << "keywords" << false << true;
+        QTest::newRow("description too short") << "description" << false << false;
+        QTest::newRow("support URL invalid") << "supportURL" << false << false;
+        QTest::newRow("service refuses") << "keywords" << true << false;
+    }
+
+    void saveAndSwitchSavesAsTheSaveButtonDoes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, serviceRefuses);
+        QFETCH(bool, switches);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
+        auto texts = std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto contact = std::make_shared<SupportContact>(
+            app, std::make_unique<AppStoreConnectSupportContactRepository>(fixture.provider));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(texts);
+        tracker->registerEntity(contact);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+
+        if (change == QLatin1String("keywords"))
+            texts->keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
+        else if (change == QLatin1String("description"))
+            texts->description.setWrappedValue(QStringLiteral("Calm"));
+        else
+            contact->supportURL.setWrappedValue(QStringLiteral("not a link"));
+        if (serviceRefuses)
+            fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
+                                     409);
+        fixture.server->clearRequests();
+        QTest::mouseClick(activeCard(button->sheet(), QStringLiteral("de-DE")), Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+
+        int writes = 0;
+        if (switches) {
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+            QTRY_COMPARE(texts->keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
+            QVERIFY(!tracker->hasUnsavedChanges());
+        } else {
+            QMessageBox *failure = nullptr;
+            QTRY_VERIFY((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                        failure->objectName() == QLatin1String("languageSwitchSaveFailure"));
+            QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+            QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
+            QVERIFY(tracker->hasUnsavedChanges());
+            if (change == QLatin1String("supportURL"))
+                QCOMPARE(contact->supportURL.wrappedValue(), QStringLiteral("not a link"));
+            failure->close();
+        }
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            writes += request.method != QLatin1String("GET");
+        // Nothing a rule refuses reaches the service.
+        QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
         button->sheet()->reject();
         fixture.stop();
     }

@@ -1,0 +1,159 @@
+#include "tracked_save.h"
+
+#include "asc_error.h"
+#include "service_errors.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace tessaro::kit {
+
+Q_LOGGING_CATEGORY(lcTrackedSave, "Vantro.SavePrompt")
+
+SaveOutcome SaveOutcome::refused(const QString &message, const QStringList &problems)
+{
+    return {Kind::refused, message, problems};
+}
+
+SaveOutcome SaveOutcome::failed(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const vantro::ChangeTrackingError &e) {
+        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked)
+            return refused(e.errorDescription(), e.details());
+    } catch (...) {
+    }
+    return {Kind::failed, describeSaveFailure(error), {}};
+}
+
+QString describeSaveFailure(std::exception_ptr error)
+{
+    const QString kept = QObject::tr("Your changes are kept.");
+    const QString retry = QObject::tr("Press Save Changes to try again.");
+    try {
+        std::rethrow_exception(error);
+    } catch (const vantro::ChangeTrackingError &e) {
+        return e.errorDescription();
+    } catch (const AscError &e) {
+        switch (e.kind()) {
+        case AscError::Kind::Timeout:
+            return QObject::tr("App Store Connect did not answer in time.") + u' ' + kept + u' ' + retry;
+        case AscError::Kind::Transport:
+            return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept +
+                   u' ' + retry;
+        case AscError::Kind::Status:
+            // The service read the change and refused it: sending it again as it is would not help.
+            if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
+                return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' +
+                       QObject::tr("Correct them, then press Save Changes again.");
+            break;
+        case AscError::Kind::Decoding:
+        case AscError::Kind::Refused: break;
+        }
+        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
+    } catch (...) {
+        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
+    }
+}
+
+QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            std::optional<QStringList> entityIds)
+{
+    try {
+        if (!entityIds) {
+            co_await tracker->submitAll();
+            co_return SaveOutcome::saved();
+        }
+        // Every entity is checked before the first is sent: a refusal sends nothing.
+        QStringList problems;
+        QStringList changed;
+        for (const auto &entity : tracker->entitiesWithChanges()) {
+            if (!entityIds->contains(entity->entityId()))
+                continue;
+            changed.append(entity->entityId());
+            const vantro::ValidationResult result = entity->validationResult();
+            if (!result.isValid())
+                problems.append(entity->entityName() + QStringLiteral(": ") + result.message());
+        }
+        if (!problems.isEmpty())
+            co_return SaveOutcome::refused(problems.size() == 1 ? QObject::tr("Fix this issue before saving.")
+                                                                : QObject::tr("Fix %1 issues before saving.")
+                                                                      .arg(problems.size()),
+                                           problems);
+        for (const QString &id : std::as_const(changed)) {
+            QCoro::Task<void> one = tracker->submit(id);
+            co_await std::move(one);
+        }
+        co_return SaveOutcome::saved();
+    } catch (...) {
+        co_return SaveOutcome::failed(std::current_exception());
+    }
+}
+
+TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker, QObject *parent)
+    : QObject(parent)
+    , m_tracker(std::move(tracker))
+{
+    qRegisterMetaType<SaveOutcome>();
+}
+
+void TrackerSaver::save()
+{
+    if (m_saving || !m_tracker->hasUnsavedChanges())
+        return;
+    m_saving = true;
+    emit started();
+    run(QPointer<TrackerSaver>(this), m_tracker, changedEntityNames(*m_tracker));
+}
+
+QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                    QString names)
+{
+    QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker);
+    const SaveOutcome outcome = co_await std::move(save);
+    if (outcome.succeeded())
+        qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
+    else
+        qCCritical(lcTrackedSave).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(outcome.message);
+    if (self) {
+        self->m_saving = false;
+        emit self->finished(outcome);
+        co_return;
+    }
+    if (outcome.succeeded() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        co_return;
+    // The editor that started the save is gone (its window closed, its
+    // account left): the user still learns that the changes did not arrive.
+    auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Could Not Save"),
+                                QObject::tr("The changes to %1 could not be saved.").arg(names), QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setObjectName(QStringLiteral("orphanedSaveFailure"));
+    box->setInformativeText(outcome.message);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    box->open();
+}
+
+QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
+{
+    QStringList names;
+    for (const auto &entity : tracker.entitiesWithChanges())
+        names.append(entity->entityName());
+    if (names.isEmpty())
+        return QObject::tr("this screen");
+    if (names.size() == 1)
+        return names.first();
+    constexpr int kNamed = 3;
+    if (names.size() > kNamed) {
+        const int others = int(names.size()) - (kNamed - 1);
+        names = names.mid(0, kNamed - 1);
+        return QObject::tr("%1 and %n other section(s)", nullptr, others).arg(names.join(QStringLiteral(", ")));
+    }
+    const QString last = names.takeLast();
+    return QObject::tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
+} // namespace tessaro::kit

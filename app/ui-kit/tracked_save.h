@@ -1,0 +1,74 @@
+#pragma once
+
+#include "unified_change_tracker.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+
+namespace tessaro::kit {
+
+// How a save ended, in words for the user. A save never ends in silence: it
+// either went through, was refused before anything was sent (what blocks it
+// is named), or failed on the way (why, and that the changes are kept).
+struct SaveOutcome {
+    enum class Kind { saved, refused, failed };
+
+    Kind kind = Kind::saved;
+    QString message;
+    // Refused: one line per field that blocks saving.
+    QStringList problems;
+
+    bool succeeded() const { return kind == Kind::saved; }
+    static SaveOutcome saved() { return {}; }
+    static SaveOutcome refused(const QString &message, const QStringList &problems);
+    static SaveOutcome failed(std::exception_ptr error);
+};
+
+// Why a save failed, for the user, with what they can do about it.
+QString describeSaveFailure(std::exception_ptr error);
+
+// The one road by which an editor's changes reach the service: validated
+// first, so nothing a rule refuses is sent, then every changed entity (or
+// only `entityIds`, when given) through the tracker. Never throws.
+QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            std::optional<QStringList> entityIds = std::nullopt);
+
+// Runs the saves of one editor and tells whoever listens how each ended: the
+// editor's Save button and every question that offers saving share it, so a
+// save started in one place is seen in all. The save belongs to the tracker,
+// not to this object: destroyed meanwhile, the save still finishes, and a
+// failure nobody is left to show is shown over the active window.
+class TrackerSaver final : public QObject {
+    Q_OBJECT
+public:
+    explicit TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker, QObject *parent = nullptr);
+
+    const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker() const { return m_tracker; }
+    bool isSaving() const { return m_saving; }
+    // Starts saving every change; ignored while a save runs or nothing is unsaved.
+    void save();
+
+signals:
+    void started();
+    void finished(const tessaro::kit::SaveOutcome &outcome);
+
+private:
+    static QCoro::Task<void> run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                 QString names);
+
+    std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
+    bool m_saving = false;
+};
+
+// The changed entities by name, as a sentence reads them: "App Essentials",
+// "App Essentials and Store Text", "App Essentials, Store Text and Categories".
+QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker);
+
+} // namespace tessaro::kit
+
+Q_DECLARE_METATYPE(tessaro::kit::SaveOutcome)

@@ -1,0 +1,180 @@
+#include "unsaved_changes_guard.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <utility>
+
+namespace tessaro::kit {
+
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, Editor parts)
+    : QObject(editor)
+    , m_editor(editor)
+    , m_parts(std::move(parts))
+{
+    setObjectName(QStringLiteral("unsavedChangesGuard"));
+}
+
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver)
+    : UnsavedChangesGuard(editor, Editor{})
+{
+    const QPointer<TrackerSaver> guarded(saver);
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = saver->tracker();
+    m_parts.hasUnsavedChanges = [tracker] { return tracker->hasUnsavedChanges(); };
+    m_parts.isSaving = [guarded] { return guarded && guarded->isSaving(); };
+    m_parts.problems = [tracker] { return tracker->isValid() ? QStringList() : tracker->validationErrors(); };
+    m_parts.changedNames = [tracker] { return changedEntityNames(*tracker); };
+    m_parts.save = [guarded] {
+        if (guarded)
+            guarded->save();
+    };
+    m_parts.discard = [tracker] { tracker->discardAll(); };
+    connect(saver, &TrackerSaver::finished, this, &UnsavedChangesGuard::saveEnded);
+}
+
+bool UnsavedChangesGuard::holdsUnsavedWork() const
+{
+    return m_parts.isSaving() || m_parts.hasUnsavedChanges();
+}
+
+void UnsavedChangesGuard::saveEnded(const SaveOutcome &outcome)
+{
+    if (const auto react = std::exchange(m_onSaveEnded, {}))
+        react(outcome);
+}
+
+QList<UnsavedChangesGuard *> UnsavedChangesGuard::within(QWidget *root)
+{
+    return root ? root->findChildren<UnsavedChangesGuard *>() : QList<UnsavedChangesGuard *>();
+}
+
+void UnsavedChangesGuard::requestLeave(std::function<void()> leave)
+{
+    if (m_question || m_leave)
+        return;
+    if (!holdsUnsavedWork()) {
+        leave();
+        return;
+    }
+    m_leave = std::move(leave);
+    if (m_parts.isSaving())
+        waitForRunningSave();
+    else
+        askToSaveOrDiscard();
+}
+
+QMessageBox *UnsavedChangesGuard::makeQuestion(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, m_editor ? m_editor->window() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    m_question = box;
+    return box;
+}
+
+void UnsavedChangesGuard::askToSaveOrDiscard()
+{
+    QMessageBox *box = makeQuestion(QMessageBox::Question, tr("Unsaved Changes"),
+                                    tr("Your changes to %1 are not saved yet.").arg(m_parts.changedNames()));
+    box->setObjectName(QStringLiteral("unsavedChangesQuestion"));
+    box->setInformativeText(tr("Save them before you go on, discard them, or stay to keep editing."));
+    QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("unsavedChangesSave"));
+    QPushButton *discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("unsavedChangesDiscard"));
+    QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("unsavedChangesStay"));
+    box->setDefaultButton(save);
+    box->setEscapeButton(stay);
+    // Answered by the button, never by the box closing: closing it any other
+    // way (Escape, the window's close button) is staying.
+    connect(box, &QMessageBox::finished, this, [this, box, save, discard] {
+        QAbstractButton *clicked = box->clickedButton();
+        if (clicked == save) {
+            saveThenLeave();
+        } else if (clicked == discard) {
+            m_parts.discard();
+            finish(true);
+        } else {
+            finish(false);
+        }
+    });
+    box->open();
+}
+
+void UnsavedChangesGuard::saveThenLeave()
+{
+    const QStringList problems = m_parts.problems();
+    if (!problems.isEmpty()) {
+        showRefusal(SaveOutcome::refused(tr("These fields need fixing before your changes can be saved:"), problems));
+        return;
+    }
+    m_onSaveEnded = [this](const SaveOutcome &outcome) {
+        if (outcome.succeeded() && !m_parts.hasUnsavedChanges()) {
+            finish(true);
+        } else if (outcome.succeeded()) {
+            // Typed on while the save ran: that is unsaved again.
+            askToSaveOrDiscard();
+        } else {
+            showRefusal(outcome);
+        }
+    };
+    m_parts.save();
+}
+
+void UnsavedChangesGuard::waitForRunningSave()
+{
+    QMessageBox *box = makeQuestion(QMessageBox::Information, tr("Saving Changes"),
+                                    tr("Your changes are being saved. You can go on once the save is finished."));
+    box->setObjectName(QStringLiteral("runningSaveNotice"));
+    QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("unsavedChangesStay"));
+    box->setEscapeButton(stay);
+    m_onSaveEnded = [this](const SaveOutcome &outcome) {
+        QPointer<QMessageBox> notice = m_question;
+        m_question = nullptr;
+        if (notice) {
+            notice->disconnect(this);
+            notice->close();
+        }
+        if (!outcome.succeeded()) {
+            // The editor's own prompt shows why; the user stays to see it.
+            finish(false);
+        } else if (m_parts.hasUnsavedChanges()) {
+            askToSaveOrDiscard();
+        } else {
+            finish(true);
+        }
+    };
+    connect(box, &QMessageBox::finished, this, [this] {
+        m_onSaveEnded = {};
+        finish(false);
+    });
+    box->open();
+}
+
+void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome)
+{
+    QMessageBox *box = makeQuestion(QMessageBox::Warning, tr("Could Not Save"),
+                                    outcome.kind == SaveOutcome::Kind::refused
+                                        ? tr("Your changes were not saved, so you are still here.")
+                                        : tr("Your changes could not be saved, so you are still here."));
+    box->setObjectName(QStringLiteral("unsavedChangesFailure"));
+    QString details = outcome.message;
+    if (!outcome.problems.isEmpty())
+        details += QLatin1Char('\n') + outcome.problems.join(QLatin1Char('\n'));
+    box->setInformativeText(details);
+    box->addButton(QMessageBox::Ok);
+    connect(box, &QMessageBox::finished, this, [this] { finish(false); });
+    box->open();
+}
+
+void UnsavedChangesGuard::finish(bool leave)
+{
+    m_question = nullptr;
+    std::function<void()> action = std::exchange(m_leave, {});
+    if (leave && action)
+        action();
+}
+
+} // namespace tessaro::kit

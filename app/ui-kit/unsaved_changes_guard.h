@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tracked_save.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace tessaro::kit {
+
+// Stands in every way out of an editor that holds unsaved work: another
+// section, app or version, a reload, closing the window. With nothing
+// pending the way out is taken at once. Otherwise the user is asked,
+// window-modal: save (and go only once the save succeeded), discard (and
+// go), or stay, which leaves everything as it was. While a save runs the
+// way out waits for it: typed text and the save's outcome never end up on a
+// screen that is gone.
+//
+// Lives as a child of the editor it guards; whoever offers a way out finds
+// it with `within()`.
+class UnsavedChangesGuard final : public QObject {
+    Q_OBJECT
+public:
+    // What the guard needs of an editor. The editor reports the end of every
+    // save it runs through saveEnded().
+    struct Editor {
+        std::function<bool()> hasUnsavedChanges;
+        std::function<bool()> isSaving;
+        // What blocks saving, one line per problem; empty when Save may run.
+        std::function<QStringList()> problems;
+        // The changed parts by name, for the question.
+        std::function<QString()> changedNames;
+        // Starts the editor's own save, the one its Save button runs.
+        std::function<void()> save;
+        std::function<void()> discard;
+    };
+
+    UnsavedChangesGuard(QWidget *editor, Editor parts);
+    // An editor whose saves run through `saver`.
+    UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver);
+
+    void saveEnded(const SaveOutcome &outcome);
+
+    // Changes not saved yet, or a save still running.
+    bool holdsUnsavedWork() const;
+    // Runs `leave` now when nothing is held; else asks as above. A second
+    // request while one is being answered is dropped.
+    void requestLeave(std::function<void()> leave);
+    // The question (or the wait for a running save) on screen, if any.
+    QMessageBox *openQuestion() const { return m_question; }
+
+    // The guards of `root` and the widgets inside it.
+    static QList<UnsavedChangesGuard *> within(QWidget *root);
+
+private:
+    void askToSaveOrDiscard();
+    void waitForRunningSave();
+    void saveThenLeave();
+    void showRefusal(const SaveOutcome &outcome);
+    QMessageBox *makeQuestion(QMessageBox::Icon icon, const QString &title, const QString &text);
+    void finish(bool leave);
+
+    QPointer<QWidget> m_editor;
+    Editor m_parts;
+    std::function<void()> m_leave;
+    QPointer<QMessageBox> m_question;
+    std::function<void(const SaveOutcome &)> m_onSaveEnded;
+};
+
+} // namespace tessaro::kit

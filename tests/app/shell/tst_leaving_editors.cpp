@@ -1,0 +1,309 @@
+// Every way out of an editor with unsaved edits asks first: save (and go
+// once saved), discard (and go) or stay (nothing changes, the selection
+// included). Driven through the real window with mouse clicks, against the
+// fake App Store Connect.
+#include "signed_in_window.h"
+
+#include "app_info_header.h"
+#include "app_selection_card.h"
+#include "app_selector_card.h"
+#include "app_selector_sheet.h"
+#include "app_store_information_view.h"
+#include "application_service.h"
+#include "submission_manager.h"
+#include "tracked_editable_field_row.h"
+#include "unsaved_changes_guard.h"
+#include "vantro_save_prompt.h"
+#include "version_selector.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+using namespace tessaro;
+
+namespace {
+
+enum class Way { sidebar, appPicker, versionMenu, refresh, windowClose };
+
+const QString kNamePath = QStringLiteral("/v1/appInfoLocalizations/a1-info-en");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class TstLeavingEditors : public QObject {
+    Q_OBJECT
+
+    fixtures::SignedInWindow m_shell;
+
+    AppStoreInformationView *infoScreen() const
+    {
+        return qobject_cast<AppStoreInformationView *>(m_shell.view()->detail()->screen());
+    }
+
+    QLineEdit *nameField() const
+    {
+        auto *row = infoScreen()->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        return row ? qobject_cast<QLineEdit *>(row->inputWidget()) : nullptr;
+    }
+
+    int writesTo(const QString &path) const
+    {
+        int count = 0;
+        for (const auto &request : m_shell.server->requests())
+            count += request.method != QLatin1String("GET") && request.path == path;
+        return count;
+    }
+
+    // Opens App Information and types into the app name, as a user does.
+    bool editTheName()
+    {
+        if (!m_shell.open(SidebarItem::appInformation))
+            return false;
+        if (!QTest::qWaitFor([this] { return infoScreen()->viewState() == AppStoreInformationView::ViewState::loaded &&
+                                             nameField(); },
+                             10000))
+            return false;
+        QLineEdit *line = nameField();
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        m_typed = line->text();
+        return infoScreen()->submissionManager()->hasUnsavedChanges();
+    }
+
+    // Takes the way out with the mouse; the question (if any) stays open.
+    void take(Way way)
+    {
+        TessaroView *view = m_shell.view();
+        switch (way) {
+        case Way::sidebar:
+            QTest::mouseClick(view->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+            break;
+        case Way::appPicker: {
+            QTest::mouseClick(view->header()->appCard(), Qt::LeftButton);
+            AppSelectorSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = view->header()->appSelectorSheet()) && sheet->isVisible());
+            for (AppSelectionCard *card : sheet->cards())
+                if (card->app()->id() == QLatin1String("a2"))
+                    QTest::mouseClick(card, Qt::LeftButton);
+            break;
+        }
+        case Way::versionMenu: {
+            VersionSelector *selector = view->header()->versionSelector();
+            QTimer::singleShot(0, selector, [selector] {
+                QMenu *menu = selector->versionMenu();
+                QTRY_VERIFY(menu->isVisible());
+                for (QAction *action : menu->actions())
+                    if (action->objectName() == QLatin1String("version:a1-v2"))
+                        QTest::mouseClick(static_cast<QWidgetAction *>(action)->defaultWidget(), Qt::LeftButton);
+            });
+            QTest::mouseClick(selector, Qt::LeftButton);
+            QTRY_VERIFY(!selector->versionMenu()->isVisible());
+            break;
+        }
+        case Way::refresh: QTest::mouseClick(view->refreshButton(), Qt::LeftButton); break;
+        case Way::windowClose: m_shell.window->close(); break;
+        }
+    }
+
+    bool taken(Way way, int loadsBefore) const
+    {
+        switch (way) {
+        case Way::sidebar: return m_shell.view()->detail()->shownItem() == SidebarItem::screenshots;
+        case Way::appPicker: return m_shell.app->appState()->selectedApp()->id() == QLatin1String("a2");
+        case Way::versionMenu:
+            return m_shell.app->appState()->selectedApp()->selectedVersion() &&
+                   m_shell.app->appState()->selectedApp()->selectedVersion()->id() == QLatin1String("a1-v2");
+        case Way::refresh: return m_loads > loadsBefore;
+        case Way::windowClose: return !m_shell.window->isVisible();
+        }
+        return false;
+    }
+
+    static QMessageBox *openBox(const QString &name)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible() && box->objectName() == name)
+                return box;
+        return nullptr;
+    }
+
+    static void answer(const QString &boxName, const QString &buttonName)
+    {
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = openBox(boxName)) != nullptr);
+        auto *button = box->findChild<QPushButton *>(buttonName);
+        QVERIFY2(button, qPrintable(buttonName));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    int m_loads = 0;
+    QString m_typed;
+
+private slots:
+    // One window for every case: each case starts on App Information of the
+    // first app's editable version with the app name just typed into.
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(m_shell.start());
+        connect(m_shell.app->applicationService().get(), &ApplicationService::isLoadingChanged, this, [this] {
+            if (m_shell.app->applicationService()->isLoading())
+                ++m_loads;
+        });
+    }
+
+    void init()
+    {
+        m_shell.server->setLatency(std::chrono::milliseconds(0));
+        // Everything the editor checks is in order, so Save may run.
+        m_shell.server->put(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"),
+                            QJsonObject{{"locale", "en-US"},
+                                        {"name", "Alpine Weather"},
+                                        {"subtitle", "Forecasts"},
+                                        {"privacyPolicyUrl", "https://example.com/privacy"}},
+                            QJsonObject{{"appInfo", fakes::FakeAscServer::toOne("appInfos", "a1-info")}});
+        m_shell.server->clearRequests();
+        if (!m_shell.window->isVisible()) {
+            m_shell.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_shell.window.get()));
+        }
+        const auto state = m_shell.app->appState();
+        if (state->selectedApp()->id() != QLatin1String("a1"))
+            for (const auto &app : m_shell.app->applicationService()->apps())
+                if (app->id() == QLatin1String("a1"))
+                    state->setSelectedApp(app);
+        if (const auto version = state->selectedApp()->selectedVersion(); version && version->id() != "a1-v1")
+            state->selectedApp()->switchVersion(QStringLiteral("a1-v1"));
+        if (m_shell.view()->detail()->shownItem() == SidebarItem::appInformation)
+            QVERIFY(m_shell.open(SidebarItem::screenshots));
+        QVERIFY(editTheName());
+        QTRY_VERIFY2(infoScreen()->submissionManager()->canSubmit(),
+                     qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
+    }
+
+    void cleanup()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                widget->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.app->applicationService()->isLoading(), 10000);
+        if (auto *screen = infoScreen()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->saver() || !screen->saver()->isSaving(), 10000);
+            screen->submissionManager()->discardAll();
+        }
+    }
+
+    void cleanupTestCase() { m_shell.stop(); }
+
+    void everyWayOutAsksFirst_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("answer");
+        const QList<QPair<const char *, Way>> ways = {{"sidebar", Way::sidebar},
+                                                      {"app picker", Way::appPicker},
+                                                      {"version menu", Way::versionMenu},
+                                                      {"refresh", Way::refresh},
+                                                      {"window close", Way::windowClose}};
+        for (const auto &[name, way] : ways)
+            for (const char *answer : {"unsavedChangesStay", "unsavedChangesDiscard", "unsavedChangesSave"})
+                QTest::addRow("%s, %s", name, answer + 14) << way << QString::fromLatin1(answer);
+    }
+
+    void everyWayOutAsksFirst()
+    {
+        QFETCH(Way, way);
+        QFETCH(QString, answer);
+        const int loadsBefore = m_loads;
+        take(way);
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        // Nothing has moved while the question is open.
+        QVERIFY(!taken(way, loadsBefore));
+        QCOMPARE(nameField()->text(), m_typed);
+
+        this->answer(QStringLiteral("unsavedChangesQuestion"), answer);
+        if (answer == QLatin1String("unsavedChangesStay")) {
+            QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+            QVERIFY(!taken(way, loadsBefore));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QCOMPARE(m_shell.app->appState()->selectedSidebarItem(), std::optional(SidebarItem::appInformation));
+            QVERIFY(m_shell.view()->sidebar()->row(SidebarItem::appInformation)->isSelected());
+            QCOMPARE(nameField()->text(), m_typed);
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            QCOMPARE(writesTo(kNamePath), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
+        if (answer == QLatin1String("unsavedChangesSave")) {
+            QCOMPARE(writesTo(kNamePath), 1);
+            const auto stored = m_shell.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"));
+            QCOMPARE(stored->value("attributes").toObject().value("name").toString(), m_typed);
+        } else {
+            QCOMPARE(writesTo(kNamePath), 0);
+        }
+    }
+
+    // A save still running when the user leaves is waited for: text typed
+    // during it is asked about once it ends, and a failure keeps the user
+    // where its reason is shown.
+    void leavingDuringASaveWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("typesOn");
+        QTest::newRow("saved, typed on") << false << true;
+        QTest::newRow("saved, nothing more") << false << false;
+        QTest::newRow("failed") << true << false;
+    }
+
+    void leavingDuringASaveWaitsForIt()
+    {
+        QFETCH(bool, fails);
+        QFETCH(bool, typesOn);
+        VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
+        QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
+                     qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
+        m_shell.server->setLatency(std::chrono::milliseconds(700), kNamePath);
+        if (fails)
+            m_shell.server->failNext(QStringLiteral("PATCH"), kNamePath, 500);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(prompt->isSubmitting());
+        if (typesOn)
+            QTest::keyClicks(nameField(), QStringLiteral(" X"));
+        QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+        QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+        QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+
+        if (fails) {
+            QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+            QTRY_VERIFY(!openBox(QStringLiteral("runningSaveNotice")));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QVERIFY(prompt->isErrorRowShown());
+            QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")),
+                     qPrintable(prompt->errorText()));
+            QCOMPARE(nameField()->text(), m_typed);
+            return;
+        }
+        if (typesOn) {
+            QTRY_VERIFY_WITH_TIMEOUT(openBox(QStringLiteral("unsavedChangesQuestion")), 10000);
+            answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesStay"));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QCOMPARE(nameField()->text(), m_typed + QStringLiteral(" X"));
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        QCOMPARE(writesTo(kNamePath), 1);
+    }
+};
+
+QTEST_MAIN(TstLeavingEditors)
+#include "tst_leaving_editors.moc"
