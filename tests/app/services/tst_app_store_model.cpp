@@ -331,7 +331,8 @@ private slots:
         QCOMPARE(subject->primaryLanguage(), u"de-DE"_qs);
         QCOMPARE(subject->appInfo()->currentLocale(), expected);
         QCOMPARE(primary.size(), 1);
-        QCOMPARE(current.size(), expected == currentLocale && currentLocale != u"de-DE"_qs ? 0 : 1);
+        // Setting the language already shown is no change and tells nobody.
+        QCOMPARE(current.size(), expected == currentLocale ? 0 : 1);
     }
 
     void languagesSeedMergesInfoAndVersionLocales()

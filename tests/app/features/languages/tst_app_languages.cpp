@@ -173,7 +173,10 @@ private slots:
         QVERIFY(service->calls.isEmpty());
     }
 
-    void removingTheCurrentLanguageFallsBackToThePrimary()
+    // The editors go on showing a language marked for removal until the
+    // removal is saved, so the current language stays the one they show; an
+    // addition taken back is gone at once and the primary language shows.
+    void removingTheCurrentLanguage()
     {
         AppLanguages languages(seedOf(std::make_shared<RecordingLanguageService>()));
         languages.setCurrentLanguage(QStringLiteral("de-DE"));
@@ -181,6 +184,14 @@ private slots:
         languages.setCurrentLanguage(QStringLiteral("xx"));
         QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
         languages.removeLanguage(QStringLiteral("de-DE"));
+        QVERIFY(languages.isMarkedForRemoval(QStringLiteral("de-DE")));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        languages.discardChanges();
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+
+        languages.addLanguage(QStringLiteral("ko"));
+        languages.setCurrentLanguage(QStringLiteral("ko"));
+        languages.removeLanguage(QStringLiteral("ko"));
         QCOMPARE(languages.currentLanguage().locale, QStringLiteral("en-US"));
     }
 
