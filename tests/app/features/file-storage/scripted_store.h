@@ -32,6 +32,13 @@ public:
         });
     }
 
+    ~ScriptedStore() override
+    {
+        // Sockets close as the server goes and report it: not to this store, half gone by then.
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect(this);
+    }
+
     QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     const QStringList &requests() const { return m_requests; }
     // Connections the client closed before an answer came.

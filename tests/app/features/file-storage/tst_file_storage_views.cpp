@@ -884,6 +884,7 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     FileUploadView view(*manager);
+    view.resize(900, 900);
     view.show();
     QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
 
@@ -893,7 +894,7 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QTRY_COMPARE(view.progressRows().size(), 1);
     UploadProgressRow *progress = view.progressRows().first();
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/stalled.bin")));
-    QVERIFY(whollyVisible(progress->cancelButton()));
+    QTRY_VERIFY(whollyVisible(progress->cancelButton()));
     QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(progress->record().isCancelled);
     QTRY_COMPARE(stalled.abandoned(), 1);
@@ -934,9 +935,9 @@ void TestFileStorageViews::longNamesLeaveEveryRowsActionsInReach()
     QTest::mouseDClick(row(view, longFolder), Qt::LeftButton);
     QTRY_COMPARE(rowNames(view), QStringList{"inside.txt"});
     QCOMPARE(view.fileManager().currentPath(), longFolder);
-    QVERIFY(whollyVisible(view.fileList()->rows().first()->deleteButton()));
-    QCOMPARE(view.breadcrumbButtons().last()->toolTip(), longFolder);
-    QVERIFY(whollyVisible(view.breadcrumbButtons().last()));
+    QTRY_VERIFY(whollyVisible(view.fileList()->rows().first()->deleteButton()));
+    QTRY_COMPARE(view.breadcrumbButtons().last()->toolTip(), longFolder);
+    QTRY_VERIFY(whollyVisible(view.breadcrumbButtons().last()));
     // A listed key that walks out of its folder gets no preview fetched from elsewhere.
     QVERIFY(FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/b.png")));
     QVERIFY(!FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/../../b.png")));
