@@ -228,6 +228,11 @@ private slots:
         screen.moduleFrame()->page()->ensureWidgetVisible(editor);
         QTest::mouseClick(editor->viewport(), Qt::LeftButton);
         QTRY_VERIFY(editor->hasFocus());
+        // The German text is German already: there is nothing to translate until English is pasted in.
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QVERIFY(!offeredTitles(*menu).contains(QStringLiteral("Translate to de-DE")));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Notes that stay calm."));
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
         QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(menu->menu() && QApplication::activePopupWidget() == menu->menu());
@@ -267,14 +272,14 @@ private slots:
             QCOMPARE(menu->options().targetLanguage, language);
             QCOMPARE(offeredTitles(*menu), titles);
         };
-        expect("appNameRow", {"Translate to en-US", "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Translate to en-US", "Optimize Subtitle (30 chars)"});
-        expect("descriptionRow",
-               {"Translate to en-US", "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
-        expect("keywordsRow", {"Translate to en-US", "Keywords optimization"});
-        expect("promotionalTextRow", {"Translate to en-US", "Promotional Text (170 chars)", "Make Engaging",
-                                      "Optimize for Marketing", "Add Call-to-Action"});
-        expect("whatsNewRow", {"Translate to en-US"});
+        // Every text is English already: none offers a translation into en-US.
+        expect("appNameRow", {"Optimize App Name (30 chars)"});
+        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
+        expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
+        expect("keywordsRow", {"Keywords optimization"});
+        expect("promotionalTextRow",
+               {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing", "Add Call-to-Action"});
+        expect("whatsNewRow", {});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }
 };

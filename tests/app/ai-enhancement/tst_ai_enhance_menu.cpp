@@ -147,10 +147,11 @@ private slots:
 
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
-        QCOMPARE(form.menu->menu()->dividerCount(), 1);
+        // The name is English already: nothing to translate into en-US.
+        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"IMPROVE TEXT"}));
+        QCOMPARE(form.menu->menu()->dividerCount(), 0);
         EnhancementOptionRow *optimize = form.menuRow(QStringLiteral("Optimize App Name (30 chars)"));
-        QVERIFY(form.menuRow(QStringLiteral("Translate to en-US")));
+        QVERIFY(!form.menuRow(QStringLiteral("Translate to en-US")));
         QVERIFY(optimize);
         QTest::mouseClick(optimize, Qt::LeftButton);
 
@@ -339,6 +340,99 @@ private slots:
         QTRY_COMPARE(textRight(), fullRight);
     }
 
+    void useEnhancedIsOneUndoableEdit_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("line") << false;
+        QTest::newRow("text editor") << true;
+    }
+    void useEnhancedIsOneUndoableEdit()
+    {
+        QFETCH(bool, editor);
+        const kit::TrackedFieldType type =
+            editor ? kit::TrackedFieldType::textEditor(60, 200) : kit::TrackedFieldType::singleLine();
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        NameForm form(appNameMenu, false, type);
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QStringLiteral(" X"));
+        const QString typed = QStringLiteral("Focus Timer Pro Plus for Teams X");
+        QCOMPARE(form.entity.name.wrappedValue(), typed);
+
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        QTest::mouseClick(form.menu->previewSheet()->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+
+        // One Ctrl+Z in the field takes back the replacement, and only it. (The
+        // offscreen platform leaves no window active once a dialog closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus() || input->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.entity.name.wrappedValue(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+    }
+
+    void aRunningRequestShowsItsProgress()
+    {
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::milliseconds(600));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QVERIFY(form.menu->progressIndicator()->isHidden());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
+        QCOMPARE(form.menu->progressText(), QStringLiteral("Optimize App Name (30 chars)…"));
+        QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
+        // Beside Stop, not under it.
+        QVERIFY(form.menu->progressIndicator()->geometry().right() < form.menu->enhanceButton()->x());
+        QTRY_VERIFY(form.menu->previewSheet());
+        QVERIFY(form.menu->progressIndicator()->isHidden());
+        QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+    }
+
+    void translationIsOfferedOnlyIntoAnotherLanguage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("offered");
+        const QString english = QStringLiteral("Focus Timer Pro Plus for Teams");
+        const QString german = QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag");
+        const QString japanese = QStringLiteral("\u96c6\u4e2d\u30bf\u30a4\u30de\u30fc");
+        QTest::newRow("English into en-US") << english << "en-US" << false;
+        QTest::newRow("English into en-GB") << english << "en-GB" << false;
+        QTest::newRow("English into de-DE") << english << "de-DE" << true;
+        QTest::newRow("German into de-DE") << german << "de-DE" << false;
+        QTest::newRow("German into en-US") << german << "en-US" << true;
+        QTest::newRow("Japanese into ja") << japanese << "ja" << false;
+        QTest::newRow("Japanese into fr-FR") << japanese << "fr-FR" << true;
+        QTest::newRow("nothing typed") << QString() << "en-US" << true;
+    }
+    void translationIsOfferedOnlyIntoAnotherLanguage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        QFETCH(bool, offered);
+        NameEntity entity;
+        entity.name.setWrappedValue(text);
+        kit::TrackedEditableFieldRow row(entity.name, {});
+        AIEnhanceModifier *menu = presets::aiEnhance(&row, entity.name, language,
+                                                     {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        QCOMPARE(titles(*menu).contains(QStringLiteral("Translate to ") + language), offered);
+        QVERIFY(titles(*menu).contains(QStringLiteral("Improve Writing")));
+    }
+
     void keepOriginalAndCloseLeaveTheField()
     {
         AIFixture ai;
@@ -475,7 +569,8 @@ private slots:
         AppStoryDescriptionExampleView examples;
         const auto menus = examples.menus();
         QCOMPARE(menus.size(), 4);
-        QCOMPARE(sections(*menus.at(0)), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        // The example's text is English and so is its language: no translation into it.
+        QCOMPARE(sections(*menus.at(0)), (QStringList{"IMPROVE TEXT"}));
         QCOMPARE(titles(*menus.at(1)), (QStringList{"Translate to Spanish", "Make Engaging", "Optimize for Marketing",
                                                     "Add Call-to-Action"}));
         QCOMPARE(sections(*menus.at(2)), QStringList{"SEO OPTIMIZATION"});

@@ -57,11 +57,12 @@ private slots:
         QCOMPARE(badges(view), (QStringList{"Setup Required", "Setup Required", "Setup Required", "Coming Soon"}));
     }
 
-    void testingSavesThenReportsSuccess()
+    void testingTestsWhatIsTypedAndSavesNothing()
     {
         AIFixture ai;
         ai.configure(QString(), QString());
         AIEnhancementSection section(ai.repository);
+        section.show();
         AIEnhancementView &view = *section.view();
         QTRY_VERIFY(section.entity()->isLoaded());
         // Loopback address typed into the base URL row, the key into the key row.
@@ -78,13 +79,40 @@ private slots:
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connected"));
         QVERIFY(!view.resultMessage()->isVisible());
-        QVERIFY(!section.entity()->hasUnsavedChanges());
         QCOMPARE(ai.server.requests().last().path, QStringLiteral("/v1/models"));
-        QCOMPARE(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")), ai.key.toUtf8());
+        // The typed values were tested, not stored: Save is still to come.
+        QVERIFY(section.entity()->hasUnsavedChanges());
+        QVERIFY(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")) != ai.key.toUtf8());
+        auto *pending = section.findChild<kit::PendingChangesIndicator *>();
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isVisible());
 
         // An edit makes the result stale.
         typeKey(view, ai.key + QStringLiteral("x"));
         QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+    }
+
+    // A working configuration survives a test of a dead address typed over it.
+    void aFailedTestLeavesTheStoredSettingsAlone()
+    {
+        AIFixture ai;
+        AIEnhancementSection section(ai.repository);
+        section.show();
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(view.testButton()->isEnabled());
+        auto *base = qobject_cast<QLineEdit *>(view.baseURLRow()->inputWidget());
+        base->selectAll();
+        QTest::keyClicks(base, QStringLiteral("http://127.0.0.1:9"));
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
+        QVERIFY(section.entity()->hasUnsavedChanges());
+        AIEnhancementEntity stored(ai.repository);
+        testing::waitFor(ai.repository->load(stored));
+        QCOMPARE(stored.openaiBaseURL(), ai.server.baseUrl().toString());
+        QCOMPARE(stored.openaiAPIKey(), ai.key);
+        // The stored settings were not what failed: the features still follow them.
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
     }
 
     // While a test runs the button grows to 1.02 and its background eases to
@@ -129,13 +157,13 @@ private slots:
         QVERIFY(view.resultMessage()->text().contains(u"401"));
         // The features follow the failed test, not the mere presence of a key.
         QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
-        // A key typed but not stored changes nothing; stored and tested, it does.
+        // A key typed and tested but not stored changes nothing: the features use the stored one.
         typeKey(view, ai.key);
         QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
         QTest::mouseClick(view.testButton(), Qt::LeftButton);
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connected"));
-        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
     }
 
     void anUnreachableServiceIsATransportFailure()

@@ -7,11 +7,13 @@
 #include "field_frame.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
+#include "modern_loading_view.h"
 #include "motion.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "symbol_view.h"
 #include "symbols.h"
+#include "text_language.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
 
@@ -25,6 +27,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -234,6 +238,19 @@ AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::
     m_button->hide();
     if (QWidget *input = row->inputWidget())
         QWidget::setTabOrder(input, m_button);
+    // Beside the Stop button while a request runs: that it is working, and on what.
+    m_progress = new QWidget(row);
+    m_progress->setObjectName(QStringLiteral("AIEnhanceProgress"));
+    m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *progressRow = new QHBoxLayout(m_progress);
+    progressRow->setContentsMargins(8, 2, 8, 2);
+    progressRow->setSpacing(6);
+    progressRow->addWidget(new kit::Spinner(12, theme::color(ColorRole::Purple), m_progress));
+    m_progressLabel = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText),
+                                     m_progress, QFont::Medium);
+    m_progressLabel->setWordWrap(false);
+    progressRow->addWidget(m_progressLabel);
+    m_progress->hide();
     connect(m_button, &QPushButton::clicked, this, &AIEnhanceModifier::buttonPressed);
     m_button->installEventFilter(this);
     row->fieldFrame()->installEventFilter(this);
@@ -269,19 +286,38 @@ AIEnhanceOptions AIEnhanceModifier::options() const
     return m_source ? m_source() : AIEnhanceOptions{};
 }
 
+namespace {
+
+// The kinds that translate the text into the field's own language.
+bool translatesIntoTarget(const AIEnhancementPtr &enhancement)
+{
+    const AIEnhancement *base = enhancement.get();
+    if (const auto *wrapper = dynamic_cast<const ContextAwareEnhancement *>(base))
+        base = wrapper->baseEnhancement().get();
+    return dynamic_cast<const OpenAITranslationEnhancement *>(base) != nullptr;
+}
+
+} // namespace
+
 AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 {
     AIEnhancementList result;
     const AIEnhanceOptions current = options();
     const QString language = current.targetLanguage;
+    // A text already in the target language has nothing to translate.
+    const QString written = m_fieldGuard ? guessedTextLanguage(m_field->wrappedValue()) : QString();
+    const bool inTargetLanguage = !written.isEmpty() && written == primaryLanguage(language);
+    const auto offered = [&](const AIEnhancementPtr &kind) {
+        return kind->supports(language) && !(inTargetLanguage && translatesIntoTarget(kind));
+    };
     if (current.customEnhancements) {
         for (const AIEnhancementPtr &kind : *current.customEnhancements)
-            if (kind->supports(language))
+            if (offered(kind))
                 result.append(kind);
         return result;
     }
     for (const AIEnhancementPtr &kind : AIEnhancementRegistry::shared().enhancements()) {
-        if (!kind->supports(language))
+        if (!offered(kind))
             continue;
         if (current.allowedCategories && !current.allowedCategories->contains(kind->category()))
             continue;
@@ -326,6 +362,11 @@ bool AIEnhanceModifier::fieldHasFocus() const
     return focus && (focus == frame || frame->isAncestorOf(focus));
 }
 
+QString AIEnhanceModifier::progressText() const
+{
+    return m_progressLabel->text();
+}
+
 bool AIEnhanceModifier::isButtonVisible() const
 {
     return m_button->isVisible();
@@ -367,7 +408,20 @@ void AIEnhanceModifier::refreshButton()
         placeButton();
         m_button->raise();
     }
-    keepTextClear(visible ? m_button->width() + 8 : 0);
+    const bool working = m_processing && visible;
+    if (working) {
+        const QString text = tr("%1…").arg(m_runningTitle.isEmpty() ? tr("Working") : m_runningTitle);
+        if (m_progressLabel->text() != text) {
+            m_progressLabel->setText(text);
+            m_progress->adjustSize();
+        }
+        m_progress->move(m_button->x() - m_progress->width() - 4,
+                         m_button->y() + (m_button->height() - m_progress->height()) / 2);
+        m_progress->raise();
+    }
+    if (m_progress->isVisible() != working)
+        m_progress->setVisible(working);
+    keepTextClear(visible ? m_button->width() + 8 + (working ? m_progress->width() + 4 : 0) : 0);
 }
 
 void AIEnhanceModifier::placeButton()
@@ -402,6 +456,8 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)) {
         if (m_button->isVisible())
             placeButton();
+        if (m_progress->isVisible())
+            m_progress->move(m_button->x() - m_progress->width() - 4, m_progress->y());
     }
     if (watched == m_button && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
         QTimer::singleShot(0, this, [this] { refreshButton(); });
@@ -460,6 +516,7 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
     if (m_cancellation)
         m_cancellation->cancel();
     m_cancellation = chat::Cancellation::create();
+    m_runningTitle = EnhancementOptionRow::title(enhancement, options().targetLanguage);
     const quint64 runId = ++m_runId;
     setProcessing(true);
     QPointer<AIEnhanceModifier> self(this);
@@ -536,9 +593,23 @@ void AIEnhanceModifier::showError(const QString &description)
 
 void AIEnhanceModifier::applyEnhancement(const QString &text)
 {
-    // The whole value is replaced, so the field re-validates and its entity
-    // reports the change (the save prompt appears).
-    if (m_fieldGuard)
+    // The whole value is replaced as one edit of the field's own control, so
+    // Ctrl+Z there brings back what stood before (and what was typed before
+    // that stays in the control's history). The control reports the edit, so
+    // the field re-validates and its entity reports the change.
+    QWidget *input = m_rowGuard ? m_row->inputWidget() : nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(input); line && !line->isReadOnly()) {
+        line->selectAll();
+        line->insert(text);
+    } else if (auto *editor = qobject_cast<QTextEdit *>(input); editor && !editor->isReadOnly()) {
+        QTextCursor cursor(editor->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+    }
+    // A control that kept less (a length limit) or none at all: the field takes the whole value.
+    if (m_fieldGuard && m_field->wrappedValue() != text)
         m_field->setWrappedValue(text);
     m_result.reset();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QMessageBox;
 class QPushButton;
 
@@ -46,10 +47,12 @@ struct AIEnhanceOptions {
 
 // The AI enhance menu of one tracked text field: an "AI Enhance" button in the
 // field's top-trailing corner while the field (or the button itself) has focus
-// or the pointer is on the button, a menu of kinds grouped by category, a red
-// "Stop" while a request runs (Stop cancels it), the preview sheet for the
-// result, and an alert for a failure. Only "Use Enhanced" writes into the
-// field, as one whole new value. The button follows the field in the tab
+// or the pointer is on the button, a menu of kinds grouped by category (a
+// translation only into a language the text is not already in), a red "Stop"
+// beside a spinner naming the running kind while a request runs (Stop cancels
+// it), the preview sheet for the result, and an alert for a failure. Only
+// "Use Enhanced" writes into the field, as one whole new value and one
+// undoable edit of the field's control. The button follows the field in the tab
 // order, so Tab then Space (or Return) opens the menu from the keyboard; while
 // it shows, the field's text keeps clear of it.
 //
@@ -80,6 +83,9 @@ public:
     bool isProcessing() const { return m_processing; }
     bool isButtonVisible() const;
     QPushButton *enhanceButton() const { return m_button; }
+    // Shown beside Stop while a request runs: a spinner and what is being done.
+    QWidget *progressIndicator() const { return m_progress; }
+    QString progressText() const;
     EnhancementMenu *menu() const { return m_menu; }
     AIEnhancementPreviewSheet *previewSheet() const;
     QMessageBox *errorAlert() const;
@@ -119,6 +125,9 @@ private:
     QPointer<vantro::TrackedBase> m_fieldGuard;
     OptionsSource m_source;
     QPushButton *m_button = nullptr;
+    QWidget *m_progress = nullptr;
+    QLabel *m_progressLabel = nullptr;
+    QString m_runningTitle;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
     QPointer<EnhancementMenu> m_menu;

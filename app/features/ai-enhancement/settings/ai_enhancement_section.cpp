@@ -32,27 +32,26 @@ QCoro::Task<void> loadEntity(QPointer<AIEnhancementEntity> entity,
 
 } // namespace
 
-// The save-and-test run of the settings screen, over a guarded view: the user
-// may leave the page while the request is out.
+// The test run of the settings screen, over a guarded view: the user may
+// leave the page while the request is out. It tests the values on screen and
+// stores nothing: only the form's Save does, so a failed test of a mistyped
+// address never replaces a working configuration.
 struct ConnectionRun {
     static QCoro::Task<void> run(QPointer<AIEnhancementView> view, QPointer<AIEnhancementEntity> entity,
                                  std::shared_ptr<LocalAIEnhancementRepository> repository)
     {
         view->setTesting(true);
         view->setResult(std::nullopt);
+        const QString sentBase = entity->openaiBaseURL();
+        const QString sentKey = entity->openaiAPIKey();
+        // Whether these are the stored values, whose availability the features show.
+        const bool testsStored =
+            !entity->_openaiBaseURL.hasChanged() && !entity->_openaiAPIKey.hasChanged();
         std::optional<AIConnectionTestResult> outcome;
         try {
-            const QString sentBase = entity->openaiBaseURL();
-            const QString sentKey = entity->openaiAPIKey();
-            co_await repository->save(*entity);
-            if (entity) {
-                entity->_openaiBaseURL.markSaved(sentBase);
-                entity->_openaiAPIKey.markSaved(sentKey);
-            }
-            const std::shared_ptr<OpenAIEnhancementService> service = OpenAIEnhancementService::shared();
-            if (!service)
+            if (!repository)
                 throw AIEnhancementError::configurationError(QStringLiteral("OpenAI client not initialized"));
-            const int status = co_await service->testConnectionStatus();
+            const int status = co_await repository->testConnectionStatus(sentBase, sentKey);
             if (status == 200)
                 outcome = AIConnectionTestResult::succeeded();
             else if (status == 401)
@@ -67,8 +66,11 @@ struct ConnectionRun {
         }
         if (!view)
             co_return;
-        view->setResult(outcome);
-        view->m_features->setLastTestFailed(outcome && !outcome->success);
+        // Values edited while the request ran were not tested: no result speaks for them.
+        const bool stillShown = entity && entity->openaiBaseURL() == sentBase && entity->openaiAPIKey() == sentKey;
+        view->setResult(stillShown ? outcome : std::nullopt);
+        if (stillShown && testsStored)
+            view->m_features->setLastTestFailed(outcome && !outcome->success);
         view->setTesting(false);
         emit view->connectionTestFinished();
     }

@@ -1,6 +1,7 @@
 #include "default_r2_storage_service.h"
 
 #include "console.h"
+#include "object_names.h"
 #include "r2_request_signer.h"
 #include "r2_service_error.h"
 #include "r2_xml_parser.h"
@@ -14,9 +15,11 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
 #include <memory>
 
 namespace tessaro {
@@ -69,6 +72,25 @@ void refuseControlCharacters(const QString &value, const QString &what)
                              QStringLiteral("%1 must not contain line breaks or control characters").arg(what));
 }
 
+void refuseDotSegments(const QString &key)
+{
+    if (hasDotSegment(key))
+        throw R2ServiceError(R2ServiceError::Kind::invalidInput,
+                             QStringLiteral("“.” and “..” cannot be part of an object name"));
+}
+
+// Only a CopyObjectResult document proves the copy: a store may answer 200
+// and report the failure in the body, or answer with no body at all.
+bool confirmsCopy(const QByteArray &body)
+{
+    QXmlStreamReader reader(body);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.name() == u"CopyObjectResult";
+    }
+    return false;
+}
+
 void refuseUnsafeConfiguration(const R2Configuration &configuration)
 {
     if (configuration.hasControlCharacters())
@@ -118,6 +140,11 @@ R2Configuration DefaultR2StorageService::requireConfiguration() const
 QUrl DefaultR2StorageService::makeUrl(const R2Configuration &configuration, const QString &key,
                                       const QString &encodedQuery)
 {
+    // A URL's "." and ".." segments are resolved on the way (by the client or
+    // the store), so such a key would address another object, or a bucket.
+    refuseDotSegments(key);
+    if (hasDotSegment(configuration.bucketName) || configuration.bucketName.contains(u'/'))
+        throw R2ServiceError(R2ServiceError::Kind::invalidInput, QStringLiteral("The bucket name is not valid"));
     QString text = R2RequestSigner::objectURL(configuration, key);
     if (!encodedQuery.isEmpty())
         text += u'?' + encodedQuery;
@@ -128,7 +155,8 @@ QUrl DefaultR2StorageService::makeUrl(const R2Configuration &configuration, cons
     return url;
 }
 
-QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2Request request, ProgressFn progress)
+QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2Request request, ProgressFn progress,
+                                                                         QIODevice *bodyDevice, QUuid upload)
 {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setTransferTimeout(kTimeoutMs);
@@ -138,6 +166,8 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
     QNetworkReply *raw = nullptr;
     if (method == "GET")
         raw = m_network->get(networkRequest);
+    else if (method == "PUT" && bodyDevice)
+        raw = m_network->put(networkRequest, bodyDevice);
     else if (method == "PUT")
         raw = m_network->put(networkRequest, request.body);
     else if (method == "DELETE")
@@ -151,7 +181,14 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
         connect(raw, &QNetworkReply::uploadProgress, this,
                 [progress](qint64 sent, qint64 total) { progress(sent, total); });
     }
+    if (!upload.isNull())
+        m_runningUploads.insert(upload, raw);
     co_await raw;
+    if (!upload.isNull()) {
+        m_runningUploads.remove(upload);
+        if (m_cancelledUploads.remove(upload))
+            throw R2UploadCancelled();
+    }
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw R2TransportError(raw->errorString());
@@ -245,37 +282,50 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
 {
     const R2Configuration configuration = requireConfiguration();
     refuseControlCharacters(key, QStringLiteral("Object names"));
+    refuseDotSegments(key);
     const QString fileName = fileNameOf(localPath);
     console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
 
+    // Read as the transfer goes: a file of any size costs a few buffers.
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || QFileInfo(localPath).isDir())
         throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
                              QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
-                             QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
-    file.close();
+    const qint64 size = file.size();
 
-    const QUuid record = appendRecord(fileName, bytes.size());
+    const QUuid record = appendRecord(fileName, size);
+    // What the key held before: a cancelled upload must leave it so. When
+    // that cannot be told, the PUT still goes (it reports its own failure)
+    // and a cancel removes nothing.
+    std::optional<QByteArray> etagBefore;
+    bool knownBefore = false;
+    bool cancelled = false;
     try {
+        try {
+            etagBefore = co_await objectETag(key);
+            knownBefore = true;
+        } catch (const std::exception &) {
+        }
+        if (m_cancelledUploads.remove(record))
+            throw R2UploadCancelled();
         R2Request request;
         request.method = "PUT";
         request.url = makeUrl(configuration, key);
-        request.body = bytes;
         request.setHeader("Content-Type", "application/octet-stream");
-        request.setHeader("Content-Length", QByteArray::number(bytes.size()));
+        request.setHeader("Content-Length", QByteArray::number(size));
         R2RequestSigner::signRequest(request, configuration);
         ProgressFn onProgress = [this, record](qint64 sent, qint64) {
             updateRecord(record, [sent](UploadProgress &progress) {
                 progress.uploadedBytes = std::min(sent, progress.totalBytes);
             });
         };
-        const Response response = co_await send(std::move(request), std::move(onProgress));
+        const Response response = co_await send(std::move(request), std::move(onProgress), &file, record);
         if (response.status != 200)
             throw R2ServiceError(R2ServiceError::Kind::uploadFailed, QStringLiteral("Upload failed with status code"));
+    } catch (const R2UploadCancelled &) {
+        cancelled = true;
     } catch (const std::exception &error) {
+        m_cancelledUploads.remove(record);
         const QString description = QString::fromUtf8(error.what());
         updateRecord(record, [&description](UploadProgress &progress) {
             progress.uploadedBytes = 0;
@@ -285,6 +335,27 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
         console::print(QStringLiteral("❌ Upload failed: ") + description);
         throw;
     }
+    if (cancelled) {
+        m_cancelledUploads.remove(record);
+        updateRecord(record, [](UploadProgress &progress) {
+            progress.isCancelled = true;
+            progress.error = QStringLiteral("Cancelled");
+        });
+        console::print(QStringLiteral("⏹️ Upload cancelled: ") + fileName);
+        // A store that keeps what arrived of a broken transfer has written
+        // part of the file: that part goes, whatever stood there before
+        // being lost already.
+        try {
+            std::optional<QByteArray> etagAfter;
+            if (knownBefore)
+                etagAfter = co_await objectETag(key);
+            if (knownBefore && etagAfter && etagAfter != etagBefore)
+                co_await deleteFile(key);
+        } catch (const std::exception &error) {
+            console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") + QString::fromUtf8(error.what()));
+        }
+        throw R2UploadCancelled();
+    }
     updateRecord(record, [](UploadProgress &progress) {
         progress.uploadedBytes = progress.totalBytes;
         progress.isCompleted = true;
@@ -292,6 +363,17 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
     });
     console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
     co_return R2OperationResult{true, QStringLiteral("File uploaded successfully"), {}};
+}
+
+void DefaultR2StorageService::cancelUpload(const QUuid &record)
+{
+    const auto running = std::find_if(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
+                                      [&record](const UploadProgress &progress) { return progress.id == record; });
+    if (running == m_uploadProgresses.cend() || !running->isRunning())
+        return;
+    m_cancelledUploads.insert(record);
+    if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
+        reply->abort();
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
@@ -376,9 +458,34 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
     co_return status == 200;
 }
 
+QCoro::Task<std::optional<QByteArray>> DefaultR2StorageService::objectETag(QString key)
+{
+    const R2Configuration configuration = requireConfiguration();
+    R2Request request;
+    request.method = "HEAD";
+    request.url = makeUrl(configuration, key);
+    R2RequestSigner::signRequest(request, configuration);
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setTransferTimeout(kTimeoutMs);
+    for (const auto &[name, value] : request.headers())
+        networkRequest.setRawHeader(name, value);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->head(networkRequest));
+    co_await reply.get();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw R2TransportError(reply->errorString());
+    if (status.toInt() == 404)
+        co_return std::nullopt;
+    if (status.toInt() != 200)
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                             QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status.toInt()));
+    co_return reply->rawHeader("ETag");
+}
+
 QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString destinationKey)
 {
     const R2Configuration configuration = requireConfiguration();
+    refuseDotSegments(sourceKey);
     R2Request request;
     request.method = "PUT";
     request.url = makeUrl(configuration, destinationKey);
@@ -387,10 +494,11 @@ QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString
     request.setHeader("x-amz-copy-source", source.toUtf8());
     R2RequestSigner::signRequest(request, configuration);
     const Response response = co_await send(std::move(request));
-    // A copy can fail after the store has sent 200: the error then arrives in
-    // the body, and only a CopyObjectResult means the copy exists.
     if (response.status != 200 || parseStoreError(response.body))
         throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to copy file"));
+    if (!confirmsCopy(response.body))
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                             QStringLiteral("Failed to copy file: the store did not confirm the copy"));
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKey, QString newKey)
@@ -450,6 +558,12 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString fol
 
 QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)
 {
+    const std::optional<QString> problem = co_await connectionProblem(std::move(configuration));
+    co_return !problem;
+}
+
+QCoro::Task<std::optional<QString>> DefaultR2StorageService::connectionProblem(R2Configuration configuration)
+{
     console::print(QStringLiteral("🔗 Testing R2 connection to endpoint: ") + configuration.endpoint);
     refuseUnsafeConfiguration(configuration);
     const QUrl url = makeUrl(configuration, {}, QStringLiteral("list-type=2&max-keys=1"));
@@ -480,8 +594,9 @@ QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration config
         console::print(QStringLiteral("❌ Response body: ") +
                        (decoder.hasError() ? QStringLiteral("No body") : redactedBody(response.body)));
         Q_UNUSED(decoded);
+        co_return QStringLiteral("Connection test failed: ") + storeFailureText(response.status, response.body);
     }
-    co_return success;
+    co_return std::nullopt;
 }
 
 } // namespace tessaro

@@ -3,11 +3,16 @@
 #include "r2_request.h"
 #include "r2_storage_service.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 
 #include <functional>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace tessaro {
 
@@ -28,7 +33,12 @@ public:
     // Every key under `prefix` at any depth, all pages followed; the folder
     // deletion counts and removes these.
     QCoro::Task<QStringList> listAllKeys(QString prefix);
+    // Streams the file from disk (never held in memory whole). Fails with
+    // R2UploadCancelled when cancelUpload() stopped it; a cancelled upload
+    // leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
+    // Stops the running upload of that record; nothing happens once it ended.
+    void cancelUpload(const QUuid &record);
     QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
@@ -37,11 +47,16 @@ public:
     // Stops at the first failure; `data` holds the number deleted.
     QCoro::Task<R2OperationResult> deleteFolder(QString folderKey);
     QCoro::Task<bool> testConnection(R2Configuration configuration) override;
+    // The same test, saying why it failed: nullopt when the store answered
+    // with success, else the store's own reason where it gave one.
+    QCoro::Task<std::optional<QString>> connectionProblem(R2Configuration configuration);
     QList<UploadProgress> uploadProgresses() const override { return m_uploadProgresses; }
 
     QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
     // HEAD of the key: true on 200, false on 404; anything else fails.
     QCoro::Task<bool> objectExists(QString key);
+    // The key's entity tag, nullopt when there is no such object.
+    QCoro::Task<std::optional<QByteArray>> objectETag(QString key);
     R2ListingResult parseListResponse(const QByteArray &body) const;
 
 signals:
@@ -58,7 +73,10 @@ private:
     R2Configuration requireConfiguration() const;
     // Parses the object URL (with optional encoded query) or throws invalidEndpoint.
     static QUrl makeUrl(const R2Configuration &configuration, const QString &key, const QString &encodedQuery = {});
-    QCoro::Task<Response> send(R2Request request, ProgressFn progress = {});
+    // `bodyDevice`, when given, is sent instead of the request's body, read
+    // from as the transfer goes; `upload` registers the reply for cancelUpload().
+    QCoro::Task<Response> send(R2Request request, ProgressFn progress = {}, QIODevice *bodyDevice = nullptr,
+                               QUuid upload = {});
 
     QUuid appendRecord(const QString &fileName, qint64 totalBytes);
     void updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change);
@@ -66,6 +84,8 @@ private:
     QNetworkAccessManager *m_network;
     std::optional<R2Configuration> m_configuration;
     QList<UploadProgress> m_uploadProgresses;
+    QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
+    QSet<QUuid> m_cancelledUploads;
 };
 
 } // namespace tessaro

@@ -32,6 +32,15 @@ private:
     QString m_message;
 };
 
+// An upload stopped at the user's request.
+class R2UploadCancelled : public std::runtime_error {
+public:
+    R2UploadCancelled()
+        : std::runtime_error("Upload cancelled")
+    {
+    }
+};
+
 // No HTTP response at all (unreachable host, timeout, refused TLS): carries the
 // network layer's own description.
 class R2TransportError : public std::runtime_error {

@@ -16,7 +16,12 @@ struct UploadProgress {
     qint64 totalBytes = 0;
     qint64 uploadedBytes = 0;
     bool isCompleted = false;
+    // Stopped by the user; `error` then says so.
+    bool isCancelled = false;
     std::optional<QString> error;
+
+    // Still sending: neither completed nor ended by a failure or a cancel.
+    bool isRunning() const { return !isCompleted && !error; }
 
     // uploaded / total, 0 when the total is below 1.
     double fraction() const { return totalBytes >= 1 ? double(uploadedBytes) / double(totalBytes) : 0.0; }

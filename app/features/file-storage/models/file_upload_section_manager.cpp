@@ -1,6 +1,7 @@
 #include "file_upload_section_manager.h"
 
 #include "console.h"
+#include "object_names.h"
 #include "r2_manager.h"
 #include "r2_service_error.h"
 
@@ -209,9 +210,23 @@ QCoro::Task<void> FileUploadSectionManager::openFolder(R2FileItem folder)
 QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
 {
     const Running running(*this);
-    const QString name = localName(localPath);
+    co_await uploadFileAs(localPath, localName(localPath));
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadFileAs(QString localPath, QString name)
+{
+    const Running running(*this);
+    if (const std::optional<QString> problem = objectNameProblem(name)) {
+        fail(QStringLiteral("Failed to upload %1: %2").arg(name, *problem),
+             QStringLiteral("❌ Upload failed: ") + *problem);
+        co_return;
+    }
     try {
         co_await m_sharedManager.r2Service().uploadFile(localPath, childKey(name));
+    } catch (const R2UploadCancelled &) {
+        // Asked for: no error to show, the record says "Cancelled".
+        refreshUploadProgress();
+        co_return;
     } catch (const std::exception &error) {
         fail(QStringLiteral("Failed to upload %1: %2").arg(name, describe(error)),
              QStringLiteral("❌ Upload failed: ") + describe(error));
@@ -224,11 +239,58 @@ QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
 QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
 {
     const Running running(*this);
-    // One at a time, in the order given; a failure does not stop the batch.
+    QList<QPair<QString, QString>> pathsAndNames;
     for (const QString &path : std::as_const(localPaths))
-        co_await uploadFile(path);
+        pathsAndNames.append({path, localName(path)});
+    co_await uploadFilesAs(pathsAndNames);
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames)
+{
+    const Running running(*this);
+    // One at a time, in the order given; a failure does not stop the batch.
+    for (const auto &[path, name] : std::as_const(pathsAndNames))
+        co_await uploadFileAs(path, name);
     refreshUploadProgress();
     co_await loadFiles();
+}
+
+QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString name)
+{
+    const Running running(*this);
+    try {
+        const bool taken = co_await m_sharedManager.r2Service().objectExists(childKey(name));
+        co_return taken;
+    } catch (const std::exception &error) {
+        fail(QStringLiteral("Failed to upload %1: %2").arg(name, describe(error)),
+             QStringLiteral("❌ Upload failed: ") + describe(error));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> FileUploadSectionManager::freeName(QString name, QStringList alsoTaken)
+{
+    const Running running(*this);
+    // The listing shown may be old: the store decides which name is free.
+    QSet<QString> listed(alsoTaken.cbegin(), alsoTaken.cend());
+    for (const R2FileItem &item : std::as_const(m_files))
+        listed.insert(item.name);
+    for (;;) {
+        const QString candidate = nextFreeName(name, [&listed](const QString &next) { return listed.contains(next); });
+        listed.insert(candidate);
+        if (alsoTaken.contains(candidate))
+            continue;
+        const std::optional<bool> taken = co_await isNameTaken(candidate);
+        if (!taken)
+            co_return std::nullopt;
+        if (!*taken)
+            co_return candidate;
+    }
+}
+
+void FileUploadSectionManager::cancelUpload(const QUuid &record)
+{
+    m_sharedManager.r2Service().cancelUpload(record);
 }
 
 QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
@@ -261,6 +323,11 @@ QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
     const Running running(*this);
     if (name.isEmpty())
         co_return;
+    if (const std::optional<QString> problem = objectNameProblem(name)) {
+        fail(QStringLiteral("Failed to create folder %1: %2").arg(name, *problem),
+             QStringLiteral("❌ Create folder failed: ") + *problem);
+        co_return;
+    }
     try {
         co_await m_sharedManager.r2Service().createFolder(name, m_currentPath);
     } catch (const std::exception &error) {
@@ -277,6 +344,10 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
     const Running running(*this);
     if (newName.isEmpty())
         co_return;
+    if (const std::optional<QString> problem = objectNameProblem(newName)) {
+        fail(QStringLiteral("Failed to rename file: ") + *problem, QStringLiteral("❌ Rename failed: ") + *problem);
+        co_return;
+    }
     QStringList parts = nonEmptyParts(key);
     QString newKey;
     if (parts.size() < 2) {

@@ -53,8 +53,20 @@ public:
     QCoro::Task<void> navigateUp();
     QCoro::Task<void> openFolder(R2FileItem folder);
     QCoro::Task<void> uploadFile(QString localPath);
+    // Uploads the file under `name` in the open folder.
+    QCoro::Task<void> uploadFileAs(QString localPath, QString name);
     // The files one after another, then the upload records, then a reload.
     QCoro::Task<void> uploadFiles(QStringList localPaths);
+    // The same, each file under the name paired with it.
+    QCoro::Task<void> uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames);
+    // Whether the open folder holds an object of that name; nullopt (with
+    // errorMessage set) when the store could not say.
+    QCoro::Task<std::optional<bool>> isNameTaken(QString name);
+    // `name` with the first free number added ("clip 2.mov"); nullopt (with
+    // errorMessage set) when the store could not say which is free.
+    // Names in `alsoTaken` count as taken too (files of the same batch).
+    QCoro::Task<std::optional<QString>> freeName(QString name, QStringList alsoTaken = {});
+    void cancelUpload(const QUuid &record);
     QCoro::Task<void> uploadFolder(QString localPath);
     QCoro::Task<void> createFolder(QString name);
     QCoro::Task<void> renameFile(QString key, QString newName);

@@ -26,6 +26,9 @@ R2Manager::R2Manager(SecretStore &secrets, SettingsStore &settings, QObject *par
 
 void R2Manager::setValue(QString &field, const QString &value)
 {
+    // A result speaks for the values it tested, and these are no longer them.
+    if (field != value)
+        m_testResult.reset();
     field = value;
     m_unsaved = true;
     emit changed();
@@ -200,14 +203,17 @@ QCoro::Task<void> R2Manager::testConnection()
     m_testing = true;
     m_testResult.reset();
     emit changed();
+    std::optional<ConnectionTestResult> result;
     try {
-        const bool reachable = co_await m_service->testConnection(configuration);
-        m_testResult = reachable ? ConnectionTestResult::success()
-                                 : ConnectionTestResult::failure(QStringLiteral("Connection test failed"));
+        const std::optional<QString> problem = co_await m_service->connectionProblem(configuration);
+        result = problem ? ConnectionTestResult::failure(*problem) : ConnectionTestResult::success();
     } catch (const std::exception &error) {
-        m_testResult = ConnectionTestResult::failure(QString::fromUtf8(error.what()));
+        result = ConnectionTestResult::failure(QString::fromUtf8(error.what()));
     }
     m_testing = false;
+    // Values edited while the test ran were not tested: their result stays open.
+    if (currentConfiguration() == configuration)
+        m_testResult = result;
     emit changed();
 }
 

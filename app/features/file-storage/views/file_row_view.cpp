@@ -2,12 +2,14 @@
 
 #include "file_thumbnail_view.h"
 #include "kit_style.h"
+#include "middle_elided_label.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,10 +60,11 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    auto *name =
-        kit::makeLabel(item.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    auto *name = new MiddleElidedLabel(item.name, this);
     name->setObjectName(QStringLiteral("name"));
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    name->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    name->setColor(theme::color(ColorRole::PrimaryText));
+    m_name = name;
     column->addWidget(name);
 
     auto *details = new QHBoxLayout;
@@ -101,6 +104,7 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     column->addLayout(badgeLine);
     row->addLayout(column, 1);
 
+    // The actions keep their room whatever the name: it is the name that gives way.
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (item.isFolder) {
@@ -119,6 +123,19 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     actions->addWidget(m_delete);
     connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_item); });
     row->addLayout(actions);
+}
+
+} // namespace tessaro
+
+namespace tessaro {
+
+void FileRowView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_item.isFolder && event->button() == Qt::LeftButton) {
+        emit openRequested(m_item);
+        return;
+    }
+    kit::PanelWidget::mouseDoubleClickEvent(event);
 }
 
 } // namespace tessaro

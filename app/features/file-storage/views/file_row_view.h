@@ -9,8 +9,11 @@ class QToolButton;
 
 namespace tessaro {
 
+class MiddleElidedLabel;
+
 // One entry of the file list: tile, name, size and date, kind badge, and the
-// open (folders), rename (files) and delete buttons. The row itself has no action.
+// open (folders), rename (files) and delete buttons. A double-click on a
+// folder's row opens it.
 class FileRowView : public kit::PanelWidget {
     Q_OBJECT
 public:
@@ -21,6 +24,7 @@ public:
     QToolButton *openButton() const { return m_open; }
     QToolButton *renameButton() const { return m_rename; }
     QToolButton *deleteButton() const { return m_delete; }
+    MiddleElidedLabel *nameLabel() const { return m_name; }
 
     // The badge's label, symbol and colour for a kind ("Folders", "folder.fill", blue…).
     struct Badge {
@@ -35,8 +39,12 @@ signals:
     void renameRequested(const R2FileItem &item);
     void deleteRequested(const R2FileItem &item);
 
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     R2FileItem m_item;
+    MiddleElidedLabel *m_name = nullptr;
     QToolButton *m_open = nullptr;
     QToolButton *m_rename = nullptr;
     QToolButton *m_delete = nullptr;

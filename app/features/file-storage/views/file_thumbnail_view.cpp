@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 #include "motion.h"
+#include "object_names.h"
 #include "store_domains.h"
 #include "symbols.h"
 #include "theme.h"
@@ -41,6 +42,9 @@ bool isVideoTile(const QString &extension)
 
 std::optional<QUrl> FileThumbnailView::thumbnailAddress(const QString &endpoint, const QString &key)
 {
+    // A "." or ".." segment would be resolved away and fetch some other address.
+    if (hasDotSegment(key))
+        return std::nullopt;
     QString text = endpoint.trimmed();
     text.replace(QLatin1String(storedomains::kStoreAPIDomainSuffix),
                  QLatin1String(storedomains::kStorePublicDomainSuffix));

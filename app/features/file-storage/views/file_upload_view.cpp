@@ -6,6 +6,7 @@
 #include "kit_style.h"
 #include "modern_detail_view.h"
 #include "name_prompt_dialog.h"
+#include "object_names.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "section_card.h"
@@ -15,6 +16,7 @@
 #include "upload_progress_row.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <QCoroSignal>
 #include <QCoroTask>
 
 namespace tessaro {
@@ -37,6 +40,16 @@ QPushButton *navigationButton(const QString &title, const QString &symbol, QWidg
     button->setIconSize(QSize(12, 12));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// A folder name cut in the middle where the page shows it in a line of its
+// own making (breadcrumb, location): a long name must not widen the page.
+QString shortened(const QString &name)
+{
+    constexpr qsizetype kKept = 18;
+    if (name.size() <= 2 * kKept + 4)
+        return name;
+    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
 }
 
 // Starts a browser action; the action reports its own outcome in the state.
@@ -171,7 +184,7 @@ QList<UploadProgressRow *> FileUploadView::progressRows() const
 void FileUploadView::refresh()
 {
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
-        subtitle->setText(tr("Current location: ") + m_fileManager->currentFolderName());
+        subtitle->setText(tr("Current location: ") + shortened(m_fileManager->currentFolderName()));
     const qsizetype count = m_fileManager->files().size();
     // Without settings the list section says so, once; nothing else claims an empty folder.
     const bool unconfigured = m_fileManager->needsConfiguration();
@@ -211,7 +224,8 @@ void FileUploadView::rebuildBreadcrumb()
             m_breadcrumb->addWidget(chevron);
         }
         const bool last = i == components.size() - 1;
-        auto *button = new QPushButton(components.at(i), this);
+        auto *button = new QPushButton(shortened(components.at(i)), this);
+        button->setToolTip(components.at(i));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
@@ -237,7 +251,9 @@ void FileUploadView::refreshProgress()
         if (i < rows.size()) {
             rows.at(i)->setRecord(records.at(i));
         } else {
-            m_progressRows->addWidget(new UploadProgressRow(records.at(i), m_progressCard));
+            auto *row = new UploadProgressRow(records.at(i), m_progressCard);
+            connect(row, &UploadProgressRow::cancelRequested, m_fileManager, &FileUploadSectionManager::cancelUpload);
+            m_progressRows->addWidget(row);
         }
     }
     for (qsizetype i = records.size(); i < rows.size(); ++i) {
@@ -253,6 +269,7 @@ void FileUploadView::showNewFolderDialog()
     m_newFolderDialog =
         new NamePromptDialog(tr("Create New Folder"), tr("Folder name"), tr("Create"), m_newFolderName, this);
     NamePromptDialog *dialog = m_newFolderDialog;
+    dialog->setCheck(objectNameProblem);
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_newFolderName = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         dialog->deleteLater();
@@ -273,6 +290,7 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     m_renameText = item.name;
     m_renameDialog = new NamePromptDialog(tr("Rename File"), tr("New name"), tr("Rename"), m_renameText, this);
     NamePromptDialog *dialog = m_renameDialog;
+    dialog->setCheck(objectNameProblem);
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         dialog->deleteLater();
@@ -313,7 +331,79 @@ void FileUploadView::openFolderImporter()
 
 void FileUploadView::handleFilesChosen(const QStringList &paths)
 {
-    start(m_fileManager->uploadFiles(paths));
+    start(uploadChosen(paths));
+}
+
+QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
+{
+    QPointer<FileUploadView> self(this);
+    FileUploadSectionManager *manager = m_fileManager;
+    QList<QPair<QString, QString>> plan;
+    QStringList planned;
+    for (const QString &path : std::as_const(paths)) {
+        const QString name = QFileInfo(path).fileName();
+        if (objectNameProblem(name)) {
+            plan.append({path, name}); // refused with its reason when its turn comes
+            continue;
+        }
+        bool taken = planned.contains(name);
+        if (!taken) {
+            const std::optional<bool> stored = co_await manager->isNameTaken(name);
+            if (!self)
+                co_return;
+            if (!stored)
+                continue; // the store could not say; the banner tells why
+            taken = *stored;
+        }
+        if (!taken) {
+            plan.append({path, name});
+            planned.append(name);
+            continue;
+        }
+        const std::optional<QString> alternative = co_await manager->freeName(name, planned);
+        if (!self)
+            co_return;
+        if (!alternative)
+            continue;
+        const TakenNameChoice choice = co_await askAboutTakenName(name, *alternative);
+        if (!self)
+            co_return;
+        if (choice == TakenNameChoice::replace) {
+            plan.append({path, name});
+        } else if (choice == TakenNameChoice::keepBoth) {
+            plan.append({path, *alternative});
+            planned.append(*alternative);
+        }
+    }
+    if (!plan.isEmpty())
+        co_await manager->uploadFilesAs(plan);
+}
+
+QCoro::Task<FileUploadView::TakenNameChoice> FileUploadView::askAboutTakenName(QString name, QString alternative)
+{
+    // Window-modal and answered through its signal, as the delete question is.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, tr("Replace File?"),
+                                                tr("“%1” already exists in this folder.").arg(name),
+                                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("takenNameQuestion"));
+    box->setInformativeText(tr("Replace it, or keep both and upload this file as “%1”?").arg(alternative));
+    QPushButton *replace = box->addButton(tr("Replace"), QMessageBox::DestructiveRole);
+    QPushButton *keepBoth = box->addButton(tr("Keep Both"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(keepBoth);
+    box->setEscapeButton(cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    co_await qCoro(box.data(), &QDialog::finished);
+    if (!box)
+        co_return TakenNameChoice::cancel;
+    const QAbstractButton *clicked = box->clickedButton();
+    box->deleteLater();
+    if (clicked == replace)
+        co_return TakenNameChoice::replace;
+    if (clicked == keepBoth)
+        co_return TakenNameChoice::keepBoth;
+    co_return TakenNameChoice::cancel;
 }
 
 void FileUploadView::handleFolderChosen(const QStringList &paths)

@@ -75,6 +75,10 @@ private:
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
+    // Uploads the chosen files, asking first about each name already taken.
+    QCoro::Task<void> uploadChosen(QStringList paths);
+    enum class TakenNameChoice { replace, keepBoth, cancel };
+    QCoro::Task<TakenNameChoice> askAboutTakenName(QString name, QString alternative);
     // Asks `question` about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
 

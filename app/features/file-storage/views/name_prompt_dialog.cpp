@@ -28,6 +28,11 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     m_field->setPlaceholderText(placeholder);
     m_field->selectAll();
     column->addWidget(m_field);
+    m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);
+    m_problem->setObjectName(QStringLiteral("problemLabel"));
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    column->addWidget(m_problem);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(tr("Cancel"), this);
@@ -40,6 +45,30 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_field, &QLineEdit::textChanged, this, &NamePromptDialog::refreshProblem);
+}
+
+void NamePromptDialog::setCheck(Check check)
+{
+    m_check = std::move(check);
+    refreshProblem();
+}
+
+void NamePromptDialog::refreshProblem()
+{
+    const std::optional<QString> problem = m_check ? m_check(m_field->text()) : std::nullopt;
+    // An empty field needs no words: the disabled button says enough.
+    const bool shown = problem && !m_field->text().isEmpty();
+    m_problem->setText(shown ? *problem : QString());
+    m_problem->setVisible(shown);
+    m_accept->setEnabled(!problem);
+}
+
+void NamePromptDialog::accept()
+{
+    if (m_check && m_check(m_field->text()))
+        return;
+    QDialog::accept();
 }
 
 QString NamePromptDialog::text() const

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -14,7 +18,14 @@ public:
     NamePromptDialog(const QString &title, const QString &placeholder, const QString &acceptLabel, const QString &text,
                      QWidget *parent);
 
+    // Says why a text cannot be accepted (shown under the field, and the
+    // accept button stays disabled), or nullopt when it can.
+    using Check = std::function<std::optional<QString>(const QString &)>;
+    void setCheck(Check check);
+
     QString text() const;
+    QLabel *problemLabel() const { return m_problem; }
+    void accept() override;
     QLineEdit *field() const { return m_field; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -23,6 +34,10 @@ private:
     QLineEdit *m_field;
     QPushButton *m_accept;
     QPushButton *m_cancel;
+    QLabel *m_problem;
+    Check m_check;
+
+    void refreshProblem();
 };
 
 } // namespace tessaro

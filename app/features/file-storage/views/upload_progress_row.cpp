@@ -1,6 +1,7 @@
 #include "upload_progress_row.h"
 
 #include "kit_style.h"
+#include "middle_elided_label.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -24,8 +26,9 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
-    m_name = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
-    m_name->setWordWrap(false);
+    m_name = new MiddleElidedLabel(QString(), this);
+    m_name->setFont(kit::font(TextStyle::Callout, QFont::Medium));
+    m_name->setColor(theme::color(ColorRole::PrimaryText));
     column->addWidget(m_name);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 1000);
@@ -42,11 +45,23 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     details->addWidget(m_detail);
     column->addLayout(details);
     row->addLayout(column, 1);
+    m_cancel = new QToolButton(this);
+    m_cancel->setObjectName(QStringLiteral("cancelUploadButton"));
+    m_cancel->setAutoRaise(true);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), secondary));
+    m_cancel->setIconSize(QSize(18, 18));
+    m_cancel->setToolTip(tr("Cancel Upload"));
+    m_cancel->setAccessibleName(tr("Cancel Upload"));
+    connect(m_cancel, &QToolButton::clicked, this, [this] { emit cancelRequested(m_record.id); });
+    row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     setRecord(record);
 }
 
 QString UploadProgressRow::stateSymbol() const
 {
+    if (m_record.isCancelled)
+        return QStringLiteral("xmark.circle");
     return m_record.isCompleted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("arrow.up.circle");
 }
 
@@ -56,9 +71,13 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
     const QColor color = record.isCompleted ? theme::color(ColorRole::Green) : theme::color(ColorRole::Blue);
     m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
     m_name->setText(record.fileName);
+    m_cancel->setVisible(record.isRunning());
     m_bar->setValue(int(record.fraction() * 1000));
     m_percent->setText(QString::number(record.percent()) + u'%');
-    if (record.error) {
+    if (record.isCancelled) {
+        m_detail->setText(tr("Cancelled"));
+        kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+    } else if (record.error) {
         m_detail->setText(tr("Error: ") + *record.error);
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));
     } else {

@@ -6,8 +6,11 @@
 
 class QLabel;
 class QProgressBar;
+class QToolButton;
 
 namespace tessaro {
+
+class MiddleElidedLabel;
 
 // One upload record: state symbol, file name, bar, percentage and the size or the error.
 class UploadProgressRow : public QWidget {
@@ -21,14 +24,20 @@ public:
     QLabel *percentLabel() const { return m_percent; }
     QLabel *detailLabel() const { return m_detail; }
     QString stateSymbol() const;
+    // Shown while the upload runs.
+    QToolButton *cancelButton() const { return m_cancel; }
+
+signals:
+    void cancelRequested(const QUuid &record);
 
 private:
     UploadProgress m_record;
     QLabel *m_symbol;
-    QLabel *m_name;
+    MiddleElidedLabel *m_name;
     QProgressBar *m_bar;
     QLabel *m_percent;
     QLabel *m_detail;
+    QToolButton *m_cancel;
 };
 
 } // namespace tessaro

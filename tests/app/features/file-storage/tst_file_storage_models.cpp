@@ -224,7 +224,13 @@ void TestFileStorageModels::connectionTestResults()
 
     manager->setAccessKeyId(QStringLiteral("NOT-A-KEY"));
     testing::waitFor(manager->testConnection());
-    QCOMPARE(manager->connectionTestResult()->message(), QStringLiteral("Connection test failed"));
+    // The store's reason, not only that it failed.
+    const QString refused = manager->connectionTestResult()->message();
+    QVERIFY2(refused.startsWith(QStringLiteral("Connection test failed: ")), qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(refused));
+    // A value edited afterwards clears the result: it no longer speaks for the values.
+    manager->setAccessKeyId(QStringLiteral("NOT-A-KEY-EITHER"));
+    QVERIFY(!manager->connectionTestResult());
 
     manager->setEndpoint(QStringLiteral("http://127.0.0.1:1"));
     testing::waitFor(manager->testConnection());

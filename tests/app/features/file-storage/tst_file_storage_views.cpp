@@ -5,13 +5,16 @@
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
 #include "file_row_view.h"
+#include "file_thumbnail_view.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
 #include "memory_secret_store.h"
+#include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
 #include "s3rver_process.h"
+#include "scripted_store.h"
 #include "screen_factory.h"
 #include "settings_store.h"
 #include "sidebar_view.h"
@@ -130,6 +133,48 @@ QStringList rowNames(FileUploadView &view)
     return names;
 }
 
+// Types `text` key by key, as a keyboard (or an input method) would, also
+// characters outside Latin-1.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Whether every pixel of `widget` can be seen (nothing clips it).
+bool whollyVisible(QWidget *widget)
+{
+    return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+}
+
+// Clicks the button of the next message box that carries `text`, and keeps the box's question.
+class ButtonAnswerer final : public QObject {
+public:
+    explicit ButtonAnswerer(const QString &text)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, text] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == text) {
+                        m_poll.stop();
+                        question = box->text() + u'\n' + box->informativeText();
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+    QString question;
+
+private:
+    QTimer m_poll;
+};
+
 FileRowView *row(FileUploadView &view, const QString &name)
 {
     for (FileRowView *candidate : view.fileList()->rows()) {
@@ -164,6 +209,13 @@ private slots:
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
+    void typedNamesStayInTheirFolder_data();
+    void typedNamesStayInTheirFolder();
+    void anUploadOntoATakenNameAsks_data();
+    void anUploadOntoATakenNameAsks();
+    void aRunningUploadCanBeCancelled();
+    void longNamesLeaveEveryRowsActionsInReach();
+    void aTestResultSpeaksForWhatItTested();
 
 private:
     void storeSettings(const QString &bucket, SecretStore &secrets);
@@ -178,7 +230,8 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
-    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late"}), qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long"}),
+             qPrintable(m_server.errorString()));
 }
 
 void TestFileStorageViews::init()
@@ -689,6 +742,236 @@ void TestFileStorageViews::theShellBuildsBothScreensOverOneModel()
     const ScreenFactory withoutKeychain;
     std::unique_ptr<QWidget> placeholder(withoutKeychain(SidebarItem::fileStorage, EnvironmentValues{}));
     QVERIFY(!qobject_cast<FileUploadView *>(placeholder.get()));
+}
+
+void TestFileStorageViews::typedNamesStayInTheirFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem"); // empty: the name is taken as typed
+    QTest::newRow("slash") << "/" << "A name cannot contain “/”.";
+    QTest::newRow("dot") << "." << "“.” and “..” cannot be used as names.";
+    QTest::newRow("dot dot") << ".." << "“.” and “..” cannot be used as names.";
+    QTest::newRow("a path through the parent") << "a/../b" << "A name cannot contain “/”.";
+    QTest::newRow("unicode") << QString::fromUtf8("Fotos – été 日本 ✓") << QString();
+    QTest::newRow("200 characters") << QString(196, u'n') + QStringLiteral(".mov") << QString();
+}
+
+void TestFileStorageViews::typedNamesStayInTheirFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    const auto manager = makeManager(QStringLiteral("names"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("photos/clip.mov"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"photos"});
+    QTest::mouseDClick(row(view, QStringLiteral("photos")), Qt::LeftButton);
+    QTRY_COMPARE(rowNames(view), QStringList{"clip.mov"});
+
+    // New Folder: a refused name says why, and neither the button nor Return creates it.
+    QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
+    NamePromptDialog *folder = view.newFolderDialog();
+    typeText(folder->field(), name);
+    if (!problem.isEmpty()) {
+        QTRY_VERIFY(folder->problemLabel()->isVisible());
+        QCOMPARE(folder->problemLabel()->text(), problem);
+        QVERIFY(!folder->acceptButton()->isEnabled());
+        QTest::keyClick(folder->field(), Qt::Key_Return);
+        QVERIFY(folder->isVisible());
+        QTest::mouseClick(folder->cancelButton(), Qt::LeftButton);
+    } else {
+        QVERIFY(folder->problemLabel()->isHidden());
+        QTest::mouseClick(folder->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(rowNames(view).contains(name));
+        QVERIFY(view.fileList()->errorBanner()->isHidden());
+    }
+    QTRY_VERIFY(!view.newFolderDialog());
+
+    // Rename: the same names, the same answers; the file stays where it is until a good name comes.
+    QTest::mouseClick(row(view, QStringLiteral("clip.mov"))->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *rename = view.renameDialog();
+    rename->field()->selectAll();
+    typeText(rename->field(), name);
+    if (!problem.isEmpty()) {
+        QTRY_COMPARE(rename->problemLabel()->text(), problem);
+        QVERIFY(!rename->acceptButton()->isEnabled());
+        QTest::keyClick(rename->field(), Qt::Key_Return);
+        QVERIFY(rename->isVisible());
+        QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.renameDialog());
+        QVERIFY(!view.fileManager().isBusy());
+        QCOMPARE(testing::waitFor(store.listAllKeys(QString())), QStringList{"photos/clip.mov"});
+    } else {
+        QTest::mouseClick(rename->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QStringList keys = testing::waitFor(store.listAllKeys(QString()));
+        keys.sort();
+        QCOMPARE(keys, QStringList({QStringLiteral("photos/") + name, QStringLiteral("photos/") + name + u'/'}));
+        QVERIFY(view.fileList()->errorBanner()->isHidden());
+    }
+}
+
+void TestFileStorageViews::anUploadOntoATakenNameAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<qint64>>("sizes"); // of the keys, in order
+    QTest::newRow("replace") << "Replace" << QStringList{"clip.mov"} << QList<qint64>{5};
+    QTest::newRow("keep both") << "Keep Both" << QStringList{"clip 2.mov", "clip.mov"} << QList<qint64>{5, 3};
+    QTest::newRow("cancel") << "Cancel" << QStringList{"clip.mov"} << QList<qint64>{3};
+}
+
+void TestFileStorageViews::anUploadOntoATakenNameAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, keys);
+    QFETCH(QList<qint64>, sizes);
+    const auto manager = makeManager(QStringLiteral("taken"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    const QString old = m_dir.filePath(QStringLiteral("old/clip.mov"));
+    writeFile(old, "old");
+    testing::waitFor(store.uploadFile(old, QStringLiteral("clip.mov")));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"clip.mov"});
+
+    const QString fresh = m_dir.filePath(QStringLiteral("new/clip.mov"));
+    writeFile(fresh, "newer");
+    ButtonAnswerer answerer(answer);
+    view.handleFilesChosen({fresh});
+    QTRY_VERIFY(!answerer.question.isEmpty());
+    QCOMPARE(answerer.question, QStringLiteral("“clip.mov” already exists in this folder.\n"
+                                               "Replace it, or keep both and upload this file as “clip 2.mov”?"));
+    // Each key with its size, as the store has them.
+    const auto stored = [&store] {
+        QStringList entries;
+        for (const R2FileItem &item : testing::waitFor(store.listFiles(std::nullopt, std::nullopt)).files)
+            entries << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
+        return entries;
+    };
+    QStringList expected;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        expected << QStringLiteral("%1 (%2)").arg(keys.at(i)).arg(sizes.at(i));
+    QTRY_COMPARE(stored(), expected);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), keys);
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+}
+
+void TestFileStorageViews::aRunningUploadCanBeCancelled()
+{
+    // A store that takes the file and never answers: the upload runs until stopped.
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                              "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+        return {};
+    });
+    storeSettings(QStringLiteral("uploads"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+
+    const QString local = m_dir.filePath(QStringLiteral("stalled.bin"));
+    writeFile(local, QByteArray(64 * 1024, 's'));
+    view.handleFilesChosen({local});
+    QTRY_COMPARE(view.progressRows().size(), 1);
+    UploadProgressRow *progress = view.progressRows().first();
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/stalled.bin")));
+    QTRY_VERIFY(whollyVisible(progress->cancelButton()));
+    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(progress->record().isCancelled);
+    QTRY_COMPARE(stalled.abandoned(), 1);
+    QVERIFY(progress->cancelButton()->isHidden());
+    QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(progress->stateSymbol(), QStringLiteral("xmark.circle"));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.fileList()->errorBanner()->isHidden()); // asked for: not an error
+}
+
+void TestFileStorageViews::longNamesLeaveEveryRowsActionsInReach()
+{
+    const auto manager = makeManager(QStringLiteral("long"));
+    const QString longName = QStringLiteral("A") + QString(195, u'x') + QStringLiteral(".mov");
+    const QString longFolder = QStringLiteral("F") + QString(199, u'y');
+    put(*manager, longName);
+    put(*manager, longFolder + QStringLiteral("/inside.txt"));
+    put(*manager, QStringLiteral("short.txt"));
+    FileUploadView view(*manager);
+    view.resize(640, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.fileList()->rows().size(), 3);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.width(), 640);
+
+    FileRowView *file = row(view, longName);
+    QCOMPARE(file->nameLabel()->toolTip(), longName);
+    const QString shown = file->nameLabel()->shownText();
+    QVERIFY2(shown.startsWith(u'A') && shown.endsWith(QStringLiteral(".mov")) && shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    for (FileRowView *entry : view.fileList()->rows()) {
+        QTRY_VERIFY2(whollyVisible(entry->deleteButton()), qPrintable(entry->item().name));
+        QVERIFY(whollyVisible(entry->item().isFolder ? entry->openButton() : entry->renameButton()));
+    }
+
+    // A double-click on a folder opens it; the breadcrumb keeps the page's width.
+    QTest::mouseDClick(row(view, longFolder), Qt::LeftButton);
+    QTRY_COMPARE(rowNames(view), QStringList{"inside.txt"});
+    QCOMPARE(view.fileManager().currentPath(), longFolder);
+    QTRY_VERIFY(whollyVisible(view.fileList()->rows().first()->deleteButton()));
+    QTRY_COMPARE(view.breadcrumbButtons().last()->toolTip(), longFolder);
+    QTRY_VERIFY(whollyVisible(view.breadcrumbButtons().last()));
+    // A listed key that walks out of its folder gets no preview fetched from elsewhere.
+    QVERIFY(FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/b.png")));
+    QVERIFY(!FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/../../b.png")));
+}
+
+void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
+{
+    const auto manager = makeManager(QStringLiteral("screens"));
+    R2SettingsView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto headline = [&view] {
+        return view.statusCard() ? view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text()
+                                 : QString();
+    };
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    // Any tested value edited: the result no longer speaks for it.
+    QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
+    QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_Backspace);
+    QTRY_VERIFY(!view.statusCard());
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
+    QVERIFY(!view.statusCard());
+
+    // A refusal names the store's reason.
+    view.accessKeyIdField()->lineEdit()->selectAll();
+    QTest::keyClicks(view.accessKeyIdField()->lineEdit(), QStringLiteral("NOT-A-KEY"));
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(headline(), QStringLiteral("Connection Failed"));
+    const QString message = view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text();
+    QVERIFY2(message.contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(message));
+    QTest::keyClick(view.endpointField()->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(view.endpointField()->lineEdit(), QStringLiteral("/"));
+    QTRY_VERIFY(!view.statusCard());
 }
 
 QTEST_MAIN(TestFileStorageViews)

@@ -5,6 +5,7 @@
 #include "default_r2_storage_service.h"
 #include "r2_service_error.h"
 #include "repeating_token_store.h"
+#include "scripted_store.h"
 #include "s3rver_process.h"
 #include "wait_for.h"
 
@@ -60,6 +61,12 @@ private slots:
     void connectionTest();
     void withoutConfigurationNothingIsSent();
     void lineBreaksNeverReachARequest();
+    void keysThatWouldLeaveTheirFolderAreRefused_data();
+    void keysThatWouldLeaveTheirFolderAreRefused();
+    void aRenameDeletesOnlyAConfirmedCopy_data();
+    void aRenameDeletesOnlyAConfirmedCopy();
+    void aCancelledUploadLeavesNothing();
+    void failedConnectionTestsNameTheStoresReason();
 
 private:
     R2Configuration config(const QString &bucket = QStringLiteral("media")) const;
@@ -82,7 +89,8 @@ R2Configuration TestR2StorageService::config(const QString &bucket) const
 
 void TestR2StorageService::initTestCase()
 {
-    QVERIFY2(m_server.start({"media", "paging", "folders", "renames", "deletes"}), qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.start({"media", "paging", "folders", "renames", "deletes", "escapes", "cancels"}),
+             qPrintable(m_server.errorString()));
 }
 
 void TestR2StorageService::init()
@@ -423,6 +431,111 @@ void TestR2StorageService::lineBreaksNeverReachARequest()
     m_service->setConfiguration(config());
     QCOMPARE(failureKind(m_service->createFolder(QStringLiteral("a\nb"), QString())),
              R2ServiceError::Kind::invalidInput);
+}
+
+void TestR2StorageService::keysThatWouldLeaveTheirFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("parent of the folder") << "photos/../../stolen.mov";
+    QTest::newRow("parent at the start") << "../escape/";
+    QTest::newRow("parent alone") << "..";
+    QTest::newRow("parent at the end") << "photos/..";
+    QTest::newRow("current folder") << "photos/./clip.mov";
+    QTest::newRow("current folder alone") << ".";
+}
+
+void TestR2StorageService::keysThatWouldLeaveTheirFolderAreRefused()
+{
+    QFETCH(QString, key);
+    m_service->setConfiguration(config(QStringLiteral("escapes")));
+    if (keysIn(QString()).isEmpty())
+        put(QStringLiteral("photos/clip.mov"), "movie");
+    const QString local = m_files.filePath(QStringLiteral("escape-source"));
+    writeFile(local, "payload");
+
+    QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("photos/clip.mov"), key)),
+             R2ServiceError::Kind::invalidInput);
+    QCOMPARE(failureKind(m_service->uploadFile(local, key)), R2ServiceError::Kind::invalidInput);
+    QCOMPARE(failureKind(m_service->createFolder(key, QStringLiteral("photos"))), R2ServiceError::Kind::invalidInput);
+    QCOMPARE(failureKind(m_service->deleteFile(key)), R2ServiceError::Kind::invalidInput);
+    QCOMPARE(failureKind(m_service->renameFile(key, QStringLiteral("photos/other.mov"))),
+             R2ServiceError::Kind::invalidInput);
+    // Nothing moved, nothing was deleted, and no other bucket was made.
+    QCOMPARE(keysIn(QString()), QStringList{"photos/clip.mov"});
+    m_service->setConfiguration(config(QStringLiteral("stolen.mov")));
+    QCOMPARE(failureKind(m_service->listFiles(std::nullopt, std::nullopt)), R2ServiceError::Kind::operationFailed);
+}
+
+void TestR2StorageService::aRenameDeletesOnlyAConfirmedCopy_data()
+{
+    QTest::addColumn<QByteArray>("copyAnswer");
+    QTest::newRow("no body") << QByteArray();
+    QTest::newRow("another document") << QByteArray("<?xml version=\"1.0\"?><Done/>");
+    QTest::newRow("not XML") << QByteArray("OK");
+}
+
+void TestR2StorageService::aRenameDeletesOnlyAConfirmedCopy()
+{
+    QFETCH(QByteArray, copyAnswer);
+    ScriptedStore store([copyAnswer](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", copyAnswer};
+        return {"204 No Content", {}};
+    });
+    R2Configuration configuration = config();
+    configuration.endpoint = store.endpoint();
+    m_service->setConfiguration(configuration);
+    QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/a.txt"), QStringLiteral("docs/b.txt"))),
+             R2ServiceError::Kind::operationFailed);
+    QCOMPARE(store.requests(), QStringList({"HEAD /media/docs/b.txt", "PUT /media/docs/b.txt"}));
+}
+
+void TestR2StorageService::aCancelledUploadLeavesNothing()
+{
+    m_service->setConfiguration(config(QStringLiteral("cancels")));
+    const QString path = m_files.filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(256LL * 1024 * 1024));
+    }
+    // Cancelled as soon as bytes are on their way, as a user's click would.
+    connect(m_service.get(), &DefaultR2StorageService::uploadProgressesChanged, this, [this] {
+        for (const UploadProgress &record : m_service->uploadProgresses()) {
+            if (record.isRunning() && record.uploadedBytes > 0)
+                m_service->cancelUpload(record.id);
+        }
+    });
+    try {
+        testing::waitFor(m_service->uploadFile(path, QStringLiteral("large.bin")));
+        QFAIL("a cancelled upload completed");
+    } catch (const R2UploadCancelled &) {
+    }
+    m_service->disconnect(this);
+    const UploadProgress record = m_service->uploadProgresses().last();
+    QVERIFY(record.isCancelled);
+    QVERIFY(!record.isCompleted);
+    QVERIFY(!record.isRunning());
+    QCOMPARE(record.error, QStringLiteral("Cancelled"));
+    QVERIFY(record.uploadedBytes < record.totalBytes);
+    QVERIFY(keysIn(QString()).isEmpty());
+    // The record has ended: cancelling again changes nothing.
+    m_service->cancelUpload(record.id);
+    QCOMPARE(m_service->uploadProgresses().last().error, QStringLiteral("Cancelled"));
+}
+
+void TestR2StorageService::failedConnectionTestsNameTheStoresReason()
+{
+    R2Configuration wrong = config();
+    wrong.accessKeyId = QStringLiteral("NOT-A-KEY");
+    const std::optional<QString> problem = testing::waitFor(m_service->connectionProblem(wrong));
+    QVERIFY(problem);
+    QVERIFY2(problem->startsWith(QStringLiteral("Connection test failed: ")), qPrintable(*problem));
+    QVERIFY2(problem->contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(*problem));
+    QVERIFY(!problem->contains(wrong.secretAccessKey));
+    QCOMPARE(testing::waitFor(m_service->connectionProblem(config())), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestR2StorageService)

@@ -1,0 +1,62 @@
+#include "object_names.h"
+
+#include "r2_configuration.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace tessaro {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ObjectNames", text);
+}
+
+bool isDotSegment(QStringView segment)
+{
+    return segment == u"." || segment == u"..";
+}
+
+} // namespace
+
+std::optional<QString> objectNameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return tr("Enter a name.");
+    if (name.contains(u'/'))
+        return tr("A name cannot contain “/”.");
+    if (isDotSegment(name))
+        return tr("“.” and “..” cannot be used as names.");
+    if (containsControlCharacter(name))
+        return tr("A name cannot contain line breaks or control characters.");
+    if (name.toUtf8().size() > kMaxObjectKeyBytes)
+        return tr("The name is too long.");
+    return std::nullopt;
+}
+
+bool hasDotSegment(const QString &key)
+{
+    for (const QStringView segment : QStringView(key).split(u'/')) {
+        if (isDotSegment(segment))
+            return true;
+    }
+    return false;
+}
+
+QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken)
+{
+    // The extension is what follows the last dot, unless that dot starts the name.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool hasExtension = dot > 0;
+    const QString stem = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = stem + u' ' + QString::number(number) + extension;
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+} // namespace tessaro

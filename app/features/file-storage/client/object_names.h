@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tessaro {
+
+// The longest object key the store accepts, in UTF-8 bytes.
+inline constexpr qsizetype kMaxObjectKeyBytes = 1024;
+
+// Why a typed name cannot name a file or folder inside the open folder, or
+// nullopt when it can. A name is one path segment: a "/" would put the item
+// in another folder, and "." or ".." would address the folder itself or its
+// parent once a URL is resolved.
+std::optional<QString> objectNameProblem(const QString &name);
+
+// True when a segment of `key` (split at "/") is "." or "..". Such a key can
+// change which path a request addresses, so no request is built for it.
+bool hasDotSegment(const QString &key);
+
+// `name` with " 2", " 3", … before its extension, the first that `isTaken`
+// does not claim ("clip.mov" gives "clip 2.mov"; a folder-less ".env" gives ".env 2").
+QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken);
+
+} // namespace tessaro

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <functional>
+
+// A loopback store whose answers a test writes: each request (method and
+// path) gets the status line and body `script` returns, or no answer at all
+// when it returns an empty status (the request then hangs until the client
+// gives up). Every request is recorded as "METHOD path".
+class ScriptedStore final : public QObject {
+public:
+    struct Answer {
+        QByteArray status; // "200 OK"; empty: never answer
+        QByteArray body;
+    };
+    using Script = std::function<Answer(const QByteArray &method, const QString &path)>;
+
+    explicit ScriptedStore(Script script)
+        : m_script(std::move(script))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    ~ScriptedStore() override
+    {
+        // Sockets close as the server goes and report it: not to this store, half gone by then.
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect(this);
+    }
+
+    QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QStringList &requests() const { return m_requests; }
+    // Connections the client closed before an answer came.
+    int abandoned() const { return m_abandoned; }
+
+private:
+    struct Pending {
+        QByteArray data;
+        bool answered = false;
+    };
+
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (!m_pending.value(socket).answered)
+                ++m_abandoned;
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            Pending &pending = m_pending[socket];
+            pending.data += socket->readAll();
+            if (pending.answered)
+                return;
+            const qsizetype end = pending.data.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = pending.data.left(end);
+            qint64 length = 0;
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (pending.data.size() - end - 4 < length)
+                return;
+            const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
+            const QByteArray method = requestLine.value(0);
+            const QString path = QUrl(QString::fromLatin1(requestLine.value(1))).path(QUrl::FullyDecoded);
+            m_requests.append(QString::fromLatin1(method) + u' ' + path);
+            const Answer answer = m_script(method, path);
+            if (answer.status.isEmpty())
+                return;
+            pending.answered = true;
+            socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
+                          QByteArray::number(method == "HEAD" ? 0 : answer.body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + (method == "HEAD" ? QByteArray() : answer.body));
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    Script m_script;
+    QStringList m_requests;
+    QHash<QTcpSocket *, Pending> m_pending;
+    int m_abandoned = 0;
+};
