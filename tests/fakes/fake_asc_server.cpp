@@ -61,6 +61,7 @@ struct Failure {
     QByteArray body;
     Headers headers;
     int remaining;
+    bool prefix = false; // `path` matches every raw path that starts with it
 };
 
 QByteArray json(const QJsonObject &object)
@@ -678,7 +679,9 @@ FakeAscServer::FakeAscServer(Credentials credentials)
                               QStringLiteral("Authentication credentials are missing or invalid."), problem);
             } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
                                                    [&](const Failure &f) {
-                                                       return f.remaining > 0 && f.path == rawPath &&
+                                                       return f.remaining > 0 &&
+                                                              (f.prefix ? rawPath.startsWith(f.path)
+                                                                        : f.path == rawPath) &&
                                                               (f.method.isEmpty() || f.method == method);
                                                    });
                        failure != d->failures.end()) {
@@ -864,6 +867,15 @@ void FakeAscServer::failNext(const QString &method, const QString &path, int sta
                          : QJsonObject{{QStringLiteral("errors"), errors}};
     std::lock_guard lock(d->mutex);
     d->failures.append({method, path, status, json(document), std::move(headers), times});
+}
+
+void FakeAscServer::failNextUnder(const QString &method, const QString &pathPrefix, int status, int times)
+{
+    const QJsonObject document = errorDocument(status, QStringLiteral("FAKE_FAILURE"),
+                                               QStringLiteral("Injected failure"),
+                                               QStringLiteral("The test asked for this failure"));
+    std::lock_guard lock(d->mutex);
+    d->failures.append({method, pathPrefix, status, json(document), {}, times, true});
 }
 
 void FakeAscServer::replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body)

@@ -85,6 +85,8 @@ public:
     // document (or `errors` when given) and the extra headers.
     void failNext(const QString &method, const QString &path, int status, QJsonArray errors = {},
                   QList<QPair<QByteArray, QByteArray>> headers = {}, int times = 1);
+    // The same for paths that start with `pathPrefix`, for resources whose id the server makes.
+    void failNextUnder(const QString &method, const QString &pathPrefix, int status, int times = 1);
     // The next request with this method and raw path answers these bytes as JSON.
     void replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body);
 

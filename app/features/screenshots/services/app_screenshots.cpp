@@ -5,6 +5,12 @@
 #include "statistics_log.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPromise>
+#include <QThreadPool>
+#include <QCoroFuture>
+#include <QCoroSignal>
 #include <QUuid>
 
 #include <algorithm>
@@ -188,9 +194,15 @@ vantro::ValidationResult AppScreenshots::validationResult() const
 
 QList<ScreenshotDisplayType> AppScreenshots::availableDisplayTypes() const
 {
-    if (m_allScreenshotsByType.isEmpty())
+    if (!m_loaded && m_allScreenshotsByType.isEmpty())
         return displaytypes::sortedByRawValue(platformDisplayTypes());
-    return displaytypes::sortedByRawValue(m_allScreenshotsByType.keys());
+    // A display type without a set is no choice of its own: offering it as one hid that its
+    // set has to be created first. One that holds screenshots here stays reachable.
+    QList<ScreenshotDisplayType> types(m_serverSets.begin(), m_serverSets.end());
+    for (auto it = m_allScreenshotsByType.cbegin(); it != m_allScreenshotsByType.cend(); ++it)
+        if (!it.value().isEmpty() && !types.contains(it.key()))
+            types.append(it.key());
+    return displaytypes::sortedByRawValue(types);
 }
 
 QList<ScreenshotDisplayType> AppScreenshots::platformDisplayTypes() const
@@ -211,6 +223,15 @@ std::optional<ScreenshotDisplayType> AppScreenshots::preferredDisplayType() cons
 bool AppScreenshots::isVersionEditable() const
 {
     return m_app && m_app->isCurrentVersionEditable();
+}
+
+std::optional<QString> AppScreenshots::shownLocale() const
+{
+    const auto localization = m_app ? m_app->currentVersionLocalization() : std::nullopt;
+    if (!localization || localization->appStoreVersionLocalizationId.isEmpty() || !localization->locale ||
+        localization->locale->isEmpty())
+        return std::nullopt;
+    return localization->locale;
 }
 
 QString AppScreenshots::currentStoreLocale() const
@@ -408,13 +429,15 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
         if (ordersDiffer(list, it.value()))
             m_savedOrders.insert(type, it.value());
     }
+    m_serverSets = QSet<ScreenshotDisplayType>(loaded.keyBegin(), loaded.keyEnd());
     m_loaded = true;
     m_loadFailed = false;
     m_loadFailure.reset();
     emit allScreenshotsByTypeChanged();
     ScreenshotDisplayType type = before;
     const QList<ScreenshotDisplayType> available = availableDisplayTypes();
-    if (!available.contains(type)) {
+    // Without any set the current type stays: its first upload creates its set.
+    if (!available.isEmpty() && !available.contains(type)) {
         type = available.first();
         displayType.setWrappedValue(type);
     }
@@ -485,6 +508,95 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
     return std::nullopt;
 }
 
+namespace {
+
+// Why one file cannot become a screenshot of `type`; none when it can. Reads the file.
+std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
+{
+    if (!url.isLocalFile())
+        return AppScreenshots::tr("\"%1\" is not on this computer: only files on this computer can be uploaded.")
+            .arg(url.fileName().isEmpty() ? url.toDisplayString() : url.fileName());
+    const QFileInfo info(url.toLocalFile());
+    const QString name = info.fileName();
+    if (!info.isFile() || !info.isReadable())
+        return AppScreenshots::tr("\"%1\" cannot be read.").arg(name);
+    if (!displaytypes::supportedFileExtensions(type).contains(info.suffix().toLower()))
+        return AppScreenshots::tr("\"%1\" is not a PNG or JPEG image.").arg(name);
+    if (info.size() > displaytypes::maxFileSize(type))
+        return AppScreenshots::tr("\"%1\" is larger than 10 MB.").arg(name);
+    // The name says nothing about the bytes: what they hold decides.
+    QImageReader reader(info.filePath());
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return AppScreenshots::tr("\"%1\" is not a PNG or JPEG image.").arg(name);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return AppScreenshots::tr("\"%1\" is damaged: its image cannot be read (%2).")
+            .arg(name, reader.errorString());
+    const QList<PixelSize> accepted = displaytypes::acceptedSizes(type);
+    const bool fits = accepted.isEmpty() || std::any_of(accepted.begin(), accepted.end(), [&image](PixelSize s) {
+                          return s.width == image.width() && s.height == image.height();
+                      });
+    if (!fits) {
+        QStringList sizes;
+        for (const PixelSize &s : accepted)
+            sizes.append(QStringLiteral("%1 \u00d7 %2").arg(s.width).arg(s.height));
+        return AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
+            .arg(name)
+            .arg(image.width())
+            .arg(image.height())
+            .arg(displaytypes::shortName(type), sizes.join(QStringLiteral(", ")));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString AppScreenshots::FileScreening::message() const
+{
+    if (refusals.isEmpty())
+        return {};
+    if (accepted.isEmpty() && refusals.size() == 1)
+        return refusals.first();
+    const QString head = accepted.isEmpty()
+                             ? tr("No file was added:")
+                             : tr("%n file(s) added, %1 not:", nullptr, int(accepted.size())).arg(refusals.size());
+    return head + QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
+{
+    const ScreenshotDisplayType type = displayType.wrappedValue();
+    const qsizetype room = std::max<qsizetype>(0, kMaxScreenshots - screenshots.wrappedValue().size());
+    // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
+    auto promise = std::make_shared<QPromise<QList<std::optional<QString>>>>();
+    QFuture<QList<std::optional<QString>>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, fileURLs, type] {
+        QList<std::optional<QString>> problems;
+        for (const QUrl &url : fileURLs)
+            problems.append(problemWithFile(url, type));
+        promise->addResult(problems);
+        promise->finish();
+    });
+    const QList<std::optional<QString>> problems = co_await future;
+    FileScreening screening;
+    for (qsizetype i = 0; i < fileURLs.size(); ++i) {
+        if (problems.value(i)) {
+            screening.refusals.append(*problems.value(i));
+        } else if (screening.accepted.size() >= room) {
+            screening.refusals.append(
+                tr("\"%1\" does not fit: a display type holds at most %2 screenshots.")
+                    .arg(fileURLs.at(i).fileName())
+                    .arg(kMaxScreenshots));
+        } else {
+            screening.accepted.append(fileURLs.at(i));
+        }
+    }
+    co_return screening;
+}
+
 QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL)
 {
     auto self = shared_from_this();
@@ -517,6 +629,20 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
         entry->markFailed(text);
         throw AppScreenshotsOperationError(2, text);
     }
+    // The first screenshot of a display type needs its set; an upload into a set that does
+    // not exist can only fail. Unknown after a failed load: the upload finds out itself.
+    if (m_loaded && !m_loadFailed && !hasScreenshotSet(entry->displayType())) {
+        std::exception_ptr failure;
+        try {
+            co_await ensureScreenshotSet(entry->displayType(), localizationId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            entry->markFailed(tr("The screenshot set could not be created: %1").arg(errorMessage(failure)));
+            std::rethrow_exception(failure);
+        }
+    }
     std::weak_ptr<AppScreenshot> weakEntry = entry;
     const UploadProgressHandler progress = [weakEntry](double fraction) {
         if (auto target = weakEntry.lock())
@@ -534,6 +660,30 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     }
     entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
     recordUploaded(entry);
+    co_await keepUploadOrder(entry->displayType(), entry, localizationId);
+}
+
+QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, AppScreenshotPtr uploaded,
+                                                  QString localizationId)
+{
+    auto self = shared_from_this();
+    ++m_completedInRound[type];
+    const bool current = type == displayType.wrappedValue();
+    const AppScreenshotList list = current ? screenshots.wrappedValue() : m_allScreenshotsByType.value(type);
+    if (std::any_of(list.begin(), list.end(), isLocalOnly))
+        co_return; // the last one to end sends the order once
+    const int completed = m_completedInRound.take(type);
+    const AppScreenshotList saved =
+        onServer(current ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
+    // One new screenshot at the end is where the set put it; otherwise the set's order is
+    // the order of the reservations, not the user's.
+    if (completed < 2 && !saved.isEmpty() && saved.last() == uploaded)
+        co_return;
+    try {
+        co_await m_repository->reorderScreenshots(saved, type, localizationId);
+    } catch (const std::exception &error) {
+        reportFailure(tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
+    }
 }
 
 void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
@@ -674,24 +824,42 @@ QCoro::Task<void> AppScreenshots::switchDisplayType(ScreenshotDisplayType type)
     co_return;
 }
 
+QCoro::Task<void> AppScreenshots::ensureScreenshotSet(ScreenshotDisplayType type, QString localizationId)
+{
+    auto self = shared_from_this();
+    // The files of one drop upload side by side: the first creates the set, the others wait.
+    while (m_creatingSets.contains(type))
+        co_await qCoro(this, &AppScreenshots::screenshotSetCreationEnded);
+    if (m_serverSets.contains(type))
+        co_return;
+    m_creatingSets.append(type);
+    try {
+        co_await m_repository->createScreenshotSet(type, localizationId);
+    } catch (...) {
+        m_creatingSets.removeAll(type);
+        emit screenshotSetCreationEnded();
+        throw;
+    }
+    m_creatingSets.removeAll(type);
+    m_serverSets.insert(type);
+    emit screenshotSetCreationEnded();
+    emit allScreenshotsByTypeChanged();
+    emit changed();
+}
+
 QCoro::Task<void> AppScreenshots::createScreenshotSet(ScreenshotDisplayType type)
 {
     auto self = shared_from_this();
     // A second press while the first creation runs would make a second set.
     if (m_creatingSets.contains(type))
         co_return;
-    m_creatingSets.append(type);
-    try {
-        const QString localizationId = co_await currentLocalizationId();
-        if (localizationId.isEmpty())
-            throw AppScreenshotsOperationError(3, QStringLiteral("No localization ID available"));
-        co_await m_repository->createScreenshotSet(type, localizationId);
-    } catch (...) {
-        m_creatingSets.removeAll(type);
-        throw;
-    }
+    const QString localizationId = co_await currentLocalizationId();
+    if (localizationId.isEmpty())
+        throw AppScreenshotsOperationError(3, QStringLiteral("No localization ID available"));
+    if (m_creatingSets.contains(type))
+        co_return;
+    co_await ensureScreenshotSet(type, localizationId);
     co_await loadScreenshots();
-    m_creatingSets.removeAll(type);
 }
 
 QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()

@@ -83,11 +83,17 @@ public:
     // there is no localization to load for).
     const std::optional<QString> &loadFailure() const { return m_loadFailure; }
 
+    // The display types that have a set on App Store Connect (or hold screenshots here);
+    // before the first load, the defaults of the version's platform.
     QList<ScreenshotDisplayType> availableDisplayTypes() const;
+    // Whether App Store Connect is known to hold a set of this display type.
+    bool hasScreenshotSet(ScreenshotDisplayType type) const { return m_serverSets.contains(type); }
     QList<ScreenshotDisplayType> platformDisplayTypes() const;
     std::optional<ScreenshotDisplayType> preferredDisplayType() const;
     bool isVersionEditable() const;
     QString currentStoreLocale() const;
+    // The locale of the version localization whose screenshots are shown; none until known.
+    std::optional<QString> shownLocale() const;
     QString appPrimaryLanguage() const;
     AppScreenshotList uploadingScreenshots() const;
     AppScreenshotList completedScreenshots() const;
@@ -103,6 +109,17 @@ public:
     // Why these dropped files cannot be taken (none: they can). Checks them all before any
     // upload: local png/jpg/jpeg files of at most 10 MB, no more than 10 per display type.
     std::optional<QString> problemWithFiles(const QList<QUrl> &fileURLs) const;
+    // Which of these files can become screenshots of the current display type, checked
+    // file by file away from the UI thread before anything is reserved: a local PNG or JPEG
+    // of at most 10 MB that decodes whole, in a pixel size the display type accepts, while
+    // there is room. `refusals` names each refused file with the reason, in the given order.
+    struct FileScreening {
+        QList<QUrl> accepted;
+        QStringList refusals;
+        // One text for all refusals (empty when there are none).
+        QString message() const;
+    };
+    QCoro::Task<FileScreening> screenFiles(QList<QUrl> fileURLs) const;
     QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
     QCoro::Task<void> deleteScreenshot(AppScreenshotPtr screenshot);
     QCoro::Task<void> selectDisplayType(ScreenshotDisplayType type);
@@ -127,6 +144,8 @@ signals:
     void allScreenshotsByTypeChanged();
     void loadingChanged();
     void operationFailed(const QString &message);
+    // A set creation ended, well or not; uploads waiting for it go on.
+    void screenshotSetCreationEnded();
 
 private slots:
     void revalidateScreenshots();
@@ -141,7 +160,12 @@ private:
     void applyDisplayType(ScreenshotDisplayType type);
     void watch(const AppScreenshotPtr &screenshot);
     QCoro::Task<void> uploadEntry(AppScreenshotPtr entry);
+    // Creates the set of `type` unless App Store Connect holds it; one creation per type at a time.
+    QCoro::Task<void> ensureScreenshotSet(ScreenshotDisplayType type, QString localizationId);
     void recordUploaded(const AppScreenshotPtr &entry);
+    // Once the uploads of a display type have all ended, puts the new screenshots in the
+    // set in the order the user has them: the set lists them in the order they were reserved.
+    QCoro::Task<void> keepUploadOrder(ScreenshotDisplayType type, AppScreenshotPtr uploaded, QString localizationId);
     void forgetDeleted(const AppScreenshotPtr &entry);
     std::optional<AppStore::AppStoreVersionPtr> version() const;
 
@@ -155,6 +179,10 @@ private:
     std::optional<QString> m_loadFailure;
     bool m_loaded = false;
     QList<ScreenshotDisplayType> m_creatingSets;
+    // Uploads completed per display type since its uploads last all ended.
+    QMap<ScreenshotDisplayType, int> m_completedInRound;
+    // The display types App Store Connect holds a set of, as last loaded or created here.
+    QSet<ScreenshotDisplayType> m_serverSets;
     // Uploads of the current list that joined its saved value since it was last loaded or saved.
     AppScreenshotList m_recordedUploads;
     // The server's order of each other display type whose list was left with an order not

@@ -2,6 +2,7 @@
 
 #include "screenshot_upload_error.h"
 
+#include "asc_error.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
 #include "statistics_log.h"
@@ -56,6 +57,23 @@ std::optional<ScreenshotDisplayType> displayTypeOf(const asc::AppScreenshotSet &
     return displaytypes::fromRawValue(*set.attributes->screenshotDisplayType);
 }
 
+// The delivery state of a screenshot App Store Connect has not finished with: a reservation
+// whose bytes never arrived, or one that is still being processed or was refused.
+std::optional<AssetDeliveryState> unfinishedDeliveryOf(const asc::AppScreenshot &resource)
+{
+    if (!resource.attributes || !resource.attributes->assetDeliveryState ||
+        !resource.attributes->assetDeliveryState->state)
+        return std::nullopt;
+    const auto state = deliverystates::fromRawValue(*resource.attributes->assetDeliveryState->state);
+    if (!state || *state == DeliveryState::complete)
+        return std::nullopt;
+    AssetDeliveryState result;
+    result.state = *state;
+    for (const asc::AppMediaStateError &error : resource.attributes->assetDeliveryState->errors)
+        result.errors.append(AssetError{error.code.value_or(QString()), error.description.value_or(QString())});
+    return result;
+}
+
 AppScreenshotList screenshotsOfSet(const asc::AppScreenshotSet &set, const asc::IncludedResources &included,
                                    ScreenshotDisplayType displayType)
 {
@@ -64,8 +82,13 @@ AppScreenshotList screenshotsOfSet(const asc::AppScreenshotSet &set, const asc::
         ids.insert(identifier.id);
     AppScreenshotList result;
     for (const asc::AppScreenshot &resource : included.all<asc::AppScreenshot>())
-        if (ids.contains(resource.id))
-            result.append(toScreenshot(resource, displayType));
+        if (ids.contains(resource.id)) {
+            AppScreenshotPtr screenshot = toScreenshot(resource, displayType);
+            // What is not finished is shown as such rather than as an empty picture.
+            if (const auto unfinished = unfinishedDeliveryOf(resource))
+                screenshot->setAssetDeliveryState(unfinished);
+            result.append(screenshot);
+        }
     std::stable_sort(result.begin(), result.end(), [](const AppScreenshotPtr &a, const AppScreenshotPtr &b) {
         return a->displayOrder() < b->displayOrder();
     });
@@ -329,6 +352,103 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully created screenshot set for %1").arg(raw);
 }
 
+namespace {
+
+std::exception_ptr reservationLeft(std::exception_ptr failure, const QString &reservationId,
+                                   const QString &removalFailure)
+{
+    qCCritical(lcStatistics).noquote()
+        << QStringLiteral("❌ The reservation %1 could not be removed: %2").arg(reservationId, removalFailure);
+    QString reason = QStringLiteral("Upload failed");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &original) {
+        reason = errorText(original);
+    } catch (...) {
+    }
+    return std::make_exception_ptr(ScreenshotReservationLeftError(reason, removalFailure));
+}
+
+// Everything after the reservation: the parts, the commit with the checksum, and the wait
+// until App Store Connect has processed the asset.
+QCoro::Task<AppScreenshotPtr> completeReservation(std::shared_ptr<AscRequestProvider> provider,
+                                                  std::shared_ptr<AssetUploadClient> uploads,
+                                                  AppStoreConnectAppScreenshotsRepository::Sleeper sleeper,
+                                                  QString path, QString uploadedName,
+                                                  ScreenshotDisplayType uploadedType, asc::AppScreenshot reservation,
+                                                  UploadProgressHandler progress)
+{
+    const QList<asc::UploadOperation> operations = *reservation.attributes->uploadOperations;
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Upload operations received: %1").arg(operations.size());
+
+    co_await sendAssetParts(uploads, path, operations, progress);
+    qCDebug(lcStatistics).noquote() << "📸 Asset upload completed, preparing to commit";
+
+    // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(QFileInfo(path).fileName()));
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&file))
+        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(QFileInfo(path).fileName()));
+    file.close();
+    const QString checksum = QString::fromLatin1(md5.result().toBase64());
+
+    // Commit.
+    QString serverId;
+    try {
+        const asc::CommitAppScreenshot request{reservation.id, checksum};
+        serverId = (co_await provider->send(request)).data.id;
+    } catch (const std::exception &error) {
+        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to confirm upload: %1").arg(errorText(error));
+        throw;
+    }
+    qCDebug(lcStatistics).noquote() << "📸 Asset committed, proceeding to verify completion";
+    if (serverId.isEmpty())
+        throw ScreenshotUploadError::missingServerId();
+
+    // Wait for processing; every attempt but the last is followed by a pause.
+    for (int attempt = 1; attempt <= AppStoreConnectAppScreenshotsRepository::kMaxPollAttempts; ++attempt) {
+        const asc::GetAppScreenshot request{serverId};
+        const auto document = co_await provider->send(request);
+        const auto &attributes = document.data.attributes;
+        const std::optional<QString> state =
+            attributes && attributes->assetDeliveryState ? attributes->assetDeliveryState->state : std::nullopt;
+        if (state) {
+            qCDebug(lcStatistics).noquote()
+                << QStringLiteral("📸 Screenshot state: %1 (attempt %2)").arg(*state).arg(attempt);
+            if (*state == u"COMPLETE") {
+                AppScreenshotPtr result = toScreenshot(document.data, uploadedType, uploadedName);
+                qCInfo(lcStatistics).noquote()
+                    << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
+                co_return result;
+            }
+            if (*state == u"FAILED") {
+                QStringList descriptions;
+                for (const asc::AppMediaStateError &error : attributes->assetDeliveryState->errors)
+                    if (error.description && !error.description->isEmpty())
+                        descriptions.append(*error.description);
+                const QString joined = descriptions.join(u", ");
+                throw ScreenshotUploadError::processingFailed(joined.isEmpty() ? QStringLiteral("Unknown error")
+                                                                               : joined);
+            }
+            if (*state == u"AWAITING_UPLOAD")
+                throw ScreenshotUploadError::unexpectedState(*state);
+            if (*state != u"UPLOAD_COMPLETE") {
+                qCWarning(lcStatistics).noquote()
+                    << QStringLiteral("⚠️ Unknown screenshot state %1 (attempt %2)").arg(*state).arg(attempt);
+                if (attempt == AppStoreConnectAppScreenshotsRepository::kMaxPollAttempts)
+                    throw ScreenshotUploadError::unexpectedState(*state);
+            }
+        }
+        if (attempt < AppStoreConnectAppScreenshotsRepository::kMaxPollAttempts)
+            co_await sleeper(AppStoreConnectAppScreenshotsRepository::kPollPause);
+    }
+    throw ScreenshotUploadError::processingTimeout();
+}
+
+} // namespace
+
 QCoro::Task<AppScreenshotPtr>
 AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr screenshot,
                                                           ScreenshotDisplayType displayType, QString localizationId,
@@ -363,74 +483,29 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
             << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
         throw;
     }
-    const QList<asc::UploadOperation> operations = *reservation.attributes->uploadOperations;
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
-    qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Upload operations received: %1").arg(operations.size());
-
-    co_await sendAssetParts(uploads, path, operations, progress);
-    qCDebug(lcStatistics).noquote() << "📸 Asset upload completed, preparing to commit";
-
-    // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    if (!md5.addData(&file))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
-    file.close();
-    const QString checksum = QString::fromLatin1(md5.result().toBase64());
-
-    // Commit.
-    QString serverId;
+    std::exception_ptr failure;
     try {
-        const asc::CommitAppScreenshot request{reservation.id, checksum};
-        serverId = (co_await provider->send(request)).data.id;
+        co_return co_await completeReservation(provider, uploads, sleeper, path, uploadedName, uploadedType,
+                                               reservation, progress);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A reservation left behind shows in the set as an empty screenshot that counts toward
+    // the limit, and a retry would reserve another: it goes with the failed upload.
+    try {
+        const asc::DeleteAppScreenshot request{reservation.id};
+        co_await provider->send(request);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("🗑️ Removed the reservation %1 of the failed upload").arg(reservation.id);
+    } catch (const AscError &error) {
+        // Not found: nothing is left behind.
+        if (error.httpStatus() != 404)
+            failure = reservationLeft(failure, reservation.id, errorText(error));
     } catch (const std::exception &error) {
-        qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to confirm upload: %1").arg(errorText(error));
-        throw;
+        failure = reservationLeft(failure, reservation.id, errorText(error));
     }
-    qCDebug(lcStatistics).noquote() << "📸 Asset committed, proceeding to verify completion";
-    if (serverId.isEmpty())
-        throw ScreenshotUploadError::missingServerId();
-
-    // Wait for processing; every attempt but the last is followed by a pause.
-    for (int attempt = 1; attempt <= kMaxPollAttempts; ++attempt) {
-        const asc::GetAppScreenshot request{serverId};
-        const auto document = co_await provider->send(request);
-        const auto &attributes = document.data.attributes;
-        const std::optional<QString> state =
-            attributes && attributes->assetDeliveryState ? attributes->assetDeliveryState->state : std::nullopt;
-        if (state) {
-            qCDebug(lcStatistics).noquote()
-                << QStringLiteral("📸 Screenshot state: %1 (attempt %2)").arg(*state).arg(attempt);
-            if (*state == u"COMPLETE") {
-                AppScreenshotPtr result = toScreenshot(document.data, uploadedType, uploadedName);
-                qCInfo(lcStatistics).noquote()
-                    << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
-                co_return result;
-            }
-            if (*state == u"FAILED") {
-                QStringList descriptions;
-                for (const asc::AppMediaStateError &error : attributes->assetDeliveryState->errors)
-                    if (error.description && !error.description->isEmpty())
-                        descriptions.append(*error.description);
-                const QString joined = descriptions.join(u", ");
-                throw ScreenshotUploadError::processingFailed(joined.isEmpty() ? QStringLiteral("Unknown error")
-                                                                               : joined);
-            }
-            if (*state == u"AWAITING_UPLOAD")
-                throw ScreenshotUploadError::unexpectedState(*state);
-            if (*state != u"UPLOAD_COMPLETE") {
-                qCWarning(lcStatistics).noquote()
-                    << QStringLiteral("⚠️ Unknown screenshot state %1 (attempt %2)").arg(*state).arg(attempt);
-                if (attempt == kMaxPollAttempts)
-                    throw ScreenshotUploadError::unexpectedState(*state);
-            }
-        }
-        if (attempt < kMaxPollAttempts)
-            co_await sleeper(kPollPause);
-    }
-    throw ScreenshotUploadError::processingTimeout();
+    std::rethrow_exception(failure);
 }
 
 AppStoreConnectAppStoreVersionsRepository::AppStoreConnectAppStoreVersionsRepository(

@@ -56,6 +56,19 @@ private:
     Stage m_stage;
 };
 
+// An upload failed after its reservation, and the reservation could not be removed either:
+// App Store Connect still lists it in the set.
+class ScreenshotReservationLeftError : public std::runtime_error {
+public:
+    ScreenshotReservationLeftError(const QString &reason, const QString &removalFailure)
+        : std::runtime_error(QStringLiteral("%1. The reserved screenshot could not be removed from App Store Connect "
+                                            "(%2) and stays in the set until it is deleted")
+                                 .arg(reason, removalFailure)
+                                 .toStdString())
+    {
+    }
+};
+
 // A local file that cannot be read.
 class ScreenshotFileError : public std::runtime_error {
 public:

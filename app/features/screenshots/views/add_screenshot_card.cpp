@@ -10,6 +10,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -36,21 +38,26 @@ QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl ur
     }
 }
 
-// Drops and files chosen in the dialog take this one path: all refused with the reason, or
-// one upload started per file in list order.
-bool acceptFiles(const std::shared_ptr<AppScreenshots> &entity, const QList<QUrl> &urls)
+// Drops and files chosen in the dialog take this one path: every file is checked, the good
+// ones start one upload each in the order given, and the refused ones are named on the card
+// they were given to (when it is still there) and in the section's message.
+QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl> urls,
+                              QPointer<AddScreenshotCard> card)
 {
     if (!entity || urls.isEmpty())
-        return false;
-    if (const auto problem = entity->problemWithFiles(urls)) {
-        entity->reportFailure(*problem);
-        return false;
-    }
-    for (const QUrl &url : urls)
+        co_return;
+    if (card)
+        card->showRefusal(QString());
+    const AppScreenshots::FileScreening screening = co_await entity->screenFiles(urls);
+    for (const QUrl &url : screening.accepted)
         uploadReported(entity, url);
-    return true;
+    if (screening.refusals.isEmpty())
+        co_return;
+    const QString message = screening.message();
+    if (card)
+        card->showRefusal(message);
+    entity->reportFailure(message);
 }
-
 } // namespace
 
 AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, const CardLayout &cardLayout,
@@ -68,7 +75,20 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setAccessibleName(tr("Add Screenshots"));
     setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
     setFixedSize(sizeHint());
+    // A refusal stays on the card it concerns until the next files or another display type.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusal"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_refusal->setFont(kit::font(TextStyle::Caption));
+    m_refusal->setAttribute(Qt::WA_StyledBackground);
+    m_refusal->setContentsMargins(6, 4, 6, 4);
+    m_refusal->setStyleSheet(QStringLiteral("#refusal { background: %1; color: %2; border-radius: 6px; }")
+                                 .arg(theme::withOpacity(theme::color(ColorRole::Red), 0.12).name(QColor::HexArgb),
+                                      theme::color(ColorRole::PrimaryText).name(QColor::HexArgb)));
+    m_refusal->hide();
     connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, [this] { showRefusal(QString()); });
 }
 
 QSize AddScreenshotCard::sizeHint() const
@@ -110,7 +130,39 @@ QString AddScreenshotCard::moreSizesLine() const
 
 bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
 {
-    return acceptFiles(m_entity.lock(), urls);
+    const auto entity = m_entity.lock();
+    if (!entity || urls.isEmpty())
+        return false;
+    acceptFiles(entity, urls, this);
+    return true;
+}
+
+void AddScreenshotCard::showRefusal(const QString &message)
+{
+    m_refusal->setText(message);
+    m_refusal->setToolTip(message);
+    m_refusal->setVisible(!message.isEmpty());
+    placeRefusal();
+}
+
+QString AddScreenshotCard::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
+void AddScreenshotCard::placeRefusal()
+{
+    if (!m_refusal || m_refusal->isHidden())
+        return;
+    const int width = std::max(40, this->width() - 16);
+    const int height = std::min(m_refusal->heightForWidth(width), std::max(40, this->height() - 16));
+    m_refusal->setGeometry(8, this->height() - 8 - height, width, height);
+}
+
+void AddScreenshotCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeRefusal();
 }
 
 void AddScreenshotCard::openFileDialog()
@@ -123,11 +175,12 @@ void AddScreenshotCard::openFileDialog()
     // filesSelected, not urlsSelected: Qt's own dialog emits only the former. The entity,
     // not this card, receives them: the grid may have replaced the card meanwhile.
     std::weak_ptr<AppScreenshots> entity = m_entity;
-    connect(dialog, &QFileDialog::filesSelected, dialog, [entity](const QStringList &files) {
+    QPointer<AddScreenshotCard> card(this);
+    connect(dialog, &QFileDialog::filesSelected, dialog, [entity, card](const QStringList &files) {
         QList<QUrl> urls;
         for (const QString &file : files)
             urls.append(QUrl::fromLocalFile(file));
-        acceptFiles(entity.lock(), urls);
+        acceptFiles(entity.lock(), urls, card);
     });
     dialog->open();
 }

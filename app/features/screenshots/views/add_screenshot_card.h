@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace tessaro {
 
 namespace motion {
@@ -18,17 +20,20 @@ class AppScreenshots;
 
 // The card through which image files enter the screenshot set: drop them on it, or click
 // it to pick them. Each accepted file becomes a pending screenshot that uploads at once.
-// A drop the entity cannot take (not local images of at most 10 MB, or more than fit) is
-// refused as a whole and the reason reported through the entity.
+// Each file is checked before it is reserved; the files refused are named, with the reason,
+// on this card and through the entity, while the good ones of the same drop go ahead.
 class AddScreenshotCard final : public QWidget {
     Q_OBJECT
 public:
     AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, const CardLayout &cardLayout, QWidget *parent = nullptr);
 
     void setCardLayout(const CardLayout &layout);
-    // Starts one upload per file, in list order, without waiting for them; false when
-    // the drop is refused.
+    // Checks the files, then starts one upload per accepted file in list order, without
+    // waiting for them; false when there is nothing to check.
     bool handleDroppedURLs(const QList<QUrl> &urls);
+    // Why files given to this card were refused, shown on it (empty: nothing refused).
+    QString refusal() const;
+    void showRefusal(const QString &message);
 
     bool isHovered() const;
     bool isDragOver() const { return m_dragOver; }
@@ -44,15 +49,18 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void openFileDialog();
+    void placeRefusal();
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;
     motion::HoverMotion *m_hover = nullptr;
     motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
+    QLabel *m_refusal = nullptr;
 };
 
 } // namespace tessaro

@@ -6,12 +6,15 @@
 
 #include "analytics_client.h"
 #include "content_section.h"
+#include "kit_style.h"
 #include "section_header.h"
 #include "theme.h"
 #include "tracked_form_container.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -36,6 +39,12 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     deviceColumn->addWidget(new kit::SectionHeader(tr("Select Device & Screen Size"),
                                                    QStringLiteral("macbook.and.iphone"),
                                                    theme::color(ColorRole::Purple), deviceSection));
+    // The screenshots belong to one localization of the version; which one follows the
+    // language chosen elsewhere, so it is named here.
+    m_localization = kit::makeLabel(QString(), TextStyle::Footnote, theme::color(ColorRole::SecondaryText),
+                                    deviceSection);
+    m_localization->setObjectName(QStringLiteral("localization"));
+    deviceColumn->addWidget(m_localization);
     m_picker = new DeviceAndScreenSizePicker(m_entity, deviceSection);
     deviceColumn->addWidget(m_picker);
     stack->addWidget(deviceSection);
@@ -49,6 +58,12 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     m_management = new ScreenshotManagementSection(m_entity, isEditMode, inner);
     stack->addWidget(m_management);
 
+    m_saveBlocked = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Orange), inner);
+    m_saveBlocked->setObjectName(QStringLiteral("saveBlockedReason"));
+    m_saveBlocked->setWordWrap(true);
+    m_saveBlocked->hide();
+    stack->addWidget(m_saveBlocked);
+
     m_form = new kit::TrackedFormContainer(
         m_entity.get(), isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
         inner);
@@ -59,7 +74,51 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     column->setSpacing(20);
     column->addWidget(m_section);
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &AppScreenshotsView::updateTitles);
+    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &AppScreenshotsView::updateLocalization);
+    connect(m_entity.get(), &vantro::TrackableEntity::changed, this, &AppScreenshotsView::updateSaveBlockedReason);
+    connect(&m_entity->screenshots, &vantro::TrackedBase::validationResultChanged, this,
+            &AppScreenshotsView::updateSaveBlockedReason);
+    connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this,
+            &AppScreenshotsView::updateSaveBlockedReason);
     updateTitles();
+    updateLocalization();
+    updateSaveBlockedReason();
+}
+
+void AppScreenshotsView::updateLocalization()
+{
+    const std::optional<QString> locale = m_entity->shownLocale();
+    m_localization->setVisible(locale.has_value());
+    if (!locale)
+        return;
+    const QString language = QLocale::languageToString(QLocale(*locale).language());
+    m_localization->setText(tr("Localization: %1 (%2)").arg(language, *locale));
+}
+
+void AppScreenshotsView::updateSaveBlockedReason()
+{
+    // The form's Save stays greyed out while the list is not ready; a grey button alone does
+    // not tell what to do about it.
+    const vantro::ValidationResult result = m_entity->screenshots.validationResult();
+    const bool blocked = m_entity->hasUnsavedChanges() && !result.isValid();
+    QString reason;
+    if (blocked) {
+        const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
+        if (list.isEmpty())
+            reason = tr("Save is unavailable: %1 has no screenshots \u2013 add one, or choose a display size that "
+                        "has screenshots.")
+                         .arg(displaytypes::shortName(m_entity->displayType.wrappedValue()));
+        else if (!m_entity->failedScreenshots().isEmpty())
+            reason = tr("Save is unavailable: %1 \u2013 retry the failed uploads or delete them.").arg(result.message());
+        else
+            reason = tr("Save is unavailable: %1 \u2013 it becomes available when the uploads have finished.")
+                         .arg(result.message());
+    }
+    if (m_saveBlocked->text() != reason)
+        m_saveBlocked->setText(reason);
+    m_saveBlocked->setVisible(blocked);
+    for (QPushButton *save : m_form->findChildren<QPushButton *>(QStringLiteral("saveButton")))
+        save->setToolTip(reason);
 }
 
 void AppScreenshotsView::updateTitles()

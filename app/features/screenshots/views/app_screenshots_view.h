@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace tessaro {
 
 class AnalyticsClient;
@@ -28,12 +30,18 @@ public:
     kit::TrackedFormContainer *form() const { return m_form; }
     DeviceAndScreenSizePicker *picker() const { return m_picker; }
     ScreenshotManagementSection *management() const { return m_management; }
+    // Which localization's screenshots are shown ("Localization: German (de-DE)").
+    QLabel *localizationLabel() const { return m_localization; }
+    // Why Save is unavailable while there are changes to save; hidden otherwise.
+    QLabel *saveBlockedReason() const { return m_saveBlocked; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void updateTitles();
+    void updateLocalization();
+    void updateSaveBlockedReason();
 
     std::shared_ptr<AppScreenshots> m_entity;
     AnalyticsClient *m_analytics;
@@ -41,6 +49,8 @@ private:
     kit::TrackedFormContainer *m_form;
     DeviceAndScreenSizePicker *m_picker;
     ScreenshotManagementSection *m_management;
+    QLabel *m_localization;
+    QLabel *m_saveBlocked;
 };
 
 } // namespace tessaro

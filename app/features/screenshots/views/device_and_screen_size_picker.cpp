@@ -190,7 +190,7 @@ void DeviceAndScreenSizePicker::rebuild()
         column->addSpacing(20);
         column->addLayout(row);
         column->addSpacing(20);
-    } else if (m_entity->availableDisplayTypes().isEmpty()) {
+    } else if (offeredDisplayTypes().isEmpty()) {
         column->addWidget(buildNoSets());
     } else {
         column->addWidget(buildTabs());
@@ -207,14 +207,25 @@ QWidget *DeviceAndScreenSizePicker::buildTabs()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(12);
-    for (ScreenshotPlatform platform :
-         DeviceTypeSelectionService::availablePlatforms(m_entity->availableDisplayTypes())) {
+    for (ScreenshotPlatform platform : DeviceTypeSelectionService::availablePlatforms(offeredDisplayTypes())) {
         auto *tab = new DeviceTab(platform, platform == m_selectedPlatform, row);
         connect(tab, &QPushButton::clicked, this, [this, platform] { setSelectedPlatform(platform); });
         layout->addWidget(tab);
     }
     row->adjustSize();
     return horizontalStrip(row, row->sizeHint().height() + 4);
+}
+
+QList<ScreenshotDisplayType> DeviceAndScreenSizePicker::offeredDisplayTypes() const
+{
+    // Every device of the version's platform keeps its tab while it has no set yet, so that
+    // its set can be created (an iOS version: iPhone and iPad).
+    QList<ScreenshotDisplayType> offered = m_entity->availableDisplayTypes();
+    if (m_entity->isVersionEditable())
+        for (ScreenshotDisplayType type : m_entity->platformDisplayTypes())
+            if (!offered.contains(type))
+                offered.append(type);
+    return offered;
 }
 
 QWidget *DeviceAndScreenSizePicker::buildOptions()

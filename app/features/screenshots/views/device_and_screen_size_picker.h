@@ -39,6 +39,7 @@ private:
     void autoSelectSinglePlatform();
     void autoSelectFirstDisplayType(ScreenshotPlatform platform);
     void selectType(ScreenshotDisplayType type);
+    QList<ScreenshotDisplayType> offeredDisplayTypes() const;
     QWidget *buildTabs();
     QWidget *buildOptions();
     QWidget *buildNoSets();

@@ -133,6 +133,10 @@ ScreenshotCard::Overlay ScreenshotCard::overlay() const
         return Overlay::failedUpload;
     if (m_screenshot->isProcessing())
         return Overlay::processing;
+    // A reservation whose bytes never arrived: it holds a place in the set all the same.
+    if (!m_screenshot->fileURL() && m_screenshot->assetDeliveryState() &&
+        m_screenshot->assetDeliveryState()->state == DeliveryState::awaiting)
+        return Overlay::incompleteUpload;
     return Overlay::none;
 }
 
@@ -143,6 +147,7 @@ QString ScreenshotCard::overlayTitle() const
     case Overlay::deliveryError: return tr("Validation Failed");
     case Overlay::failedUpload: return tr("Upload Failed");
     case Overlay::processing: return tr("Processing");
+    case Overlay::incompleteUpload: return tr("Upload Incomplete");
     case Overlay::none: break;
     }
     return {};
@@ -160,6 +165,8 @@ QString ScreenshotCard::overlayMessage() const
             return error->displayMessage();
         return m_screenshot->uploadError().value_or(tr("Upload failed"));
     case Overlay::processing: return tr("App Store Connect is validating your screenshot");
+    case Overlay::incompleteUpload:
+        return tr("This upload never finished. It still takes one of the 10 places; delete it to free it.");
     case Overlay::uploadProgress:
     case Overlay::none: break;
     }
@@ -336,7 +343,19 @@ void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
     const QSizeF size =
         QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
+    // Smooth scaling of the decoded image in every paint made each relayout (and each frame
+    // of a card's width animation) cost several milliseconds per card. The copy at the size
+    // it is drawn at is made once per size and then only copied to the screen.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize device = (size * ratio).toSize();
+    if (device.isEmpty())
+        return;
+    if (m_displayCopy.size() != device || m_displayCopyOf != m_image.cacheKey()) {
+        m_displayCopy = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_displayCopy.setDevicePixelRatio(ratio);
+        m_displayCopyOf = m_image.cacheKey();
+    }
+    painter.drawPixmap(target.topLeft().toPoint(), m_displayCopy);
 }
 
 void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient)
@@ -439,6 +458,11 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.fillRect(rect, c(ColorRole::Blue, 0.1));
         symbol = QStringLiteral("gearshape.2.fill");
         ink = c(ColorRole::Blue);
+        break;
+    case Overlay::incompleteUpload:
+        painter.fillRect(rect, c(ColorRole::Orange, 0.1));
+        symbol = QStringLiteral("exclamationmark.triangle");
+        ink = c(ColorRole::Orange);
         break;
     case Overlay::uploadProgress:
     case Overlay::none: return;

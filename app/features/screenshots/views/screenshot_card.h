@@ -41,7 +41,7 @@ public:
     void setDragging(bool dragging);
 
     // What the card shows, for tests and accessibility.
-    enum class Overlay { none, uploadProgress, deliveryError, failedUpload, processing };
+    enum class Overlay { none, uploadProgress, deliveryError, failedUpload, processing, incompleteUpload };
     Overlay overlay() const;
     QString overlayTitle() const;
     QString overlayMessage() const;
@@ -85,6 +85,9 @@ private:
     QToolButton *m_delete;
     QPushButton *m_retry;
     QPixmap m_image;
+    // m_image at the size it was last drawn at, in device pixels.
+    QPixmap m_displayCopy;
+    qint64 m_displayCopyOf = 0;
     QString m_imageSource;
     bool m_imageFailed = false;
     bool m_hovered = false;

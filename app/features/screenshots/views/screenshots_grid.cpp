@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -82,13 +84,12 @@ void ScreenshotsGrid::rebuild()
         }
         std::weak_ptr<AppScreenshot> weak = screenshot;
         std::weak_ptr<AppScreenshots> entity = m_entity;
+        QPointer<ScreenshotsGrid> self(this);
         auto *card = new ScreenshotCard(
             screenshot, m_layout.cardLayout, m_editMode,
-            [weak, entity] {
-                const auto target = weak.lock();
-                const auto owner = entity.lock();
-                if (target && owner)
-                    reported(owner, owner->deleteScreenshot(target), tr("The screenshot could not be deleted: %1"));
+            [weak, self] {
+                if (const auto target = weak.lock(); target && self)
+                    self->confirmDelete(target);
             },
             [weak, entity] {
                 const auto target = weak.lock();
@@ -104,6 +105,40 @@ void ScreenshotsGrid::rebuild()
     m_cards = ordered;
     // Cards that stay spring to their new places as others come, go or move.
     relayout(std::chrono::milliseconds(600), motion::spring());
+}
+
+void ScreenshotsGrid::confirmDelete(const AppScreenshotPtr &screenshot)
+{
+    std::weak_ptr<AppScreenshots> entity = m_entity;
+    const auto remove = [entity](const AppScreenshotPtr &target) {
+        if (const auto owner = entity.lock())
+            reported(owner, owner->deleteScreenshot(target), tr("The screenshot could not be deleted: %1"));
+    };
+    // Only what never reached App Store Connect goes without asking: nothing there is lost.
+    if (!screenshot->serverId()) {
+        remove(screenshot);
+        return;
+    }
+    if (m_deleteConfirmation)
+        m_deleteConfirmation->close();
+    auto *question = new QMessageBox(
+        QMessageBox::Warning, tr("Delete Screenshot"),
+        tr("Delete \"%1\" from App Store Connect? This cannot be undone.").arg(screenshot->fileName()),
+        QMessageBox::NoButton, this);
+    question->setObjectName(QStringLiteral("deleteScreenshotConfirmation"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    QPushButton *cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmDelete"));
+    question->setDefaultButton(cancel);
+    std::weak_ptr<AppScreenshot> weak = screenshot;
+    connect(confirm, &QPushButton::clicked, this, [weak, remove] {
+        if (const auto target = weak.lock())
+            remove(target);
+    });
+    m_deleteConfirmation = question;
+    question->open();
 }
 
 int ScreenshotsGrid::contentHeight(const ResponsiveGridLayout &layout) const

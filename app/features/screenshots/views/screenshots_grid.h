@@ -1,9 +1,11 @@
 #pragma once
 
 #include "drag_reorder_controller.h"
+#include "app_screenshot.h"
 #include "layout_calculation_service.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
 #include <QEasingCurve>
@@ -36,6 +38,8 @@ public:
     AddScreenshotCard *addCard() const { return m_addCard; }
     DragReorderController *dragController() const { return m_drag; }
     LocalImageLoader *localImages() const { return m_localImages; }
+    // The question a delete of an uploaded screenshot asks first, while it is open.
+    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
 
     // What a drag of the card at `from` released on the card at `to` does, without the
     // platform's drag loop: the same steps the drag events take.
@@ -55,6 +59,7 @@ protected:
 
 private:
     void rebuild();
+    void confirmDelete(const AppScreenshotPtr &screenshot);
     void relayout(std::chrono::milliseconds duration, const QEasingCurve &curve);
     void place(QWidget *card, QPoint target, std::chrono::milliseconds duration, const QEasingCurve &curve);
     int contentHeight(const ResponsiveGridLayout &layout) const;
@@ -74,6 +79,7 @@ private:
     LocalImageLoader *m_localImages;
     QPoint m_pressPosition;
     QPointer<ScreenshotCard> m_pressedCard;
+    QPointer<QMessageBox> m_deleteConfirmation;
 };
 
 } // namespace tessaro

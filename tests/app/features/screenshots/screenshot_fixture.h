@@ -66,12 +66,15 @@ struct ScreenshotFixture : AscFixture {
                     QJsonObject{{QStringLiteral("screenshotDisplayType"), type}}, relationships);
     }
 
-    // A PNG of noise (so it does not compress to almost nothing).
-    QUrl pngFile(const QString &name, int width = 200, int height = 300)
+    // A PNG with a band of noise (so it does not compress to almost nothing); by default of
+    // a size an iPhone 6.7" set accepts.
+    QUrl pngFile(const QString &name, int width = 1290, int height = 2796)
     {
         QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(30, 90, 160));
         auto *random = QRandomGenerator::global();
-        for (int y = 0; y < height; ++y)
+        const int noisyRows = std::min(height, std::max(1, 80000 / width));
+        for (int y = 0; y < noisyRows; ++y)
             for (int x = 0; x < width; ++x)
                 image.setPixel(x, y, random->generate());
         const QString path = files.filePath(name);

@@ -155,6 +155,9 @@ private slots:
         QTest::newRow("part refused with 403")
             << none << 403 << QByteArray("Request has expired") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Request has expired" << 0 << 0;
+        QTest::newRow("commit refused")
+            << QStringList{QStringLiteral("COMMIT_REFUSED")} << 0 << QByteArray()
+            << -1 << QString() << 0 << 0;
         QTest::newRow("part refused, body not UTF-8")
             << none << 500 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Unknown error" << 0 << 0;
@@ -179,8 +182,12 @@ private slots:
         QFETCH(QStringList, states);
         QFETCH(int, partStatus);
         QFETCH(QByteArray, partBody);
+        QFETCH(int, kind);
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
-        if (!states.isEmpty())
+        const bool commitRefused = states == QStringList{QStringLiteral("COMMIT_REFUSED")};
+        if (commitRefused)
+            fixture->server->failNextUnder(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/"), 409);
+        else if (!states.isEmpty())
             fixture->server->setDeliveryStates(states);
         if (partStatus)
             fixture->uploads.failNext(partStatus, partBody);
@@ -190,12 +197,44 @@ private slots:
                                                     T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
             QFAIL("the upload succeeded");
         } catch (const ScreenshotUploadError &error) {
-            QTEST(int(error.kind()), "kind");
+            QCOMPARE(int(error.kind()), kind);
             QTEST(QString::fromUtf8(error.what()), "text");
+        } catch (const AscError &error) {
+            QCOMPARE(kind, -1);
+            QCOMPARE(error.httpStatus(), 409);
         }
         QTEST(int(fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshots/")).size()), "gets");
         QTEST(sleeps, "pauses");
-        QCOMPARE(fixture->server->verifiedCommits(), partStatus ? 0 : 1);
+        QCOMPARE(fixture->server->verifiedCommits(), partStatus || commitRefused ? 0 : 1);
+        // Nothing of the failed upload stays in the set: its reservation went with it.
+        const auto deletes = fixture->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/"));
+        QCOMPARE(deletes.size(), 1);
+        QVERIFY(fixture->server->resources(QStringLiteral("appScreenshots")).isEmpty());
+        QVERIFY(fixture->server->resource(QStringLiteral("appScreenshotSets"), QStringLiteral("set-iphone"))
+                    ->value(u"relationships")[u"appScreenshots"][u"data"]
+                    .toArray()
+                    .isEmpty());
+    }
+
+    // The reservation of a failed upload that cannot be removed is named in the failure: the
+    // set still lists it.
+    void aReservationThatCannotBeRemovedIsReported()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        fixture->uploads.failNext(403, "Request has expired");
+        fixture->server->failNextUnder(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/"), 500);
+        auto repo = repository();
+        try {
+            testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"), 20, 20)),
+                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), nullptr));
+            QFAIL("the upload succeeded");
+        } catch (const ScreenshotReservationLeftError &error) {
+            const QString text = QString::fromUtf8(error.what());
+            QVERIFY2(text.startsWith(QStringLiteral("Upload failed: Request has expired. The reserved screenshot "
+                                                    "could not be removed")),
+                     qPrintable(text));
+        }
+        QCOMPARE(fixture->server->resources(QStringLiteral("appScreenshots")).size(), 1);
     }
 
     void hostileUploadOperationsAreRefusedBeforeAnyByte_data()

@@ -106,6 +106,8 @@ private slots:
     {
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
+        if (QByteArray(QTest::currentTestFunction()) == "aVersionWithoutSetsGetsItsFirstScreenshot")
+            return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
         f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {});
@@ -137,16 +139,21 @@ private slots:
                  QStringLiteral("APP_IPHONE_67"));
 
         // Two files dropped on the add card upload side by side, each with its own progress.
-        const QUrl first = f->pngFile(QStringLiteral("first.png"), 260, 300);
-        const QUrl second = f->pngFile(QStringLiteral("second.png"), 240, 320);
-        drop(grid()->addCard(), {first, second});
-        QCOMPARE(entity->screenshots.wrappedValue().size(), 4);
+        const QUrl first = f->pngFile(QStringLiteral("first.png"));
+        const QUrl second = f->pngFile(QStringLiteral("second.png"));
+        // Each new entry is watched from the moment it joins the list.
         QMap<QString, QList<double>> progress;
-        for (const AppScreenshotPtr &entry : entity->screenshots.wrappedValue().mid(2)) {
-            QCOMPARE(entry->uploadState(), ScreenshotUploadState::uploading);
-            connect(entry.get(), &AppScreenshot::changed, this,
-                    [&progress, entry] { progress[entry->fileName()].append(entry->uploadProgress()); });
-        }
+        QList<AppScreenshotPtr> watched;
+        connect(&entity->screenshots, &vantro::TrackedBase::valueChanged, this, [&] {
+            for (const AppScreenshotPtr &entry : entity->screenshots.wrappedValue())
+                if (entry->fileURL() && !watched.contains(entry)) {
+                    watched.append(entry);
+                    connect(entry.get(), &AppScreenshot::changed, this,
+                            [&progress, entry] { progress[entry->fileName()].append(entry->uploadProgress()); });
+                }
+        });
+        drop(grid()->addCard(), {first, second});
+        QTRY_COMPARE(entity->screenshots.wrappedValue().size(), 4);
         QTRY_COMPARE(grid()->cards().size(), 4);
         QCOMPARE(grid()->cards().at(2)->overlayTitle(), QStringLiteral("Uploading"));
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(entity->screenshots.wrappedValue().begin(),
@@ -188,11 +195,22 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
         QCOMPARE(order.at(1), uploadedFirst);
 
-        // Delete the card now first, through its own button.
+        // Delete the card now first, through its own button: only once the user confirms.
         ScreenshotCard *card = grid()->cards().first();
         card->setHovered(true);
         QVERIFY(card->deleteButton()->isVisible());
         QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QVERIFY(grid()->deleteConfirmation()->text().contains(card->screenshot()->fileName()));
+        QTest::keyClick(grid()->deleteConfirmation(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid()->deleteConfirmation());
+        QTest::qWait(50);
+        QCOMPARE(grid()->cards().size(), 4);
+        QVERIFY(f->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/")).isEmpty());
+        QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QTest::mouseClick(grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")),
+                          Qt::LeftButton);
         QTRY_COMPARE(grid()->cards().size(), 3);
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order.mid(1));
         QVERIFY(!entity->hasUnsavedChanges());
@@ -212,22 +230,25 @@ private slots:
         ScreenshotManagementSection *section = screen->editor()->management();
 
         drop(grid()->addCard(), {f->rawFile(QStringLiteral("notes.txt"), "hello")});
-        QCOMPARE(section->failureMessage(), QStringLiteral("\"notes.txt\" is not a PNG or JPEG image."));
+        QTRY_COMPARE(section->failureMessage(), QStringLiteral("\"notes.txt\" is not a PNG or JPEG image."));
         drop(grid()->addCard(), {QUrl(QStringLiteral("https://example.com/a.png"))});
-        QCOMPARE(section->failureMessage(), QStringLiteral("Only files on this computer can be uploaded."));
+        QTRY_COMPARE(section->failureMessage(),
+                     QStringLiteral("\"a.png\" is not on this computer: only files on this computer can be uploaded."));
         drop(grid()->addCard(), {f->rawFile(QStringLiteral("huge.png"), QByteArray(10 * 1024 * 1024 + 1, 'x'))});
-        QCOMPARE(section->failureMessage(), QStringLiteral("\"huge.png\" is larger than 10 MB."));
+        QTRY_COMPARE(section->failureMessage(), QStringLiteral("\"huge.png\" is larger than 10 MB."));
         QList<QUrl> nine;
         for (int i = 0; i < 9; ++i)
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
-        QVERIFY(section->failureMessage().startsWith(QStringLiteral("A display type holds at most 10 screenshots")));
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("No file was added:\n")));
+        QVERIFY(section->failureMessage().contains(QStringLiteral("\"n8.png\" is 10 \u00d7 10 pixels")));
+        QCOMPARE(grid()->addCard()->refusal(), section->failureMessage());
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
 
         // A part refused by the upload host: the card shows the failure and offers a retry.
         f->uploads.failNext(403, "Request has expired");
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"), 20, 20)});
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
         QTRY_COMPARE(grid()->cards().size(), 3);
         ScreenshotCard *card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
@@ -246,6 +267,9 @@ private slots:
         ScreenshotCard *firstCard = grid()->cards().first();
         firstCard->setHovered(true);
         QTest::mouseClick(firstCard->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(grid()->deleteConfirmation());
+        QTest::mouseClick(grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")),
+                          Qt::LeftButton);
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshot could not be deleted")));
         QCOMPARE(grid()->cards().size(), 3);
     }
@@ -264,7 +288,7 @@ private slots:
         QVERIFY(entity->hasLoadFailed());
         QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/")).isEmpty());
 
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"), 20, 20)});
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"))});
         QTRY_COMPARE(grid()->cards().size(), 1);
         ScreenshotCard *card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
@@ -282,9 +306,9 @@ private slots:
         QTest::newRow("typed names, Return") << three << "type, Return" << QString();
         QTest::newRow("typed names, Open") << three << "type, Open" << QString();
         QTest::newRow("shift-selected, Open") << three << "shift-select, Open" << QString();
-        QTest::newRow("refused with the reason")
+        QTest::newRow("the good one added, the refused one named")
             << QStringList{QStringLiteral("one.png"), QStringLiteral("huge.png")} << "type, Open"
-            << QStringLiteral("\"huge.png\" is larger than 10 MB.");
+            << QStringLiteral("1 file added, 1 not:\n\"huge.png\" is larger than 10 MB.");
     }
     void filesChosenInTheDialogGoWhereDropsGo()
     {
@@ -346,8 +370,11 @@ private slots:
 
         if (!refusal.isEmpty()) {
             QTRY_COMPARE(section->failureMessage(), refusal);
-            QCOMPARE(grid()->cards().size(), 2);
-            QVERIFY(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
+            QCOMPARE(grid()->addCard()->refusal(), refusal);
+            QTRY_COMPARE(grid()->cards().size(), 3);
+            QCOMPARE(grid()->cards().last()->screenshot()->fileName(), QStringLiteral("one.png"));
+            QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+            QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
             return;
         }
         QTRY_COMPARE(grid()->cards().size(), 5);
@@ -361,20 +388,94 @@ private slots:
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 3);
     }
 
+    // "kind:name" as a file: good (a size iPhone 6.7" takes), small (1000 x 1000), cut (a
+    // good PNG cut in half), text (plain text under a .png name).
+    QUrl makeFile(const QString &spec)
+    {
+        const QString kind = spec.section(u':', 0, 0);
+        const QString name = spec.section(u':', 1);
+        if (kind == u"small")
+            return f->pngFile(name, 1000, 1000);
+        if (kind == u"text")
+            return f->rawFile(name, "just some notes, not an image");
+        const QUrl good = f->pngFile(name);
+        if (kind == u"cut") {
+            QFile file(good.toLocalFile());
+            file.open(QIODevice::ReadWrite);
+            file.resize(file.size() / 2);
+        }
+        return good;
+    }
+
+    void eachFileIsCheckedBeforeItIsReserved_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("1000 x 1000 PNG")
+            << QStringList{QStringLiteral("small:square.png")} << QStringList()
+            << QStringList{QStringLiteral("\"square.png\" is 1000 \u00d7 1000 pixels; iPhone 6.7\" takes 1290 \u00d7 "
+                                          "2796")};
+        QTest::newRow("truncated PNG") << QStringList{QStringLiteral("cut:cut.png")} << QStringList()
+                                       << QStringList{QStringLiteral("\"cut.png\" is damaged")};
+        QTest::newRow("text renamed .png") << QStringList{QStringLiteral("text:notes.png")} << QStringList()
+                                           << QStringList{QStringLiteral("\"notes.png\" is not a PNG or JPEG image.")};
+        QTest::newRow("a batch: the good ones go ahead in their order, the others are named")
+            << QStringList{QStringLiteral("good:a.png"), QStringLiteral("text:b.png"), QStringLiteral("good:c.png"),
+                           QStringLiteral("small:d.png")}
+            << QStringList{QStringLiteral("a.png"), QStringLiteral("c.png")}
+            << QStringList{QStringLiteral("2 files added, 2 not:"), QStringLiteral("\"b.png\" is not a PNG"),
+                           QStringLiteral("\"d.png\" is 1000 \u00d7 1000 pixels")};
+    }
+    void eachFileIsCheckedBeforeItIsReserved()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, named);
+        QList<QUrl> urls;
+        for (const QString &spec : files)
+            urls.append(makeFile(spec));
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+
+        drop(grid()->addCard(), urls);
+        QTRY_VERIFY(!grid()->addCard()->refusal().isEmpty());
+        const QString refusal = grid()->addCard()->refusal();
+        for (const QString &text : named)
+            QVERIFY2(refusal.contains(text), qPrintable(refusal));
+        QVERIFY(grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"))->isVisible());
+        QCOMPARE(section->failureMessage(), refusal);
+        QTRY_COMPARE(grid()->cards().size(), 2 + added.size());
+        for (qsizetype i = 0; i < added.size(); ++i)
+            QCOMPARE(grid()->cards().at(2 + i)->screenshot()->fileName(), added.at(i));
+        for (ScreenshotCard *card : grid()->cards())
+            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), added.size());
+    }
+
     void localImagesAreDecodedAwayFromTheUiThreadAndKept()
     {
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
         QTRY_COMPARE(grid()->cards().size(), 2);
         const QString path = f->files.filePath(QStringLiteral("tall.png"));
         QImage full(1290, 2796, QImage::Format_RGB32);
         full.fill(QColor(200, 80, 40));
         QVERIFY(full.save(path, "PNG"));
 
+        // The card comes without its image: the decoding has not held up the UI thread.
+        std::optional<bool> imageAtFirst;
+        connect(&entity->screenshots, &vantro::TrackedBase::valueChanged, this, [&] {
+            if (!imageAtFirst && grid()->cards().size() == 3)
+                imageAtFirst = !grid()->cards().last()->image().isNull();
+        });
         drop(grid()->addCard(), {QUrl::fromLocalFile(path)});
-        QCOMPARE(grid()->cards().size(), 3);
+        QTRY_COMPARE(grid()->cards().size(), 3);
         ScreenshotCard *card = grid()->cards().last();
-        QVERIFY(card->image().isNull()); // the drop returned without decoding
+        QCOMPARE(imageAtFirst, std::optional<bool>(false));
         QTRY_VERIFY(!card->image().isNull());
         QVERIFY(card->image().width() <= 2 * card->width() && card->image().height() <= 2 * card->height());
         QCOMPARE(card->image().toImage().pixelColor(card->image().width() / 2, card->image().height() / 2),
@@ -401,7 +502,8 @@ private slots:
         const auto entity = screen->appScreenshots();
         QTRY_COMPARE(grid()->cards().size(), 2);
         f->server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appScreenshots"));
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("slow.png"), 20, 20)});
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("slow.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
         QVERIFY(grid()->dragCard(0, 1));
         try {
             testing::waitFor(entity->saveChanges());
@@ -452,6 +554,210 @@ private slots:
         QTRY_VERIFY(entity->availableDisplayTypes().contains(T::APP_IPHONE_65));
         QTRY_VERIFY(!entity->isLoadingAvailableTypes());
         QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+    }
+
+    QList<QWidget *> visibleTabs() const
+    {
+        QList<QWidget *> tabs;
+        for (auto *tab : screen->editor()->picker()->findChildren<QPushButton *>(QStringLiteral("deviceTab")))
+            if (tab->isVisible())
+                tabs.append(tab);
+        return tabs;
+    }
+    QPushButton *tab(const QString &name) const
+    {
+        for (QWidget *tab : visibleTabs())
+            if (static_cast<QPushButton *>(tab)->text() == name)
+                return static_cast<QPushButton *>(tab);
+        return nullptr;
+    }
+    ScreenSizeOption *visibleOption(T type) const
+    {
+        for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
+            if (option->displayType() == type && option->isVisible())
+                return option;
+        return nullptr;
+    }
+
+    // No set at all: every device of the iOS version can get its set, and the first file
+    // dropped creates the set of the display type shown before it is reserved.
+    void aVersionWithoutSetsGetsItsFirstScreenshot()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")) && tab(QStringLiteral("iPad")));
+        // Nothing is offered as if its set existed; the current type is one to create.
+        for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
+            QVERIFY2(!option->isVisible() || !option->isAvailable(), qPrintable(option->accessibleName()));
+        QVERIFY(visibleOption(T::APP_IPHONE_67));
+
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().first()->screenshot()->isCompleted(), 20000);
+        const auto sets = f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets"));
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.first().body[u"data"][u"attributes"][u"screenshotDisplayType"].toString(),
+                 QStringLiteral("APP_IPHONE_67"));
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshotSets")).size(), 1);
+        const QString setId = f->server->resources(QStringLiteral("appScreenshotSets")).first()[u"id"].toString();
+        QCOMPARE(setOrder(setId), QStringList{*grid()->cards().first()->screenshot()->serverId()});
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_67) && visibleOption(T::APP_IPHONE_67)->isAvailable());
+
+        // With an iPhone set in place the iPad tab stays, and its sets can be created.
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QTRY_VERIFY(visibleOption(T::APP_IPAD_PRO_3GEN_129));
+        QVERIFY(!visibleOption(T::APP_IPAD_PRO_3GEN_129)->isAvailable());
+        QTest::mouseClick(visibleOption(T::APP_IPAD_PRO_3GEN_129), Qt::LeftButton);
+        QTRY_VERIFY(screen->editor()->picker()->createSetAlert());
+        QTest::mouseClick(
+            screen->editor()->picker()->createSetAlert()->findChild<QPushButton *>(QStringLiteral("create")),
+            Qt::LeftButton);
+        QTRY_VERIFY(entity->availableDisplayTypes().contains(T::APP_IPAD_PRO_3GEN_129));
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshotSets")).size(), 2);
+    }
+
+    // A failed upload leaves nothing in the set, and its retry reserves once; a reservation
+    // left by an earlier session shows as the unfinished upload it is.
+    void failedUploadsLeaveNoReservationBehind()
+    {
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("ghost")});
+        f->server->put(QStringLiteral("appScreenshots"), QStringLiteral("ghost"),
+                       QJsonObject{{QStringLiteral("fileName"), QStringLiteral("ghost.png")},
+                                   {QStringLiteral("fileSize"), 1000},
+                                   {QStringLiteral("assetDeliveryState"),
+                                    QJsonObject{{QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}}}},
+                       f->to(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"),
+                             QStringLiteral("set-iphone")));
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *ghost = grid()->cards().last();
+        QCOMPARE(ghost->overlay(), ScreenshotCard::Overlay::incompleteUpload);
+        QCOMPARE(ghost->overlayTitle(), QStringLiteral("Upload Incomplete"));
+
+        f->uploads.failNext(403, "Request has expired");
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        ScreenshotCard *card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")),
+                 (QStringList{QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("ghost")}));
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshots")).size(), 3);
+
+        QTest::mouseClick(card->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 4);
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshots")).size(), 4);
+    }
+
+    QPushButton *saveButton() const
+    {
+        for (QPushButton *button : screen->editor()->form()->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Save") && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    void aDisabledSaveSaysWhy_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a failed upload")
+            << "failed upload"
+            << QStringLiteral("Save is unavailable: 1 screenshot failed to upload \u2013 retry the failed uploads or "
+                              "delete them.");
+        QTest::newRow("an empty display size")
+            << "empty"
+            << QStringLiteral("Save is unavailable: iPad Pro 12.9\" (3rd gen+) has no screenshots \u2013 add one, or "
+                              "choose a display size that has screenshots.");
+    }
+    void aDisabledSaveSaysWhy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, reason);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QLabel *why = screen->editor()->saveBlockedReason();
+        QVERIFY(!why->isVisible());
+        if (situation == u"empty") {
+            QTRY_VERIFY(tab(QStringLiteral("iPad")));
+            QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+            QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        } else {
+            f->uploads.failNext(403, "Request has expired");
+            drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
+            QTRY_COMPARE(grid()->cards().size(), 3);
+            QTRY_COMPARE(grid()->cards().last()->overlay(), ScreenshotCard::Overlay::failedUpload);
+        }
+        QTRY_VERIFY(saveButton());
+        QTRY_VERIFY(!saveButton()->isEnabled());
+        QTRY_VERIFY(why->isVisible());
+        QCOMPARE(why->text(), reason);
+        QCOMPARE(saveButton()->toolTip(), reason);
+    }
+
+    void theLocalizationShownIsNamed_data()
+    {
+        QTest::addColumn<QString>("currentLocale");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("localizationId");
+        QTest::newRow("primary language") << QString() << "Localization: English (en-US)" << "loc-en";
+        QTest::newRow("German chosen elsewhere") << "de-DE" << "Localization: German (de-DE)" << "loc-de";
+    }
+    void theLocalizationShownIsNamed()
+    {
+        QFETCH(QString, currentLocale);
+        QFETCH(QString, named);
+        QFETCH(QString, localizationId);
+        f->server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-de"),
+                       QJsonObject{{QStringLiteral("locale"), QStringLiteral("de-DE")}},
+                       f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"),
+                             QStringLiteral("ver-1")));
+        open(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}, {},
+                           currentLocale.isEmpty() ? std::nullopt : std::optional<QString>(currentLocale)));
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QLabel *label = screen->editor()->localizationLabel();
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), named);
+        QVERIFY(!f->requestsTo(QStringLiteral("GET"),
+                               QStringLiteral("/v1/appStoreVersionLocalizations/%1/appScreenshotSets").arg(localizationId))
+                     .isEmpty());
+    }
+
+    // A failed upload retried after another one finished still sits where the user put it:
+    // the set is told the user's order, not the order the reservations came in.
+    void uploadsKeepTheUsersOrder()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        f->uploads.failNext(403, "Request has expired");
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *first = grid()->cards().last();
+        QTRY_COMPARE(first->overlay(), ScreenshotCard::Overlay::failedUpload);
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("b.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+        first->setHovered(true);
+        QTest::mouseClick(first->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(first->screenshot()->isCompleted(), 20000);
+        QStringList shown;
+        for (ScreenshotCard *card : grid()->cards())
+            shown.append(*card->screenshot()->serverId());
+        QCOMPARE(grid()->cards().at(2)->screenshot()->fileName(), QStringLiteral("a.png"));
+        QTRY_COMPARE(setOrder(QStringLiteral("set-iphone")), shown);
+        QVERIFY(!entity->hasUnsavedChanges());
     }
 
     void readOnlyVersionsAndNoSelection()
