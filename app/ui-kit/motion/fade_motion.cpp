@@ -217,7 +217,16 @@ void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds dura
     if (revealed == isRevealed(content))
         return;
     content->setProperty(kRevealTarget, revealed);
-    setExpanded(content, revealed, duration);
+    if (revealed) {
+        // In at its full size at once, so what it offers can be clicked
+        // while it fades in; a close still under way stops where it is.
+        setExpanded(content, true, 0ms);
+        fadeIn(content, duration);
+        return;
+    }
+    // Out by fading while the room it took closes up.
+    fadeOut(content, duration);
+    setExpanded(content, false, duration);
 }
 
 void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)

@@ -22,15 +22,17 @@ void popOut(QWidget *widget, qreal toScale = 0.8, std::chrono::milliseconds dura
 void slideIn(QWidget *widget, QPointF from, std::chrono::milliseconds duration = 300ms);
 void slideOut(QWidget *widget, QPointF to, std::chrono::milliseconds duration = 300ms);
 
-// setExpanded for content that is told its wanted state again and again (a
-// bar following an entity): it moves only when the wanted state changes, and
-// remembers it apart from the visibility, which lags while the content closes.
+// For content that is told its wanted state again and again (a bar
+// following an entity): it comes in at its full size, fading in, and goes by
+// fading while its room closes up; it moves only when the wanted state
+// changes, and remembers it apart from the visibility, which lags while the
+// content goes.
 void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds duration = 200ms);
 // Whether `content` is revealed or on its way in.
 bool isRevealed(const QWidget *content);
 
 // A line whose words come and go (a validation message under a field): it
-// opens and closes like setRevealed, and new words replacing old ones fade in
+// comes and goes like setRevealed, and new words replacing old ones fade in
 // over them. `messageChanged` says whether the words just changed.
 void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration = 200ms);
 

@@ -204,10 +204,10 @@ private slots:
         QTRY_VERIFY(!form->pendingChanges()->isVisible());
     }
 
-    // Typing opens the bar and the validation block with the 0.2 s ease: both
-    // show at once and grow to their full height. Fixing the value closes the
-    // block, and Discard closes the bar, each staying in sight while it goes
-    // and taking no more clicks meanwhile.
+    // Typing brings in the bar and the validation block with the 0.2 s ease:
+    // both show at once and fade in. Fixing the value takes the block out, and
+    // Discard the bar, each staying in sight while it goes and taking no more
+    // clicks meanwhile.
     void barAndBlockOpenAndCloseWithTheEase()
     {
         FakeEntity entity;
@@ -227,8 +227,8 @@ private slots:
         QTest::keyClick(input, Qt::Key_Backspace);
         QVERIFY(holder->isVisible());
         QVERIFY(block->isVisible());
-        QVERIFY(holder->maximumHeight() < holder->sizeHint().height());
-        QTRY_VERIFY(holder->maximumHeight() == QWIDGETSIZE_MAX && block->maximumHeight() == QWIDGETSIZE_MAX);
+        QVERIFY(holder->graphicsEffect() && block->graphicsEffect());
+        QTRY_VERIFY(!holder->graphicsEffect() && !block->graphicsEffect());
         QTRY_VERIFY(holder->height() >= holder->minimumSizeHint().height() &&
                     block->height() >= block->minimumSizeHint().height());
 
