@@ -237,7 +237,13 @@ QWidget *formsPage(QObject *owner)
     markerRow->setSpacing(16);
     markerRow->addWidget(new ChangeIndicator);
     markerRow->addWidget(new FieldChangeIndicator(true));
-    markerRow->addWidget(new FieldChangeIndicator(false));
+    // A marker to switch on and off, to see it grow in and shrink away.
+    auto *toggled = new FieldChangeIndicator(false);
+    auto *toggle = new QPushButton(QStringLiteral("Toggle \u201cModified\u201d"));
+    toggle->setObjectName(QStringLiteral("toggleFieldChange"));
+    QObject::connect(toggle, &QPushButton::clicked, toggled, [toggled] { toggled->setChanged(!toggled->isChanged()); });
+    markerRow->addWidget(toggle);
+    markerRow->addWidget(toggled);
     markerRow->addStretch(1);
 
     auto *failing = new GalleryEntity(QStringLiteral("failing"), QStringLiteral("Support"), 300ms, owner);

@@ -1,6 +1,8 @@
 #include "field_change_indicator.h"
 
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
@@ -27,8 +29,15 @@ FieldChangeIndicator::FieldChangeIndicator(bool isChanged, QWidget *parent)
 
 void FieldChangeIndicator::setChanged(bool isChanged)
 {
+    if (m_changed == isChanged)
+        return;
     m_changed = isChanged;
-    setVisible(isChanged);
+    // Grows from 80 % while fading in and shrinks back the same way; the
+    // space it takes goes only once it has faded.
+    if (isChanged)
+        motion::popIn(this, 0.8);
+    else
+        motion::popOut(this, 0.8);
 }
 
 } // namespace tessaro::kit

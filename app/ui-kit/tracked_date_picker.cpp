@@ -4,6 +4,8 @@
 #include "field_header.h"
 #include "field_style.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 #include "validation_animation_modifier.h"
 
@@ -143,7 +145,7 @@ void TrackedDatePicker::refreshValidation()
     m_headerSymbol->setSymbol(presentation.iconName, color);
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(invalid);
-    m_messageLine->setVisible(invalid);
+    const bool messageChanged = m_message->text() != presentation.displayMessage;
     if (invalid) {
         m_messageSymbol->setSymbol(presentation.iconName, color);
         m_message->setText(presentation.displayMessage);
@@ -153,6 +155,7 @@ void TrackedDatePicker::refreshValidation()
         m_fix->setVisible(!fix.isEmpty());
         setTextColor(m_fix, faded(color, 0.8));
     }
+    motion::showMessage(m_messageLine, invalid, messageChanged);
     refreshStyle();
 }
 

@@ -5,6 +5,8 @@
 #include "field_header.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "secure_text_editor.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -307,7 +309,7 @@ void TrackedEditableFieldRow::refreshValidation()
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(show);
 
-    m_messageLine->setVisible(show);
+    const bool messageChanged = m_message->text() != presentation.displayMessage;
     if (show) {
         m_messageSymbol->setSymbol(presentation.iconName, color);
         if (m_message->text() != presentation.displayMessage)
@@ -318,6 +320,7 @@ void TrackedEditableFieldRow::refreshValidation()
         m_fix->setVisible(!fix.isEmpty());
         setTextColor(m_fix, faded(color, 0.8));
     }
+    motion::showMessage(m_messageLine, show, messageChanged);
     refreshStyle();
 }
 

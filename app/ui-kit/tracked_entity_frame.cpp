@@ -5,6 +5,8 @@
 #include "entity_validation_block.h"
 #include "focus_return.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
 #include "unsaved_changes_guard.h"
@@ -17,6 +19,10 @@
 #include <QVBoxLayout>
 
 namespace tessaro::kit {
+
+namespace {
+constexpr std::chrono::milliseconds kRevealDuration{200};
+}
 
 TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout,
                                        QWidget *parent)
@@ -39,6 +45,8 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
     if (m_layout.tracked) {
         if (m_layout.showPendingChanges) {
             m_barHolder = new QWidget(m_inner);
+            m_barHolder->setObjectName(QStringLiteral("pendingChangesHolder"));
+            m_barHolder->hide();
             auto *holderLayout = new QVBoxLayout(m_barHolder);
             const int p = m_layout.barPadding;
             holderLayout->setContentsMargins(p, p, p, p);
@@ -52,6 +60,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
         }
         if (m_layout.showValidationErrors) {
             m_block = new EntityValidationBlock(m_inner);
+            m_block->hide();
             column->addWidget(m_block);
         }
         connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
@@ -93,17 +102,23 @@ void TrackedEntityFrame::refresh()
             if (!pending || m_flow->isSaving())
                 focus->release(m_barHolder);
         }
-        if (m_barHolder->isHidden() == pending)
-            m_barHolder->setVisible(pending);
+        // The bar slides open under the fields and closes again with the
+        // 0.2 s ease.
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving());
+        if (motion::isRevealed(m_barHolder) != pending) {
+            // A closing bar still shows its buttons, but they no longer act
+            // on an entity that has nothing left to save.
+            m_barHolder->setAttribute(Qt::WA_TransparentForMouseEvents, !pending);
+            motion::setRevealed(m_barHolder, pending, kRevealDuration);
+        }
     }
     if (m_block) {
         const bool invalid = m_entity && !m_entity->validationResult().isValid();
-        m_block->setVisible(invalid);
         if (invalid)
             m_block->setResult(m_entity->validationResult());
+        motion::setRevealed(m_block, invalid, kRevealDuration);
     }
     if (m_marker && m_marker->isShownTarget() != pending) {
         if (pending) {

@@ -2,7 +2,7 @@
 
 #include "change_indicator.h"
 #include "kit_style.h"
-#include "panel_widget.h"
+#include "soft_shadow_panel.h"
 #include "validation_indicator.h"
 
 #include <QHBoxLayout>
@@ -19,8 +19,10 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
     , m_entity{entity}
     , m_changeIndicator(new ChangeIndicator)
     , m_validationIndicator(new ValidationIndicator)
-    , m_box(new PanelWidget)
 {
+    auto *box = new SoftShadowPanel;
+    box->setSoftShadow(QColor::fromRgbF(0, 0, 0, 0.1f), 4, QPointF(0, 2));
+    m_box = box;
     const QColor primary = theme::color(ColorRole::PrimaryText);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     auto *layout = new QVBoxLayout(this);
@@ -44,7 +46,7 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
     layout->addWidget(makeLabel(tr("Content placeholder - override in subclass"), TextStyle::Body, secondary));
 
     m_box->setObjectName(QStringLiteral("changesBox"));
-    m_box->setPanel(12, theme::color(ColorRole::ControlBackground), faded(primary, 0.1));
+    m_box->setPanel(12, theme::color(ColorRole::ControlBackground));
     auto *boxLayout = new QHBoxLayout(m_box);
     boxLayout->setContentsMargins(16, 12, 16, 12);
     auto *texts = new QVBoxLayout;

@@ -10,13 +10,14 @@
 namespace tessaro::kit {
 
 PropertyEditorFrame::PropertyEditorFrame(light::ChangeTrackingProperty *property, const QString &label, QWidget *parent)
-    : PanelWidget(parent)
+    : SoftShadowPanel(parent)
     , m_property(property)
     , m_layout(new QVBoxLayout(this))
     , m_changeIndicator(new ChangeIndicator)
     , m_errorsView(new ValidationErrorsView)
 {
-    setPanel(12, theme::color(ColorRole::ControlBackground), faded(theme::color(ColorRole::PrimaryText), 0.08));
+    setPanel(12, theme::color(ColorRole::ControlBackground));
+    setSoftShadow(QColor::fromRgbF(0, 0, 0, 0.05f), 2, QPointF(0, 1));
     m_layout->setContentsMargins(16, 16, 16, 16);
     m_layout->setSpacing(8);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "change_tracking_property.h"
-#include "panel_widget.h"
+#include "soft_shadow_panel.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ class ValidationErrorsView;
 // The card every property editor shares: the label with the "Modified" marker
 // while the property differs from its saved value, the control, and the
 // property's messages while it has any. Redraws from the property's signal.
-class PropertyEditorFrame : public PanelWidget {
+class PropertyEditorFrame : public SoftShadowPanel {
     Q_OBJECT
 public:
     PropertyEditorFrame(light::ChangeTrackingProperty *property, const QString &label, QWidget *parent = nullptr);

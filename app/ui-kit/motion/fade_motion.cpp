@@ -1,6 +1,7 @@
 #include "fade_motion.h"
 
 #include "motion_painting.h"
+#include "pop_motion.h"
 #include "tween.h"
 
 #include <QGraphicsEffect>
@@ -70,19 +71,29 @@ void fade(QWidget *widget, qreal from, qreal to, std::chrono::milliseconds durat
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Draws its widget scaled about the centre and faded by one progress value.
+// Draws its widget scaled about the centre, moved and faded by one progress
+// value: at 0 it rests at `restScale` and `restOffset`, transparent; at 1 it
+// is where and as it is.
 class PopEffect final : public QGraphicsEffect {
 public:
-    PopEffect(qreal fromScale, QObject *parent)
+    PopEffect(qreal restScale, QPointF restOffset, QObject *parent)
         : QGraphicsEffect(parent)
-        , m_fromScale(fromScale)
+        , m_restScale(restScale)
+        , m_restOffset(restOffset)
     {
     }
 
+    qreal progress() const { return m_progress; }
     void setProgress(qreal progress)
     {
         m_progress = progress;
+        updateBoundingRect();
         update();
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.united(rect.translated(m_restOffset * (1 - std::clamp<qreal>(m_progress, 0, 1))));
     }
 
 protected:
@@ -93,37 +104,48 @@ protected:
         painter->save();
         painter->setOpacity(painter->opacity() * std::clamp<qreal>(m_progress, 0, 1));
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(m_restOffset * (1 - m_progress));
         scaleAbout(*painter, QRectF(offset, pixmap.deviceIndependentSize()).center(),
-                   mix(m_fromScale, 1.0, m_progress));
+                   mix(m_restScale, 1.0, m_progress));
         painter->drawPixmap(offset, pixmap);
         painter->restore();
     }
 
 private:
-    qreal m_fromScale;
+    qreal m_restScale;
+    QPointF m_restOffset;
     qreal m_progress = 0;
 };
 
 } // namespace
 
-void popIn(QWidget *widget, qreal fromScale, std::chrono::milliseconds duration)
+namespace {
+
+// Runs a pop from wherever a pop running on `widget` has got to: in towards
+// full size and opacity, or out towards `restScale` and transparent.
+void pop(QWidget *widget, qreal restScale, QPointF restOffset, std::chrono::milliseconds duration, bool in)
 {
     stopRunning(widget, kFadeName);
     auto *existing = dynamic_cast<PopEffect *>(widget->graphicsEffect());
-    widget->show();
-    // A widget under another effect keeps it, and one nobody sees simply appears.
+    if (in)
+        widget->show();
+    // A widget under another effect keeps it, and one nobody sees simply
+    // appears or goes.
     if ((widget->graphicsEffect() && !existing) || !widget->isVisible()) {
         if (existing)
             widget->setGraphicsEffect(nullptr);
+        widget->setVisible(in);
         return;
     }
-    auto *effect = existing ? existing : new PopEffect(fromScale, widget);
-    if (!existing)
+    auto *effect = existing ? existing : new PopEffect(restScale, restOffset, widget);
+    if (!existing) {
+        effect->setProgress(in ? 0 : 1);
         widget->setGraphicsEffect(effect);
+    }
     auto *animation = new QVariantAnimation(widget);
     animation->setObjectName(QString::fromLatin1(kFadeName));
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
+    animation->setStartValue(effect->progress());
+    animation->setEndValue(in ? 1.0 : 0.0);
     animation->setDuration(int(duration.count()));
     animation->setEasingCurve(easeInOut());
     const QPointer<PopEffect> guarded(effect);
@@ -132,11 +154,40 @@ void popIn(QWidget *widget, qreal fromScale, std::chrono::milliseconds duration)
             guarded->setProgress(value.toReal());
     });
     const QPointer<QWidget> target(widget);
-    QObject::connect(animation, &QVariantAnimation::finished, widget, [target] {
-        if (target)
-            target->setGraphicsEffect(nullptr);
+    QObject::connect(animation, &QVariantAnimation::finished, widget, [target, in] {
+        if (!target)
+            return;
+        target->setGraphicsEffect(nullptr);
+        if (!in)
+            target->hide();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+void popIn(QWidget *widget, qreal fromScale, std::chrono::milliseconds duration)
+{
+    pop(widget, fromScale, {}, duration, true);
+}
+
+void popOut(QWidget *widget, qreal toScale, std::chrono::milliseconds duration)
+{
+    if (widget->isHidden())
+        return;
+    pop(widget, toScale, {}, duration, false);
+}
+
+void slideIn(QWidget *widget, QPointF from, std::chrono::milliseconds duration)
+{
+    pop(widget, 1.0, from, duration, true);
+}
+
+void slideOut(QWidget *widget, QPointF to, std::chrono::milliseconds duration)
+{
+    if (widget->isHidden())
+        return;
+    pop(widget, 1.0, to, duration, false);
 }
 
 void fadeIn(QWidget *widget, std::chrono::milliseconds duration)
@@ -149,6 +200,54 @@ void fadeOut(QWidget *widget, std::chrono::milliseconds duration)
     if (widget->isHidden())
         return;
     fade(widget, 1, 0, duration, true);
+}
+
+namespace {
+constexpr const char *kRevealTarget = "tessaro_revealed";
+}
+
+bool isRevealed(const QWidget *content)
+{
+    const QVariant stored = content->property(kRevealTarget);
+    return stored.isValid() ? stored.toBool() : !content->isHidden();
+}
+
+void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds duration)
+{
+    if (revealed == isRevealed(content))
+        return;
+    content->setProperty(kRevealTarget, revealed);
+    if (revealed) {
+        // In at its full size at once, so what it offers can be clicked
+        // while it fades in; a close still under way stops where it is.
+        setExpanded(content, true, 0ms);
+        fadeIn(content, duration);
+        return;
+    }
+    // Out by fading while the room it took closes up.
+    fadeOut(content, duration);
+    setExpanded(content, false, duration);
+}
+
+void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)
+{
+    if (shown != isRevealed(line)) {
+        setRevealed(line, shown, duration);
+        return;
+    }
+    if (!shown || !messageChanged || !line->isVisible())
+        return;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(line->graphicsEffect());
+    if (!effect && line->graphicsEffect())
+        return;
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(line);
+        line->setGraphicsEffect(effect);
+    }
+    // The new words come up out of a dip rather than from nothing, so a
+    // message that changes as the user types does not blink.
+    effect->setOpacity(std::min<qreal>(effect->opacity(), 0.3));
+    fadeIn(line, duration);
 }
 
 void setExpanded(QWidget *content, bool expanded, std::chrono::milliseconds duration)

@@ -281,6 +281,21 @@ private slots:
         QVERIFY(unchanged.isHidden());
         unchanged.setChanged(true);
         QVERIFY(!unchanged.isHidden());
+        // On screen the marker grows in from 80 % with a fade, and shrinks
+        // away the same way before it gives up its room.
+        QWidget host;
+        auto *marker = new FieldChangeIndicator(false, &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        marker->setChanged(true);
+        QVERIFY(marker->isVisible());
+        QVERIFY(marker->graphicsEffect());
+        QTRY_VERIFY(!marker->graphicsEffect());
+        marker->setChanged(false);
+        QVERIFY(marker->isVisible());
+        QVERIFY(marker->graphicsEffect());
+        QTRY_VERIFY(marker->isHidden());
+        QVERIFY(!marker->graphicsEffect());
 
         BusinessEditingIndicator banner{QString(), QString()};
         QCOMPARE(banner.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral(" Editing Available"));

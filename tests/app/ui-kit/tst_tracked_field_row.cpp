@@ -186,6 +186,35 @@ private slots:
         QCOMPARE(row.headerSymbol()->symbolName(), symbol);
     }
 
+    // The message line opens when a message appears, fades the new words in
+    // when the message changes, and closes when it goes; it rests with no
+    // effect on it once each motion is over.
+    void messageLineMovesWithTheMessage()
+    {
+        vantro::Tracked<QString> field(QStringLiteral("abcdefghij"), {nameRule});
+        TrackedEditableFieldRow row(field, options(Kind::singleLine));
+        focus(&row, row.inputWidget());
+        QWidget *line = row.messageLine();
+        QVERIFY(line->isHidden());
+
+        QTest::keyClick(row.inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row.inputWidget(), QStringLiteral("k"));
+        QCOMPARE(row.messageText(), QStringLiteral("Name is too long"));
+        QVERIFY(line->isVisible());
+        QVERIFY(line->graphicsEffect());
+        QTRY_VERIFY(!line->graphicsEffect() && line->maximumHeight() == QWIDGETSIZE_MAX);
+
+        QTest::keyClick(row.inputWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(row.inputWidget(), Qt::Key_Backspace);
+        QCOMPARE(row.messageText(), QStringLiteral("Name is required"));
+        QVERIFY(line->graphicsEffect());
+        QTRY_VERIFY(!line->graphicsEffect());
+
+        QTest::keyClicks(row.inputWidget(), QStringLiteral("Ada"));
+        QVERIFY(line->isVisible());
+        QTRY_VERIFY(line->isHidden());
+    }
+
     void focusDrivesTheBorder()
     {
         vantro::Tracked<QString> field(QStringLiteral("Ada"), {nameRule});

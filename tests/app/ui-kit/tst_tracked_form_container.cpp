@@ -8,6 +8,7 @@
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
 #include "tinted_button.h"
+#include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 
 #include <QAbstractButton>
@@ -66,7 +67,8 @@ private slots:
         QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
 
         entity.name.setWrappedValue(QStringLiteral("Old"));
-        QVERIFY(!form->pendingChanges()->isVisible());
+        // The bar closes with the motion, then leaves.
+        QTRY_VERIFY(!form->pendingChanges()->isVisible());
         // The marker fades out, then leaves.
         QVERIFY(!form->changeIndicator()->isShownTarget());
         QTRY_VERIFY(!form->changeIndicator()->isVisible());
@@ -102,7 +104,7 @@ private slots:
         QTRY_VERIFY(!form->flow()->isSaving());
         QCOMPARE(entity.saveCalls, 1);
         QVERIFY(!entity.hasUnsavedChanges());
-        QVERIFY(!form->pendingChanges()->isVisible());
+        QTRY_VERIFY(!form->pendingChanges()->isVisible());
         QVERIFY(log.contains(QStringLiteral("✅ Changes saved successfully")));
         QVERIFY(!alertOf(*form));
     }
@@ -199,7 +201,51 @@ private slots:
         QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
         QCOMPARE(entity.discardCalls, 1);
         QCOMPARE(entity.events, (QStringList{QStringLiteral("discard"), QStringLiteral("focusReset")}));
-        QVERIFY(!form->pendingChanges()->isVisible());
+        QTRY_VERIFY(!form->pendingChanges()->isVisible());
+    }
+
+    // Typing brings in the bar and the validation block with the 0.2 s ease:
+    // both show at once and fade in. Fixing the value takes the block out, and
+    // Discard the bar, each staying in sight while it goes and taking no more
+    // clicks meanwhile.
+    void barAndBlockOpenAndCloseWithTheEase()
+    {
+        FakeEntity entity;
+        TrackedEditableFieldRow::Options o;
+        o.label = QStringLiteral("Name");
+        ChangeTrackingModifier modifier(new TrackedEditableFieldRow(entity.name, o), &entity, {});
+        modifier.resize(600, 400);
+        modifier.show();
+        modifier.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&modifier));
+        auto *input = modifier.findChild<TrackedEditableFieldRow *>()->inputWidget();
+        input->setFocus(Qt::MouseFocusReason);
+        QWidget *holder = modifier.pendingChanges()->parentWidget();
+        EntityValidationBlock *block = modifier.validationBlock();
+
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Backspace);
+        QVERIFY(holder->isVisible());
+        QVERIFY(block->isVisible());
+        QVERIFY(holder->graphicsEffect() && block->graphicsEffect());
+        QTRY_VERIFY(!holder->graphicsEffect() && !block->graphicsEffect());
+        QTRY_VERIFY(holder->height() >= holder->minimumSizeHint().height() &&
+                    block->height() >= block->minimumSizeHint().height());
+
+        QTest::keyClicks(input, QStringLiteral("New"));
+        QVERIFY(block->isVisible());
+        QTRY_VERIFY(block->isHidden());
+        QVERIFY(holder->isVisible());
+
+        QAbstractButton *discard = modifier.pendingChanges()->discardButton();
+        const QPoint onDiscard = discard->mapTo(&modifier, discard->rect().center());
+        QTest::mouseClick(modifier.windowHandle(), Qt::LeftButton, {}, onDiscard);
+        QCOMPARE(entity.discardCalls, 1);
+        QVERIFY(holder->isVisible());
+        QTest::mouseClick(modifier.windowHandle(), Qt::LeftButton, {}, onDiscard);
+        QCOMPARE(entity.discardCalls, 1);
+        QTRY_VERIFY(holder->isHidden());
+        QCOMPARE(holder->maximumHeight(), QWIDGETSIZE_MAX);
     }
 
     void invalidEntityDisablesSaveOnly()

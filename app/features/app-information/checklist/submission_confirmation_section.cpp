@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tessaro {
 
 QWidget *SubmissionConfirmationSection::makeView(bool canEdit) const
@@ -60,6 +63,8 @@ TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requireme
         if (this->isEnabled() && m_guard)
             m_field->setWrappedValue(!m_field->wrappedValue());
     });
+    m_tick = new motion::Tween(this, isConfirmed.wrappedValue() ? 1 : 0, std::chrono::milliseconds(200));
+    connect(m_tick, &motion::Tween::valueChanged, this, &TrackedRequirementRow::showTick);
     connect(&isConfirmed, &vantro::TrackedBase::stateChanged, this, &TrackedRequirementRow::refresh);
     refresh();
 }
@@ -81,10 +86,26 @@ QSize TrackedRequirementRow::sizeHint() const
 
 void TrackedRequirementRow::refresh()
 {
-    const bool confirmed = isConfirmed();
-    m_status->setSymbol(confirmed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                        theme::color(confirmed ? ColorRole::Green : ColorRole::SecondaryText));
+    const qreal target = isConfirmed() ? 1 : 0;
+    if (isVisible())
+        m_tick->setTarget(target);
+    else
+        m_tick->setValue(target);
+    showTick();
     update();
+}
+
+void TrackedRequirementRow::showTick()
+{
+    // The symbol is replaced halfway: the old one shrinks and fades out,
+    // the new one grows and fades in, while the colour eases across.
+    const qreal t = m_tick->value();
+    const qreal settled = std::min<qreal>(1, std::abs(t - 0.5) * 2);
+    const QColor color =
+        motion::mix(theme::color(ColorRole::SecondaryText), theme::color(ColorRole::Green), std::clamp<qreal>(t, 0, 1));
+    m_status->setSymbol(t >= 0.5 ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), color);
+    m_status->setScale(motion::mix(0.6, 1.0, settled));
+    m_status->setOpacity(settled);
 }
 
 bool TrackedRequirementRow::isHovered() const
@@ -96,9 +117,10 @@ void TrackedRequirementRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool confirmed = isConfirmed();
-    const QColor base = theme::color(confirmed ? ColorRole::Green : ColorRole::SecondaryText);
-    const QColor fill = confirmed ? theme::withOpacity(theme::color(ColorRole::Green), 0.05) : kit::quaternaryFill(0.5);
+    const qreal t = std::clamp<qreal>(m_tick->value(), 0, 1);
+    const QColor base = motion::mix(theme::color(ColorRole::SecondaryText), theme::color(ColorRole::Green), t);
+    const QColor fill =
+        motion::mix(kit::quaternaryFill(0.5), theme::withOpacity(theme::color(ColorRole::Green), 0.05), t);
     const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
     motion::scaleAbout(painter, shape.center(), m_hover->scale());
     // Hovering an enabled row deepens its outline a little.

@@ -18,6 +18,7 @@ class TrackedFormContainer;
 
 namespace motion {
 class HoverMotion;
+class Tween;
 }
 
 // The "Submission Confirmation" section: the last one of the screen.
@@ -47,12 +48,15 @@ private:
     static constexpr int kGrowMargin = 3;
 
     void refresh();
+    void showTick();
 
     SubmissionRequirementType m_type;
     vantro::Tracked<bool> *m_field;
     QPointer<vantro::TrackedBase> m_guard;
     motion::HoverMotion *m_hover;
     kit::SymbolView *m_status;
+    // 0 unticked, 1 ticked; eases the colours and swaps the symbol midway.
+    motion::Tween *m_tick;
 };
 
 class SubmissionConfirmationView final : public QWidget {

@@ -7,7 +7,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -74,13 +77,24 @@ void TrackedOptionSelector::refresh()
 {
     if (!m_field || !m_buildRows)
         return;
-    // Rows are rebuilt after the click that changed the value has returned:
-    // the clicked row is deleted later, never under its own signal.
-    for (QWidget *row : std::as_const(m_rows))
-        row->deleteLater();
-    m_rows = m_buildRows();
-    for (QWidget *row : std::as_const(m_rows))
-        m_rowLayout->addWidget(row);
+    const bool selectableInPlace =
+        !m_rows.isEmpty() && std::all_of(m_rows.cbegin(), m_rows.cend(), [](const QWidget *row) {
+            const int index = row->metaObject()->indexOfProperty("selected");
+            return index >= 0 && row->metaObject()->property(index).isWritable();
+        });
+    if (selectableInPlace) {
+        const QList<bool> flags = m_selectedFlags();
+        for (qsizetype i = 0; i < m_rows.size() && i < flags.size(); ++i)
+            m_rows[i]->setProperty("selected", flags[i]);
+    } else {
+        // Rows are rebuilt after the click that changed the value has returned:
+        // the clicked row is deleted later, never under its own signal.
+        for (QWidget *row : std::as_const(m_rows))
+            row->deleteLater();
+        m_rows = m_buildRows();
+        for (QWidget *row : std::as_const(m_rows))
+            m_rowLayout->addWidget(row);
+    }
     const vantro::ValidationResult result = m_field->validationResult();
     const auto presentation = result.uiPresentation();
     const QColor color = kit::colorFromName(presentation.colorName);

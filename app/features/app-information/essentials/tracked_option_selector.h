@@ -20,7 +20,9 @@ class ValidationAnimationModifier;
 // An editable field whose value is one of a fixed set of options: a small
 // title with the changed and validation marks, one row per option drawn by the
 // host's row builder, and while the field is invalid its message. Choosing a
-// row writes that option into the field.
+// row writes that option into the field. Rows with a writable "selected"
+// property keep their place and are told when the choice moves, so their
+// own motion shows; other rows are built again.
 class TrackedOptionSelector final : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,12 @@ public:
             }
             return rows;
         };
+        m_selectedFlags = [field, guard, options] {
+            QList<bool> flags;
+            for (const T &option : options)
+                flags.append(guard && field->wrappedValue() == option);
+            return flags;
+        };
         refresh();
     }
 
@@ -62,6 +70,7 @@ private:
 
     QPointer<vantro::TrackedBase> m_field;
     std::function<QList<QWidget *>()> m_buildRows;
+    std::function<QList<bool>()> m_selectedFlags;
     QList<QWidget *> m_rows;
     kit::SymbolView *m_changedMark;
     kit::SymbolView *m_validationMark;

@@ -4,6 +4,7 @@
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "motion.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -21,6 +22,17 @@ namespace tessaro {
 Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
+
+// The prompt's soft shadow, and the room it leaves for it: half the blur on
+// every side, and the drop on top of that below.
+constexpr qreal kShadowBlur = 10;
+constexpr qreal kShadowDrop = 5;
+constexpr int kShadowSide = int(kShadowBlur / 2);
+constexpr int kShadowBottom = int(kShadowBlur / 2 + kShadowDrop);
+// What the prompt's entrance and exit take; it rises from below the view's
+// foot, which lies its own outer padding under it.
+constexpr std::chrono::milliseconds kSlideDuration{300};
+constexpr int kOuterPadding = 20;
 
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
@@ -45,8 +57,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     setMinimumWidth(400);
     setMaximumWidth(520);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20 + kit::kShadowMargin, 16 + kit::kShadowMargin, 20 + kit::kShadowMargin,
-                               16 + kit::kShadowMargin);
+    column->setContentsMargins(20 + kShadowSide, 16 + kShadowSide, 20 + kShadowSide, 16 + kShadowBottom);
     column->setSpacing(16);
 
     auto *statusRow = new QHBoxLayout;
@@ -160,7 +171,7 @@ void VantroSavePrompt::refresh()
         m_saveAttempted = false;
         m_saveError.reset();
     }
-    setVisible(unsaved || submitting);
+    setShownAnimated(unsaved || submitting);
     const QString changes = kit::changedEntityNames(*m_tracker);
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
@@ -246,15 +257,27 @@ void VantroSavePrompt::discardAll()
     refresh();
 }
 
+void VantroSavePrompt::setShownAnimated(bool shown)
+{
+    if (shown == m_shownTarget)
+        return;
+    m_shownTarget = shown;
+    // A prompt on its way out no longer takes clicks meant for what is under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    const QPointF below(0, sizeHint().height() + kOuterPadding);
+    if (shown)
+        motion::slideIn(this, below, kSlideDuration);
+    else
+        motion::slideOut(this, below, kSlideDuration);
+}
+
 void VantroSavePrompt::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel =
-        QRectF(rect()).adjusted(kit::kShadowMargin, kit::kShadowMargin, -kit::kShadowMargin, -kit::kShadowMargin);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 22));
-    painter.drawRoundedRect(panel.translated(0, 3), 16, 16);
+    const QRectF panel = QRectF(rect()).adjusted(kShadowSide, kShadowSide, -kShadowSide, -kShadowBottom);
+    motion::paintSoftShadow(painter, panel, 16, QColor::fromRgbF(0, 0, 0, 0.1f), kShadowBlur,
+                            QPointF(0, kShadowDrop));
     kit::paintPanel(painter, panel, 16, theme::color(ColorRole::CardBackground),
                     theme::withOpacity(theme::color(ColorRole::Orange), 0.3));
 }

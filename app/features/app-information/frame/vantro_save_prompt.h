@@ -73,10 +73,14 @@ private:
     void saveEnded(const kit::SaveOutcome &outcome);
     void discardAll();
     void refresh();
+    // Rises in from the foot of the view with a fade, or leaves that way.
+    void setShownAnimated(bool shown);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     std::function<void()> m_onShowErrors;
     QPointer<kit::TrackerSaver> m_saver;
+    // What the prompt is heading for; it stays visible while it slides out.
+    bool m_shownTarget = true;
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
 

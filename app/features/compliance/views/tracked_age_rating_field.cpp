@@ -3,6 +3,8 @@
 #include "age_rating_rules.h"
 #include "age_rating_selector_sheet.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "pressable_panel.h"
 #include "section_header.h"
 #include "symbol_view.h"
@@ -11,11 +13,47 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace tessaro::compliance {
+
+namespace {
+
+// Room beside the painted card for it to grow into under the pointer.
+constexpr int kGrowMargin = 4;
+constexpr std::chrono::milliseconds kHoverDuration{150};
+
+// The rating card: under the pointer it grows to 101 % while its tint and
+// outline deepen, all eased over 0.15 s.
+class AgeRatingCard final : public PressablePanel {
+public:
+    explicit AgeRatingCard(QWidget *parent)
+        : PressablePanel(parent)
+        , m_hover(motion::hoverScale(this, 1.01, kHoverDuration))
+    {
+        setObjectName(QStringLiteral("ageRatingCard"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal h = m_hover->progress();
+        const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, 1, -kGrowMargin, -1);
+        motion::scaleAbout(painter, shape.center(), m_hover->scale());
+        kit::paintPanel(painter, shape, 12, kit::quaternaryFill(motion::mix(0.1, 0.2, h)),
+                        theme::withOpacity(theme::color(ColorRole::Green), motion::mix(0.2, 0.4, h)), 1.0);
+    }
+
+private:
+    motion::HoverMotion *m_hover;
+};
+
+} // namespace
 
 TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedProperty,
                                              vantro::Tracked<AgeRatingDeclaration> &ageRatingDeclaration,
@@ -36,10 +74,10 @@ TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedPr
 
     auto *inner = new QVBoxLayout;
     inner->setSpacing(8);
-    m_card = new PressablePanel(this);
+    m_card = new AgeRatingCard(this);
     m_card->setAccessibleName(tr("Age Rating"));
     auto *cardRow = new QHBoxLayout(m_card);
-    cardRow->setContentsMargins(16, 12, 16, 12);
+    cardRow->setContentsMargins(16 + kGrowMargin, 12 + 1, 16 + kGrowMargin, 12 + 1);
     cardRow->setSpacing(12);
     m_badge = new QLabel(m_card);
     m_badge->setFixedSize(32, 32);
@@ -107,7 +145,7 @@ bool TrackedAgeRatingField::showsChangeDot() const
 
 QString TrackedAgeRatingField::validationText() const
 {
-    return m_validationRow->isHidden() ? QString() : m_validationMessage->text();
+    return motion::isRevealed(m_validationRow) ? m_validationMessage->text() : QString();
 }
 
 void TrackedAgeRatingField::restyleCard()
@@ -139,7 +177,8 @@ void TrackedAgeRatingField::refresh()
     m_changeDot->setVisible(m_rating->hasChanged());
 
     const vantro::ValidationResult result = m_rating->validationResult();
-    m_validationRow->setVisible(!result.isValid());
+    const bool invalid = !result.isValid();
+    const bool messageChanged = invalid && m_validationMessage->text() != result.uiPresentation().displayMessage;
     if (!result.isValid()) {
         const vantro::ValidationResult::UIPresentation presentation = result.uiPresentation();
         const QColor color = kit::colorFromName(presentation.colorName);
@@ -151,6 +190,7 @@ void TrackedAgeRatingField::refresh()
         m_validationFix->setVisible(!fix.isEmpty());
         kit::setTextColor(m_validationFix, kit::faded(color, 0.8));
     }
+    motion::showMessage(m_validationRow, invalid, messageChanged);
 }
 
 void TrackedAgeRatingField::openAgeRatingSelector()

@@ -101,9 +101,53 @@ QLabel *circleIcon(const QString &symbol, const QColor &symbolColor, const QColo
     return label;
 }
 
+// A card's hover action: at 70 % while the card is at rest, and at full
+// strength and 110 % while the pointer is on the card, eased over 0.2 s.
+class HoverActionButton final : public QToolButton {
+public:
+    HoverActionButton()
+        : m_emphasis(new motion::Tween(this, 0, std::chrono::milliseconds(200)))
+    {
+    }
+
+    void setEmphasised(bool emphasised)
+    {
+        if (isVisible())
+            m_emphasis->setTarget(emphasised ? 1 : 0);
+        else
+            m_emphasis->setValue(emphasised ? 1 : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const qreal t = m_emphasis->value();
+        painter.setOpacity(motion::mix(0.7, 1.0, t));
+        const QRectF area(rect());
+        motion::scaleAbout(painter, area.center(), motion::mix(1.0, 1.1, t));
+        const QSize size = iconSize();
+        const QRect target(QPoint(int(area.center().x() - size.width() / 2.0),
+                                  int(area.center().y() - size.height() / 2.0)),
+                           size);
+        icon().paint(&painter, target, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+        if (hasFocus()) {
+            painter.setOpacity(1);
+            painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Accent), 0.6), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(area.adjusted(1.5, 1.5, -1.5, -1.5));
+        }
+    }
+
+private:
+    motion::Tween *m_emphasis;
+};
+
 QToolButton *hoverButton(const QString &symbol, const QColor &color, const QString &tip)
 {
-    auto *button = new QToolButton;
+    auto *button = new HoverActionButton;
     button->setIcon(Symbols::icon(symbol, color));
     button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
@@ -303,15 +347,13 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     setAccessibleName(name);
 
     m_hover = new motion::Tween(this, 0, std::chrono::milliseconds(150));
+    m_change = new motion::Tween(this, 1, std::chrono::milliseconds(200));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
-    if (m_selected)
-        row->addWidget(circleIcon(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Blue),
-                                  theme::withOpacity(theme::color(ColorRole::Blue), 0.2)));
-    else
-        row->addWidget(circleIcon(QStringLiteral("globe"), theme::color(ColorRole::PrimaryText),
-                                  theme::withOpacity(theme::color(ColorRole::Gray), 0.25)));
+    m_icon = circleIcon(QStringLiteral("globe"), theme::color(ColorRole::PrimaryText),
+                        theme::withOpacity(theme::color(ColorRole::Gray), 0.25));
+    row->addWidget(m_icon);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -377,6 +419,56 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         row->addWidget(m_actions);
     }
 
+    applyLook();
+    setHovered(false);
+
+    connect(this, &QPushButton::clicked, this, [this] {
+        // A language on its way out cannot be the one being edited.
+        if (!m_pendingRemoval)
+            switchStoreLanguage(window(), m_appLanguages, m_language.locale);
+    });
+}
+
+void ActiveLanguageCard::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_fromBackground = shownBackground();
+    m_fromBorder = shownBorder();
+    m_selected = selected;
+    applyLook();
+    if (isVisible()) {
+        m_change->setValue(0);
+        m_change->setTarget(1);
+    }
+    update();
+}
+
+QColor ActiveLanguageCard::shownBackground() const
+{
+    const QColor settled = motion::mix(m_background, m_hoverBackground, m_hover->value());
+    return motion::mix(m_fromBackground, settled, m_change->value());
+}
+
+QColor ActiveLanguageCard::shownBorder() const
+{
+    return motion::mix(m_fromBorder, m_border, m_change->value());
+}
+
+void ActiveLanguageCard::applyLook()
+{
+    const bool pendingAddition = m_appLanguages->isPendingAddition(m_language.locale);
+    if (m_selected) {
+        m_icon->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), QSize(18, 18),
+                                          theme::color(ColorRole::Blue), 2.0));
+        m_icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;")
+                                  .arg(rgba(theme::withOpacity(theme::color(ColorRole::Blue), 0.2))));
+    } else {
+        m_icon->setPixmap(Symbols::pixmap(QStringLiteral("globe"), QSize(18, 18),
+                                          theme::color(ColorRole::PrimaryText), 2.0));
+        m_icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;")
+                                  .arg(rgba(theme::withOpacity(theme::color(ColorRole::Gray), 0.25))));
+    }
     m_background = theme::withOpacity(theme::color(ColorRole::Gray), 0.12);
     m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Gray), 0.24);
     m_border = Qt::transparent;
@@ -390,13 +482,6 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         m_background = m_hoverBackground = theme::withOpacity(theme::color(ColorRole::Blue), 0.08);
         m_border = theme::withOpacity(theme::color(ColorRole::Blue), 0.5);
     }
-    setHovered(false);
-
-    connect(this, &QPushButton::clicked, this, [this] {
-        // A language on its way out cannot be the one being edited.
-        if (!m_pendingRemoval)
-            switchStoreLanguage(window(), m_appLanguages, m_language.locale);
-    });
 }
 
 QSize ActiveLanguageCard::sizeHint() const
@@ -409,12 +494,14 @@ void ActiveLanguageCard::setHovered(bool hovered)
     m_hover->setTarget(hovered ? 1 : 0);
     if (m_actions)
         m_actions->setRevealed(hovered);
+    for (auto *button : {m_setPrimary, m_remove})
+        if (auto *action = dynamic_cast<HoverActionButton *>(button))
+            action->setEmphasised(hovered);
 }
 
 void ActiveLanguageCard::paintEvent(QPaintEvent *)
 {
-    const qreal t = m_hover->value();
-    paintCard(this, motion::mix(1.0, 1.01, t), motion::mix(m_background, m_hoverBackground, t), m_border);
+    paintCard(this, motion::mix(1.0, 1.01, m_hover->value()), shownBackground(), shownBorder());
 }
 
 void ActiveLanguageCard::enterEvent(QEnterEvent *event)
@@ -600,8 +687,45 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
     return section;
 }
 
+QString LanguageSwitcherSheet::listsKey() const
+{
+    const AppLanguages &languages = *m_appLanguages;
+    QStringList parts;
+    for (const AppLanguage &language : filteredActiveLanguages(languages, searchText()))
+        parts.append(language.locale + (language.isPrimary ? QStringLiteral("+p") : QString()) +
+                     (languages.isPendingAddition(language.locale) ? QStringLiteral("+a") : QString()) +
+                     (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
+                                                                                          : QString()));
+    parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
+    parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
+    return parts.join(QLatin1Char(';'));
+}
+
 void LanguageSwitcherSheet::rebuild()
 {
+    // A switch of the current language alone moves the selection between
+    // the cards in place, so it eases across instead of the lists being
+    // built again at once.
+    const QString key = listsKey();
+    const QString current = m_appLanguages->currentLanguage().locale;
+    if (lists() && key == m_builtKey) {
+        const QList<ActiveLanguageCard *> cards = activeCards();
+        for (ActiveLanguageCard *card : cards)
+            card->setSelected(card->locale() == current);
+        if (auto *badge = lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))) {
+            auto *fresh = new LanguageBadge(cards.size(), localeDisplayName(current));
+            fresh->setObjectName(QStringLiteral("activeBadge"));
+            if (QLayoutItem *replaced = badge->parentWidget()->layout()->replaceWidget(badge, fresh)) {
+                delete replaced;
+                badge->deleteLater();
+                badge->setObjectName(QString());
+            } else {
+                delete fresh;
+            }
+        }
+        return;
+    }
+    m_builtKey = key;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -87,6 +87,8 @@ public:
     QToolButton *setPrimaryButton() const { return m_setPrimary; }
     QToolButton *removeButton() const { return m_remove; }
     void setHovered(bool hovered);
+    // Makes the card the current language's or not, easing its look across.
+    void setSelected(bool selected);
     QSize sizeHint() const override;
 
 protected:
@@ -97,6 +99,9 @@ protected:
 private:
     void confirmRemoval();
     void confirmPrimary();
+    void applyLook();
+    QColor shownBackground() const;
+    QColor shownBorder() const;
 
     AppLanguage m_language;
     std::shared_ptr<AppLanguages> m_appLanguages;
@@ -107,9 +112,14 @@ private:
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;
+    QLabel *m_icon = nullptr;
     QColor m_background;
     QColor m_hoverBackground;
     QColor m_border;
+    // A change of selection eases from the colours shown when it came.
+    motion::Tween *m_change = nullptr;
+    QColor m_fromBackground;
+    QColor m_fromBorder;
 };
 
 // A store locale that can still be added; clicking adds it.
@@ -147,8 +157,11 @@ public:
 private:
     void rebuild() override;
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
+    // What the lists show apart from which language is current.
+    QString listsKey() const;
 
     QVBoxLayout *m_sections;
+    QString m_builtKey;
 };
 
 // The accessory beside the readiness buttons: the current language and how

@@ -3,6 +3,8 @@
 #include "app_icon_view.h"
 #include "build_presentation.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -154,82 +158,118 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Build %1").arg(build.attributes.version.value_or(tr("Unknown"))));
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(200));
+    // A pick springs: it overshoots its chosen size a little and settles.
+    m_selection = new motion::Tween(this, isSelected ? 1 : 0, std::chrono::milliseconds(500), motion::spring());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(16 + kRoom, 16 + kRoom, 16 + kRoom, 16 + kRoom);
     column->setSpacing(12);
-    column->addWidget(new BuildHeaderView(build, isSelected, this));
+    auto *header = new BuildHeaderView(build, isSelected, this);
+    m_mark = header->findChild<SymbolView *>(QStringLiteral("selectionMark"));
+    column->addWidget(header);
     if (buildHasDetails(build)) {
         m_details = new BuildDetailsView(build, isExpiredOrExpiring(build, now), now, this);
         column->addWidget(m_details);
     }
-    if (isSelected) {
-        m_indicator = new PrimaryBuildIndicator(this);
-        column->addWidget(m_indicator, 0, Qt::AlignLeft);
-    }
+    m_indicator = new PrimaryBuildIndicator(this);
+    m_indicator->setVisible(isSelected);
+    column->addWidget(m_indicator, 0, Qt::AlignLeft);
     column->addStretch(1);
     // Children show the card; the card takes the clicks.
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setMinimumHeight(120);
+    setMinimumHeight(120 + 2 * kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, &SelectableBuildColumn::tapped);
 }
 
 QSize SelectableBuildColumn::sizeHint() const
 {
-    return {220, std::max(120, layout()->sizeHint().height())};
+    return {220 + 2 * kRoom, std::max(120 + 2 * kRoom, layout()->sizeHint().height())};
 }
 
-void SelectableBuildColumn::enterEvent(QEnterEvent *event)
+bool SelectableBuildColumn::isHovered() const
 {
-    m_hovered = isEnabled();
-    update();
-    QAbstractButton::enterEvent(event);
+    return m_hover->isHovered();
 }
 
-void SelectableBuildColumn::leaveEvent(QEvent *event)
+bool SelectableBuildColumn::showsPrimaryIndicator() const
 {
-    m_hovered = false;
+    return !m_indicator->isHidden();
+}
+
+void SelectableBuildColumn::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (m_mark)
+        m_mark->setSymbol(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                          theme::color(selected ? ColorRole::Green : ColorRole::SecondaryText));
+    if (isVisible()) {
+        m_selection->setTarget(selected ? 1 : 0);
+        if (selected)
+            motion::popIn(m_indicator, 0.9);
+        else
+            motion::popOut(m_indicator, 0.9);
+    } else {
+        m_selection->setValue(selected ? 1 : 0);
+        m_indicator->setVisible(selected);
+    }
     update();
-    QAbstractButton::leaveEvent(event);
+}
+
+qreal SelectableBuildColumn::scale() const
+{
+    // 1.01 under the pointer, 1.02 once chosen; a chosen card keeps its look
+    // whether or not the pointer is on it.
+    return motion::mix(motion::mix(1.0, 1.01, m_hover->progress()), 1.02, m_selection->value());
 }
 
 void SelectableBuildColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath shape;
-    shape.addRoundedRect(area, 12, 12);
+    const QRectF area = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
     const QColor green = theme::color(ColorRole::Green);
     const QColor blue = theme::color(ColorRole::Blue);
     const QColor primary = theme::color(ColorRole::PrimaryText);
+    const qreal h = m_hover->progress();
+    const qreal s = std::clamp<qreal>(m_selection->value(), 0, 1);
+    const auto blend = [h, s](const QColor &rest, const QColor &hovered, const QColor &chosen) {
+        return motion::mix(motion::mix(rest, hovered, h), chosen, s);
+    };
+    const auto blendValue = [h, s](qreal rest, qreal hovered, qreal chosen) {
+        return motion::mix(motion::mix(rest, hovered, h), chosen, s);
+    };
+    motion::scaleAbout(painter, area.center(), scale());
 
-    QColor fill = quaternaryFill(0.3);
-    if (m_selected)
-        fill = theme::withOpacity(green, 0.06);
-    else if (m_hovered)
-        fill = theme::withOpacity(blue, 0.04);
-    painter.fillPath(shape, fill);
+    QPainterPath shape;
+    shape.addRoundedRect(area, 12, 12);
+    // The card's fills are translucent: the shadow is kept outside its shape
+    // so it never darkens the card itself.
+    painter.save();
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()).adjusted(-kRoom, -kRoom, kRoom, kRoom));
+    painter.setClipPath(outside.subtracted(shape));
+    motion::paintSoftShadow(painter, area, 12,
+                            blend(theme::withOpacity(primary, 0.06), theme::withOpacity(primary, 0.12),
+                                  theme::withOpacity(green, 0.3)),
+                            blendValue(2, 4, 6), QPointF(0, blendValue(0.5, 1, 2)));
+    painter.restore();
+
+    painter.fillPath(shape, blend(quaternaryFill(0.3), theme::withOpacity(blue, 0.04), theme::withOpacity(green, 0.06)));
     QLinearGradient sheen(area.topLeft(), area.bottomRight());
-    sheen.setColorAt(0, theme::withOpacity(Qt::white, m_selected ? 0.08 : 0.04));
+    sheen.setColorAt(0, theme::withOpacity(Qt::white, motion::mix(0.04, 0.08, s)));
     sheen.setColorAt(1, Qt::transparent);
     painter.fillPath(shape, sheen);
 
     QLinearGradient border(area.topLeft(), area.bottomRight());
-    qreal width = 1.0;
-    if (m_selected) {
-        border.setColorAt(0, theme::withOpacity(green, 0.7));
-        border.setColorAt(1, theme::withOpacity(green, 0.5));
-        width = 2.0;
-    } else if (m_hovered) {
-        border.setColorAt(0, theme::withOpacity(blue, 0.3));
-        border.setColorAt(1, theme::withOpacity(blue, 0.15));
-        width = 1.5;
-    } else {
-        border.setColorAt(0, theme::withOpacity(primary, 0.1));
-        border.setColorAt(1, theme::withOpacity(primary, 0.06));
-    }
+    const qreal width = blendValue(1.0, 1.5, 2.0);
+    border.setColorAt(0, blend(theme::withOpacity(primary, 0.1), theme::withOpacity(blue, 0.3),
+                               theme::withOpacity(green, 0.7)));
+    border.setColorAt(1, blend(theme::withOpacity(primary, 0.06), theme::withOpacity(blue, 0.15),
+                               theme::withOpacity(green, 0.5)));
     QPainterPath inner;
     inner.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
     painter.strokePath(inner, QPen(QBrush(border), width));

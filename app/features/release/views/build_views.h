@@ -11,6 +11,10 @@ namespace tessaro {
 namespace kit {
 class SymbolView;
 }
+namespace motion {
+class HoverMotion;
+class Tween;
+}
 
 // The small state capsule of a build card's header.
 class BuildProcessingStateBadge : public QWidget {
@@ -78,9 +82,14 @@ public:
 
     const AppBuild &build() const { return m_build; }
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
     bool showsDetails() const { return m_details != nullptr; }
-    bool showsPrimaryIndicator() const { return m_indicator != nullptr; }
+    bool showsPrimaryIndicator() const;
+    // Moves the choice to or from this card in place: it springs to its
+    // chosen size and the "Primary Build" capsule pops in or out.
+    void setSelected(bool selected);
+    // The painted card's scale about its centre, hover and choice together.
+    qreal scale() const;
 
     QSize sizeHint() const override;
 
@@ -89,15 +98,18 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
+    // Room around the painted card for its grown size and its shadow.
+    static constexpr int kRoom = 8;
+
     AppBuild m_build;
     bool m_selected;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover;
+    motion::Tween *m_selection;
     QWidget *m_details = nullptr;
     QWidget *m_indicator = nullptr;
+    kit::SymbolView *m_mark = nullptr;
 };
 
 } // namespace tessaro

@@ -1,6 +1,8 @@
 #include "release_type_option_row.h"
 
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "release_type_text.h"
 #include "symbol_view.h"
 
@@ -8,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -23,46 +27,82 @@ ReleaseTypeOptionRow::ReleaseTypeOptionRow(ReleaseType releaseType, bool isSelec
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(releaseTypeDisplayName(releaseType));
-    const QColor green = theme::color(ColorRole::Green);
+    // The row grows a touch under the pointer and while chosen.
+    m_hover = motion::hoverScale(this, 1.006, std::chrono::milliseconds(200));
+    m_selection = new motion::Tween(this, isSelected ? 1 : 0, std::chrono::milliseconds(200));
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12 + kGrowMargin, 10 + kGrowMargin, 12 + kGrowMargin, 10 + kGrowMargin);
     row->setSpacing(12);
-    row->addWidget(new SymbolView(isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                                  isSelected ? green : secondary, 20, 22, false, this));
-    row->addWidget(
-        new SymbolView(releaseTypeIconName(releaseType), isSelected ? green : secondary, 18, 20, false, this));
+    m_mark = new SymbolView(QStringLiteral("circle"), secondary, 20, 22, false, this);
+    row->addWidget(m_mark);
+    m_icon = new SymbolView(releaseTypeIconName(releaseType), secondary, 18, 20, false, this);
+    row->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = makeLabel(releaseTypeDisplayName(releaseType), TextStyle::Subheadline,
-                            isSelected ? green : theme::color(ColorRole::PrimaryText), this, QFont::Medium);
-    title->setObjectName(QStringLiteral("title"));
-    texts->addWidget(title);
+    m_title = makeLabel(releaseTypeDisplayName(releaseType), TextStyle::Subheadline,
+                        theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    m_title->setObjectName(QStringLiteral("title"));
+    texts->addWidget(m_title);
     texts->addWidget(makeLabel(releaseTypeSummary(releaseType), TextStyle::Caption, secondary, this));
     row->addLayout(texts, 1);
-    if (isSelected)
-        row->addWidget(new SymbolView(QStringLiteral("arrow.right"), green, 14, 16, false, this));
+    m_arrow = new SymbolView(QStringLiteral("arrow.right"), theme::color(ColorRole::Green), 14, 16, false, this);
+    m_arrow->setObjectName(QStringLiteral("selectedArrow"));
+    // The arrow keeps its room while away, so the texts never shift.
+    auto policy = m_arrow->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_arrow->setSizePolicy(policy);
+    m_arrow->setVisible(isSelected);
+    row->addWidget(m_arrow);
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    applySelection();
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
     });
 }
 
-void ReleaseTypeOptionRow::enterEvent(QEnterEvent *event)
+bool ReleaseTypeOptionRow::isHovered() const
 {
-    m_hovered = isEnabled();
-    update();
-    QAbstractButton::enterEvent(event);
+    return m_hover->isHovered();
 }
 
-void ReleaseTypeOptionRow::leaveEvent(QEvent *event)
+QWidget *ReleaseTypeOptionRow::arrow() const
 {
-    m_hovered = false;
+    return m_arrow;
+}
+
+void ReleaseTypeOptionRow::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (isVisible()) {
+        m_selection->setTarget(selected ? 1 : 0);
+        if (selected)
+            motion::popIn(m_arrow, 0.5);
+        else
+            motion::popOut(m_arrow, 0.5);
+    } else {
+        m_selection->setValue(selected ? 1 : 0);
+        m_arrow->setVisible(selected);
+    }
+    applySelection();
+}
+
+void ReleaseTypeOptionRow::applySelection()
+{
+    const QColor green = theme::color(ColorRole::Green);
+    const QColor secondary = theme::color(ColorRole::SecondaryText);
+    m_mark->setSymbol(m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                      m_selected ? green : secondary);
+    m_icon->setSymbol(releaseTypeIconName(m_type), m_selected ? green : secondary);
+    setTextColor(m_title, m_selected ? green : theme::color(ColorRole::PrimaryText));
+    // A chosen row holds the grown size whether or not the pointer is on it.
+    m_hover->setHeldScale(m_selected ? std::optional<qreal>(1.006) : std::nullopt);
     update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void ReleaseTypeOptionRow::paintEvent(QPaintEvent *)
@@ -71,17 +111,17 @@ void ReleaseTypeOptionRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor green = theme::color(ColorRole::Green);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
-    QColor fill = quaternaryFill(m_hovered ? 0.5 : 0.3);
-    QColor stroke = theme::withOpacity(secondary, m_hovered ? 0.3 : 0.2);
-    qreal width = 1.0;
-    if (m_selected) {
-        fill = theme::withOpacity(green, 0.1);
-        stroke = theme::withOpacity(green, 0.3);
-        width = 2.0;
-    }
-    paintPanel(painter, QRectF(rect()), 8, fill, stroke, width);
+    const qreal h = m_hover->progress();
+    const qreal s = std::clamp<qreal>(m_selection->value(), 0, 1);
+    const QColor fill = motion::mix(quaternaryFill(motion::mix(0.3, 0.5, h)), theme::withOpacity(green, 0.1), s);
+    const QColor stroke =
+        motion::mix(theme::withOpacity(secondary, motion::mix(0.2, 0.3, h)), theme::withOpacity(green, 0.3), s);
+    const qreal width = motion::mix(1.0, 2.0, s);
+    const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
+    motion::scaleAbout(painter, shape.center(), m_hover->scale());
+    paintPanel(painter, shape, 8, fill, stroke, width);
     if (hasFocus())
-        paintPanel(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 7, Qt::transparent,
+        paintPanel(painter, shape.adjusted(2, 2, -2, -2), 7, Qt::transparent,
                    theme::withOpacity(theme::color(ColorRole::Accent), 0.6), 1.0);
 }
 

@@ -4,6 +4,15 @@
 
 #include <QAbstractButton>
 
+namespace tessaro::kit {
+class SymbolView;
+}
+namespace tessaro::motion {
+class HoverMotion;
+class Tween;
+}
+class QLabel;
+
 namespace tessaro {
 
 // One release type to choose: its symbol, name and summary, with a check
@@ -17,17 +26,28 @@ public:
 
     ReleaseType releaseType() const { return m_type; }
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
+    // Moves the choice to or from this row in place, easing its look across.
+    void setSelected(bool selected);
+    QWidget *arrow() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
+    // Room beside the painted row for it to grow into.
+    static constexpr int kGrowMargin = 2;
+
+    void applySelection();
+
     ReleaseType m_type;
     bool m_selected;
-    bool m_hovered = false;
+    motion::HoverMotion *m_hover;
+    motion::Tween *m_selection;
+    kit::SymbolView *m_mark;
+    kit::SymbolView *m_icon;
+    QLabel *m_title;
+    kit::SymbolView *m_arrow;
 };
 
 // A sub-heading of the release editor: a title2 symbol and a title3 title.

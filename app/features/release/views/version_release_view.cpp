@@ -3,6 +3,8 @@
 #include "app_store_content_section.h"
 #include "build_views.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "release_type_option_row.h"
 #include "release_type_text.h"
 #include "section_header.h"
@@ -90,6 +92,8 @@ private:
 
 constexpr int kCardWidth = 220;
 constexpr int kCardSpacing = 20;
+// A little past the card's 0.2 s exit, so it is out of sight when it goes.
+constexpr int kCardLeaveMs = 250;
 
 // The faint rounded panel the release type options lie on.
 class OptionPanel : public PanelWidget {
@@ -317,6 +321,19 @@ void VersionReleaseView::rebuildBuilds()
 {
     if (!m_entity)
         return;
+    const QList<AppBuild> builds = m_entity->availableBuilds();
+    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
+    // The same builds keep their cards and only the choice moves, so the
+    // pick springs across and the grid stays as it is.
+    const bool sameBuilds =
+        !m_cards.isEmpty() && m_cards.size() == builds.size() &&
+        std::equal(builds.cbegin(), builds.cend(), m_cards.cbegin(),
+                   [](const AppBuild &build, const SelectableBuildColumn *card) { return card->build().id == build.id; });
+    if (sameBuilds) {
+        for (SelectableBuildColumn *card : std::as_const(m_cards))
+            card->setSelected(primary && primary->id == card->build().id);
+        return;
+    }
     // The new cards stand in the grid, shown, before the old ones leave, so
     // the grid is never empty in between. A card may be rebuilt from its own
     // click: it is deleted only once that click has finished.
@@ -324,10 +341,8 @@ void VersionReleaseView::rebuildBuilds()
     for (SelectableBuildColumn *card : old)
         m_buildLayout->removeWidget(card);
     m_cards.clear();
-    const QList<AppBuild> builds = m_entity->availableBuilds();
     m_emptyBuilds->setVisible(builds.isEmpty());
     m_buildGrid->setVisible(!builds.isEmpty());
-    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
     const QDateTime now = m_entity->clock()();
     for (const AppBuild &build : builds) {
         auto *card = new SelectableBuildColumn(build, primary && primary->id == build.id, now, m_buildGrid);
@@ -336,8 +351,18 @@ void VersionReleaseView::rebuildBuilds()
     }
     m_columns = 0;
     layOutBuilds();
-    for (SelectableBuildColumn *card : std::as_const(m_cards))
-        card->show();
+    // A build new to the grid grows in from 80 % while it fades in; one
+    // that was there already simply takes its old card's place.
+    const bool animate = m_buildGrid->isVisible() && !old.isEmpty();
+    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
+        const bool known = std::any_of(old.cbegin(), old.cend(), [card](const SelectableBuildColumn *previous) {
+            return previous->build().id == card->build().id;
+        });
+        if (animate && !known)
+            motion::popIn(card, 0.8);
+        else
+            card->show();
+    }
     // The clicked card has the focus: hiding it would pass the focus on, and
     // a scroll area scrolls to whatever takes it. The same build's new card
     // takes it first, in place.
@@ -349,8 +374,20 @@ void VersionReleaseView::rebuildBuilds()
                 replacement->setFocus(Qt::OtherFocusReason);
     }
     for (SelectableBuildColumn *card : old) {
-        card->hide();
-        card->deleteLater();
+        const bool kept = std::any_of(m_cards.cbegin(), m_cards.cend(), [card](const SelectableBuildColumn *next) {
+            return next->build().id == card->build().id;
+        });
+        if (kept || !card->isVisible()) {
+            card->hide();
+            card->deleteLater();
+            continue;
+        }
+        // A build that went shrinks to 80 % and fades where it stood; the
+        // card goes once it has gone from sight.
+        card->setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->raise();
+        motion::popOut(card, 0.8);
+        QTimer::singleShot(kCardLeaveMs, card, &QObject::deleteLater);
     }
 }
 
@@ -412,14 +449,11 @@ void VersionReleaseView::rebuildReleaseTypes()
 {
     if (!m_entity)
         return;
-    for (ReleaseTypeOptionRow *row : std::as_const(m_releaseTypeRows)) {
-        m_releaseTypeLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_releaseTypeRows.clear();
     const ReleaseType current = m_entity->releaseType.wrappedValue();
-    for (ReleaseType type : allReleaseTypes()) {
+    // The rows stay; the choice moves between them, so its motion shows.
+    for (ReleaseTypeOptionRow *row : std::as_const(m_releaseTypeRows))
+        row->setSelected(row->releaseType() == current);
+    for (ReleaseType type : m_releaseTypeRows.isEmpty() ? allReleaseTypes() : QList<ReleaseType>{}) {
         if (type == ReleaseType::None)
             continue;
         auto *row = new ReleaseTypeOptionRow(type, type == current, [this, type] {
@@ -439,7 +473,14 @@ void VersionReleaseView::refreshDateRow()
     if (!m_entity)
         return;
     const bool scheduled = m_entity->releaseType.wrappedValue() == ReleaseType::Scheduled;
-    m_datePicker->setVisible(scheduled);
+    // The date row grows in from 95 % while it fades in, and leaves the same way.
+    if (scheduled != m_dateShown) {
+        m_dateShown = scheduled;
+        if (scheduled)
+            motion::popIn(m_datePicker, 0.95);
+        else
+            motion::popOut(m_datePicker, 0.95);
+    }
     // New dates start now, but a stored earlier one is shown as it is, not clamped.
     QDateTime earliest = m_entity->clock()();
     if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue();

@@ -76,6 +76,8 @@ private:
     kit::TrackedEditableFieldRow *m_versionRow = nullptr;
     kit::TrackedEditableFieldRow *m_copyrightRow = nullptr;
     kit::TrackedDatePicker *m_datePicker = nullptr;
+    // Where the date row is heading; it stays visible while it leaves.
+    bool m_dateShown = true;
     QWidget *m_controls = nullptr;
     QWidget *m_dateWarning = nullptr;
     QLabel *m_dateWarningText = nullptr;

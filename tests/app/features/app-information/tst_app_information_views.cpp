@@ -1,3 +1,4 @@
+#include "../../ui-kit/fake_entity.h"
 #include "app_categories_entity.h"
 #include "app_details.h"
 #include "app_essentials_section.h"
@@ -13,6 +14,8 @@
 #include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_option_selector.h"
+#include "unified_change_tracker.h"
+#include "vantro_save_prompt.h"
 #include "validation_animation_modifier.h"
 
 #include <QElapsedTimer>
@@ -381,6 +384,45 @@ private slots:
             << false << true << "WAITING_FOR_REVIEW" << false << true << "Cancel Review";
         QTest::newRow("editable") << true << false << QString() << true << true << "Submit for Review";
         QTest::newRow("editable with accessory") << true << true << QString() << true << true << "Submit for Review";
+    }
+
+    // The save prompt rises in from the foot of the frame with a fade once
+    // something is unsaved, and leaves the same way, resting with no effect
+    // on it in between.
+    void thePromptSlidesInAndOut()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto entity = std::make_shared<FakeEntity>();
+        QVERIFY(values.changeTracker->registerEntity(entity));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("Name");
+        auto *row = new kit::TrackedEditableFieldRow(entity->name, options);
+        values.content = row;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(!prompt->isVisible());
+
+        row->inputWidget()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("X"));
+        QTRY_VERIFY(prompt->isVisible());
+        QVERIFY(prompt->graphicsEffect());
+        QTRY_VERIFY(!prompt->graphicsEffect());
+
+        QTest::keyClick(row->inputWidget(), Qt::Key_Backspace);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QTRY_VERIFY(prompt->graphicsEffect());
+        QVERIFY(prompt->isVisible());
+        QTRY_VERIFY(prompt->isHidden());
+        QVERIFY(!prompt->graphicsEffect());
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()

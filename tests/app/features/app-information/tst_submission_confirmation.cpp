@@ -172,7 +172,8 @@ private slots:
             row->click();
         QVERIFY(entity->allConfirmed());
         QVERIFY(editing.showsReady());
-        QCOMPARE(editing.rows().first()->statusSymbol(), QStringLiteral("checkmark.circle.fill"));
+        // The tick replaces the circle once its motion is past halfway.
+        QTRY_COMPARE(editing.rows().first()->statusSymbol(), QStringLiteral("checkmark.circle.fill"));
         // The bar offers Save even with a box unticked.
         editing.rows().last()->click();
         QVERIFY(!editing.showsReady());

@@ -5,6 +5,7 @@
 #include "content_rights_option_row.h"
 #include "content_type_option_row.h"
 #include "content_type_question.h"
+#include "motion.h"
 #include "pending_changes_indicator.h"
 #include "pressable_panel.h"
 #include "privacy_compliance.h"
@@ -16,7 +17,9 @@
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -43,6 +46,24 @@ void keepScreenshot(QWidget *widget, const QString &name)
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void enter(QWidget *widget)
+{
+    QTest::mouseMove(widget, widget->rect().center());
+    // Offscreen platforms do not always synthesise crossing events.
+    if (!widget->underMouse()) {
+        QEnterEvent event(QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
+                          widget->mapToGlobal(QPointF(widget->rect().center())));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void leave(QWidget *widget, QWidget *elsewhere)
+{
+    QTest::mouseMove(elsewhere, elsewhere->rect().center());
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -191,6 +212,34 @@ private slots:
         QTRY_VERIFY(!m_entity->hasUnsavedChanges());
         QCOMPARE(m_fixture.requestLines(),
                  (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs, u"PATCH /v1/apps/app-1"_qs}));
+    }
+
+    // A content rights pick moves between the same rows, the chosen one
+    // easing to 101 % and the other back; the rating card grows to 101 %
+    // under the pointer and settles back when it leaves.
+    void choicesAndTheRatingCardMove()
+    {
+        show(true);
+        TrackedContentRightsSelector *selector = m_view->contentRights()->selector();
+        const QList<ContentRightsOptionRow *> rows = selector->rows();
+        QTRY_VERIFY(qAbs(rows.at(0)->scale() - 1.01) < 1e-6);
+        click(rows.at(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(selector->rows(), rows);
+        QVERIFY(rows.at(1)->isSelected() && !rows.at(0)->isSelected());
+        QVERIFY(rows.at(1)->scale() < 1.01);
+        QTRY_VERIFY(qAbs(rows.at(1)->scale() - 1.01) < 1e-6 && qAbs(rows.at(0)->scale() - 1.0) < 1e-6);
+
+        QWidget *card = ageRatingField()->card();
+        motion::HoverMotion *hover = motion::HoverMotion::of(card);
+        QVERIFY(hover);
+        enter(card);
+        QVERIFY(hover->isHovered());
+        QTRY_VERIFY(!hover->isRunning());
+        QCOMPARE(hover->scale(), 1.01);
+        leave(card, rows.at(0));
+        QTRY_VERIFY(!hover->isRunning());
+        QCOMPARE(hover->scale(), 1.0);
     }
 
     void readOnlyShowsTheSameContentWithoutTheBar()

@@ -146,6 +146,32 @@ private slots:
         QTRY_COMPARE(button->chevronAngle(), 0.0);
     }
 
+    // A switch moves the selection between the same cards, which ease their
+    // look across, and the badge names the new language.
+    void switchingMovesTheSelectionBetweenTheSameCards()
+    {
+        QWidget window;
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        ActiveLanguageCard *english = activeCard(sheet, QStringLiteral("en-US"));
+        ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
+        QVERIFY(english && german && english->isSelected());
+
+        QTest::mouseClick(german, Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+        QTRY_VERIFY(german->isSelected());
+        QCOMPARE(activeCard(sheet, QStringLiteral("de-DE")), german);
+        QCOMPARE(activeCard(sheet, QStringLiteral("en-US")), english);
+        QVERIFY(!english->isSelected());
+        QTRY_VERIFY(sheet->activeBadgeText().contains(localeDisplayName(QStringLiteral("de-DE"))));
+        sheet->reject();
+    }
+
     void savingBeforeASwitch()
     {
         fixtures::AppInformationFixture fixture;

@@ -325,6 +325,47 @@ private slots:
         QCOMPARE(picked->mapTo(page.viewport(), QPoint(0, 0)).y(), before);
     }
 
+    // A pick moves the choice between the cards in place: the same cards
+    // stay, the picked one springs to its chosen size while its "Primary
+    // Build" capsule pops in, and the one before lets its capsule go. A
+    // release type moves its arrow the same way, and the date row comes and
+    // goes with its fade.
+    void choicesMoveInPlaceWithTheirMotion()
+    {
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.buildCards().size(), 2);
+        const QList<SelectableBuildColumn *> cards = view.buildCards();
+        QVERIFY(cards[0]->isSelected() && cards[0]->showsPrimaryIndicator());
+
+        QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(view.buildCards(), cards);
+        QVERIFY(cards[1]->isSelected());
+        QVERIFY(cards[1]->showsPrimaryIndicator());
+        QVERIFY(cards[1]->scale() < 1.02);
+        QVERIFY(!cards[0]->isSelected());
+        QTRY_VERIFY(!cards[0]->showsPrimaryIndicator());
+        QTRY_VERIFY(qAbs(cards[1]->scale() - 1.02) < 1e-6);
+
+        const QList<ReleaseTypeOptionRow *> rows = view.releaseTypeRows();
+        QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(view.releaseTypeRows(), rows);
+        QVERIFY(rows[2]->isSelected() && rows[2]->arrow()->isVisible());
+        QVERIFY(view.datePicker()->isVisible());
+        QVERIFY(view.datePicker()->graphicsEffect());
+        QTRY_VERIFY(!view.datePicker()->graphicsEffect() && !rows[0]->arrow()->isVisible());
+
+        QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(30, 10));
+        QVERIFY(view.datePicker()->isVisible());
+        QTRY_VERIFY(view.datePicker()->isHidden());
+        QTRY_VERIFY(!rows[2]->arrow()->isVisible());
+    }
+
     void readOnlyDisablesEveryControl()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
