@@ -24,6 +24,9 @@ namespace tessaro {
 namespace kit {
 class TrackedEditableFieldRow;
 }
+namespace motion {
+class Tween;
+}
 
 namespace motion {
 class HoverMotion;
@@ -80,6 +83,8 @@ public:
     bool isProcessing() const { return m_processing; }
     bool isButtonVisible() const;
     QPushButton *enhanceButton() const { return m_button; }
+    // The button's drawn scale: 1.05 held while processing, 1 otherwise.
+    qreal buttonScale() const;
     EnhancementMenu *menu() const { return m_menu; }
     AIEnhancementPreviewSheet *previewSheet() const;
     QMessageBox *errorAlert() const;
@@ -104,6 +109,7 @@ private:
     AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field, OptionsSource source);
     QCoro::Task<void> run(AIEnhancementPtr enhancement, quint64 runId, chat::CancellationToken cancellation);
     void setProcessing(bool processing);
+    void applyButtonScale();
     void refreshButton();
     void placeButton();
     void keepTextClear(int reserved);
@@ -119,6 +125,10 @@ private:
     QPointer<vantro::TrackedBase> m_fieldGuard;
     OptionsSource m_source;
     QPushButton *m_button = nullptr;
+    // 0 → 1 as the button pops in where it appears.
+    motion::Tween *m_appear = nullptr;
+    // 0 → 1 as the button grows to its processing scale.
+    motion::Tween *m_busyScale = nullptr;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
     QPointer<EnhancementMenu> m_menu;
