@@ -2,11 +2,12 @@
 
 // The motion kit in one include: eased values (Tween), hover and press
 // (HoverMotion, hoverScale, pressScale), loops (pulse, spin, shimmer), fades
-// and expansion, and the painting helpers (scaleAbout, paintSoftShadow,
-// paintShimmer, mix).
+// and expansion, a scale-and-fade effect (ScaleEffect), and the painting
+// helpers (scaleAbout, paintSoftShadow, paintShimmer, mix).
 #include "fade_motion.h"
 #include "hover_motion.h"
 #include "loop_motion.h"
 #include "motion_painting.h"
 #include "reveal_motion.h"
+#include "scale_effect.h"
 #include "tween.h"

@@ -6,12 +6,15 @@
 #include "observe_continuously.h"
 #include "streaming_view_model.h"
 #include "thinking_indicator_view.h"
+#include "scale_effect.h"
 #include "wait_for.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -221,6 +224,56 @@ private slots:
         QVERIFY(view.welcomeCard()->isVisible());
     }
 
+    // A long conversation eases to what is new: the sent message, then the
+    // thinking card, each ending at the conversation's bottom edge.
+    void theConversationScrollsToWhatIsNew()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(1500ms, 0ms);
+        view.resize(800, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < 8; ++i)
+            view.chatService()->appendMessage(
+                LLMChatMessage::make(QStringLiteral("Message %1 with a few words to fill a line").arg(i), i % 2 == 0));
+        QScrollArea *conversation = view.conversation();
+        const auto gapBelow = [conversation](QWidget *item) {
+            return conversation->viewport()->height() -
+                   item->mapTo(conversation->viewport(), QPoint(0, item->height())).y();
+        };
+        QTRY_COMPARE(gapBelow(view.messageRows().last()), 0);
+        QScrollBar *bar = conversation->verticalScrollBar();
+        bar->setValue(0);
+
+        view.input()->setText(QStringLiteral("tips"));
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QVERIFY(view.thinkingIndicator()->isVisible());
+        // Eased from where it stood, not a jump to the end.
+        QVERIFY(bar->value() < bar->maximum() / 2);
+        QTRY_COMPARE(gapBelow(view.thinkingIndicator()), 0);
+        // A new row fades in and the fade ends.
+        QTRY_VERIFY(!view.messageRows().last()->graphicsEffect());
+    }
+
+    // The input's outline eases to its focused look and back.
+    void theInputOutlineFades()
+    {
+        LLMChatView view;
+        view.resize(800, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        ModernChatInputView *input = view.input();
+        QCOMPARE(input->focusOutline(), 0.0);
+        QTest::mouseClick(input->field()->viewport(), Qt::LeftButton);
+        QVERIFY(input->field()->hasFocus());
+        QVERIFY(input->focusOutline() < 1);
+        QTRY_COMPARE(input->focusOutline(), 1.0);
+        view.clearButton()->setFocusPolicy(Qt::StrongFocus);
+        view.clearButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(input->focusOutline() > 0);
+        QTRY_COMPARE(input->focusOutline(), 0.0);
+    }
+
     void aSuggestedQuestionIsAskedByClickOrKey()
     {
         LLMChatView view;
@@ -288,11 +341,12 @@ private slots:
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0.4") << 0.4 << "Thinking…";
-        QTest::newRow("1.9") << 1.9 << "Thinking for 1 second";
-        QTest::newRow("2") << 2.0 << "Thinking for 2 seconds";
-        QTest::newRow("125.7") << 125.7 << "Thinking for 125 seconds";
-        QTest::newRow("not a number") << qQNaN() << "Thinking…";
+        QTest::newRow("0.4") << 0.4 << "Thought for 0 seconds";
+        QTest::newRow("1.5") << 1.5 << "Thought for 1 second";
+        QTest::newRow("1.9") << 1.9 << "Thought for 1 second";
+        QTest::newRow("2") << 2.0 << "Thought for 2 seconds";
+        QTest::newRow("125.7") << 125.7 << "Thought for 125 seconds";
+        QTest::newRow("not a number") << qQNaN() << "Thought for 0 seconds";
     }
     void thinkingDurationText()
     {
@@ -305,9 +359,18 @@ private slots:
     {
         ThinkingIndicatorView view;
         view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(!view.panel()->isVisible());
-        view.disclosure()->click();
+        QTest::mouseClick(view.disclosure(), Qt::LeftButton);
         QVERIFY(view.isExpanded());
+        // The panel grows in from slightly smaller while it fades in.
+        QVERIFY(view.isPanelMoving());
+        auto *opening = qobject_cast<motion::ScaleEffect *>(view.panel()->graphicsEffect());
+        QVERIFY(opening);
+        QVERIFY(opening->scale() < 1);
+        QVERIFY(opening->opacity() < 1);
+        QTRY_VERIFY(!view.isPanelMoving());
+        QVERIFY(!view.panel()->graphicsEffect());
         QVERIFY(view.placeholder()->isVisible());
         QVERIFY(!view.textView()->isVisible());
         view.setStreamingText(QStringLiteral("a\nb"));
@@ -320,8 +383,12 @@ private slots:
         view.setStreamingText(QStringLiteral("new"));
         QCOMPARE(view.textView()->scrollOffset(), 0.0);
         QCOMPARE(view.textView()->displayedLineCount(), 1);
-        view.setExpanded(false);
-        QVERIFY(!view.panel()->isVisible());
+        QTest::mouseClick(view.disclosure(), Qt::LeftButton);
+        QVERIFY(!view.isExpanded());
+        QVERIFY(view.panel()->isVisible());
+        QTRY_VERIFY(!view.panel()->isVisible());
+        QVERIFY(!view.isPanelMoving());
+        QVERIFY(!view.panel()->graphicsEffect());
     }
 
     void streamingLinesAreReleasedInChunks()

@@ -7,6 +7,7 @@
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
+#include "symbol_view.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_editable_field_row.h"
@@ -463,11 +464,16 @@ private slots:
         form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
         QVERIFY(form.menu->isProcessing());
         QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
+        // The button grows to 1.05 and holds there while the run is out.
+        QTRY_COMPARE(form.menu->buttonScale(), 1.05);
         QTRY_COMPARE(ai.server.requests().size(), 1);
+        QCOMPARE(form.menu->buttonScale(), 1.05);
 
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QVERIFY(!form.menu->isProcessing());
         QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("AI Enhance"));
+        QTRY_COMPARE(form.menu->buttonScale(), 1.0);
+        QTRY_VERIFY(!form.menu->enhanceButton()->graphicsEffect());
         form.row->inputWidget()->setFocus();
         QTest::keyClicks(form.row->inputWidget(), QStringLiteral(" typed"));
         // Past the slow answer: neither a preview nor an alert shows up.
@@ -642,6 +648,14 @@ private slots:
                                         {}, {});
         QCOMPARE(sheet.changeChip()->text(), chip);
         QCOMPARE(sheet.wordChip() ? sheet.wordChip()->text() : QString(), words);
+        // Each statistic carries its symbol beside its text.
+        const auto symbolOf = [](QLabel *chipText) {
+            auto *symbol = chipText->parentWidget()->findChild<kit::SymbolView *>(QStringLiteral("chipSymbol"));
+            return symbol && symbol->isVisibleTo(chipText->parentWidget()) ? symbol->symbolName() : QString();
+        };
+        QCOMPARE(symbolOf(sheet.changeChip()), QStringLiteral("chart.line.uptrend.xyaxis"));
+        if (sheet.wordChip())
+            QCOMPARE(symbolOf(sheet.wordChip()), QStringLiteral("text.word.spacing"));
     }
 
     void previewModeAndCopy()
@@ -658,11 +672,17 @@ private slots:
         QVERIFY(sheet.isShowingComparison());
         sheet.modeButton()->click();
         QVERIFY(!sheet.isShowingComparison());
-        sheet.copyButton()->click();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
         QVERIFY(sheet.isCopyConfirmed());
         QCOMPARE(sheet.copyButton()->text(), QStringLiteral("Copied"));
+        // "Copied" fades in, and the fade ends.
+        QVERIFY(sheet.copyButton()->graphicsEffect());
+        QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
         QTRY_VERIFY_WITH_TIMEOUT(!sheet.isCopyConfirmed(), 4000);
+        QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
         sheet.acceptButton()->click();
         QCOMPARE(accepted, 1);
         QCOMPARE(cancelled, 0);

@@ -4,6 +4,7 @@
 #include "llm_chat_service.h"
 #include "modern_chat_input_view.h"
 #include "modern_chat_message_view.h"
+#include "motion.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -22,6 +23,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessaro {
 
@@ -195,10 +199,13 @@ LLMChatView::LLMChatView(QWidget *parent)
     m_column->addSpacing(30);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (m_followEnd)
-            m_scroll->verticalScrollBar()->setValue(maximum);
-    });
+    m_scrollMotion = new QVariantAnimation(this);
+    m_scrollMotion->setStartValue(0.0);
+    m_scrollMotion->setEndValue(1.0);
+    m_scrollMotion->setEasingCurve(motion::easeInOut());
+    connect(m_scrollMotion, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { stepScroll(value.toReal()); });
+    connect(m_scrollMotion, &QVariantAnimation::finished, this, [this] { stepScroll(1); });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);
@@ -215,7 +222,7 @@ LLMChatView::LLMChatView(QWidget *parent)
         m_input->setLoading(thinking);
         refreshThinking();
         if (thinking)
-            scrollToEnd();
+            scrollToItem(m_thinking, std::chrono::milliseconds(200));
     });
     connect(m_service, &LLMChatService::streamingTextChanged, this, &LLMChatView::refreshThinking);
     connect(m_service, &LLMChatService::thinkingDurationChanged, this, &LLMChatView::refreshThinking);
@@ -272,15 +279,24 @@ void LLMChatView::rebuildRows()
     qsizetype keep = 0;
     while (keep < m_rows.size() && keep < messages.size() && m_rows.at(keep)->message() == messages.at(keep))
         ++keep;
+    const qsizetype before = m_rows.size();
     while (m_rows.size() > keep)
         delete m_rows.takeLast();
     for (qsizetype i = keep; i < messages.size(); ++i) {
         auto *row = new ModernChatMessageView(messages.at(i), m_scroll->widget());
         m_column->insertWidget(m_column->indexOf(m_thinking), row);
         m_rows.append(row);
+        // A new message fades in where it lands.
+        if (isVisible())
+            motion::fadeIn(row, std::chrono::milliseconds(300));
     }
     m_welcome->setVisible(messages.isEmpty());
-    scrollToEnd();
+    if (m_rows.size() == before)
+        return;
+    if (m_service->isThinking())
+        scrollToItem(m_thinking, std::chrono::milliseconds(500));
+    else if (!m_rows.isEmpty())
+        scrollToItem(m_rows.last(), std::chrono::milliseconds(500));
 }
 
 void LLMChatView::refreshThinking()
@@ -291,12 +307,32 @@ void LLMChatView::refreshThinking()
     m_thinking->setThinkingDuration(m_service->thinkingDuration());
 }
 
-void LLMChatView::scrollToEnd()
+void LLMChatView::scrollToItem(QWidget *item, std::chrono::milliseconds duration)
 {
-    // The range grows once the layout has placed the new row; follow it there.
-    m_followEnd = true;
-    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
-    QTimer::singleShot(100, this, [this] { m_followEnd = false; });
+    m_scrollMotion->stop();
+    m_scrollTarget = item;
+    m_scrollStart = m_scroll->verticalScrollBar()->value();
+    if (!isVisible()) {
+        // Nothing to watch moving: be there once the layout has settled.
+        QTimer::singleShot(0, this, [this] { stepScroll(1); });
+        return;
+    }
+    m_scrollMotion->setDuration(int(duration.count()));
+    m_scrollMotion->start();
+}
+
+void LLMChatView::stepScroll(qreal progress)
+{
+    if (!m_scrollTarget || !m_scrollTarget->isVisible())
+        return;
+    // The target is measured afresh on every step: the row just added is
+    // placed by the layout only after the scroll has begun.
+    if (QLayout *layout = m_scroll->widget()->layout())
+        layout->activate();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int bottom = m_scrollTarget->mapTo(m_scroll->widget(), QPoint(0, m_scrollTarget->height())).y();
+    const int target = std::clamp(bottom - m_scroll->viewport()->height(), 0, std::max(0, bar->maximum()));
+    bar->setValue(m_scrollStart + int(std::lround((target - m_scrollStart) * progress)));
 }
 
 } // namespace tessaro

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <chrono>
 
 class QMessageBox;
 class QPushButton;
@@ -79,7 +82,9 @@ public:
 private:
     void rebuildRows();
     void refreshThinking();
-    void scrollToEnd();
+    // Eases the conversation until `item`'s bottom meets the viewport's.
+    void scrollToItem(QWidget *item, std::chrono::milliseconds duration);
+    void stepScroll(qreal progress);
 
     LLMChatService *m_service;
     QPushButton *m_clear = nullptr;
@@ -91,7 +96,9 @@ private:
     QList<ModernChatMessageView *> m_rows;
     QPointer<QMessageBox> m_clearConfirmation;
     bool m_streamingTextExpanded = false;
-    bool m_followEnd = false;
+    QVariantAnimation *m_scrollMotion = nullptr;
+    QPointer<QWidget> m_scrollTarget;
+    int m_scrollStart = 0;
 };
 
 } // namespace tessaro

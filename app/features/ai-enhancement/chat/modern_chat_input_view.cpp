@@ -1,12 +1,14 @@
 #include "modern_chat_input_view.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -15,6 +17,42 @@
 #include <algorithm>
 
 namespace tessaro {
+
+namespace {
+
+// The rounded box around the field: a hairline at rest, a wider blue outline
+// while the field has the focus, eased between the two.
+class InputBox final : public QWidget {
+public:
+    explicit InputBox(QWidget *parent)
+        : QWidget(parent)
+        , m_focus(new motion::Tween(this, 0, std::chrono::milliseconds(200)))
+    {
+        setObjectName(QStringLiteral("inputBox"));
+    }
+
+    motion::Tween *focus() const { return m_focus; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal t = std::clamp<qreal>(m_focus->value(), 0, 1);
+        const qreal width = motion::mix(1.0, 2.0, t);
+        const QColor outline = motion::mix(kit::faded(theme::color(ColorRole::PrimaryText), 0.08),
+                                           theme::withOpacity(theme::color(ColorRole::Blue), 0.5), t);
+        painter.setPen(QPen(outline, width));
+        painter.setBrush(theme::color(ColorRole::CardBackground));
+        const qreal inset = width / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 12, 12);
+    }
+
+private:
+    motion::Tween *m_focus;
+};
+
+} // namespace
 
 ModernChatInputView::ModernChatInputView(QWidget *parent)
     : QWidget(parent)
@@ -26,11 +64,12 @@ ModernChatInputView::ModernChatInputView(QWidget *parent)
                            theme::color(ColorRole::Separator).name(QColor::HexArgb)));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(24, 16, 24, 16);
-    m_box = new QWidget(this);
-    m_box->setObjectName(QStringLiteral("inputBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
+    auto *box = new InputBox(this);
+    m_box = box;
+    m_focus = box->focus();
     auto *row = new QHBoxLayout(m_box);
-    row->setContentsMargins(16, 8, 12, 8);
+    // The outline's widest stroke (2) lies inside these.
+    row->setContentsMargins(18, 10, 14, 10);
     row->setSpacing(12);
     m_field = new QPlainTextEdit(m_box);
     m_field->setPlaceholderText(tr("Ask me anything about app development..."));
@@ -86,13 +125,12 @@ void ModernChatInputView::refresh()
         Symbols::icon(m_loading ? QStringLiteral("stop.circle.fill") : QStringLiteral("arrow.up.circle.fill"), color));
     m_send->setToolTip(m_loading ? tr("Stop") : tr("Send"));
     m_send->setEnabled(hasContent() || m_loading);
-    const bool focused = m_field->hasFocus();
-    const QColor outline = focused ? theme::withOpacity(theme::color(ColorRole::Blue), 0.5)
-                                   : kit::faded(theme::color(ColorRole::PrimaryText), 0.08);
-    m_box->setStyleSheet(QStringLiteral("#inputBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
-                             .arg(theme::color(ColorRole::CardBackground).name())
-                             .arg(focused ? 2 : 1)
-                             .arg(outline.name(QColor::HexArgb)));
+    m_focus->setTarget(m_field->hasFocus() ? 1 : 0);
+}
+
+qreal ModernChatInputView::focusOutline() const
+{
+    return m_focus->value();
 }
 
 void ModernChatInputView::fitHeight()

@@ -7,6 +7,10 @@ class QPushButton;
 
 namespace tessaro {
 
+namespace motion {
+class Tween;
+}
+
 // The input bar: a field growing from one to six lines, and a send button that
 // shows a stop symbol while the assistant works. Return sends (Shift+Return
 // breaks the line), but never while the assistant works.
@@ -24,6 +28,8 @@ public:
 
     QPlainTextEdit *field() const { return m_field; }
     QPushButton *sendButton() const { return m_send; }
+    // 0 → 1 as the focus outline turns from the resting hairline to blue.
+    qreal focusOutline() const;
 
 signals:
     void sendRequested();
@@ -38,6 +44,7 @@ private:
     QPlainTextEdit *m_field;
     QPushButton *m_send;
     QWidget *m_box;
+    motion::Tween *m_focus;
     bool m_loading = false;
 };
 

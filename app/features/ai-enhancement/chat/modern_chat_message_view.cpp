@@ -1,12 +1,14 @@
 #include "modern_chat_message_view.h"
 
 #include "kit_style.h"
+#include "motion.h"
 #include "symbol_view.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -15,17 +17,30 @@
 
 namespace tessaro {
 
+namespace {
+
+constexpr qreal kShadowBlur = 4;
+constexpr QPointF kShadowOffset(0, 2);
+
+// Room around the bubble for its shadow, which falls a little downward.
+QMarginsF shadowRoom()
+{
+    const qreal reach = motion::shadowReach(kShadowBlur, kShadowOffset);
+    return QMarginsF(reach, reach - kShadowOffset.y(), reach, reach);
+}
+
+} // namespace
+
 ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QWidget *parent)
     : QFrame(parent)
     , m_markdown(!isUser)
 {
     setObjectName(QStringLiteral("ModernMessageBubble"));
-    const QColor fill = isUser ? theme::color(ColorRole::Blue) : theme::color(ColorRole::CardBackground);
-    const QColor outline = isUser ? QColor(Qt::transparent) : kit::faded(theme::color(ColorRole::PrimaryText), 0.08);
-    setStyleSheet(QStringLiteral("#ModernMessageBubble { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                      .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
+    m_fill = isUser ? theme::color(ColorRole::Blue) : theme::color(ColorRole::CardBackground);
+    m_outline = isUser ? QColor(Qt::transparent) : kit::faded(theme::color(ColorRole::PrimaryText), 0.08);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    const QMargins room = shadowRoom().toMargins();
+    layout->setContentsMargins(16 + room.left(), 12 + room.top(), 16 + room.right(), 12 + room.bottom());
     m_label = kit::makeLabel(content, TextStyle::Callout,
                              isUser ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText), this);
     m_label->setTextFormat(m_markdown ? Qt::MarkdownText : Qt::PlainText);
@@ -63,13 +78,25 @@ QString ModernMessageBubble::shownText() const
 void ModernMessageBubble::setAvailableWidth(int width)
 {
     // Measured here rather than left to height-for-width, which a scroll area does not honour.
-    const int textWidth = std::max(40, width - 32);
+    const QMargins room = shadowRoom().toMargins();
+    const int textWidth = std::max(40, width - 32 - room.left() - room.right());
     QTextDocument document;
     fill(document, m_label, m_markdown);
     document.setTextWidth(textWidth);
     const int used = int(std::ceil(document.idealWidth()));
     document.setTextWidth(std::min(textWidth, used + 2));
     m_label->setFixedSize(std::min(textWidth, used + 2), int(std::ceil(document.size().height())) + 2);
+}
+
+void ModernMessageBubble::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).marginsRemoved(shadowRoom());
+    motion::paintSoftShadow(painter, shape, 16, QColor::fromRgbF(0, 0, 0, 0.02f), kShadowBlur, kShadowOffset);
+    painter.setBrush(m_fill);
+    painter.setPen(m_outline.alpha() > 0 ? QPen(m_outline, 1) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 ModernChatMessageView::ModernChatMessageView(const LLMChatMessage &message, QWidget *parent)

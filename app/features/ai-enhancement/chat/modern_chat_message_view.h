@@ -22,9 +22,14 @@ public:
     // Wraps the text to at most `width` (bubble padding included), never cutting it off.
     void setAvailableWidth(int width);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QLabel *m_label;
     bool m_markdown;
+    QColor m_fill;
+    QColor m_outline;
 };
 
 // One message: bubble and time, with the speaker's avatar on its side.

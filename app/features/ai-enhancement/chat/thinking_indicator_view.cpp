@@ -2,6 +2,7 @@
 
 #include "auto_smooth_scroll_text_view.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -14,12 +15,23 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace tessaro {
 
 namespace {
+
+constexpr qreal kShadowBlur = 8;
+constexpr QPointF kShadowOffset(0, 4);
+
+// Room around the card for its shadow, which falls a little downward.
+QMarginsF shadowRoom()
+{
+    const qreal reach = motion::shadowReach(kShadowBlur, kShadowOffset);
+    return QMarginsF(reach - kShadowOffset.x(), reach - kShadowOffset.y(), reach, reach);
+}
 
 // Three dots whose sizes pulse half a radian apart.
 class PulsingDots final : public QWidget {
@@ -69,12 +81,8 @@ QString ThinkingIndicatorView::durationText(double seconds)
     qint64 whole = 0;
     if (std::isfinite(seconds) && std::abs(seconds) < double(std::numeric_limits<qint64>::max()))
         whole = qint64(std::trunc(seconds));
-    // Shown only while the assistant works: it is thinking, not done thinking.
-    if (whole < 1)
-        return tr("Thinking…");
-    if (whole == 1)
-        return tr("Thinking for 1 second");
-    return tr("Thinking for %1 seconds").arg(whole);
+    const int shown = int(std::clamp<qint64>(whole, 0, std::numeric_limits<int>::max()));
+    return tr("Thought for %n second(s)", nullptr, shown);
 }
 
 ThinkingIndicatorView::ThinkingIndicatorView(QWidget *parent)
@@ -83,7 +91,8 @@ ThinkingIndicatorView::ThinkingIndicatorView(QWidget *parent)
     setObjectName(QStringLiteral("ThinkingIndicatorView"));
     const QColor blue = theme::color(ColorRole::Blue);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    const QMargins room = shadowRoom().toMargins();
+    layout->setContentsMargins(16 + room.left(), 12 + room.top(), 16 + room.right(), 12 + room.bottom());
     layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
@@ -159,7 +168,14 @@ ThinkingIndicatorView::ThinkingIndicatorView(QWidget *parent)
     panelColumn->addWidget(m_text);
     panelLayout->addLayout(panelColumn, 1);
     layout->addWidget(m_panel);
+    m_reveal = new QVariantAnimation(this);
+    m_reveal->setDuration(500);
+    m_reveal->setEasingCurve(motion::spring());
+    connect(m_reveal, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { movePanel(value.toReal()); });
+    connect(m_reveal, &QVariantAnimation::finished, this, &ThinkingIndicatorView::settlePanel);
     refreshPanel();
+    settlePanel();
 }
 
 void ThinkingIndicatorView::setExpanded(bool expanded)
@@ -168,7 +184,47 @@ void ThinkingIndicatorView::setExpanded(bool expanded)
         return;
     m_expanded = expanded;
     refreshPanel();
+    // The panel grows in from slightly smaller while it fades in, and shrinks
+    // away the same way; unseen, it simply takes its new state.
+    m_reveal->stop();
+    if (isVisible()) {
+        m_panel->show();
+        movePanel(m_revealed);
+        m_reveal->setStartValue(m_revealed);
+        m_reveal->setEndValue(expanded ? 1.0 : 0.0);
+        m_reveal->start();
+    } else {
+        settlePanel();
+    }
     emit expandedChanged(expanded);
+}
+
+bool ThinkingIndicatorView::isPanelMoving() const
+{
+    return m_reveal->state() == QAbstractAnimation::Running;
+}
+
+void ThinkingIndicatorView::movePanel(qreal progress)
+{
+    m_revealed = progress;
+    auto *effect = qobject_cast<motion::ScaleEffect *>(m_panel->graphicsEffect());
+    if (!effect) {
+        effect = new motion::ScaleEffect(m_panel);
+        m_panel->setGraphicsEffect(effect);
+    }
+    const qreal t = std::clamp<qreal>(progress, 0, 1);
+    effect->setScale(motion::mix(0.95, 1.0, progress));
+    effect->setOpacity(t);
+    const int full = m_panel->sizeHint().height();
+    m_panel->setMaximumHeight(int(std::lround(full * t)));
+}
+
+void ThinkingIndicatorView::settlePanel()
+{
+    m_revealed = m_expanded ? 1 : 0;
+    m_panel->setGraphicsEffect(nullptr);
+    m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_panel->setVisible(m_expanded);
 }
 
 void ThinkingIndicatorView::setStreamingText(const QString &text)
@@ -196,7 +252,6 @@ void ThinkingIndicatorView::refreshPanel()
 {
     m_chevron->setSymbol(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                          theme::color(ColorRole::SecondaryText));
-    m_panel->setVisible(m_expanded);
     m_placeholder->setVisible(m_streamingText.isEmpty());
     m_text->setVisible(!m_streamingText.isEmpty());
 }
@@ -206,9 +261,10 @@ void ThinkingIndicatorView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor blue = theme::color(ColorRole::Blue);
+    const QRectF card = QRectF(rect()).marginsRemoved(shadowRoom());
+    motion::paintSoftShadow(painter, card, 16, theme::withOpacity(blue, 0.1), kShadowBlur, kShadowOffset);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -3), 16, 16);
-    painter.fillPath(path.translated(0, 2), theme::withOpacity(blue, 0.06));
+    path.addRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
     painter.fillPath(path, theme::color(ColorRole::CardBackground));
     painter.setPen(QPen(theme::withOpacity(blue, 0.3), 1.5));
     painter.drawPath(path);

@@ -21,8 +21,8 @@ class ThinkingIndicatorView final : public QWidget {
 public:
     explicit ThinkingIndicatorView(QWidget *parent = nullptr);
 
-    // "Thinking…" in the first second, then "Thinking for 1 second",
-    // "Thinking for 2 seconds" (whole seconds, truncated).
+    // "Thought for 1 second", "Thought for 2 seconds" (whole seconds,
+    // truncated; 0 reads "0 seconds").
     static QString durationText(double seconds);
 
     bool isExpanded() const { return m_expanded; }
@@ -35,6 +35,8 @@ public:
     QWidget *panel() const { return m_panel; }
     QLabel *placeholder() const { return m_placeholder; }
     AutoSmoothScrollTextView *textView() const { return m_text; }
+    // The panel is opening or closing.
+    bool isPanelMoving() const;
 
 signals:
     void expandedChanged(bool expanded);
@@ -44,6 +46,8 @@ protected:
 
 private:
     void refreshPanel();
+    void movePanel(qreal progress);
+    void settlePanel();
 
     bool m_expanded = false;
     QString m_streamingText;
@@ -53,6 +57,9 @@ private:
     QWidget *m_panel;
     QLabel *m_placeholder;
     AutoSmoothScrollTextView *m_text;
+    // 0 closed, 1 open; springs past 1 a little on the way.
+    QVariantAnimation *m_reveal;
+    qreal m_revealed = 0;
 };
 
 } // namespace tessaro

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -236,6 +238,13 @@ AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
     m_button->hide();
+    // One drawn scale for both motions of the button: it grows in from 0.8
+    // with a fade where it appears, and is held at 1.05 while a run is out.
+    // Its place and size stay; the effect goes once it rests at full size.
+    m_appear = new motion::Tween(m_button, 1, std::chrono::milliseconds(200));
+    m_busyScale = new motion::Tween(m_button, 0, std::chrono::milliseconds(200));
+    for (motion::Tween *tween : {m_appear, m_busyScale})
+        connect(tween, &motion::Tween::valueChanged, this, &AIEnhanceModifier::applyButtonScale);
     if (QWidget *input = row->inputWidget())
         QWidget::setTabOrder(input, m_button);
     // Beside the Stop button while a request runs: that it is working, and on what.
@@ -367,6 +376,30 @@ QString AIEnhanceModifier::progressText() const
     return m_progressLabel->text();
 }
 
+void AIEnhanceModifier::applyButtonScale()
+{
+    const qreal appear = std::clamp<qreal>(m_appear->value(), 0, 1);
+    const qreal scale = motion::mix(0.8, 1.0, m_appear->value()) * motion::mix(1.0, 1.05, m_busyScale->value());
+    auto *effect = qobject_cast<motion::ScaleEffect *>(m_button->graphicsEffect());
+    if (appear >= 1 && qFuzzyCompare(scale, 1.0)) {
+        if (effect)
+            m_button->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new motion::ScaleEffect(m_button);
+        m_button->setGraphicsEffect(effect);
+    }
+    effect->setScale(scale);
+    effect->setOpacity(appear);
+}
+
+qreal AIEnhanceModifier::buttonScale() const
+{
+    const auto *effect = qobject_cast<const motion::ScaleEffect *>(m_button->graphicsEffect());
+    return effect ? effect->scale() : 1.0;
+}
+
 bool AIEnhanceModifier::isButtonVisible() const
 {
     return m_button->isVisible();
@@ -401,8 +434,10 @@ void AIEnhanceModifier::refreshButton()
         m_button->setVisible(visible);
         // It grows and fades in where it appears; it goes at once, so
         // nothing stays clickable that is no longer offered.
-        if (visible)
-            motion::popIn(m_button, 0.8, std::chrono::milliseconds(200));
+        if (visible) {
+            m_appear->setValue(0);
+            m_appear->setTarget(1);
+        }
     }
     if (visible) {
         placeButton();
@@ -543,6 +578,7 @@ void AIEnhanceModifier::setProcessing(bool processing)
     if (m_processing == processing)
         return;
     m_processing = processing;
+    m_busyScale->setTarget(processing ? 1 : 0);
     refreshButton();
     emit processingChanged(processing);
 }

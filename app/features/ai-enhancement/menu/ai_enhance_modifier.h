@@ -25,6 +25,9 @@ namespace tessaro {
 namespace kit {
 class TrackedEditableFieldRow;
 }
+namespace motion {
+class Tween;
+}
 
 namespace motion {
 class HoverMotion;
@@ -86,6 +89,8 @@ public:
     // Shown beside Stop while a request runs: a spinner and what is being done.
     QWidget *progressIndicator() const { return m_progress; }
     QString progressText() const;
+    // The button's drawn scale: 1.05 held while processing, 1 otherwise.
+    qreal buttonScale() const;
     EnhancementMenu *menu() const { return m_menu; }
     AIEnhancementPreviewSheet *previewSheet() const;
     QMessageBox *errorAlert() const;
@@ -110,6 +115,7 @@ private:
     AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field, OptionsSource source);
     QCoro::Task<void> run(AIEnhancementPtr enhancement, quint64 runId, chat::CancellationToken cancellation);
     void setProcessing(bool processing);
+    void applyButtonScale();
     void refreshButton();
     void placeButton();
     void keepTextClear(int reserved);
@@ -128,6 +134,10 @@ private:
     QWidget *m_progress = nullptr;
     QLabel *m_progressLabel = nullptr;
     QString m_runningTitle;
+    // 0 → 1 as the button pops in where it appears.
+    motion::Tween *m_appear = nullptr;
+    // 0 → 1 as the button grows to its processing scale.
+    motion::Tween *m_busyScale = nullptr;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
     QPointer<EnhancementMenu> m_menu;

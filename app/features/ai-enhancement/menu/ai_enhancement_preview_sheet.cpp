@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 #include "motion.h"
+#include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -46,13 +47,25 @@ QPushButton *capsuleButton(const QString &text, const QString &symbol, const QCo
     return button;
 }
 
-QLabel *chip(const QColor &color, QWidget *parent)
+// A statistic: its symbol and its text on a capsule of its colour. Returns
+// the text; the capsule holding both is its parent widget.
+QLabel *chip(const QString &icon, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *capsule = new QFrame(parent);
+    capsule->setObjectName(QStringLiteral("statisticChip"));
+    capsule->setStyleSheet(QStringLiteral("#statisticChip { background: %1; border-radius: 11px; }")
+                               .arg(rgba(theme::withOpacity(color, 0.1))));
+    auto *row = new QHBoxLayout(capsule);
+    row->setContentsMargins(12, 4, 12, 4);
+    row->setSpacing(6);
+    auto *symbol = new kit::SymbolView(icon, color, 11, 13, false, capsule);
+    symbol->setObjectName(QStringLiteral("chipSymbol"));
+    row->addWidget(symbol);
+    auto *label = new QLabel(capsule);
     label->setTextFormat(Qt::PlainText);
     label->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 11px; padding: 4px 12px; }")
-                             .arg(rgba(color), rgba(theme::withOpacity(color, 0.1))));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(rgba(color)));
+    row->addWidget(label);
     return label;
 }
 
@@ -258,19 +271,20 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     auto *stats = new QHBoxLayout;
     stats->setSpacing(12);
     stats->setContentsMargins(0, 0, 0, 16);
-    m_changeChip = chip(accent, enhancedView);
+    m_changeChip = chip(QStringLiteral("chart.line.uptrend.xyaxis"), accent, enhancedView);
     m_changeChip->setText(QStringLiteral("%1% %2")
                               .arg(changePercentage(m_result))
                               .arg(isConcise(m_result) ? QStringLiteral("Reduced") : QStringLiteral("Improved")));
-    stats->addWidget(m_changeChip);
+    stats->addWidget(m_changeChip->parentWidget());
     const int enhancedWords = wordCount(m_result.enhancedText);
     const int originalWords = wordCount(m_result.originalText);
     if (enhancedWords != originalWords) {
         const int difference = enhancedWords - originalWords;
-        m_wordChip = chip(theme::color(difference > 0 ? ColorRole::Orange : ColorRole::Green), enhancedView);
+        m_wordChip = chip(QStringLiteral("text.word.spacing"),
+                          theme::color(difference > 0 ? ColorRole::Orange : ColorRole::Green), enhancedView);
         m_wordChip->setText((difference > 0 ? QStringLiteral("+%1") : QStringLiteral("%1")).arg(difference) +
                             QStringLiteral(" words"));
-        stats->addWidget(m_wordChip);
+        stats->addWidget(m_wordChip->parentWidget());
     }
     stats->addStretch(1);
     m_copy =
@@ -374,9 +388,11 @@ void AIEnhancementPreviewSheet::copyToClipboard()
     clipboard->setText(m_result.enhancedText);
     m_copied = true;
     refreshCopy();
+    motion::fadeIn(m_copy, std::chrono::milliseconds(200));
     QTimer::singleShot(2000, this, [this] {
         m_copied = false;
         refreshCopy();
+        motion::fadeIn(m_copy, std::chrono::milliseconds(200));
     });
 }
 

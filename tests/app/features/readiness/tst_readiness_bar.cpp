@@ -12,14 +12,22 @@
 #include "submission_readiness_error.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
+#include "symbol_view.h"
 #include "wait_for.h"
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -91,6 +99,42 @@ AppStore::ReviewSubmissionInfo submission(const QString &state, bool dated)
 {
     return {QStringLiteral("rs-1"), state, QStringLiteral("IOS"),
             dated ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt};
+}
+
+void enter(QWidget *widget)
+{
+    QTest::mouseMove(widget, widget->rect().center());
+    // Offscreen platforms do not always synthesise crossing events.
+    if (!widget->underMouse()) {
+        const QPointF centre = QRectF(widget->rect()).center();
+        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void leave(QWidget *widget)
+{
+    QTest::mouseMove(widget, QPoint(-20, -20));
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Where the arrow stands as drawn: the mean column of its painted pixels,
+// weighted by their coverage, in the arrow's frame.
+qreal arrowColumn(QWidget *arrow)
+{
+    QImage image(arrow->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    arrow->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    qreal sum = 0;
+    qreal weight = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal alpha = qAlpha(image.pixel(x, y));
+            sum += x * alpha;
+            weight += alpha;
+        }
+    return weight > 0 ? sum / weight : -1;
 }
 
 // The live road: a tracker with the essentials, the manager over a
@@ -204,6 +248,59 @@ private slots:
 
         button.setState({reportWith(0, 0, 0), true, QStringLiteral("Submit for Review"), {}, {}});
         QVERIFY(!button.isEnabled());
+    }
+
+    // Hovering a card that invites a click moves its arrow two points to the
+    // right, as drawn, and leaving moves it back; both end at rest.
+    void arrowNudgeMovesTheArrow_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("submit card") << false;
+        QTest::newRow("cancel card") << true;
+    }
+    void arrowNudgeMovesTheArrow()
+    {
+        QFETCH(bool, cancel);
+        SubmissionReadinessFloatingButton submit;
+        submit.setState({reportWith(0, 0, 0), false, QStringLiteral("Submit for Review"), QStringLiteral("Ready"), {}});
+        CancelReviewFloatingButton cancelCard;
+        cancelCard.setState(submission(QStringLiteral("WAITING_FOR_REVIEW"), true), false);
+        FloatingCard *card = cancel ? static_cast<FloatingCard *>(&cancelCard) : &submit;
+        NudgeArrow *arrow = cancel ? cancelCard.arrow() : submit.arrow();
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card));
+        const qreal rest = arrowColumn(arrow);
+        QVERIFY(rest > 0);
+
+        enter(card);
+        QTRY_VERIFY(card->isHovered());
+        QTRY_COMPARE(arrow->offset(), NudgeArrow::kNudge);
+        QTRY_VERIFY(!arrow->isRunning());
+        QVERIFY(qAbs(arrowColumn(arrow) - rest - NudgeArrow::kNudge) < 0.05);
+
+        leave(card);
+        QTRY_COMPARE(arrow->offset(), 0.0);
+        QTRY_VERIFY(!arrow->isRunning());
+        QVERIFY(qAbs(arrowColumn(arrow) - rest) < 0.05);
+    }
+
+    // A new title fades in where the old one stood; the fade ends.
+    void titleChangeFadesIn()
+    {
+        SubmissionReadinessFloatingButton button;
+        button.setState({reportWith(1, 0, 0), false, QStringLiteral("Fix Issues"), QStringLiteral("1 issue"), {}});
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        auto *title = button.findChild<QLabel *>(QStringLiteral("floatingTitle"));
+        QVERIFY(!title->graphicsEffect());
+        button.setState({reportWith(0, 0, 0), false, QStringLiteral("Submit for Review"), QStringLiteral("1 issue"), {}});
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(title->graphicsEffect());
+        QVERIFY(fade);
+        QVERIFY(fade->opacity() < 1);
+        // The summary did not change: it stays as it was.
+        QVERIFY(!button.findChild<QLabel *>(QStringLiteral("floatingSubtitle"))->graphicsEffect());
+        QTRY_VERIFY(!title->graphicsEffect());
+        QCOMPARE(button.titleText(), QStringLiteral("Submit for Review"));
     }
 
     // The submit guard: nothing reaches App Review while something must be
@@ -529,9 +626,15 @@ private slots:
         QVERIFY(error);
         error->retryButton()->click();
         QTRY_COMPARE(provider->refreshes, 1);
-        // A report wins over a running assessment.
+        // A report wins over a running assessment. The old header leaves
+        // the layout and the screen at once, not when it is deleted later.
+        const QPointer<ReadinessHeaderView> oldHeader = sheet.header();
         provider->assessing = true;
         provider->set(reportWith(2, 0, 0));
+        QVERIFY(oldHeader);
+        QVERIFY(sheet.header() != oldHeader);
+        QVERIFY(oldHeader->isHidden());
+        QCOMPARE(sheet.layout()->indexOf(oldHeader), -1);
         QVERIFY(!sheet.content()->findChild<AlternativeSubmissionReadinessLoadingViewV2 *>());
         const auto sections = sheet.sections();
         QCOMPARE(sections.size(), 1);
@@ -581,6 +684,41 @@ private slots:
         // Must-fix first, then should-fix.
         const auto firstRow = sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).first();
         QVERIFY(firstRow->findChild<QLabel *>()->text().startsWith(QStringLiteral("field0: Issue 0")));
+    }
+
+    // "All Validation Data" opens and closes in place over the sheet as it
+    // stands: its detail grows from nothing to its full height, and the
+    // sheet's content is the same widget throughout.
+    void allValidationDataOpensInPlace()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(1, 1, 0, 3, 4);
+        AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWidget *content = sheet.content();
+        auto *header = content->findChild<QPushButton *>(QStringLiteral("allValidationHeader"));
+        auto *detail = content->findChild<QWidget *>(QStringLiteral("allValidationDetail"));
+        auto *chevron = content->findChild<kit::SymbolView *>(QStringLiteral("allValidationChevron"));
+        QVERIFY(detail->isHidden());
+        sheet.findChild<QScrollArea *>()->ensureWidgetVisible(header);
+
+        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(sheet.allValidationExpanded());
+        QCOMPARE(chevron->symbolName(), QStringLiteral("chevron.up"));
+        QVERIFY(detail->isVisible());
+        QVERIFY(detail->maximumHeight() < detail->sizeHint().height());
+        QTRY_COMPARE(detail->maximumHeight(), QWIDGETSIZE_MAX);
+        QTRY_VERIFY(!detail->graphicsEffect());
+        QTRY_VERIFY(detail->height() >= detail->layout()->minimumSize().height());
+        QCOMPARE(sheet.content(), content);
+
+        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(!sheet.allValidationExpanded());
+        QCOMPARE(chevron->symbolName(), QStringLiteral("chevron.down"));
+        QVERIFY(detail->isVisible());
+        QTRY_VERIFY(detail->isHidden());
+        QCOMPARE(sheet.content(), content);
     }
 
     void sheetCardsShowTheFixAndNeverPassACriticalIssue()

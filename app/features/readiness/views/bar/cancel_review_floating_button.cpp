@@ -39,10 +39,9 @@ CancelReviewFloatingButton::CancelReviewFloatingButton(QWidget *parent)
     kit::setTextColor(m_subtitle, QColor(255, 255, 255, 230));
     texts->addWidget(m_subtitle);
     row->addLayout(texts);
-    auto *arrow = new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 22);
-    row->addWidget(arrow);
-    connect(this, &FloatingCard::hoveredChanged, this,
-            [arrow](bool hovered) { arrow->setContentsMargins(hovered ? 2 : 0, 0, 0, 0); });
+    m_arrow = new NudgeArrow(QColor(255, 255, 255, 204), 16, 22);
+    row->addWidget(m_arrow);
+    connect(this, &FloatingCard::hoveredChanged, m_arrow, &NudgeArrow::setNudged);
     setState({}, false);
 }
 

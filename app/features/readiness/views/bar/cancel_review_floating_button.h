@@ -24,6 +24,7 @@ public:
     QString titleText() const;
     QString subtitleText() const;
     bool isCanceling() const { return m_canceling; }
+    NudgeArrow *arrow() const { return m_arrow; }
 
 private:
     bool m_canceling = false;
@@ -31,6 +32,7 @@ private:
     kit::Spinner *m_spinner = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
+    NudgeArrow *m_arrow = nullptr;
 };
 
 } // namespace tessaro

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tessaro {
@@ -20,7 +21,7 @@ constexpr qreal kRadius = 16;
 FloatingCard::FloatingCard(QWidget *parent)
     : QAbstractButton(parent)
     , m_motion(motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring()))
-    , m_change(new motion::Tween(this, 1, std::chrono::milliseconds(400)))
+    , m_change(new motion::Tween(this, 1, std::chrono::milliseconds(300)))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -89,6 +90,59 @@ void FloatingCard::paintBackground(QPainter &p, const QRectF &r,
         kit::paintPanel(p, r, kRadius, theme::color(ColorRole::CardBackground),
                         theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1), 1.0);
     }
+}
+
+NudgeArrow::NudgeArrow(const QColor &color, int symbolSize, int frameSize, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_symbolSize(symbolSize)
+    , m_nudge(new motion::Tween(this, 0, std::chrono::milliseconds(200)))
+{
+    setObjectName(QStringLiteral("nudgeArrow"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(frameSize + int(std::ceil(kNudge)), frameSize);
+}
+
+void NudgeArrow::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void NudgeArrow::setNudged(bool nudged)
+{
+    m_nudge->setTarget(nudged ? 1 : 0);
+}
+
+qreal NudgeArrow::offset() const
+{
+    return kNudge * m_nudge->value();
+}
+
+bool NudgeArrow::isRunning() const
+{
+    return m_nudge->isRunning();
+}
+
+void NudgeArrow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap pm =
+        Symbols::pixmap(QStringLiteral("arrow.right"), QSize(m_symbolSize, m_symbolSize), m_color, devicePixelRatioF());
+    const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
+    // The frame is the arrow's own square plus the nudge's room on the right.
+    const qreal square = height();
+    p.drawPixmap(QPointF((square - logical.width()) / 2 + offset(), (square - logical.height()) / 2), pm);
+}
+
+void NudgeArrow::hideEvent(QHideEvent *event)
+{
+    // A hidden card is no longer hovered; it comes back at rest.
+    m_nudge->setValue(0);
+    QWidget::hideEvent(event);
 }
 
 HoverCircleButton::HoverCircleButton(QWidget *parent)

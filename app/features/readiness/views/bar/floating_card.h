@@ -56,6 +56,32 @@ private:
     motion::Tween *m_change;
 };
 
+// The forward arrow on a card. It moves `kNudge` points toward the trailing
+// edge while the card is hovered, inside a frame that keeps that room, so the
+// row beside it stays put.
+class NudgeArrow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kNudge = 2;
+
+    NudgeArrow(const QColor &color, int symbolSize, int frameSize, QWidget *parent = nullptr);
+
+    void setColor(const QColor &color);
+    void setNudged(bool nudged);
+    // How far the arrow is moved now, 0 to `kNudge`.
+    qreal offset() const;
+    bool isRunning() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_color;
+    int m_symbolSize;
+    motion::Tween *m_nudge;
+};
+
 // The round info button on a card: a faint white circle fades in under its
 // symbol while the pointer is over it, and the symbol brightens.
 class HoverCircleButton final : public QToolButton {

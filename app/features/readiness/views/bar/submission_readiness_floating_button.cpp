@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 #include "modern_loading_view.h"
+#include "motion.h"
 #include "readiness_style.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -77,17 +78,15 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
     auto *arrow = new QHBoxLayout(m_arrow);
     arrow->setContentsMargins(0, 0, 0, 0);
     arrow->setSpacing(6);
-    auto *arrowSymbol = new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20);
-    arrowSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
-    arrow->addWidget(arrowSymbol);
+    m_arrowSymbol = new NudgeArrow(QColor(255, 255, 255, 204), 16, 20);
+    arrow->addWidget(m_arrowSymbol);
     m_info = new HoverCircleButton;
     m_info->setObjectName(QStringLiteral("readinessInfoButton"));
     m_info->setToolTip(tr("Show issues"));
     arrow->addWidget(m_info);
     row->addWidget(m_arrow);
     connect(m_info, &QToolButton::clicked, this, &SubmissionReadinessFloatingButton::infoClicked);
-    connect(this, &FloatingCard::hoveredChanged, this,
-            [arrowSymbol](bool hovered) { arrowSymbol->setContentsMargins(hovered ? 2 : 0, 0, 0, 0); });
+    connect(this, &FloatingCard::hoveredChanged, m_arrowSymbol, &NudgeArrow::setNudged);
     setState({});
 }
 
@@ -150,8 +149,16 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
     m_symbol->setVisible(!m_state.isSubmitting);
     m_spinner->setVisible(m_state.isSubmitting);
 
-    m_title->setText(m_state.title);
-    m_subtitle->setText(m_state.subtitle);
+    // A new title or summary fades in where the old one stood.
+    for (QLabel *label : {m_title, m_subtitle}) {
+        const QString &text = label == m_title ? m_state.title : m_state.subtitle;
+        if (label->text() == text)
+            continue;
+        const bool shown = !label->text().isEmpty();
+        label->setText(text);
+        if (shown && isVisible())
+            motion::fadeIn(label, std::chrono::milliseconds(300));
+    }
     kit::setTextColor(m_title, filled ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
     kit::setTextColor(m_subtitle, filled ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
 
@@ -182,9 +189,7 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
     const QColor infoColor = filled ? QColor(Qt::white) : theme::color(ColorRole::SecondaryText);
     m_info->setIcon(Symbols::icon(QStringLiteral("info.circle"), infoColor));
     m_info->setSymbolColor(infoColor);
-    static_cast<kit::SymbolView *>(m_arrow->layout()->itemAt(0)->widget())
-        ->setSymbol(QStringLiteral("arrow.right"),
-                    filled ? QColor(255, 255, 255, 204) : theme::color(ColorRole::SecondaryText));
+    m_arrowSymbol->setColor(filled ? QColor(255, 255, 255, 204) : theme::color(ColorRole::SecondaryText));
 
     if (filled)
         setGradient(status == SubmissionStatus::readyToSubmit ? readiness::greenGradient() : readiness::blueGradient());

@@ -45,6 +45,7 @@ public:
     QString progressText() const;
     bool showsProgress() const;
     QToolButton *infoButton() const { return m_info; }
+    NudgeArrow *arrow() const { return m_arrowSymbol; }
 
 signals:
     void infoClicked();
@@ -60,6 +61,7 @@ private:
     QLabel *m_progressText = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QWidget *m_arrow = nullptr;
+    NudgeArrow *m_arrowSymbol = nullptr;
     HoverCircleButton *m_info = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "circular_progress_view.h"
 #include "issue_section.h"
 #include "kit_style.h"
+#include "motion.h"
 #include "readiness_header_view.h"
 #include "readiness_state_views.h"
 #include "readiness_style.h"
@@ -92,8 +93,15 @@ void AlternativeSubmissionIssueDetailViewV2::setFieldNavigation(std::function<bo
 
 void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expanded)
 {
+    if (m_allValidationExpanded == expanded)
+        return;
     m_allValidationExpanded = expanded;
-    rebuild();
+    // The card opens and closes in place; the rest of the sheet stays as it is.
+    if (m_allValidationChevron)
+        m_allValidationChevron->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                          theme::color(ColorRole::SecondaryText));
+    if (m_allValidationDetail)
+        motion::setExpanded(m_allValidationDetail, expanded, std::chrono::milliseconds(300));
 }
 
 IssueSection *AlternativeSubmissionIssueDetailViewV2::addSection(QVBoxLayout *column, const QString &title,
@@ -137,8 +145,13 @@ void AlternativeSubmissionIssueDetailViewV2::rebuild()
 {
     const std::optional<SubmissionReadinessReport> report = m_provider->readinessReport();
 
-    if (m_header)
+    if (m_header) {
+        // Out of the layout and out of sight now: a late deletion must not
+        // leave it standing above the new one for a frame.
+        m_header->hide();
+        m_outer->removeWidget(m_header);
         m_header->deleteLater();
+    }
     m_header = new EnhancedSubmissionReadinessHeaderView(m_title, m_subtitle, report, m_isStatusExpanded,
                                                          [this] { reject(); });
     connect(m_header, &ReadinessHeaderView::statusExpandedChanged, this,
@@ -218,16 +231,15 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
     row->addWidget(chevron);
     header->setMinimumHeight(header->sizeHint().height() + 4);
     header->setMinimumHeight(row->sizeHint().height());
-    connect(header, &QPushButton::clicked, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { setAllValidationExpanded(!m_allValidationExpanded); }, Qt::QueuedConnection);
-    });
+    connect(header, &QPushButton::clicked, this, [this] { setAllValidationExpanded(!m_allValidationExpanded); });
     column->addWidget(header);
-    if (!m_allValidationExpanded)
-        return card;
+    m_allValidationChevron = chevron;
 
     auto *detail = new QWidget;
     detail->setObjectName(QStringLiteral("allValidationDetail"));
+    if (!m_allValidationExpanded)
+        detail->hide();
+    m_allValidationDetail = detail;
     auto *block = new QVBoxLayout(detail);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(16);

@@ -3,6 +3,7 @@
 #include "submission_readiness_provider.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -15,6 +16,9 @@ class QVBoxLayout;
 namespace tessaro {
 
 class ReadinessHeaderView;
+namespace kit {
+class SymbolView;
+}
 class IssueSection;
 
 // The issue sheet of the readiness bar: the status header, one section each
@@ -68,6 +72,10 @@ private:
     ReadinessHeaderView *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
+    // The "All Validation Data" card's detail block and chevron in the
+    // current content; gone with it on the next rebuild.
+    QPointer<QWidget> m_allValidationDetail;
+    QPointer<kit::SymbolView> m_allValidationChevron;
 };
 
 } // namespace tessaro
