@@ -195,10 +195,15 @@ LLMChatView::LLMChatView(QWidget *parent)
     m_column->addSpacing(30);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    // While the reader is at the end, the end stays in view as answers grow
+    // and their bubbles settle to their wrapped height; scrolling up to read
+    // stops that until the end is reached again.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (m_followEnd)
             m_scroll->verticalScrollBar()->setValue(maximum);
     });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_followEnd = value >= m_scroll->verticalScrollBar()->maximum(); });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);
@@ -296,7 +301,6 @@ void LLMChatView::scrollToEnd()
     // The range grows once the layout has placed the new row; follow it there.
     m_followEnd = true;
     m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
-    QTimer::singleShot(100, this, [this] { m_followEnd = false; });
 }
 
 } // namespace tessaro

@@ -91,7 +91,7 @@ private:
     QList<ModernChatMessageView *> m_rows;
     QPointer<QMessageBox> m_clearConfirmation;
     bool m_streamingTextExpanded = false;
-    bool m_followEnd = false;
+    bool m_followEnd = true;
 };
 
 } // namespace tessaro
