@@ -199,12 +199,12 @@ private slots:
             ValidationResult::invalidFormat(QStringLiteral("Support URL"), QStringLiteral("https://example.com"));
         QVERIFY(!format.isValid());
         QCOMPARE(format.severity(), ValidationSeverity::error);
-        QCOMPARE(format.message(), QStringLiteral("Invalid support url format"));
+        QCOMPARE(format.message(), QStringLiteral("Invalid support URL format"));
         QCOMPARE(format.businessReason(),
-                 QStringLiteral("App Store needs valid support url to contact you about your app"));
+                 QStringLiteral("App Store needs valid support URL to contact you about your app"));
         QCOMPARE(format.businessImpact(), BusinessImpact::rejectionRisk(BusinessImpact::RejectionSeverity::high));
         QCOMPARE(format.actionGuidance()->primaryAction.title, QStringLiteral("Fix format"));
-        QCOMPARE(format.actionGuidance()->primaryAction.description, QStringLiteral("Enter valid support url"));
+        QCOMPARE(format.actionGuidance()->primaryAction.description, QStringLiteral("Enter valid support URL"));
         QCOMPARE(
             format.actionGuidance()->primaryAction.type,
             ActionType::manual({QStringLiteral("Use format: https://example.com"),

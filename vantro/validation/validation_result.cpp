@@ -15,9 +15,17 @@ QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
     return QCoreApplication::translate("vantro", text, disambiguation, n);
 }
 
+// A field's name inside a sentence: "App Name" reads "app name", but an
+// abbreviation keeps its capitals ("support URL", not "support url").
 QString lower(const QString &field)
 {
-    return field.toLower();
+    QStringList words = field.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        const bool abbreviation = word.size() >= 2 && word == word.toUpper() && word != word.toLower();
+        if (!abbreviation)
+            word = word.toLower();
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 QMutex &helpUrlMutex()

@@ -9,6 +9,7 @@
 #include "scale_effect.h"
 #include "wait_for.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,6 +18,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWheelEvent>
 
 using namespace tessaro;
 using namespace std::chrono_literals;
@@ -162,6 +166,93 @@ private slots:
         QTRY_COMPARE(lastingSeen.size(), 2);
         QCOMPARE(lastingSeen.last(), QStringLiteral("2"));
         QCOMPARE(endedSeen.size(), 1);
+    }
+
+    // Answers show as a reader expects: a word wider than the bubble breaks
+    // inside it, and list items stand on lines of their own however the
+    // answer writes them.
+    void answerBubbles_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shownLines");
+        QTest::newRow("bullets under a line") << "Try these:\n\u2022 Keywords\n\u2022 Screenshots"
+                                              << "Try these:\nKeywords\nScreenshots";
+        QTest::newRow("numbering from 2") << "Next:\n2. Price\n3. Rating"
+                                          << "Next:\nPrice\nRating";
+        QTest::newRow("dashes") << "Then:\n- One\n- Two"
+                                << "Then:\nOne\nTwo";
+        QTest::newRow("code kept") << "```\nTips:\n\u2022 a\n```"
+                                   << "Tips:\n\u2022 a";
+        QTest::newRow("one long word") << QString(300, u'x') << QString(300, u'x');
+    }
+    void answerBubbles()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, shownLines);
+        LLMChatView view;
+        view.resize(700, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.chatService()->appendMessage(LLMChatMessage::make(answer, false));
+        QTRY_COMPARE(view.messageRows().size(), 1);
+        ModernMessageBubble *bubble = view.messageRows().first()->bubble();
+        QCOMPARE(bubble->shownText().trimmed(), shownLines);
+        QCOMPARE(bubble->text(), answer);
+        // All of it is inside the bubble, nothing past its edges.
+        auto *text = bubble->findChild<QTextEdit *>();
+        QVERIFY(text);
+        QTRY_VERIFY(text->width() > 0);
+        QVERIFY2(
+            text->document()->idealWidth() <= text->viewport()->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(text->document()->idealWidth()).arg(text->viewport()->width())));
+        QVERIFY(text->document()->size().height() <= text->viewport()->height() + 1);
+        QVERIFY(bubble->geometry().right() < view.messageRows().first()->width());
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the reader sees, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QTest::qWait(200); // laid out and painted as the reader sees it
+            const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+            view.grab().save(folder + QStringLiteral("/chat-") + name + QStringLiteral(".png"));
+        }
+    }
+
+    // The newest answer is wholly in view, also once the bubbles have
+    // settled to a narrower window; scrolling up to read stays put.
+    void newestAnswerStaysInView()
+    {
+        LLMChatView view;
+        view.resize(800, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < 6; ++i) {
+            view.chatService()->appendMessage(LLMChatMessage::make(QStringLiteral("question %1").arg(i), true));
+            view.chatService()->appendMessage(LLMChatMessage::make(
+                LLMChatService::generateResponse(QStringLiteral("App Store optimization tips")), false));
+        }
+        QTRY_COMPARE(view.messageRows().size(), 12);
+        QScrollBar *bar = view.conversation()->verticalScrollBar();
+        const auto lastInView = [&view] {
+            QWidget *last = view.messageRows().last();
+            QWidget *viewport = view.conversation()->viewport();
+            return last->mapTo(viewport, QPoint(0, last->height())).y() <= viewport->height();
+        };
+        QTRY_VERIFY(lastInView());
+        QTest::qWait(200);
+        view.resize(520, 500); // every answer wraps to more lines
+        QTRY_VERIFY(lastInView());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+
+        // Reading further up is not pulled back down by a later resize.
+        QWidget *viewport = view.conversation()->viewport();
+        for (int i = 0; i < 100 && bar->value() > 0; ++i) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QCOMPARE(bar->value(), 0);
+        view.resize(600, 500);
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), 0);
     }
 
     void chatScreenSendsAndClears()

@@ -206,6 +206,15 @@ LLMChatView::LLMChatView(QWidget *parent)
     connect(m_scrollMotion, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { stepScroll(value.toReal()); });
     connect(m_scrollMotion, &QVariantAnimation::finished, this, [this] { stepScroll(1); });
+    // While the reader is at the end, the end stays in view as answers grow
+    // and their bubbles settle to their wrapped height; scrolling up to read
+    // stops that until the end is reached again.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_followEnd && m_scrollMotion->state() != QAbstractAnimation::Running)
+            m_scroll->verticalScrollBar()->setValue(maximum);
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_followEnd = value >= m_scroll->verticalScrollBar()->maximum(); });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);
@@ -310,6 +319,8 @@ void LLMChatView::refreshThinking()
 void LLMChatView::scrollToItem(QWidget *item, std::chrono::milliseconds duration)
 {
     m_scrollMotion->stop();
+    // Ended at the newest item, the view follows it as it grows.
+    m_followEnd = true;
     m_scrollTarget = item;
     m_scrollStart = m_scroll->verticalScrollBar()->value();
     if (!isVisible()) {

@@ -99,6 +99,7 @@ private:
     QVariantAnimation *m_scrollMotion = nullptr;
     QPointer<QWidget> m_scrollTarget;
     int m_scrollStart = 0;
+    bool m_followEnd = true;
 };
 
 } // namespace tessaro

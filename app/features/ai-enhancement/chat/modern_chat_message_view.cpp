@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,43 @@ QMarginsF shadowRoom()
     return QMarginsF(reach, reach - kShadowOffset.y(), reach, reach);
 }
 
+// The text of a bubble: selectable like a label, but broken anywhere when a
+// word is wider than the bubble (a link, a long identifier) instead of being
+// cut at its edge. It never scrolls; the chat around it does.
+class BubbleText final : public QTextEdit {
+public:
+    explicit BubbleText(QWidget *parent)
+        : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::ClickFocus);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
+
+// The text laid out as the bubble lays it out.
+void layOutText(QTextDocument &document, const QFont &font, const QString &content, bool markdown)
+{
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    if (markdown)
+        document.setMarkdown(ModernMessageBubble::answerMarkdown(content));
+    else
+        document.setPlainText(content);
+}
+
 } // namespace
 
 ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QWidget *parent)
@@ -41,37 +81,59 @@ ModernMessageBubble::ModernMessageBubble(const QString &content, bool isUser, QW
     auto *layout = new QVBoxLayout(this);
     const QMargins room = shadowRoom().toMargins();
     layout->setContentsMargins(16 + room.left(), 12 + room.top(), 16 + room.right(), 12 + room.bottom());
-    m_label = kit::makeLabel(content, TextStyle::Callout,
-                             isUser ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText), this);
-    m_label->setTextFormat(m_markdown ? Qt::MarkdownText : Qt::PlainText);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_label);
+    m_content = content;
+    m_text = new BubbleText(this);
+    m_text->setFont(kit::font(TextStyle::Callout));
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Text, isUser ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_text->setPalette(palette);
+    m_text->viewport()->setAutoFillBackground(false);
+    layOutText(*m_text->document(), m_text->font(), m_content, m_markdown);
+    layout->addWidget(m_text);
 }
 
 QString ModernMessageBubble::text() const
 {
-    return m_label->text();
+    return m_content;
 }
 
-namespace {
-
-// The label's text laid out as the label lays it out.
-void fill(QTextDocument &document, const QLabel *label, bool markdown)
+QString ModernMessageBubble::answerMarkdown(const QString &text)
 {
-    document.setDefaultFont(label->font());
-    document.setDocumentMargin(0);
-    if (markdown)
-        document.setMarkdown(label->text());
-    else
-        document.setPlainText(label->text());
+    static const QRegularExpression item(QStringLiteral(R"(^\s{0,3}([-*+•]|\d{1,3}[.)])\s+\S)"));
+    static const QRegularExpression fence(QStringLiteral(R"(^\s{0,3}(```|~~~))"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList out;
+    bool inCode = false;
+    bool previousIsText = false;
+    for (QString line : lines) {
+        if (fence.match(line).hasMatch()) {
+            inCode = !inCode;
+            previousIsText = false;
+            out.append(line);
+            continue;
+        }
+        if (!inCode && item.match(line).hasMatch()) {
+            const qsizetype bullet = line.indexOf(QChar(0x2022));
+            if (bullet >= 0 && line.left(bullet).trimmed().isEmpty())
+                line[bullet] = QLatin1Char('-');
+            if (previousIsText)
+                out.append(QString());
+            previousIsText = false;
+            out.append(line);
+            continue;
+        }
+        previousIsText = !inCode && !line.trimmed().isEmpty() && !line.startsWith(QLatin1Char(' ')) &&
+                         !line.startsWith(QLatin1Char('\t'));
+        out.append(line);
+    }
+    return out.join(QLatin1Char('\n'));
 }
-
-} // namespace
 
 QString ModernMessageBubble::shownText() const
 {
     QTextDocument document;
-    fill(document, m_label, m_markdown);
+    layOutText(document, m_text->font(), m_content, m_markdown);
     return document.toPlainText();
 }
 
@@ -81,11 +143,13 @@ void ModernMessageBubble::setAvailableWidth(int width)
     const QMargins room = shadowRoom().toMargins();
     const int textWidth = std::max(40, width - 32 - room.left() - room.right());
     QTextDocument document;
-    fill(document, m_label, m_markdown);
+    layOutText(document, m_text->font(), m_content, m_markdown);
     document.setTextWidth(textWidth);
     const int used = int(std::ceil(document.idealWidth()));
     document.setTextWidth(std::min(textWidth, used + 2));
-    m_label->setFixedSize(std::min(textWidth, used + 2), int(std::ceil(document.size().height())) + 2);
+    const QSize size(std::min(textWidth, used + 2), int(std::ceil(document.size().height())) + 2);
+    if (m_text->size() != size || m_text->minimumSize() != size)
+        m_text->setFixedSize(size);
 }
 
 void ModernMessageBubble::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTextEdit;
 
 namespace tessaro {
 
@@ -24,9 +25,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // An answer's Markdown with the lists it means made into lists: items
+    // right under a line of text, "•" bullets and numbering that does not
+    // start at 1 would otherwise run into the line before.
+    static QString answerMarkdown(const QString &text);
 
 private:
-    QLabel *m_label;
+    QString m_content;
+    QTextEdit *m_text;
     bool m_markdown;
     QColor m_fill;
     QColor m_outline;

@@ -1,7 +1,10 @@
 #include "language_list_sheet.h"
 
 #include "language_switcher.h"
+#include "search_list_keys.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +20,7 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
         m_searchText = text;
         scheduleRebuild();
     });
+    kit::SearchListKeys::attach(m_searchBar->field(), [this] { return searchEntries(); });
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::scheduleRebuild);
     connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageListSheet::scheduleRebuild);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -31,6 +32,8 @@ protected:
     // Builds the lists from the entity and the search text; each call makes
     // a new widget and hands it to showLists().
     virtual void rebuild() = 0;
+    // The entries the keyboard walks from the search field, top to bottom.
+    virtual QList<QAbstractButton *> searchEntries() const = 0;
     void scheduleRebuild();
 
     // Lays `content` out under a tracked form of the entity, so its pending

@@ -201,6 +201,12 @@ QList<AddLanguageRow *> AddLanguageSelector::rows() const
     return lists() ? lists()->findChildren<AddLanguageRow *>() : QList<AddLanguageRow *>{};
 }
 
+QList<QAbstractButton *> AddLanguageSelector::searchEntries() const
+{
+    const QList<AddLanguageRow *> shown = rows();
+    return {shown.cbegin(), shown.cend()};
+}
+
 void AddLanguageSelector::rebuild()
 {
     auto *content = new QWidget;
@@ -369,9 +375,8 @@ void LanguageRow::confirmRemoval()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
-    confirm(window(), tr("Remove Language"),
-            tr("Are you sure you want to remove %1? This action cannot be undone.").arg(localeDisplayName(locale)),
-            tr("Remove"), true, [languages, locale] { languages->removeLanguage(locale); });
+    confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
+            [languages, locale] { languages->removeLanguage(locale); });
 }
 
 void LanguageRow::confirmPrimary()
@@ -527,6 +532,15 @@ void LanguageManagerSheet::openAddLanguageSelector()
 QList<LanguageRow *> LanguageManagerSheet::rows() const
 {
     return lists() ? lists()->findChildren<LanguageRow *>() : QList<LanguageRow *>{};
+}
+
+QList<QAbstractButton *> LanguageManagerSheet::searchEntries() const
+{
+    // A row is made current by its check.
+    QList<QAbstractButton *> entries;
+    for (LanguageRow *row : rows())
+        entries.append(row->selectionButton());
+    return entries;
 }
 
 QString LanguageManagerSheet::countText() const

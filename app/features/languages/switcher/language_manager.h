@@ -48,6 +48,7 @@ public:
 
 private:
     void rebuild() override;
+    QList<QAbstractButton *> searchEntries() const override;
 
     QVBoxLayout *m_rows;
 };
@@ -123,6 +124,7 @@ public:
 
 private:
     void rebuild() override;
+    QList<QAbstractButton *> searchEntries() const override;
     void openAddLanguageSelector();
 
     QString m_hoveredLanguage;

@@ -196,11 +196,26 @@ bool nameLess(const QString &a, const QString &b)
 
 } // namespace
 
+QString removalMessage(const AppLanguages &languages, const QString &locale)
+{
+    // A removal waits for Save like every language change; say so, and what
+    // undoes it, rather than warn of something final.
+    const QString name = localeDisplayName(locale);
+    if (languages.isPendingAddition(locale))
+        return QObject::tr("Remove %1? It has not been saved yet, so it only leaves the list.").arg(name);
+    return QObject::tr("Remove %1? Its store texts are deleted from App Store Connect when you save your language "
+                       "changes. Until then, Discard brings it back.")
+        .arg(name);
+}
+
 bool matchesLanguageSearch(const QString &locale, const QString &searchText)
 {
     if (searchText.isEmpty())
         return true;
+    // Every name a card shows is searched: its own name, the reader's name
+    // for it ("French (France)") and the code.
     return localeDisplayName(locale).contains(searchText, Qt::CaseInsensitive) ||
+           localeNameForUser(locale).contains(searchText, Qt::CaseInsensitive) ||
            locale.contains(searchText, Qt::CaseInsensitive);
 }
 
@@ -310,6 +325,7 @@ void LanguageSearchBar::paintEvent(QPaintEvent *)
 
 LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent)
     : QFrame(parent)
+    , m_shown(count)
 {
     setObjectName(QStringLiteral("languageBadge"));
     const QColor blue = theme::color(ColorRole::Blue);
@@ -325,6 +341,14 @@ LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selecte
     }
     m_count = textLabel(tr("%n language(s)", nullptr, int(count)), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     row->addWidget(m_count);
+}
+
+void LanguageBadge::setTotal(qint64 total)
+{
+    if (total == m_shown)
+        m_count->setText(tr("%n language(s)", nullptr, int(total)));
+    else
+        m_count->setText(tr("%1 of %n language(s)", nullptr, int(total)).arg(m_shown));
 }
 
 QString LanguageBadge::text() const
@@ -365,7 +389,9 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     QFont nameFont = nameLabel->font();
     nameFont.setStrikeOut(m_pendingRemoval);
     nameLabel->setFont(nameFont);
-    nameLine->addWidget(nameLabel);
+    // Beside its tags in a narrow card the name wraps rather than lose its end.
+    nameLabel->setWordWrap(true);
+    nameLine->addWidget(nameLabel, 1);
     if (m_language.isPrimary)
         m_badges.append(tr("Primary"));
     if (pendingAddition)
@@ -520,9 +546,8 @@ void ActiveLanguageCard::confirmRemoval()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
-    confirm(window(), tr("Remove Language"),
-            tr("Are you sure you want to remove %1? This action cannot be undone.").arg(localeDisplayName(locale)),
-            tr("Remove"), true, [languages, locale] { languages->removeLanguage(locale); });
+    confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
+            [languages, locale] { languages->removeLanguage(locale); });
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -739,6 +764,7 @@ void LanguageSwitcherSheet::rebuild()
         for (const AppLanguage &language : active)
             cards.append(new ActiveLanguageCard(language, m_appLanguages, language.locale == current));
         auto *badge = new LanguageBadge(active.size(), localeDisplayName(current));
+        badge->setTotal(languages.availableLanguages.wrappedValue().size());
         badge->setObjectName(QStringLiteral("activeBadge"));
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
@@ -748,10 +774,32 @@ void LanguageSwitcherSheet::rebuild()
         for (const QString &locale : addable)
             cards.append(new AvailableLanguageCard(locale, m_appLanguages));
         auto *badge = new LanguageBadge(addable.size(), std::nullopt);
+        badge->setTotal(addableLocales(languages, QString()).size());
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
     }
+    if (active.isEmpty() && addable.isEmpty()) {
+        QLabel *none = textLabel(tr("No language matches \"%1\". Search by name, in any language shown, or by "
+                                    "code, such as \"fr\".")
+                                     .arg(searchText()),
+                                 TextStyle::Callout, theme::color(ColorRole::SecondaryText));
+        none->setObjectName(QStringLiteral("noLanguageFound"));
+        none->setWordWrap(true);
+        none->setAlignment(Qt::AlignCenter);
+        none->setContentsMargins(0, 40, 0, 40);
+        column->addWidget(none);
+    }
     showLists(m_sections, content);
+}
+
+QList<QAbstractButton *> LanguageSwitcherSheet::searchEntries() const
+{
+    QList<QAbstractButton *> entries;
+    for (ActiveLanguageCard *card : activeCards())
+        entries.append(card);
+    for (AvailableLanguageCard *card : availableCards())
+        entries.append(card);
+    return entries;
 }
 
 QList<ActiveLanguageCard *> LanguageSwitcherSheet::activeCards() const
@@ -800,7 +848,20 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
         QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:8px;padding:1px 6px;")
             .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
                  rgba(theme::color(ColorRole::Blue), 0.2)));
-    column->addWidget(m_count, 0, Qt::AlignLeft);
+    auto *countLine = new QHBoxLayout;
+    countLine->setSpacing(6);
+    countLine->addWidget(m_count);
+    // Language changes wait for Save inside the sheet; once it is closed they
+    // would show nowhere, so the button says they are there.
+    m_unsaved = textLabel(tr("Unsaved"), TextStyle::Caption2, theme::color(ColorRole::Orange), true);
+    m_unsaved->setObjectName(QStringLiteral("unsavedLanguageChanges"));
+    m_unsaved->setStyleSheet(
+        QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:8px;padding:1px 6px;")
+            .arg(rgba(theme::color(ColorRole::Orange)), rgba(theme::color(ColorRole::Orange), 0.1),
+                 rgba(theme::color(ColorRole::Orange), 0.3)));
+    countLine->addWidget(m_unsaved);
+    countLine->addStretch(1);
+    column->addLayout(countLine);
     row->addLayout(column);
     auto *chevron = new TurningChevron;
     m_chevron = chevron;
@@ -826,6 +887,11 @@ QString LanguageSwitcherButton::languageName() const
 QString LanguageSwitcherButton::countText() const
 {
     return m_count->text();
+}
+
+bool LanguageSwitcherButton::showsUnsavedChanges() const
+{
+    return !m_unsaved->isHidden();
 }
 
 QSize LanguageSwitcherButton::sizeHint() const
@@ -854,7 +920,12 @@ void LanguageSwitcherButton::refresh()
 {
     m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
     m_count->setText(tr("%n language(s)", nullptr, int(m_appLanguages->availableLanguages.wrappedValue().size())));
-    setAccessibleName(tr("Language: %1").arg(m_name->text()));
+    const bool unsaved = m_appLanguages->hasUnsavedChanges();
+    m_unsaved->setVisible(unsaved);
+    setToolTip(unsaved ? tr("Language changes are not saved yet. Open the Language Manager to save or discard them.")
+                       : QString());
+    setAccessibleName(unsaved ? tr("Language: %1, unsaved language changes").arg(m_name->text())
+                              : tr("Language: %1").arg(m_name->text()));
     updateGeometry();
 }
 

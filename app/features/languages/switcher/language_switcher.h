@@ -29,7 +29,8 @@ class Tween;
 } // namespace motion
 
 // Whether a locale code matches the search text: by its own-language name,
-// else by the code, both ignoring case. An empty search matches everything.
+// by its name in the reader's language, else by the code, all ignoring case.
+// An empty search matches everything.
 bool matchesLanguageSearch(const QString &locale, const QString &searchText);
 // The version's languages that match, the primary first, the rest by name.
 QList<AppLanguage> filteredActiveLanguages(const AppLanguages &languages, const QString &searchText);
@@ -39,6 +40,8 @@ QStringList addableLocales(const AppLanguages &languages, const QString &searchT
 // The name of a locale in the user's language, when Qt knows one that differs
 // from its own-language name; else empty.
 QString localeNameForUser(const QString &locale);
+// What confirming the removal of `locale` will do.
+QString removalMessage(const AppLanguages &languages, const QString &locale);
 
 // A search field with a clear button.
 class LanguageSearchBar final : public QFrame {
@@ -68,10 +71,13 @@ class LanguageBadge final : public QFrame {
 public:
     LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent = nullptr);
     QString text() const;
+    // While a search hides some, the count reads "2 of 5 languages".
+    void setTotal(qint64 total);
 
 private:
     QLabel *m_selected = nullptr;
     QLabel *m_count;
+    qint64 m_shown;
 };
 
 // One of the version's languages; clicking makes it the current one, hovering
@@ -156,6 +162,7 @@ public:
 
 private:
     void rebuild() override;
+    QList<QAbstractButton *> searchEntries() const override;
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
     // What the lists show apart from which language is current.
     QString listsKey() const;
@@ -177,6 +184,8 @@ public:
     qreal chevronAngle() const;
     QString languageName() const;
     QString countText() const;
+    // Whether the button marks language changes that wait for Save.
+    bool showsUnsavedChanges() const;
     QSize sizeHint() const override;
 
 protected:
@@ -189,6 +198,7 @@ private:
     std::shared_ptr<AppLanguages> m_appLanguages;
     QLabel *m_name;
     QLabel *m_count;
+    QLabel *m_unsaved;
     QWidget *m_chevron;
     motion::Tween *m_chevronTurn;
     motion::HoverMotion *m_hover;

@@ -106,13 +106,13 @@ private slots:
         QTest::newRow("support capital scheme") << support << "HTTPS://example.com/support" << true << S::none << "";
         QTest::newRow("support padded") << support << "  https://example.com/support " << true << S::none << "";
         QTest::newRow("support ftp") << support << "ftp://example.com" << false << S::error
-                                     << "Invalid support url format";
+                                     << "Invalid support URL format";
         QTest::newRow("support no scheme")
-            << support << "example.com/help" << false << S::error << "Invalid support url format";
+            << support << "example.com/help" << false << S::error << "Invalid support URL format";
         QTest::newRow("marketing empty") << marketing << "" << true << S::warning << "No marketing website added";
         QTest::newRow("marketing http") << marketing << "http://example.com" << true << S::none << "";
         QTest::newRow("marketing bad") << marketing << "www.example.com" << false << S::error
-                                       << "Invalid marketing url format";
+                                       << "Invalid marketing URL format";
     }
 
     void textRules()

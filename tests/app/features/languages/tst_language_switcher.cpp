@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +94,9 @@ private slots:
                                << 36;
         QTest::newRow("by code, any case") << QStringLiteral("ZH") << QStringList{} << 2;
         QTest::newRow("by own name") << QStringLiteral("deutsch") << QStringList{QStringLiteral("de-DE")} << 0;
+        // The cards also name a locale in the reader's language.
+        QTest::newRow("by the reader's name") << QStringLiteral("german") << QStringList{QStringLiteral("de-DE")} << 0;
+        QTest::newRow("by the reader's name, addable") << QStringLiteral("French") << QStringList{} << 2;
         QTest::newRow("nothing") << QStringLiteral("qqq") << QStringList{} << 0;
         QTest::newRow("typed as is") << QStringLiteral(" ja") << QStringList{} << 0;
     }
@@ -105,6 +109,88 @@ private slots:
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
         QCOMPARE(localesOf(filteredActiveLanguages(*languages, search)), active);
         QCOMPARE(addableLocales(*languages, search).size(), addable);
+    }
+
+    // Typing right after opening searches; Down and Up walk the cards from
+    // the field and back; Enter takes the only match. A search that finds
+    // nothing says so, and the counts tell how many the search leaves of all.
+    void sheetSearchByKeyboard()
+    {
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fr"));
+        QTRY_COMPARE(localesOf(sheet.availableCards()),
+                     (QStringList{QStringLiteral("fr-FR"), QStringLiteral("fr-CA")}));
+        QVERIFY(sheet.activeCards().isEmpty());
+        QVERIFY2(sheet.addBadgeText().endsWith(QStringLiteral("2 of 36 languages")), qPrintable(sheet.addBadgeText()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet.availableCards().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet.availableCards().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // two matches: nothing taken
+        QVERIFY(!languages->hasUnsavedChanges());
+
+        // Back in the field its text is selected: typing replaces it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("qq"));
+        QLabel *none = nullptr;
+        QTRY_VERIFY((none = sheet.findChild<QLabel *>(QStringLiteral("noLanguageFound"))) && none->isVisible());
+        QVERIFY2(none->text().contains(QStringLiteral("\"qq\"")), qPrintable(none->text()));
+
+        sheet.searchBar()->field()->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("german"));
+        QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("de-DE")});
+        QVERIFY(!sheet.findChild<QLabel *>(QStringLiteral("noLanguageFound")));
+        QVERIFY2(sheet.activeBadgeText().endsWith(QStringLiteral("1 of 3 languages")),
+                 qPrintable(sheet.activeBadgeText()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+    }
+
+    // An addition waits for Save inside the sheet; once the sheet is closed
+    // the button still says so. A removal says what it does and what undoes it.
+    void pendingChangesShowAfterClosing()
+    {
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US")});
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(500, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!button->showsUnsavedChanges());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+
+        ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
+        QVERIFY(german);
+        QTest::mouseMove(german, german->rect().center());
+        QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
+        QTest::mouseClick(german->removeButton(), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        QVERIFY2(!box->text().contains(QStringLiteral("cannot be undone")), qPrintable(box->text()));
+        QVERIFY2(box->text().contains(QStringLiteral("save")) && box->text().contains(QStringLiteral("Discard")),
+                 qPrintable(box->text()));
+        answerConfirmation(QStringLiteral("Cancel"));
+
+        QTRY_VERIFY(!sheet->availableCards().isEmpty());
+        AvailableLanguageCard *added = sheet->availableCards().first();
+        QTest::mouseClick(added, Qt::LeftButton);
+        QTRY_VERIFY(languages->hasUnsavedChanges());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!button->sheet());
+        QVERIFY(button->showsUnsavedChanges());
+        QVERIFY(button->findChild<QLabel *>(QStringLiteral("unsavedLanguageChanges"))->isVisible());
+        QVERIFY(!button->toolTip().isEmpty());
+        languages->discardChanges();
+        QTRY_VERIFY(!button->showsUnsavedChanges());
     }
 
     void listsFollowPendingChanges()
