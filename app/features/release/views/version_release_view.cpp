@@ -336,6 +336,13 @@ void VersionReleaseView::rebuildBuilds()
     }
     m_columns = 0;
     layOutBuilds();
+    // Cards made after the rows below them would come last on Tab; they take
+    // their place where they are shown, at the top, in reading order.
+    QWidget *before = m_buildGrid;
+    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
+        QWidget::setTabOrder(before, card);
+        before = card;
+    }
     for (SelectableBuildColumn *card : std::as_const(m_cards))
         card->show();
     // The clicked card has the focus: hiding it would pass the focus on, and
