@@ -149,7 +149,8 @@ private slots:
         // Still empty but allowed to be saved: valid for the save, a blocker for review.
         const ValidationResult pending(true, vantro::ValidationSeverity::critical, QStringLiteral("Builds is required"),
                                        std::nullopt, QStringLiteral("needs a build"),
-                                       BusinessImpact::blocker(QStringLiteral("needs a build")));
+                                       BusinessImpact::blocker(QStringLiteral("needs a build")), std::nullopt,
+                                       std::nullopt);
         const auto waiting = SubmissionReadinessReport::fromValidationResults({pending});
         QCOMPARE(waiting.mustFix.size(), 1);
         QVERIFY(waiting.validatedFields.isEmpty());
