@@ -3,6 +3,7 @@
 #include "asc_error.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "asc_token_issuer.h"
 
 #include <stdexcept>
 
@@ -40,8 +41,14 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
     configuration.privateKey = credentials.privateKeyBase64;
     configuration.tokenLifetimeSeconds = 1200;
     // Throws ApiConfigurationError for an unusable key: nothing is sent then.
-    const auto provider = std::make_unique<AscRequestProvider>(
-        configuration, m_executor, m_baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : m_baseUrl);
+    // Without the signing library the key was never looked at: unjudged.
+    std::unique_ptr<AscRequestProvider> provider;
+    try {
+        provider = std::make_unique<AscRequestProvider>(
+            configuration, m_executor, m_baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : m_baseUrl);
+    } catch (const SigningLibraryUnavailable &error) {
+        throw KeyCheckUnavailable(error.what());
+    }
 
     std::optional<QString> failure;
     bool refused = false;

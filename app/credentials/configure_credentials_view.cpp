@@ -195,6 +195,19 @@ void ConfigureCredentialsView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Start where typing is needed: the key ID when the file name gave none.
     (m_viewModel.keyID().isEmpty() ? m_keyID : m_issuerID)->setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
+void ConfigureCredentialsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A check may go on after "Import Different Key": nobody sees the spinner then.
+    m_spinner->stop();
+}
+
+bool ConfigureCredentialsView::isSpinning() const
+{
+    return m_spinner->isActive();
 }
 
 QString ConfigureCredentialsView::bannerText() const
@@ -258,7 +271,7 @@ void ConfigureCredentialsView::refresh()
     // Check button.
     if (model.isValidatingCredentials()) {
         m_validate->setText(tr("Validating..."));
-        if (!m_spinner->isActive())
+        if (!m_spinner->isActive() && isVisible())
             m_spinner->start();
     } else {
         m_spinner->stop();

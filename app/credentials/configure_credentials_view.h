@@ -32,8 +32,12 @@ public:
     QString keyIDProblemText() const;
     QString issuerIDProblemText() const;
 
+    // Whether the check button's spinner turns; only while a check runs and the step is shown.
+    bool isSpinning() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -54,14 +54,27 @@ std::optional<QString> privateKeyFormProblem(const QString &privateKey)
         AscTokenIssuer issuer(configuration);
         return std::nullopt;
     } catch (const ApiConfigurationError &error) {
-        if (error.reason() == ApiConfigurationError::Reason::KeyNotP256)
+        if (error.reason() == ApiConfigurationError::Reason::KeyNotP256) {
+            const QString found = error.found();
+            // The signer names the algorithm of a key of another kind, or the curve of an
+            // elliptic-curve key.
+            static const QStringList kinds = {QStringLiteral("RSA"), QStringLiteral("DSA"),
+                                              QStringLiteral("Ed25519"), QStringLiteral("Ed448")};
+            const QString what = found.isEmpty()                 ? tr("this is a key of another kind")
+                                 : found == QLatin1String("DSA") ? tr("this is a DSA key")
+                                 : kinds.contains(found)         ? tr("this is an %1 key").arg(found)
+                                             : tr("this is an elliptic-curve key on the %1 curve").arg(found);
             return tr("This private key is not an App Store Connect API key: those are P-256 elliptic-curve "
-                      "keys, and this is another kind (an RSA key, say). Download the key from App Store "
-                      "Connect again.");
+                      "keys, and %1. Download the key from App Store Connect again.")
+                .arg(what);
+        }
         return tr("This is not a readable App Store Connect API key: expected the contents of a .p8 file, "
                   "a PKCS#8 private key between its BEGIN and END PRIVATE KEY lines.");
+    } catch (const SigningLibraryUnavailable &) {
+        // The key cannot be read here without the signing library: judge nothing,
+        // the check says it could not be made and why.
+        return std::nullopt;
     } catch (const std::exception &error) {
-        // The key could not be read at all (no signing library): say why rather than blame the key.
         return QString::fromUtf8(error.what());
     }
 }

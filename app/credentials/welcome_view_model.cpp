@@ -158,6 +158,8 @@ bool WelcomeViewModel::loadKeyFile(const QList<QUrl> &locations)
     const QByteArray bytes = file.read(kMaximumKeyFileSize + 1);
     if (bytes.size() > kMaximumKeyFileSize)
         return fail(tr("The file is larger than 64 KB, too large to be an API key file."));
+    if (bytes.trimmed().isEmpty())
+        return fail(tr("The file is empty. An API key file holds the private key App Store Connect gave you."));
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())

@@ -13,9 +13,13 @@ class AppConnectionStatus {
 public:
     enum class Kind { invalid, authenticated, unauthenticated };
 
-    static AppConnectionStatus invalid(QString errorDescription)
+    // `keyJudged` false: the key was never looked at (the signing library is
+    // missing, say), so nothing is wrong with it as far as anyone knows.
+    static AppConnectionStatus invalid(QString errorDescription, bool keyJudged = true)
     {
-        return {Kind::invalid, std::move(errorDescription), {}};
+        AppConnectionStatus status{Kind::invalid, std::move(errorDescription), {}};
+        status.m_keyJudged = keyJudged;
+        return status;
     }
     static AppConnectionStatus authenticated(std::shared_ptr<AscRequestProvider> provider)
     {
@@ -26,6 +30,8 @@ public:
     Kind kind() const { return m_kind; }
     // Why the chosen profile was refused; empty unless invalid.
     const QString &errorDescription() const { return m_error; }
+    // Whether an invalid status is a verdict on the key itself.
+    bool keyJudged() const { return m_keyJudged; }
     // The provider built for the chosen profile; null unless authenticated.
     const std::shared_ptr<AscRequestProvider> &provider() const { return m_provider; }
 
@@ -35,7 +41,7 @@ public:
         if (m_kind != other.m_kind)
             return false;
         switch (m_kind) {
-        case Kind::invalid: return m_error == other.m_error;
+        case Kind::invalid: return m_error == other.m_error && m_keyJudged == other.m_keyJudged;
         case Kind::unauthenticated: return true;
         case Kind::authenticated: return false;
         }
@@ -53,6 +59,7 @@ private:
     Kind m_kind;
     QString m_error;
     std::shared_ptr<AscRequestProvider> m_provider;
+    bool m_keyJudged = true;
 };
 
 } // namespace tessaro

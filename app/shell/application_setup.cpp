@@ -2,6 +2,7 @@
 
 #include "analytics_client.h"
 #include "application_id.h"
+#include "date_control_appearance.h"
 #include "focus_ring.h"
 #include "symbols.h"
 #include "theme.h"
@@ -27,6 +28,8 @@ void setUpApplication(QApplication &app, AnalyticsClient &analytics)
     // Follow the desktop: its own palette, read before ours replaces it, tells light from dark.
     app.setPalette(theme::applicationPalette(theme::currentAppearance()));
     FocusRings::install();
+    // Date controls sit inside the kit's tinted field frames, wherever they are built.
+    kit::DateControlAppearance::install(&app);
     app.setWindowIcon(Symbols::icon(QStringLiteral("app.badge"), theme::color(ColorRole::Accent)));
 
     analytics.configure(QString::fromLatin1(kApplicationId));

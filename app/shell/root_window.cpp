@@ -23,6 +23,11 @@ std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int prof
 {
     switch (status.kind()) {
     case AppConnectionStatus::Kind::invalid:
+        // Nothing is known against the key: importing it again would not help.
+        if (!status.keyJudged())
+            return QCoreApplication::translate("RootWindow", "The stored API key could not be checked (%1). The key "
+                                                             "is kept as it is; no need to import it again.")
+                .arg(status.errorDescription());
         return QCoreApplication::translate("RootWindow",
                                            "The stored API key could not be used (%1). Import the key file "
                                            "again to continue.")

@@ -5,6 +5,7 @@
 #include "application_service.h"
 #include "application_state.h"
 #include "asc_request_provider.h"
+#include "asc_token_issuer.h"
 #include "private_key_text.h"
 #include "statistics_log.h"
 #include "user_settings.h"
@@ -80,6 +81,11 @@ AppConnectionStatus TessaroApp::evaluateConnectionStatus(const APIKeyProfileList
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("Successfully created API provider for profile: %1").arg(profile->name);
         return AppConnectionStatus::authenticated(std::move(provider));
+    } catch (const SigningLibraryUnavailable &error) {
+        const QString description = QString::fromUtf8(error.what());
+        qCCritical(lcStatistics).noquote()
+            << QStringLiteral("Could not check the key of profile %1: %2").arg(profile->name, description);
+        return AppConnectionStatus::invalid(description, false);
     } catch (const std::exception &error) {
         const QString description = QString::fromUtf8(error.what());
         qCCritical(lcStatistics).noquote()
@@ -203,7 +209,39 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully loaded %1 apps").arg(apps.size());
     m_listStatus->setLoaded();
+    recordWorkingKey();
     emit appsLoadFinished();
+}
+
+QCoro::Task<void> TessaroApp::recordWorkingKey()
+{
+    // Requests signed with the connected key just succeeded: that is a check
+    // of the key, and the key settings should not call it unverified.
+    const std::optional<ConnectionKey> key = m_connectedKey;
+    if (!key)
+        co_return;
+    const APIKeyProfileList stored = m_userSettings.apiKeyProfiles();
+    const auto current = std::find_if(stored.cbegin(), stored.cend(),
+                                      [&](const APIKeyProfile &profile) { return profile.id == key->id; });
+    if (current == stored.cend() || current->isValid)
+        co_return;
+    try {
+        co_await m_userSettings.changeAPIKeyProfiles(
+            [key](const APIKeyProfileList &list) -> std::optional<APIKeyProfileList> {
+                APIKeyProfileList changed = list;
+                for (APIKeyProfile &profile : changed) {
+                    // Only the very key that signed the requests, not one edited since.
+                    if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
+                        profile.privateKey == key->privateKey && !profile.isValid) {
+                        profile.markValidated(true);
+                        return changed;
+                    }
+                }
+                return std::nullopt;
+            });
+    } catch (const std::exception &error) {
+        qCWarning(lcStatistics).noquote() << "Could not record the working key:" << error.what();
+    }
 }
 
 } // namespace tessaro

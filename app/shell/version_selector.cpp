@@ -177,7 +177,7 @@ bool VersionSelector::statusIsEditable() const
 QString VersionSelector::rowStateText(const AppStore::AppStoreVersion &version)
 {
     const std::optional<QString> state = version.appVersionState();
-    return state ? AppStore::stateDisplayName(*state) : tr("Unknown State");
+    return state ? AppStore::versionStateText(*state) : tr("Unknown State");
 }
 
 QString VersionSelector::rowMarkerText(const AppStore::AppStoreVersion &version)

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -55,13 +56,16 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     QString format;
     if (wantsDate)
         format = QStringLiteral("d MMM yyyy");
+    // ":00" is literal text: the minutes cannot be edited and are never sent.
     if (wantsTime)
-        format += (format.isEmpty() ? QString() : QStringLiteral("  ")) + QStringLiteral("HH:mm");
+        format += (format.isEmpty() ? QString() : QStringLiteral("  ")) +
+                  (m_options.wholeHours ? QStringLiteral("HH:00") : QStringLiteral("HH:mm"));
     m_edit->setDisplayFormat(format.isEmpty() ? QStringLiteral("d MMM yyyy") : format);
-    if (m_options.dateRange)
-        m_edit->setMinimumDateTime(*m_options.dateRange);
-    else
-        m_edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    // The control itself accepts any day, so typing and the calendar work the
+    // same for every date; an earlier one than the range allows is refused
+    // here, with the reason, rather than silently by the control.
+    m_edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    m_minimum = m_options.dateRange;
     m_edit->installEventFilter(this);
     frameLayout->addWidget(m_edit);
     frameLayout->addStretch(1);
@@ -88,23 +92,42 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     line->addWidget(m_fix, 1);
     m_messageLine->hide();
     block->addWidget(m_messageLine);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setFont(kit::font(TextStyle::Caption));
+    m_refusal->setWordWrap(true);
+    m_refusal->setContentsMargins(12, 0, 12, 0);
+    setTextColor(m_refusal, theme::color(ColorRole::Red));
+    m_refusal->hide();
+    block->addWidget(m_refusal);
+    if (m_options.note) {
+        m_note = new QLabel(*m_options.note, this);
+        m_note->setObjectName(QStringLiteral("note"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setFont(kit::font(TextStyle::Caption));
+        m_note->setWordWrap(true);
+        m_note->setContentsMargins(12, 0, 12, 0);
+        setTextColor(m_note, theme::color(ColorRole::SecondaryText));
+        block->addWidget(m_note);
+    }
     column->addLayout(block);
 
     // Only a change the user makes reaches the field: model pushes are blocked.
-    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &value) {
-        if (m_guard)
-            m_field->setWrappedValue(value);
-    });
-    // An empty field keeps showing the current time, not the time the row was built.
-    m_nowTicker.setInterval(30000);
-    connect(&m_nowTicker, &QTimer::timeout, this, [this] {
-        if (!m_focused)
-            pushValue();
-    });
+    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &TrackedDatePicker::userPicked);
+    connect(m_edit, &QDateTimeEdit::editingFinished, this, &TrackedDatePicker::editingFinished);
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedDatePicker::pushValue);
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
     pushValue();
     refreshValidation();
+}
+
+TrackedDatePicker::~TrackedDatePicker()
+{
+    // The control loses its focus while the widgets go away and reports the
+    // edit as finished: by then this part of the picker is gone.
+    disconnect(m_edit, nullptr, this, nullptr);
+    m_edit->removeEventFilter(this);
 }
 
 QString TrackedDatePicker::messageText() const
@@ -117,17 +140,94 @@ QString TrackedDatePicker::suggestedFixLabel() const
     return m_fix->isHidden() ? QString() : m_fix->text();
 }
 
+namespace {
+
+QDateTime truncatedToHour(const QDateTime &value)
+{
+    return QDateTime(value.date(), QTime(value.time().hour(), 0), value.timeSpec());
+}
+
+} // namespace
+
+void TrackedDatePicker::setMinimumDateTime(const QDateTime &earliest)
+{
+    m_minimum = earliest;
+}
+
+QString TrackedDatePicker::refusalText() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
+QString TrackedDatePicker::noteText() const
+{
+    return m_note ? m_note->text() : QString();
+}
+
+QDateTime TrackedDatePicker::effectiveMinimum() const
+{
+    if (!m_minimum)
+        return {};
+    // In whole hours the first acceptable time is the next full hour.
+    if (m_options.wholeHours && truncatedToHour(*m_minimum) != *m_minimum)
+        return truncatedToHour(*m_minimum).addSecs(3600);
+    return *m_minimum;
+}
+
+QDateTime TrackedDatePicker::shownWhenEmpty() const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime earliest = effectiveMinimum();
+    const QDateTime shown = earliest.isValid() && earliest > now ? earliest : now;
+    if (m_options.wholeHours && truncatedToHour(shown) != shown)
+        return truncatedToHour(shown).addSecs(3600);
+    return shown;
+}
+
+void TrackedDatePicker::userPicked(const QDateTime &picked)
+{
+    if (!m_guard)
+        return;
+    const QDateTime value = m_options.wholeHours ? truncatedToHour(picked) : picked;
+    const QDateTime earliest = effectiveMinimum();
+    if (earliest.isValid() && value < earliest) {
+        // Left in the control while the user is still typing; taken back when the edit ends.
+        m_refusal->setText(tr("%1 cannot be chosen: the earliest is %2.")
+                               .arg(QLocale().toString(value, m_edit->displayFormat()),
+                                    QLocale().toString(earliest, m_edit->displayFormat())));
+        m_refusal->show();
+        return;
+    }
+    m_refusal->hide();
+    m_field->setWrappedValue(value);
+}
+
+void TrackedDatePicker::editingFinished()
+{
+    if (!m_guard)
+        return;
+    const QDateTime shown = m_field->wrappedValue().value_or(shownWhenEmpty());
+    if (m_edit->dateTime() != shown) {
+        const QSignalBlocker block(m_edit);
+        m_edit->setDateTime(shown);
+    }
+}
+
+void TrackedDatePicker::showEvent(QShowEvent *event)
+{
+    PanelWidget::showEvent(event);
+    // It may have stood hidden for a while: an empty field shows now again.
+    pushValue();
+}
+
 void TrackedDatePicker::pushValue()
 {
     if (!m_guard)
         return;
-    // An empty field shows "now", read afresh on every push, and stays empty.
-    const bool empty = !m_field->wrappedValue().has_value();
-    if (empty && !m_nowTicker.isActive())
-        m_nowTicker.start();
-    else if (!empty)
-        m_nowTicker.stop();
-    const QDateTime shown = m_field->wrappedValue().value_or(QDateTime::currentDateTime());
+    // An empty field shows "now", read afresh on every push (on showing, on
+    // focus, before any pick) rather than by a timer ticking on a still
+    // screen; it stays empty until the user picks.
+    const QDateTime shown = m_field->wrappedValue().value_or(shownWhenEmpty());
     if (m_edit->dateTime() != shown) {
         const QSignalBlocker block(m_edit);
         m_edit->setDateTime(shown);
@@ -170,6 +270,9 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
+        // Focus comes before a key or the calendar acts: start from the time of now.
+        if (m_focused && m_guard && !m_field->wrappedValue().has_value())
+            pushValue();
         refreshStyle();
     }
     return PanelWidget::eventFilter(watched, event);

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QTimer>
 
 #include <optional>
 
@@ -32,13 +31,19 @@ public:
         QColor iconColor;
         bool isRequired = false;
         std::optional<QString> subtitle;
-        // The earliest date the control accepts; none means unrestricted.
+        // The earliest date the control accepts; none means unrestricted. An
+        // earlier pick is refused with the reason shown under the field.
         std::optional<QDateTime> dateRange;
         Components displayedComponents = Component::date;
+        // Times in whole hours: the minutes show as ":00" and are never written.
+        bool wholeHours = false;
+        // A line under the field, such as why times are whole hours.
+        std::optional<QString> note;
     };
 
     TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &trackedProperty, const Options &options,
                       QWidget *parent = nullptr);
+    ~TrackedDatePicker() override;
 
     QDateTimeEdit *dateEdit() const { return m_edit; }
     FieldFrame *fieldFrame() const { return m_frame; }
@@ -47,11 +52,21 @@ public:
     QString messageText() const;
     QString suggestedFixLabel() const;
     bool isFocused() const { return m_focused; }
+    // The earliest date accepted from now on (see Options::dateRange).
+    void setMinimumDateTime(const QDateTime &earliest);
+    // Why the last pick was refused; empty once a pick is accepted.
+    QString refusalText() const;
+    QString noteText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void userPicked(const QDateTime &value);
+    void editingFinished();
+    QDateTime effectiveMinimum() const;
+    QDateTime shownWhenEmpty() const;
     void pushValue();
     void refreshValidation();
     void refreshStyle();
@@ -68,7 +83,9 @@ private:
     SymbolView *m_messageSymbol = nullptr;
     QLabel *m_message = nullptr;
     QLabel *m_fix = nullptr;
-    QTimer m_nowTicker;
+    QLabel *m_refusal = nullptr;
+    QLabel *m_note = nullptr;
+    std::optional<QDateTime> m_minimum;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrackedDatePicker::Components)

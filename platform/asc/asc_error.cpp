@@ -97,9 +97,10 @@ AscError AscError::withReply(int httpStatus, std::optional<RateLimit> rateLimit)
     return copy;
 }
 
-ApiConfigurationError::ApiConfigurationError(Reason reason)
+ApiConfigurationError::ApiConfigurationError(Reason reason, QString found)
     : std::runtime_error(reasonText(reason))
     , m_reason(reason)
+    , m_found(std::move(found))
 {
 }
 

@@ -61,11 +61,15 @@ class ApiConfigurationError : public std::runtime_error {
 public:
     enum class Reason { MissingIssuerId, MissingKeyId, KeyNotBase64, KeyNotPkcs8, KeyNotP256, LifetimeOutOfRange };
 
-    explicit ApiConfigurationError(Reason reason);
+    explicit ApiConfigurationError(Reason reason, QString found = {});
     Reason reason() const { return m_reason; }
+    // For a key of the wrong kind, what it is instead: "RSA", "Ed25519", or
+    // the curve of an elliptic-curve key ("P-384"). Empty when not known.
+    const QString &found() const { return m_found; }
 
 private:
     Reason m_reason;
+    QString m_found;
 };
 
 } // namespace tessaro

@@ -17,6 +17,28 @@ namespace tessaro {
 
 namespace {
 
+// What a key of the wrong kind is, in the words a user may know it by.
+QString keyKindName(int base)
+{
+    switch (base) {
+    case EVP_PKEY_RSA:
+    case EVP_PKEY_RSA_PSS: return QStringLiteral("RSA");
+    case EVP_PKEY_DSA: return QStringLiteral("DSA");
+    case EVP_PKEY_ED25519: return QStringLiteral("Ed25519");
+    case EVP_PKEY_ED448: return QStringLiteral("Ed448");
+    default: return {};
+    }
+}
+
+QString curveName(const char *group)
+{
+    if (std::strcmp(group, SN_secp384r1) == 0)
+        return QStringLiteral("P-384");
+    if (std::strcmp(group, SN_secp521r1) == 0)
+        return QStringLiteral("P-521");
+    return QString::fromLatin1(group);
+}
+
 constexpr auto kAudience = "appstoreconnect-v1";
 
 QByteArray base64Url(const QByteArray &data)
@@ -85,14 +107,15 @@ AscTokenIssuer::AscTokenIssuer(const ApiConfiguration &configuration)
     c.PKCS8_PRIV_KEY_INFO_free(info);
     if (!m_key->pkey)
         throw ApiConfigurationError(Reason::KeyNotPkcs8);
-    if (c.EVP_PKEY_get_base_id(m_key->pkey) != EVP_PKEY_EC)
-        throw ApiConfigurationError(Reason::KeyNotP256);
+    if (const int base = c.EVP_PKEY_get_base_id(m_key->pkey); base != EVP_PKEY_EC)
+        throw ApiConfigurationError(Reason::KeyNotP256, keyKindName(base));
     char group[64] = {};
     size_t groupLength = 0;
     if (c.EVP_PKEY_get_utf8_string_param(m_key->pkey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupLength) !=
-            1 ||
-        std::strcmp(group, SN_X9_62_prime256v1) != 0)
+        1)
         throw ApiConfigurationError(Reason::KeyNotP256);
+    if (std::strcmp(group, SN_X9_62_prime256v1) != 0)
+        throw ApiConfigurationError(Reason::KeyNotP256, curveName(group));
 }
 
 AscTokenIssuer::~AscTokenIssuer() = default;

@@ -6,8 +6,16 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace tessaro {
+
+// The signing library could not be loaded or lacks a function: nothing about
+// the key was judged. The text names the library and what went wrong.
+class SigningLibraryUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Signs the bearer tokens of App Store Connect: an ES256 JWT with header alg/kid/typ and
 // claims iss, iat, exp (iat + lifetime) and aud "appstoreconnect-v1". A token is reused
@@ -17,7 +25,8 @@ public:
     static constexpr int kMaximumLifetimeSeconds = 1200;
 
     // Throws ApiConfigurationError for an empty issuer or key ID, a key that is not base64,
-    // not PKCS#8 or not P-256, or a lifetime outside 0 to 1200 seconds.
+    // not PKCS#8 or not P-256, or a lifetime outside 0 to 1200 seconds; and
+    // SigningLibraryUnavailable when the key cannot be read for want of the library.
     explicit AscTokenIssuer(const ApiConfiguration &configuration);
     ~AscTokenIssuer();
     AscTokenIssuer(const AscTokenIssuer &) = delete;

@@ -1,5 +1,7 @@
 #include "crypto_library.h"
 
+#include "asc_token_issuer.h"
+
 #include <QLibrary>
 #include <QStringList>
 
@@ -23,14 +25,37 @@ struct Loaded {
     std::optional<std::string> failure;
 };
 
+const char *g_file = TESSARO_CRYPTO_LIBRARY;
+
+// Where the library is looked for. On macOS a copy inside the application
+// bundle comes first, then the system's search path; never the folder the
+// application was built in.
+QStringList candidates()
+{
+    QStringList files;
+#ifdef Q_OS_MACOS
+    if (!QString::fromLatin1(g_file).contains(u'/'))
+        files.append(QStringLiteral("@executable_path/../Frameworks/") + QString::fromLatin1(g_file));
+#endif
+    files.append(QString::fromLatin1(g_file));
+    return files;
+}
+
 Loaded load()
 {
     Loaded loaded;
+    const std::string name = g_file;
     // Never unloaded: the functions are used for as long as the process runs.
-    QLibrary library(QStringLiteral(TESSARO_CRYPTO_LIBRARY));
-    if (!library.load()) {
-        loaded.failure = "The signing library " TESSARO_CRYPTO_LIBRARY " could not be loaded: " +
-                         library.errorString().toStdString();
+    QLibrary library;
+    QString error;
+    for (const QString &file : candidates()) {
+        library.setFileName(file);
+        if (library.load())
+            break;
+        error = library.errorString();
+    }
+    if (!library.isLoaded()) {
+        loaded.failure = "The signing library " + name + " could not be loaded: " + error.toStdString();
         return loaded;
     }
     Library &f = loaded.functions;
@@ -55,8 +80,7 @@ Loaded load()
     TESSARO_RESOLVE(BN_bn2binpad);
 #undef TESSARO_RESOLVE
     if (!missing.isEmpty())
-        loaded.failure =
-            "The signing library " TESSARO_CRYPTO_LIBRARY " lacks " + missing.join(QStringLiteral(", ")).toStdString();
+        loaded.failure = "The signing library " + name + " lacks " + missing.join(QStringLiteral(", ")).toStdString();
     return loaded;
 }
 
@@ -66,8 +90,13 @@ const Library &library()
 {
     static const Loaded loaded = load();
     if (loaded.failure)
-        throw std::runtime_error(*loaded.failure);
+        throw SigningLibraryUnavailable(*loaded.failure);
     return loaded.functions;
+}
+
+void setLibraryFileForTesting(const char *file)
+{
+    g_file = file;
 }
 
 } // namespace tessaro::crypto

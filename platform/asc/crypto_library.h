@@ -33,8 +33,13 @@ struct Library {
 };
 
 // Loads libcrypto on the first call; safe from any thread. Throws
-// std::runtime_error naming the library and what went wrong when it cannot be
-// loaded or lacks a function, on this call and every later one.
+// SigningLibraryUnavailable (asc_token_issuer.h) naming the library and what
+// went wrong when it cannot be loaded or lacks a function, on this call and
+// every later one.
 const Library &library();
+
+// For tests of a machine without the library: the file to load instead. Has
+// an effect only before the first call of library().
+void setLibraryFileForTesting(const char *file);
 
 } // namespace tessaro::crypto

@@ -1,5 +1,6 @@
 #include "idle_work.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -41,6 +42,24 @@ QString describe(const QObject *object)
             text += QStringLiteral(" \"%1\"").arg(parent->objectName());
     }
     return text;
+}
+
+// Timers still registered on `root` or anything under it. A window of
+// counting sees a timer only when it fires inside it; a slow one (a 30 s
+// ticker, say) shows up here instead.
+QStringList activeTimers(QObject *root)
+{
+    QStringList found;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(root->thread());
+    if (!dispatcher)
+        return found;
+    QList<QObject *> tree = root->findChildren<QObject *>();
+    tree.prepend(root);
+    for (QObject *object : std::as_const(tree)) {
+        for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(object))
+            found.append(QStringLiteral("%1 ms timer on %2").arg(timer.interval).arg(describe(object)));
+    }
+    return found;
 }
 
 } // namespace
@@ -104,10 +123,14 @@ IdleOutcome waitUntilIdle(QObject *root, std::chrono::milliseconds window, int a
         QTest::qWait(int(window.count()));
         if (!watched)
             return {false, QStringLiteral("the watched object went away")};
-        if (counter.total() <= allowance)
+        const bool quiet = counter.total() <= allowance;
+        const QStringList timers = quiet ? activeTimers(watched) : QStringList();
+        if (quiet && timers.isEmpty())
             return {true, QString()};
         if (deadline.hasExpired())
-            return {false, QStringLiteral("still busy after settling: ") + counter.summary()};
+            return {false, quiet ? QStringLiteral("timers still running after settling: ") +
+                                       timers.join(QStringLiteral("; "))
+                                 : QStringLiteral("still busy after settling: ") + counter.summary()};
     }
 }
 

@@ -48,7 +48,8 @@ struct IdleOutcome {
 
 // Lets `root` settle (loads finishing, entrance animations ending) for at most
 // `settleFor`, watching it in windows of `window`; it is idle once one window
-// holds no more than `allowance` events. Use as
+// holds no more than `allowance` events and no timer is left running in the
+// tree (however long its period). Use as
 //   const auto outcome = testing::waitUntilIdle(&screen);
 //   QVERIFY2(outcome.idle, qPrintable(outcome.report));
 // A focused text field's blinking caret is work too: switch it off with

@@ -131,7 +131,8 @@ void KeyDetailsSection::rebuildRows()
     m_infoRows << new KeyInfoRow(tr("Key ID"), m_key.keyID, hidden, m_rowsHost)
                << new KeyInfoRow(tr("Issuer ID"), m_key.issuerID, hidden, m_rowsHost)
                << new KeyInfoRow(tr("Created"), keysettings::keyDateText(m_key.createdAt), false, m_rowsHost);
-    if (m_key.lastValidated)
+    // The time of a check that failed is no verification.
+    if (m_key.lastValidated && m_key.isValid)
         m_infoRows << new KeyInfoRow(tr("Last Verified"), keysettings::keyDateText(*m_key.lastValidated), false,
                                      m_rowsHost);
     for (KeyInfoRow *row : std::as_const(m_infoRows))

@@ -213,7 +213,7 @@ QString App::versionStatusText() const
         return QStringLiteral("Editable (Prepare for Submission)");
     if (isCurrentVersionEditable())
         return QStringLiteral("Editable (%1)").arg(stateDisplayName(*state));
-    return QStringLiteral("Read-only (%1)").arg(state ? stateDisplayName(*state) : QStringLiteral("Unknown state"));
+    return QStringLiteral("Read-only (%1)").arg(state ? versionStateText(*state) : QStringLiteral("Unknown state"));
 }
 
 AppStoreVersionPtr App::latestVersion() const

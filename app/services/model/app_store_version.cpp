@@ -38,6 +38,11 @@ QString stateDisplayName(const QString &state)
     return text;
 }
 
+QString versionStateText(const QString &state)
+{
+    return state == state.toUpper() ? stateDisplayName(state) : state;
+}
+
 bool isEditableState(const std::optional<QString> &state)
 {
     return state && (*state == u"PREPARE_FOR_SUBMISSION" || *state == u"REJECTED" || *state == u"DEVELOPER_REJECTED");

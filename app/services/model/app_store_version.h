@@ -117,6 +117,10 @@ using AppStoreVersionPtr = std::shared_ptr<AppStoreVersion>;
 // "PREPARE_FOR_SUBMISSION" "Preparing", "WAITING_FOR_REVIEW" "Waiting For
 // Review"), the same wherever a state is shown.
 QString stateDisplayName(const QString &state);
+// A version's state where its editability is shown next to it: the readable
+// name only for the service's own spelling, any other spelling as it came, so
+// "prepare_for_submission" (read-only) never reads as the editable state.
+QString versionStateText(const QString &state);
 // Whether the editors may change a version in this state: in preparation or
 // rejected (by review or by the developer).
 bool isEditableState(const std::optional<QString> &state);

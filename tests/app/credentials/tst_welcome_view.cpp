@@ -312,6 +312,26 @@ private slots:
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());
     }
 
+    // A check left running behind "Import Different Key" turns no hidden spinner.
+    void aCheckLeftBehindSpinsNothingUnseen()
+    {
+        Fixture f;
+        f.checker.holdUntilReleased = true;
+        QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_VERIFY(step->isSpinning());
+        QTest::mouseClick(step->backButton(), Qt::LeftButton);
+        QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QVERIFY(f.model().isValidatingCredentials());
+        QVERIFY(!step->isSpinning());
+        f.checker.release();
+        QTRY_VERIFY(!f.model().isValidatingCredentials());
+        QVERIFY(!step->isSpinning());
+    }
+
     // The forms are judged while typed: no tick, a line saying what is
     // expected, and no check can start until both are right.
     void malformedIdsAreFlaggedAsTyped()

@@ -100,8 +100,12 @@ private slots:
         // with what an App Store Connect key is.
         const QString wrongKind = QStringLiteral("This private key is not an App Store Connect API key: those are "
                                                  "P-256 elliptic-curve keys");
-        QTest::newRow("rsa key") << testing::generateOtherPkcs8PrivateKeyPem("RSA") << wrongKind;
-        QTest::newRow("p-384 key") << testing::generateOtherPkcs8PrivateKeyPem("P-384") << wrongKind;
+        QTest::newRow("rsa key") << testing::generateOtherPkcs8PrivateKeyPem("RSA")
+                                 << wrongKind + QStringLiteral(", and this is an RSA key.");
+        QTest::newRow("p-384 key") << testing::generateOtherPkcs8PrivateKeyPem("P-384")
+                                   << wrongKind + QStringLiteral(", and this is an elliptic-curve key on the P-384 curve.");
+        QTest::newRow("empty file") << QByteArray() << unreadable + QStringLiteral("The file is empty.");
+        QTest::newRow("only blank lines") << QByteArray("\n\n") << unreadable + QStringLiteral("The file is empty.");
         QTest::newRow("damaged body") << QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
                                       << QStringLiteral("This is not a readable App Store Connect API key");
         QTest::newRow("not utf-8") << QByteArray("-----BEGIN PRIVATE KEY-----\n\xff\xfe\n-----END PRIVATE KEY-----")

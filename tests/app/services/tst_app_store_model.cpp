@@ -34,9 +34,9 @@ private slots:
         QTest::newRow("live") << true << OptionalText(u"READY_FOR_SALE"_qs) << false << false
                               << u"Read-only (Ready)"_qs;
         QTest::newRow("lower case") << true << OptionalText(u"prepare_for_submission"_qs) << false << false
-                                    << u"Read-only (Preparing)"_qs;
+                                    << u"Read-only (prepare_for_submission)"_qs;
         QTest::newRow("lower case rejected")
-            << true << OptionalText(u"rejected"_qs) << false << false << u"Read-only (Rejected)"_qs;
+            << true << OptionalText(u"rejected"_qs) << false << false << u"Read-only (rejected)"_qs;
         QTest::newRow("no state") << true << OptionalText() << false << false << u"Read-only (Unknown state)"_qs;
         QTest::newRow("no version") << false << OptionalText() << false << false << u"No version selected"_qs;
     }

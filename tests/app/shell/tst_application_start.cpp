@@ -9,6 +9,7 @@
 #include "welcome_view.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +36,13 @@ private slots:
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("dev.tessaro.Tessaro"));
         QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(analytics.configuredAppIds(), QStringList{QStringLiteral("dev.tessaro.Tessaro")});
+        {
+            // Date controls take the field frame they sit in, not a frame of their own.
+            QDateTimeEdit edit;
+            edit.resize(200, 30);
+            edit.show();
+            QTRY_VERIFY(!edit.hasFrame());
+        }
 
         // A first start: nothing stored, so the one window shows the welcome flow.
         MemorySecretStore secrets;

@@ -348,6 +348,10 @@ private slots:
         QCOMPARE(app.appState()->selectedApp(), app.applicationService()->apps().first());
         QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loaded);
         QVERIFY(log.contains(QStringLiteral("Successfully loaded 3 apps")));
+        // The apps came with the key: the key settings call it verified, not "never succeeded".
+        QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
+        QVERIFY(settings.apiKeyProfiles().first().lastValidated);
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loaded);
     }
 
     void aLoadForAnEarlierProfileNeverOverwritesTheLaterOne()
@@ -433,6 +437,7 @@ private slots:
         QVERIFY(header.listRowText()->text().startsWith(QStringLiteral("Couldn't load apps: ")));
         QVERIFY(header.retryButton()->isVisible());
         QCOMPARE(app.appState()->selectedApp(), nullptr);
+        QVERIFY(!settings.apiKeyProfiles().first().isValid);
 
         // The account has no apps at all: said so, not "loading" forever.
         QTest::mouseClick(header.retryButton(), Qt::LeftButton);
@@ -459,6 +464,9 @@ private slots:
         QTest::newRow("refused key") << invalid << 1 << "The stored API key could not be used (bad key)";
         QTest::newRow("incomplete profile") << unauthenticated << 1 << "The stored API key is incomplete";
         QTest::newRow("none active") << unauthenticated << 2 << "Several API keys are stored";
+        // Without the signing library the key was never looked at: no call to import it again.
+        QTest::newRow("key not checked") << -1 << 1 << "The stored API key could not be checked (bad key). The key "
+                                                       "is kept as it is; no need to import it again.";
     }
     void welcomeNotice()
     {
@@ -467,7 +475,8 @@ private slots:
         QFETCH(QString, start);
         const auto status = kind == int(AppConnectionStatus::Kind::invalid)
                                 ? AppConnectionStatus::invalid(QStringLiteral("bad key"))
-                                : AppConnectionStatus::unauthenticated();
+                            : kind < 0 ? AppConnectionStatus::invalid(QStringLiteral("bad key"), false)
+                                       : AppConnectionStatus::unauthenticated();
         const auto notice = tessaro::welcomeNotice(status, profiles);
         QCOMPARE(notice.has_value(), !start.isNull());
         if (notice)

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessaro;
 
@@ -62,6 +63,20 @@ private slots:
     }
 
     void cleanupTestCase() { m_shell.stop(); }
+
+    // A slow timer fires outside any short window of counting; it is work all the same.
+    void aSlowTimerIsSeen()
+    {
+        QWidget screen;
+        QTimer ticker(&screen);
+        ticker.start(30000);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(
+            &screen, std::chrono::milliseconds(200), 2, std::chrono::milliseconds(500));
+        QVERIFY(!outcome.idle);
+        QVERIFY2(outcome.report.contains(QStringLiteral("30000 ms timer on QTimer")), qPrintable(outcome.report));
+        ticker.stop();
+        QVERIFY(testing::waitUntilIdle(&screen, std::chrono::milliseconds(200)).idle);
+    }
 
     void everySectionRestsOnceSettled_data()
     {

@@ -7,12 +7,16 @@
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -369,17 +373,102 @@ private slots:
         QCOMPARE(picker.fieldFrame()->fieldStyle().borderWidth, 1.0);
     }
 
-    void rangeRefusesEarlierDates()
+    // Typing a day and picking one in the calendar write it; a day before the
+    // range is refused with the reason and taken back when the edit ends.
+    void typedAndCalendarPicksWriteAndEarlierOnesSayWhy()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(9, 0))};
+        TrackedDatePicker::Options o;
+        o.dateRange = QDateTime::currentDateTime();
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
+        o.note = QStringLiteral("Whole hours only.");
+        QWidget window;
+        auto *picker = new TrackedDatePicker(field, o, &window);
+        auto *other = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDateTimeEdit *edit = picker->dateEdit();
+        QCOMPARE(edit->text(), QStringLiteral("2 Jan 2030  09:00"));
+        QCOMPARE(picker->noteText(), QStringLiteral("Whole hours only."));
+
+        // The day, typed over the day shown.
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("15"));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 15), QTime(9, 0)));
+
+        // The next day, from the calendar.
+        // The drop-down arrow at the control's right edge opens the calendar.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
+        QVERIFY(picker->refusalText().isEmpty());
+
+        // A year long past: refused with why, the field keeps its date.
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(edit, QStringLiteral("2020"));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
+        QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen: the earliest is")),
+                 qPrintable(picker->refusalText()));
+        other->setFocus();
+        QTRY_COMPARE(edit->dateTime(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
+    }
+
+    // What is sent is what is shown: a time with minutes becomes its hour.
+    void wholeHoursNeverWriteMinutes()
     {
         vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
         TrackedDatePicker::Options o;
-        const QDateTime bound = QDateTime::currentDateTime();
-        o.dateRange = bound;
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
         TrackedDatePicker picker(field, o);
-        QCOMPARE(picker.dateEdit()->minimumDateTime(), bound);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(picker.dateEdit()->text().endsWith(QStringLiteral(":00")));
+        picker.dateEdit()->setDateTime(QDateTime(QDate(2031, 3, 4), QTime(18, 37)));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 3, 4), QTime(18, 0)));
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("4 Mar 2031  18:00"));
+    }
+
+    void anUnrestrictedPickerTakesEarlyDates()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
         TrackedDatePicker::Options open;
         TrackedDatePicker unrestricted(field, open);
-        QVERIFY(unrestricted.dateEdit()->minimumDateTime() < bound.addYears(-50));
+        unrestricted.show();
+        unrestricted.dateEdit()->setDateTime(QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+        QVERIFY(unrestricted.refusalText().isEmpty());
+    }
+
+    // An empty field shows "now" without a timer ticking on a still screen.
+    void anEmptyPickerRunsNoTimer()
+    {
+        // The focused control's caret blinks by design; that is not the timer looked for.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o;
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QList<QObject *> tree = picker.findChildren<QObject *>();
+        tree.append(&picker);
+        for (QObject *object : std::as_const(tree))
+            QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
+                     object->metaObject()->className());
+        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
     }
 };
 

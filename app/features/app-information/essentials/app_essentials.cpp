@@ -96,6 +96,15 @@ vantro::ValidationResult secondaryCategoryResult(const AppCategory &category)
     return vantro::ValidationResult::valid();
 }
 
+vantro::ValidationResult secondaryCategoryResult(const AppCategory &category, const AppCategory &primary)
+{
+    if (!category.isEmpty() && category.apiID == primary.apiID)
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                        QStringLiteral("Secondary category must differ from the primary category"),
+                                        QStringLiteral("Choose another secondary category"));
+    return secondaryCategoryResult(category);
+}
+
 AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository)
     : appName(this, QStringLiteral("_appName"), QString(),
               {[this](const QString &value) { return nameRule(value, vantro::trimToGraphemes(&appName, 30)); }})
@@ -104,11 +113,15 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
     , primaryCategory(this, QStringLiteral("_primaryCategory"), AppCategoryRegistry::emptyCategory(),
                       {primaryCategoryResult})
     , secondaryCategory(this, QStringLiteral("_secondaryCategory"), AppCategoryRegistry::emptyCategory(),
-                        {secondaryCategoryResult})
+                        {[this](const AppCategory &value) {
+                            return secondaryCategoryResult(value, primaryCategory.wrappedValue());
+                        }})
     , m_entityId(QStringLiteral("app_essentials_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {
+    // The secondary rule reads the primary value: judge it again when that moves.
+    connect(&primaryCategory, &vantro::TrackedBase::valueChanged, this, [this] { secondaryCategory.revalidate(); });
     loadData();
     observeLanguageChanges(this);
 }

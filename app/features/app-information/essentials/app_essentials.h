@@ -22,6 +22,8 @@ vantro::ValidationResult appNameResult(const QString &name);
 vantro::ValidationResult subtitleResult(const QString &subtitle);
 vantro::ValidationResult primaryCategoryResult(const AppCategory &category);
 vantro::ValidationResult secondaryCategoryResult(const AppCategory &category);
+// The same category twice is refused by App Store Connect.
+vantro::ValidationResult secondaryCategoryResult(const AppCategory &category, const AppCategory &primary);
 
 // What one save of the app essentials sends: the values as they were when
 // the save started, and which of them differ from the saved ones.

@@ -11,6 +11,7 @@
 #include "theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -226,6 +227,16 @@ QWidget *AgeRatingSelectorSheet::buildBody()
 
     m_scroll->setWidget(body);
     return m_scroll;
+}
+
+void AgeRatingSelectorSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        emit cancelled();
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 ContentDescriptionRow *AgeRatingSelectorSheet::contentRow(const QString &title) const

@@ -18,7 +18,8 @@ class RadioGroupKeys;
 
 // The age rating questionnaire. Every answer is written through the binding
 // the moment it is given; the sheet keeps nothing of its own, so closing it
-// by any means keeps every answer (the entity's discard takes them back).
+// keeps every answer (the entity's discard takes them back). Escape cancels:
+// it announces cancelled() so the presenter can put back what was there.
 class AgeRatingSelectorSheet : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,13 @@ public:
 
     // Shows what the binding holds now.
     void refresh();
+
+signals:
+    // Escape was pressed: the answers given since opening are to be taken back.
+    void cancelled();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildHeader();

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "submission_manager.h"
 #include "submission_readiness_error.h"
+#include "submission_readiness_report.h"
 
 namespace tessaro {
 
@@ -19,7 +20,8 @@ bool isSuggestionImpact(const ValidationResult &r)
 
 bool passes(const ValidationResult &r)
 {
-    return r.isValid() && !isSuggestionImpact(r) && r.severity() != vantro::ValidationSeverity::info;
+    return r.isValid() && !readinessBlocks(r) && !isSuggestionImpact(r) &&
+           r.severity() != vantro::ValidationSeverity::info;
 }
 
 } // namespace

@@ -97,7 +97,13 @@ vantro::ValidationSeverity toVantroSeverity(ValidationSeverity severity)
 
 bool readinessBlocks(const ValidationResult &result)
 {
-    return !result.isValid() && result.blocksSubmission();
+    // A filled required field passes with a blocker impact and blocks nothing.
+    // A required field left empty that may still be saved (a version waiting
+    // for its first build) passes with the required result's critical
+    // severity: it blocks the submission all the same.
+    if (result.isValid())
+        return result.severity() == vantro::ValidationSeverity::critical && result.blocksSubmission();
+    return result.blocksSubmission();
 }
 
 bool readinessRequiresImmediateAttention(const ValidationResult &result)
@@ -276,7 +282,7 @@ SubmissionReadinessReport SubmissionReadinessReport::fromValidationResults(const
     SubmissionReadinessReport report;
     for (const ValidationResult &r : results) {
         const bool blocks = readinessBlocks(r);
-        if (!r.isValid() && blocks)
+        if (blocks)
             report.mustFix.append(issueFrom(r));
         else if (!r.isValid() && hasImpact(r, BusinessImpact::Kind::rejectionRisk))
             report.shouldFix.append(issueFrom(r));
@@ -284,7 +290,7 @@ SubmissionReadinessReport SubmissionReadinessReport::fromValidationResults(const
             report.couldImprove.append(issueFrom(r));
         if (hasImpact(r, BusinessImpact::Kind::blocker)) {
             ++report.totalFieldCount;
-            if (r.isValid())
+            if (!blocks)
                 report.validatedFields.append(QStringLiteral("validField"));
         }
     }

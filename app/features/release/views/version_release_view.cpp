@@ -276,6 +276,9 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     date.subtitle = tr("App will be released on or after this date once approved");
     date.dateRange = m_entity->clock()();
     date.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+    // App Store Connect keeps the hour of the date only: pick what will be sent.
+    date.wholeHours = true;
+    date.note = tr("Release times are whole hours: App Store Connect keeps only the hour.");
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     column->addWidget(m_datePicker);
 
@@ -488,17 +491,8 @@ void VersionReleaseView::refreshDateRow()
         else
             motion::popOut(m_datePicker, 0.95);
     }
-    // New dates start now, but a stored earlier one is shown as it is, not clamped.
-    QDateTime earliest = m_entity->clock()();
-    if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue();
-        stored && *stored < earliest)
-        earliest = *stored;
-    if (m_datePicker->dateEdit()->minimumDateTime() != earliest) {
-        const QSignalBlocker block(m_datePicker->dateEdit());
-        m_datePicker->dateEdit()->setMinimumDateTime(earliest);
-        if (const std::optional<QDateTime> &stored = m_entity->earliestReleaseDate.wrappedValue())
-            m_datePicker->dateEdit()->setDateTime(*stored);
-    }
+    // New picks start now; a stored earlier date is still shown as it is, not clamped.
+    m_datePicker->setMinimumDateTime(m_entity->clock()());
     const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
     const bool warns =
         scheduled && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();

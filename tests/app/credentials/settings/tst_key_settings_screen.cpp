@@ -695,6 +695,28 @@ private slots:
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
     }
 
+    // A refused check is recorded, but its time is no "Last Verified".
+    void aFailedCheckIsNotShownAsVerified()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, QStringLiteral("not-the-issuer"),
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        click(screen.detailsSection()->verifyButton());
+        QTRY_VERIFY(settings.apiKeyProfiles().first().lastValidated);
+        QVERIFY(!settings.apiKeyProfiles().first().isValid);
+        QTRY_VERIFY(screen.detailsSection()->verifyButton()->state() != ValidateCredentialsButton::State::validating);
+        QCOMPARE(screen.detailsSection()->infoRows().size(), 3);
+    }
+
     void verifyRecordsTheCheckWithoutActivating()
     {
         MemorySecretStore store;

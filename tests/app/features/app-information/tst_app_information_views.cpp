@@ -197,6 +197,35 @@ private slots:
         QCOMPARE(entity.secondaryCategory.wrappedValue().apiID, QStringLiteral("SPORTS"));
     }
 
+    // App Store Connect refuses one category in both places: the editor says so
+    // and holds the save until one of them moves.
+    void theSameCategoryTwiceIsRefused()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        TrackedCategorySelector selector(QStringLiteral("SECONDARY CATEGORY"), entity.secondaryCategory,
+                                         AppCategoryRegistry::allCategories(), false);
+        selector.resize(400, 200);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QTest::mouseClick(selector.card(), Qt::LeftButton);
+        QTRY_VERIFY(selector.sheet() && selector.sheet()->isVisible());
+        bool picked = false;
+        for (GenericCategoryOptionCard *card : selector.sheet()->cards())
+            if (card->text() == QLatin1String("Games")) {
+                QTest::mouseClick(card, Qt::LeftButton);
+                picked = true;
+            }
+        QVERIFY(picked);
+        QTRY_VERIFY(!selector.sheet());
+        QVERIFY(selector.showsValidationMark());
+        QCOMPARE(selector.validationText(), QStringLiteral("Secondary category must differ from the primary category"));
+        QVERIFY(!entity.isValid());
+
+        entity.primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("NEWS")));
+        QTRY_VERIFY(!selector.showsValidationMark());
+        QVERIFY(entity.isValid());
+    }
+
     void categoryDisplays()
     {
         CategoryDisplayView empty(QStringLiteral("Main Category"), AppCategoryRegistry::emptyCategory(), true);

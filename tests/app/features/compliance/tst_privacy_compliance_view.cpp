@@ -103,6 +103,26 @@ private slots:
         m_fixture.stop();
     }
 
+    // Escape takes back the answers given in the sheet; they were written as given.
+    void escapeCancelsTheQuestionnaire()
+    {
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        AgeRatingSelectorSheet *sheet = field->sheet();
+        click(sheet->contentRow(u"Cartoon or Fantasy Violence"_qs)->column(ContentFrequency::infrequentMild));
+        click(sheet->questions().at(0)->yesAnswer());
+        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        QVERIFY(m_entity->hasUnsavedChanges());
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!field->sheet());
+        QCOMPARE(field->shortLabel(), u"4+"_qs);
+        QVERIFY(!field->showsChangeDot());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+    }
+
     void questionnaireChangesTheRatingAndTheBarSavesIt()
     {
         show(true);

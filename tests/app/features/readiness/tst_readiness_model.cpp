@@ -145,6 +145,19 @@ private slots:
         QCOMPARE(blocked.mustFix.size(), 1);
         QCOMPARE(blocked.mustFix.first().field, QStringLiteral("App name"));
         QVERIFY(blocked.validatedFields.isEmpty());
+
+        // Still empty but allowed to be saved: valid for the save, a blocker for review.
+        const ValidationResult pending(true, vantro::ValidationSeverity::critical, QStringLiteral("Builds is required"),
+                                       std::nullopt, QStringLiteral("needs a build"),
+                                       BusinessImpact::blocker(QStringLiteral("needs a build")), std::nullopt,
+                                       std::nullopt);
+        const auto waiting = SubmissionReadinessReport::fromValidationResults({pending});
+        QCOMPARE(waiting.mustFix.size(), 1);
+        QVERIFY(waiting.validatedFields.isEmpty());
+        QVERIFY(!waiting.isReadyForSubmission);
+        QVERIFY(!SubmissionReadinessReport::fromValidationResults({pending}, {QStringLiteral("Builds")})
+                     .isReadyForSubmission);
+        QCOMPARE(ReadinessAssessment({pending}).status, ReadinessStatus::blocked);
     }
 
     void liveClassification_data()
@@ -156,6 +169,10 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::newRow("valid required field")
             << true << int(VSeverity::none) << int(BusinessImpact::Kind::blocker) << Placed::passed << -1;
+        // A version waiting for its first build: saving is allowed, review is not.
+        QTest::newRow("empty required field that may be saved")
+            << true << int(VSeverity::critical) << int(BusinessImpact::Kind::blocker) << Placed::mustFix
+            << int(RequirementType::requiredFieldMissing);
         QTest::newRow("missing required, warning")
             << false << int(VSeverity::warning) << int(BusinessImpact::Kind::blocker) << Placed::mustFix
             << int(RequirementType::requiredFieldMissing);

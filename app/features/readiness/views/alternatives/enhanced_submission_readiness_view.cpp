@@ -97,7 +97,7 @@ QString EnhancedSubmissionReadinessView::counterText() const
         return {};
     qsizetype passed = 0;
     for (const ValidationResult &r : results)
-        passed += r.isValid() || (r.businessImpact() && r.businessImpact()->isOpportunity());
+        passed += (r.isValid() && !readinessBlocks(r)) || (r.businessImpact() && r.businessImpact()->isOpportunity());
     return QStringLiteral("%1/%2").arg(passed).arg(results.size());
 }
 
@@ -108,7 +108,7 @@ QString EnhancedSubmissionReadinessView::readyText() const
     for (const ValidationResult &r : results) {
         const bool opportunity = r.businessImpact() && r.businessImpact()->isOpportunity();
         const bool bareInfo = !r.businessImpact() && r.severity() == vantro::ValidationSeverity::info;
-        ready += r.isValid() && !opportunity && !bareInfo;
+        ready += r.isValid() && !readinessBlocks(r) && !opportunity && !bareInfo;
     }
     return QStringLiteral("%1 of %2 ready").arg(ready).arg(results.size());
 }
@@ -234,7 +234,7 @@ void EnhancedSubmissionReadinessView::refresh()
     m_readyText->setText(readyText());
     qsizetype ready = 0;
     for (const ValidationResult &r : results)
-        ready += r.isValid() && !(r.businessImpact() && r.businessImpact()->isOpportunity()) &&
+        ready += r.isValid() && !readinessBlocks(r) && !(r.businessImpact() && r.businessImpact()->isOpportunity()) &&
                  !(!r.businessImpact() && r.severity() == vantro::ValidationSeverity::info);
     const double fraction = results.isEmpty() ? 1.0 : double(ready) / double(results.size());
     m_readyBar->setValue(int(std::lround(fraction * 1000)));
