@@ -23,12 +23,13 @@ public:
     // Wraps the text to at most `width` (bubble padding included), never cutting it off.
     void setAvailableWidth(int width);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
     // An answer's Markdown with the lists it means made into lists: items
     // right under a line of text, "•" bullets and numbering that does not
     // start at 1 would otherwise run into the line before.
     static QString answerMarkdown(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_content;
