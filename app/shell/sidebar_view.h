@@ -20,9 +20,6 @@ public:
     SidebarRow(SidebarItem item, QWidget *parent = nullptr);
 
     SidebarItem item() const { return m_item; }
-    // How much a hovered row grows, about its centre.
-    static constexpr qreal kHoverScale = 1.02;
-
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }

@@ -20,9 +20,6 @@ public:
     void setBottomInset(int inset);
     int bottomInset() const { return viewportMargins().bottom(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *m_content;
 };

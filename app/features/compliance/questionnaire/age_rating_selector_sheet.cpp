@@ -206,7 +206,6 @@ QWidget *AgeRatingSelectorSheet::buildBody()
         categoryColumn->addWidget(option);
     }
     categoriesLayout->addLayout(categoryColumn);
-    m_categoryKeys = new RadioGroupKeys({m_categories.cbegin(), m_categories.cend()}, this);
     column->addWidget(categories);
 
     auto *saveRow = new QHBoxLayout;
@@ -254,14 +253,8 @@ void AgeRatingSelectorSheet::refresh()
     for (ContentTypeQuestion *question : m_questions)
         question->refresh();
     const AgeCategory selected = m_questionnaire.selectedAgeCategory();
-    qsizetype marked = -1;
-    for (qsizetype i = 0; i < m_categories.size(); ++i) {
-        m_categories.at(i)->setSelected(m_categories.at(i)->category() == selected);
-        if (m_categories.at(i)->isSelected())
-            marked = i;
-    }
-    if (m_categoryKeys)
-        m_categoryKeys->setMarked(marked);
+    for (AgeCategoryOption *option : m_categories)
+        option->setSelected(option->category() == selected);
 }
 
 } // namespace tessaro::compliance

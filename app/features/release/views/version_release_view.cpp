@@ -354,13 +354,6 @@ void VersionReleaseView::rebuildBuilds()
     }
     m_columns = 0;
     layOutBuilds();
-    // Cards made after the rows below them would come last on Tab; they take
-    // their place where they are shown, at the top, in reading order.
-    QWidget *before = m_buildGrid;
-    for (SelectableBuildColumn *card : std::as_const(m_cards)) {
-        QWidget::setTabOrder(before, card);
-        before = card;
-    }
     // A build new to the grid grows in from 80 % while it fades in; one
     // that was there already simply takes its old card's place.
     const bool animate = m_buildGrid->isVisible() && !old.isEmpty();
