@@ -225,20 +225,23 @@ QCoro::Task<void> TessaroApp::recordWorkingKey()
                                       [&](const APIKeyProfile &profile) { return profile.id == key->id; });
     if (current == stored.cend() || current->isValid)
         co_return;
+    // Named before the co_await: g++ 12 destroys a temporary of the co_await
+    // operand twice, and this lambda holds strings.
+    const auto markVerified = [key](const APIKeyProfileList &list) -> std::optional<APIKeyProfileList> {
+        APIKeyProfileList changed = list;
+        for (APIKeyProfile &profile : changed) {
+            // Only the very key that signed the requests, not one edited since.
+            if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
+                profile.privateKey == key->privateKey && !profile.isValid) {
+                profile.markValidated(true);
+                return changed;
+            }
+        }
+        return std::nullopt;
+    };
     try {
-        co_await m_userSettings.changeAPIKeyProfiles(
-            [key](const APIKeyProfileList &list) -> std::optional<APIKeyProfileList> {
-                APIKeyProfileList changed = list;
-                for (APIKeyProfile &profile : changed) {
-                    // Only the very key that signed the requests, not one edited since.
-                    if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
-                        profile.privateKey == key->privateKey && !profile.isValid) {
-                        profile.markValidated(true);
-                        return changed;
-                    }
-                }
-                return std::nullopt;
-            });
+        auto write = m_userSettings.changeAPIKeyProfiles(markVerified);
+        co_await std::move(write);
     } catch (const std::exception &error) {
         qCWarning(lcStatistics).noquote() << "Could not record the working key:" << error.what();
     }

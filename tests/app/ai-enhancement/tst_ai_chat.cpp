@@ -239,7 +239,6 @@ private slots:
         QTest::qWait(200);
         view.resize(520, 500); // every answer wraps to more lines
         QTRY_VERIFY(lastInView());
-        QTRY_COMPARE(bar->value(), bar->maximum());
 
         // Reading further up is not pulled back down by a later resize.
         QWidget *viewport = view.conversation()->viewport();

@@ -264,6 +264,12 @@ void VantroSavePrompt::setShownAnimated(bool shown)
     m_shownTarget = shown;
     // A prompt on its way out no longer takes clicks meant for what is under it.
     setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    // Off screen (not shown yet, or its window hidden) there is nothing to
+    // watch moving: it simply is where it is headed.
+    if (!isVisible() && (!parentWidget() || !parentWidget()->isVisible())) {
+        setVisible(shown);
+        return;
+    }
     const QPointF below(0, sizeHint().height() + kOuterPadding);
     if (shown)
         motion::slideIn(this, below, kSlideDuration);

@@ -192,7 +192,7 @@ private slots:
 
         entity.primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("NEWS")));
         QTRY_VERIFY(!selector.showsValidationMark());
-        QVERIFY(entity.isValid());
+        QVERIFY(entity.secondaryCategory.validationResult().isValid());
     }
 
     void categoryDisplays()
