@@ -10,6 +10,7 @@
 #include "test_keys.h"
 #include "wait_for.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -71,6 +72,33 @@ struct AppInformationFixture {
         values.applicationService = service;
         values.applicationState = state;
         return values;
+    }
+
+    // A processed build attached to "v-next": without one App Review refuses
+    // the version, and readiness says so.
+    void attachBuildToNext()
+    {
+        auto &server = *this->server;
+        server.put(QStringLiteral("preReleaseVersions"), QStringLiteral("pre-2.0"),
+                   QJsonObject{{"version", "2.0"}, {"platform", "IOS"}},
+                   to(QStringLiteral("app"), QStringLiteral("apps"),
+                                                       QStringLiteral("app-1")));
+        QJsonObject buildRelations = to(QStringLiteral("app"), QStringLiteral("apps"),
+                                                                        QStringLiteral("app-1"));
+        buildRelations.insert("preReleaseVersion", fakes::FakeAscServer::toOne(QStringLiteral("preReleaseVersions"),
+                                                                                QStringLiteral("pre-2.0")));
+        server.put(QStringLiteral("builds"), QStringLiteral("b-7"),
+                   QJsonObject{{"version", "7"},
+                               {"uploadedDate", QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate)},
+                               {"expirationDate", QDateTime::currentDateTimeUtc().addDays(80).toString(Qt::ISODate)},
+                               {"expired", false},
+                               {"processingState", "VALID"}},
+                   buildRelations);
+        const auto version = server.resource(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"));
+        QJsonObject relations = version->value("relationships").toObject();
+        relations.insert("build", fakes::FakeAscServer::toOne(QStringLiteral("builds"), QStringLiteral("b-7")));
+        server.put(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"),
+                   version->value("attributes").toObject(), relations);
     }
 
     // Loads the catalogue and selects the app (with the given version selected).

@@ -621,6 +621,7 @@ private slots:
 
     void submitForReviewIsRefusedUntilItCanGoAhead()
     {
+        m_asc.attachBuildToNext();
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);

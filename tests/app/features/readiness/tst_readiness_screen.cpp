@@ -46,33 +46,6 @@ class TstReadinessScreen : public QObject {
         return bar(screen)->controller()->provider()->readinessReport()->mustFix.size();
     }
 
-    // A processed build attached to "v-next": without one App Review refuses
-    // the version, and readiness says so.
-    void attachBuild()
-    {
-        auto &server = *m_asc.server;
-        server.put(QStringLiteral("preReleaseVersions"), QStringLiteral("pre-2.0"),
-                   QJsonObject{{"version", "2.0"}, {"platform", "IOS"}},
-                   fixtures::AppInformationFixture::to(QStringLiteral("app"), QStringLiteral("apps"),
-                                                       QStringLiteral("app-1")));
-        QJsonObject buildRelations = fixtures::AppInformationFixture::to(QStringLiteral("app"), QStringLiteral("apps"),
-                                                                        QStringLiteral("app-1"));
-        buildRelations.insert("preReleaseVersion", fakes::FakeAscServer::toOne(QStringLiteral("preReleaseVersions"),
-                                                                                QStringLiteral("pre-2.0")));
-        server.put(QStringLiteral("builds"), QStringLiteral("b-7"),
-                   QJsonObject{{"version", "7"},
-                               {"uploadedDate", QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate)},
-                               {"expirationDate", QDateTime::currentDateTimeUtc().addDays(80).toString(Qt::ISODate)},
-                               {"expired", false},
-                               {"processingState", "VALID"}},
-                   buildRelations);
-        const auto version = server.resource(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"));
-        QJsonObject relations = version->value("relationships").toObject();
-        relations.insert("build", fakes::FakeAscServer::toOne(QStringLiteral("builds"), QStringLiteral("b-7")));
-        server.put(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"),
-                   version->value("attributes").toObject(), relations);
-    }
-
 private slots:
     void init() { QVERIFY(m_asc.start()); }
     void cleanup() { m_asc.stop(); }
@@ -102,7 +75,7 @@ private slots:
 
     void submitForReviewGoesThroughTheReleaseService()
     {
-        attachBuild();
+        m_asc.attachBuildToNext();
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto service = std::make_shared<fixtures::RecordingReleaseService>();
         auto screen = makeScreen(service);
@@ -138,7 +111,7 @@ private slots:
 
     void submitForReviewThroughTheLiveReleaseService()
     {
-        attachBuild();
+        m_asc.attachBuildToNext();
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen(std::make_shared<DefaultAppReleaseService>(m_asc.provider));
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
