@@ -3,6 +3,7 @@
 #include "secret_store.h"
 #include "statistics_log.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QScopeGuard>
@@ -132,6 +133,29 @@ QCoro::Task<void> UserSettings::rereadProfilesIfNeeded()
         }
     }
     replaceProfiles(std::move(list));
+}
+
+namespace {
+
+bool sameKey(const APIKeyProfile &a, const APIKeyProfile &b)
+{
+    return a.id == b.id && a.keyID == b.keyID && a.issuerID == b.issuerID && a.privateKey == b.privateKey;
+}
+
+} // namespace
+
+void UserSettings::noteWorkingKey(const APIKeyProfile &profile)
+{
+    if (keyHasWorked(profile))
+        return;
+    m_workingKeys.append(profile);
+    emit workingKeysChanged();
+}
+
+bool UserSettings::keyHasWorked(const APIKeyProfile &profile) const
+{
+    return std::any_of(m_workingKeys.cbegin(), m_workingKeys.cend(),
+                       [&](const APIKeyProfile &known) { return sameKey(known, profile); });
 }
 
 void UserSettings::replaceProfiles(APIKeyProfileList list)

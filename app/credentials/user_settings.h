@@ -71,8 +71,15 @@ public:
     // single-key items. An unknown id leaves no profile active.
     QCoro::Task<void> setActiveAPIKeyProfile(QUuid id);
 
+    // Requests signed with this very key succeeded in this run (apps were
+    // loaded with it): the key settings do not call it unverified. Kept in
+    // memory only, so nothing waits on the keychain for it.
+    void noteWorkingKey(const APIKeyProfile &profile);
+    bool keyHasWorked(const APIKeyProfile &profile) const;
+
 signals:
     void apiKeyProfilesChanged();
+    void workingKeysChanged();
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
@@ -107,6 +114,7 @@ private:
     std::optional<QString> m_apiKeyID;
     std::optional<QString> m_apiKeyIssuer;
     APIKeyProfileList m_profiles;
+    APIKeyProfileList m_workingKeys;
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };

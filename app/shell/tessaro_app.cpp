@@ -213,37 +213,20 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     emit appsLoadFinished();
 }
 
-QCoro::Task<void> TessaroApp::recordWorkingKey()
+void TessaroApp::recordWorkingKey()
 {
     // Requests signed with the connected key just succeeded: that is a check
     // of the key, and the key settings should not call it unverified.
     const std::optional<ConnectionKey> key = m_connectedKey;
     if (!key)
-        co_return;
-    const APIKeyProfileList stored = m_userSettings.apiKeyProfiles();
-    const auto current = std::find_if(stored.cbegin(), stored.cend(),
-                                      [&](const APIKeyProfile &profile) { return profile.id == key->id; });
-    if (current == stored.cend() || current->isValid)
-        co_return;
-    // Named before the co_await: g++ 12 destroys a temporary of the co_await
-    // operand twice, and this lambda holds strings.
-    const auto markVerified = [key](const APIKeyProfileList &list) -> std::optional<APIKeyProfileList> {
-        APIKeyProfileList changed = list;
-        for (APIKeyProfile &profile : changed) {
-            // Only the very key that signed the requests, not one edited since.
-            if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
-                profile.privateKey == key->privateKey && !profile.isValid) {
-                profile.markValidated(true);
-                return changed;
-            }
+        return;
+    for (const APIKeyProfile &profile : m_userSettings.apiKeyProfiles()) {
+        // Only the very key that signed the requests, not one edited since.
+        if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
+            profile.privateKey == key->privateKey) {
+            m_userSettings.noteWorkingKey(profile);
+            return;
         }
-        return std::nullopt;
-    };
-    try {
-        auto write = m_userSettings.changeAPIKeyProfiles(markVerified);
-        co_await std::move(write);
-    } catch (const std::exception &error) {
-        qCWarning(lcStatistics).noquote() << "Could not record the working key:" << error.what();
     }
 }
 

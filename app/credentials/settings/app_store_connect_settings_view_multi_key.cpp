@@ -1,4 +1,5 @@
 #include "app_store_connect_settings_view_multi_key.h"
+#include "user_settings.h"
 
 #include "api_key_profile_form_entity.h"
 #include "base_card.h"
@@ -78,6 +79,8 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     , m_entity(new MultiKeyAppStoreConnectSettingsEntity(userSettings, checker, this))
     , m_presenter(presentRemovalBox)
 {
+    connect(&m_settings, &UserSettings::workingKeysChanged, this,
+            &AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus);
     setObjectName(QStringLiteral("appStoreConnectSettings"));
     resetNewKeyEntity();
 
@@ -338,7 +341,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
-    const std::optional<APIKeyProfile> active = m_entity->activeProfile();
+    std::optional<APIKeyProfile> active = m_entity->activeProfile();
+    // Apps loaded with this very key are a check that succeeded.
+    if (active && !active->isValid && m_settings.keyHasWorked(*active))
+        active->isValid = true;
     const auto showCheck = [this, &active] {
         if (m_status && active)
             m_status->setCheckState(m_entity->isValidating(active->id), m_entity->validationError(active->id));

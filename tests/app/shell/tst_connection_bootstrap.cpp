@@ -349,8 +349,7 @@ private slots:
         QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loaded);
         QVERIFY(log.contains(QStringLiteral("Successfully loaded 3 apps")));
         // The apps came with the key: the key settings call it verified, not "never succeeded".
-        QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
-        QVERIFY(settings.apiKeyProfiles().first().lastValidated);
+        QVERIFY(settings.keyHasWorked(settings.apiKeyProfiles().first()));
         QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::loaded);
     }
 

@@ -214,7 +214,12 @@ LLMChatView::LLMChatView(QWidget *parent)
             m_scroll->verticalScrollBar()->setValue(maximum);
     });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_followEnd = value >= m_scroll->verticalScrollBar()->maximum(); });
+            [this](int value) {
+                // The reader scrolling during the eased scroll takes over from it.
+                if (!m_steppingScroll && m_scrollMotion->state() == QAbstractAnimation::Running)
+                    m_scrollMotion->stop();
+                m_followEnd = value >= m_scroll->verticalScrollBar()->maximum();
+            });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);
@@ -343,7 +348,9 @@ void LLMChatView::stepScroll(qreal progress)
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int bottom = m_scrollTarget->mapTo(m_scroll->widget(), QPoint(0, m_scrollTarget->height())).y();
     const int target = std::clamp(bottom - m_scroll->viewport()->height(), 0, std::max(0, bar->maximum()));
+    m_steppingScroll = true;
     bar->setValue(m_scrollStart + int(std::lround((target - m_scrollStart) * progress)));
+    m_steppingScroll = false;
 }
 
 } // namespace tessaro

@@ -100,6 +100,7 @@ private:
     QPointer<QWidget> m_scrollTarget;
     int m_scrollStart = 0;
     bool m_followEnd = true;
+    bool m_steppingScroll = false;
 };
 
 } // namespace tessaro

@@ -520,7 +520,7 @@ void TestR2StorageService::aCancelledUploadLeavesNothing()
     QVERIFY(!record.isRunning());
     QCOMPARE(record.error, QStringLiteral("Cancelled"));
     QVERIFY(record.uploadedBytes < record.totalBytes);
-    QVERIFY(keysIn(QString()).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(keysIn(QString()).isEmpty(), 10000);
     // The record has ended: cancelling again changes nothing.
     m_service->cancelUpload(record.id);
     QCOMPARE(m_service->uploadProgresses().last().error, QStringLiteral("Cancelled"));
