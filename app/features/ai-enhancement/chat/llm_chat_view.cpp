@@ -210,16 +210,29 @@ LLMChatView::LLMChatView(QWidget *parent)
     // and their bubbles settle to their wrapped height; scrolling up to read
     // stops that until the end is reached again.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (m_followEnd && m_scrollMotion->state() != QAbstractAnimation::Running)
+        if (!m_followEnd || m_scrollMotion->state() == QAbstractAnimation::Running)
+            return;
+        if (m_scrollTarget && m_scrollTarget->isVisible()) {
+            // Still at the newest item: its foot stays at the view's foot.
+            m_scrollStart = m_scroll->verticalScrollBar()->value();
+            stepScroll(1);
+        } else {
+            m_steppingScroll = true;
             m_scroll->verticalScrollBar()->setValue(maximum);
+            m_steppingScroll = false;
+        }
     });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) {
-                // The reader scrolling during the eased scroll takes over from it.
-                if (!m_steppingScroll && m_scrollMotion->state() == QAbstractAnimation::Running)
-                    m_scrollMotion->stop();
-                m_followEnd = value >= m_scroll->verticalScrollBar()->maximum();
-            });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // Only the reader's own scrolling counts: it takes over from the eased
+        // scroll, and following resumes once they are back at the end.
+        if (m_steppingScroll)
+            return;
+        if (m_scrollMotion->state() == QAbstractAnimation::Running)
+            m_scrollMotion->stop();
+        m_followEnd = value >= m_scroll->verticalScrollBar()->maximum();
+        if (m_followEnd)
+            m_scrollTarget = nullptr;
+    });
     layout->addWidget(m_scroll, 1);
 
     m_input = new ModernChatInputView(this);

@@ -1,5 +1,7 @@
 #include "local_image_loader.h"
 
+#include <QFutureWatcher>
+
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
@@ -67,8 +69,15 @@ void LocalImageLoader::request(const QString &path, QSize size)
         promise->addResult(decode(path, size));
         promise->finish();
     });
-    // Delivered through this loader: once it is gone, the result is dropped.
-    future.then(this, [this, path, size](const Decoded &decoded) {
+    // Delivered through a watcher this loader owns: once the loader is gone,
+    // so is the watcher and the result is dropped. (A continuation with this
+    // loader as its context asserts when the loader goes first.)
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, path, size] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() == 0)
+            return;
+        const Decoded decoded = watcher->future().result();
         Entry &done = m_entries[path];
         if (done.running == size)
             done.running = QSize();
@@ -81,6 +90,7 @@ void LocalImageLoader::request(const QString &path, QSize size)
         }
         emit finished(path);
     });
+    watcher->setFuture(future);
 }
 
 } // namespace tessaro
