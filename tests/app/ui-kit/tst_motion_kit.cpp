@@ -3,6 +3,8 @@
 // behind, and a painted shadow stays inside the widget's margins.
 #include "motion.h"
 
+#include "pointer_events.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
@@ -34,23 +36,8 @@ protected:
     }
 };
 
-void enter(QWidget *widget)
-{
-    QTest::mouseMove(widget, widget->rect().center());
-    // Offscreen platforms do not always synthesise crossing events.
-    if (!widget->underMouse()) {
-        QEnterEvent event(QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
-                          widget->mapToGlobal(QPointF(widget->rect().center())));
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
-void leave(QWidget *widget, QWidget *elsewhere)
-{
-    QTest::mouseMove(elsewhere, elsewhere->rect().center());
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
+using testing::enter;
+using testing::leave;
 
 } // namespace
 

@@ -17,6 +17,8 @@
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 
+#include "pointer_events.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
@@ -48,23 +50,8 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-void enter(QWidget *widget)
-{
-    QTest::mouseMove(widget, widget->rect().center());
-    // Offscreen platforms do not always synthesise crossing events.
-    if (!widget->underMouse()) {
-        QEnterEvent event(QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
-                          widget->mapToGlobal(QPointF(widget->rect().center())));
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
-void leave(QWidget *widget, QWidget *elsewhere)
-{
-    QTest::mouseMove(elsewhere, elsewhere->rect().center());
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
+using testing::enter;
+using testing::leave;
 
 } // namespace
 
