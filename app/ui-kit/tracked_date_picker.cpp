@@ -204,13 +204,8 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 
 void TrackedDatePicker::editingFinished()
 {
-    if (!m_guard)
-        return;
-    const QDateTime shown = m_field->wrappedValue().value_or(shownWhenEmpty());
-    if (m_edit->dateTime() != shown) {
-        const QSignalBlocker block(m_edit);
-        m_edit->setDateTime(shown);
-    }
+    // A refused day typed in goes back to the field's value.
+    pushValue();
 }
 
 void TrackedDatePicker::showEvent(QShowEvent *event)

@@ -29,6 +29,11 @@ SaveOutcome SaveOutcome::failed(std::exception_ptr error)
     return {Kind::failed, describeSaveFailure(error), {}};
 }
 
+QString SaveOutcome::details() const
+{
+    return problems.isEmpty() ? message : message + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
+}
+
 QString describeSaveFailure(std::exception_ptr error)
 {
     const QString kept = QObject::tr("Your changes are kept.");

@@ -24,6 +24,8 @@ struct SaveOutcome {
     QStringList problems;
 
     bool succeeded() const { return kind == Kind::saved; }
+    // The message, then one line per problem: the body of a failure notice.
+    QString details() const;
     static SaveOutcome saved() { return {}; }
     static SaveOutcome refused(const QString &message, const QStringList &problems);
     static SaveOutcome failed(std::exception_ptr error);

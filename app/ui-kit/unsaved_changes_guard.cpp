@@ -160,10 +160,7 @@ void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome)
                                         ? tr("Your changes were not saved, so you are still here.")
                                         : tr("Your changes could not be saved, so you are still here."));
     box->setObjectName(QStringLiteral("unsavedChangesFailure"));
-    QString details = outcome.message;
-    if (!outcome.problems.isEmpty())
-        details += QLatin1Char('\n') + outcome.problems.join(QLatin1Char('\n'));
-    box->setInformativeText(details);
+    box->setInformativeText(outcome.details());
     box->addButton(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, this, [this] { finish(false); });
     box->open();

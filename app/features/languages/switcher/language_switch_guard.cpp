@@ -36,10 +36,7 @@ void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
                                                       "switched."),
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));
-    QString details = outcome.message;
-    if (!outcome.problems.isEmpty())
-        details += QLatin1Char('\n') + outcome.problems.join(QLatin1Char('\n'));
-    box->setInformativeText(details + QLatin1Char('\n') +
+    box->setInformativeText(outcome.details() + QLatin1Char('\n') +
                             QObject::tr("Your changes are still there: correct them and try again, or discard them."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
