@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 
 #include <algorithm>
 #include <memory>
@@ -345,12 +347,21 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
         // A store that keeps what arrived of a broken transfer has written
         // part of the file: that part goes, whatever stood there before
         // being lost already.
+        // The store may finish writing that part only a moment after the
+        // transfer broke off, so it is looked for more than once.
         try {
-            std::optional<QByteArray> etagAfter;
-            if (knownBefore)
-                etagAfter = co_await objectETag(key);
-            if (knownBefore && etagAfter && etagAfter != etagBefore)
-                co_await deleteFile(key);
+            const QPointer<DefaultR2StorageService> self(this);
+            for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
+                if (!knownBefore || !self)
+                    break;
+                if (pauseMs > 0)
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+                if (!self)
+                    break;
+                const std::optional<QByteArray> etagAfter = co_await objectETag(key);
+                if (self && etagAfter && etagAfter != etagBefore)
+                    co_await deleteFile(key);
+            }
         } catch (const std::exception &error) {
             console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") + QString::fromUtf8(error.what()));
         }
