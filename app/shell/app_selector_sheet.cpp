@@ -3,6 +3,7 @@
 #include "app_icon_loader.h"
 #include "app_selection_card.h"
 #include "application_state.h"
+#include "search_list_keys.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -207,6 +208,8 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
     if (m_apps.size() > 3) {
         m_searchBar = new SearchBar(header);
         connect(m_searchBar, &SearchBar::searchTextChanged, this, &AppSelectorSheet::setSearchText);
+        kit::SearchListKeys::attach(m_searchBar->field(),
+                                    [this] { return QList<QAbstractButton *>(m_cards.cbegin(), m_cards.cend()); });
         headerColumn->addWidget(m_searchBar);
     } else {
         headerColumn->addSpacing(44);

@@ -100,17 +100,20 @@ void SidebarRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Hovering lifts the row a little, about its centre.
-    const qreal scale = 1.0 + 0.02 * m_hoverAmount;
-    const QPointF centre = QRectF(rect()).center();
+    // Hovering lifts the row a little, about its centre. At rest it is drawn
+    // that much smaller than the widget, so the lifted row still fits and
+    // its rounded ends are not cut off.
+    const qreal scale = 1.0 + (kHoverScale - 1.0) * m_hoverAmount;
+    const QRectF full = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QPointF centre = full.center();
     painter.translate(centre);
-    painter.scale(scale, scale);
+    painter.scale(scale / kHoverScale, scale / kHoverScale);
     painter.translate(-centre);
 
     const QColor accent = theme::color(ColorRole::Accent);
     const QColor clear = theme::withOpacity(accent, 0);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    box.addRoundedRect(full, 8, 8);
     // Selected: full accent gradient; hovered: a faint one; the fades blend them.
     const QColor hoverStart = mix(clear, theme::withOpacity(accent, 0.15), m_hoverAmount);
     const QColor hoverEnd = mix(clear, theme::withOpacity(accent, 0.1), m_hoverAmount);
@@ -118,10 +121,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, mix(hoverStart, accent, m_selectAmount));
     gradient.setColorAt(1, mix(hoverEnd, theme::withOpacity(accent, 0.8), m_selectAmount));
     painter.fillPath(box, gradient);
-    if (hasFocus() && !m_selected) {
-        painter.setPen(QPen(theme::withOpacity(accent, 0.5), 1));
-        painter.drawPath(box);
-    }
+    // No focus look of its own: a focused row looked selected. The
+    // application's focus ring shows it once the keyboard is in use.
     const QColor symbolColor = mix(theme::color(ColorRole::SecondaryText), Qt::white, m_selectAmount);
     const QColor titleColor = mix(theme::color(ColorRole::PrimaryText), Qt::white, m_selectAmount);
     const QRect symbolBox(12, 0, 20, height());
@@ -206,9 +207,10 @@ SidebarRow *SidebarView::row(SidebarItem item) const
 
 void SidebarView::refreshSelection()
 {
-    const auto selected = m_appState.selectedSidebarItem();
+    // Nothing chosen yet shows the start screen, the screenshots.
+    const SidebarItem shown = m_appState.selectedSidebarItem().value_or(SidebarItem::screenshots);
     for (SidebarRow *row : m_rows)
-        row->setSelected(selected && *selected == row->item());
+        row->setSelected(shown == row->item());
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

@@ -20,9 +20,14 @@ public:
     SidebarRow(SidebarItem item, QWidget *parent = nullptr);
 
     SidebarItem item() const { return m_item; }
+    // How much a hovered row grows, about its centre.
+    static constexpr qreal kHoverScale = 1.02;
+
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // 0 to 1: how far the hover look has come in.
+    qreal hoverAmount() const { return m_hoverAmount; }
 
     QSize sizeHint() const override;
 

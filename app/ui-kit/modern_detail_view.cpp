@@ -2,6 +2,10 @@
 
 #include "modern_detail_header.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro::kit {
@@ -31,6 +35,26 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // of spacing and the 60 it must keep at least.
     column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     setWidget(page);
+    viewport()->installEventFilter(this);
+}
+
+bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Floating bars that grow (an error line, a smaller window) shrink the
+    // view from below: the field being typed in is brought back above them.
+    if (watched == viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        QWidget *focus = QApplication::focusWidget();
+        if (resize->size().height() < resize->oldSize().height() && focus && widget() &&
+            widget()->isAncestorOf(focus)) {
+            // Once the view has taken its new size and scroll range.
+            QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
+                if (field && widget() && widget()->isAncestorOf(field))
+                    ensureWidgetVisible(field, 0, 16);
+            });
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void ModernDetailView::setBottomInset(int inset)

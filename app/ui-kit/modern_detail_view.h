@@ -20,6 +20,9 @@ public:
     void setBottomInset(int inset);
     int bottomInset() const { return viewportMargins().bottom(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *m_content;
 };

@@ -38,9 +38,18 @@ void Spinner::timerEvent(QTimerEvent *event)
     update();
 }
 
+void Spinner::setBackdrop(const QColor &color)
+{
+    m_backdrop = color;
+    setAttribute(Qt::WA_OpaquePaintEvent, color.isValid() && color.alpha() == 255);
+    update();
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_backdrop.isValid())
+        p.fillRect(rect(), m_backdrop);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = std::max(2.0, width() / 10.0);
     const QRectF r = QRectF(rect()).adjusted(w, w, -w, -w);

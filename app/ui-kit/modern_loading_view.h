@@ -17,6 +17,9 @@ class Spinner : public QWidget {
     Q_OBJECT
 public:
     Spinner(int diameter, const QColor &color, QWidget *parent = nullptr);
+    // The plain colour the spinner turns on. Set, it paints it itself and
+    // each turn redraws only the spinner, nothing beneath it.
+    void setBackdrop(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,6 +29,7 @@ protected:
 
 private:
     QColor m_color;
+    QColor m_backdrop;
     int m_angle = 0;
     int m_timer = 0;
 };

@@ -49,9 +49,18 @@ void SymbolView::setOpacity(qreal opacity)
     update();
 }
 
+void SymbolView::setBackdrop(const QColor &color)
+{
+    m_backdrop = color;
+    setAttribute(Qt::WA_OpaquePaintEvent, color.isValid() && color.alpha() == 255);
+    update();
+}
+
 void SymbolView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_backdrop.isValid())
+        painter.fillRect(rect(), m_backdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_opacity);

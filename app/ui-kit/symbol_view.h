@@ -28,6 +28,9 @@ public:
     void setScale(qreal scale);
     qreal opacity() const { return m_opacity; }
     void setOpacity(qreal opacity);
+    // The plain colour the view stands on. Set, the view paints it itself and
+    // a repaint (a pulse) redraws only the view, nothing beneath it.
+    void setBackdrop(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,6 +43,7 @@ private:
     qreal m_scale = 1.0;
     qreal m_opacity = 1.0;
     qreal m_circleOpacity = 0.1;
+    QColor m_backdrop;
 };
 
 } // namespace tessaro::kit

@@ -55,6 +55,8 @@ public:
 
     // The name the field is tracked under in its entity; empty while unnamed.
     QString fieldName() const;
+    // The title shown above the field.
+    QString label() const { return m_options.label; }
     // The row under `root` whose field is tracked as `fieldName`, if any.
     static TrackedEditableFieldRow *find(QWidget *root, const QString &fieldName);
     // Scrolls every scroll area around the row until the row shows, and puts

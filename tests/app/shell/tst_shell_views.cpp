@@ -294,6 +294,59 @@ private slots:
         QVERIFY(!sheet.searchBar()->clearButton()->isVisible());
     }
 
+    // Typing right after opening searches; Down walks the cards, Up from the
+    // first goes back; Enter picks the only match.
+    void pickerSearchByKeyboard()
+    {
+        const auto apps = sampleApps(5);
+        ApplicationState state;
+        AppSelectorSheet sheet(apps, state, nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet.cards().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet.cards().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+
+        // Enter with several matches does nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!state.selectedApp());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TRAIL"));
+        QCOMPARE(sheet.cards().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(state.selectedApp());
+        QCOMPARE(state.selectedApp()->id(), QStringLiteral("app-2"));
+        QTRY_VERIFY(!sheet.isVisible());
+    }
+
+    // Lifted under the pointer, a row still fits its own rectangle: its
+    // rounded ends are not cut off.
+    void hoveredSidebarRowIsNotClipped()
+    {
+        ApplicationState state;
+        SidebarView sidebar(state, nullptr);
+        sidebar.resize(300, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        SidebarRow *row = sidebar.row(SidebarItem::screenshots); // selected: its fill is strong
+        QTest::mouseMove(row, row->rect().center());
+        QTRY_VERIFY(row->isHovered());
+        QTRY_COMPARE(row->hoverAmount(), 1.0); // the lift has ended
+        // The row alone, on nothing: what it paints past its rounded ends shows.
+        QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        row->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y) {
+            QCOMPARE(qAlpha(image.pixel(0, y)), 0);
+            QCOMPARE(qAlpha(image.pixel(image.width() - 1, y)), 0);
+        }
+    }
+
     void choosingACardSelectsAtOnceAndClosesShortlyAfter()
     {
         const auto apps = sampleApps(4);
@@ -553,8 +606,9 @@ private slots:
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         QCOMPARE(sidebar.rows().size(), 9);
+        // Nothing chosen yet shows the screenshots, and the sidebar says so.
         for (SidebarRow *row : sidebar.rows())
-            QVERIFY(!row->isSelected());
+            QCOMPARE(row->isSelected(), row->item() == SidebarItem::screenshots);
         QCOMPARE(detail.shownItem(), SidebarItem::screenshots);
         QCOMPARE(built, 1);
 

@@ -4,6 +4,7 @@
 #include "kit_style.h"
 #include "motion.h"
 #include "panel_widget.h"
+#include "search_list_keys.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -328,6 +329,16 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
 
     connect(m_search, &GenericCategorySearchBar::searchTextChanged, this, &GenericCategorySelectorSheet::rebuild);
     rebuild();
+    kit::SearchListKeys::attach(m_search->field(), [this] {
+        QList<QAbstractButton *> entries;
+        const bool searching = !m_search->searchText().isEmpty();
+        for (GenericCategoryOptionCard *card : cards()) {
+            // While searching, "Not selected" stays reachable but is no match.
+            if (!(searching && card->option().isEmpty))
+                entries.append(card);
+        }
+        return entries;
+    });
 }
 
 QList<GenericCategoryOptionCard *> GenericCategorySelectorSheet::cards() const

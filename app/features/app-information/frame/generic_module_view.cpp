@@ -4,10 +4,12 @@
 #include "form_layout.h"
 #include "readiness_slot.h"
 #include "submission_readiness_view.h"
+#include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +40,16 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
                     console::print(validationErrorsLine(alive->validationErrors()));
             },
             nullptr, values.saver);
+        const QPointer<QWidget> fields = values.content;
+        m_prompt->setFieldNavigation(
+            [fields](const QString &name) {
+                auto *row = kit::TrackedEditableFieldRow::find(fields, name);
+                return row ? row->label() : QString();
+            },
+            [fields](const QString &name) {
+                if (auto *row = kit::TrackedEditableFieldRow::find(fields, name))
+                    row->reveal();
+            });
         row->addWidget(m_prompt, 0, Qt::AlignBottom);
     }
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();

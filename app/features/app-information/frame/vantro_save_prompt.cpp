@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
@@ -33,6 +35,24 @@ constexpr int kShadowBottom = int(kShadowBlur / 2 + kShadowDrop);
 // foot, which lies its own outer padding under it.
 constexpr std::chrono::milliseconds kSlideDuration{300};
 constexpr int kOuterPadding = 20;
+
+// The prompt's column. A row that holds the prompt asks how tall it is for
+// the row's whole width, but the prompt is never wider than its maximum:
+// wrapped text is measured at the width it really gets, or its last lines
+// and the buttons under it would be cut off.
+class CappedColumn final : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override
+    {
+        if (const QWidget *owner = parentWidget()) {
+            const QMargins margins = contentsMargins();
+            width = std::min(width, owner->maximumWidth() - margins.left() - margins.right());
+        }
+        return QVBoxLayout::heightForWidth(width);
+    }
+};
 
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
@@ -56,7 +76,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumWidth(400);
     setMaximumWidth(520);
-    auto *column = new QVBoxLayout(this);
+    auto *column = new CappedColumn(this);
     column->setContentsMargins(20 + kShadowSide, 16 + kShadowSide, 20 + kShadowSide, 16 + kShadowBottom);
     column->setSpacing(16);
 
@@ -72,6 +92,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_statusPulse = motion::pulse(m_status, std::chrono::milliseconds(1200));
     connect(m_statusPulse, &motion::LoopMotion::phaseChanged, m_status,
             [this] { m_status->setScale(1.0 + 0.1 * m_statusPulse->wave()); });
+    // The pulse redraws the symbol alone, on the bar's own colour.
+    m_status->setBackdrop(theme::color(ColorRole::CardBackground));
     statusRow->addWidget(m_status, 0, Qt::AlignTop);
     statusRow->addWidget(m_message, 1);
     column->addLayout(statusRow);
@@ -91,6 +113,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_save->setStyleSheet(buttonStyle(theme::color(ColorRole::Blue), Qt::white, theme::color(ColorRole::Gray),
                                       QColor(255, 255, 255, 220)));
     m_spinner = new kit::Spinner(14, Qt::white, m_save);
+    // It turns on the gray of the busy button; painting that itself keeps
+    // each frame to its own pixels instead of the page under the bar.
+    m_spinner->setBackdrop(theme::color(ColorRole::Gray));
     m_spinner->hide();
     buttons->addWidget(m_save);
     buttons->addStretch(1);
@@ -114,12 +139,22 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
                                      .arg(theme::color(ColorRole::Red).name()));
         connect(m_details, &QPushButton::clicked, this, [this] {
-            if (m_onShowErrors)
+            m_blockersOpen = !m_blockersOpen;
+            if (m_blockersOpen && m_onShowErrors)
                 m_onShowErrors();
+            refresh();
         });
         errorLayout->addWidget(m_details, 0, Qt::AlignTop);
     }
     column->addWidget(m_errorRow);
+    m_blockers = new QWidget;
+    m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
+    auto *blockerLayout = new QVBoxLayout(m_blockers);
+    // In line with the error text, past its symbol.
+    blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
+    blockerLayout->setSpacing(6);
+    m_blockers->hide();
+    column->addWidget(m_blockers);
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
@@ -207,9 +242,96 @@ void VantroSavePrompt::refresh()
     }
     m_error->setText(error);
     m_errorRow->setVisible(!error.isEmpty());
-    if (m_details)
+    if (m_details) {
         m_details->setVisible(!errors.isEmpty());
+        m_details->setText(m_blockersOpen && !errors.isEmpty() ? tr("Hide Details") : tr("Details"));
+    }
+    refreshBlockers(!errors.isEmpty());
     updateGeometry();
+}
+
+void VantroSavePrompt::setFieldNavigation(std::function<QString(const QString &)> labelOf,
+                                          std::function<void(const QString &)> show)
+{
+    m_fieldLabel = std::move(labelOf);
+    m_showField = std::move(show);
+    m_blockerKeys.clear();
+    refresh();
+}
+
+bool VantroSavePrompt::isBlockerListShown() const
+{
+    return !m_blockers->isHidden();
+}
+
+QList<QLabel *> VantroSavePrompt::blockerLines() const
+{
+    return m_blockers->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void VantroSavePrompt::refreshBlockers(bool hasErrors)
+{
+    const bool open = m_blockersOpen && hasErrors && m_details;
+    m_blockers->setVisible(open);
+    if (!open) {
+        m_blockerKeys.clear();
+        return;
+    }
+    // One line per invalid field, its title a link to it where the editor
+    // can show it; what an entity reports beyond its fields, as it says it.
+    struct Line {
+        QString field;
+        QString text;
+    };
+    // Only the entities that refuse the save count: a field of an entity
+    // that saves anyway (a warning, a rule that only advises) blocks nothing.
+    QList<Line> lines;
+    for (const auto &entity : m_tracker->entitiesWithErrors()) {
+        bool named = false;
+        for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*entity)) {
+            const auto *validatable = dynamic_cast<const vantro::TrackedValidatable *>(property);
+            if (!validatable || validatable->validationResult().isValid())
+                continue;
+            lines.append({name, validatable->validationResult().message()});
+            named = true;
+        }
+        if (!named)
+            lines.append({QString(), entity->entityName() + QStringLiteral(": ") + entity->validationResult().message()});
+    }
+    QStringList keys;
+    for (const Line &line : lines)
+        keys.append(QString(line.field + u'\n' + line.text));
+    // Rebuilt only when the list changes, not at every keystroke.
+    if (keys == m_blockerKeys)
+        return;
+    m_blockerKeys = keys;
+    // Lines go after the event at hand: one of them may be what was clicked.
+    for (QLabel *old : blockerLines()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    const QColor red = theme::color(ColorRole::Red);
+    for (const Line &line : std::as_const(lines)) {
+        const QString label = line.field.isEmpty() || !m_fieldLabel ? QString() : m_fieldLabel(line.field);
+        QString html = line.text.toHtmlEscaped();
+        if (!label.isEmpty())
+            html = QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>: %4")
+                       .arg(line.field.toHtmlEscaped(), red.name(), label.toHtmlEscaped(), html);
+        QLabel *text = kit::makeLabel(QString(), TextStyle::Caption2, red, m_blockers, QFont::Medium);
+        text->setTextFormat(Qt::RichText);
+        text->setText(html);
+        text->setProperty("fieldName", line.field);
+        if (!label.isEmpty()) {
+            text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            text->setFocusPolicy(Qt::StrongFocus);
+            connect(text, &QLabel::linkActivated, this, [this](const QString &field) {
+                if (m_showField)
+                    m_showField(field);
+            });
+        }
+        m_blockers->layout()->addWidget(text);
+    }
 }
 
 void VantroSavePrompt::save()

@@ -10,8 +10,9 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 #include <QMessageBox>
+
+class QLabel;
 class QPushButton;
 
 namespace tessaro::kit {
@@ -60,6 +61,14 @@ public:
     // The open discard confirmation, if any.
     QMessageBox *discardConfirmation() const { return m_confirmation; }
 
+    // Lets the list of blocking fields name each field by its title and
+    // take the user to it; `labelOf` gives an empty text for a field that
+    // cannot be shown.
+    void setFieldNavigation(std::function<QString(const QString &)> labelOf, std::function<void(const QString &)> show);
+    // The list Details opens: one line per field that blocks saving.
+    bool isBlockerListShown() const;
+    QList<QLabel *> blockerLines() const;
+
     void save();
     void askToDiscard();
 
@@ -75,6 +84,7 @@ private:
     void refresh();
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
+    void refreshBlockers(bool hasErrors);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     std::function<void()> m_onShowErrors;
@@ -94,6 +104,11 @@ private:
     QWidget *m_errorRow = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_details = nullptr;
+    QWidget *m_blockers = nullptr;
+    bool m_blockersOpen = false;
+    QStringList m_blockerKeys;
+    std::function<QString(const QString &)> m_fieldLabel;
+    std::function<void(const QString &)> m_showField;
     QPointer<QMessageBox> m_confirmation;
 };
 

@@ -206,6 +206,7 @@ QWidget *AgeRatingSelectorSheet::buildBody()
         categoryColumn->addWidget(option);
     }
     categoriesLayout->addLayout(categoryColumn);
+    m_categoryKeys = new RadioGroupKeys({m_categories.cbegin(), m_categories.cend()}, this);
     column->addWidget(categories);
 
     auto *saveRow = new QHBoxLayout;
@@ -253,8 +254,14 @@ void AgeRatingSelectorSheet::refresh()
     for (ContentTypeQuestion *question : m_questions)
         question->refresh();
     const AgeCategory selected = m_questionnaire.selectedAgeCategory();
-    for (AgeCategoryOption *option : m_categories)
-        option->setSelected(option->category() == selected);
+    qsizetype marked = -1;
+    for (qsizetype i = 0; i < m_categories.size(); ++i) {
+        m_categories.at(i)->setSelected(m_categories.at(i)->category() == selected);
+        if (m_categories.at(i)->isSelected())
+            marked = i;
+    }
+    if (m_categoryKeys)
+        m_categoryKeys->setMarked(marked);
 }
 
 } // namespace tessaro::compliance

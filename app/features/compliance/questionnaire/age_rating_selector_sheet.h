@@ -14,6 +14,7 @@ class AgeCategoryOption;
 class ContentDescriptionRow;
 class ContentTypeQuestion;
 class PressablePanel;
+class RadioGroupKeys;
 
 // The age rating questionnaire. Every answer is written through the binding
 // the moment it is given; the sheet keeps nothing of its own, so closing it
@@ -56,6 +57,7 @@ private:
     QList<ContentDescriptionRow *> m_rows;
     QList<ContentTypeQuestion *> m_questions;
     QList<AgeCategoryOption *> m_categories;
+    RadioGroupKeys *m_categoryKeys = nullptr;
     PressablePanel *m_close = nullptr;
     QPushButton *m_save = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -37,6 +37,7 @@ ContentDescriptionRow::ContentDescriptionRow(const QString &title, std::function
         m_marks.append(mark);
         connect(column, &PressablePanel::clicked, this, [this, frequency] { m_write(frequency); });
     }
+    m_keys = new RadioGroupKeys(m_columns, this);
     refresh();
 }
 
@@ -46,6 +47,7 @@ void ContentDescriptionRow::refresh()
     const QList<ContentFrequency> frequencies = allContentFrequencies();
     for (qsizetype i = 0; i < frequencies.size(); ++i)
         m_marks.at(i)->setSelected(frequencies.at(i) == current);
+    m_keys->setMarked(frequencies.indexOf(current));
 }
 
 PressablePanel *ContentDescriptionRow::column(ContentFrequency frequency) const

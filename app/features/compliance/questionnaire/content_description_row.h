@@ -12,6 +12,7 @@ class QLabel;
 namespace tessaro::compliance {
 
 class PressablePanel;
+class RadioGroupKeys;
 class RadioMark;
 
 // How often one kind of content occurs: the title, then one radio column per
@@ -37,6 +38,7 @@ private:
     std::function<void(ContentFrequency)> m_write;
     QList<PressablePanel *> m_columns;
     QList<RadioMark *> m_marks;
+    RadioGroupKeys *m_keys = nullptr;
 };
 
 } // namespace tessaro::compliance

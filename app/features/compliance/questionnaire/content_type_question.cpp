@@ -46,6 +46,7 @@ ContentTypeQuestion::ContentTypeQuestion(const QString &title, const std::option
     column->addLayout(answers);
     connect(m_yes, &PressablePanel::clicked, this, [write] { write(true); });
     connect(m_no, &PressablePanel::clicked, this, [write] { write(false); });
+    m_keys = new RadioGroupKeys({m_yes, m_no}, this);
     refresh();
 }
 
@@ -54,6 +55,7 @@ void ContentTypeQuestion::refresh()
     const bool yes = m_read();
     m_yes->setSelected(yes);
     m_no->setSelected(!yes);
+    m_keys->setMarked(yes ? 0 : 1);
 }
 
 } // namespace tessaro::compliance

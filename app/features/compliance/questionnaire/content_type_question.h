@@ -8,6 +8,7 @@
 namespace tessaro::compliance {
 
 class ContentTypeOptionRow;
+class RadioGroupKeys;
 
 // A yes/no question with its two answers; exactly one is always marked.
 class ContentTypeQuestion : public kit::PanelWidget {
@@ -27,6 +28,7 @@ private:
     std::function<bool()> m_read;
     ContentTypeOptionRow *m_yes;
     ContentTypeOptionRow *m_no;
+    RadioGroupKeys *m_keys;
 };
 
 } // namespace tessaro::compliance

@@ -68,6 +68,46 @@ void PressablePanel::setHovered(bool hovered)
     emit hoveredChanged(hovered);
 }
 
+RadioGroupKeys::RadioGroupKeys(QList<PressablePanel *> answers, QObject *parent)
+    : QObject(parent)
+    , m_answers(std::move(answers))
+{
+    for (PressablePanel *answer : std::as_const(m_answers))
+        answer->installEventFilter(this);
+    setMarked(-1);
+}
+
+void RadioGroupKeys::setMarked(qsizetype index)
+{
+    m_marked = index;
+    const qsizetype stop = index >= 0 ? index : 0;
+    for (qsizetype i = 0; i < m_answers.size(); ++i)
+        m_answers.at(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool RadioGroupKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const qsizetype at = m_answers.indexOf(static_cast<PressablePanel *>(watched));
+    if (at < 0)
+        return false;
+    qsizetype step = 0;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: step = 1; break;
+    default: return false;
+    }
+    const qsizetype count = m_answers.size();
+    PressablePanel *next = m_answers.at((at + step + count) % count);
+    // The focus moves first, so the answer marked is also the one with the ring.
+    next->setFocus(Qt::TabFocusReason);
+    emit next->clicked();
+    return true;
+}
+
 QWidget *makeDivider(qreal opacity, QWidget *parent)
 {
     auto *divider = new QFrame(parent);

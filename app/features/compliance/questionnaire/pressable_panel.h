@@ -2,6 +2,8 @@
 
 #include "panel_widget.h"
 
+#include <QList>
+
 namespace tessaro::compliance {
 
 // A rounded panel that acts as a plain button: a click (or Space and Enter
@@ -29,6 +31,24 @@ private:
 
     bool m_pressed = false;
     bool m_hovered = false;
+};
+
+// Makes the answers of one question a single keyboard stop, as radio groups
+// are on every desktop: Tab reaches only the marked answer (the first while
+// none is), and the arrow keys move the mark to the neighbouring answer.
+class RadioGroupKeys final : public QObject {
+    Q_OBJECT
+public:
+    RadioGroupKeys(QList<PressablePanel *> answers, QObject *parent);
+    // The answer marked now, or -1.
+    void setMarked(qsizetype index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<PressablePanel *> m_answers;
+    qsizetype m_marked = -1;
 };
 
 // A divider line in the primary text colour at `opacity`.

@@ -320,6 +320,23 @@ QString VersionReleaseView::buildMessage() const
     return m_buildMessage->isHidden() ? QString() : m_buildMessage->text();
 }
 
+void VersionReleaseView::orderTabsAsShown()
+{
+    // Cards are made after the rows shown below them, so Tab would reach
+    // them last. Qt can only move a widget after another, so everything
+    // below the picker is moved after the last card, keeping its own order.
+    if (m_cards.isEmpty())
+        return;
+    const QWidget *picker = m_buildGrid->parentWidget();
+    QList<QWidget *> order(m_cards.cbegin(), m_cards.cend());
+    for (QWidget *widget = m_controls->nextInFocusChain(); widget != m_controls; widget = widget->nextInFocusChain()) {
+        if (m_controls->isAncestorOf(widget) && !picker->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            order.append(widget);
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
 void VersionReleaseView::rebuildBuilds()
 {
     if (!m_entity)
@@ -354,6 +371,7 @@ void VersionReleaseView::rebuildBuilds()
     }
     m_columns = 0;
     layOutBuilds();
+    orderTabsAsShown();
     // A build new to the grid grows in from 80 % while it fades in; one
     // that was there already simply takes its old card's place.
     const bool animate = m_buildGrid->isVisible() && !old.isEmpty();

@@ -55,6 +55,7 @@ private:
     QWidget *makeReleaseSettings();
     void refreshHeader();
     void rebuildBuilds();
+    void orderTabsAsShown();
     void layOutBuilds();
     void rebuildReleaseTypes();
     void refreshDateRow();

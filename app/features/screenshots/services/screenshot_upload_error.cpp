@@ -1,5 +1,7 @@
 #include "screenshot_upload_error.h"
 
+#include "screenshot_display_type.h"
+
 namespace tessaro {
 
 ScreenshotUploadError::ScreenshotUploadError(Kind kind, const QString &text, QString payload)
@@ -16,7 +18,11 @@ ScreenshotUploadError ScreenshotUploadError::uploadFailed(const QString &message
 
 ScreenshotUploadError ScreenshotUploadError::screenshotSetNotFound(const QString &displayType)
 {
-    return {Kind::screenshotSetNotFound, QStringLiteral("Screenshot set not found for display type: ") + displayType,
+    // People read the message: it names the display type as the picker does
+    // ("iPhone 6.7\""), not by its API code, whose underscores a label hides.
+    const auto type = displaytypes::fromRawValue(displayType);
+    const QString name = type ? displaytypes::displayName(*type) : displayType;
+    return {Kind::screenshotSetNotFound, QStringLiteral("Screenshot set not found for display type: ") + name,
             displayType};
 }
 

@@ -124,8 +124,12 @@ QString AddScreenshotCard::moreSizesLine() const
     const auto entity = m_entity.lock();
     if (!entity)
         return {};
-    const qsizetype count = displaytypes::acceptedSizes(entity->displayType.wrappedValue()).size();
-    return count >= 2 ? tr("+%1 more").arg(count - 1) : QString();
+    // Says what the other sizes are rather than only that there are some:
+    // mostly it is the same screen turned on its side.
+    const QList<PixelSize> sizes = displaytypes::acceptedSizes(entity->displayType.wrappedValue());
+    if (sizes.size() == 2)
+        return tr("or %1 \u00d7 %2").arg(sizes.at(1).width).arg(sizes.at(1).height);
+    return sizes.size() > 2 ? tr("or %n other size(s)", nullptr, int(sizes.size() - 1)) : QString();
 }
 
 bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)

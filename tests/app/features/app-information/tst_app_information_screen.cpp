@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QGraphicsEffect>
 #include <QTest>
 
 using namespace tessaro;
@@ -434,10 +435,26 @@ private slots:
         QVERIFY(prompt->isErrorRowShown());
         QCOMPARE(prompt->errorText(), QStringLiteral("App Essentials: App name is required"));
         QVERIFY(prompt->detailsButton()->isVisible());
+        QVERIFY(!prompt->isBlockerListShown());
         ConsoleCapture console;
-        prompt->detailsButton()->click();
+        QTest::mouseClick(prompt->detailsButton(), Qt::LeftButton);
         QCOMPARE(console.lines(),
                  QStringList{QStringLiteral("Show validation errors: [\"App Essentials: App name is required\"]")});
+        // Details lists what blocks saving; a field's title takes the user to it.
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QCOMPARE(prompt->blockerLines().size(), 1);
+        auto *nameRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QLabel *line = prompt->blockerLines().first();
+        QVERIFY2(line->text().contains(nameRow->label()) &&
+                     line->text().contains(QStringLiteral("App name is required")),
+                 qPrintable(line->text()));
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, line->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), nameRow->inputWidget());
+        // Typing the name mends it: the list and the row go.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Calm"));
+        QTRY_VERIFY(!prompt->isBlockerListShown());
+        essentials->appName.setWrappedValue(QString());
+        QTRY_VERIFY(prompt->isBlockerListShown());
 
         // A save the server refuses is shown in the prompt; the edit stays.
         essentials->appName.setWrappedValue(QStringLiteral("Calm Notes 3"));
@@ -470,14 +487,23 @@ private slots:
     }
 
     // A save that ran out of time says so in words, keeps the edit and offers
-    // Save again; the prompt's rows are as tall as their text in a narrow window.
-    void aTimedOutSaveSaysWhatToDoInANarrowWindow()
+    // Save again; the prompt's rows are as tall as their text at every width,
+    // also where the row of floating bars is wider than the prompt.
+    void aTimedOutSaveSaysWhatToDoAtEveryWidth_data()
     {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 620;
+        QTest::newRow("smallest window") << 900;
+        QTest::newRow("wide") << 1440;
+    }
+    void aTimedOutSaveSaysWhatToDoAtEveryWidth()
+    {
+        QFETCH(int, width);
         m_asc.stop();
         QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
-        screen->resize(620, 700);
+        screen->resize(width, 700);
         screen->show();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
@@ -496,7 +522,7 @@ private slots:
 
         // Every line of the prompt gets the height its font and width need.
         QTRY_VERIFY(prompt->isErrorRowShown());
-        QVERIFY(prompt->width() <= 620);
+        QVERIFY(prompt->width() <= width);
         QTest::qWait(50);
         for (QLabel *label : prompt->findChildren<QLabel *>()) {
             if (!label->isVisible())
@@ -514,6 +540,88 @@ private slots:
         const QRect page = screen->moduleFrame()->page()->viewport()->geometry().translated(
             screen->moduleFrame()->page()->pos());
         QVERIFY(page.bottom() < bar.top());
+    }
+
+    // In the smallest window the field being typed in stays above the
+    // floating bars, also when they grow under it (an error line appears).
+    void theFieldTypedInStaysAboveTheBars()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(900, 600);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"));
+        QVERIFY(row);
+        QWidget *field = row->inputWidget();
+        const auto shown = [page, field] {
+            const QRect at(field->mapTo(page->viewport(), QPoint(0, 0)), field->size());
+            return page->viewport()->rect().contains(at);
+        };
+        // Scrolled until the field is the last thing shown above the bars,
+        // once the page has settled (sections still ease open at first).
+        QTRY_VERIFY((page->ensureWidgetVisible(field, 0, 0), shown()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        const int barBefore = screen->moduleFrame()->floatingBar()->height();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->isErrorRowShown());
+        QTRY_VERIFY(screen->moduleFrame()->floatingBar()->height() > barBefore);
+        QTRY_VERIFY(shown());
+        QTest::keyClicks(field, QStringLiteral("https://example.com/help"));
+        QTRY_VERIFY(!prompt->isErrorRowShown());
+        QTRY_VERIFY(shown());
+    }
+
+    // While a save runs only the spinner and the pulsing symbol are drawn
+    // again, not the page or the bar around them.
+    void theSavingAnimationRedrawsOnlyItself()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        // Risen into place: the slide's effect has gone.
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(prompt->isSubmitting());
+        QTest::qWait(150); // the bar has taken its saving look
+        QApplication::setCursorFlashTime(0); // the caret of the field typed in would blink
+
+        struct PaintCounter : QObject {
+            QHash<QObject *, int> paints;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints[watched];
+                return false;
+            }
+        } counter;
+        qApp->installEventFilter(&counter);
+        QTest::qWait(500);
+        qApp->removeEventFilter(&counter);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        QVERIFY(prompt->isSubmitting());
+        QStringList others;
+        int animated = 0;
+        for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it) {
+            auto *widget = qobject_cast<QWidget *>(it.key());
+            if (widget && (widget->objectName() == u"spinner" || widget == prompt->statusSymbol()))
+                animated += it.value();
+            else if (widget && it.value() > 2)
+                others.append(QStringLiteral("%1 %2 × %3")
+                                  .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                                  .arg(it.value()));
+        }
+        QVERIFY(animated > 5);
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(u", ")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     }
 
     void aFastAppSwitchLeavesOnlyTheNewAppsEntities()

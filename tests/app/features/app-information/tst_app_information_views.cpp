@@ -18,6 +18,7 @@
 #include "vantro_save_prompt.h"
 #include "validation_animation_modifier.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,36 @@ private slots:
         QCOMPARE(selector.shownName(), QStringLiteral("Not selected"));
         QVERIFY(selector.showsValidationMark());
         QCOMPARE(selector.validationText(), QStringLiteral("Primary category is required"));
+    }
+
+    // Typing right after opening searches; Down walks the cards; Enter takes
+    // the only category found ("Not selected" is no match of a search).
+    void theCategorySheetByKeyboard()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        TrackedCategorySelector selector(QStringLiteral("PRIMARY CATEGORY"), entity.primaryCategory,
+                                         AppCategoryRegistry::allCategories(), true);
+        selector.resize(400, 200);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QTest::mouseClick(selector.card(), Qt::LeftButton);
+        QTRY_VERIFY(selector.sheet() && selector.sheet()->isVisible());
+        GenericCategorySelectorSheet *sheet = selector.sheet();
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet->cards().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), sheet->cards().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DRINK"));
+        QTRY_COMPARE(sheet->cards().size(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("FOOD_AND_DRINK"));
+        QTRY_VERIFY(!selector.sheet());
     }
 
     // A saved secondary category cannot be removed at App Store Connect:

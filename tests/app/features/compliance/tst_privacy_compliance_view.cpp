@@ -191,6 +191,54 @@ private slots:
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
     }
 
+    // Each question of the questionnaire is one Tab stop, its marked answer;
+    // the arrow keys move the mark between its answers.
+    void questionnaireByKeyboard()
+    {
+        show(true);
+        click(ageRatingField()->card());
+        QTRY_VERIFY(ageRatingField()->sheet() && ageRatingField()->sheet()->isVisible());
+        AgeRatingSelectorSheet *sheet = ageRatingField()->sheet();
+        QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+
+        // Round the sheet once with Tab, noting the answers that take the focus.
+        QList<QWidget *> answersReached;
+        QList<QWidget *> seen;
+        for (int i = 0; i < 200; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            if (seen.contains(focus))
+                break;
+            seen.append(focus);
+            if (qobject_cast<PressablePanel *>(focus) && focus != sheet->closeButton())
+                answersReached.append(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        const qsizetype questions =
+            sheet->contentRows().size() + sheet->questions().size() + 1; // one group of age categories
+        QCOMPARE(answersReached.size(), questions);
+
+        ContentDescriptionRow *row = sheet->contentRow(u"Cartoon or Fantasy Violence"_qs);
+        QVERIFY(answersReached.contains(row->column(ContentFrequency::none)));
+        row->column(ContentFrequency::none)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(row->mark(ContentFrequency::infrequentMild)->isSelected());
+        QCOMPARE(QApplication::focusWidget(), row->column(ContentFrequency::infrequentMild));
+        QCOMPARE(ageRatingField()->shortLabel(), u"9+"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(row->mark(ContentFrequency::none)->isSelected());
+        QCOMPARE(ageRatingField()->shortLabel(), u"4+"_qs);
+        // Tab leaves the question from whichever answer holds the mark.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != row->column(ContentFrequency::infrequentMild));
+        QVERIFY(QApplication::focusWidget() != row->column(ContentFrequency::frequentIntense));
+
+        ContentTypeQuestion *web = sheet->questions().at(0);
+        web->noAnswer()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(web->yesAnswer()->isSelected() && !web->noAnswer()->isSelected());
+        QCOMPARE(QApplication::focusWidget(), web->yesAnswer());
+    }
+
     void urlRowsAndContentRightsWriteTheEntity()
     {
         show(true);

@@ -215,6 +215,40 @@ private slots:
         QVERIFY(!soon.isSelected());
     }
 
+    // Tab follows what the eye sees: into the section from the field above,
+    // the build cards first, then the version number and the copyright.
+    void tabOrderFollowsTheLayout()
+    {
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *above = new QLineEdit(&window);
+        column->addWidget(above);
+        auto *view = new VersionReleaseView(&entity, true, &window);
+        column->addWidget(view);
+        window.resize(900, 1400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(view->buildCards().size(), 2);
+        above->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> order;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget());
+        }
+        const qsizetype first = order.indexOf(view->buildCards()[0]);
+        const qsizetype second = order.indexOf(view->buildCards()[1]);
+        const qsizetype version = order.indexOf(view->versionNumberRow()->inputWidget());
+        const qsizetype copyright = order.indexOf(view->copyrightRow()->inputWidget());
+        QCOMPARE(first, 0);
+        QVERIFY(second > first);
+        QVERIFY(version > second);
+        QVERIFY(copyright > version);
+    }
+
     // The road the user takes: pick a build, type the version and copyright,
     // schedule the release, save; then what went out.
     void editingAndSavingSendsOnePatch()
