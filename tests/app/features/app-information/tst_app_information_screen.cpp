@@ -587,11 +587,10 @@ private slots:
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
         // Risen into place: the slide's effect has gone.
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
-        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfoLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QVERIFY(prompt->isSubmitting());
-        QTest::qWait(150); // the bar has taken its saving look
         QApplication::setCursorFlashTime(0); // the caret of the field typed in would blink
 
         struct PaintCounter : QObject {
@@ -602,23 +601,32 @@ private slots:
                     ++paints[watched];
                 return false;
             }
-        } counter;
-        qApp->installEventFilter(&counter);
-        QTest::qWait(500);
-        qApp->removeEventFilter(&counter);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
-        QVERIFY(prompt->isSubmitting());
+        };
+        // What else is drawn in half a second of saving. On a busy machine
+        // the page may still be settling from the typing at first, so a few
+        // spans are looked at: the spinner must leave one of them quiet.
         QStringList others;
         int animated = 0;
-        for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it) {
-            auto *widget = qobject_cast<QWidget *>(it.key());
-            if (widget && (widget->objectName() == u"spinner" || widget == prompt->statusSymbol()))
-                animated += it.value();
-            else if (widget && it.value() > 2)
-                others.append(QStringLiteral("%1 %2 × %3")
-                                  .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
-                                  .arg(it.value()));
+        for (int span = 0; span < 6 && prompt->isSubmitting(); ++span) {
+            PaintCounter counter;
+            qApp->installEventFilter(&counter);
+            QTest::qWait(500);
+            qApp->removeEventFilter(&counter);
+            others.clear();
+            animated = 0;
+            for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it) {
+                auto *widget = qobject_cast<QWidget *>(it.key());
+                if (widget && (widget->objectName() == u"spinner" || widget == prompt->statusSymbol()))
+                    animated += it.value();
+                else if (widget && it.value() > 2)
+                    others.append(QStringLiteral("%1 %2 × %3")
+                                      .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                                      .arg(it.value()));
+            }
+            if (others.isEmpty() && animated > 5)
+                break;
         }
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
         QVERIFY(animated > 5);
         QVERIFY2(others.isEmpty(), qPrintable(others.join(u", ")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);

@@ -851,11 +851,17 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks()
     QTRY_VERIFY(!answerer.question.isEmpty());
     QCOMPARE(answerer.question, QStringLiteral("“clip.mov” already exists in this folder.\n"
                                                "Replace it, or keep both and upload this file as “clip 2.mov”?"));
-    // Each key with its size, as the store has them.
+    // Each key with its size, as the store has them. The local store answers
+    // a listing taken while an object is being written with an internal
+    // error; the poll simply looks again.
     const auto stored = [&store] {
         QStringList entries;
-        for (const R2FileItem &item : testing::waitFor(store.listFiles(std::nullopt, std::nullopt)).files)
-            entries << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
+        try {
+            for (const R2FileItem &item : testing::waitFor(store.listFiles(std::nullopt, std::nullopt)).files)
+                entries << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
+        } catch (const std::exception &error) {
+            entries = {QString::fromUtf8(error.what())};
+        }
         return entries;
     };
     QStringList expected;
