@@ -509,6 +509,67 @@ private slots:
         shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
     }
 
+    // A removed key's row does not vanish: it stays in its place while it
+    // fades and its room closes, then it is gone, and the key with it. The
+    // last key takes the list card along the same way.
+    void aRemovedKeysRowLeavesWithMotion_data()
+    {
+        QTest::addColumn<bool>("lastKey");
+        QTest::newRow("another key remains") << false;
+        QTest::newRow("the last key") << true;
+    }
+    void aRemovedKeysRowLeavesWithMotion()
+    {
+        QFETCH(bool, lastKey);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const auto make = [](const QString &name, const Account &account) {
+            return APIKeyProfile::create(name, account.keyID, account.issuer,
+                                         QString::fromUtf8(account.key.privateKeyPem), false);
+        };
+        APIKeyProfileList stored{make(QStringLiteral("Staging"), m_staging)};
+        if (!lastKey)
+            stored.append(make(QStringLiteral("Production"), m_production));
+        testing::waitFor(settings.saveAPIKeyProfiles(stored));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        YourAPIKeysSection *section = screen.keysSection();
+        APIKeyRow *row = rowNamed(section, QStringLiteral("Staging"));
+        QVERIFY(row);
+        const QPointer<APIKeyRow> leaving(row);
+
+        // What the user sees the moment the list loses the key.
+        bool seenLeaving = false;
+        connect(&screen.entity(), &MultiKeyAppStoreConnectSettingsEntity::profilesChanged, &screen, [&] {
+            if (screen.entity().profile(stored.first().id) || seenLeaving)
+                return;
+            seenLeaving = true;
+            QVERIFY(leaving && leaving->isVisible());
+            QCOMPARE(section->leavingRows(), QList<APIKeyRow *>{leaving.data()});
+            QVERIFY(!section->rows().contains(leaving.data()));
+            QCOMPARE(section->rows().size(), lastKey ? 0 : 1);
+            QVERIFY(section->isVisible());
+        });
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        click(row->deleteButton());
+        QTRY_COMPARE(removed.size(), 1);
+        QVERIFY(seenLeaving);
+        QTRY_VERIFY(!leaving);
+        QVERIFY(section->leavingRows().isEmpty());
+        QCOMPARE(settings.apiKeyProfiles().size(), lastKey ? 0 : 1);
+        QVERIFY(!rowNamed(section, QStringLiteral("Staging")));
+        if (lastKey)
+            QTRY_VERIFY(!section->isVisible());
+        else
+            QVERIFY(rowNamed(section, QStringLiteral("Production"))->isVisible());
+    }
+
     void keychainFailuresShowOnTheScreen()
     {
         MemorySecretStore store;
