@@ -301,6 +301,10 @@ void YourAPIKeysSection::startLeaving(APIKeyRow *row)
         child->setFocusPolicy(Qt::NoFocus);
     }
     row->disconnect(this);
+    // Its contents stay where they are while its room closes over them,
+    // rather than squeezing together.
+    if (row->layout())
+        row->layout()->setEnabled(false);
     row->installEventFilter(this);
     motion::setRevealed(row, false, kLeaveDuration);
 }

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -555,6 +556,13 @@ private slots:
             QVERIFY(!section->rows().contains(leaving.data()));
             QCOMPARE(section->rows().size(), lastKey ? 0 : 1);
             QVERIFY(section->isVisible());
+            // Half way out, for looking at it.
+            const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                QTimer::singleShot(170, &screen, [&screen, dir, lastKey] {
+                    screen.grab().save(QDir(dir).filePath(lastKey ? QStringLiteral("key-settings-last-row-leaving.png")
+                                                                   : QStringLiteral("key-settings-row-leaving.png")));
+                });
         });
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
         click(row->deleteButton());
