@@ -1,7 +1,7 @@
 #include "welcome_progress_indicator.h"
 
-#include "step_indicator.h"
 #include "motion_painting.h"
+#include "step_indicator.h"
 #include "theme.h"
 #include "tween.h"
 #include "welcome_style.h"
@@ -92,8 +92,7 @@ QColor WelcomeProgressIndicator::paintedConnectorColor() const
 
 bool WelcomeProgressIndicator::isChanging() const
 {
-    return static_cast<Connector *>(m_connector)->fade->isRunning() || m_first->isChanging() ||
-           m_second->isChanging();
+    return static_cast<Connector *>(m_connector)->fade->isRunning() || m_first->isChanging() || m_second->isChanging();
 }
 
 QString WelcomeProgressIndicator::caption() const
@@ -107,8 +106,8 @@ void WelcomeProgressIndicator::refresh()
     const bool onCredentials = m_viewModel.currentStep() == WelcomeStep::configureCredentials;
     m_first->setState(!onCredentials, hasKey);
     m_second->setState(onCredentials, m_viewModel.credentialsValidated());
-    static_cast<Connector *>(m_connector)->setColor(hasKey ? theme::color(ColorRole::Blue)
-                                                           : welcome_style::quaternaryFill());
+    static_cast<Connector *>(m_connector)
+        ->setColor(hasKey ? theme::color(ColorRole::Blue) : welcome_style::quaternaryFill());
     m_caption->setText(onCredentials ? QStringLiteral("Configure Credentials") : QStringLiteral("Import API Key"));
 }
 

@@ -253,8 +253,7 @@ void AppSelectionCard::paintEvent(QPaintEvent *)
     const QColor stroke = blend(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
                                 theme::withOpacity(blue, 0.3), theme::withOpacity(blue, 0.6));
     const qreal width = blendValue(1, 1, 2);
-    const QColor shadow =
-        blend(QColor(0, 0, 0, 0), QColor::fromRgbF(0, 0, 0, 0.1f), theme::withOpacity(blue, 0.2));
+    const QColor shadow = blend(QColor(0, 0, 0, 0), QColor::fromRgbF(0, 0, 0, 0.1f), theme::withOpacity(blue, 0.2));
     const qreal blur = blendValue(0, 4, 8);
     const qreal drop = blendValue(0, 2, 2);
 

@@ -106,8 +106,8 @@ qreal SearchBar::focusProgress() const
 void SearchBar::refreshFocusLook()
 {
     m_focus->setTarget(m_field->hasFocus() ? 1 : 0);
-    const QColor symbol = motion::mix(theme::color(ColorRole::SecondaryText), theme::color(ColorRole::Blue),
-                                      m_focus->value());
+    const QColor symbol =
+        motion::mix(theme::color(ColorRole::SecondaryText), theme::color(ColorRole::Blue), m_focus->value());
     m_icon->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), QSize(16, 16), symbol, devicePixelRatioF()));
     update();
 }

@@ -2,9 +2,9 @@
 
 #include "kit_style.h"
 #include "motion_painting.h"
-#include "tween.h"
 #include "symbols.h"
 #include "theme.h"
+#include "tween.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,8 +2,8 @@
 
 #include "kit_style.h"
 #include "panel_widget.h"
-#include "pop_motion.h"
 #include "pill_button.h"
+#include "pop_motion.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -276,8 +276,8 @@ void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &sel
             continue;
         qsizetype insertAt = 0;
         for (qsizetype above = at - 1; above >= 0; --above) {
-            QWidget *anchor = staying.contains(standing[above]) ? standing[above]
-                                                                 : rowOf.value(standing[above]->key().id);
+            QWidget *anchor =
+                staying.contains(standing[above]) ? standing[above] : rowOf.value(standing[above]->key().id);
             if (anchor) {
                 insertAt = order.indexOf(anchor) + 1;
                 break;

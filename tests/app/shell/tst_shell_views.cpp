@@ -9,8 +9,8 @@
 #include "focus_ring.h"
 #include "log_capture.h"
 #include "navigation_text.h"
-#include "shell_fixtures.h"
 #include "pointer_events.h"
+#include "shell_fixtures.h"
 #include "shell_status_badge.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
@@ -420,7 +420,6 @@ private slots:
         QTRY_COMPARE(card->selectionProgress(), 1.0);
         QCOMPARE(card->paintedScale(), 1.0);
         QVERIFY(sheet.isVisible());
-
     }
 
     void selectorCardWithoutAppInvitesASelection()

@@ -24,14 +24,14 @@
 #include "wait_for.h"
 #include "your_api_keys_section.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QGuiApplication>
-#include <QApplication>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -561,7 +561,7 @@ private slots:
             if (!dir.isEmpty())
                 QTimer::singleShot(170, &screen, [&screen, dir, lastKey] {
                     screen.grab().save(QDir(dir).filePath(lastKey ? QStringLiteral("key-settings-last-row-leaving.png")
-                                                                   : QStringLiteral("key-settings-row-leaving.png")));
+                                                                  : QStringLiteral("key-settings-row-leaving.png")));
                 });
         });
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
