@@ -187,6 +187,7 @@ private slots:
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
         KeyFormSection *form = screen.formSection();
         QVERIFY(form && form->isVisible());
+        QVERIFY(!screen.keysSection()->isVisible());
         auto *validate = form->validationSection()->validateButton();
         QCOMPARE(validate->state(), ValidateCredentialsButton::State::notConfigured);
         QVERIFY(!validate->isEnabled());
