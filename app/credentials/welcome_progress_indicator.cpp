@@ -1,7 +1,9 @@
 #include "welcome_progress_indicator.h"
 
+#include "motion_painting.h"
 #include "step_indicator.h"
 #include "theme.h"
+#include "tween.h"
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
@@ -14,16 +16,36 @@ namespace tessaro {
 
 namespace {
 
+// The line between the discs; its colour fades when the key comes or goes.
 class Connector final : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit Connector(QWidget *parent)
+        : QWidget(parent)
+        , fade(new motion::Tween(this, 1, std::chrono::milliseconds(350), motion::easeInOut()))
+    {
+    }
+
+    QColor painted() const { return motion::mix(from, color, fade->value()); }
+
+    void setColor(const QColor &next)
+    {
+        if (next == color)
+            return;
+        from = color.isValid() && isVisible() ? painted() : next;
+        color = next;
+        fade->setValue(0);
+        fade->setTarget(1);
+    }
+
     QColor color;
+    QColor from;
+    motion::Tween *fade;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(0, (height() - 2) / 2, width(), 2), color);
+        painter.fillRect(QRect(0, (height() - 2) / 2, width(), 2), painted());
     }
 };
 
@@ -63,6 +85,16 @@ QColor WelcomeProgressIndicator::connectorColor() const
     return static_cast<Connector *>(m_connector)->color;
 }
 
+QColor WelcomeProgressIndicator::paintedConnectorColor() const
+{
+    return static_cast<Connector *>(m_connector)->painted();
+}
+
+bool WelcomeProgressIndicator::isChanging() const
+{
+    return static_cast<Connector *>(m_connector)->fade->isRunning() || m_first->isChanging() || m_second->isChanging();
+}
+
 QString WelcomeProgressIndicator::caption() const
 {
     return m_caption->text();
@@ -74,9 +106,8 @@ void WelcomeProgressIndicator::refresh()
     const bool onCredentials = m_viewModel.currentStep() == WelcomeStep::configureCredentials;
     m_first->setState(!onCredentials, hasKey);
     m_second->setState(onCredentials, m_viewModel.credentialsValidated());
-    static_cast<Connector *>(m_connector)->color =
-        hasKey ? theme::color(ColorRole::Blue) : welcome_style::quaternaryFill();
-    m_connector->update();
+    static_cast<Connector *>(m_connector)
+        ->setColor(hasKey ? theme::color(ColorRole::Blue) : welcome_style::quaternaryFill());
     m_caption->setText(onCredentials ? QStringLiteral("Configure Credentials") : QStringLiteral("Import API Key"));
 }
 

@@ -18,7 +18,11 @@ public:
 
     StepIndicator *firstStep() const { return m_first; }
     StepIndicator *secondStep() const { return m_second; }
+    // The connector's colour as the key asks for it, and as painted now.
     QColor connectorColor() const;
+    QColor paintedConnectorColor() const;
+    // Whether a disc or the connector is still easing to its new look.
+    bool isChanging() const;
     QString caption() const;
 
 private:

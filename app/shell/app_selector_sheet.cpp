@@ -3,9 +3,11 @@
 #include "app_icon_loader.h"
 #include "app_selection_card.h"
 #include "application_state.h"
+#include "motion_painting.h"
 #include "search_list_keys.h"
 #include "symbols.h"
 #include "theme.h"
+#include "tween.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,6 +49,7 @@ SearchBar::SearchBar(QWidget *parent)
     , m_icon(new QLabel(this))
     , m_field(new QLineEdit(this))
     , m_clear(makeSymbolButton(QStringLiteral("xmark.circle.fill"), 14, theme::color(ColorRole::SecondaryText), this))
+    , m_focus(new motion::Tween(this, 0, std::chrono::milliseconds(200), motion::easeInOut()))
 {
     setObjectName(QStringLiteral("searchBar"));
     auto *row = new QHBoxLayout(this);
@@ -74,6 +77,8 @@ SearchBar::SearchBar(QWidget *parent)
         m_field->clear();
         m_field->setFocus();
     });
+    // The symbol's colour follows the ring while focus comes and goes.
+    connect(m_focus, &motion::Tween::valueChanged, this, &SearchBar::refreshFocusLook);
     refreshFocusLook();
 }
 
@@ -94,12 +99,17 @@ bool SearchBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+qreal SearchBar::focusProgress() const
+{
+    return m_focus->value();
+}
+
 void SearchBar::refreshFocusLook()
 {
-    const bool focused = m_field->hasFocus();
-    m_icon->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), QSize(16, 16),
-                                      theme::color(focused ? ColorRole::Blue : ColorRole::SecondaryText),
-                                      devicePixelRatioF()));
+    m_focus->setTarget(m_field->hasFocus() ? 1 : 0);
+    const QColor symbol =
+        motion::mix(theme::color(ColorRole::SecondaryText), theme::color(ColorRole::Blue), m_focus->value());
+    m_icon->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), QSize(16, 16), symbol, devicePixelRatioF()));
     update();
 }
 
@@ -110,8 +120,9 @@ void SearchBar::paintEvent(QPaintEvent *)
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     painter.fillPath(box, theme::color(ColorRole::ControlBackground));
-    if (m_field->hasFocus()) {
-        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Blue), 0.5), 2));
+    const qreal focus = m_focus->value();
+    if (focus > 0) {
+        painter.setPen(QPen(theme::withOpacity(theme::color(ColorRole::Blue), 0.5 * focus), 2));
         painter.drawPath(box);
     }
 }
@@ -228,8 +239,11 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
     listPalette.setColor(QPalette::Window, theme::color(ColorRole::WindowBackground));
     m_listContent->setPalette(listPalette);
     m_list = new QVBoxLayout(m_listContent);
-    m_list->setContentsMargins(24, 20, 24, 20);
-    m_list->setSpacing(16);
+    // Each card keeps room around its painted shape for its hover lift and
+    // shadow; the shapes still stand 16 apart inside 24 and 20 of margin.
+    constexpr int room = AppSelectionCard::kRoom;
+    m_list->setContentsMargins(24 - room, 20 - room, 24 - room, 20 - room);
+    m_list->setSpacing(16 - 2 * room);
     m_emptyResults = new EmptySearchResultsView(m_listContent);
     m_emptyResults->setFixedHeight(200);
     m_list->addWidget(m_emptyResults);

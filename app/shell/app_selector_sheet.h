@@ -19,6 +19,10 @@ class AppIconLoader;
 class AppSelectionCard;
 class ApplicationState;
 
+namespace motion {
+class Tween;
+}
+
 // The search field of the app picker.
 class SearchBar final : public QWidget {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
     void setSearchText(const QString &text);
     QLineEdit *field() const { return m_field; }
     QToolButton *clearButton() const { return m_clear; }
+    // How far the focused look (blue symbol, ring) is shown: 0 to 1, easing.
+    qreal focusProgress() const;
 
 signals:
     void searchTextChanged(const QString &text);
@@ -43,6 +49,7 @@ private:
     QLabel *m_icon;
     QLineEdit *m_field;
     QToolButton *m_clear;
+    motion::Tween *m_focus;
 };
 
 // What the picker shows when a search matches no app.

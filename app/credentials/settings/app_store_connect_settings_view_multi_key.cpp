@@ -12,6 +12,7 @@
 #include "kit_style.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
+#include "pop_motion.h"
 #include "statistics_log.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -377,8 +378,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
 {
     const bool listMode = screenMode() == ScreenMode::list;
     const APIKeyProfileList &profiles = m_entity->profiles();
-    m_keysCard->setVisible(listMode && !profiles.isEmpty());
-    m_keys->setKeys(filteredKeys(), m_selectedKeyId.value_or(QUuid()), profiles.size());
+    // Rows whose key is no longer stored were removed: they leave with motion.
+    QSet<QUuid> removed;
+    for (const APIKeyRow *row : m_keys->rows()) {
+        if (!m_entity->profile(row->key().id))
+            removed.insert(row->key().id);
+    }
+    m_keys->setKeys(filteredKeys(), m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
+    // The last key's removal takes the whole list card away the same way.
+    const bool showList = listMode && !profiles.isEmpty();
+    const bool emptiedByRemoval = listMode && !showList && !removed.isEmpty() && m_keysCard->isVisible();
+    motion::setRevealed(m_keysCard, showList,
+                        emptiedByRemoval ? YourAPIKeysSection::kLeaveDuration : std::chrono::milliseconds(0));
 
     std::optional<APIKeyProfile> selected;
     if (listMode && m_selectedKeyId)

@@ -1,8 +1,10 @@
 #include "pill_button.h"
 
 #include "kit_style.h"
+#include "motion_painting.h"
 #include "symbols.h"
 #include "theme.h"
+#include "tween.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +40,13 @@ void PillButton::setLook(const QString &symbol, const QString &title, const QCol
 {
     m_symbol = symbol;
     m_tint = tint;
+    if (m_fillTween && fill != m_fill) {
+        // The new fill eases in from whatever is painted now, even mid-change;
+        // a button nobody sees yet simply starts with it.
+        m_fromFill = isVisible() ? paintedFill() : fill;
+        m_fillTween->setValue(0);
+        m_fillTween->setTarget(1);
+    }
     m_fill = fill;
     setText(title);
     updateGeometry();
@@ -69,8 +78,41 @@ void PillButton::setTitleFont(const QFont &font, int horizontalPadding, int vert
 
 void PillButton::setScale(qreal scale)
 {
+    if (m_scaleTween && scale != m_scale) {
+        m_fromScale = isVisible() ? paintedScale() : scale;
+        m_scaleTween->setValue(0);
+        m_scaleTween->setTarget(1);
+    }
     m_scale = scale;
     update();
+}
+
+void PillButton::easeChanges(std::chrono::milliseconds scaleDuration, std::chrono::milliseconds fillDuration)
+{
+    if (!m_scaleTween) {
+        m_scaleTween = new motion::Tween(this, 1, scaleDuration, motion::easeInOut());
+        m_fillTween = new motion::Tween(this, 1, fillDuration, motion::easeInOut());
+        m_fromFill = m_fill;
+        m_fromScale = m_scale;
+        return;
+    }
+    m_scaleTween->setDuration(scaleDuration);
+    m_fillTween->setDuration(fillDuration);
+}
+
+qreal PillButton::paintedScale() const
+{
+    return m_scaleTween ? motion::mix(m_fromScale, m_scale, m_scaleTween->value()) : m_scale;
+}
+
+QColor PillButton::paintedFill() const
+{
+    return m_fillTween ? motion::mix(m_fromFill, m_fill, m_fillTween->value()) : m_fill;
+}
+
+bool PillButton::isEasing() const
+{
+    return (m_scaleTween && m_scaleTween->isRunning()) || (m_fillTween && m_fillTween->isRunning());
 }
 
 void PillButton::timerEvent(QTimerEvent *event)
@@ -94,14 +136,12 @@ void PillButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    if (m_scale != 1.0) {
-        painter.translate(bounds.center());
-        painter.scale(m_scale, m_scale);
-        painter.translate(-bounds.center());
-    }
+    const qreal scale = paintedScale();
+    if (scale != 1.0)
+        motion::scaleAbout(painter, bounds.center(), scale);
     const qreal opacity = isEnabled() ? 1.0 : 0.5;
     painter.setOpacity(opacity);
-    kit::paintPanel(painter, bounds.adjusted(1, 1, -1, -1), 6, m_fill, Qt::transparent, 0);
+    kit::paintPanel(painter, bounds.adjusted(1, 1, -1, -1), 6, paintedFill(), Qt::transparent, 0);
 
     const QFont font = m_font.value_or(defaultTitleFont());
     const QFontMetrics metrics(font);

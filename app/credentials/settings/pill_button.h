@@ -4,9 +4,14 @@
 #include <QColor>
 #include <QFont>
 
+#include <chrono>
 #include <optional>
 
 namespace tessaro {
+
+namespace motion {
+class Tween;
+}
 
 // A small plain button drawn as a pill: a symbol and a title on a rounded
 // panel filled with the tint at 10 %, everything drawn in the tint. The label
@@ -22,6 +27,13 @@ public:
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     void setScale(qreal scale);
+    // From now on a change of scale eases over `scaleDuration` and a change of
+    // fill over `fillDuration`, each from wherever it is painted at the time.
+    void easeChanges(std::chrono::milliseconds scaleDuration, std::chrono::milliseconds fillDuration);
+    // What the button paints at this moment.
+    qreal paintedScale() const;
+    QColor paintedFill() const;
+    bool isEasing() const;
     // Larger call-to-action pills: a title font and padding of their own.
     void setTitleFont(const QFont &font, int horizontalPadding, int verticalPadding);
 
@@ -40,6 +52,10 @@ private:
     int m_spinTimer = 0;
     int m_spinAngle = 0;
     qreal m_scale = 1.0;
+    qreal m_fromScale = 1.0;
+    QColor m_fromFill;
+    motion::Tween *m_scaleTween = nullptr;
+    motion::Tween *m_fillTween = nullptr;
     std::optional<QFont> m_font;
     int m_horizontalPadding = 10;
     int m_verticalPadding = 5;

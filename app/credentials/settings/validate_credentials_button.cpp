@@ -27,6 +27,9 @@ ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> cust
     , m_customText(std::move(customText))
 {
     setObjectName(QStringLiteral("validateCredentialsButton"));
+    // A starting check grows the pill a little and its wash changes colour;
+    // both glide rather than jump.
+    easeChanges(std::chrono::milliseconds(200), std::chrono::milliseconds(300));
     setFlags(false, false, false, false);
 }
 

@@ -3,11 +3,13 @@
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "pill_button.h"
+#include "pop_motion.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,23 +230,102 @@ YourAPIKeysSection::YourAPIKeysSection(QWidget *parent)
     connect(m_addNew, &QAbstractButton::clicked, this, &YourAPIKeysSection::addNewRequested);
 }
 
-void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount)
+void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount,
+                                 const QSet<QUuid> &removed)
 {
-    for (APIKeyRow *row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
+    QSet<QUuid> listed;
+    for (const APIKeyProfile &key : keys)
+        listed.insert(key.id);
+    QList<APIKeyRow *> standing;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (auto *row = qobject_cast<APIKeyRow *>(m_rowsLayout->itemAt(i)->widget()))
+            standing.append(row);
     }
+    QList<APIKeyRow *> staying;
+    for (APIKeyRow *row : std::as_const(standing)) {
+        m_rowsLayout->removeWidget(row);
+        const QUuid id = row->key().id;
+        if (m_leaving.contains(row)) {
+            staying.append(row);
+        } else if (removed.contains(id) && !listed.contains(id) && row->isVisible()) {
+            startLeaving(row);
+            staying.append(row);
+        } else {
+            row->hide();
+            row->deleteLater();
+        }
+    }
+
     m_rows.clear();
+    QList<QWidget *> order;
+    QHash<QUuid, QWidget *> rowOf;
     for (const APIKeyProfile &key : keys) {
         auto *row = new APIKeyRow(key, !selectedKeyId.isNull() && key.id == selectedKeyId, this);
         const QUuid id = key.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
         connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });
         connect(row, &APIKeyRow::deleteRequested, this, [this, key] { emit deleteRequested(key); });
-        m_rowsLayout->addWidget(row);
+        order.append(row);
+        rowOf.insert(id, row);
         m_rows.append(row);
     }
+    // A leaving row keeps its place: right after the row that stood above it.
+    for (qsizetype at = 0; at < standing.size(); ++at) {
+        APIKeyRow *row = standing[at];
+        if (!staying.contains(row))
+            continue;
+        qsizetype insertAt = 0;
+        for (qsizetype above = at - 1; above >= 0; --above) {
+            QWidget *anchor =
+                staying.contains(standing[above]) ? standing[above] : rowOf.value(standing[above]->key().id);
+            if (anchor) {
+                insertAt = order.indexOf(anchor) + 1;
+                break;
+            }
+        }
+        order.insert(insertAt, row);
+    }
+    for (QWidget *row : std::as_const(order))
+        m_rowsLayout->addWidget(row);
     m_searchRow->setVisible(storedCount >= 4 || !m_search->text().isEmpty());
+}
+
+void YourAPIKeysSection::startLeaving(APIKeyRow *row)
+{
+    m_leaving.insert(row);
+    // Gone from the user's hands at once; only its picture lingers.
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *child : row->findChildren<QWidget *>()) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        child->setFocusPolicy(Qt::NoFocus);
+    }
+    row->disconnect(this);
+    // Its contents stay where they are while its room closes over them,
+    // rather than squeezing together.
+    if (row->layout())
+        row->layout()->setEnabled(false);
+    row->installEventFilter(this);
+    motion::setRevealed(row, false, kLeaveDuration);
+}
+
+bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row's motion ends by hiding it: then it is gone for good.
+    if (event->type() == QEvent::Hide) {
+        auto *row = qobject_cast<APIKeyRow *>(watched);
+        if (row && m_leaving.remove(row)) {
+            row->removeEventFilter(this);
+            m_rowsLayout->removeWidget(row);
+            row->deleteLater();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<APIKeyRow *> YourAPIKeysSection::leavingRows() const
+{
+    return QList<APIKeyRow *>(m_leaving.cbegin(), m_leaving.cend());
 }
 
 } // namespace tessaro

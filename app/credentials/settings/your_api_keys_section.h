@@ -3,9 +3,11 @@
 #include "api_key_profile.h"
 
 #include <QAbstractButton>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class QLineEdit;
@@ -49,14 +51,23 @@ private:
 class YourAPIKeysSection : public QWidget {
     Q_OBJECT
 public:
+    // A removed key's row goes the way list rows go by default: fading while
+    // the rows below move up.
+    static constexpr std::chrono::milliseconds kLeaveDuration{350};
+
     explicit YourAPIKeysSection(QWidget *parent = nullptr);
 
     // `storedCount`: how many keys are stored, whatever the query narrowed.
-    void setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount);
+    // The rows of keys in `removed` that leave the list fade out while their
+    // room closes up; other rows come and go at once.
+    void setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount,
+                 const QSet<QUuid> &removed = {});
 
     QLineEdit *searchField() const { return m_search; }
     QWidget *searchRow() const { return m_searchRow; }
     QList<APIKeyRow *> rows() const { return m_rows; }
+    // Rows of removed keys still on their way out.
+    QList<APIKeyRow *> leavingRows() const;
     QAbstractButton *addNewButton() const { return m_addNew; }
 
 signals:
@@ -66,11 +77,17 @@ signals:
     void deleteRequested(const APIKeyProfile &key);
     void addNewRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void startLeaving(APIKeyRow *row);
+
     QWidget *m_searchRow;
     QLineEdit *m_search;
     QVBoxLayout *m_rowsLayout;
     QList<APIKeyRow *> m_rows;
+    QSet<APIKeyRow *> m_leaving;
     QAbstractButton *m_addNew;
 };
 

@@ -230,6 +230,33 @@ private slots:
         delete mime;
     }
 
+    // The imported key turns the first disc green with a check mark, the
+    // second blue and the connector blue, each easing there and then resting.
+    void progressEasesToTheNextStep()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        WelcomeProgressIndicator *progress = f.view->setupContent()->progressIndicator();
+        StepIndicator *first = progress->firstStep();
+        StepIndicator *second = progress->secondStep();
+        const QColor green = theme::color(ColorRole::Green);
+        const QColor blue = theme::color(ColorRole::Blue);
+        QCOMPARE(first->paintedDiscColor(), blue);
+        QCOMPARE(progress->paintedConnectorColor(), welcome_style::quaternaryFill());
+
+        QMimeData mime;
+        mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generatePkcs8PrivateKeyPem())});
+        QVERIFY(f.drag(&mime, true));
+        QVERIFY(first->isCompleted() && second->isActive());
+        QVERIFY(progress->isChanging());
+        QVERIFY(first->paintedDiscColor() != green);
+        QVERIFY(progress->paintedConnectorColor() != blue);
+        QTRY_COMPARE(first->paintedDiscColor(), green);
+        QTRY_COMPARE(second->paintedDiscColor(), blue);
+        QTRY_COMPARE(progress->paintedConnectorColor(), blue);
+        QTRY_VERIFY(!progress->isChanging());
+    }
+
     void walksThroughTheWholeSetup()
     {
         Fixture f;

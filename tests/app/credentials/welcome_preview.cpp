@@ -1,6 +1,6 @@
 // Shows the welcome screen over an in-memory keychain for looking at it by eye.
 //   welcome_preview [--step import|credentials|validated|failed|dropping] [--width px] [--grab out.png [--after ms]]
-//                   [--still]
+//                   [--still] [--change-after ms]
 #include "memory_secret_store.h"
 #include "scripted_key_checker.h"
 #include "test_key_files.h"
@@ -30,7 +30,10 @@ int main(int argc, char *argv[])
                                    QStringLiteral("ms"));
     const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"),
                                    QStringLiteral("1280"));
-    parser.addOptions({step, grab, still, after, width});
+    const QCommandLineOption changeAfter(QStringLiteral("change-after"),
+                                         QStringLiteral("Move to the step this many ms after showing the window."),
+                                         QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({step, grab, still, after, width, changeAfter});
     parser.process(app);
     if (parser.isSet(still))
         WelcomeView::setAnimationsEnabled(false);
@@ -47,18 +50,25 @@ int main(int argc, char *argv[])
 
     WelcomeViewModel &model = view.viewModel();
     const QString name = parser.value(step);
-    if (name == QLatin1String("dropping"))
-        model.setFileBeingDropped(true);
-    if (name != QLatin1String("import") && name != QLatin1String("dropping")) {
-        model.handleDroppedData({testing::generatePkcs8PrivateKeyPem()});
-        model.setKeyID(QStringLiteral("ABC1234567"));
-        if (name != QLatin1String("credentials")) {
-            model.setKeyIssuerID(QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
-            if (name == QLatin1String("failed"))
-                checker.failWith = QStringLiteral("The service refused the token (401 NOT_AUTHORIZED).");
-            testing::waitFor(model.validateCredentials());
+    const auto moveToStep = [&] {
+        if (name == QLatin1String("dropping"))
+            model.setFileBeingDropped(true);
+        if (name != QLatin1String("import") && name != QLatin1String("dropping")) {
+            model.handleDroppedData({testing::generatePkcs8PrivateKeyPem()});
+            model.setKeyID(QStringLiteral("ABC1234567"));
+            if (name != QLatin1String("credentials")) {
+                model.setKeyIssuerID(QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+                if (name == QLatin1String("failed"))
+                    checker.failWith = QStringLiteral("The service refused the token (401 NOT_AUTHORIZED).");
+                testing::waitFor(model.validateCredentials());
+            }
         }
-    }
+    };
+    const int changeDelay = parser.value(changeAfter).toInt();
+    if (changeDelay > 0)
+        QTimer::singleShot(changeDelay, &app, moveToStep);
+    else
+        moveToStep();
     if (parser.isSet(grab)) {
         const int delay = parser.isSet(after) ? parser.value(after).toInt() : parser.isSet(still) ? 300 : 3000;
         QTimer::singleShot(delay, &app, [&] {

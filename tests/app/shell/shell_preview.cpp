@@ -4,13 +4,14 @@
 //                 [--fail-load] [--quit-after <ms>]
 //                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
 //                 [--scroll <px>] [--pick-category] [--screenshot <png> [--screenshot-after <ms>]]
-//                 [--size <width>x<height>]
+//                 [--size <width>x<height>] [--hover-card <index>] [--focus-search]
 // The App Information options pick a version, type an app name, save it with the save prompt
 // (slowly, or failing), and grab the window into a PNG.
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_essentials_section.h"
 #include "app_info_header.h"
+#include "app_selection_card.h"
 #include "app_selector_sheet.h"
 #include "app_store_information_view.h"
 #include "application_setup.h"
@@ -43,7 +44,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -126,6 +129,12 @@ int main(int argc, char *argv[])
     parser.addOption(size);
     const QCommandLineOption noKey(QStringLiteral("no-key"), QStringLiteral("Start without a key (the welcome flow)."));
     parser.addOption(noKey);
+    const QCommandLineOption hoverCard(QStringLiteral("hover-card"),
+                                       QStringLiteral("Put the pointer on this card of the app picker."),
+                                       QStringLiteral("index"));
+    const QCommandLineOption focusSearch(QStringLiteral("focus-search"),
+                                         QStringLiteral("Give the app picker's search field the focus."));
+    parser.addOptions({hoverCard, focusSearch});
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
                        slowSave, failSave, scroll, pickCategory, screenshot, screenshotAfter});
     parser.process(application);
@@ -268,6 +277,12 @@ int main(int argc, char *argv[])
             QPainter painter(&shot);
             painter.drawPixmap(sheet->mapTo(&window, QPoint(0, 0)), sheet->grab());
         }
+        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("appSelectorSheet"))) {
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
+            const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
+            painter.drawPixmap(at, sheet->grab());
+        }
         if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"))) {
             QPainter painter(&shot);
             painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
@@ -293,6 +308,20 @@ int main(int argc, char *argv[])
                 view->header()->openAppSelector();
             if (parser.isSet(search) && view->header()->appSelectorSheet())
                 view->header()->appSelectorSheet()->setSearchText(parser.value(search));
+            if (AppSelectorSheet *sheet = view->header()->appSelectorSheet()) {
+                if (parser.isSet(focusSearch) && sheet->searchBar())
+                    sheet->searchBar()->field()->setFocus(Qt::MouseFocusReason);
+                const int index = parser.value(hoverCard).toInt();
+                if (parser.isSet(hoverCard) && index >= 0 && index < sheet->cards().size()) {
+                    // Where the pointer would be; the crossing event makes it so on any display.
+                    QWidget *card = sheet->cards().at(index);
+                    const QPoint centre = card->rect().center();
+                    QCursor::setPos(card->mapToGlobal(centre));
+                    QEnterEvent enter(QPointF(centre), QPointF(card->mapToGlobal(centre)),
+                                      QPointF(card->mapToGlobal(centre)));
+                    QApplication::sendEvent(card, &enter);
+                }
+            }
             if (parser.isSet(versions))
                 view->header()->versionSelector()->showMenu();
             if (parser.isSet(version))

@@ -9,6 +9,7 @@
 #include "focus_ring.h"
 #include "log_capture.h"
 #include "navigation_text.h"
+#include "pointer_events.h"
 #include "shell_fixtures.h"
 #include "shell_status_badge.h"
 #include "sidebar_item.h"
@@ -424,6 +425,54 @@ private slots:
             }
         }
         QCOMPARE(checked, 2);
+    }
+
+    // The pointer on a card lifts it to 1.02 and lets it down again when it
+    // goes; a chosen card eases to its selected look at its own size; the
+    // search field's ring fades in with the focus and out without it.
+    void pickerCardsAndSearchEaseBetweenTheirLooks()
+    {
+        const auto apps = sampleApps(4);
+        ApplicationState state;
+        AppSelectorSheet sheet(apps, state, nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        AppSelectionCard *card = sheet.cards().at(1);
+        AppSelectionCard *other = sheet.cards().at(2);
+        QCOMPARE(card->paintedScale(), 1.0);
+
+        SearchBar *search = sheet.searchBar();
+        QCOMPARE(search->focusProgress(), 0.0);
+        QTest::mouseClick(search->field(), Qt::LeftButton);
+        QTRY_VERIFY(search->field()->hasFocus());
+        QVERIFY(search->focusProgress() < 1);
+        QTRY_COMPARE(search->focusProgress(), 1.0);
+        // A click beside a card's painted shape takes the focus but chooses nothing.
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QVERIFY(!state.selectedApp());
+        QVERIFY(!search->field()->hasFocus());
+        QVERIFY(search->focusProgress() > 0);
+        QTRY_COMPARE(search->focusProgress(), 0.0);
+
+        testing::enter(card);
+        QTRY_VERIFY(card->isHovered());
+        QVERIFY(card->paintedScale() < 1.02);
+        QTRY_COMPARE(card->paintedScale(), 1.02);
+        testing::leave(card, other);
+        QTRY_VERIFY(!card->isHovered());
+        QTRY_COMPARE(card->paintedScale(), 1.0);
+        QTRY_VERIFY(!card->isEasing());
+
+        // Chosen with the pointer on it: the selected look wins and it settles
+        // back to its own size while the sheet is still up.
+        testing::enter(card);
+        QTRY_COMPARE(card->paintedScale(), 1.02);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QVERIFY(card->isSelected());
+        QVERIFY(card->selectionProgress() < 1);
+        QTRY_COMPARE(card->selectionProgress(), 1.0);
+        QCOMPARE(card->paintedScale(), 1.0);
+        QVERIFY(sheet.isVisible());
     }
 
     void selectorCardWithoutAppInvitesASelection()

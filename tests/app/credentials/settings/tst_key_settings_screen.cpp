@@ -24,16 +24,17 @@
 #include "wait_for.h"
 #include "your_api_keys_section.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QGuiApplication>
-#include <QApplication>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -186,6 +187,7 @@ private slots:
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
         KeyFormSection *form = screen.formSection();
         QVERIFY(form && form->isVisible());
+        QVERIFY(!screen.keysSection()->isVisible());
         auto *validate = form->validationSection()->validateButton();
         QCOMPARE(validate->state(), ValidateCredentialsButton::State::notConfigured);
         QVERIFY(!validate->isEnabled());
@@ -507,6 +509,74 @@ private slots:
         QVERIFY(!screen.connectionStatus()->isConnected());
         QVERIFY2(screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
         shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
+    }
+
+    // A removed key's row does not vanish: it stays in its place while it
+    // fades and its room closes, then it is gone, and the key with it. The
+    // last key takes the list card along the same way.
+    void aRemovedKeysRowLeavesWithMotion_data()
+    {
+        QTest::addColumn<bool>("lastKey");
+        QTest::newRow("another key remains") << false;
+        QTest::newRow("the last key") << true;
+    }
+    void aRemovedKeysRowLeavesWithMotion()
+    {
+        QFETCH(bool, lastKey);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const auto make = [](const QString &name, const Account &account) {
+            return APIKeyProfile::create(name, account.keyID, account.issuer,
+                                         QString::fromUtf8(account.key.privateKeyPem), false);
+        };
+        APIKeyProfileList stored{make(QStringLiteral("Staging"), m_staging)};
+        if (!lastKey)
+            stored.append(make(QStringLiteral("Production"), m_production));
+        testing::waitFor(settings.saveAPIKeyProfiles(stored));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        YourAPIKeysSection *section = screen.keysSection();
+        APIKeyRow *row = rowNamed(section, QStringLiteral("Staging"));
+        QVERIFY(row);
+        const QPointer<APIKeyRow> leaving(row);
+
+        // What the user sees the moment the list loses the key.
+        bool seenLeaving = false;
+        connect(&screen.entity(), &MultiKeyAppStoreConnectSettingsEntity::profilesChanged, &screen, [&] {
+            if (screen.entity().profile(stored.first().id) || seenLeaving)
+                return;
+            seenLeaving = true;
+            QVERIFY(leaving && leaving->isVisible());
+            QCOMPARE(section->leavingRows(), QList<APIKeyRow *>{leaving.data()});
+            QVERIFY(!section->rows().contains(leaving.data()));
+            QCOMPARE(section->rows().size(), lastKey ? 0 : 1);
+            QVERIFY(section->isVisible());
+            // Half way out, for looking at it.
+            const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                QTimer::singleShot(170, &screen, [&screen, dir, lastKey] {
+                    screen.grab().save(QDir(dir).filePath(lastKey ? QStringLiteral("key-settings-last-row-leaving.png")
+                                                                  : QStringLiteral("key-settings-row-leaving.png")));
+                });
+        });
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        click(row->deleteButton());
+        QTRY_COMPARE(removed.size(), 1);
+        QVERIFY(seenLeaving);
+        QTRY_VERIFY(!leaving);
+        QVERIFY(section->leavingRows().isEmpty());
+        QCOMPARE(settings.apiKeyProfiles().size(), lastKey ? 0 : 1);
+        QVERIFY(!rowNamed(section, QStringLiteral("Staging")));
+        if (lastKey)
+            QTRY_VERIFY(!section->isVisible());
+        else
+            QVERIFY(rowNamed(section, QStringLiteral("Production"))->isVisible());
     }
 
     void keychainFailuresShowOnTheScreen()

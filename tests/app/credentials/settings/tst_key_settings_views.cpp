@@ -148,6 +148,35 @@ private slots:
         QCOMPARE(button.isBusy(), validating);
     }
 
+    // A starting check grows the button to 1.02 and eases its wash to the
+    // running look; the outcome eases in the same way and the scale returns.
+    void validateButtonEasesBetweenItsLooks()
+    {
+        ValidateCredentialsButton button;
+        button.setFlags(true, false, false, false);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        const QColor blueWash = theme::withOpacity(theme::color(ColorRole::Blue), 0.1);
+        const QColor greenWash = theme::withOpacity(theme::color(ColorRole::Green), 0.1);
+        const QColor redWash = theme::withOpacity(theme::color(ColorRole::Red), 0.1);
+        QCOMPARE(button.paintedScale(), 1.0);
+        QCOMPARE(button.paintedFill(), blueWash);
+
+        button.setFlags(true, true, false, false);
+        QVERIFY(button.paintedScale() < 1.02);
+        QTRY_COMPARE(button.paintedScale(), 1.02);
+
+        button.setFlags(true, false, false, true);
+        QVERIFY(button.paintedFill() != redWash);
+        QTRY_COMPARE(button.paintedFill(), redWash);
+        QTRY_COMPARE(button.paintedScale(), 1.0);
+
+        button.setFlags(true, false, true, false);
+        QVERIFY(button.paintedFill() != greenWash);
+        QTRY_COMPARE(button.paintedFill(), greenWash);
+        QTRY_VERIFY(!button.isEasing());
+    }
+
     void removalDialogNamesWhatIsLost_data()
     {
         QTest::addColumn<bool>("active");
