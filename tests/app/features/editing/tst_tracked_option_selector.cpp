@@ -1,0 +1,122 @@
+#include "symbol_view.h"
+#include "tracked.h"
+#include "tracked_option_selector.h"
+#include "validation_animation_modifier.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+enum class Speed { slow, fast, instant };
+
+} // namespace
+
+class TstTrackedOptionSelector : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theOptionSelectorWritesTheChosenOption()
+    {
+        vantro::Tracked<Speed> speed(Speed::slow, {[](const Speed &value) {
+                                         return value == Speed::instant
+                                                    ? vantro::ValidationResult::invalid(
+                                                          vantro::ValidationSeverity::error, QStringLiteral("Too fast"),
+                                                          QStringLiteral("Pick another"))
+                                                    : vantro::ValidationResult::valid();
+                                     }});
+        TrackedOptionSelector selector(
+            QStringLiteral("SPEED"), speed, QList<Speed>{Speed::slow, Speed::fast},
+            TrackedOptionSelector::RowBuilder<Speed>([](const Speed &option, bool selected,
+                                                        std::function<void()> select) {
+                auto *button = new QPushButton(option == Speed::slow ? QStringLiteral("slow") : QStringLiteral("fast"));
+                button->setCheckable(true);
+                button->setChecked(selected);
+                QObject::connect(button, &QPushButton::clicked, button, [select] { select(); });
+                return button;
+            }));
+        selector.show();
+        const auto checked = [&selector] {
+            QStringList names;
+            for (QWidget *row : selector.rows())
+                if (static_cast<QPushButton *>(row)->isChecked())
+                    names.append(static_cast<QPushButton *>(row)->text());
+            return names;
+        };
+        QCOMPARE(checked(), QStringList{QStringLiteral("slow")});
+        QVERIFY(!selector.showsChangedMark());
+        static_cast<QPushButton *>(selector.rows().last())->click();
+        QCOMPARE(speed.wrappedValue(), Speed::fast);
+        QTRY_COMPARE(checked(), QStringList{QStringLiteral("fast")});
+        QVERIFY(selector.showsChangedMark());
+        QVERIFY(!selector.showsValidationRow());
+        static_cast<QPushButton *>(selector.rows().first())->click();
+        QTRY_VERIFY(!selector.showsChangedMark());
+        // A value outside the options selects no row and shows its problem.
+        speed.setWrappedValue(Speed::instant);
+        QTRY_VERIFY(checked().isEmpty());
+        QVERIFY(selector.showsValidationRow());
+        QCOMPARE(selector.validationText(), QStringLiteral("Too fast"));
+    }
+
+    // A critical problem draws the eye with a few breaths of its mark, then
+    // the mark rests; lesser problems only grow their mark in.
+    void theValidationMarkPulsesOnlyForACriticalProblem_data()
+    {
+        QTest::addColumn<vantro::ValidationSeverity>("severity");
+        QTest::addColumn<bool>("pulses");
+        QTest::newRow("critical") << vantro::ValidationSeverity::critical << true;
+        QTest::newRow("error") << vantro::ValidationSeverity::error << false;
+    }
+
+    void theValidationMarkPulsesOnlyForACriticalProblem()
+    {
+        QFETCH(vantro::ValidationSeverity, severity);
+        QFETCH(bool, pulses);
+        vantro::Tracked<Speed> speed(Speed::slow, {[severity](const Speed &value) {
+                                         return value == Speed::fast ? vantro::ValidationResult::invalid(
+                                                                           severity, QStringLiteral("Too fast"))
+                                                                     : vantro::ValidationResult::valid();
+                                     }});
+        TrackedOptionSelector selector(
+            QStringLiteral("SPEED"), speed, QList<Speed>{Speed::slow, Speed::fast},
+            TrackedOptionSelector::RowBuilder<Speed>([](const Speed &option, bool, std::function<void()> select) {
+                auto *button = new QPushButton(option == Speed::slow ? QStringLiteral("slow") : QStringLiteral("fast"));
+                QObject::connect(button, &QPushButton::clicked, button, [select] { select(); });
+                return button;
+            }));
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        kit::ValidationAnimationModifier *animation = selector.validationAnimation();
+        QVERIFY(!animation->isShown());
+
+        QTest::mouseClick(selector.rows().last(), Qt::LeftButton);
+        QTRY_VERIFY(animation->isShown());
+        auto *mark = qobject_cast<kit::SymbolView *>(animation->parent());
+        QVERIFY(mark);
+        qreal largest = 1;
+        QElapsedTimer watch;
+        watch.start();
+        // Watch well past the last beat: the mark must come to rest at its size.
+        while (watch.elapsed() < 7000 && (animation->isPulsing() || !qFuzzyCompare(mark->scale(), 1.0) ||
+                                          watch.elapsed() < 1000)) {
+            largest = std::max(largest, mark->scale());
+            QTest::qWait(20);
+        }
+        QCOMPARE(largest > 1.05, pulses);
+        QVERIFY(!animation->isPulsing());
+        QCOMPARE(mark->scale(), 1.0);
+        QCOMPARE(mark->opacity(), 1.0);
+
+        // Back to a valid value: the mark goes.
+        QTest::mouseClick(selector.rows().first(), Qt::LeftButton);
+        QTRY_VERIFY(!animation->isShown());
+        QTRY_VERIFY(!mark->isVisible());
+    }
+};
+
+QTEST_MAIN(TstTrackedOptionSelector)
+#include "tst_tracked_option_selector.moc"
