@@ -27,6 +27,13 @@ QColor blue(qreal opacity)
     return theme::withOpacity(theme::color(ColorRole::Blue), opacity);
 }
 
+// The normal, hovered and drag-over looks, blended as the pointer and a drag come and go;
+// a drag over the card wins over hovering.
+qreal look(qreal hovered, qreal drag, qreal normal, qreal hover, qreal dragOver)
+{
+    return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
+}
+
 QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url)
 {
     try {
@@ -69,12 +76,15 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setObjectName(QStringLiteral("add-screenshot-card"));
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
     m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(400), motion::spring());
+    connect(m_hover->hoverTween(), &motion::Tween::valueChanged, this, &AddScreenshotCard::updateShadow);
+    connect(m_drag, &motion::Tween::valueChanged, this, &AddScreenshotCard::updateShadow);
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Add Screenshots"));
     setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
     setFixedSize(sizeHint());
+    updateShadow();
     // A refusal stays on the card it concerns until the next files or another display type.
     m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("refusal"));
@@ -100,7 +110,33 @@ void AddScreenshotCard::setCardLayout(const CardLayout &layout)
 {
     m_layout = layout;
     setFixedSize(sizeHint());
+    updateShadow();
     update();
+}
+
+qreal AddScreenshotCard::cardScale() const
+{
+    return look(m_hover->progress(), m_drag->value(), 1.0, 1.01, 1.02);
+}
+
+void AddScreenshotCard::updateShadow()
+{
+    // The shadow lies under the card as it is drawn, grown or not; the grid draws it past
+    // the card's bounds, so the drag-over shadow is drawn whole.
+    const qreal hovered = m_hover->progress();
+    const qreal drag = m_drag->value();
+    const qreal scale = cardScale();
+    const QRectF card(QPointF(0, 0), QSizeF(width(), height()));
+    const QSizeF size = card.size() * scale;
+    const qreal r = m_layout.shadowRadius;
+    const CardShadow shadow{
+        QRectF(card.center() - QPointF(size.width() / 2, size.height() / 2), size), m_layout.cornerRadius * scale,
+        QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(hovered, drag, 0.06, 0.12, 0.18), 0, 1))),
+        std::max<qreal>(0, look(hovered, drag, r, 2 * r, 2.5 * r)), QPointF(0, look(hovered, drag, 2, 3, 6))};
+    if (shadow == m_shadow)
+        return;
+    m_shadow = shadow;
+    emit shadowChanged();
 }
 
 QString AddScreenshotCard::platformLabel() const
@@ -163,6 +199,7 @@ void AddScreenshotCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeRefusal();
+    updateShadow();
 }
 
 void AddScreenshotCard::openFileDialog()
@@ -229,25 +266,18 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = m_layout.width;
     const qreal h = m_layout.height;
-    // Normal, hovered and drag-over looks, blended as the pointer and a drag
-    // come and go; a drag over the card wins over hovering.
     const qreal hovered = m_hover->progress();
     const qreal drag = m_drag->value();
-    const auto look = [hovered, drag](qreal normal, qreal hover, qreal dragOver) {
-        return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
-    };
-    const qreal fill = look(0.04, 0.08, 0.15);
-    const qreal border = look(0.4, 0.6, 0.9);
-    const qreal circle = look(0.15, 0.2, 0.25);
-    const qreal plus = std::min<qreal>(look(0.8, 0.9, 1.0), 1.0);
-    const qreal scale = look(1.0, 1.05, 1.1);
+    const qreal fill = look(hovered, drag, 0.04, 0.08, 0.15);
+    const qreal border = look(hovered, drag, 0.4, 0.6, 0.9);
+    const qreal circle = look(hovered, drag, 0.15, 0.2, 0.25);
+    const qreal plus = std::min<qreal>(look(hovered, drag, 0.8, 0.9, 1.0), 1.0);
+    const qreal scale = look(hovered, drag, 1.0, 1.05, 1.1);
 
-    const QRectF card = QRectF(rect()).adjusted(4, 3, -4, -7);
-    const qreal shadowRadius = m_layout.shadowRadius;
-    motion::paintSoftShadow(painter, card, m_layout.cornerRadius,
-                            QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(0.06, 0.12, 0.18), 0, 1))),
-                            std::min<qreal>(look(shadowRadius, 2 * shadowRadius, 2.5 * shadowRadius), 8),
-                            QPointF(0, std::min<qreal>(look(2, 3, 6), 4)));
+    // The whole card grows a little under the pointer and a little more under a drag; the
+    // grid draws its shadow.
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    motion::scaleAbout(painter, card.center(), cardScale());
     QPainterPath path;
     path.addRoundedRect(card, m_layout.cornerRadius, m_layout.cornerRadius);
     painter.fillPath(path, theme::color(ColorRole::CardBackground));

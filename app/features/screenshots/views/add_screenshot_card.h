@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_shadow.h"
 #include "layout_calculation_service.h"
 
 #include <QUrl>
@@ -37,11 +38,19 @@ public:
 
     bool isHovered() const;
     bool isDragOver() const { return m_dragOver; }
+    // The card's scale about its centre now: eased toward 1.01 under the pointer and 1.02
+    // while files are dragged over it.
+    qreal cardScale() const;
+    // The shadow the grid draws under the card.
+    const CardShadow &shadow() const { return m_shadow; }
     QString platformLabel() const;
     QString sizeLine() const;
     QString moreSizesLine() const;
 
     QSize sizeHint() const override;
+
+signals:
+    void shadowChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,6 +63,7 @@ protected:
 private:
     void openFileDialog();
     void placeRefusal();
+    void updateShadow();
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;
@@ -61,6 +71,7 @@ private:
     motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
     QLabel *m_refusal = nullptr;
+    CardShadow m_shadow;
 };
 
 } // namespace tessaro
