@@ -133,6 +133,18 @@ void AddScreenshotCard::updateShadow()
         QRectF(card.center() - QPointF(size.width() / 2, size.height() / 2), size), m_layout.cornerRadius * scale,
         QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(hovered, drag, 0.06, 0.12, 0.18), 0, 1))),
         std::max<qreal>(0, look(hovered, drag, r, 2 * r, 2.5 * r)), QPointF(0, look(hovered, drag, 2, 3, 6))};
+    // The whole card grows a little under the pointer and a little more under a drag, past
+    // its own bounds as a scaled view does; at rest it carries no effect.
+    auto *effect = qobject_cast<motion::ScaleEffect *>(graphicsEffect());
+    if (!qFuzzyCompare(scale, 1.0)) {
+        if (!effect) {
+            effect = new motion::ScaleEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setScale(scale);
+    } else if (effect) {
+        setGraphicsEffect(nullptr);
+    }
     if (shadow == m_shadow)
         return;
     m_shadow = shadow;
@@ -263,6 +275,36 @@ void AddScreenshotCard::dropEvent(QDropEvent *event)
 void AddScreenshotCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // At rest the card is drawn once and then copied: its rounded, dashed shape made every
+    // relayout of the grid cost more than all the screenshot cards together.
+    if (m_hover->isRunning() || m_drag->isRunning()) {
+        paintCard(painter);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/%8/%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(m_hover->progress())
+                            .arg(m_drag->value())
+                            .arg(platformLabel(), sizeLine(), moreSizesLine())
+                            .arg(theme::color(ColorRole::CardBackground).rgba());
+    if (key != m_restingKey) {
+        QPixmap resting((QSizeF(size()) * ratio).toSize());
+        resting.setDevicePixelRatio(ratio);
+        resting.fill(Qt::transparent);
+        QPainter composer(&resting);
+        paintCard(composer);
+        composer.end();
+        m_resting = resting;
+        m_restingKey = key;
+    }
+    painter.drawPixmap(0, 0, m_resting);
+}
+
+void AddScreenshotCard::paintCard(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = m_layout.width;
     const qreal h = m_layout.height;
@@ -274,10 +316,8 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     const qreal plus = std::min<qreal>(look(hovered, drag, 0.8, 0.9, 1.0), 1.0);
     const qreal scale = look(hovered, drag, 1.0, 1.05, 1.1);
 
-    // The whole card grows a little under the pointer and a little more under a drag; the
-    // grid draws its shadow.
+    // The card grows by its scale effect, and the grid draws its shadow.
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
-    motion::scaleAbout(painter, card.center(), cardScale());
     QPainterPath path;
     path.addRoundedRect(card, m_layout.cornerRadius, m_layout.cornerRadius);
     painter.fillPath(path, theme::color(ColorRole::CardBackground));
@@ -304,9 +344,14 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     painter.setBrush(blue(circle));
     painter.drawEllipse(centre, diameter / 2, diameter / 2);
     const qreal symbol = std::min(0.18 * h, 32.0) * scale;
-    painter.drawPixmap(
-        QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(),
-        Symbols::pixmap(QStringLiteral("plus"), QSize(int(symbol), int(symbol)), blue(plus), devicePixelRatioF()));
+    const QSize symbolSize{int(symbol), int(symbol)};
+    const QString plusKey =
+        QStringLiteral("%1/%2/%3").arg(symbolSize.width()).arg(blue(plus).rgba()).arg(devicePixelRatioF());
+    if (plusKey != m_plusKey) {
+        m_plus = Symbols::pixmap(QStringLiteral("plus"), symbolSize, blue(plus), devicePixelRatioF());
+        m_plusKey = plusKey;
+    }
+    painter.drawPixmap(QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(), m_plus);
     y += diameter + spacing;
 
     const auto text = [&](const QString &line, qreal size, QFont::Weight weight, const QColor &color) {

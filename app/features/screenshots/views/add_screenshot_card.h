@@ -3,12 +3,14 @@
 #include "card_shadow.h"
 #include "layout_calculation_service.h"
 
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QPainter;
 
 namespace tessaro {
 
@@ -64,6 +66,7 @@ private:
     void openFileDialog();
     void placeRefusal();
     void updateShadow();
+    void paintCard(QPainter &painter);
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;
@@ -72,6 +75,12 @@ private:
     bool m_dragOver = false;
     QLabel *m_refusal = nullptr;
     CardShadow m_shadow;
+    // The plus symbol as last drawn, so a repaint at rest renders no vector image.
+    QPixmap m_plus;
+    QString m_plusKey;
+    // The card as drawn at rest, copied while nothing moves.
+    QPixmap m_resting;
+    QString m_restingKey;
 };
 
 } // namespace tessaro

@@ -2,9 +2,48 @@
 
 #include "motion_painting.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 namespace tessaro {
+
+namespace {
+
+// Shadows drawn once per look and size: the cards of a grid at rest share one, and a
+// relayout only copies them to the screen. A hovered card's easing shadow makes a few more;
+// the oldest go when there are many.
+QPixmap renderedShadow(const CardShadow &shadow, const QRect &area, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QPointF shift = shadow.shape.topLeft() - QPointF(area.topLeft());
+    const QString key = QStringLiteral("%1x%2/%3,%4/%5/%6/%7/%8,%9/%10")
+                            .arg(shadow.shape.width())
+                            .arg(shadow.shape.height())
+                            .arg(shift.x())
+                            .arg(shift.y())
+                            .arg(shadow.cornerRadius)
+                            .arg(shadow.color.rgba())
+                            .arg(shadow.blur)
+                            .arg(shadow.offset.x())
+                            .arg(shadow.offset.y())
+                            .arg(ratio);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    if (cache.size() > 48)
+        cache.clear();
+    QPixmap pixmap((QSizeF(area.size()) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    motion::paintSoftShadow(painter, QRectF(shift, shadow.shape.size()), shadow.cornerRadius, shadow.color, shadow.blur,
+                            shadow.offset);
+    painter.end();
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
 
 QRectF CardShadow::area() const
 {
@@ -15,11 +54,37 @@ QRectF CardShadow::area() const
     return shape.translated(offset).adjusted(-reach, -reach, reach, reach);
 }
 
-void CardShadow::paint(QPainter &painter, QPointF cardOrigin) const
+void CardShadow::paint(QPainter &painter, QPoint cardOrigin) const
 {
-    if (area().isEmpty())
+    const QRect covers = area().toAlignedRect();
+    if (covers.isEmpty())
         return;
-    motion::paintSoftShadow(painter, shape.translated(cardOrigin), cornerRadius, color, blur, offset);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPixmap pixmap = renderedShadow(*this, covers, ratio);
+    // Blending the shadow under the whole card cost more than the cards themselves: only
+    // the rim that shows is copied. A rectangle inside the rounded shape lies wholly under it.
+    const qreal inset = 0.3 * cornerRadius + 1;
+    const QRect hidden = shape.adjusted(inset, inset, -inset, -inset)
+                             .toRect()
+                             .translated(-covers.topLeft())
+                             .intersected(QRect(QPoint(0, 0), covers.size()));
+    const QPoint at = cardOrigin + covers.topLeft();
+    const auto copy = [&](const QRect &piece) {
+        if (piece.isEmpty())
+            return;
+        const QRectF source(QPointF(piece.topLeft()) * ratio, QSizeF(piece.size()) * ratio);
+        painter.drawPixmap(QRectF(at + piece.topLeft(), QSizeF(piece.size())), pixmap, source);
+    };
+    if (hidden.isEmpty()) {
+        copy(QRect(QPoint(0, 0), covers.size()));
+        return;
+    }
+    const int width = covers.width();
+    const int height = covers.height();
+    copy(QRect(0, 0, width, hidden.top()));
+    copy(QRect(0, hidden.bottom() + 1, width, height - hidden.bottom() - 1));
+    copy(QRect(0, hidden.top(), hidden.left(), hidden.height()));
+    copy(QRect(hidden.right() + 1, hidden.top(), width - hidden.right() - 1, hidden.height()));
 }
 
 } // namespace tessaro

@@ -20,7 +20,8 @@ struct CardShadow {
 
     // All it covers, in the card's coordinates; empty when there is nothing to draw.
     QRectF area() const;
-    void paint(QPainter &painter, QPointF cardOrigin) const;
+    // Draws it where the card does not cover it: the card, drawn over it, is opaque.
+    void paint(QPainter &painter, QPoint cardOrigin) const;
 
     friend bool operator==(const CardShadow &, const CardShadow &) = default;
 };

@@ -416,12 +416,13 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF rect = QRectF(this->rect());
     // The cell being dragged sits back a little and turns faint; its shadow, drawn by the
     // grid, follows.
     const qreal dragged = std::clamp<qreal>(m_drag->value(), 0, 1);
     if (dragged > 0) {
+        // Only a scaled face needs smoothing; unscaled, it is copied by the quick path.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setOpacity(motion::mix(1.0, 0.6, dragged));
         motion::scaleAbout(painter, rect.center(), motion::mix(1.0, 0.95, dragged));
     }
@@ -430,9 +431,15 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
     const qreal opacity = painter.opacity();
 
     painter.save();
-    painter.setClipPath(rounded(rect, radius));
-    paintImage(painter, rect);
-    if (m_leavingOverlay != Overlay::none && m_overlayOut->value() > 0) {
+    // The face carries its own rounded corners; what is drawn over it is clipped to them.
+    if (!m_image.isNull())
+        paintImage(painter, rect);
+    const bool leaving = m_leavingOverlay != Overlay::none && m_overlayOut->value() > 0;
+    if (m_image.isNull() || leaving || m_shownOverlay != Overlay::none || m_info->value() > 0)
+        painter.setClipPath(rounded(rect, radius));
+    if (m_image.isNull())
+        paintPlaceholder(painter, rect, m_imageFailed);
+    if (leaving) {
         painter.setOpacity(opacity * std::clamp<qreal>(m_overlayOut->value(), 0, 1));
         paintOverlay(painter, rect, m_leavingOverlay, m_leavingTitle);
     }
@@ -471,29 +478,48 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
 
 void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
 {
-    if (m_image.isNull()) {
-        paintPlaceholder(painter, rect, m_imageFailed);
-        return;
-    }
-    painter.fillRect(rect, c(ColorRole::ControlBackground));
-    const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
-    const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
-    const QSizeF size =
-        QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    // Smooth scaling of the decoded image in every paint made each relayout (and each frame
-    // of a card's width animation) cost several milliseconds per card. The copy at the size
-    // it is drawn at is made once per size and then only copied to the screen.
+    // Smooth scaling of the decoded image, and clipping it to the rounded card, in every
+    // paint made each relayout (and each frame of a card's move) cost milliseconds per card.
+    // The face is composed once per size and look, and then only copied to the screen.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QSize device = (size * ratio).toSize();
+    const QSize device = (rect.size() * ratio).toSize();
     if (device.isEmpty())
         return;
-    if (m_displayCopy.size() != device || m_displayCopyOf != m_image.cacheKey()) {
-        m_displayCopy = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_displayCopy.setDevicePixelRatio(ratio);
-        m_displayCopyOf = m_image.cacheKey();
+    const QColor background = c(ColorRole::ControlBackground);
+    const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
+    const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
+    const QString key = QStringLiteral("%1/%2x%3/%4/%5/%6/%7")
+                            .arg(m_image.cacheKey())
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(ratio)
+                            .arg(m_layout.cornerRadius)
+                            .arg(background.rgba())
+                            .arg(fit);
+    if (m_displayCopyKey != key) {
+        const QRectF local(QPointF(0, 0), rect.size());
+        QPixmap face(device);
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        QPainter composer(&face);
+        composer.setRenderHint(QPainter::Antialiasing);
+        composer.setRenderHint(QPainter::SmoothPixmapTransform);
+        composer.setClipPath(rounded(local, m_layout.cornerRadius));
+        composer.fillRect(local, background);
+        const QSizeF size =
+            QSizeF(m_image.size()).scaled(local.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        const QRectF target(local.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        const QSize scaledSize = (size * ratio).toSize();
+        if (!scaledSize.isEmpty()) {
+            QPixmap scaled = m_image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            composer.drawPixmap(target.topLeft().toPoint(), scaled);
+        }
+        composer.end();
+        m_displayCopy = face;
+        m_displayCopyKey = key;
     }
-    painter.drawPixmap(target.topLeft().toPoint(), m_displayCopy);
+    painter.drawPixmap(rect.topLeft(), m_displayCopy);
 }
 
 void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient)

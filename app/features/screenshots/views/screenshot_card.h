@@ -108,9 +108,10 @@ private:
     QToolButton *m_delete;
     QPushButton *m_retry;
     QPixmap m_image;
-    // m_image at the size it was last drawn at, in device pixels.
+    // The card's face as last drawn: m_image scaled to the card on its background, with
+    // the rounded corners cut, in device pixels; made again only when one of them changes.
     QPixmap m_displayCopy;
-    qint64 m_displayCopyOf = 0;
+    QString m_displayCopyKey;
     QString m_imageSource;
     bool m_imageFailed = false;
     bool m_hovered = false;
