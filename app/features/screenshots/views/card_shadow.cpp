@@ -2,22 +2,21 @@
 
 #include "motion_painting.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace tessaro {
 
 namespace {
 
 // Shadows drawn once per look and size: the cards of a grid at rest share one, and a
-// relayout only copies them to the screen. A hovered card's easing shadow makes a few more;
-// the oldest go when there are many.
+// relayout only copies them to the screen. A hovered card's easing shadow makes a few more,
+// which the application's pixmap cache lets go as it fills.
 QPixmap renderedShadow(const CardShadow &shadow, const QRect &area, qreal ratio)
 {
-    static QHash<QString, QPixmap> cache;
     const QPointF shift = shadow.shape.topLeft() - QPointF(area.topLeft());
-    const QString key = QStringLiteral("%1x%2/%3,%4/%5/%6/%7/%8,%9/%10")
+    const QString key = QStringLiteral("tessaro-card-shadow/%1x%2/%3,%4/%5/%6/%7/%8,%9/%10")
                             .arg(shadow.shape.width())
                             .arg(shadow.shape.height())
                             .arg(shift.x())
@@ -28,18 +27,17 @@ QPixmap renderedShadow(const CardShadow &shadow, const QRect &area, qreal ratio)
                             .arg(shadow.offset.x())
                             .arg(shadow.offset.y())
                             .arg(ratio);
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
-    if (cache.size() > 48)
-        cache.clear();
-    QPixmap pixmap((QSizeF(area.size()) * ratio).toSize());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((QSizeF(area.size()) * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     motion::paintSoftShadow(painter, QRectF(shift, shadow.shape.size()), shadow.cornerRadius, shadow.color, shadow.blur,
                             shadow.offset);
     painter.end();
-    cache.insert(key, pixmap);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
