@@ -615,17 +615,14 @@ private slots:
         const int scrolled = strip->horizontalScrollBar()->value();
         QVERIFY(scrolled > 0);
         QSignalSpy moved(strip->horizontalScrollBar(), &QScrollBar::valueChanged);
-        QList<qreal> eased;
-        QObject watching;
-        connect(picked->selectionTween(), &motion::Tween::valueChanged, &watching,
-                [&eased](qreal value) { eased.append(value); });
 
+        // The pick takes effect at once; its look eases in from there.
         QTest::mouseClick(picked, Qt::LeftButton);
-        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_55);
-        QTRY_COMPARE(picked->selectionProgress(), 1.0);
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_55);
         QVERIFY(picked->isSelected());
-        QVERIFY2(std::any_of(eased.begin(), eased.end(), [](qreal v) { return v > 0 && v < 1; }),
+        QVERIFY2(picked->selectionTween()->isRunning() && picked->selectionProgress() < 1,
                  "the selection jumped instead of easing");
+        QTRY_COMPARE(picked->selectionProgress(), 1.0);
 
         drop(grid()->addCard(), {f->pngFile(QStringLiteral("small.png"), 1242, 2208)});
         QTRY_COMPARE(grid()->cards().size(), 1);
@@ -778,7 +775,8 @@ private slots:
 
         testing::enter(add);
         QVERIFY(add->cardScale() < 1.01);
-        QTRY_VERIFY(qAbs(add->cardScale() - 1.01) < 1e-6);
+        // The spring passes its end on the way to its overshoot: wait until it rests there.
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.01));
         QVERIFY(qFuzzyCompare(add->shadow().blur, 2 * radius));
 
         QMimeData mime;
@@ -786,7 +784,7 @@ private slots:
         QDragEnterEvent enter(add->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(add, &enter);
         QVERIFY(enter.isAccepted());
-        QTRY_VERIFY(qAbs(add->cardScale() - 1.02) < 1e-6);
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.02));
         QVERIFY(qFuzzyCompare(add->shadow().blur, 2.5 * radius));
         QCOMPARE(add->shadow().offset, QPointF(0, 6));
         QVERIFY(add->shadow().shape.height() > add->height()); // drawn around the grown card
