@@ -27,6 +27,13 @@ QColor blue(qreal opacity)
     return theme::withOpacity(theme::color(ColorRole::Blue), opacity);
 }
 
+// The normal, hovered and drag-over looks, blended as the pointer and a drag come and go;
+// a drag over the card wins over hovering.
+qreal look(qreal hovered, qreal drag, qreal normal, qreal hover, qreal dragOver)
+{
+    return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
+}
+
 QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url)
 {
     try {
@@ -69,12 +76,15 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setObjectName(QStringLiteral("add-screenshot-card"));
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
     m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(400), motion::spring());
+    connect(m_hover->hoverTween(), &motion::Tween::valueChanged, this, &AddScreenshotCard::updateShadow);
+    connect(m_drag, &motion::Tween::valueChanged, this, &AddScreenshotCard::updateShadow);
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Add Screenshots"));
     setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
     setFixedSize(sizeHint());
+    updateShadow();
     // A refusal stays on the card it concerns until the next files or another display type.
     m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("refusal"));
@@ -100,7 +110,45 @@ void AddScreenshotCard::setCardLayout(const CardLayout &layout)
 {
     m_layout = layout;
     setFixedSize(sizeHint());
+    updateShadow();
     update();
+}
+
+qreal AddScreenshotCard::cardScale() const
+{
+    return look(m_hover->progress(), m_drag->value(), 1.0, 1.01, 1.02);
+}
+
+void AddScreenshotCard::updateShadow()
+{
+    // The shadow lies under the card as it is drawn, grown or not; the grid draws it past
+    // the card's bounds, so the drag-over shadow is drawn whole.
+    const qreal hovered = m_hover->progress();
+    const qreal drag = m_drag->value();
+    const qreal scale = cardScale();
+    const QRectF card(QPointF(0, 0), QSizeF(width(), height()));
+    const QSizeF size = card.size() * scale;
+    const qreal r = m_layout.shadowRadius;
+    const CardShadow shadow{
+        QRectF(card.center() - QPointF(size.width() / 2, size.height() / 2), size), m_layout.cornerRadius * scale,
+        QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(hovered, drag, 0.06, 0.12, 0.18), 0, 1))),
+        std::max<qreal>(0, look(hovered, drag, r, 2 * r, 2.5 * r)), QPointF(0, look(hovered, drag, 2, 3, 6))};
+    // The whole card grows a little under the pointer and a little more under a drag, past
+    // its own bounds as a scaled view does; at rest it carries no effect.
+    auto *effect = qobject_cast<motion::ScaleEffect *>(graphicsEffect());
+    if (!qFuzzyCompare(scale, 1.0)) {
+        if (!effect) {
+            effect = new motion::ScaleEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setScale(scale);
+    } else if (effect) {
+        setGraphicsEffect(nullptr);
+    }
+    if (shadow == m_shadow)
+        return;
+    m_shadow = shadow;
+    emit shadowChanged();
 }
 
 QString AddScreenshotCard::platformLabel() const
@@ -167,6 +215,7 @@ void AddScreenshotCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeRefusal();
+    updateShadow();
 }
 
 void AddScreenshotCard::openFileDialog()
@@ -230,28 +279,49 @@ void AddScreenshotCard::dropEvent(QDropEvent *event)
 void AddScreenshotCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // At rest the card is drawn once and then copied: its rounded, dashed shape made every
+    // relayout of the grid cost more than all the screenshot cards together.
+    if (m_hover->isRunning() || m_drag->isRunning()) {
+        paintCard(painter);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/%8/%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(m_hover->progress())
+                            .arg(m_drag->value())
+                            .arg(platformLabel(), sizeLine(), moreSizesLine())
+                            .arg(theme::color(ColorRole::CardBackground).rgba());
+    if (key != m_restingKey) {
+        QPixmap resting((QSizeF(size()) * ratio).toSize());
+        resting.setDevicePixelRatio(ratio);
+        resting.fill(Qt::transparent);
+        QPainter composer(&resting);
+        paintCard(composer);
+        composer.end();
+        m_resting = resting;
+        m_restingKey = key;
+    }
+    painter.drawPixmap(0, 0, m_resting);
+}
+
+void AddScreenshotCard::paintCard(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = m_layout.width;
     const qreal h = m_layout.height;
-    // Normal, hovered and drag-over looks, blended as the pointer and a drag
-    // come and go; a drag over the card wins over hovering.
     const qreal hovered = m_hover->progress();
     const qreal drag = m_drag->value();
-    const auto look = [hovered, drag](qreal normal, qreal hover, qreal dragOver) {
-        return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
-    };
-    const qreal fill = look(0.04, 0.08, 0.15);
-    const qreal border = look(0.4, 0.6, 0.9);
-    const qreal circle = look(0.15, 0.2, 0.25);
-    const qreal plus = std::min<qreal>(look(0.8, 0.9, 1.0), 1.0);
-    const qreal scale = look(1.0, 1.05, 1.1);
+    const qreal fill = look(hovered, drag, 0.04, 0.08, 0.15);
+    const qreal border = look(hovered, drag, 0.4, 0.6, 0.9);
+    const qreal circle = look(hovered, drag, 0.15, 0.2, 0.25);
+    const qreal plus = std::min<qreal>(look(hovered, drag, 0.8, 0.9, 1.0), 1.0);
+    const qreal scale = look(hovered, drag, 1.0, 1.05, 1.1);
 
-    const QRectF card = QRectF(rect()).adjusted(4, 3, -4, -7);
-    const qreal shadowRadius = m_layout.shadowRadius;
-    motion::paintSoftShadow(painter, card, m_layout.cornerRadius,
-                            QColor::fromRgbF(0, 0, 0, float(std::clamp<qreal>(look(0.06, 0.12, 0.18), 0, 1))),
-                            std::min<qreal>(look(shadowRadius, 2 * shadowRadius, 2.5 * shadowRadius), 8),
-                            QPointF(0, std::min<qreal>(look(2, 3, 6), 4)));
+    // The card grows by its scale effect, and the grid draws its shadow.
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(card, m_layout.cornerRadius, m_layout.cornerRadius);
     painter.fillPath(path, theme::color(ColorRole::CardBackground));
@@ -278,9 +348,14 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
     painter.setBrush(blue(circle));
     painter.drawEllipse(centre, diameter / 2, diameter / 2);
     const qreal symbol = std::min(0.18 * h, 32.0) * scale;
-    painter.drawPixmap(
-        QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(),
-        Symbols::pixmap(QStringLiteral("plus"), QSize(int(symbol), int(symbol)), blue(plus), devicePixelRatioF()));
+    const QSize symbolSize{int(symbol), int(symbol)};
+    const QString plusKey =
+        QStringLiteral("%1/%2/%3").arg(symbolSize.width()).arg(blue(plus).rgba()).arg(devicePixelRatioF());
+    if (plusKey != m_plusKey) {
+        m_plus = Symbols::pixmap(QStringLiteral("plus"), symbolSize, blue(plus), devicePixelRatioF());
+        m_plusKey = plusKey;
+    }
+    painter.drawPixmap(QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol).toRect(), m_plus);
     y += diameter + spacing;
 
     const auto text = [&](const QString &line, qreal size, QFont::Weight weight, const QColor &color) {

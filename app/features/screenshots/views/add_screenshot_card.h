@@ -1,13 +1,16 @@
 #pragma once
 
+#include "card_shadow.h"
 #include "layout_calculation_service.h"
 
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QPainter;
 
 namespace tessaro {
 
@@ -37,11 +40,19 @@ public:
 
     bool isHovered() const;
     bool isDragOver() const { return m_dragOver; }
+    // The card's scale about its centre now: eased toward 1.01 under the pointer and 1.02
+    // while files are dragged over it.
+    qreal cardScale() const;
+    // The shadow the grid draws under the card.
+    const CardShadow &shadow() const { return m_shadow; }
     QString platformLabel() const;
     QString sizeLine() const;
     QString moreSizesLine() const;
 
     QSize sizeHint() const override;
+
+signals:
+    void shadowChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,6 +65,8 @@ protected:
 private:
     void openFileDialog();
     void placeRefusal();
+    void updateShadow();
+    void paintCard(QPainter &painter);
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;
@@ -61,6 +74,13 @@ private:
     motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
     QLabel *m_refusal = nullptr;
+    CardShadow m_shadow;
+    // The plus symbol as last drawn, so a repaint at rest renders no vector image.
+    QPixmap m_plus;
+    QString m_plusKey;
+    // The card as drawn at rest, copied while nothing moves.
+    QPixmap m_resting;
+    QString m_restingKey;
 };
 
 } // namespace tessaro

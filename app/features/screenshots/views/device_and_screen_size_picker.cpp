@@ -34,48 +34,6 @@ QCoro::Task<void> createReported(std::shared_ptr<AppScreenshots> entity, Screens
     }
 }
 
-// One platform tab: symbol and name on a rounded, tinted panel while selected.
-class DeviceTab final : public QPushButton {
-public:
-    DeviceTab(ScreenshotPlatform platform, bool isSelected, QWidget *parent)
-        : QPushButton(parent)
-        , m_platform(platform)
-        , m_selected(isSelected)
-    {
-        setObjectName(QStringLiteral("deviceTab"));
-        setText(platforms::rawValue(platform));
-        setCursor(Qt::PointingHandCursor);
-        setFlat(true);
-        setCheckable(true);
-        setChecked(isSelected);
-        const QFontMetrics metrics(kit::font(TextStyle::Subheadline, QFont::Medium));
-        setFixedSize(12 + 14 + 6 + metrics.horizontalAdvance(text()) + 12, 32);
-    }
-    ScreenshotPlatform platform() const { return m_platform; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor blue = theme::color(ColorRole::Blue);
-        painter.setBrush(m_selected ? kit::faded(blue, 0.1) : QColor(Qt::transparent));
-        painter.setPen(QPen(m_selected ? blue : kit::faded(theme::color(ColorRole::SecondaryText), 0.3), 1));
-        painter.drawRoundedRect(r, 8, 8);
-        const QColor ink = m_selected ? blue : theme::color(ColorRole::PrimaryText);
-        painter.drawPixmap(QRect(12, (height() - 14) / 2, 14, 14),
-                           Symbols::pixmap(platforms::symbolName(m_platform), QSize(14, 14), ink, devicePixelRatioF()));
-        painter.setFont(kit::font(TextStyle::Subheadline, QFont::Medium));
-        painter.setPen(ink);
-        painter.drawText(QRect(12 + 14 + 6, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    ScreenshotPlatform m_platform;
-    bool m_selected;
-};
-
 QScrollArea *horizontalStrip(QWidget *row, int height)
 {
     auto *scroll = new QScrollArea;
@@ -100,6 +58,56 @@ QScrollArea *horizontalStrip(QWidget *row, int height)
 
 } // namespace
 
+// One platform tab: symbol and name on a rounded, tinted panel while selected.
+class DeviceTab final : public QPushButton {
+public:
+    DeviceTab(ScreenshotPlatform platform, bool isSelected, QWidget *parent)
+        : QPushButton(parent)
+        , m_platform(platform)
+        , m_selected(isSelected)
+    {
+        setObjectName(QStringLiteral("deviceTab"));
+        setText(platforms::rawValue(platform));
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setCheckable(true);
+        setChecked(isSelected);
+        const QFontMetrics metrics(kit::font(TextStyle::Subheadline, QFont::Medium));
+        setFixedSize(12 + 14 + 6 + metrics.horizontalAdvance(text()) + 12, 32);
+    }
+    ScreenshotPlatform platform() const { return m_platform; }
+    void setSelected(bool selected)
+    {
+        if (m_selected == selected)
+            return;
+        m_selected = selected;
+        setChecked(selected);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor blue = theme::color(ColorRole::Blue);
+        painter.setBrush(m_selected ? kit::faded(blue, 0.1) : QColor(Qt::transparent));
+        painter.setPen(QPen(m_selected ? blue : kit::faded(theme::color(ColorRole::SecondaryText), 0.3), 1));
+        painter.drawRoundedRect(r, 8, 8);
+        const QColor ink = m_selected ? blue : theme::color(ColorRole::PrimaryText);
+        painter.drawPixmap(QRect(12, (height() - 14) / 2, 14, 14),
+                           Symbols::pixmap(platforms::symbolName(m_platform), QSize(14, 14), ink, devicePixelRatioF()));
+        painter.setFont(kit::font(TextStyle::Subheadline, QFont::Medium));
+        painter.setPen(ink);
+        painter.drawText(QRect(12 + 14 + 6, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    ScreenshotPlatform m_platform;
+    bool m_selected;
+};
+
 DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreenshots> entity, QWidget *parent)
     : QWidget(parent)
     , m_entity(std::move(entity))
@@ -108,10 +116,49 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     setObjectName(QStringLiteral("deviceAndScreenSizePicker"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
-    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &DeviceAndScreenSizePicker::rebuild);
-    connect(m_entity.get(), &AppScreenshots::allScreenshotsByTypeChanged, this, &DeviceAndScreenSizePicker::rebuild);
-    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &DeviceAndScreenSizePicker::rebuild);
-    rebuild();
+
+    m_loadingRow = new QWidget(this);
+    auto *loading = new QVBoxLayout(m_loadingRow);
+    loading->setContentsMargins(0, 20, 0, 20);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addStretch();
+    row->addWidget(new kit::Spinner(16, theme::color(ColorRole::SecondaryText), m_loadingRow));
+    auto *label = kit::makeLabel(tr("Loading available device types..."), TextStyle::Callout,
+                                 theme::color(ColorRole::SecondaryText), m_loadingRow);
+    label->setObjectName(QStringLiteral("loadingAvailableTypes"));
+    row->addWidget(label);
+    row->addStretch();
+    loading->addLayout(row);
+    m_column->addWidget(m_loadingRow);
+
+    m_noSets = buildNoSets();
+    m_noSets->setParent(this);
+    m_column->addWidget(m_noSets);
+
+    m_choices = new QWidget(this);
+    auto *choices = new QVBoxLayout(m_choices);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(16);
+    auto *tabs = new QWidget;
+    m_tabsRow = new QHBoxLayout(tabs);
+    m_tabsRow->setContentsMargins(5, 5, 5, 5);
+    m_tabsRow->setSpacing(12);
+    m_tabsStrip = horizontalStrip(tabs, 32 + 10 + 4);
+    choices->addWidget(m_tabsStrip);
+    auto *options = new QWidget;
+    m_optionsRow = new QHBoxLayout(options);
+    m_optionsRow->setContentsMargins(4, 0, 4, 0);
+    m_optionsRow->setSpacing(12);
+    m_optionsStrip = horizontalStrip(options, 72 + 14);
+    m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
+    choices->addWidget(m_optionsStrip);
+    m_column->addWidget(m_choices);
+
+    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &DeviceAndScreenSizePicker::refresh);
+    connect(m_entity.get(), &AppScreenshots::allScreenshotsByTypeChanged, this, &DeviceAndScreenSizePicker::refresh);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &DeviceAndScreenSizePicker::refresh);
+    refresh();
 }
 
 void DeviceAndScreenSizePicker::showEvent(QShowEvent *event)
@@ -126,7 +173,7 @@ void DeviceAndScreenSizePicker::showEvent(QShowEvent *event)
     autoSelectSinglePlatform();
     m_tabsShown = tabs;
     autoSelectFirstDisplayType(m_selectedPlatform);
-    rebuild();
+    refresh();
 }
 
 void DeviceAndScreenSizePicker::autoSelectSinglePlatform()
@@ -147,7 +194,7 @@ void DeviceAndScreenSizePicker::setSelectedPlatform(ScreenshotPlatform platform)
     m_selectedPlatform = platform;
     if (m_tabsShown)
         autoSelectFirstDisplayType(platform);
-    rebuild();
+    refresh();
 }
 
 void DeviceAndScreenSizePicker::autoSelectFirstDisplayType(ScreenshotPlatform platform)
@@ -166,54 +213,44 @@ void DeviceAndScreenSizePicker::selectType(ScreenshotDisplayType type)
     m_entity->selectDisplayType(type);
 }
 
-void DeviceAndScreenSizePicker::rebuild()
+void DeviceAndScreenSizePicker::refresh()
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto *content = new QWidget(this);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    m_tabsShown = false;
-    if (m_entity->isLoadingAvailableTypes()) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        row->addStretch();
-        row->addWidget(new kit::Spinner(16, theme::color(ColorRole::SecondaryText), content));
-        auto *label = kit::makeLabel(tr("Loading available device types..."), TextStyle::Callout,
-                                     theme::color(ColorRole::SecondaryText), content);
-        label->setObjectName(QStringLiteral("loadingAvailableTypes"));
-        row->addWidget(label);
-        row->addStretch();
-        column->addSpacing(20);
-        column->addLayout(row);
-        column->addSpacing(20);
-    } else if (offeredDisplayTypes().isEmpty()) {
-        column->addWidget(buildNoSets());
-    } else {
-        column->addWidget(buildTabs());
-        column->addWidget(buildOptions());
-        m_tabsShown = true;
-    }
-    m_content = content;
-    m_column->addWidget(content);
+    const bool loading = m_entity->isLoadingAvailableTypes();
+    const bool none = !loading && offeredDisplayTypes().isEmpty();
+    m_tabsShown = !loading && !none;
+    m_loadingRow->setVisible(loading);
+    m_noSets->setVisible(none);
+    m_choices->setVisible(m_tabsShown);
+    if (!m_tabsShown)
+        return;
+    refreshTabs();
+    refreshOptions();
 }
 
-QWidget *DeviceAndScreenSizePicker::buildTabs()
+void DeviceAndScreenSizePicker::refreshTabs()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(12);
-    for (ScreenshotPlatform platform : DeviceTypeSelectionService::availablePlatforms(offeredDisplayTypes())) {
-        auto *tab = new DeviceTab(platform, platform == m_selectedPlatform, row);
-        connect(tab, &QPushButton::clicked, this, [this, platform] { setSelectedPlatform(platform); });
-        layout->addWidget(tab);
+    const QList<ScreenshotPlatform> platforms = DeviceTypeSelectionService::availablePlatforms(offeredDisplayTypes());
+    QList<ScreenshotPlatform> shown;
+    for (DeviceTab *tab : std::as_const(m_tabs))
+        shown.append(tab->platform());
+    if (shown != platforms) {
+        for (DeviceTab *tab : std::as_const(m_tabs)) {
+            tab->hide();
+            tab->deleteLater();
+        }
+        m_tabs.clear();
+        QWidget *row = m_tabsStrip->widget();
+        for (ScreenshotPlatform platform : platforms) {
+            auto *tab = new DeviceTab(platform, false, row);
+            connect(tab, &QPushButton::clicked, this, [this, platform] { setSelectedPlatform(platform); });
+            m_tabsRow->addWidget(tab);
+            tab->show();
+            m_tabs.append(tab);
+        }
+        row->adjustSize();
     }
-    row->adjustSize();
-    return horizontalStrip(row, row->sizeHint().height() + 4);
+    for (DeviceTab *tab : std::as_const(m_tabs))
+        tab->setSelected(tab->platform() == m_selectedPlatform);
 }
 
 QList<ScreenshotDisplayType> DeviceAndScreenSizePicker::offeredDisplayTypes() const
@@ -228,30 +265,72 @@ QList<ScreenshotDisplayType> DeviceAndScreenSizePicker::offeredDisplayTypes() co
     return offered;
 }
 
-QWidget *DeviceAndScreenSizePicker::buildOptions()
+void DeviceAndScreenSizePicker::refreshOptions()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(12);
+    struct Wanted {
+        ScreenshotDisplayType type;
+        bool available;
+    };
+    QList<Wanted> wanted;
     const QList<ScreenshotDisplayType> available = m_entity->availableDisplayTypes();
-    const ScreenshotDisplayType current = m_entity->displayType.wrappedValue();
-    for (ScreenshotDisplayType type :
-         DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available)) {
-        auto *option = new ScreenSizeOption(type, type == current, true, row);
-        connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
-        layout->addWidget(option);
-    }
-    if (m_entity->isVersionEditable()) {
+    for (ScreenshotDisplayType type : DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available))
+        wanted.append({type, true});
+    if (m_entity->isVersionEditable())
         for (ScreenshotDisplayType type :
-             DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available)) {
-            auto *option = new ScreenSizeCreateOption(type, row);
-            connect(option, &QAbstractButton::clicked, this, [this, type] { askToCreate(type); });
-            layout->addWidget(option);
+             DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available))
+            wanted.append({type, false});
+
+    // Options that stay keep their widget, so their selection eases and the strip keeps
+    // its scroll position; only those that come or go are made or removed.
+    QList<ScreenSizeOption *> previous = m_options;
+    QList<ScreenSizeOption *> next;
+    bool changed = previous.size() != wanted.size();
+    QWidget *row = m_optionsStrip->widget();
+    const ScreenshotDisplayType current = m_entity->displayType.wrappedValue();
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const Wanted &want = wanted.at(i);
+        const auto found = std::find_if(previous.begin(), previous.end(), [&want](ScreenSizeOption *option) {
+            return option->displayType() == want.type && option->isAvailable() == want.available;
+        });
+        if (found != previous.end()) {
+            if (i >= m_options.size() || m_options.at(i) != *found)
+                changed = true;
+            next.append(*found);
+            previous.erase(found);
+            continue;
         }
+        changed = true;
+        const ScreenshotDisplayType type = want.type;
+        ScreenSizeOption *option = nullptr;
+        if (want.available) {
+            option = new ScreenSizeOption(type, type == current, true, row);
+            connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
+        } else {
+            option = new ScreenSizeCreateOption(type, row);
+            connect(option, &QAbstractButton::clicked, this, [this, type] { askToCreate(type); });
+        }
+        next.append(option);
     }
-    row->adjustSize();
-    return horizontalStrip(row, row->sizeHint().height() + 14);
+    for (ScreenSizeOption *gone : std::as_const(previous)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_options = next;
+    if (changed) {
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            m_optionsRow->removeWidget(next.at(i));
+            m_optionsRow->insertWidget(int(i), next.at(i));
+            next.at(i)->show();
+        }
+        row->adjustSize();
+    }
+    // Another platform's list starts at its beginning.
+    if (m_optionsPlatform != m_selectedPlatform) {
+        m_optionsPlatform = m_selectedPlatform;
+        m_optionsStrip->horizontalScrollBar()->setValue(0);
+    }
+    for (ScreenSizeOption *option : std::as_const(m_options))
+        option->setSelected(option->isAvailable() && option->displayType() == current);
 }
 
 void DeviceAndScreenSizePicker::askToCreate(ScreenshotDisplayType type)

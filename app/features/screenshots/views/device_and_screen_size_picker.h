@@ -8,13 +8,17 @@
 #include <memory>
 #include <optional>
 
-class QHBoxLayout;
 #include <QMessageBox>
+
+class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tessaro {
 
 class AppScreenshots;
+class DeviceTab;
+class ScreenSizeOption;
 
 // Platform tabs above the display types of the chosen platform: the ones with a set to
 // choose from and, for an editable version, the ones without to create. While the entity
@@ -30,18 +34,20 @@ public:
     // The create-set question for a display type without a set; "Create" makes the set.
     void askToCreate(ScreenshotDisplayType type);
     QMessageBox *createSetAlert() const { return m_alert; }
+    // The strip of display-type options, scrolled sideways when they are many.
+    QScrollArea *optionsStrip() const { return m_optionsStrip; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
+    void refresh();
+    void refreshTabs();
+    void refreshOptions();
     void autoSelectSinglePlatform();
     void autoSelectFirstDisplayType(ScreenshotPlatform platform);
     void selectType(ScreenshotDisplayType type);
     QList<ScreenshotDisplayType> offeredDisplayTypes() const;
-    QWidget *buildTabs();
-    QWidget *buildOptions();
     QWidget *buildNoSets();
     void askToCreateFirst();
 
@@ -49,7 +55,18 @@ private:
     ScreenshotPlatform m_selectedPlatform = ScreenshotPlatform::iPhone;
     std::optional<ScreenshotDisplayType> m_displayTypeToCreate;
     QVBoxLayout *m_column;
-    QWidget *m_content = nullptr;
+    // The three contents are built once and shown in turn; the tabs and options change
+    // in place, so a pick or an upload leaves the strips where the user scrolled them.
+    QWidget *m_loadingRow = nullptr;
+    QWidget *m_noSets = nullptr;
+    QWidget *m_choices = nullptr;
+    QScrollArea *m_tabsStrip = nullptr;
+    QHBoxLayout *m_tabsRow = nullptr;
+    QList<DeviceTab *> m_tabs;
+    QScrollArea *m_optionsStrip = nullptr;
+    QHBoxLayout *m_optionsRow = nullptr;
+    QList<ScreenSizeOption *> m_options;
+    std::optional<ScreenshotPlatform> m_optionsPlatform;
     QPointer<QMessageBox> m_alert;
     bool m_tabsShown = false;
 };

@@ -35,11 +35,22 @@ ScreenSizeOption::ScreenSizeOption(ScreenshotDisplayType displayType, bool isSel
                                   : tr("Create %1").arg(displaytypes::shortName(displayType)));
     setToolTip(displaytypes::displayName(displayType));
     setCheckable(false);
-    // A selected option stands a little larger whatever the pointer does;
-    // the others grow a touch under it.
-    m_hover = motion::hoverScale(this, 1.005, std::chrono::milliseconds(200));
-    if (isSelected && isAvailable)
-        m_hover->setHeldScale(1.01);
+    m_hover = motion::hoverMotion(this, std::chrono::milliseconds(200));
+    m_selection = new motion::Tween(this, isSelected && isAvailable ? 1 : 0, std::chrono::milliseconds(250));
+}
+
+void ScreenSizeOption::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    m_selection->setTarget(selected && m_available ? 1 : 0);
+    update();
+}
+
+qreal ScreenSizeOption::selectionProgress() const
+{
+    return m_selection->value();
 }
 
 QString ScreenSizeOption::dimensionsText() const
@@ -75,29 +86,31 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -4);
-    const bool selected = m_selected && m_available;
+    // Hover and selection each blend between two looks; a selected option keeps its look
+    // under the pointer, where only its tile and mark grow.
     const qreal t = std::clamp<qreal>(m_hover->progress(), 0, 1);
-    motion::scaleAbout(painter, card.center(), m_hover->scale());
+    const qreal s = m_available ? std::clamp<qreal>(m_selection->value(), 0, 1) : 0;
+    motion::scaleAbout(painter, card.center(), motion::mix(motion::mix(1.0, 1.005, t), 1.01, s));
 
     // The shadow, then the card.
-    if (selected)
-        motion::paintSoftShadow(painter, card, 14, c(ColorRole::Blue, 0.2), 4, QPointF(0, 2));
-    else if (m_available)
-        motion::paintSoftShadow(painter, card, 14, QColor::fromRgbF(0, 0, 0, 0.05f), 2, QPointF(0, 1));
+    if (m_available)
+        motion::paintSoftShadow(painter, card, 14,
+                                motion::mix(QColor::fromRgbF(0, 0, 0, 0.05f), c(ColorRole::Blue, 0.2), s),
+                                motion::mix(2.0, 4.0, s), QPointF(0, motion::mix(1.0, 2.0, s)));
     QColor fill;
     if (m_available)
-        fill = selected ? c(ColorRole::Blue, 0.08) : motion::mix(kit::quaternaryFill(0.2), kit::quaternaryFill(0.4), t);
+        fill = motion::mix(motion::mix(kit::quaternaryFill(0.2), kit::quaternaryFill(0.4), t), c(ColorRole::Blue, 0.08),
+                           s);
     else
         fill = motion::mix(kit::quaternaryFill(0.1), c(ColorRole::Blue, 0.05), t);
-    QColor fillOpaque = theme::color(ColorRole::WindowBackground);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fillOpaque);
+    painter.setBrush(theme::color(ColorRole::WindowBackground));
     painter.drawRoundedRect(card, 14, 14);
     painter.setBrush(fill);
     painter.drawRoundedRect(card, 14, 14);
     if (m_available) {
-        const QColor border = selected ? c(ColorRole::Blue, 0.3) : c(ColorRole::Blue, 0.2 * t);
-        const qreal width = selected ? 2 : 1;
+        const QColor border = motion::mix(c(ColorRole::Blue, 0.2 * t), c(ColorRole::Blue, 0.3), s);
+        const qreal width = motion::mix(1.0, 2.0, s);
         painter.setPen(QPen(border, width));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), 14, 14);
@@ -112,29 +125,38 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     // Symbol tile.
     const qreal tileScale = motion::mix(1.0, 1.02, t);
     const QRectF tile(card.left() + 16, card.center().y() - 22 * tileScale, 44 * tileScale, 44 * tileScale);
-    if (selected) {
+    if (m_available) {
         QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
-        gradient.setColorAt(0, c(ColorRole::Blue));
-        gradient.setColorAt(1, c(ColorRole::Blue, 0.8));
+        gradient.setColorAt(0, motion::mix(kit::quaternaryFill(0.6), c(ColorRole::Blue), s));
+        gradient.setColorAt(1, motion::mix(kit::quaternaryFill(0.6), c(ColorRole::Blue, 0.8), s));
         painter.setBrush(gradient);
     } else {
-        painter.setBrush(m_available ? kit::quaternaryFill(0.6) : QColor(Qt::transparent));
+        painter.setBrush(QColor(Qt::transparent));
     }
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(tile, 12, 12);
-    const QColor symbolColor = selected
-                                   ? QColor(Qt::white)
-                                   : (m_available ? c(ColorRole::PrimaryText, 0.7) : c(ColorRole::SecondaryText, 0.6));
-    const QRectF symbol(tile.center().x() - 11, tile.center().y() - 11, 22, 22);
-    painter.drawPixmap(symbol.toRect(), Symbols::pixmap(displaytypes::symbolName(m_displayType), QSize(22, 22),
-                                                        symbolColor, devicePixelRatioF()));
+    const QRect symbol = QRectF(tile.center().x() - 11, tile.center().y() - 11, 22, 22).toRect();
+    const QString symbolName = displaytypes::symbolName(m_displayType);
+    // The plain symbol gives way to the white one as the option is selected.
+    if (s < 1) {
+        painter.setOpacity(1 - s);
+        painter.drawPixmap(
+            symbol, Symbols::pixmap(symbolName, QSize(22, 22),
+                                    m_available ? c(ColorRole::PrimaryText, 0.7) : c(ColorRole::SecondaryText, 0.6),
+                                    devicePixelRatioF()));
+    }
+    if (s > 0) {
+        painter.setOpacity(s);
+        painter.drawPixmap(symbol, Symbols::pixmap(symbolName, QSize(22, 22), Qt::white, devicePixelRatioF()));
+    }
+    painter.setOpacity(1);
 
     // Name, badge, dimensions.
     const qreal textLeft = tile.right() + 16;
     QFont nameFont = kit::font(TextStyle::Body, QFont::DemiBold);
     painter.setFont(nameFont);
-    painter.setPen(selected ? c(ColorRole::Blue)
-                            : (m_available ? c(ColorRole::PrimaryText) : c(ColorRole::SecondaryText)));
+    painter.setPen(m_available ? motion::mix(c(ColorRole::PrimaryText), c(ColorRole::Blue), s)
+                               : c(ColorRole::SecondaryText));
     const QFontMetricsF nameMetrics(nameFont);
     const QRectF nameRect(textLeft, card.center().y() - 20, nameMetrics.horizontalAdvance(text()) + 2, 20);
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -156,7 +178,7 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
         const qreal dimWidth = QFontMetricsF(dimFont).horizontalAdvance(dimensions) + 12 + 13;
         const QRectF capsule(textLeft, card.center().y() + 4, dimWidth, 18);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? c(ColorRole::Blue, 0.1) : kit::quaternaryFill(0.3));
+        painter.setBrush(motion::mix(kit::quaternaryFill(0.3), c(ColorRole::Blue, 0.1), s));
         painter.drawRoundedRect(capsule, 9, 9);
         painter.drawPixmap(
             QRectF(capsule.left() + 6, capsule.center().y() - 5, 10, 10).toRect(),
@@ -164,8 +186,8 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
                             QSize(10, 10), m_available ? c(ColorRole::SecondaryText) : c(ColorRole::SecondaryText, 0.5),
                             devicePixelRatioF()));
         painter.setFont(dimFont);
-        painter.setPen(!m_available ? c(ColorRole::SecondaryText, 0.5)
-                                    : (selected ? c(ColorRole::Blue, 0.8) : c(ColorRole::SecondaryText)));
+        painter.setPen(m_available ? motion::mix(c(ColorRole::SecondaryText), c(ColorRole::Blue, 0.8), s)
+                                   : c(ColorRole::SecondaryText, 0.5));
         painter.drawText(capsule.adjusted(19, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, dimensions);
         painter.setFont(kit::font(TextStyle::Caption2, QFont::Medium));
         painter.setPen(c(ColorRole::TertiaryText));
@@ -178,13 +200,17 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     const QPointF markCentre(card.right() - 16 - 11, card.center().y());
     const qreal r = 11 * markScale;
     if (m_available) {
-        painter.setBrush(selected ? c(ColorRole::Blue) : QColor(Qt::transparent));
-        painter.setPen(selected ? Qt::NoPen : QPen(c(ColorRole::SecondaryText, 0.3), 2));
+        // The ring fades as the blue disc and its check fill in.
+        painter.setBrush(c(ColorRole::Blue, s));
+        painter.setPen(s < 1 ? QPen(c(ColorRole::SecondaryText, 0.3 * (1 - s)), 2) : QPen(Qt::NoPen));
         painter.drawEllipse(markCentre, r - 1, r - 1);
-        if (selected)
+        if (s > 0) {
+            painter.setOpacity(s);
             painter.drawPixmap(
                 QRectF(markCentre.x() - 7, markCentre.y() - 7, 14, 14).toRect(),
                 Symbols::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white, devicePixelRatioF()));
+            painter.setOpacity(1);
+        }
     } else {
         painter.setBrush(c(ColorRole::Blue, 0.1));
         painter.setPen(QPen(c(ColorRole::Blue, 0.3), 2));

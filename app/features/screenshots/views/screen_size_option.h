@@ -8,7 +8,8 @@ namespace tessaro {
 
 namespace motion {
 class HoverMotion;
-}
+class Tween;
+} // namespace motion
 
 // One display type in the display-type list: a card with the platform's symbol tile, the
 // short name, the first accepted size with the platform, and a selection mark. A create
@@ -20,6 +21,11 @@ public:
 
     ScreenshotDisplayType displayType() const { return m_displayType; }
     bool isSelected() const { return m_selected; }
+    // Eases the option between its plain and its selected look.
+    void setSelected(bool selected);
+    // 0 plain, 1 selected; in between while the selection eases.
+    qreal selectionProgress() const;
+    motion::Tween *selectionTween() const { return m_selection; }
     bool isAvailable() const { return m_available; }
     bool isHovered() const { return m_hovered; }
     // "1290 × 2796", or empty without accepted sizes.
@@ -38,6 +44,7 @@ private:
     bool m_available;
     bool m_hovered = false;
     motion::HoverMotion *m_hover;
+    motion::Tween *m_selection;
 };
 
 // The option for a display type that has no screenshot set yet.

@@ -1,6 +1,7 @@
 #include "screenshot_card.h"
 
 #include "motion.h"
+#include "pop_motion.h"
 
 #include "app_icon_loader.h"
 #include "kit_style.h"
@@ -31,6 +32,19 @@ QPainterPath rounded(const QRectF &rect, qreal radius)
     return path;
 }
 
+// Overlays that come and go by fading; a failed upload's simply appears.
+bool fades(ScreenshotCard::Overlay overlay)
+{
+    using O = ScreenshotCard::Overlay;
+    return overlay == O::uploadProgress || overlay == O::deliveryError || overlay == O::processing;
+}
+
+QRectF scaledAbout(const QRectF &rect, qreal scale)
+{
+    const QSizeF size = rect.size() * scale;
+    return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 } // namespace
 
 ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
@@ -48,6 +62,14 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     connect(m_hover, &motion::HoverMotion::hoveredChanged, this, &ScreenshotCard::setHovered);
     m_spin = motion::spin(this, std::chrono::milliseconds(2000));
     m_shimmer = motion::shimmer(this, std::chrono::milliseconds(1500));
+    m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(200));
+    m_target = new motion::Tween(this, 0, std::chrono::milliseconds(150));
+    m_info = new motion::Tween(this, 0, std::chrono::milliseconds(400), motion::spring());
+    m_overlayIn = new motion::Tween(this, 1, std::chrono::milliseconds(250));
+    m_overlayOut = new motion::Tween(this, 0, std::chrono::milliseconds(250));
+    m_shownOverlay = overlay();
+    connect(m_hover->hoverTween(), &motion::Tween::valueChanged, this, &ScreenshotCard::updateShadow);
+    connect(m_drag, &motion::Tween::valueChanged, this, &ScreenshotCard::updateShadow);
     setMouseTracking(true);
     setAccessibleName(tr("Screenshot: %1").arg(m_screenshot->fileName()));
     setAccessibleDescription(isEditMode ? tr("Double tap to delete") : tr("Screenshot preview"));
@@ -61,6 +83,7 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     m_delete->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Qt::white));
     m_delete->setIconSize(QSize(20, 20));
     m_delete->setFixedSize(28, 28);
+    m_delete->hide();
     m_delete->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,102); border-radius: 14px; }"
                                            "QToolButton:hover { background: rgba(220,40,40,200); }"));
     connect(m_delete, &QToolButton::clicked, this, [onDelete] {
@@ -82,6 +105,7 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
 
     connect(m_screenshot.get(), &AppScreenshot::changed, this, &ScreenshotCard::refresh);
     setFixedSize(sizeHint());
+    updateShadow();
     refresh();
 }
 
@@ -95,6 +119,7 @@ void ScreenshotCard::setCardLayout(const CardLayout &layout)
     // The image stays: it is drawn scaled until a larger one, if needed, has been decoded.
     m_layout = layout;
     setFixedSize(sizeHint());
+    updateShadow();
     refresh();
 }
 
@@ -103,6 +128,7 @@ void ScreenshotCard::setDropTarget(bool active)
     if (m_dropTarget == active)
         return;
     m_dropTarget = active;
+    m_target->setTarget(active ? 1 : 0);
     update();
 }
 
@@ -111,7 +137,53 @@ void ScreenshotCard::setDragging(bool dragging)
     if (m_dragging == dragging)
         return;
     m_dragging = dragging;
+    m_drag->setTarget(dragging ? 1 : 0);
     update();
+}
+
+qreal ScreenshotCard::dragProgress() const
+{
+    return m_drag->value();
+}
+
+qreal ScreenshotCard::dropTargetProgress() const
+{
+    return m_target->value();
+}
+
+qreal ScreenshotCard::overlayProgress() const
+{
+    return m_overlayIn->value();
+}
+
+qreal ScreenshotCard::infoPanelProgress() const
+{
+    return m_info->value();
+}
+
+bool ScreenshotCard::isEasing() const
+{
+    return m_hover->isRunning() || m_drag->isRunning() || m_target->isRunning() || m_info->isRunning() ||
+           m_overlayIn->isRunning() || m_overlayOut->isRunning();
+}
+
+void ScreenshotCard::updateShadow()
+{
+    // Deeper and wider under the pointer, growing from the layout's own radius; the dragged
+    // card's shadow shrinks and fades with it.
+    const qreal t = m_hover->progress();
+    const qreal d = std::clamp<qreal>(m_drag->value(), 0, 1);
+    const qreal scale = motion::mix(1.0, 0.95, d);
+    const qreal radius = m_layout.shadowRadius;
+    const qreal strength = std::clamp<qreal>(motion::mix(0.06, 0.15, t), 0, 1) * motion::mix(1.0, 0.6, d);
+    const CardShadow shadow{scaledAbout(QRectF(QPointF(0, 0), QSizeF(size())), scale), m_layout.cornerRadius * scale,
+                            QColor::fromRgbF(0, 0, 0, float(strength)),
+                            std::max<qreal>(0, motion::mix(radius, 1.8 * radius, t)),
+                            QPointF(0, motion::mix(2.0, 4.0, t))};
+    if (shadow == m_shadow)
+        return;
+    m_shadow = shadow;
+    emit shadowChanged();
 }
 
 void ScreenshotCard::setHovered(bool hovered)
@@ -142,7 +214,12 @@ ScreenshotCard::Overlay ScreenshotCard::overlay() const
 
 QString ScreenshotCard::overlayTitle() const
 {
-    switch (overlay()) {
+    return overlayTitle(overlay());
+}
+
+QString ScreenshotCard::overlayTitle(Overlay shown) const
+{
+    switch (shown) {
     case Overlay::uploadProgress: return m_screenshot->isUploading() ? tr("Uploading") : tr("Preparing");
     case Overlay::deliveryError: return tr("Validation Failed");
     case Overlay::failedUpload: return tr("Upload Failed");
@@ -155,7 +232,12 @@ QString ScreenshotCard::overlayTitle() const
 
 QString ScreenshotCard::overlayMessage() const
 {
-    switch (overlay()) {
+    return overlayMessage(overlay());
+}
+
+QString ScreenshotCard::overlayMessage(Overlay shown) const
+{
+    switch (shown) {
     case Overlay::deliveryError:
         if (const auto error = m_screenshot->firstDeliveryError())
             return error->displayMessage();
@@ -193,13 +275,51 @@ void ScreenshotCard::refresh()
 {
     loadImage();
     const Overlay shown = overlay();
+    followOverlay(shown);
     const bool animate = shown == Overlay::uploadProgress || shown == Overlay::processing;
     m_spin->setActive(animate);
-    m_shimmer->setActive(shown == Overlay::uploadProgress && m_screenshot->isUploading());
-    m_delete->setVisible(m_editMode && m_hovered && m_screenshot->canDelete());
+    // The highlight travels over a pending upload as over one under way, and stops with it.
+    m_shimmer->setActive(shown == Overlay::uploadProgress);
+    const bool deletable = m_editMode && m_hovered && m_screenshot->canDelete();
+    if (deletable != m_deleteWanted) {
+        m_deleteWanted = deletable;
+        if (deletable)
+            motion::popIn(m_delete, 0.8);
+        else
+            motion::popOut(m_delete, 0.8);
+    }
+    m_info->setTarget(showsInfoPanel() ? 1 : 0);
     m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
     placeButtons();
     update();
+}
+
+void ScreenshotCard::followOverlay(Overlay shown)
+{
+    if (shown == m_shownOverlay) {
+        if (shown == Overlay::uploadProgress)
+            m_leavingTitle = overlayTitle(shown);
+        return;
+    }
+    if (fades(m_shownOverlay)) {
+        m_leavingOverlay = m_shownOverlay;
+        if (m_shownOverlay != Overlay::uploadProgress)
+            m_leavingTitle = overlayTitle(m_shownOverlay);
+        m_overlayOut->setValue(m_overlayIn->value());
+        m_overlayOut->setTarget(0);
+    } else {
+        m_leavingOverlay = Overlay::none;
+        m_overlayOut->setValue(0);
+    }
+    m_shownOverlay = shown;
+    if (fades(shown)) {
+        m_overlayIn->setValue(0);
+        m_overlayIn->setTarget(1);
+    } else {
+        m_overlayIn->setValue(1);
+    }
+    if (shown == Overlay::uploadProgress)
+        m_leavingTitle = overlayTitle(shown);
 }
 
 void ScreenshotCard::loadImage()
@@ -270,7 +390,7 @@ void ScreenshotCard::placeButtons()
 {
     m_delete->move(width() - m_delete->width() - 8, 8);
     m_retry->adjustSize();
-    const QRectF panel = overlayPanel(QRectF(rect()).adjusted(1, 1, -1, -3));
+    const QRectF panel = overlayPanel(QRectF(rect()), overlay());
     m_retry->move(int(panel.center().x() - m_retry->width() / 2.0), int(panel.bottom() - m_retry->height() - 10));
     m_delete->raise();
     m_retry->raise();
@@ -279,6 +399,7 @@ void ScreenshotCard::placeButtons()
 void ScreenshotCard::resizeEvent(QResizeEvent *)
 {
     placeButtons();
+    updateShadow();
 }
 
 bool ScreenshotCard::isAnimating() const
@@ -286,30 +407,53 @@ bool ScreenshotCard::isAnimating() const
     return m_spin->isRunning() || m_shimmer->isRunning();
 }
 
+bool ScreenshotCard::isShimmering() const
+{
+    return m_shimmer->isRunning();
+}
+
 void ScreenshotCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF rect = QRectF(this->rect()).adjusted(1, 1, -1, -3);
-    // The cell being dragged sits back a little and turns faint.
-    if (m_dragging) {
-        painter.setOpacity(0.6);
-        motion::scaleAbout(painter, rect.center(), 0.95);
+    const QRectF rect = QRectF(this->rect());
+    // The cell being dragged sits back a little and turns faint; its shadow, drawn by the
+    // grid, follows.
+    const qreal dragged = std::clamp<qreal>(m_drag->value(), 0, 1);
+    if (dragged > 0) {
+        // Only a scaled face needs smoothing; unscaled, it is copied by the quick path.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(motion::mix(1.0, 0.6, dragged));
+        motion::scaleAbout(painter, rect.center(), motion::mix(1.0, 0.95, dragged));
     }
     const qreal radius = m_layout.cornerRadius;
     const qreal t = m_hover->progress();
-
-    // Shadow, deeper and wider under the pointer.
-    motion::paintSoftShadow(painter, rect, radius, QColor::fromRgbF(0, 0, 0, float(motion::mix(0.06, 0.15, t))),
-                            std::min<qreal>(motion::mix(4, 8, t), 8), QPointF(0, motion::mix(2, 4, t)));
+    const qreal opacity = painter.opacity();
 
     painter.save();
-    painter.setClipPath(rounded(rect, radius));
-    paintImage(painter, rect);
-    paintOverlay(painter, rect);
-    if (showsInfoPanel())
+    // The face carries its own rounded corners; what is drawn over it is clipped to them.
+    if (!m_image.isNull())
+        paintImage(painter, rect);
+    const bool leaving = m_leavingOverlay != Overlay::none && m_overlayOut->value() > 0;
+    if (m_image.isNull() || leaving || m_shownOverlay != Overlay::none || m_info->value() > 0)
+        painter.setClipPath(rounded(rect, radius));
+    if (m_image.isNull())
+        paintPlaceholder(painter, rect, m_imageFailed);
+    if (leaving) {
+        painter.setOpacity(opacity * std::clamp<qreal>(m_overlayOut->value(), 0, 1));
+        paintOverlay(painter, rect, m_leavingOverlay, m_leavingTitle);
+    }
+    if (m_shownOverlay != Overlay::none) {
+        painter.setOpacity(opacity * std::clamp<qreal>(m_overlayIn->value(), 0, 1));
+        paintOverlay(painter, rect, m_shownOverlay, overlayTitle(m_shownOverlay));
+    }
+    // The details rise from the card's foot as they fade in, and sink back as they go.
+    const qreal info = std::clamp<qreal>(m_info->value(), 0, 1);
+    if (info > 0) {
+        painter.setOpacity(opacity * info);
+        painter.translate(0, (1 - m_info->value()) * (infoLine().isEmpty() ? 42 : 58));
         paintInfoPanel(painter, rect);
+    }
     painter.restore();
 
     // A touch brighter under the pointer.
@@ -322,40 +466,60 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     if (t > 0) {
         painter.setPen(QPen(c(ColorRole::Blue, 0.3 * std::min<qreal>(t, 1)), 2));
-        painter.drawPath(rounded(rect, radius));
+        painter.drawPath(rounded(rect.adjusted(1, 1, -1, -1), radius));
     }
-    if (m_dropTarget) {
-        painter.setBrush(c(ColorRole::Blue, 0.08));
-        painter.setPen(QPen(c(ColorRole::Blue), 3));
+    const qreal target = std::clamp<qreal>(m_target->value(), 0, 1);
+    if (target > 0) {
+        painter.setBrush(c(ColorRole::Blue, 0.08 * target));
+        painter.setPen(QPen(c(ColorRole::Blue, target), 3));
         painter.drawPath(rounded(rect.adjusted(1.5, 1.5, -1.5, -1.5), radius));
     }
 }
 
 void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
 {
-    if (m_image.isNull()) {
-        paintPlaceholder(painter, rect, m_imageFailed);
-        return;
-    }
-    painter.fillRect(rect, c(ColorRole::ControlBackground));
-    const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
-    const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
-    const QSizeF size =
-        QSizeF(m_image.size()).scaled(rect.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    // Smooth scaling of the decoded image in every paint made each relayout (and each frame
-    // of a card's width animation) cost several milliseconds per card. The copy at the size
-    // it is drawn at is made once per size and then only copied to the screen.
+    // Smooth scaling of the decoded image, and clipping it to the rounded card, in every
+    // paint made each relayout (and each frame of a card's move) cost milliseconds per card.
+    // The face is composed once per size and look, and then only copied to the screen.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QSize device = (size * ratio).toSize();
+    const QSize device = (rect.size() * ratio).toSize();
     if (device.isEmpty())
         return;
-    if (m_displayCopy.size() != device || m_displayCopyOf != m_image.cacheKey()) {
-        m_displayCopy = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_displayCopy.setDevicePixelRatio(ratio);
-        m_displayCopyOf = m_image.cacheKey();
+    const QColor background = c(ColorRole::ControlBackground);
+    const ScreenshotPlatform platform = displaytypes::platform(m_screenshot->displayType());
+    const bool fit = platform == ScreenshotPlatform::iPhone || platform == ScreenshotPlatform::iPad;
+    const QString key = QStringLiteral("%1/%2x%3/%4/%5/%6/%7")
+                            .arg(m_image.cacheKey())
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(ratio)
+                            .arg(m_layout.cornerRadius)
+                            .arg(background.rgba())
+                            .arg(fit);
+    if (m_displayCopyKey != key) {
+        const QRectF local(QPointF(0, 0), rect.size());
+        QPixmap face(device);
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        QPainter composer(&face);
+        composer.setRenderHint(QPainter::Antialiasing);
+        composer.setRenderHint(QPainter::SmoothPixmapTransform);
+        composer.setClipPath(rounded(local, m_layout.cornerRadius));
+        composer.fillRect(local, background);
+        const QSizeF size =
+            QSizeF(m_image.size()).scaled(local.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        const QRectF target(local.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        const QSize scaledSize = (size * ratio).toSize();
+        if (!scaledSize.isEmpty()) {
+            QPixmap scaled = m_image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            composer.drawPixmap(target.topLeft().toPoint(), scaled);
+        }
+        composer.end();
+        m_displayCopy = face;
+        m_displayCopyKey = key;
     }
-    painter.drawPixmap(target.topLeft().toPoint(), m_displayCopy);
+    painter.drawPixmap(rect.topLeft(), m_displayCopy);
 }
 
 void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient)
@@ -382,14 +546,13 @@ void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, boo
                      m_screenshot->fileURL() ? tr("Loading...") : tr("Screenshot"));
 }
 
-QRectF ScreenshotCard::overlayPanel(const QRectF &rect) const
+QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
 {
     // A column of symbol, title, message and (for a failed upload) the retry button, on a
     // panel of its own so it reads over any picture.
-    const Overlay shown = overlay();
     const qreal width = std::min(rect.width() - 16, 210.0);
     qreal height = 12 + 28 + 8 + 20 + 12;
-    const QString message = overlayMessage();
+    const QString message = overlayMessage(shown);
     if (!message.isEmpty()) {
         const QFontMetricsF metrics(kit::font(TextStyle::Caption));
         const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width - 20, 1000), Qt::TextWordWrap, message);
@@ -400,9 +563,8 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect) const
     return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
 }
 
-void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
+void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title)
 {
-    const Overlay shown = overlay();
     if (shown == Overlay::none)
         return;
     if (shown == Overlay::uploadProgress) {
@@ -411,8 +573,9 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 128));
         painter.drawEllipse(centre, 58, 58);
-        const QString symbol = m_screenshot->isUploading() ? QStringLiteral("arrow.up.circle.fill")
-                                                           : QStringLiteral("clock.arrow.circlepath");
+        const bool uploading = title == tr("Uploading");
+        const QString symbol =
+            uploading ? QStringLiteral("arrow.up.circle.fill") : QStringLiteral("clock.arrow.circlepath");
         const QPointF iconCentre = centre - QPointF(0, 18);
         painter.save();
         painter.translate(iconCentre);
@@ -423,9 +586,9 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
         painter.setFont(kit::font(TextStyle::Callout, QFont::Medium));
         const QRectF label(rect.left(), iconCentre.y() + 24, rect.width(), 20);
         painter.setPen(QColor(0, 0, 0, 102));
-        painter.drawText(label.translated(0, 1), Qt::AlignCenter, overlayTitle());
+        painter.drawText(label.translated(0, 1), Qt::AlignCenter, title);
         painter.setPen(Qt::white);
-        painter.drawText(label, Qt::AlignCenter, overlayTitle());
+        painter.drawText(label, Qt::AlignCenter, title);
         // How far this file has got: a slim bar under the label.
         const QRectF track(centre.x() - 36, label.bottom() + 6, 72, 4);
         painter.setPen(Qt::NoPen);
@@ -467,7 +630,7 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
     case Overlay::uploadProgress:
     case Overlay::none: return;
     }
-    const QRectF panel = overlayPanel(rect);
+    const QRectF panel = overlayPanel(rect, shown);
     kit::paintPanel(painter, panel, 10, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.95),
                     theme::withOpacity(ink, 0.3), 1);
     qreal y = panel.top() + 12;
@@ -480,9 +643,9 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect)
     y += 28 + 8;
     painter.setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
     painter.setPen(ink);
-    painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, 20), Qt::AlignCenter, overlayTitle());
+    painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, 20), Qt::AlignCenter, title);
     y += 20 + 4;
-    const QString message = overlayMessage();
+    const QString message = overlayMessage(shown);
     if (!message.isEmpty()) {
         painter.setFont(kit::font(TextStyle::Caption));
         painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));

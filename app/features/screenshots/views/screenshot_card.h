@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_screenshot.h"
+#include "card_shadow.h"
 #include "layout_calculation_service.h"
 
 #include <QPixmap>
@@ -17,6 +18,7 @@ namespace tessaro {
 namespace motion {
 class HoverMotion;
 class LoopMotion;
+class Tween;
 } // namespace motion
 
 class AppIconLoader;
@@ -49,6 +51,23 @@ public:
     // The upload overlay's turning symbol and travelling highlight; runs only
     // while the card shows an upload or processing in progress.
     bool isAnimating() const;
+    // The travelling highlight alone: while the upload is pending or under way.
+    bool isShimmering() const;
+    // How far each eased look has come, 0 to 1: the dragged look (faint, a little
+    // smaller), the drop highlight, the state overlay fading in, and the info panel.
+    qreal dragProgress() const;
+    qreal dropTargetProgress() const;
+    qreal overlayProgress() const;
+    qreal infoPanelProgress() const;
+    // Whether anything of the card's own is easing now.
+    bool isEasing() const;
+    // The shadow the grid draws under the card: wider and deeper under the pointer.
+    const CardShadow &shadow() const { return m_shadow; }
+
+signals:
+    void shadowChanged();
+
+public:
     // The image drawn now; null while it is still being decoded or fetched.
     const QPixmap &image() const { return m_image; }
     void setHovered(bool hovered);
@@ -72,8 +91,12 @@ private:
     void loadImage();
     void paintImage(QPainter &painter, const QRectF &rect);
     void paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient);
-    void paintOverlay(QPainter &painter, const QRectF &rect);
-    QRectF overlayPanel(const QRectF &rect) const;
+    void paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title);
+    QString overlayTitle(Overlay shown) const;
+    QString overlayMessage(Overlay shown) const;
+    QRectF overlayPanel(const QRectF &rect, Overlay shown) const;
+    void followOverlay(Overlay shown);
+    void updateShadow();
     void paintInfoPanel(QPainter &painter, const QRectF &rect);
     void placeButtons();
 
@@ -85,9 +108,10 @@ private:
     QToolButton *m_delete;
     QPushButton *m_retry;
     QPixmap m_image;
-    // m_image at the size it was last drawn at, in device pixels.
+    // The card's face as last drawn: m_image scaled to the card on its background, with
+    // the rounded corners cut, in device pixels; made again only when one of them changes.
     QPixmap m_displayCopy;
-    qint64 m_displayCopyOf = 0;
+    QString m_displayCopyKey;
     QString m_imageSource;
     bool m_imageFailed = false;
     bool m_hovered = false;
@@ -96,6 +120,17 @@ private:
     bool m_dragging = false;
     motion::LoopMotion *m_spin = nullptr;
     motion::LoopMotion *m_shimmer = nullptr;
+    motion::Tween *m_drag = nullptr;
+    motion::Tween *m_target = nullptr;
+    motion::Tween *m_info = nullptr;
+    // The overlay shown now fades in; the one it replaced fades out over it.
+    Overlay m_shownOverlay = Overlay::none;
+    motion::Tween *m_overlayIn = nullptr;
+    Overlay m_leavingOverlay = Overlay::none;
+    QString m_leavingTitle;
+    motion::Tween *m_overlayOut = nullptr;
+    bool m_deleteWanted = false;
+    CardShadow m_shadow;
 };
 
 } // namespace tessaro

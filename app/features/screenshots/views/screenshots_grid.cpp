@@ -14,9 +14,10 @@
 #include <QDragEnterEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
-#include <QPropertyAnimation>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
 #include <QResizeEvent>
 
 namespace tessaro {
@@ -30,6 +31,14 @@ QCoro::Task<void> reported(std::shared_ptr<AppScreenshots> entity, QCoro::Task<v
     } catch (const std::exception &error) {
         entity->reportFailure(what.arg(QString::fromUtf8(error.what())));
     }
+}
+
+// Room the cards' shadows need at the grid's edges: as far as the add card's drag-over
+// shadow reaches past the card grown under the drag, the widest of them.
+double shadowRoom(const CardLayout &card)
+{
+    return std::ceil(motion::shadowReach(2.5 * card.shadowRadius, QPointF(0, 6)) +
+                     0.01 * std::max(card.width, card.height));
 }
 
 } // namespace
@@ -48,8 +57,11 @@ ScreenshotsGrid::ScreenshotsGrid(std::shared_ptr<AppScreenshots> entity, bool is
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_layout = layoutFor(800);
-    if (isEditMode)
+    if (isEditMode) {
         m_addCard = new AddScreenshotCard(m_entity, m_layout.cardLayout, this);
+        m_addCard->installEventFilter(this);
+        connect(m_addCard, &AddScreenshotCard::shadowChanged, this, [this] { followShadow(m_addCard); });
+    }
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
     connect(m_drag, &DragReorderController::stateChanged, this, &ScreenshotsGrid::showDragState);
@@ -71,6 +83,8 @@ void ScreenshotsGrid::rebuild()
             kept.append(card);
         } else {
             card->hide();
+            card->removeEventFilter(this);
+            update(m_shadowAreas.take(card));
             card->deleteLater();
         }
     }
@@ -99,6 +113,7 @@ void ScreenshotsGrid::rebuild()
             },
             m_thumbnails, m_localImages, this);
         card->installEventFilter(this);
+        connect(card, &ScreenshotCard::shadowChanged, this, [this, card] { followShadow(card); });
         card->show();
         ordered.append(card);
     }
@@ -149,7 +164,7 @@ int ScreenshotsGrid::contentHeight(const ResponsiveGridLayout &layout) const
     double height = 2 + rows * layout.cardLayout.height + std::max(0, rows - 1) * rowSpacing;
     if (m_addCard)
         height += (rows > 0 ? layout.sectionSpacing + layout.itemSpacing : 0) + layout.cardLayout.height;
-    return int(std::ceil(height)) + 4;
+    return int(std::ceil(height + shadowRoom(layout.cardLayout))) + 4;
 }
 
 int ScreenshotsGrid::heightForWidth(int width) const
@@ -191,13 +206,19 @@ void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasing
     m_layout = layoutFor(width() > 0 ? width() : 800);
     const int columns = std::max<int>(1, int(m_layout.columns.size()));
     const double rowSpacing = m_layout.columns.isEmpty() ? 16 : m_layout.columns.first().spacing;
+    // The cards start in from the leading edge as far as the room the layout leaves allows,
+    // so the first column's shadow is not cut off.
+    double used = columns * m_layout.cardLayout.width;
+    for (int column = 0; column + 1 < columns; ++column)
+        used += m_layout.columns.at(column).spacing;
+    const double leading = std::clamp(width() - used, 0.0, shadowRoom(m_layout.cardLayout));
     double bottom = 2;
     for (int i = 0; i < m_cards.size(); ++i) {
         const int row = i / columns;
         const int column = i % columns;
         ScreenshotCard *card = m_cards.at(i);
         card->setCardLayout(m_layout.cardLayout);
-        const double x = column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
+        const double x = leading + column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
         const double y = 2 + row * (m_layout.cardLayout.height + rowSpacing);
         place(card, QPoint(int(x), int(y)), duration, curve);
         bottom = y + m_layout.cardLayout.height;
@@ -206,10 +227,41 @@ void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasing
         m_addCard->setCardLayout(m_layout.cardLayout);
         const double y = m_cards.isEmpty() ? 2 : bottom + m_layout.sectionSpacing + m_layout.itemSpacing;
         m_addCard->show();
-        place(m_addCard, QPoint(0, int(y)), duration, curve);
+        place(m_addCard, QPoint(int(leading), int(y)), duration, curve);
     }
     setMinimumHeight(contentHeight(m_layout));
     updateGeometry();
+}
+
+void ScreenshotsGrid::followShadow(QWidget *card)
+{
+    QRect now;
+    if (card->isVisible()) {
+        QRectF area;
+        if (auto *screenshot = qobject_cast<ScreenshotCard *>(card))
+            area = screenshot->shadow().area();
+        else if (card == m_addCard)
+            area = m_addCard->shadow().area();
+        now = area.translated(card->pos()).toAlignedRect();
+    }
+    const QRect before = m_shadowAreas.value(card);
+    if (now == before)
+        return;
+    m_shadowAreas.insert(card, now);
+    update(QRegion(before).united(now));
+}
+
+void ScreenshotsGrid::paintEvent(QPaintEvent *event)
+{
+    // The cards' shadows, beneath the cards and across the gaps between them.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    for (ScreenshotCard *card : std::as_const(m_cards))
+        if (card->isVisible() && m_shadowAreas.value(card).intersects(dirty))
+            card->shadow().paint(painter, card->pos());
+    if (m_addCard && m_addCard->isVisible() && m_shadowAreas.value(m_addCard).intersects(dirty))
+        m_addCard->shadow().paint(painter, m_addCard->pos());
 }
 
 void ScreenshotsGrid::resizeEvent(QResizeEvent *event)
@@ -261,6 +313,16 @@ void ScreenshotsGrid::showDragState()
 
 bool ScreenshotsGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_addCard || qobject_cast<ScreenshotCard *>(watched))
+            followShadow(static_cast<QWidget *>(watched));
+        break;
+    default: break;
+    }
     auto *card = qobject_cast<ScreenshotCard *>(watched);
     if (!card || !m_editMode)
         return QWidget::eventFilter(watched, event);

@@ -4,11 +4,13 @@
 #include "app_screenshot.h"
 #include "layout_calculation_service.h"
 
+#include <QEasingCurve>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
-#include <QEasingCurve>
+#include <QRect>
 #include <QWidget>
 
 #include <chrono>
@@ -50,6 +52,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -68,6 +71,8 @@ private:
     void startDrag(int index);
     void applyMove(const ListMove &move);
     void showDragState();
+    // Repaints where `card`'s shadow was and where it is now.
+    void followShadow(QWidget *card);
 
     std::shared_ptr<AppScreenshots> m_entity;
     bool m_editMode;
@@ -80,6 +85,7 @@ private:
     QPoint m_pressPosition;
     QPointer<ScreenshotCard> m_pressedCard;
     QPointer<QMessageBox> m_deleteConfirmation;
+    QHash<QWidget *, QRect> m_shadowAreas;
 };
 
 } // namespace tessaro

@@ -7,13 +7,16 @@
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 #include "device_and_screen_size_picker.h"
+#include "idle_work.h"
 #include "local_image_loader.h"
 #include "model_fixtures.h"
+#include "pointer_events.h"
 #include "screen_size_option.h"
 #include "screenshot_card.h"
 #include "screenshot_fixture.h"
 #include "screenshot_management_section.h"
 #include "screenshots_grid.h"
+#include "tween.h"
 #include "wait_for.h"
 
 #include "analytics_client.h"
@@ -23,15 +26,18 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace tessaro;
 using T = ScreenshotDisplayType;
@@ -577,6 +583,219 @@ private slots:
             if (option->displayType() == type && option->isVisible())
                 return option;
         return nullptr;
+    }
+
+    // The options change in place: picking one, and the uploads that follow, leave the
+    // strip scrolled where the user put it, and the picked option eases into its look.
+    void theOptionStripKeepsItsPlace()
+    {
+        for (const QString &type : {QStringLiteral("APP_IPHONE_65"), QStringLiteral("APP_IPHONE_61"),
+                                    QStringLiteral("APP_IPHONE_58"), QStringLiteral("APP_IPHONE_55")})
+            f->putSet(QStringLiteral("set-") + type, type, {});
+        open(editableApp());
+        screen->resize(800, 1400);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QScrollArea *strip = screen->editor()->picker()->optionsStrip();
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_55) && strip->horizontalScrollBar()->maximum() > 0);
+        const QPointer<ScreenSizeOption> picked = visibleOption(T::APP_IPHONE_55);
+        const auto inView = [&] {
+            const QRect shown(picked->mapTo(strip->viewport(), QPoint()), picked->size());
+            return strip->viewport()->rect().contains(shown);
+        };
+        for (int notch = 0; notch < 40 && !inView(); ++notch) {
+            const QPointF at(strip->viewport()->width() / 2.0, strip->viewport()->height() / 2.0);
+            QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip->viewport(), &wheel);
+        }
+        QVERIFY(inView());
+        const int scrolled = strip->horizontalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy moved(strip->horizontalScrollBar(), &QScrollBar::valueChanged);
+
+        // The pick takes effect at once; its look eases in from there.
+        QTest::mouseClick(picked, Qt::LeftButton);
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_55);
+        QVERIFY(picked->isSelected());
+        QVERIFY2(picked->selectionTween()->isRunning() && picked->selectionProgress() < 1,
+                 "the selection jumped instead of easing");
+        QTRY_COMPARE(picked->selectionProgress(), 1.0);
+
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("small.png"), 1242, 2208)});
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().first()->screenshot()->isCompleted(), 20000);
+        QVERIFY(picked);
+        QCOMPARE(visibleOption(T::APP_IPHONE_55), picked.data());
+        QCOMPARE(strip->horizontalScrollBar()->value(), scrolled);
+        QCOMPARE(moved.count(), 0);
+    }
+
+    // A card picked up turns faint and a little smaller, and the card under the drag takes
+    // its highlight, each easing in and out rather than jumping.
+    void aDraggedCardAndItsTargetEase()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotCard *dragged = grid()->cards().at(0);
+        ScreenshotCard *target = grid()->cards().at(1);
+        // Offscreen there is no platform drag loop: the drag begins as the card's drag would
+        // begin it, and its events then reach the grid as the platform would send them.
+        QVERIFY(grid()->dragController()->beginDrag(0, dragged->screenshot()->id(), true, true));
+        QVERIFY(dragged->dragProgress() < 1);
+        QTRY_COMPARE(dragged->dragProgress(), 1.0);
+
+        QMimeData mime;
+        mime.setData(QLatin1String(ScreenshotsGrid::kDragMimeType), dragged->screenshot()->id().toUtf8());
+        const QPoint over = target->geometry().center();
+        QDragEnterEvent enter(over, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid(), &enter);
+        QDragMoveEvent move(over, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid(), &move);
+        QVERIFY(target->dropTargetProgress() < 1);
+        QTRY_COMPARE(target->dropTargetProgress(), 1.0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(grid(), &leave);
+        QVERIFY(target->dropTargetProgress() > 0);
+        QTRY_COMPARE(target->dropTargetProgress(), 0.0);
+
+        // Released between the cards: nothing moves, and the card comes back to its look.
+        QApplication::sendEvent(grid(), &enter);
+        QDropEvent between(QPointF(grid()->width() - 2, 1), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid(), &between);
+        QVERIFY(dragged->dragProgress() > 0);
+        QTRY_COMPARE(dragged->dragProgress(), 0.0);
+        QCOMPARE(grid()->cards().at(0), dragged);
+        QVERIFY2(testing::waitUntilIdle(grid()).idle, "the grid still works after the drag");
+    }
+
+    // Under the pointer in edit mode the card lifts: its shadow widens from the layout's own
+    // radius, the details rise and fade in, the delete button pops in; all go back after.
+    void aHoveredCardLiftsAndOffersItsActions()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotCard *card = grid()->cards().at(0);
+        const qreal radius = grid()->gridLayout().cardLayout.shadowRadius;
+        QCOMPARE(card->shadow().blur, radius);
+        QVERIFY(!card->deleteButton()->isVisible());
+
+        testing::enter(card);
+        QVERIFY(card->deleteButton()->isVisible());
+        QVERIFY2(card->deleteButton()->graphicsEffect(), "the delete button appeared without popping in");
+        QVERIFY(card->infoPanelProgress() < 1);
+        QTRY_VERIFY(!card->isEasing() && !card->deleteButton()->graphicsEffect());
+        QCOMPARE(card->infoPanelProgress(), 1.0);
+        QVERIFY(qFuzzyCompare(card->shadow().blur, 1.8 * radius));
+        QCOMPARE(card->shadow().offset, QPointF(0, 4));
+        // The grid draws the shadow past the card, and has room for it.
+        QVERIFY(grid()->rect().contains(card->shadow().area().translated(card->pos()).toAlignedRect()));
+
+        testing::leave(card, grid()->addCard());
+        QVERIFY(card->deleteButton()->isVisible());
+        QTRY_VERIFY(!card->deleteButton()->isVisible());
+        QTRY_COMPARE(card->infoPanelProgress(), 0.0);
+        QTRY_COMPARE(card->shadow().blur, radius);
+    }
+
+    // Each overlay of a dropped file's card fades in and out as the upload goes on; once
+    // the file is in, the card rests.
+    void overlaysFadeAsAnUploadGoesOn()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appScreenshots"));
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("slow.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *card = grid()->cards().last();
+        QCOMPARE(card->overlay(), ScreenshotCard::Overlay::uploadProgress);
+        QList<ScreenshotCard::Overlay> changes;
+        bool allFaded = true;
+        ScreenshotCard::Overlay last = card->overlay();
+        QObject watching;
+        connect(card->screenshot().get(), &AppScreenshot::changed, &watching, [&] {
+            if (card->overlay() == last)
+                return;
+            last = card->overlay();
+            changes.append(last);
+            allFaded = allFaded && card->isEasing();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::none);
+        QVERIFY(!changes.isEmpty());
+        QVERIFY2(allFaded, "an overlay changed without fading");
+        QTRY_VERIFY(!card->isAnimating() && !card->isEasing());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(grid());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // A card waiting for its upload to start shimmers as one uploading does, and the
+    // shimmer stops with the wait, however it ends.
+    void aPendingCardShimmersUntilItEnds_data()
+    {
+        QTest::addColumn<ScreenshotUploadState>("ending");
+        QTest::newRow("uploaded") << ScreenshotUploadState::completed;
+        QTest::newRow("failed") << ScreenshotUploadState::failed;
+    }
+    void aPendingCardShimmersUntilItEnds()
+    {
+        QFETCH(ScreenshotUploadState, ending);
+        const auto shot = std::make_shared<AppScreenshot>(QStringLiteral("local"), QStringLiteral("wait.png"),
+                                                          f->pngFile(QStringLiteral("wait.png")), T::APP_IPHONE_67,
+                                                          ScreenshotUploadState::pending);
+        const CardLayout layout{240, 480, 12, 4};
+        ScreenshotCard card(shot, layout, true, {}, {}, nullptr, nullptr);
+        card.show();
+        QTRY_VERIFY(card.isShimmering());
+        QCOMPARE(card.overlayTitle(), QStringLiteral("Preparing"));
+        shot->setUploadState(ending);
+        QTRY_VERIFY(!card.isShimmering() && !card.isAnimating() && !card.isEasing());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(&card);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // The add card grows a little under the pointer and a little more under dragged files,
+    // and its deeper drag-over shadow has room to be drawn whole.
+    void theAddCardGrowsUnderThePointerAndADrag()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        AddScreenshotCard *add = grid()->addCard();
+        QTRY_VERIFY(add->isVisible());
+        for (QWidget *w = add->parentWidget(); w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                area->ensureWidgetVisible(add, 0, 0);
+        const qreal radius = grid()->gridLayout().cardLayout.shadowRadius;
+        QCOMPARE(add->cardScale(), 1.0);
+
+        testing::enter(add);
+        QVERIFY(add->cardScale() < 1.01);
+        // The spring passes its end on the way to its overshoot: wait until it rests there.
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.01));
+        QVERIFY(qFuzzyCompare(add->shadow().blur, 2 * radius));
+
+        QMimeData mime;
+        mime.setUrls({f->pngFile(QStringLiteral("over.png"))});
+        QDragEnterEvent enter(add->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(add, &enter);
+        QVERIFY(enter.isAccepted());
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.02));
+        QVERIFY(qFuzzyCompare(add->shadow().blur, 2.5 * radius));
+        QCOMPARE(add->shadow().offset, QPointF(0, 6));
+        QVERIFY(add->shadow().shape.height() > add->height()); // drawn around the grown card
+        QVERIFY2(grid()->rect().contains(add->shadow().area().translated(add->pos()).toAlignedRect()),
+                 "the grid cuts the add card's shadow");
+
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(add, &leave);
+        testing::leave(add, screen->editor()->picker());
+        QTRY_COMPARE(add->cardScale(), 1.0);
+        QCOMPARE(add->shadow().blur, radius);
     }
 
     // No set at all: every device of the iOS version can get its set, and the first file
