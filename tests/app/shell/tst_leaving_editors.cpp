@@ -102,6 +102,8 @@ class TstLeavingEditors : public QObject {
             QTimer::singleShot(0, selector, [selector] {
                 QMenu *menu = selector->versionMenu();
                 QTRY_VERIFY(menu->isVisible());
+                // A busy machine may not have laid the entries out yet.
+                QVERIFY(QTest::qWaitForWindowExposed(menu));
                 for (QAction *action : menu->actions())
                     if (action->objectName() == QLatin1String("version:a1-v2"))
                         QTest::mouseClick(static_cast<QWidgetAction *>(action)->defaultWidget(), Qt::LeftButton);
