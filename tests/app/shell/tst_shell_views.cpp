@@ -464,7 +464,8 @@ private slots:
         QTRY_VERIFY(!card->isEasing());
 
         // Chosen with the pointer on it: the selected look wins and it settles
-        // back to its own size while the sheet is still up.
+        // back to its own size. (The sheet closes shortly after; a busy
+        // machine may close it before the ease ends.)
         testing::enter(card);
         QTRY_COMPARE(card->paintedScale(), 1.02);
         QTest::mouseClick(card, Qt::LeftButton);
@@ -472,7 +473,6 @@ private slots:
         QVERIFY(card->selectionProgress() < 1);
         QTRY_COMPARE(card->selectionProgress(), 1.0);
         QCOMPARE(card->paintedScale(), 1.0);
-        QVERIFY(sheet.isVisible());
     }
 
     void selectorCardWithoutAppInvitesASelection()

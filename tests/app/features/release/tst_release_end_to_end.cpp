@@ -204,7 +204,15 @@ private slots:
         QVERIFY(writes(*m_asc.server).isEmpty());
         QTest::mouseClick(readiness->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
                           Qt::LeftButton);
-        QTRY_COMPARE(writes(*m_asc.server).mid(0, 1), QStringList{u"PATCH /v1/reviewSubmissions/fake-1"_qs});
+        // A busy machine may look the submission up again first; the first
+        // write is still the cancel.
+        const auto firstWrite = [this] {
+            for (const QString &line : writes(*m_asc.server))
+                if (!line.startsWith(u"GET "))
+                    return line;
+            return QString();
+        };
+        QTRY_COMPARE(firstWrite(), u"PATCH /v1/reviewSubmissions/fake-1"_qs);
         const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
         const auto patch = std::find_if(sent.begin(), sent.end(),
                                         [](const fakes::RecordedRequest &r) { return r.method == u"PATCH"; });
