@@ -15,6 +15,15 @@ if(TESSARO_WERROR)
 endif()
 add_compile_definitions(QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_URL_CAST_FROM_STRING)
 
+# A debug build links every library into each of a hundred test programs, and
+# their uncompressed debug sections came to over 10 GB, more than a build
+# machine may have free. Compressed, the same information takes about a third;
+# gdb and the sanitizers' stack traces read it as before.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(TESSARO_SANITIZE)
   # g++ leaves float-cast-overflow out of "undefined": a double outside an integer's
   # range converted to it would pass unnoticed.
@@ -50,7 +59,9 @@ endfunction()
 # Each folder of the tree is one target; it links exactly the lower targets it uses.
 function(tessaro_add_library name)
   cmake_parse_arguments(ARG "SHARED;WIDGETS" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
-  if(ARG_SHARED)
+  # The test build makes every library shared: linked statically, each of its
+  # hundred test programs carried its own sanitized copy of everything below it.
+  if(ARG_SHARED OR TESSARO_SHARED_LIBS)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
