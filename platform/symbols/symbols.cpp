@@ -10,8 +10,10 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QThread>
 
 static void initSymbolResources()
 {
@@ -155,14 +157,30 @@ QIcon Symbols::icon(const QString &name, const QColor &tint)
 QPixmap Symbols::pixmap(const QString &name, const QSize &size, const QColor &tint, qreal devicePixelRatio)
 {
     const QSize device = (QSizeF(size) * devicePixelRatio).toSize();
-    QPixmap pm(device);
+    const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
+    // Views ask for their symbols while painting, every frame of an ease: each
+    // look is drawn from its SVG once and then shared. The cache belongs to the
+    // GUI thread; elsewhere the symbol is simply drawn.
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool cached = application && QThread::currentThread() == application->thread();
+    const QString key = QStringLiteral("tessaro-symbol/%1/%2x%3/%4/%5")
+                            .arg(name)
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(color.rgba())
+                            .arg(devicePixelRatio);
+    QPixmap pm;
+    if (cached && QPixmapCache::find(key, &pm))
+        return pm;
+    pm = QPixmap(device);
     pm.fill(Qt::transparent);
     {
         QPainter painter(&pm);
-        const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
         render(&painter, QRect(QPoint(0, 0), device), svgSource(name), color);
     }
     pm.setDevicePixelRatio(devicePixelRatio);
+    if (cached)
+        QPixmapCache::insert(key, pm);
     return pm;
 }
 

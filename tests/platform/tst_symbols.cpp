@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
     }
 
+    // Painting asks again every frame; what comes back is the look asked for,
+    // never another tint's or scale's drawn earlier.
+    void eachLookIsDrawnOnceAndKeptApart()
+    {
+        const QString name = QStringLiteral("circle.fill");
+        const QPixmap red = Symbols::pixmap(name, QSize(32, 32), QColor(Qt::red));
+        QCOMPARE(Symbols::pixmap(name, QSize(32, 32), QColor(Qt::red)).cacheKey(), red.cacheKey());
+
+        const QColor blue = Symbols::pixmap(name, QSize(32, 32), QColor(Qt::blue)).toImage().pixelColor(16, 16);
+        QCOMPARE(blue.blue(), 255);
+        QCOMPARE(blue.red(), 0);
+        const QColor faint =
+            Symbols::pixmap(name, QSize(32, 32), QColor(255, 0, 0, 128)).toImage().pixelColor(16, 16);
+        QVERIFY(qAbs(faint.alpha() - 128) <= 2);
+
+        const QPixmap sharp = Symbols::pixmap(name, QSize(32, 32), QColor(Qt::red), 2.0);
+        QCOMPARE(sharp.size(), QSize(64, 64));
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(red.size(), QSize(32, 32));
+    }
+
     void disabledIconsUseTheDisabledTextColour()
     {
         QPalette palette;
