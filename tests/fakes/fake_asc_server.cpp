@@ -1097,9 +1097,12 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         }
         if (state == u"COMPLETE") {
             const auto [width, height] = pngSize(uploadHost ? uploadHost->bytes(id) : QByteArray());
+            // No image host answers here: a closed loopback port refuses the thumbnail at
+            // once, where a made-up host name waited on the machine's name server, at times
+            // longer than a test waits for the screen to rest.
             attributes.insert(QStringLiteral("imageAsset"),
                               QJsonObject{{QStringLiteral("templateUrl"),
-                                           QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
+                                           QStringLiteral("https://127.0.0.1:1/images/%1/{w}x{h}bb.{f}").arg(id)},
                                           {QStringLiteral("width"), width},
                                           {QStringLiteral("height"), height}});
             attributes.insert(QStringLiteral("assetToken"), QStringLiteral("token-") + id);
