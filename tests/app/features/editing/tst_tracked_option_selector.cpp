@@ -39,6 +39,7 @@ private slots:
                 return button;
             }));
         selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
         const auto checked = [&selector] {
             QStringList names;
             for (QWidget *row : selector.rows())
@@ -48,12 +49,12 @@ private slots:
         };
         QCOMPARE(checked(), QStringList{QStringLiteral("slow")});
         QVERIFY(!selector.showsChangedMark());
-        static_cast<QPushButton *>(selector.rows().last())->click();
+        QTest::mouseClick(selector.rows().last(), Qt::LeftButton);
         QCOMPARE(speed.wrappedValue(), Speed::fast);
         QTRY_COMPARE(checked(), QStringList{QStringLiteral("fast")});
         QVERIFY(selector.showsChangedMark());
         QVERIFY(!selector.showsValidationRow());
-        static_cast<QPushButton *>(selector.rows().first())->click();
+        QTest::mouseClick(selector.rows().first(), Qt::LeftButton);
         QTRY_VERIFY(!selector.showsChangedMark());
         // A value outside the options selects no row and shows its problem.
         speed.setWrappedValue(Speed::instant);
