@@ -5,10 +5,20 @@
 #include <QApplication>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro::kit {
+
+namespace {
+// The padding every page has at its end, and the room kept between a
+// revealed field and whatever would cover it.
+constexpr int kEndPadding = 40;
+constexpr int kRevealGap = 16;
+} // namespace
 
 ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle, const QString &icon, QWidget *content,
                                    QWidget *parent)
@@ -25,42 +35,98 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     page->setObjectName(QStringLiteral("detailPage"));
     page->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 40);
-    column->setSpacing(40);
-    column->addWidget(new ModernDetailHeader(title, subtitle, icon, page));
+    m_column = new QVBoxLayout(page);
+    m_column->setContentsMargins(0, 0, 0, kEndPadding);
+    m_column->setSpacing(40);
+    m_column->addWidget(new ModernDetailHeader(title, subtitle, icon, page));
     if (content)
-        column->addWidget(content);
+        m_column->addWidget(content);
     // Box layouts put no spacing next to a spacer, so this one carries the 40
     // of spacing and the 60 it must keep at least.
-    column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    m_column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     setWidget(page);
     viewport()->installEventFilter(this);
+    // Keyboard focus moving under the cover (Tab, a reveal from elsewhere).
+    // The area's own scrolling to the new focus comes after the change, so
+    // this looks once it is done.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_cover.isEmpty() || !isOnPage(now))
+            return;
+        QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
+            if (field && field->hasFocus())
+                revealClearOfCover(field);
+        });
+    });
+}
+
+bool ModernDetailView::isOnPage(const QWidget *widget) const
+{
+    return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
 bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Floating bars that grow (an error line, a smaller window) shrink the
-    // view from below: the field being typed in is brought back above them.
+    // A smaller window shrinks the view from below: the field being typed in
+    // is brought back into it, clear of the cover.
     if (watched == viewport() && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         QWidget *focus = QApplication::focusWidget();
-        if (resize->size().height() < resize->oldSize().height() && focus && widget() &&
-            widget()->isAncestorOf(focus)) {
+        if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
             // Once the view has taken its new size and scroll range.
             QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
-                if (field && widget() && widget()->isAncestorOf(field))
-                    ensureWidgetVisible(field, 0, 16);
+                if (field && field->hasFocus())
+                    revealClearOfCover(field);
             });
         }
     }
     return QScrollArea::eventFilter(watched, event);
 }
 
-void ModernDetailView::setBottomInset(int inset)
+void ModernDetailView::setFloatingCover(const QRegion &cover)
 {
-    if (viewportMargins().bottom() != inset)
-        setViewportMargins(0, 0, 0, inset);
+    if (cover == m_cover)
+        return;
+    const bool grew = !cover.subtracted(m_cover).isEmpty();
+    m_cover = cover;
+    const int padding =
+        cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
+    if (padding != m_bottomPadding) {
+        m_bottomPadding = padding;
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + padding);
+        // The scroll range takes the new end now, so a field can be scrolled
+        // clear of the cover at once.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    // Once per growth, never on a layout that changes nothing: the user may
+    // have scrolled away from the field on purpose.
+    if (grew)
+        revealClearOfCover(QApplication::focusWidget());
+}
+
+bool ModernDetailView::revealClearOfCover(QWidget *field)
+{
+    if (!isOnPage(field) || !field->isVisible())
+        return false;
+    const QRect view = viewport()->rect();
+    const QRect at(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+    const bool covered = m_cover.intersects(at);
+    const bool cutBelow = at.top() >= view.top() && at.top() < view.bottom() && at.bottom() > view.bottom();
+    if (!covered && !cutBelow)
+        return false;
+    // Where the cover starts over the field's own column; beside it the view is clear.
+    const QRect column(at.left(), view.top(), at.width(), view.height());
+    const QRect over = m_cover.intersected(column).boundingRect();
+    const int clearBottom = over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top());
+    int delta = std::max(0, at.bottom() + 1 + kRevealGap - clearBottom);
+    // A field taller than the clear part shows from its top.
+    delta = std::min(delta, at.top() - view.top() - kRevealGap);
+    if (delta == 0)
+        return false;
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + delta);
+    return bar->value() != before;
 }
 
 } // namespace tessaro::kit

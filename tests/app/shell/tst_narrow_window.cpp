@@ -14,6 +14,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -105,6 +107,21 @@ QStringList cutOffLabels(const QWidget *top)
 
 class TstNarrowWindow : public QObject {
     Q_OBJECT
+public:
+    // A screen with room for the window's own minimum, which on smaller
+    // screens gives way to what the screen offers.
+    static void initMain()
+    {
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-narrow-window-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+
+private:
 
     fixtures::SignedInWindow m_shell;
 
@@ -170,8 +187,8 @@ private slots:
         }
     }
 
-    // At the window's first size the App Name field shows at the top of the
-    // page, clear of the floating bar.
+    // At the window's first size the App Name field, given the focus as the
+    // page opens, shows whole and clear of the floating bar over the page.
     void theBarLeavesTheAppNameFieldClear_data()
     {
         QTest::addColumn<int>("width");
@@ -195,24 +212,29 @@ private slots:
         QTest::qWait(200);
         QWidget *input = row->inputWidget();
         const QWidget *viewport = frame->page()->viewport();
-        const QRect shown(viewport->mapTo(frame, QPoint(0, 0)), viewport->size());
-        const QRect bar = frame->floatingBar()->geometry();
-        // As the page opens, whatever part of the field shows is clear of the bar.
+        const auto field = [&] { return QRect(input->mapTo(frame, QPoint(0, 0)), input->size()); };
+        const auto report = [&] {
+            const QRect at = field();
+            const QRect bar = frame->floatingBar()->geometry();
+            return QStringLiteral("field %1,%2 %3x%4; bar %5,%6 %7x%8")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(bar.x())
+                .arg(bar.y())
+                .arg(bar.width())
+                .arg(bar.height());
+        };
+        // As a Tab onto it does: the focus moves, then the page scrolls it into view.
         frame->page()->verticalScrollBar()->setValue(0);
-        QVERIFY(!QRect(input->mapTo(frame, QPoint(0, 0)), input->size()).intersected(shown).intersects(bar));
-        // Scrolled to, the whole field shows above the bar.
-        frame->page()->ensureWidgetVisible(row, 0, 0);
-        const QRect field(input->mapTo(frame, QPoint(0, 0)), input->size());
-        QVERIFY2(!field.intersects(bar), qPrintable(QStringLiteral("field %1,%2 %3x%4; bar %5,%6 %7x%8")
-                                                        .arg(field.x())
-                                                        .arg(field.y())
-                                                        .arg(field.width())
-                                                        .arg(field.height())
-                                                        .arg(bar.x())
-                                                        .arg(bar.y())
-                                                        .arg(bar.width())
-                                                        .arg(bar.height())));
-        QVERIFY(shown.contains(field));
+        input->setFocus(Qt::TabFocusReason);
+        frame->page()->ensureWidgetVisible(input);
+        // The cards themselves; beside them the page shows through the bar's box.
+        const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
+        QTRY_VERIFY2(!cards().intersects(field()) &&
+                         QRect(viewport->mapTo(frame, QPoint(0, 0)), viewport->size()).contains(field()),
+                     qPrintable(report()));
     }
 
     // Every section's texts are whole from the minimum width up.

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -87,38 +88,37 @@ void GenericModuleView::resizeEvent(QResizeEvent *event)
 
 bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_bar && event->type() == QEvent::LayoutRequest)
-        placeBar();
+    if (watched == m_bar) {
+        if (event->type() == QEvent::LayoutRequest)
+            placeBar();
+        // The page goes on beneath the bars: a wheel turned over them scrolls it.
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(m_page->viewport(), event);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 namespace {
 
-// The width the row needs with its items side by side, measured from the
-// items' own hints so the live layout is left as it is.
-int sideBySideWidth(const QBoxLayout &row)
+constexpr int kEdge = 16;
+// Side by side again only with this much to spare: at a width on the edge of
+// fitting, a hint that moves by a pixel must not flip the bars back and forth.
+constexpr int kStackingSlack = 24;
+
+bool stackedAt(bool stackedNow, int sideBySideWidth, int room)
 {
-    int width = 0;
-    int shown = 0;
-    for (int i = 0; i < row.count(); ++i) {
-        QLayoutItem *item = row.itemAt(i);
-        if (item->isEmpty())
-            continue;
-        // A card squeezed below its minimum cuts its texts off: count what it needs at least.
-        width += std::max(item->sizeHint().width(), item->minimumSize().width());
-        ++shown;
-    }
-    const QMargins margins = row.contentsMargins();
-    return width + std::max(0, shown - 1) * row.spacing() + margins.left() + margins.right();
+    return stackedNow ? sideBySideWidth + kStackingSlack > room : sideBySideWidth > room;
 }
 
-bool hasVisibleItem(const QLayout &layout)
+// What a card asks for, read from the card itself: the row's own record of
+// it may still be the one from before the card last changed. A card squeezed
+// below its minimum cuts its texts off, so that counts too.
+int wantedWidth(const QWidget *card)
 {
-    for (int i = 0; i < layout.count(); ++i) {
-        if (!layout.itemAt(i)->isEmpty())
-            return true;
-    }
-    return false;
+    const int hint = std::max(card->sizeHint().width(), card->minimumSizeHint().width());
+    return std::clamp(hint, card->minimumWidth(), std::max(card->minimumWidth(), card->maximumWidth()));
 }
 
 } // namespace
@@ -126,18 +126,32 @@ bool hasVisibleItem(const QLayout &layout)
 void GenericModuleView::placeBar()
 {
     // Side by side while both fit; otherwise the prompt stands above the
-    // readiness bar, so neither is cut off in a narrow window. Every change
-    // to the row invalidates it and asks for another layout, so the row is
-    // touched only when what it shows has to change; otherwise the frame
-    // would lay the bar out again and again while nothing happens.
-    // The readiness element's own accessory stands above its card when even
-    // the two of them do not fit side by side.
-    if (auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness)) {
-        readiness->setStacked(readiness->sideBySideWidth() > width() - 32);
-    }
+    // readiness bar, so neither is cut off in a narrow window. The readiness
+    // element's own accessory likewise stands above its card when even the
+    // two of them do not fit side by side. Each choice is made from widths
+    // that do not depend on how the bars stand now, and the row is touched
+    // only when what it shows has to change: every change asks for another
+    // layout, which must find nothing more to do.
+    const int room = std::max(0, width() - 2 * kEdge);
+    auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness);
+    if (readiness)
+        readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
-        const bool fits = sideBySideWidth(*row) <= width() - 32;
-        const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        int sideBySide = 0;
+        int shown = 0;
+        for (int i = 0; i < row->count(); ++i) {
+            const QWidget *card = row->itemAt(i)->widget();
+            if (!card || card->isHidden())
+                continue;
+            if (card == readiness)
+                sideBySide += readiness->isStacked() ? readiness->stackedWidth() : readiness->sideBySideWidth();
+            else
+                sideBySide += wantedWidth(card);
+            ++shown;
+        }
+        sideBySide += std::max(0, shown - 1) * row->spacing();
+        const bool stacked = shown > 1 && stackedAt(row->direction() == QBoxLayout::TopToBottom, sideBySide, room);
+        const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (row->direction() != direction)
             row->setDirection(direction);
         for (int i = 0; i < row->count(); ++i) {
@@ -149,24 +163,51 @@ void GenericModuleView::placeBar()
             // item gets only its preferred width, while the bar's height is
             // worked out for the whole width, and its last lines would be cut.
             const Qt::Alignment alignment =
-                fits ? Qt::AlignBottom : (widget->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignRight);
+                !stacked ? Qt::AlignBottom : (widget->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignRight);
             if (item->alignment() != alignment)
                 row->setAlignment(widget, alignment);
         }
     }
     // Wrapped text grows taller as the bar gets narrower: give it the height
     // its width needs, or its letters are cut.
-    const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), width() - 32));
+    const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
     const int needed = m_bar->hasHeightForWidth() ? m_bar->heightForWidth(barWidth) : m_bar->sizeHint().height();
-    const int barHeight = std::max(0, std::min(needed, height() - 32));
-    const QRect place(width() - 16 - barWidth, height() - 16 - barHeight, barWidth, barHeight);
+    const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
+    const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)
         m_bar->setGeometry(place);
     if (children().constLast() != m_bar)
         m_bar->raise();
-    // The page ends above the bar, so the bar never hides a field.
-    const bool barShown = barHeight > 0 && hasVisibleItem(*m_bar->layout());
-    m_page->setBottomInset(barShown ? barHeight + 16 : 0);
+    // The cards where they stand now, not after the next turn of the event loop.
+    if (m_bar->layout())
+        m_bar->layout()->activate();
+
+    // Only the cards take the pointer: between and beside them the page
+    // beneath is seen, so it is clicked there too.
+    QRegion cards;
+    const auto addCard = [&cards, this](const QWidget *card) {
+        cards += QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size());
+    };
+    for (QWidget *child : m_bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || child->isWindow())
+            continue;
+        if (child != readiness) {
+            addCard(child);
+            continue;
+        }
+        for (QWidget *part : child->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!part->isHidden() && !part->isWindow())
+                addCard(part);
+    }
+    cards &= m_bar->rect();
+    if (m_bar->mask() != cards)
+        m_bar->setMask(cards);
+    // With no card shown an empty mask would let the whole bar take the pointer.
+    if (m_bar->testAttribute(Qt::WA_TransparentForMouseEvents) != cards.isEmpty())
+        m_bar->setAttribute(Qt::WA_TransparentForMouseEvents, cards.isEmpty());
+    // The page keeps its whole height and scrolls beneath the cards.
+    const QPoint toViewport = m_page->viewport()->mapFrom(this, m_bar->pos());
+    m_page->setFloatingCover(cards.translated(toViewport));
 }
 
 } // namespace tessaro

@@ -12,6 +12,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
+#include "idle_work.h"
 #include "issue_section.h"
 #include "language_switch_guard.h"
 #include "privacy_compliance.h"
@@ -37,6 +38,9 @@
 #include <QSignalSpy>
 #include <QGraphicsEffect>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace tessaro;
 using View = AppStoreInformationView;
@@ -81,6 +85,28 @@ class TstAppInformationScreen : public QObject {
                 result.append(request);
         }
         return result;
+    }
+
+    // Why the page does not go on beneath the floating bars, or an empty
+    // string: its view keeps the frame's whole height, and scrolled to its
+    // end the content stops above the bars.
+    static QString overlayProblem(GenericModuleView *frame)
+    {
+        kit::ModernDetailView *page = frame->page();
+        const QRect bar = frame->floatingBar()->geometry();
+        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
+        const int across = page->horizontalScrollBar()->isVisible() ? page->horizontalScrollBar()->height() : 0;
+        if (view.top() != 0 || view.height() + across != frame->height())
+            return QStringLiteral("the page's view is %1 high in a frame of %2").arg(view.height()).arg(frame->height());
+        const int before = page->verticalScrollBar()->value();
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        const int end = page->content()->mapTo(frame, QPoint(0, page->content()->height())).y();
+        page->verticalScrollBar()->setValue(before);
+        if (end > bar.top())
+            return QStringLiteral("scrolled to its end the content reaches %1, the bars start at %2")
+                .arg(end)
+                .arg(bar.top());
+        return {};
     }
 
     static QStringList sectionIds(const View &screen)
@@ -535,11 +561,187 @@ private slots:
             if (button->isVisible())
                 QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
         }
-        // And the page ends above the floating bar, so it hides no field.
-        const QRect bar = screen->moduleFrame()->floatingBar()->geometry();
-        const QRect page = screen->moduleFrame()->page()->viewport()->geometry().translated(
-            screen->moduleFrame()->page()->pos());
-        QVERIFY(page.bottom() < bar.top());
+        // And the page goes on beneath the floating bar, its end clear of it.
+        const QString problem = overlayProblem(screen->moduleFrame());
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // Window widths on the edge of fitting the bars side by side, with the
+    // store language German (its name is long): placing the bars comes to
+    // rest, nothing is squeezed or pushed out, the prompt takes clicks and the
+    // wheel moves the page while a field has the focus.
+    void theBarsComeToRestAtTheEdgeOfFitting_data()
+    {
+        QTest::addColumn<bool>("promptEdge");
+        QTest::addColumn<int>("offset");
+        for (const bool promptEdge : {false, true}) {
+            for (const int offset : {-13, -1, 0, 1, 13})
+                QTest::addRow("%s %+d", promptEdge ? "prompt beside the readiness bar" : "language beside its card",
+                              offset)
+                    << promptEdge << offset;
+        }
+    }
+    void theBarsComeToRestAtTheEdgeOfFitting()
+    {
+        QFETCH(bool, promptEdge);
+        QFETCH(int, offset);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
+        GenericModuleView *frame = screen->moduleFrame();
+        auto *readiness = qobject_cast<SubmissionReadinessView *>(frame->readinessElement());
+        QVERIFY(readiness && readiness->accessory());
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QWidget *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notizen,ruhe,stille"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0); // the caret in the field would blink
+        auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+
+        // The widths the cards ask for, settled, give the window width at which they just fit.
+        const auto wanted = [](const QWidget *card) {
+            return std::clamp(std::max(card->sizeHint().width(), card->minimumSizeHint().width()),
+                              card->minimumWidth(), std::max(card->minimumWidth(), card->maximumWidth()));
+        };
+        const int chrome = screen->width() - frame->width() + 2 * 16;
+        const int edge = promptEdge ? wanted(prompt) + 16 + readiness->sideBySideWidth() + chrome
+                                    : readiness->sideBySideWidth() + chrome;
+        screen->resize(edge + offset, 700);
+        QTRY_COMPARE(screen->width(), edge + offset);
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+
+        // Whole and inside the frame.
+        QWidget *bar = frame->floatingBar();
+        QVERIFY(frame->rect().contains(bar->geometry()));
+        QWidget *language = readiness->accessory();
+        QVERIFY2(language->width() >= language->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(language->width()).arg(language->sizeHint().width())));
+        QVERIFY(prompt->width() >= prompt->minimumWidth());
+        QVERIFY(QRect(QPoint(0, 0), bar->size()).contains(QRect(prompt->mapTo(bar, QPoint(0, 0)), prompt->size())));
+        QVERIFY(overlayProblem(frame).isEmpty());
+
+        // The wheel moves the page and it stays where it was moved to.
+        QCOMPARE(QApplication::focusWidget(), field);
+        kit::ModernDetailView *page = frame->page();
+        const int before = page->verticalScrollBar()->value();
+        const int down = before < page->verticalScrollBar()->maximum() ? -120 : 120;
+        const QPoint at(40, 40);
+        QWheelEvent wheel(at, page->viewport()->mapToGlobal(at), QPoint(), QPoint(0, down), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page->viewport(), &wheel);
+        const int moved = page->verticalScrollBar()->value();
+        QVERIFY(moved != before);
+        QTest::qWait(200);
+        QCOMPARE(page->verticalScrollBar()->value(), moved);
+
+        // "Save Changes" is where the pointer finds it, and saves.
+        QPushButton *save = prompt->saveButton();
+        const QPoint centre = save->mapTo(frame, save->rect().center());
+        QCOMPARE(frame->childAt(centre), save);
+        m_asc.server->clearRequests();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QCOMPARE(writes().size(), 1);
+        QCOMPARE(writes().first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // The page keeps its whole height under the floating bars at rest, with
+    // the prompt, and with the prompt's error line; its end scrolls clear of
+    // them, and a field that the focus moves to under them is scrolled clear.
+    void thePageGoesOnBeneathTheBars_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("state");
+        for (const QSize size : {QSize(900, 600), QSize(1200, 780), QSize(1440, 900)}) {
+            for (const char *state : {"at rest", "prompt", "error line"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), state) << size << QString::fromLatin1(state);
+        }
+    }
+    void thePageGoesOnBeneathTheBars()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, state);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        kit::ModernDetailView *page = frame->page();
+        const auto at = [page](const QWidget *field) {
+            return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size());
+        };
+        if (state != QLatin1String("at rest")) {
+            // Typed into with the mouse and keys: the prompt that comes up
+            // over the field (with its error line) leaves the field clear.
+            const bool error = state == QLatin1String("error line");
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(error ? QStringLiteral("supportURLRow")
+                                                                                  : QStringLiteral("appNameRow"));
+            QWidget *typed = row->inputWidget();
+            // Near the top of the view, where no bar is, to be clicked.
+            QTRY_VERIFY((page->verticalScrollBar()->setValue(typed->mapTo(page->widget(), QPoint(0, 0)).y() - 80),
+                         page->viewport()->rect().contains(at(typed)) && !page->floatingCover().intersects(at(typed))));
+            QTest::mouseClick(typed, Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), typed);
+            type(*screen, row->objectName(), error ? QStringLiteral("not a link") : QStringLiteral("Calm Notes 3"));
+            QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+            if (error)
+                QTRY_VERIFY(prompt->isErrorRowShown());
+            QTRY_VERIFY(!page->floatingCover().intersects(at(typed)) && page->viewport()->rect().contains(at(typed)));
+        }
+        QApplication::setCursorFlashTime(0);
+        const auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString problem = overlayProblem(frame);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(frame->rect().contains(frame->floatingBar()->geometry()));
+
+        // Beside the cards the page is seen, and clicked, through the bar's box.
+        QWidget *bar = frame->floatingBar();
+        const QRegion gaps = QRegion(bar->rect()) - bar->mask();
+        if (!gaps.isEmpty())
+            QVERIFY(page->isAncestorOf(frame->childAt(bar->mapTo(frame, gaps.begin()->center()))));
+
+        // Tab onto a field lying under the bars: it is scrolled clear of them.
+        const auto underTheBars = [&](QLineEdit *line) {
+            const QRect cover = page->floatingCover().boundingRect();
+            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() - cover.top() -
+                                                (cover.height() - line->height()) / 2);
+            return page->floatingCover().intersects(at(line)) && page->viewport()->rect().contains(at(line));
+        };
+        QLineEdit *field = nullptr;
+        QWidget *before = nullptr;
+        for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>()) {
+            if (!line->isVisible() || !line->isEnabled() || !underTheBars(line))
+                continue;
+            before = line->previousInFocusChain();
+            while (before && before != line &&
+                   !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()))
+                before = before->previousInFocusChain();
+            if (before && before != line) {
+                field = line;
+                break;
+            }
+        }
+        QVERIFY(field);
+        before->setFocus(Qt::OtherFocusReason);
+        // Controls that show with the focus (a field's own buttons) may stand
+        // between; the field lies under the bars for the Tab that reaches it.
+        for (int tab = 0; tab < 4 && QApplication::focusWidget() != field; ++tab) {
+            QTest::qWait(50); // the page may bring the control just focused clear first
+            QVERIFY(underTheBars(field));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTRY_VERIFY(!page->floatingCover().intersects(at(field)));
+        QVERIFY(page->viewport()->rect().contains(at(field)));
     }
 
     // In the smallest window the field being typed in stays above the
@@ -555,13 +757,19 @@ private slots:
         auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"));
         QVERIFY(row);
         QWidget *field = row->inputWidget();
-        const auto shown = [page, field] {
-            const QRect at(field->mapTo(page->viewport(), QPoint(0, 0)), field->size());
-            return page->viewport()->rect().contains(at);
+        const auto at = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size()); };
+        const auto shown = [page, &at] {
+            return page->viewport()->rect().contains(at()) && !page->floatingCover().intersects(at());
         };
         // Scrolled until the field is the last thing shown above the bars,
         // once the page has settled (sections still ease open at first).
-        QTRY_VERIFY((page->ensureWidgetVisible(field, 0, 0), shown()));
+        const auto lastAboveTheBars = [page, field] {
+            const int coverTop = page->floatingCover().boundingRect().top();
+            page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                                (coverTop - field->height() - 2));
+            return true;
+        };
+        QTRY_VERIFY((lastAboveTheBars(), shown()));
         QTest::mouseClick(field, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), field);
         const int barBefore = screen->moduleFrame()->floatingBar()->height();

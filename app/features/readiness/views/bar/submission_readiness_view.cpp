@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace tessaro {
 
 SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadinessController> controller,
@@ -50,19 +52,44 @@ SubmissionReadinessView::~SubmissionReadinessView()
         m_confirmation->deleteLater();
 }
 
+namespace {
+
+// What a part of the row asks for, read from the part itself: the row's own
+// record of it may still be the one from before the part last changed.
+int wantedWidth(const QWidget *part)
+{
+    const int hint = std::max(part->sizeHint().width(), part->minimumSizeHint().width());
+    return std::clamp(hint, part->minimumWidth(), std::max(part->minimumWidth(), part->maximumWidth()));
+}
+
+} // namespace
+
 int SubmissionReadinessView::sideBySideWidth() const
 {
-    const auto *row = static_cast<const QBoxLayout *>(layout());
     int width = 0;
     int shown = 0;
-    for (int i = 0; i < row->count(); ++i) {
-        QLayoutItem *item = row->itemAt(i);
-        if (item->isEmpty())
-            continue;
-        width += std::max(item->sizeHint().width(), item->minimumSize().width());
+    for (const QWidget *part : parts()) {
+        width += wantedWidth(part);
         ++shown;
     }
-    return width + std::max(0, shown - 1) * row->spacing();
+    return width + std::max(0, shown - 1) * 16;
+}
+
+int SubmissionReadinessView::stackedWidth() const
+{
+    int width = 0;
+    for (const QWidget *part : parts())
+        width = std::max(width, wantedWidth(part));
+    return width;
+}
+
+QList<const QWidget *> SubmissionReadinessView::parts() const
+{
+    QList<const QWidget *> shown;
+    for (const QWidget *part : {m_accessory, static_cast<QWidget *>(m_floating), static_cast<QWidget *>(m_cancel)})
+        if (part && !part->isHidden())
+            shown.append(part);
+    return shown;
 }
 
 bool SubmissionReadinessView::isStacked() const
@@ -82,6 +109,8 @@ void SubmissionReadinessView::setStacked(bool stacked)
         if (part)
             row->setAlignment(part, alignment);
     row->setSpacing(stacked ? 8 : 16);
+    // The row around this view sizes it from its new hint in the same pass.
+    updateGeometry();
 }
 
 void SubmissionReadinessView::showEvent(QShowEvent *event)

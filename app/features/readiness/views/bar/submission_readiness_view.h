@@ -37,8 +37,10 @@ public:
     // its buttons are named "confirmProceed" and "confirmCancel".
     QMessageBox *confirmation() const { return m_confirmation; }
 
-    // The width the accessory and the card need side by side.
+    // The width the accessory and the card need side by side, and one above
+    // the other; neither depends on which way they stand now.
     int sideBySideWidth() const;
+    int stackedWidth() const;
     // The accessory above the card, for a window too narrow for both side by side.
     void setStacked(bool stacked);
     bool isStacked() const;
@@ -47,6 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<const QWidget *> parts() const;
     void refresh();
     void askConfirmation();
 
