@@ -12,12 +12,20 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace tessaro {
+
+namespace {
+constexpr QSize kMinimumSize(900, 600);
+constexpr QSize kFirstSize(1200, 780);
+} // namespace
 
 std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int profileCount)
 {
@@ -54,14 +62,50 @@ RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *
     , m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
-    resize(1200, 780);
-    setMinimumSize(900, 600);
+    resize(kFirstSize);
+    fitToScreen();
     setCentralWidget(m_stack);
     connect(&m_app, &TessaroApp::connectionChanged, this, &RootWindow::showContent);
     // Nothing is built before the stored keys have been looked at, so a
     // returning user's window never starts out as the welcome flow.
     if (m_app.hasEvaluated())
         showContent();
+}
+
+void RootWindow::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        setMinimumSize(kMinimumSize);
+        return;
+    }
+    // The title bar and borders the window system adds come off what the screen offers.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize room = (screen->availableGeometry().size() - frame).expandedTo(QSize(0, 0));
+    // The window system keeps a larger window within the screen only while
+    // the minimum lets it.
+    setMinimumSize(kMinimumSize.boundedTo(room));
+}
+
+void RootWindow::watchScreen(QScreen *screen)
+{
+    disconnect(m_screenWatch);
+    if (screen)
+        m_screenWatch = connect(screen, &QScreen::availableGeometryChanged, this, &RootWindow::fitToScreen);
+}
+
+void RootWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_watchingWindow && windowHandle()) {
+        m_watchingWindow = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen *screen) {
+            watchScreen(screen);
+            fitToScreen();
+        });
+        watchScreen(windowHandle()->screen());
+    }
+    fitToScreen();
 }
 
 void RootWindow::showContent()

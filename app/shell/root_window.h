@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QScreen;
 class QStackedWidget;
 
 namespace tessaro {
@@ -54,10 +55,15 @@ protected:
     // Closing the window with unsaved edits asks first, as every other way
     // out of an editor does; a save still running is waited for.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showContent();
     void showWelcome();
+    // The window's minimum never larger than the screen it is on offers: on a
+    // small or magnified screen all of it stays reachable.
+    void fitToScreen();
+    void watchScreen(QScreen *screen);
 
     TessaroApp &m_app;
     WelcomeFactory m_welcomeFactory;
@@ -69,6 +75,8 @@ private:
     QPointer<QLabel> m_notice;
     QPointer<QWidget> m_loading;
     QPointer<TessaroView> m_mainView;
+    bool m_watchingWindow = false;
+    QMetaObject::Connection m_screenWatch;
 };
 
 } // namespace tessaro
