@@ -87,10 +87,12 @@ void FormWidthAwareLabeledContent::showEvent(QShowEvent *event)
 
 void FormWidthAwareLabeledContent::mousePressEvent(QMouseEvent *event)
 {
-    // A click in the empty part of the row goes to its control.
-    if (auto *button = qobject_cast<QAbstractButton *>(m_content); button && button->isEnabled())
-        button->click();
-    else if (m_content->focusPolicy() != Qt::NoFocus)
+    // The whole row takes the press, so nothing behind it does. A button
+    // acts only on a press on itself: a stray click on its label or beside
+    // it must not switch or trigger anything. A field takes the focus, as it
+    // would from a click on its label.
+    if (!qobject_cast<QAbstractButton *>(m_content) && m_content->isEnabled() &&
+        (m_content->focusPolicy() & Qt::ClickFocus))
         m_content->setFocus(Qt::MouseFocusReason);
     event->accept();
 }

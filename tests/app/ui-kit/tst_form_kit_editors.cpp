@@ -11,10 +11,12 @@
 #include "validation_errors_view.h"
 #include "validation_indicator.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace tessaro::kit;
@@ -49,6 +51,19 @@ bool shown(const QWidget *w)
     return w->isVisibleTo(w->window());
 }
 
+// Counts the presses that reach it from the widgets inside.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        QWidget::mousePressEvent(event);
+    }
+};
+
 } // namespace
 
 class TestFormKitEditors : public QObject {
@@ -59,6 +74,8 @@ private slots:
     void rowsAddedAfterShowTakeTheFormsColumn_data();
     void rowsAddedAfterShowTakeTheFormsColumn();
     void sectionsDividersAndIndenting();
+    void aPressBesideTheButtonStaysInTheRow_data();
+    void aPressBesideTheButtonStaysInTheRow();
     void stringEditorShowsRequiredAndModified();
     void numberEditorsWriteOnlyParsedNumbers();
     void genericEditorPicksControlByClass();
@@ -128,6 +145,46 @@ void TestFormKitEditors::rowsAddedAfterShowTakeTheFormsColumn()
     QTRY_COMPARE(late->label()->width(), 210);
     QTRY_COMPARE(field->mapTo(&form, QPoint()).x(), first->content()->mapTo(&form, QPoint()).x());
     QCOMPARE(form.size(), QSize(600, 400));
+}
+
+void TestFormKitEditors::aPressBesideTheButtonStaysInTheRow_data()
+{
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<bool>("onLabel");
+    QTest::newRow("button, on the label") << false << true;
+    QTest::newRow("button, beside it") << false << false;
+    QTest::newRow("check box, on the label") << true << true;
+    QTest::newRow("check box, beside it") << true << false;
+}
+
+// The row takes every press in it, so nothing behind it reacts, but only a
+// press on the button itself clicks it.
+void TestFormKitEditors::aPressBesideTheButtonStaysInTheRow()
+{
+    QFETCH(bool, checkBox);
+    QFETCH(bool, onLabel);
+    PressCounter host;
+    auto *column = new QVBoxLayout(&host);
+    QAbstractButton *button = checkBox ? static_cast<QAbstractButton *>(new QCheckBox(QStringLiteral("On")))
+                                       : new QPushButton(QStringLiteral("Reset"));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *row = new FormWidthAwareLabeledContent(QStringLiteral("Sync"), button);
+    column->addWidget(row);
+    host.resize(600, 100);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+
+    QWidget *target = onLabel ? row->label() : row;
+    const QPoint at = onLabel ? row->label()->rect().center() : QPoint(row->width() - 8, row->height() / 2);
+    QVERIFY(!button->geometry().contains(target->mapTo(row, at)));
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QCOMPARE(clicked.size(), 0);
+    QVERIFY(!button->isChecked());
+    QCOMPARE(host.presses, 0);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
 }
 
 void TestFormKitEditors::sectionsDividersAndIndenting()
