@@ -345,6 +345,12 @@ private slots:
                     break;
                 stops.append(focused);
                 const bool entry = qobject_cast<QLineEdit *>(focused);
+                // The ring goes round a button's words, not through them.
+                if (auto *button = qobject_cast<QPushButton *>(focused); button && !button->text().isEmpty())
+                    QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 16,
+                             qPrintable(button->text()));
+                if (auto *welcome = qobject_cast<WelcomeButton *>(focused))
+                    QVERIFY2(welcome->showsFocus(), qPrintable(welcome->text()));
                 const QImage withFocus = focused->grab().toImage();
                 QTest::keyClick(focused, Qt::Key_Tab);
                 if (QApplication::focusWidget() == focused || entry)
