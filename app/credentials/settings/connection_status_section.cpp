@@ -26,7 +26,10 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     , m_connected(activeKey && activeKey->isValid)
     , m_activeKey(activeKey)
 {
+    m_tick.setParent(this);
     m_tick.setSingleShot(true);
+    // Known to the idle checks as the clock of the shown times.
+    m_tick.setProperty("displayClock", true);
     connect(&m_tick, &QTimer::timeout, this, &ConnectionStatusSection::refreshTimes);
     setObjectName(QStringLiteral("connectionStatusSection"));
     auto *layout = new QVBoxLayout(this);
