@@ -67,18 +67,12 @@ bool APIKeyProfile::isComplete() const
 
 QString APIKeyProfile::maskedKeyID() const
 {
-    const qsizetype n = keyID.size();
-    if (n < 5)
-        return keyID;
-    return bullets(n - 4) + keyID.right(4);
+    return profiles::maskKeyID(keyID);
 }
 
 QString APIKeyProfile::maskedIssuerID() const
 {
-    const qsizetype n = issuerID.size();
-    if (n < 9)
-        return issuerID;
-    return issuerID.left(8) + bullets(std::max<qsizetype>(0, n - 12)) + issuerID.right(4);
+    return profiles::maskIssuerID(issuerID);
 }
 
 void APIKeyProfile::markValidated(bool valid)
@@ -180,6 +174,22 @@ APIKeyProfileList decode(const QByteArray &json)
         list.append(APIKeyProfile::fromJson(value.toObject()));
     }
     return list;
+}
+
+QString maskKeyID(const QString &keyID)
+{
+    const qsizetype n = keyID.size();
+    if (n < 5)
+        return keyID;
+    return bullets(n - 4) + keyID.right(4);
+}
+
+QString maskIssuerID(const QString &issuerID)
+{
+    const qsizetype n = issuerID.size();
+    if (n < 9)
+        return issuerID;
+    return issuerID.left(8) + bullets(std::max<qsizetype>(0, n - 12)) + issuerID.right(4);
 }
 
 QString describe(const APIKeyProfileList &list)

@@ -70,6 +70,10 @@ APIKeyProfileList decode(const QByteArray &json);
 // Loggable form of a list: ids and names only.
 QString describe(const APIKeyProfileList &list);
 
+// The shortened forms shown and logged in place of a whole key ID or issuer ID.
+QString maskKeyID(const QString &keyID);
+QString maskIssuerID(const QString &issuerID);
+
 std::optional<APIKeyProfile> activeProfile(const APIKeyProfileList &list);
 // Replaces the first element with the same id; a profile not in the list is not added.
 APIKeyProfileList replacingById(APIKeyProfileList list, const APIKeyProfile &profile);

@@ -78,8 +78,18 @@ QCoro::Task<QUuid> APIKeyProfileRepository::addProfile(APIKeyProfile profile)
 
 QCoro::Task<void> APIKeyProfileRepository::updateProfile(APIKeyProfile profile)
 {
-    co_await m_settings.changeAPIKeyProfiles(
-        [&](const APIKeyProfileList &list) { return std::optional(profiles::replacingById(list, profile)); });
+    co_await m_settings.changeAPIKeyProfiles([&](const APIKeyProfileList &list) {
+        APIKeyProfile replacement = profile;
+        // A form opened before the stored key was last checked still carries the
+        // older result; for the same key the newer answer stands.
+        const std::optional<APIKeyProfile> stored = findById(list, profile.id);
+        if (stored && sameKeyMaterial(*stored, profile) && stored->lastValidated &&
+            (!profile.lastValidated || *profile.lastValidated < *stored->lastValidated)) {
+            replacement.isValid = stored->isValid;
+            replacement.lastValidated = stored->lastValidated;
+        }
+        return std::optional(profiles::replacingById(list, replacement));
+    });
 }
 
 QCoro::Task<void> APIKeyProfileRepository::removeProfile(QUuid id)
@@ -137,9 +147,14 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
                 recorded = storedNow.has_value();
                 if (!storedNow)
                     return list;
-                // Which profile is active may have changed meanwhile; the check does not decide that.
-                APIKeyProfile outcome = checked;
-                outcome.isActive = storedNow->isActive;
+                // The check speaks for the key alone: a rename or an activation
+                // made while it ran stays as stored.
+                APIKeyProfile outcome = *storedNow;
+                outcome.keyID = checked.keyID;
+                outcome.issuerID = checked.issuerID;
+                outcome.privateKey = checked.privateKey;
+                outcome.isValid = checked.isValid;
+                outcome.lastValidated = checked.lastValidated;
                 return profiles::replacingById(list, outcome);
             });
     } catch (const SecretStoreError &error) {

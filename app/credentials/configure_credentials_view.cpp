@@ -150,8 +150,10 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     m_back->setAutoDefault(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFont(theme::font(TextStyle::Body));
+    // Room around the words, so the focus ring goes round them, not through them.
+    m_back->setProperty("focusRingRadius", 8);
     m_back->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 6px 14px; }"
                        "QPushButton:hover { color: %2; }")
             .arg(theme::color(ColorRole::SecondaryText).name(), theme::color(ColorRole::PrimaryText).name()));
     actionsColumn->addWidget(m_back, 0, Qt::AlignHCenter);

@@ -39,10 +39,24 @@ std::optional<QString> issuerIDFormProblem(const QString &issuerID)
               "(like 69a6de7e-0000-47e3-e053-5b8c7c11a4d1).");
 }
 
+std::optional<QString> privateKeyLabelProblem(const QString &privateKey)
+{
+    // The same elliptic-curve key saved in the older SEC1 form: the signer reads
+    // only PKCS#8, so name the difference rather than call the key unreadable.
+    if (privateKey.contains(QLatin1String("BEGIN EC PRIVATE KEY")))
+        return tr("This key is in the \"EC PRIVATE KEY\" form. App Store Connect API keys are the .p8 files "
+                  "App Store Connect gives, in PKCS#8 form between BEGIN PRIVATE KEY and END PRIVATE KEY lines. "
+                  "Use that file as downloaded, or convert this key to PKCS#8 "
+                  "(openssl pkcs8 -topk8 -nocrypt -in key.pem).");
+    return std::nullopt;
+}
+
 std::optional<QString> privateKeyFormProblem(const QString &privateKey)
 {
     if (privateKey.trimmed().isEmpty())
         return std::nullopt;
+    if (auto problem = privateKeyLabelProblem(privateKey))
+        return problem;
     // The token signer reads the key exactly as a request would; the IDs here
     // only get it past its own checks of them.
     ApiConfiguration configuration;

@@ -16,6 +16,8 @@ namespace tessaro {
 std::optional<QString> keyIDFormProblem(const QString &keyID);
 // An issuer ID: a UUID.
 std::optional<QString> issuerIDFormProblem(const QString &issuerID);
+// A key text in a known form other than PKCS#8 (an "EC PRIVATE KEY"), named as such.
+std::optional<QString> privateKeyLabelProblem(const QString &privateKey);
 // The private key: a PKCS#8 P-256 elliptic-curve key, as App Store Connect issues.
 std::optional<QString> privateKeyFormProblem(const QString &privateKey);
 

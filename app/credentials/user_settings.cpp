@@ -146,16 +146,40 @@ bool sameKey(const APIKeyProfile &a, const APIKeyProfile &b)
 
 void UserSettings::noteWorkingKey(const APIKeyProfile &profile)
 {
-    if (keyHasWorked(profile))
-        return;
-    m_workingKeys.append(profile);
+    noteKeyAnswer(profile, {true, QDateTime::currentDateTimeUtc(), {}});
+}
+
+void UserSettings::noteRefusedKey(const APIKeyProfile &profile, const QString &detail)
+{
+    noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail});
+}
+
+void UserSettings::noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer)
+{
+    for (auto &[known, last] : m_keyAnswers) {
+        if (sameKey(known, profile)) {
+            last = std::move(answer);
+            emit workingKeysChanged();
+            return;
+        }
+    }
+    m_keyAnswers.append({profile, std::move(answer)});
     emit workingKeysChanged();
+}
+
+std::optional<UserSettings::KeyAnswer> UserSettings::keyAnswer(const APIKeyProfile &profile) const
+{
+    for (const auto &[known, last] : m_keyAnswers) {
+        if (sameKey(known, profile))
+            return last;
+    }
+    return std::nullopt;
 }
 
 bool UserSettings::keyHasWorked(const APIKeyProfile &profile) const
 {
-    return std::any_of(m_workingKeys.cbegin(), m_workingKeys.cend(),
-                       [&](const APIKeyProfile &known) { return sameKey(known, profile); });
+    const std::optional<KeyAnswer> answer = keyAnswer(profile);
+    return answer && answer->accepted;
 }
 
 void UserSettings::replaceProfiles(APIKeyProfileList list)
@@ -300,6 +324,18 @@ QCoro::Task<void> UserSettings::clearLegacyCredentials()
             m_apiKeyIssuer.reset();
     }
     emit legacyCredentialsChanged();
+}
+
+std::optional<QString> unreadableProfilesNotice(const UserSettings &settings)
+{
+    const std::optional<QString> failure = settings.profilesReadFailure();
+    if (!failure)
+        return std::nullopt;
+    return QCoreApplication::translate("UserSettings",
+                                       "Your stored API keys could not be read from the keychain (%1). Nothing was "
+                                       "changed or removed: they are still stored there. Unlock the keychain or allow "
+                                       "access to it, then start the app again to use them.")
+        .arg(*failure);
 }
 
 std::optional<QString> undecodedProfilesNotice(const UserSettings &settings)

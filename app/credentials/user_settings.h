@@ -2,6 +2,8 @@
 
 #include "api_key_profile.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QUuid>
 
@@ -71,10 +73,21 @@ public:
     // single-key items. An unknown id leaves no profile active.
     QCoro::Task<void> setActiveAPIKeyProfile(QUuid id);
 
+    // How the service last answered a request signed with a key in this run.
+    struct KeyAnswer {
+        bool accepted = false;
+        QDateTime at;
+        // Why it was refused; empty when accepted.
+        QString detail;
+    };
     // Requests signed with this very key succeeded in this run (apps were
     // loaded with it): the key settings do not call it unverified. Kept in
     // memory only, so nothing waits on the keychain for it.
     void noteWorkingKey(const APIKeyProfile &profile);
+    // The service refused a request signed with this very key as unauthorized.
+    void noteRefusedKey(const APIKeyProfile &profile, const QString &detail);
+    // The last answer for this very key (same id and key material), if any came.
+    std::optional<KeyAnswer> keyAnswer(const APIKeyProfile &profile) const;
     bool keyHasWorked(const APIKeyProfile &profile) const;
 
 signals:
@@ -114,7 +127,8 @@ private:
     std::optional<QString> m_apiKeyID;
     std::optional<QString> m_apiKeyIssuer;
     APIKeyProfileList m_profiles;
-    APIKeyProfileList m_workingKeys;
+    void noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer);
+    QList<std::pair<APIKeyProfile, KeyAnswer>> m_keyAnswers;
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };
@@ -122,5 +136,8 @@ private:
 // What the screens that list keys tell the user when the stored list could not
 // be decoded: that earlier keys could not be read, and where their data is kept.
 std::optional<QString> undecodedProfilesNotice(const UserSettings &settings);
+// What to tell the user when the stored profile list could not be read at
+// start: that it could not, why, and that nothing was changed.
+std::optional<QString> unreadableProfilesNotice(const UserSettings &settings);
 
 } // namespace tessaro

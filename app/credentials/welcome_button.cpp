@@ -2,7 +2,9 @@
 
 #include "theme.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,8 +24,9 @@ WelcomeButton::WelcomeButton(const QString &text, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAutoDefault(true);
-    // Keyboard focus shows through the application's shared focus ring.
-    setProperty("focusRingRadius", 12);
+    // The shared ring, drawn over a filled face, is lost on it: the button
+    // draws its own, outside a face drawn smaller while it has the focus.
+    setProperty("focusRing", false);
 }
 
 void WelcomeButton::setBusy(bool busy)
@@ -48,6 +51,32 @@ void WelcomeButton::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void WelcomeButton::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void WelcomeButton::focusOutEvent(QFocusEvent *event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
+void WelcomeButton::mousePressEvent(QMouseEvent *event)
+{
+    m_keyboardFocus = false;
+    QPushButton::mousePressEvent(event);
+}
+
+bool WelcomeButton::showsFocus() const
+{
+    return hasFocus() && m_keyboardFocus;
 }
 
 void WelcomeButton::setColors(const QColor &background, const QColor &foreground)
@@ -75,8 +104,15 @@ void WelcomeButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const bool ringed = showsFocus();
+    const QRectF outer(rect());
+    if (ringed) {
+        // The ring in the text colour of the page, so it shows on any fill.
+        painter.setPen(QPen(theme::color(ColorRole::PrimaryText), 2));
+        painter.drawRoundedRect(outer.adjusted(1, 1, -1, -1), 13, 13);
+    }
     QPainterPath face;
-    face.addRoundedRect(QRectF(rect()), 12, 12);
+    face.addRoundedRect(ringed ? outer.adjusted(4, 4, -4, -4) : outer, ringed ? 9 : 12, ringed ? 9 : 12);
     QColor fill = m_background;
     if (isEnabled() && !m_busy && underMouse())
         fill = fill.darker(isDown() ? 115 : 107);

@@ -17,6 +17,8 @@ public:
     // (a disabled button gives its focus away) but takes no press.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // Whether it shows that it has the keyboard focus.
+    bool showsFocus() const;
     QColor background() const { return m_background; }
     QColor foreground() const { return m_foreground; }
 
@@ -27,11 +29,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QColor m_background;
     QColor m_foreground;
     bool m_busy = false;
+    // Focus that came by keyboard shows; a click's does not.
+    bool m_keyboardFocus = false;
 };
 
 } // namespace tessaro

@@ -243,10 +243,25 @@ void WelcomeHeroSection::resizeEvent(QResizeEvent *event)
     placeFeatures(elapsedSeconds());
 }
 
+int WelcomeHeroSection::featuresWidth() const
+{
+    return std::min(width() - 100, m_features->sizeHint().width() + 40);
+}
+
+int WelcomeHeroSection::featuresHeight() const
+{
+    // In a narrow panel the descriptions wrap: the list is as tall as its
+    // wrapped lines, not as its one-line size.
+    const int wide = featuresWidth();
+    return m_features->hasHeightForWidth() && wide > 0 ? std::max(m_features->heightForWidth(wide),
+                                                                  m_features->sizeHint().height())
+                                                       : m_features->sizeHint().height();
+}
+
 int WelcomeHeroSection::columnTop() const
 {
-    const int total = kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing + kFeaturesTopPadding +
-                      m_features->sizeHint().height();
+    const int total =
+        kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing + kFeaturesTopPadding + featuresHeight();
     return std::max(16, (height() - total) / 2);
 }
 
@@ -255,8 +270,8 @@ void WelcomeHeroSection::placeFeatures(double t)
     const double shown = entrance(t, 1.0, 1.2, QEasingCurve::OutQuad);
     const int top = columnTop() + kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing +
                     kFeaturesTopPadding + int(std::lround(20 * (1 - shown)));
-    const int featuresWidth = std::min(width() - 100, m_features->sizeHint().width() + 40);
-    m_features->setGeometry((width() - featuresWidth) / 2, top, featuresWidth, m_features->sizeHint().height());
+    const int wide = featuresWidth();
+    m_features->setGeometry((width() - wide) / 2, top, wide, featuresHeight());
     m_featuresOpacity->setOpacity(shown);
 }
 

@@ -56,6 +56,8 @@ private:
     void scatterParticles();
     void placeFeatures(double t);
     int columnTop() const;
+    int featuresWidth() const;
+    int featuresHeight() const;
     QPointF logoCentre() const;
     // Everything in one pass; draws each layer as it moves during the entrance.
     void paintEntrance(QPainter &painter, double t);

@@ -7,8 +7,11 @@
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 
@@ -146,17 +149,33 @@ void WelcomeView::showAlert(const QString &message)
         m_alert = nullptr;
         previous->close();
     }
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Error"), message, QMessageBox::Ok, this);
+    // The title says what failed; it is repeated as the alert's text, since
+    // some platforms show no window title on alerts.
+    const QString title = m_viewModel->errorTitle().isEmpty() ? tr("Error") : m_viewModel->errorTitle();
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(message);
+    if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        info->setTextFormat(Qt::PlainText);
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert] {
         if (m_alert == alert)
             m_viewModel->dismissError();
     });
     m_alert = alert;
     alert->open();
+    // A short message makes a narrow box whose title bar cuts the title (with
+    // the application name the window system adds): widen it to hold it all.
+    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
+                                   ? title
+                                   : title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 160;
+    if (alert->width() < titleWidth)
+        alert->setFixedWidth(titleWidth);
 }
 
 } // namespace tessaro

@@ -104,8 +104,9 @@ void WelcomeViewModel::dismissError()
     emit changed();
 }
 
-void WelcomeViewModel::showError(const QString &message)
+void WelcomeViewModel::showError(const QString &title, const QString &message)
 {
+    m_errorTitle = title;
     m_errorMessage = message;
     m_isShowingError = true;
     emit changed();
@@ -129,7 +130,7 @@ void WelcomeViewModel::handleFileImport(const QUrl &location)
 void WelcomeViewModel::handleFileImportError(const QString &description)
 {
     setShowingFileImporter(false);
-    showError(tr("Failed to import file: ") + description);
+    showError(tr("API Key Not Imported"), tr("Failed to import file: ") + description);
 }
 
 bool WelcomeViewModel::loadKeyFile(const QList<QUrl> &locations)
@@ -139,7 +140,7 @@ bool WelcomeViewModel::loadKeyFile(const QList<QUrl> &locations)
     const QUrl location = locations.first();
 
     const auto fail = [this](const QString &description) {
-        showError(tr("There was a problem reading the key file: ") + description);
+        showError(tr("API Key Not Imported"), tr("There was a problem reading the key file: ") + description);
         qCCritical(lcStatistics).noquote() << description;
         return false;
     };
@@ -173,7 +174,7 @@ bool WelcomeViewModel::handleDroppedData(const QList<QByteArray> &blocks)
         return false;
     const QByteArray &bytes = blocks.first();
     if (bytes.size() > kMaximumKeyFileSize) {
-        showError(tr("There was a problem reading the key file: ") +
+        showError(tr("API Key Not Imported"), tr("There was a problem reading the key file: ") +
                   tr("The dropped data is larger than 64 KB, too large to be an API key."));
         return false;
     }
@@ -182,15 +183,19 @@ bool WelcomeViewModel::handleDroppedData(const QList<QByteArray> &blocks)
 
 bool WelcomeViewModel::processKeyContent(const QString &text, const std::optional<QUrl> &sourceURL)
 {
+    if (const std::optional<QString> problem = privateKeyLabelProblem(text)) {
+        showError(tr("API Key Not Imported"), *problem);
+        return false;
+    }
     if (!isValidPrivateKey(text)) {
-        showError(tr("The file you selected does not appear to be a valid App Store Connect API key. Please ensure "
+        showError(tr("API Key Not Imported"), tr("The file you selected does not appear to be a valid App Store Connect API key. Please ensure "
                      "it's a .p8 file containing a private key."));
         return false;
     }
     // Labels alone do not make an App Store Connect key: an RSA key carries
     // them too. Say so now rather than greet it and refuse it later.
     if (const std::optional<QString> problem = privateKeyFormProblem(text)) {
-        showError(*problem);
+        showError(tr("API Key Not Imported"), *problem);
         return false;
     }
     applyKeyContent(text, sourceURL);
@@ -231,7 +236,7 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
     m_validationError.reset();
     emit changed();
     qCInfo(lcStatistics).noquote()
-        << QStringLiteral("Validating credentials with Key ID: %1 and Issuer ID: %2").arg(m_keyID, m_keyIssuerID);
+        << QStringLiteral("Validating credentials with Key ID: %1 and Issuer ID: %2").arg(profiles::maskKeyID(m_keyID), profiles::maskIssuerID(m_keyIssuerID));
 
     const QPointer<WelcomeViewModel> alive(this);
     std::optional<QString> failure;
@@ -269,7 +274,7 @@ QCoro::Task<void> WelcomeViewModel::saveProfile()
     if (isFormIncomplete())
         co_return;
     if (!m_credentialsValidated) {
-        showError(tr("Please validate your credentials before saving"));
+        showError(tr("Credentials Not Validated"), tr("Please validate your credentials before saving"));
         co_return;
     }
     if (m_isSaving)
@@ -309,7 +314,7 @@ QCoro::Task<void> WelcomeViewModel::saveProfile()
     emit changed();
     if (failure) {
         qCCritical(lcStatistics).noquote() << "Failed to save the API key profile:" << *failure;
-        showError(tr("The API key could not be saved in the keychain: ") + *failure);
+        showError(tr("API Key Not Saved"), tr("The API key could not be saved in the keychain: ") + *failure);
         co_return;
     }
     qCInfo(lcStatistics).noquote() << "API key profile created and saved successfully";

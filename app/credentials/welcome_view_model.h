@@ -45,6 +45,8 @@ public:
     bool isFileBeingDropped() const { return m_isFileBeingDropped; }
     bool isShowingError() const { return m_isShowingError; }
     const QString &errorMessage() const { return m_errorMessage; }
+    // What went wrong in a few words, for the alert's title.
+    const QString &errorTitle() const { return m_errorTitle; }
     bool isValidatingCredentials() const { return m_isValidatingCredentials; }
     bool credentialsValidated() const { return m_credentialsValidated; }
     const std::optional<QString> &validationError() const { return m_validationError; }
@@ -90,7 +92,7 @@ signals:
     void setupCompleted(const QUuid &profileId);
 
 private:
-    void showError(const QString &message);
+    void showError(const QString &title, const QString &message);
     void credentialsEdited();
 
     UserSettings &m_userSettings;
@@ -105,6 +107,7 @@ private:
     bool m_isFileBeingDropped = false;
     bool m_isShowingError = false;
     QString m_errorMessage;
+    QString m_errorTitle;
     bool m_isValidatingCredentials = false;
     bool m_credentialsValidated = false;
     std::optional<QString> m_validationError;

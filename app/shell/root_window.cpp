@@ -174,7 +174,10 @@ void RootWindow::closeEvent(QCloseEvent *event)
 
 void RootWindow::showWelcome()
 {
-    const auto notice = welcomeNotice(m_app.appStatus(), int(m_app.userSettings().apiKeyProfiles().size()));
+    // Keys that could not be read are no first start: say so before anything else.
+    auto notice = unreadableProfilesNotice(m_app.userSettings());
+    if (!notice)
+        notice = welcomeNotice(m_app.appStatus(), int(m_app.userSettings().apiKeyProfiles().size()));
     // One welcome flow per appearance: an open one keeps its state, only the notice follows.
     prepareWelcome();
     m_notice->setVisible(bool(notice));

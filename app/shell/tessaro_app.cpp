@@ -7,6 +7,7 @@
 #include "asc_request_provider.h"
 #include "asc_token_issuer.h"
 #include "private_key_text.h"
+#include "service_errors.h"
 #include "statistics_log.h"
 #include "user_settings.h"
 
@@ -181,10 +182,12 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     m_listStatus->setLoading();
     const QPointer<TessaroApp> alive(this);
     std::optional<QString> failure;
+    bool keyRefused = false;
     try {
         co_await service->loadApps();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
+        keyRefused = AppStoreError::from(std::current_exception()).errorCase() == AppStoreError::Case::Unauthorized;
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
@@ -199,6 +202,8 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     if (failure) {
         qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load apps: %1").arg(*failure);
         m_listStatus->setFailed(*failure);
+        if (keyRefused)
+            recordKeyAnswer(false, *failure);
         emit appsLoadFinished();
         co_return;
     }
@@ -209,14 +214,14 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully loaded %1 apps").arg(apps.size());
     m_listStatus->setLoaded();
-    recordWorkingKey();
+    recordKeyAnswer(true, {});
     emit appsLoadFinished();
 }
 
-void TessaroApp::recordWorkingKey()
+void TessaroApp::recordKeyAnswer(bool accepted, const QString &detail)
 {
-    // Requests signed with the connected key just succeeded: that is a check
-    // of the key, and the key settings should not call it unverified.
+    // Requests signed with the connected key were just answered: that is a
+    // check of the key, and the key settings follow it.
     const std::optional<ConnectionKey> key = m_connectedKey;
     if (!key)
         return;
@@ -224,7 +229,10 @@ void TessaroApp::recordWorkingKey()
         // Only the very key that signed the requests, not one edited since.
         if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
             profile.privateKey == key->privateKey) {
-            m_userSettings.noteWorkingKey(profile);
+            if (accepted)
+                m_userSettings.noteWorkingKey(profile);
+            else
+                m_userSettings.noteRefusedKey(profile, detail);
             return;
         }
     }

@@ -81,7 +81,7 @@ signals:
 
 private:
     QCoro::Task<void> loadApps(std::shared_ptr<ApplicationService> service, quint64 generation);
-    void recordWorkingKey();
+    void recordKeyAnswer(bool accepted, const QString &detail);
 
     // What the current connection was built from.
     struct ConnectionKey {

@@ -99,8 +99,9 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(kit::font(TextStyle::Caption));
-    // The message keeps its natural width; the fix after it wraps when space runs out.
-    m_message->setWordWrap(false);
+    // Both wrap when space runs out: a long message must grow the row, never
+    // widen the form past its page.
+    m_message->setWordWrap(true);
     m_fix = new QLabel(m_messageLine);
     m_fix->setObjectName(QStringLiteral("suggestedFix"));
     m_fix->setTextFormat(Qt::PlainText);

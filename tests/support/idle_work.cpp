@@ -56,6 +56,10 @@ QStringList activeTimers(QObject *root)
     QList<QObject *> tree = root->findChildren<QObject *>();
     tree.prepend(root);
     for (QObject *object : std::as_const(tree)) {
+        // A clock of shown text ("5 min. ago") fires only when those words
+        // change and stops when hidden; what it does still counts in the windows.
+        if (object->property("displayClock").toBool())
+            continue;
         for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(object))
             found.append(QStringLiteral("%1 ms timer on %2").arg(timer.interval).arg(describe(object)));
     }

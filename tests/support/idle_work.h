@@ -52,6 +52,9 @@ struct IdleOutcome {
 // tree (however long its period). Use as
 //   const auto outcome = testing::waitUntilIdle(&screen);
 //   QVERIFY2(outcome.idle, qPrintable(outcome.report));
+// A timer with the property displayClock set is not left-over work: it keeps
+// a shown relative time true, fires only when its words change, and stops
+// when hidden. Its firings still count in the windows.
 // A focused text field's blinking caret is work too: switch it off with
 // QApplication::setCursorFlashTime(0) where a field may hold the focus.
 IdleOutcome waitUntilIdle(QObject *root, std::chrono::milliseconds window = std::chrono::milliseconds(500),

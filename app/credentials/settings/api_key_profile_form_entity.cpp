@@ -49,13 +49,32 @@ APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, API
 
 QString APIKeyProfileFormEntity::entityName() const
 {
-    return tr("API Key Profile Form");
+    // Read in sentences such as "Your changes to … are not saved yet".
+    if (m_editingProfile)
+        return tr("the API key \"%1\"").arg(m_editingProfile->name);
+    return tr("the new API key");
 }
 
 bool APIKeyProfileFormEntity::isComplete() const
 {
     return !blank(name.wrappedValue()) && !blank(keyID.wrappedValue()) && !blank(issuerID.wrappedValue()) &&
            !blank(privateKey.wrappedValue());
+}
+
+std::optional<QString> APIKeyProfileFormEntity::missingFields() const
+{
+    QStringList missing;
+    if (blank(name.wrappedValue()))
+        missing << tr("Profile Name");
+    if (blank(keyID.wrappedValue()))
+        missing << tr("Key ID");
+    if (blank(issuerID.wrappedValue()))
+        missing << tr("Issuer ID");
+    if (blank(privateKey.wrappedValue()))
+        missing << tr("Private Key");
+    if (missing.isEmpty())
+        return std::nullopt;
+    return tr("Still needed before saving: %1.").arg(missing.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> APIKeyProfileFormEntity::formProblem() const
@@ -130,7 +149,7 @@ QCoro::Task<void> APIKeyProfileFormEntity::validateCredentials()
     }
     if (result.success) {
         m_checkedValues = checked;
-        m_checkedAt = QDateTime::currentDateTimeUtc();
+        m_checkedAt = fromReferenceSeconds(toReferenceSeconds(QDateTime::currentDateTimeUtc()));
     }
     setCheckState(false, result.success, result.message);
 }
@@ -145,10 +164,12 @@ APIKeyProfile APIKeyProfileFormEntity::makeProfile() const
         profile.keyID = values.keyID;
         profile.issuerID = values.issuerID;
         profile.privateKey = values.privateKey;
-        if (!needsCheck())
-            return profile; // renamed only: the stored check result still holds
-        profile.isValid = false;
-        profile.lastValidated.reset();
+        // Renamed only: the stored check result still holds (the store keeps
+        // a newer one than the form opened with).
+        if (needsCheck()) {
+            profile.isValid = false;
+            profile.lastValidated.reset();
+        }
     } else {
         profile = APIKeyProfile::create(values.name, values.keyID, values.issuerID, values.privateKey, false);
     }
@@ -157,6 +178,10 @@ APIKeyProfile APIKeyProfileFormEntity::makeProfile() const
         m_checkedValues->issuerID == values.issuerID && m_checkedValues->privateKey == values.privateKey) {
         profile.isValid = true;
         profile.lastValidated = m_checkedAt;
+        // A new key was checked before Save made it a profile: it was there to
+        // be checked, so it is not shown as created after its check.
+        if (!m_editingProfile && m_checkedAt < profile.createdAt)
+            profile.createdAt = m_checkedAt;
     }
     return profile;
 }
@@ -186,21 +211,30 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
         if (!field->validationResult().isValid())
             return field->validationResult();
     }
+    // Keeps Save off until every field is filled, rather than offering it and
+    // refusing afterwards. An untouched form has nothing to save anyway.
+    if (hasUnsavedChanges()) {
+        if (const std::optional<QString> missing = missingFields())
+            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *missing);
+    }
     return vantro::ValidationResult::valid();
 }
 
 QCoro::Task<void> APIKeyProfileFormEntity::saveChanges()
 {
     QPointer<APIKeyProfileFormEntity> self(this);
+    if (const std::optional<QString> missing = missingFields()) {
+        setCheckState(false, m_validated, *missing);
+        throw std::runtime_error(missing->toStdString());
+    }
     const bool checkNeeded = needsCheck();
     if (checkNeeded && !m_validated)
         co_await validateCredentials();
     if (!self)
         co_return;
-    if (!isComplete()) {
-        const QString missing = tr("Please fill in all credential fields");
-        setCheckState(false, m_validated, missing);
-        throw std::runtime_error(missing.toStdString());
+    if (const std::optional<QString> missing = missingFields()) {
+        setCheckState(false, m_validated, *missing);
+        throw std::runtime_error(missing->toStdString());
     }
     if (checkNeeded && !m_validated)
         throw ValidationError();

@@ -42,6 +42,9 @@ public:
     const std::optional<APIKeyProfile> &editingProfile() const { return m_editingProfile; }
 
     bool isComplete() const;
+    // Which of the four fields are still empty, as a sentence naming them;
+    // nothing when all are filled.
+    std::optional<QString> missingFields() const;
     // What the first malformed key value lacks (key ID, issuer ID, private
     // key); nothing when all are well formed.
     std::optional<QString> formProblem() const;

@@ -16,6 +16,7 @@
 #include "statistics_log.h"
 #include "symbol_view.h"
 #include "theme.h"
+#include "tracked_editable_field_row.h"
 #include "your_api_keys_section.h"
 
 #include <QHBoxLayout>
@@ -225,7 +226,15 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKe
     if (m_removing || m_showingDeleteConfirmation)
         return;
     m_showingDeleteConfirmation = profile;
-    const auto texts = keysettings::removalDialogTexts(profile, m_entity->profiles().size());
+    // The key the removal tries first, in list order, as the entity does.
+    QString successor;
+    for (const APIKeyProfile &other : m_entity->profiles()) {
+        if (other.id != profile.id) {
+            successor = other.name;
+            break;
+        }
+    }
+    const auto texts = keysettings::removalDialogTexts(profile, m_entity->profiles().size(), successor);
     m_presenter(this, texts, [self = QPointer(this), profile](bool remove) {
         if (!self)
             return;
@@ -247,14 +256,28 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
+        QUuid firstTried;
+        for (const APIKeyProfile &other : entity->profiles()) {
+            if (other.id != profile.id) {
+                firstTried = other.id;
+                break;
+            }
+        }
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
+        std::optional<QString> notice = outcome.notice;
+        // The dialog named the first key to try; say so when another one took over.
+        if (!notice && replacing && outcome.activatedId && *outcome.activatedId != firstTried && entity) {
+            if (const auto activated = entity->profile(*outcome.activatedId))
+                notice = tr("The first key tried did not pass its check; \"%1\" is now the active key.")
+                             .arg(activated->name);
+        }
         self->m_removing = false;
         if (outcome.removed && self->m_selectedKeyId == profile.id)
             self->m_selectedKeyId.reset();
         self->m_showingDeleteConfirmation.reset();
-        self->showNotice(outcome.notice.value_or(QString()));
+        self->showNotice(notice.value_or(QString()));
         self->refresh();
         emit self->removalFinished();
     } catch (const std::exception &error) {
@@ -343,12 +366,25 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active = m_entity->activeProfile();
-    // Apps loaded with this very key are a check that succeeded.
-    if (active && !active->isValid && m_settings.keyHasWorked(*active))
-        active->isValid = true;
-    const auto showCheck = [this, &active] {
-        if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), m_entity->validationError(active->id));
+    // Requests the application sent with this very key were answered too: the
+    // card follows whichever answer came last, a check here or a load of the apps.
+    std::optional<QString> refusal;
+    if (active) {
+        const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(*active);
+        if (answer && (!active->lastValidated || *active->lastValidated <= answer->at)) {
+            active->isValid = answer->accepted;
+            active->lastValidated = answer->at;
+            if (!answer->accepted)
+                refusal = answer->detail;
+        }
+    }
+    const auto showCheck = [this, &active, &refusal] {
+        if (!m_status || !active)
+            return;
+        std::optional<QString> failure = m_entity->validationError(active->id);
+        if (!failure)
+            failure = refusal;
+        m_status->setCheckState(m_entity->isValidating(active->id), failure);
     };
     if (m_statusBuilt && active == m_shownActive) {
         showCheck();
@@ -490,6 +526,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
     }
     m_formHost->layout()->addWidget(m_form);
     m_formHost->show();
+    // The form takes the place of the list (and of the focus that may have
+    // been in it): typing starts in its first field.
+    if (QWidget *first = m_form->row(0)->inputWidget())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *makeAppStoreConnectSettingsView(UserSettings &userSettings, APIKeyChecker &checker, QWidget *parent)

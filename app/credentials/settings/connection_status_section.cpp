@@ -24,7 +24,13 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // An active key is no connection by itself: only a request it signed
     // that succeeded (recorded as its check result) says the service takes it.
     , m_connected(activeKey && activeKey->isValid)
+    , m_activeKey(activeKey)
 {
+    m_tick.setParent(this);
+    m_tick.setSingleShot(true);
+    // Known to the idle checks as the clock of the shown times.
+    m_tick.setProperty("displayClock", true);
+    connect(&m_tick, &QTimer::timeout, this, &ConnectionStatusSection::refreshTimes);
     setObjectName(QStringLiteral("connectionStatusSection"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,11 +85,10 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         m_headline = kit::makeLabel(tr("Not Yet Connected to App Store Connect"), TextStyle::Headline,
                                     theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
         texts->addWidget(m_headline);
-        const QString why = activeKey->lastValidated
-                                ? tr("The last check of the active key \"%1\" did not succeed.").arg(activeKey->name)
-                                : tr("No request with the active key \"%1\" has succeeded yet.").arg(activeKey->name);
-        texts->addWidget(
-            kit::makeLabel(why, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel));
+        m_why = kit::makeLabel(tr("No request with the active key \"%1\" has succeeded yet.").arg(activeKey->name),
+                               TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel);
+        m_why->setObjectName(QStringLiteral("notConnectedReason"));
+        texts->addWidget(m_why);
         top->addLayout(texts, 1);
         column->addLayout(top);
         const QColor blue = theme::color(ColorRole::Blue);
@@ -101,6 +106,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                 onVerify();
         });
         layout->addWidget(panel);
+        refreshTimes();
         return;
     }
 
@@ -126,13 +132,45 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), panel));
     details->addWidget(
         new ConnectionDetail(tr("Team"), activeKey->maskedIssuerID(), QStringLiteral("person.2"), panel));
-    if (activeKey->lastValidated)
-        details->addWidget(new ConnectionDetail(
-            tr("Verified"), keysettings::relativeTimeText(*activeKey->lastValidated, QDateTime::currentDateTimeUtc()),
-            QStringLiteral("checkmark.shield"), panel));
+    if (activeKey->lastValidated) {
+        m_verified = new ConnectionDetail(tr("Verified"), QString(), QStringLiteral("checkmark.shield"), panel);
+        details->addWidget(m_verified);
+    }
     details->addStretch(1);
     column->addLayout(details);
     layout->addWidget(panel);
+    refreshTimes();
+}
+
+void ConnectionStatusSection::refreshTimes()
+{
+    if (!m_activeKey || !m_activeKey->lastValidated)
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString ago = keysettings::relativeTimeText(*m_activeKey->lastValidated, now);
+    if (m_verified)
+        m_verified->setValue(ago);
+    if (m_why) {
+        const QString text =
+            tr("The last check of the active key \"%1\" failed %2.").arg(m_activeKey->name, ago);
+        if (m_why->text() != text)
+            m_why->setText(text);
+    }
+    // Only while shown, and only when the words would change.
+    if (isVisible())
+        m_tick.start(keysettings::msecsUntilRelativeTimeChanges(*m_activeKey->lastValidated, now));
+}
+
+void ConnectionStatusSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshTimes();
+}
+
+void ConnectionStatusSection::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_tick.stop();
 }
 
 void ConnectionStatusSection::setCheckState(bool checking, const std::optional<QString> &failure)
@@ -147,6 +185,16 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
 QString ConnectionStatusSection::checkFailureText() const
 {
     return m_failure && !m_failure->isHidden() ? m_failure->text() : QString();
+}
+
+QString ConnectionStatusSection::verifiedText() const
+{
+    return m_verified ? m_verified->value() : QString();
+}
+
+QString ConnectionStatusSection::reasonText() const
+{
+    return m_why ? m_why->text() : QString();
 }
 
 QString ConnectionStatusSection::headline() const

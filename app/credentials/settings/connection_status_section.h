@@ -2,6 +2,7 @@
 
 #include "api_key_profile.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +12,7 @@ class QLabel;
 
 namespace tessaro {
 
+class ConnectionDetail;
 class PillButton;
 
 // Whether the application is connected: the connected card with the key's
@@ -34,9 +36,25 @@ public:
     // runs, and why it failed when it did.
     void setCheckState(bool checking, const std::optional<QString> &failure);
     QString checkFailureText() const;
+    // The "Verified" time while connected; the reason while not connected.
+    QString verifiedText() const;
+    QString reasonText() const;
+    bool isTicking() const { return m_tick.isActive(); }
+    int nextTickIn() const { return m_tick.isActive() ? m_tick.remainingTime() : -1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Relative times stay true while shown: they are redrawn when their words change.
+    void refreshTimes();
+
     bool m_connected;
+    std::optional<APIKeyProfile> m_activeKey;
+    QTimer m_tick;
+    ConnectionDetail *m_verified = nullptr;
+    QLabel *m_why = nullptr;
     QLabel *m_headline = nullptr;
     PillButton *m_addFirstKey = nullptr;
     PillButton *m_verify = nullptr;

@@ -135,6 +135,10 @@ void KeyDetailsSection::rebuildRows()
     if (m_key.lastValidated && m_key.isValid)
         m_infoRows << new KeyInfoRow(tr("Last Verified"), keysettings::keyDateText(*m_key.lastValidated), false,
                                      m_rowsHost);
+    else if (m_key.lastValidated)
+        m_infoRows << new KeyInfoRow(tr("Last Check"),
+                                     tr("Failed on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false,
+                                     m_rowsHost);
     for (KeyInfoRow *row : std::as_const(m_infoRows))
         rows->addWidget(row);
     const QString eye = m_showingDetails ? QStringLiteral("eye.slash") : QStringLiteral("eye");

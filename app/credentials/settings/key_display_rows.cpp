@@ -74,6 +74,12 @@ QString ConnectionDetail::value() const
     return m_value->text();
 }
 
+void ConnectionDetail::setValue(const QString &value)
+{
+    if (m_value->text() != value)
+        m_value->setText(value);
+}
+
 TipRow::TipRow(const QString &icon, const QString &title, const QString &description, QWidget *parent)
     : QWidget(parent)
 {

@@ -25,6 +25,7 @@ class ConnectionDetail : public QWidget {
 public:
     ConnectionDetail(const QString &label, const QString &value, const QString &icon, QWidget *parent = nullptr);
     QString value() const;
+    void setValue(const QString &value);
     QColor accent() const { return m_accent; }
 
 private:

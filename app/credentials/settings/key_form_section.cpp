@@ -71,6 +71,11 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
                                     QFont::Medium);
     m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, reminder, this);
     layout->addWidget(m_reminderNotice);
+    // Says why Save is off while a field is still empty.
+    m_missingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
+    m_missingText->setObjectName(QStringLiteral("missingFields"));
+    m_missingNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, m_missingText, this);
+    layout->addWidget(m_missingNotice);
 
     connect(m_validate, &QAbstractButton::clicked, this, [this] {
         // A press while the check runs (the button stays focused) starts no second one.
@@ -102,6 +107,10 @@ void ValidationSectionWithCancel::refresh()
     m_errorText->setText(entity.validationError().value_or(QString()));
     m_errorNotice->setVisible(entity.validationError().has_value());
     m_reminderNotice->setVisible(!entity.credentialsValidated() && checkable && entity.needsCheck());
+    const std::optional<QString> missing = entity.hasUnsavedChanges() ? entity.missingFields() : std::nullopt;
+    if (missing)
+        m_missingText->setText(*missing);
+    m_missingNotice->setVisible(missing.has_value() && entity.validationError() != missing);
 }
 
 KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &title, const QString &icon,

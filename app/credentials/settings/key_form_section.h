@@ -35,6 +35,7 @@ public:
     QWidget *errorNotice() const { return m_errorNotice; }
     QString errorText() const;
     QWidget *reminderNotice() const { return m_reminderNotice; }
+    QWidget *missingFieldsNotice() const { return m_missingNotice; }
 
 private:
     void refresh();
@@ -45,6 +46,8 @@ private:
     QWidget *m_errorNotice;
     QLabel *m_errorText;
     QWidget *m_reminderNotice;
+    QLabel *m_missingText;
+    QWidget *m_missingNotice;
 };
 
 // The form of one key profile: name, key ID, issuer ID and private key in the

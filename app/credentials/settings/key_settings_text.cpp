@@ -29,13 +29,18 @@ APIKeyProfileList filteredKeys(const APIKeyProfileList &profiles, const QString 
     return matches;
 }
 
-RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount)
+RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount,
+                                      const QString &successorName)
 {
     RemovalDialogTexts texts;
     texts.title = tr("Remove API Key");
     if (profile.isActive && storedProfileCount < 2)
         texts.message = tr("This is your only connection to App Store Connect. You'll need to add a new key to "
                            "continue using App Store Connect features.");
+    else if (profile.isActive && !successorName.isEmpty())
+        texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
+                           "activate \"%1\" (or, should that key fail its check, the next key that passes).")
+                            .arg(successorName);
     else if (profile.isActive)
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
                            "activate another key.");
@@ -75,6 +80,17 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &now)
     else
         amount = tr("%1 yr.").arg(span / (365 * 86400));
     return future ? tr("in %1").arg(amount) : tr("%1 ago").arg(amount);
+}
+
+int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 span = date.msecsTo(now);
+    if (span < 0)
+        return 1000; // a date ahead of the clock: look again shortly
+    const qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+    const qint64 unit = span < minute ? second : span < hour ? minute : span < day ? hour : day;
+    // A little past the boundary, so the new text is already due when the timer fires.
+    return int(unit - span % unit + 20);
 }
 
 QColor connectionDetailAccent(const QString &label)

@@ -19,12 +19,17 @@ struct RemovalDialogTexts {
     QString removeButton;
     QString keepButton;
 };
-RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount);
+// `successorName`: the key that takes over when the active key goes, if known.
+RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype storedProfileCount,
+                                      const QString &successorName = {});
 
 // "Created" and "Last Verified": medium date and short time in the user's locale.
 QString keyDateText(const QDateTime &date);
 // How long ago `date` was, in abbreviated units ("3 min. ago").
 QString relativeTimeText(const QDateTime &date, const QDateTime &now);
+// How long until relativeTimeText(date, ...) next reads differently, in
+// milliseconds: a second while it counts seconds, up to a day once it counts days.
+int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now);
 
 // The accent of a connection detail badge, chosen by its exact label.
 QColor connectionDetailAccent(const QString &label);

@@ -1,5 +1,6 @@
 #include "your_api_keys_section.h"
 
+#include "key_settings_text.h"
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "pill_button.h"
@@ -155,6 +156,16 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
         valid->setObjectName(QStringLiteral("validBadge"));
         valid->setAttribute(Qt::WA_TransparentForMouseEvents);
         badges->addWidget(valid);
+    } else if (key.lastValidated) {
+        // A refused key says so, not merely nothing.
+        const QColor orange = theme::color(ColorRole::Orange);
+        auto *failed = badge(
+            tr("Check Failed"), orange,
+            new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, 12, false, nullptr), this);
+        failed->setObjectName(QStringLiteral("checkFailedBadge"));
+        failed->setAttribute(Qt::WA_TransparentForMouseEvents);
+        failed->setToolTip(tr("Last checked %1").arg(keysettings::keyDateText(*key.lastValidated)));
+        badges->addWidget(failed);
     }
     meta->addLayout(badges);
     meta->addStretch(1);

@@ -29,6 +29,7 @@ public:
     QToolButton *deleteButton() const { return m_delete; }
     bool showsActiveBadge() const { return m_key.isActive; }
     bool showsValidBadge() const { return m_key.isValid; }
+    bool showsCheckFailedBadge() const { return !m_key.isValid && m_key.lastValidated.has_value(); }
 
     QSize sizeHint() const override;
 

@@ -172,6 +172,66 @@ private slots:
         QVERIFY(!stored.isActive);
     }
 
+    void aRenameDuringTheCheckKeepsTheNewName_data()
+    {
+        QTest::addColumn<bool>("byId");
+        QTest::newRow("stored profile by id") << true;
+        QTest::newRow("profile value") << false;
+    }
+    void aRenameDuringTheCheckKeepsTheNewName()
+    {
+        QFETCH(bool, byId);
+        Fixture f;
+        const APIKeyProfile a = profile(QStringLiteral("old name"));
+        testing::waitFor(f.repository.addProfile(a));
+        f.checker.holdUntilReleased = true;
+        auto check = byId ? f.repository.validateProfile(a.id) : f.repository.validateProfile(a);
+
+        APIKeyProfile renamed = f.repository.profiles().first();
+        renamed.name = QStringLiteral("new name");
+        testing::waitFor(f.repository.updateProfile(renamed));
+        f.checker.release();
+
+        QVERIFY(testing::waitFor(std::move(check)).success);
+        const APIKeyProfile stored = f.repository.profiles().first();
+        QCOMPARE(stored.name, QStringLiteral("new name"));
+        QVERIFY(stored.isValid);
+        QVERIFY(stored.lastValidated);
+    }
+
+    // A form opened before the key's last check hands over the older result;
+    // the same key keeps the newer one, a changed key takes what it is given.
+    void anUpdateKeepsANewerCheckOfTheSameKey()
+    {
+        Fixture f;
+        APIKeyProfile a = profile(QStringLiteral("a"));
+        a.isValid = true;
+        a.lastValidated = QDateTime::currentDateTimeUtc().addDays(-3);
+        testing::waitFor(f.repository.addProfile(a));
+        const APIKeyProfile openedWith = f.repository.profiles().first();
+
+        f.checker.failWith = QStringLiteral("The request was not authorized (401).");
+        QVERIFY(!testing::waitFor(f.repository.validateProfile(a.id)).success);
+        const APIKeyProfile checked = f.repository.profiles().first();
+        QVERIFY(!checked.isValid);
+
+        APIKeyProfile renamed = openedWith;
+        renamed.name = QStringLiteral("renamed");
+        testing::waitFor(f.repository.updateProfile(renamed));
+        APIKeyProfile stored = f.repository.profiles().first();
+        QCOMPARE(stored.name, QStringLiteral("renamed"));
+        QVERIFY(!stored.isValid);
+        QCOMPARE(stored.lastValidated, checked.lastValidated);
+
+        APIKeyProfile rekeyed = openedWith;
+        rekeyed.issuerID = QStringLiteral("issuer-2");
+        testing::waitFor(f.repository.updateProfile(rekeyed));
+        stored = f.repository.profiles().first();
+        QCOMPARE(stored.issuerID, QStringLiteral("issuer-2"));
+        QVERIFY(stored.isValid);
+        QCOMPARE(stored.lastValidated, openedWith.lastValidated);
+    }
+
     void aCheckNeverLeavesTwoProfilesActive()
     {
         Fixture f;

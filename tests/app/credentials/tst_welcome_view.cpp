@@ -1,4 +1,5 @@
 #include "configure_credentials_view.h"
+#include "focus_ring.h"
 #include "import_key_view.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
@@ -21,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -164,6 +166,12 @@ private slots:
             if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
             const int room = label->contentsRect().width();
+            // No panel it sits in cuts it either.
+            for (QWidget *inner = label; inner != f.view.get() && inner->parentWidget(); inner = inner->parentWidget()) {
+                const QRect placed(label->mapTo(inner->parentWidget(), QPoint(0, 0)), label->size());
+                QVERIFY2(inner->parentWidget()->rect().contains(placed),
+                         qPrintable(label->text() + QStringLiteral(" cut by ") + inner->parentWidget()->objectName()));
+            }
             if (label->wordWrap()) {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1, qPrintable(label->text()));
                 const QStringList words = label->text().split(QLatin1Char(' '));
@@ -319,6 +327,54 @@ private slots:
         QCOMPARE(stored.first().privateKey, QString::fromUtf8(pem));
     }
 
+    // Every control Tab reaches on both steps shows that it has the focus:
+    // its look with the focus differs from its look without.
+    void tabShowsWhereTheFocusIsOnEveryStep()
+    {
+        FocusRings::install(); // as the application does
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        const auto walk = [&](QWidget *start, const QString &step) {
+            start->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(start, Qt::Key_Tab); // the keyboard is in use from here on
+            QList<QWidget *> stops;
+            while (stops.size() < 12) {
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                if (stops.contains(focused))
+                    break;
+                stops.append(focused);
+                const bool entry = qobject_cast<QLineEdit *>(focused);
+                // The ring goes round a button's words, not through them.
+                if (auto *button = qobject_cast<QPushButton *>(focused); button && !button->text().isEmpty())
+                    QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 16,
+                             qPrintable(button->text()));
+                if (auto *welcome = qobject_cast<WelcomeButton *>(focused))
+                    QVERIFY2(welcome->showsFocus(), qPrintable(welcome->text()));
+                const QImage withFocus = focused->grab().toImage();
+                QTest::keyClick(focused, Qt::Key_Tab);
+                if (QApplication::focusWidget() == focused || entry)
+                    continue; // text fields show their own border and caret
+                QTRY_VERIFY2(focused->grab().toImage() != withFocus,
+                             qPrintable(step + QStringLiteral(": ") +
+                                        QString::fromLatin1(focused->metaObject()->className()) +
+                                        QStringLiteral(" \"") + focused->objectName() + QLatin1Char('"')));
+            }
+            QVERIFY2(stops.size() >= 2, qPrintable(step));
+        };
+
+        walk(f.importStep()->chooseFileButton(), QStringLiteral("import"));
+        QVERIFY(f.model().handleDroppedData({testing::generatePkcs8PrivateKeyPem()}));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
+        QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
+        testing::waitFor(f.model().validateCredentials());
+        QCOMPARE(step->validateButton()->text(), QStringLiteral("Credentials Valid"));
+        QVERIFY(step->completeButton()->isEnabled());
+        QTest::qWait(50);
+        walk(step->keyIDField(), QStringLiteral("credentials"));
+    }
+
     void aFailedCheckIsShownAndTheBackButtonStartsOver()
     {
         Fixture f;
@@ -401,7 +457,7 @@ private slots:
         mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generateOtherPkcs8PrivateKeyPem("RSA"))});
         QVERIFY(!f.drag(&mime, true));
         QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
-        QVERIFY(f.view->errorAlert()->text().contains(QStringLiteral("P-256")));
+        QVERIFY(f.view->errorAlert()->informativeText().contains(QStringLiteral("P-256")));
         QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
         QVERIFY(f.model().key().isEmpty());
     }
@@ -464,14 +520,20 @@ private slots:
         notAKey.setUrls({f.keyFile(QStringLiteral("notes.p8"), "just some notes")});
         QVERIFY(!f.drag(&notAKey, true));
         QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
-        QVERIFY(f.view->errorAlert()->text().startsWith(QStringLiteral("The file you selected does not appear")));
-        QCOMPARE(f.view->errorAlert()->windowTitle(), QStringLiteral("Error"));
+        QMessageBox *alert = f.view->errorAlert();
+        QVERIFY(alert->informativeText().startsWith(QStringLiteral("The file you selected does not appear")));
+        // Titled by what failed, and wide enough for the whole title as the window system shows it.
+        QCOMPARE(alert->windowTitle(), QStringLiteral("API Key Not Imported"));
+        QCOMPARE(alert->text(), QStringLiteral("API Key Not Imported"));
+        const QString shown = alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(shown) + 100,
+                 qPrintable(QString::number(alert->width())));
 
         QMimeData binary;
         binary.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), QByteArray("\xff\xfe\x00\x01", 4))});
         QVERIFY(!f.drag(&binary, true));
         QTRY_VERIFY(
-            f.view->errorAlert()->text().startsWith(QStringLiteral("There was a problem reading the key file: ")));
+            f.view->errorAlert()->informativeText().startsWith(QStringLiteral("There was a problem reading the key file: ")));
         QVERIFY(f.model().isShowingError());
         QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);
         QVERIFY(f.model().isShowingError());

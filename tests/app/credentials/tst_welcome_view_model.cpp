@@ -94,7 +94,11 @@ private slots:
         const QString notAKey =
             QStringLiteral("The file you selected does not appear to be a valid App Store Connect API key");
         const QString unreadable = QStringLiteral("There was a problem reading the key file: ");
-        QTest::newRow("ec label") << testing::generateEcPrivateKeyPem() << notAKey;
+        // The right kind of key saved in the older form: said what it is and what is needed.
+        QTest::newRow("p-256 key in ec form")
+            << testing::generateEcPrivateKeyPem()
+            << QStringLiteral("This key is in the \"EC PRIVATE KEY\" form. App Store Connect API keys are the .p8 "
+                              "files App Store Connect gives, in PKCS#8 form");
         QTest::newRow("not a key") << QByteArray("hello") << notAKey;
         // Keys of another kind carry the same labels; they are refused on load,
         // with what an App Store Connect key is.
@@ -183,8 +187,19 @@ private slots:
             f.checker.failWith = failure;
         f.checker.failUnjudged = !judged;
         f.prepareCheckedForm(false);
+        LogCapture log;
         testing::waitFor(f.model.validateCredentials());
         QCOMPARE(f.checker.calls.size(), 1);
+        // The log names the key by shortened IDs only.
+        QVERIFY2(log.contains(QStringLiteral("Validating credentials with Key ID: \u2022\u2022\u2022\u2022\u2022\u20224567 "
+                                             "and Issuer ID: 69a6de7e\u2022\u2022\u2022\u2022\u2022\u2022\u2022"
+                                             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"
+                                             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022a4d1")),
+                 qPrintable(log.messages().join(QLatin1Char('\n'))));
+        for (const QString &line : log.messages())
+            QVERIFY2(!line.contains(QStringLiteral("ABC1234567")) &&
+                         !line.contains(QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1")),
+                     qPrintable(line));
         const KeyCredentials sent = f.checker.calls.first();
         QVERIFY(!sent.privateKeyBase64.contains(QLatin1Char('-')) &&
                 !sent.privateKeyBase64.contains(QLatin1Char('\n')));
@@ -321,6 +336,7 @@ private slots:
         QCOMPARE(completed.size(), 0);
         QVERIFY(f.model.isShowingError());
         QVERIFY2(f.model.errorMessage().contains(QLatin1String("keyring locked")), qPrintable(f.model.errorMessage()));
+        QCOMPARE(f.model.errorTitle(), QStringLiteral("API Key Not Saved"));
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());
         QVERIFY(!f.model.isSaving());
 

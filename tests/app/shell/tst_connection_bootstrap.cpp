@@ -83,6 +83,25 @@ public:
     QCoro::Task<void> remove(QString account) override { return inner.remove(std::move(account)); }
 };
 
+// A keychain that answers late and refuses to hand out the key list, as a
+// locked one does.
+class LockedProfilesStore final : public SecretStore {
+public:
+    MemorySecretStore inner;
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        if (account == QLatin1String("APIKeyProfiles"))
+            throw SecretStoreError(SecretStoreError::Operation::Read, account, QStringLiteral("the keychain is locked"));
+        co_return co_await inner.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        return inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override { return inner.remove(std::move(account)); }
+};
+
 // What a window shows when it is first shown.
 class FirstShowWatcher final : public QObject {
 public:
@@ -318,6 +337,35 @@ private slots:
         QCOMPARE(connections.size(), 1);
         testing::waitFor(std::move(reading));
         QTRY_VERIFY_WITH_TIMEOUT(!app.isLoadingApps(), 10000);
+    }
+
+    // Keys that cannot be read are no first start: the welcome says what
+    // happened, why, and that the keys are untouched.
+    void unreadableKeysAreExplainedOnTheWelcome()
+    {
+        LockedProfilesStore secrets;
+        {
+            UserSettings earlier(secrets.inner);
+            testing::waitFor(earlier.load());
+            testing::waitFor(earlier.saveAPIKeyProfiles({profile("Main", m_account.key.privateKeyBase64(), true)}));
+        }
+        const QByteArray storedBefore = secrets.inner.items().value(QStringLiteral("APIKeyProfiles"));
+        UserSettings settings(secrets);
+        QCoro::Task<void> reading = settings.load();
+        TessaroApp app(settings, m_account.factories());
+        RootWindow window(app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); });
+        showFirstWindowWhenProfilesAreRead(settings, app, window);
+        testing::waitFor(std::move(reading));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(window.page(), RootWindow::Page::welcome);
+        QVERIFY(window.welcomeNoticeLabel()->isVisible());
+        const QString notice = window.welcomeNoticeLabel()->text();
+        QVERIFY2(notice.startsWith(QStringLiteral("Your stored API keys could not be read from the keychain")),
+                 qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("the keychain is locked")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("Nothing was changed")), qPrintable(notice));
+        QCOMPARE(secrets.inner.items().value(QStringLiteral("APIKeyProfiles")), storedBefore);
     }
 
     void appearLoadsTheAppsAndSelectsTheFirst()

@@ -123,11 +123,59 @@ private slots:
         QVERIFY(form.hasUnsavedChanges());
     }
 
+    // The key shown as verified before it was created reads as a clock fault.
+    void aNewKeyIsNotCreatedAfterItsCheck()
+    {
+        Fixture f;
+        APIKeyProfileFormEntity form(f.settings, f.checker);
+        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"),
+             QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), kKey);
+        testing::waitFor(form.validateCredentials());
+        QVERIFY(form.credentialsValidated());
+        QTest::qWait(50); // the user reads the result before saving
+        const APIKeyProfile made = form.makeProfile();
+        QVERIFY(made.lastValidated);
+        QVERIFY2(made.createdAt <= *made.lastValidated,
+                 qPrintable(made.createdAt.toString(Qt::ISODateWithMs) + QStringLiteral(" > ") +
+                            made.lastValidated->toString(Qt::ISODateWithMs)));
+    }
+
+    // A rename saved from a form opened before the key's last check must not
+    // bring back the check result the form opened with.
+    void aRenameKeepsTheLatestCheckResult()
+    {
+        APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
+        existing.markValidated(true);
+        Fixture f({existing});
+        MultiKeyAppStoreConnectSettingsEntity keys(f.settings, f.checker);
+        APIKeyProfileFormEntity form(f.settings, f.checker, *f.storedProfile(existing.id));
+        form.onSaveCompleted = [&keys](APIKeyProfile p) -> QCoro::Task<void> {
+            co_await keys.updateProfile(std::move(p));
+        };
+
+        QTest::qWait(5); // the later check must carry a later time
+        f.checker.refused.insert(existing.keyID);
+        testing::waitFor(keys.validateProfile(existing.id));
+        const APIKeyProfile refused = *f.storedProfile(existing.id);
+        QVERIFY(!refused.isValid);
+
+        form.name.setWrappedValue(QStringLiteral("Renamed"));
+        QVERIFY(form.canSave());
+        testing::waitFor(form.saveChanges());
+        const APIKeyProfile after = *f.storedProfile(existing.id);
+        QCOMPARE(after.name, QStringLiteral("Renamed"));
+        QVERIFY(!after.isValid);
+        QCOMPARE(after.lastValidated, refused.lastValidated);
+    }
+
     void formReportsItsChanges()
     {
         const APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
         Fixture f({existing});
         APIKeyProfileFormEntity form(f.settings, f.checker, existing);
+        // Named as the user knows it where leaving asks about unsaved changes.
+        QCOMPARE(form.entityName(), QStringLiteral("the API key \"Old\""));
+        QCOMPARE(APIKeyProfileFormEntity(f.settings, f.checker).entityName(), QStringLiteral("the new API key"));
         QVERIFY(!form.hasUnsavedChanges());
         QCOMPARE(form.changeDescription(), QStringLiteral("no changes"));
         QVERIFY(form.isComplete());

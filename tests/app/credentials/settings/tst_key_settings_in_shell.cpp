@@ -105,6 +105,50 @@ private slots:
             window.grab().save(QDir(dir).filePath(QStringLiteral("key-settings-in-window.png")));
         }
     }
+
+    // A key that worked yesterday and is refused today: the card follows the
+    // service's last answer, as the sidebar does, not yesterday's check.
+    void aKeyRefusedByTheServiceIsNotShownAsConnected()
+    {
+        const fakes::TestKeyPair accountKey = fakes::generateEcKey();
+        const fakes::TestKeyPair revokedKey = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, accountKey.publicKeyPem});
+        QVERIFY(server.start());
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer,
+                                                   QString::fromUtf8(revokedKey.privateKeyPem), true);
+        main.isValid = true;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addDays(-1);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+        const std::optional<QDateTime> storedCheck = settings.apiKeyProfiles().first().lastValidated;
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned *screen = shownScreen(window);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->connectionStatus()->isConnected());
+        ConnectionStatusSection *status = screen->connectionStatus();
+        QVERIFY2(status->reasonText().startsWith(QStringLiteral("The last check of the active key \"Main\" failed")),
+                 qPrintable(status->reasonText()));
+        QVERIFY2(status->reasonText().contains(QStringLiteral("sec. ago")), qPrintable(status->reasonText()));
+        QVERIFY(!status->checkFailureText().isEmpty());
+        // Nothing is written to the keychain for it.
+        QCOMPARE(settings.apiKeyProfiles().first().lastValidated, storedCheck);
+    }
 };
 
 QTEST_MAIN(TstKeySettingsInShell)

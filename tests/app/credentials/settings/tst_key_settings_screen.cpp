@@ -9,12 +9,14 @@
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_form_section.h"
+#include "key_settings_text.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
+#include "test_key_files.h"
 #include "test_keys.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -269,8 +272,10 @@ private slots:
         click(screen.detailsSection()->deleteButton());
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(asked.size(), 1);
+        // The dialog names the key that takes over.
         QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
-                                                  "will automatically activate another key."));
+                                                  "will automatically activate \"Production\" (or, should that key "
+                                                  "fail its check, the next key that passes)."));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), production.id);
         QCOMPARE(activeChanged.last().first().toUuid(), production.id);
@@ -357,6 +362,174 @@ private slots:
                  qPrintable(QString::number(alert->width())));
         QCOMPARE(settings.apiKeyProfiles().first().keyID, m_production.keyID);
         alert->close();
+    }
+
+    // The card's times stay true while it is shown, redrawn only when their
+    // words change, and nothing ticks once the page is hidden.
+    void theStatusCardsTimesMoveOn_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("verified key") << true;
+        QTest::newRow("refused key") << false;
+    }
+    void theStatusCardsTimesMoveOn()
+    {
+        QFETCH(bool, accepted);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                  m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        key.isValid = accepted;
+        key.lastValidated = QDateTime::currentDateTimeUtc().addMSecs(-58500);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ConnectionStatusSection *status = screen.connectionStatus();
+        QCOMPARE(status->isConnected(), accepted);
+        const auto shown = [&] { return accepted ? status->verifiedText() : status->reasonText(); };
+        QVERIFY2(shown().contains(QStringLiteral("sec. ago")), qPrintable(shown()));
+        if (!accepted) {
+            QVERIFY2(shown().startsWith(QStringLiteral("The last check of the active key \"Production\" failed 5")),
+                     qPrintable(shown()));
+            // A failed key is marked as such in the list and its details.
+            APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+            QVERIFY(row->showsCheckFailedBadge() && !row->showsValidBadge());
+            click(row);
+            QTRY_VERIFY(screen.detailsSection());
+            const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
+            QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](KeyInfoRow *r) {
+                return r->shownText().startsWith(QStringLiteral("Failed on "));
+            }));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("1 min. ago")), 5000);
+        // Next words are a minute away: the card waits that long, not a second.
+        QVERIFY2(status->nextTickIn() > 50000, qPrintable(QString::number(status->nextTickIn())));
+        screen.hide();
+        QVERIFY(!status->isTicking());
+    }
+
+    // Opening a form moves the focus into its first field, wherever it was:
+    // typing goes straight into the name.
+    void aFormOpensWithTheFocusInItsFirstField_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void aFormOpensWithTheFocusInItsFirstField()
+    {
+        QFETCH(bool, editing);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                        m_production.issuer,
+                                                        QString::fromUtf8(m_production.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QWidget *trigger = editing ? static_cast<QWidget *>(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton())
+                                   : static_cast<QWidget *>(screen.keysSection()->addNewButton());
+        trigger->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(trigger, Qt::Key_Space);
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        QTRY_COMPARE(QApplication::focusWidget(), form->row(0)->inputWidget());
+        if (editing) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" EU"));
+            QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Production EU"));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Staging"));
+            QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Staging"));
+        }
+    }
+
+    // A long message under the key wraps and its row grows; the form never
+    // grows past the page, so the bar's Save stays in view.
+    void aLongKeyMessageWrapsInsideThePage_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("messageStart");
+        QTest::newRow("p-384 key") << testing::generateOtherPkcs8PrivateKeyPem("P-384")
+                                   << QStringLiteral("This private key is not an App Store Connect API key");
+        QTest::newRow("rsa key") << testing::generateOtherPkcs8PrivateKeyPem("RSA")
+                                 << QStringLiteral("This private key is not an App Store Connect API key");
+        QTest::newRow("p-256 key in ec form") << testing::generateEcPrivateKeyPem()
+                                              << QStringLiteral("This key is in the \"EC PRIVATE KEY\" form.");
+    }
+    void aLongKeyMessageWrapsInsideThePage()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, messageStart);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(700, 1000); // the key page beside the sidebar of a narrow window
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 3, QString::fromUtf8(key));
+        auto *message = form->row(3)->findChild<QLabel *>(QStringLiteral("message"));
+        QVERIFY(message);
+        QTRY_VERIFY(message->isVisible());
+        QVERIFY2(message->text().startsWith(messageStart), qPrintable(message->text()));
+        auto *bar = form->container()->pendingChanges();
+        QTRY_VERIFY(bar && bar->isVisible());
+        QTest::qWait(100);
+        // The whole message is shown, on as many lines as it takes, inside the page.
+        QVERIFY(message->height() >= message->heightForWidth(message->width()));
+        QVERIFY(message->height() > message->fontMetrics().height() * 3 / 2);
+        const QRect messageOnPage(message->mapTo(&screen, QPoint(0, 0)), message->size());
+        QVERIFY2(messageOnPage.right() <= screen.width(), qPrintable(QString::number(messageOnPage.right())));
+        const QRect saveOnPage(bar->saveButton()->mapTo(&screen, QPoint(0, 0)), bar->saveButton()->size());
+        QVERIFY2(saveOnPage.right() <= screen.width(), qPrintable(QString::number(saveOnPage.right())));
+    }
+
+    // Save stays off while a field is empty, and the form names what is missing.
+    void saveWaitsForEveryField()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        auto *bar = form->container()->pendingChanges();
+        QTRY_VERIFY(bar && bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QWidget *missing = form->validationSection()->missingFieldsNotice();
+        QTRY_VERIFY(missing->isVisible());
+        auto *text = missing->findChild<QLabel *>(QStringLiteral("missingFields"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("Still needed before saving: Private Key."));
+        click(bar->saveButton());
+        QVERIFY(!form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")));
+
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QVERIFY(!missing->isVisible());
+        click(bar->saveButton());
+        QTRY_COMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
     }
 
     // The private key is masked also while pasted, its lines kept; the IDs are
@@ -765,7 +938,8 @@ private slots:
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
     }
 
-    // A refused check is recorded, but its time is no "Last Verified".
+    // A refused check is recorded, but its time is no "Last Verified": it
+    // shows as a failed check, with its time, and the row is marked.
     void aFailedCheckIsNotShownAsVerified()
     {
         MemorySecretStore store;
@@ -784,7 +958,12 @@ private slots:
         QTRY_VERIFY(settings.apiKeyProfiles().first().lastValidated);
         QVERIFY(!settings.apiKeyProfiles().first().isValid);
         QTRY_VERIFY(screen.detailsSection()->verifyButton()->state() != ValidateCredentialsButton::State::validating);
-        QCOMPARE(screen.detailsSection()->infoRows().size(), 3);
+        const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.last()->shownText(),
+                 QStringLiteral("Failed on ") +
+                     keysettings::keyDateText(*settings.apiKeyProfiles().first().lastValidated));
+        QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsCheckFailedBadge());
     }
 
     void verifyRecordsTheCheckWithoutActivating()

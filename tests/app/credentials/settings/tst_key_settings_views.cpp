@@ -181,28 +181,34 @@ private slots:
     {
         QTest::addColumn<bool>("active");
         QTest::addColumn<int>("storedCount");
+        QTest::addColumn<QString>("successor");
         QTest::addColumn<QString>("message");
         QTest::newRow("only key, active")
-            << true << 1
+            << true << 1 << QString()
             << QStringLiteral("This is your only connection to App Store Connect. You'll need to add a new key to "
                               "continue using App Store Connect features.");
         QTest::newRow("active among others")
-            << true << 3
+            << true << 3 << QString()
             << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
                               "activate another key.");
-        QTest::newRow("inactive key") << false << 3
+        QTest::newRow("active, successor known")
+            << true << 3 << QStringLiteral("Staging")
+            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+                              "activate \"Staging\" (or, should that key fail its check, the next key that passes).");
+        QTest::newRow("inactive key") << false << 3 << QStringLiteral("Staging")
                                       << QStringLiteral(
                                              "Remove the API key \"Team \"B\"\"? You can always add it back later.");
         QTest::newRow("inactive only key")
-            << false << 1 << QStringLiteral("Remove the API key \"Team \"B\"\"? You can always add it back later.");
+            << false << 1 << QString() << QStringLiteral("Remove the API key \"Team \"B\"\"? You can always add it back later.");
     }
     void removalDialogNamesWhatIsLost()
     {
         QFETCH(bool, active);
         QFETCH(int, storedCount);
+        QFETCH(QString, successor);
         QFETCH(QString, message);
         const auto texts = keysettings::removalDialogTexts(
-            key(QStringLiteral("Team \"B\""), QStringLiteral("X"), active), storedCount);
+            key(QStringLiteral("Team \"B\""), QStringLiteral("X"), active), storedCount, successor);
         QCOMPARE(texts.title, QStringLiteral("Remove API Key"));
         QCOMPARE(texts.message, message);
         QCOMPARE(texts.removeButton, QStringLiteral("Remove \"Team \"B\"\""));
