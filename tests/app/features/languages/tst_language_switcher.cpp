@@ -377,6 +377,87 @@ private slots:
         fixture.stop();
     }
 
+    // Taking back the added language the editors show, by removing it or by
+    // discarding the sheet's changes, moves the editors to the primary
+    // language: edits made in it are asked about first, like any switch.
+    void takingBackTheShownAdditionAsksFirst_data()
+    {
+        QTest::addColumn<bool>("byDiscard");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("remove, stay") << false << QStringLiteral("Stay");
+        QTest::newRow("remove, discard") << false << QStringLiteral("Discard and Switch");
+        QTest::newRow("discard all, stay") << true << QStringLiteral("Stay");
+        QTest::newRow("discard all, discard") << true << QStringLiteral("Discard and Switch");
+    }
+
+    void takingBackTheShownAdditionAsksFirst()
+    {
+        QFETCH(bool, byDiscard);
+        QFETCH(QString, answer);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")));
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        // The editors load the new language on the next turn of the event loop.
+        QTest::qWait(50);
+        texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
+        QVERIFY(texts.hasUnsavedChanges());
+
+        if (byDiscard) {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+            QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+        } else {
+            ActiveLanguageCard *card = nullptr;
+            QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
+            card->setHovered(true);
+            QTRY_VERIFY(card->removeButton()->isVisible());
+            QTest::mouseClick(card->removeButton(), Qt::LeftButton);
+            answerConfirmation(QStringLiteral("Remove"));
+        }
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    question->objectName() == QLatin1String("languageSwitchQuestion"));
+        // Nothing has moved while the question is open.
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
+
+        answerConfirmation(answer);
+        if (answer == QLatin1String("Stay")) {
+            QTest::qWait(50);
+            QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
+        } else {
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+            QVERIFY(!languages->hasUnsavedChanges());
+            QTRY_VERIFY(!texts.hasUnsavedChanges());
+        }
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
+        sheet->reject();
+        fixture.stop();
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
