@@ -458,6 +458,61 @@ private slots:
         fixture.stop();
     }
 
+    // A language saved from the sheet is there when App Store Connect is read
+    // again: both of its localizations, under the ids the save was given, and
+    // its texts can be stored in it.
+    void aSavedLanguageReadsBack()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        const std::optional<QString> infoId = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
+        const std::optional<QString> versionId = languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(infoId && versionId);
+        sheet->reject();
+
+        const AppStore::AppPtr again =
+            testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        const AppLanguages reread(again->makeAppLanguages(fixture.service));
+        QCOMPARE(reread.appInfoLocalizationId(QStringLiteral("fr-FR")), infoId);
+        QCOMPARE(reread.appStoreVersionLocalizationId(QStringLiteral("fr-FR")), versionId);
+        QVERIFY(localesOf(reread.availableLanguages.wrappedValue()).contains(QStringLiteral("fr-FR")));
+        std::optional<AppStore::AppInfoLocalization> frenchInfo;
+        for (const AppStore::AppInfoLocalization &localization : again->appInfo()->appInfoLocalizations())
+            if (localization.locale == QLatin1String("fr-FR"))
+                frenchInfo = localization;
+        QVERIFY(frenchInfo);
+        QCOMPARE(frenchInfo->appName, QStringLiteral("Calm Notes"));
+
+        // Removed again, it is gone from the read-back as well.
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        testing::waitFor(languages->saveChanges());
+        const AppStore::AppPtr afterRemoval =
+            testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        const AppLanguages last(afterRemoval->makeAppLanguages(fixture.service));
+        QVERIFY(!localesOf(last.availableLanguages.wrappedValue()).contains(QStringLiteral("fr-FR")));
+        QVERIFY(!last.appInfoLocalizationId(QStringLiteral("fr-FR")));
+        fixture.stop();
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
