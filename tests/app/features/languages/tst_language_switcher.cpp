@@ -480,10 +480,18 @@ private slots:
             french = card->locale() == QStringLiteral("fr-FR") ? card : french;
         QVERIFY(french);
         QTest::mouseClick(french, Qt::LeftButton);
+        // The sheet says, before the save, that the new language starts as a
+        // copy of the primary language's texts.
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        QVERIFY2(note->text().contains(localeDisplayName(QStringLiteral("fr-FR"))) &&
+                     note->text().contains(localeDisplayName(QStringLiteral("en-US"))),
+                 qPrintable(note->text()));
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QTRY_VERIFY(!sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote")));
         const std::optional<QString> infoId = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
         const std::optional<QString> versionId = languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
         QVERIFY(infoId && versionId);
