@@ -243,6 +243,10 @@ private slots:
             QCOMPARE(nameField()->text(), m_typed);
             QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
             QCOMPARE(writesTo(kNamePath), 0);
+            // Back where the user was typing, though the click on the way out
+            // had taken the focus.
+            if (way == Way::sidebar)
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
@@ -347,10 +351,14 @@ private slots:
             m_shell.server->failNext(QStringLiteral("PATCH"), kNamePath, 500);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QVERIFY(prompt->isSubmitting());
+        // What cannot act while the save runs is disabled and says why.
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QVERIFY(prompt->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         if (typesOn)
             QTest::keyClicks(nameField(), QStringLiteral(" X"));
         QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
         QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+        QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->informativeText().contains(QStringLiteral("discarded")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
 
         if (fails) {
