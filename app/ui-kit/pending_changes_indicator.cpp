@@ -70,6 +70,12 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
     m_discard->setEnabled(!discardDisabled);
+    // Disabled looks it, and says why: a red Discard that does nothing reads
+    // as broken.
+    m_discard->setTint(discardDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Red));
+    m_discard->setToolTip(discardDisabled && isSaving
+                              ? tr("Your changes are being saved; they can be discarded again once the save ends.")
+                              : QString());
 }
 
 void PendingChangesIndicator::setSaving(bool saving)

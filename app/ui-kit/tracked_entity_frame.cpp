@@ -180,6 +180,14 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
 
 void TrackedEntityFrame::showSaveError(const QString &message)
 {
+    // A save started from the leave question fails in that question's own
+    // notice: a second alert over it would tell the same failure twice.
+    if (auto *guard = findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QMessageBox *notice = guard->openQuestion()) {
+            connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+            return;
+        }
+    }
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
     // The title is repeated as the alert's text: some platforms show no

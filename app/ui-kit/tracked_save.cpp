@@ -45,7 +45,10 @@ QString describeSaveFailure(std::exception_ptr error)
     } catch (const AscError &e) {
         switch (e.kind()) {
         case AscError::Kind::Timeout:
-            return QObject::tr("App Store Connect did not answer in time.") + u' ' + kept + u' ' + retry;
+            // The request may have arrived all the same: whether it was
+            // applied is not known, and saying "not saved" would be a guess.
+            return QObject::tr("App Store Connect did not answer in time, so your changes may or may not have been "
+                               "saved. They are kept here; press Save Changes to send them again.");
         case AscError::Kind::Transport:
             return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept +
                    u' ' + retry;

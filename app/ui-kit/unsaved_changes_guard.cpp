@@ -1,5 +1,6 @@
 #include "unsaved_changes_guard.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 
@@ -13,6 +14,12 @@ UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, Editor parts)
     , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("unsavedChangesGuard"));
+    // The way out is often a click elsewhere (a sidebar row, a menu), which
+    // takes the focus before the question opens; remember where it was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_editor && m_editor->isAncestorOf(now))
+            m_lastFocus = now;
+    });
 }
 
 UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver)
@@ -127,6 +134,8 @@ void UnsavedChangesGuard::waitForRunningSave()
     QMessageBox *box = makeQuestion(QMessageBox::Information, tr("Saving Changes"),
                                     tr("Your changes are being saved. You can go on once the save is finished."));
     box->setObjectName(QStringLiteral("runningSaveNotice"));
+    box->setInformativeText(tr("Changes already on their way to App Store Connect cannot be discarded; stay, "
+                               "or wait for the save to end."));
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setEscapeButton(stay);
@@ -170,8 +179,22 @@ void UnsavedChangesGuard::finish(bool leave)
 {
     m_question = nullptr;
     std::function<void()> action = std::exchange(m_leave, {});
-    if (leave && action)
+    if (leave && action) {
         action();
+        return;
+    }
+    // Staying goes on where the user was typing, once the closing question
+    // has handed the focus back to its window.
+    const QPointer<QWidget> field = m_lastFocus;
+    QMetaObject::invokeMethod(
+        this,
+        [field] {
+            if (!field || !field->isVisible() || !field->isEnabled())
+                return;
+            field->activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tessaro::kit

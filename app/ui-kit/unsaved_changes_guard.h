@@ -66,6 +66,8 @@ private:
     Editor m_parts;
     std::function<void()> m_leave;
     QPointer<QMessageBox> m_question;
+    // The editor's field the user last worked in: staying puts them back there.
+    QPointer<QWidget> m_lastFocus;
     std::function<void(const SaveOutcome &)> m_onSaveEnded;
 };
 

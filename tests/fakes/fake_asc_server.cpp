@@ -166,6 +166,8 @@ struct FakeAscServer::State {
                                     QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
+    void linkToParents(const QJsonObject &child);
+    void unlinkEverywhere(const QString &type, const QString &id);
     QList<QJsonObject> ofType(const QString &type) const;
     bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
     QJsonObject *find(const QString &type, const QString &id);
@@ -220,6 +222,68 @@ QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, cons
             result.append(candidate);
     }
     return result;
+}
+
+// A parent that lists its children by id (an app info's localizations, a
+// version's localizations) lists a child created under it too, as App Store
+// Connect does: read back through the parent, the new child is there.
+void FakeAscServer::State::linkToParents(const QJsonObject &child)
+{
+    const QString childType = child.value(QStringLiteral("type")).toString();
+    const QString childId = child.value(QStringLiteral("id")).toString();
+    const QJsonObject relationships = child.value(QStringLiteral("relationships")).toObject();
+    for (auto it = relationships.begin(); it != relationships.end(); ++it) {
+        const QJsonValue target = it.value().toObject().value(QStringLiteral("data"));
+        if (!target.isObject())
+            continue;
+        QJsonObject *parent = find(target.toObject().value(QStringLiteral("type")).toString(),
+                                   target.toObject().value(QStringLiteral("id")).toString());
+        if (!parent)
+            continue;
+        QJsonObject parentRelationships = parent->value(QStringLiteral("relationships")).toObject();
+        for (auto list = parentRelationships.begin(); list != parentRelationships.end(); ++list) {
+            QJsonObject linkage = list.value().toObject();
+            if (typeForName(list.key()) != childType || !linkage.value(QStringLiteral("data")).isArray())
+                continue;
+            QJsonArray ids = linkage.value(QStringLiteral("data")).toArray();
+            const QJsonObject entry{{QStringLiteral("type"), childType}, {QStringLiteral("id"), childId}};
+            if (ids.contains(entry))
+                continue;
+            ids.append(entry);
+            linkage.insert(QStringLiteral("data"), ids);
+            list.value() = linkage;
+        }
+        parent->insert(QStringLiteral("relationships"), parentRelationships);
+    }
+}
+
+// A deleted resource leaves every list that named it.
+void FakeAscServer::State::unlinkEverywhere(const QString &type, const QString &id)
+{
+    const QJsonObject entry{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
+    for (auto typeIt = store.begin(); typeIt != store.end(); ++typeIt) {
+        for (auto it = typeIt->begin(); it != typeIt->end(); ++it) {
+            QJsonObject relationships = it->value(QStringLiteral("relationships")).toObject();
+            bool changed = false;
+            for (auto list = relationships.begin(); list != relationships.end(); ++list) {
+                QJsonObject linkage = list.value().toObject();
+                if (!linkage.value(QStringLiteral("data")).isArray())
+                    continue;
+                QJsonArray ids = linkage.value(QStringLiteral("data")).toArray();
+                const qsizetype before = ids.size();
+                for (qsizetype i = ids.size() - 1; i >= 0; --i)
+                    if (ids.at(i).toObject() == entry)
+                        ids.removeAt(i);
+                if (ids.size() == before)
+                    continue;
+                linkage.insert(QStringLiteral("data"), ids);
+                list.value() = linkage;
+                changed = true;
+            }
+            if (changed)
+                it->insert(QStringLiteral("relationships"), relationships);
+        }
+    }
 }
 
 bool FakeAscServer::State::matches(const QJsonObject &resource, const QString &name, const QStringList &values) const
@@ -504,6 +568,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
+        linkToParents(created);
         return {201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
     }
     if (segments.size() != 3)
@@ -517,6 +582,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
     if (method == u"DELETE") {
         store[type].remove(id);
         order.removeAll(type + u'/' + id);
+        unlinkEverywhere(type, id);
         return {204, {}, {}};
     }
     if (method == u"PATCH") {

@@ -10,6 +10,7 @@
 #include "app_selector_sheet.h"
 #include "app_store_information_view.h"
 #include "application_service.h"
+#include "language_switcher.h"
 #include "submission_manager.h"
 #include "tracked_editable_field_row.h"
 #include "unsaved_changes_guard.h"
@@ -242,6 +243,10 @@ private slots:
             QCOMPARE(nameField()->text(), m_typed);
             QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
             QCOMPARE(writesTo(kNamePath), 0);
+            // Back where the user was typing, though the click on the way out
+            // had taken the focus.
+            if (way == Way::sidebar)
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
@@ -252,6 +257,74 @@ private slots:
         } else {
             QCOMPARE(writesTo(kNamePath), 0);
         }
+    }
+
+    // A language added in the language sheet and not saved yet is pending
+    // work of the screen like any edit: leaving asks, and each answer does
+    // what it says for the language as well.
+    void addedLanguageIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"unsavedChangesStay", "unsavedChangesDiscard", "unsavedChangesSave"})
+            QTest::newRow(answer + 14) << QString::fromLatin1(answer);
+    }
+
+    void addedLanguageIsAskedAbout()
+    {
+        QFETCH(QString, answer);
+        // Only the language is pending: the name typed on the way in is taken back.
+        infoScreen()->submissionManager()->discardAll();
+        QTRY_VERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        const std::shared_ptr<AppLanguages> languages = button->appLanguages();
+        QTest::mouseClick(button, Qt::LeftButton);
+        LanguageSwitcherSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        AvailableLanguageCard *german = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            german = card->locale() == QLatin1String("de-DE") ? card : german;
+        QVERIFY(german);
+        QTest::mouseClick(german, Qt::LeftButton);
+        QTRY_VERIFY(button->showsUnsavedChanges());
+        QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!button->sheet());
+        m_shell.server->clearRequests();
+
+        take(Way::sidebar);
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        QVERIFY2(openBox(QStringLiteral("unsavedChangesQuestion"))->text().contains(QStringLiteral("App Languages")),
+                 qPrintable(openBox(QStringLiteral("unsavedChangesQuestion"))->text()));
+        QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+        this->answer(QStringLiteral("unsavedChangesQuestion"), answer);
+
+        const auto posts = [this](const QString &path) {
+            QList<QJsonObject> bodies;
+            for (const auto &request : m_shell.server->requests())
+                if (request.method == QLatin1String("POST") && request.path == path)
+                    bodies.append(request.body.toObject());
+            return bodies;
+        };
+        if (answer == QLatin1String("unsavedChangesStay")) {
+            QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+            QTest::qWait(50);
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QVERIFY(languages->isPendingAddition(QStringLiteral("de-DE")));
+            QVERIFY(button->showsUnsavedChanges());
+            QVERIFY(posts(QStringLiteral("/v1/appStoreVersionLocalizations")).isEmpty());
+            languages->discardChanges();
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        if (answer == QLatin1String("unsavedChangesDiscard")) {
+            QVERIFY(!languages->hasUnsavedChanges());
+            QVERIFY(posts(QStringLiteral("/v1/appStoreVersionLocalizations")).isEmpty());
+            return;
+        }
+        const QList<QJsonObject> created = posts(QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first()["data"]["attributes"]["locale"].toString(), QStringLiteral("de-DE"));
+        QVERIFY(!languages->hasUnsavedChanges());
     }
 
     // A save still running when the user leaves is waited for: text typed
@@ -278,10 +351,14 @@ private slots:
             m_shell.server->failNext(QStringLiteral("PATCH"), kNamePath, 500);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QVERIFY(prompt->isSubmitting());
+        // What cannot act while the save runs is disabled and says why.
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QVERIFY(prompt->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         if (typesOn)
             QTest::keyClicks(nameField(), QStringLiteral(" X"));
         QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
         QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+        QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->informativeText().contains(QStringLiteral("discarded")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
 
         if (fails) {

@@ -10,12 +10,14 @@
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "unsaved_changes_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tessaro;
@@ -97,6 +99,9 @@ private slots:
         QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving to App Store..."));
         QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
+        // Disabled looks it and says why.
+        QVERIFY(form->pendingChanges()->discardButton()->tint() != theme::color(ColorRole::Red));
+        QVERIFY(form->pendingChanges()->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
         QCOMPARE(entity.discardCalls, 0);
 
@@ -139,6 +144,43 @@ private slots:
         QVERIFY(alert->isVisible()); // stays until dismissed
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!alertOf(*form));
+        QVERIFY(!form->flow()->saveError());
+    }
+
+    // Save chosen in the leave question and failing: the failure is told
+    // once, in the notice that follows the question, not in a second alert.
+    void failedSaveFromTheLeaveQuestionIsOneMessage()
+    {
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        guard->requestLeave([&left] { left = true; });
+        QVERIFY(guard->openQuestion());
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+        QTRY_VERIFY(!form->flow()->isSaving());
+        QTest::qWait(50);
+        const auto shown = [&form] {
+            QList<QMessageBox *> boxes;
+            for (QMessageBox *box : form->findChildren<QMessageBox *>())
+                if (box->isVisible())
+                    boxes.append(box);
+            return boxes;
+        };
+        QCOMPARE(shown().size(), 1);
+        QVERIFY2(shown().first()->informativeText().contains(QStringLiteral("The server refused the change.")),
+                 qPrintable(shown().first()->informativeText()));
+
+        QTest::mouseClick(shown().first()->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(shown().isEmpty());
+        QVERIFY(!left);
+        QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!form->flow()->saveError());
     }
 

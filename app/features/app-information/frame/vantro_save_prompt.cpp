@@ -227,6 +227,9 @@ void VantroSavePrompt::refresh()
     }
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
     m_discard->setEnabled(!submitting);
+    m_discard->setToolTip(submitting ? tr("Your changes are being saved; they can be discarded again once the save "
+                                          "ends.")
+                                     : QString());
 
     const QStringList errors = m_tracker->validationErrors();
     QString error;

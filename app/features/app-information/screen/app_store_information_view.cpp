@@ -56,7 +56,7 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
 {
     setObjectName(QStringLiteral("appInformationScreen"));
     m_saver = new kit::TrackerSaver(m_manager->changeTracker(), this);
-    m_leaveGuard = new kit::UnsavedChangesGuard(this, m_saver);
+    installLeaveGuard();
     m_stack = new QStackedLayout(this);
     auto *loadingPage = new QWidget;
     auto *loadingLayout = new QVBoxLayout(loadingPage);
@@ -73,6 +73,78 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
     }
     connect(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent, this,
             &AppStoreInformationView::applyEvent);
+}
+
+void AppStoreInformationView::installLeaveGuard()
+{
+    const QPointer<AppStoreInformationView> self(this);
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_manager->changeTracker();
+    const auto languagesPending = [self]() -> std::shared_ptr<AppLanguages> {
+        if (!self || !self->m_appLanguages || !self->m_appLanguages->hasUnsavedChanges())
+            return nullptr;
+        return self->m_appLanguages;
+    };
+    kit::UnsavedChangesGuard::Editor parts;
+    parts.hasUnsavedChanges = [tracker, languagesPending] {
+        return tracker->hasUnsavedChanges() || languagesPending() != nullptr;
+    };
+    parts.isSaving = [self] { return self && (self->m_saver->isSaving() || self->m_savingLanguagesToLeave); };
+    parts.problems = [tracker, languagesPending] {
+        QStringList problems = tracker->isValid() ? QStringList() : tracker->validationErrors();
+        if (const std::shared_ptr<AppLanguages> languages = languagesPending()) {
+            const vantro::ValidationResult result = languages->validationResult();
+            if (!result.isValid())
+                problems.append(languages->entityName() + QStringLiteral(": ") + result.message());
+        }
+        return problems;
+    };
+    parts.changedNames = [tracker, languagesPending] {
+        const std::shared_ptr<AppLanguages> languages = languagesPending();
+        if (!languages)
+            return kit::changedEntityNames(*tracker);
+        if (!tracker->hasUnsavedChanges())
+            return languages->entityName();
+        return tr("%1 and %2").arg(kit::changedEntityNames(*tracker), languages->entityName());
+    };
+    parts.save = [self] {
+        if (self)
+            saveBeforeLeaving(self);
+    };
+    parts.discard = [tracker, languagesPending] {
+        tracker->discardAll();
+        if (const std::shared_ptr<AppLanguages> languages = languagesPending())
+            languages->discardChanges();
+    };
+    m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
+    connect(m_saver, &kit::TrackerSaver::finished, m_leaveGuard, &kit::UnsavedChangesGuard::saveEnded);
+}
+
+// The languages go first: the texts of an added language can only be stored
+// once App Store Connect has that language.
+QCoro::Task<void> AppStoreInformationView::saveBeforeLeaving(QPointer<AppStoreInformationView> self)
+{
+    if (const std::shared_ptr<AppLanguages> languages = self->m_appLanguages;
+        languages && languages->hasUnsavedChanges()) {
+        self->m_savingLanguagesToLeave = true;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> save = languages->saveChanges();
+            co_await std::move(save);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        self->m_savingLanguagesToLeave = false;
+        if (failure) {
+            self->m_leaveGuard->saveEnded(kit::SaveOutcome::failed(failure));
+            co_return;
+        }
+    }
+    if (self->m_manager->changeTracker()->hasUnsavedChanges())
+        self->m_saver->save();
+    else
+        self->m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
 }
 
 AppStoreInformationView::~AppStoreInformationView()

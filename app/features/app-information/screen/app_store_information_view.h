@@ -96,6 +96,10 @@ private:
     // After a submission or a cancellation App Store Connect moves the app's
     // and the versions' states on: the model takes them from there rather
     // than guessing, and every view follows the model.
+    // The one leave question covers the editors and the pending language
+    // additions and removals alike.
+    void installLeaveGuard();
+    static QCoro::Task<void> saveBeforeLeaving(QPointer<AppStoreInformationView> self);
     static QCoro::Task<void> readBackReviewStates(std::shared_ptr<ApplicationService> service, QString appId);
 
     EnvironmentValues m_environment;
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<SubmissionManager> m_manager;
     kit::TrackerSaver *m_saver = nullptr;
     kit::UnsavedChangesGuard *m_leaveGuard = nullptr;
+    bool m_savingLanguagesToLeave = false;
     ViewState m_viewState = ViewState::idle;
     std::optional<AppStoreError> m_error;
     AppStore::AppPtr m_loadedApp;

@@ -1,6 +1,8 @@
 #include "language_list_sheet.h"
 
+#include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "save_discard_flow.h"
 #include "search_list_keys.h"
 
 #include <QAbstractButton>
@@ -42,6 +44,13 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     outer->setContentsMargins(0, 0, 0, 0);
     m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
                                            options);
+    // Dropping an added language the editors show moves them to another
+    // language, which is asked about like every switch.
+    const QPointer<LanguageListSheet> self(this);
+    m_form->flow()->setOnDiscard([self](vantro::TrackableEntity &) {
+        if (self)
+            discardLanguageChanges(self, self->m_appLanguages);
+    });
     outer->addWidget(m_form);
 }
 

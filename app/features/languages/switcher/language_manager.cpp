@@ -375,8 +375,9 @@ void LanguageRow::confirmRemoval()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
+    const QPointer<QWidget> parent = window();
     confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-            [languages, locale] { languages->removeLanguage(locale); });
+            [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
 }
 
 void LanguageRow::confirmPrimary()

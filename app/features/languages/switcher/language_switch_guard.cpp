@@ -72,8 +72,8 @@ QCoro::Task<kit::SaveOutcome> saveWithoutTracker(QList<QPointer<vantro::Trackabl
 
 // Saves the edits the switch would drop, through the editors' own save,
 // then switches; a refusal or failure switches nothing.
-QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages, QString locale,
-                                 QList<QPointer<vantro::TrackableEntity>> entities)
+QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages,
+                                 std::function<void()> change, QList<QPointer<vantro::TrackableEntity>> entities)
 {
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages ? languages->editorsTracker() : nullptr;
@@ -95,24 +95,21 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
         showSaveFailure(parent, outcome);
         co_return;
     }
-    if (const std::shared_ptr<AppLanguages> alive = weakLanguages.lock())
-        alive->setCurrentLanguage(locale);
+    if (weakLanguages.lock())
+        change();
 }
 
-} // namespace
-
-void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
+// Runs `change`, which moves the editors from the language they show to
+// `locale`, once the language-bound edits it would drop are saved or
+// discarded; at once when there are none.
+void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
+                         std::function<void()> change)
 {
-    if (!languages)
-        return;
-    // The language already shown: nothing to switch, nothing to reload.
-    if (languages->currentLanguage().locale == locale)
-        return;
     const AppStore::AppPtr app = languages->app();
     const QList<vantro::TrackableEntity *> pending =
         app ? languageBoundChanges(*app) : QList<vantro::TrackableEntity *>();
     if (pending.isEmpty()) {
-        languages->setCurrentLanguage(locale);
+        change();
         return;
     }
     QList<QPointer<vantro::TrackableEntity>> entities;
@@ -138,9 +135,9 @@ void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     const std::weak_ptr<AppLanguages> weakLanguages = languages;
     const QPointer<QWidget> guardedParent(parent);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [save, discard, weakLanguages, locale, entities, guardedParent](QAbstractButton *clicked) {
+                     [save, discard, weakLanguages, change, entities, guardedParent](QAbstractButton *clicked) {
                          if (clicked == save) {
-                             auto task = saveThenSwitch(guardedParent, weakLanguages, locale, entities);
+                             auto task = saveThenSwitch(guardedParent, weakLanguages, change, entities);
                              Q_UNUSED(task);
                          } else if (clicked == discard) {
                              // Only what the switch would drop: answers that
@@ -150,11 +147,64 @@ void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
                                  if (entity)
                                      alive.append(entity);
                              discardLanguageBoundChanges(alive);
-                             if (const std::shared_ptr<AppLanguages> languages = weakLanguages.lock())
-                                 languages->setCurrentLanguage(locale);
+                             if (weakLanguages.lock())
+                                 change();
                          }
                      });
     box->open();
+}
+
+} // namespace
+
+void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
+{
+    if (!languages)
+        return;
+    // The language already shown: nothing to switch, nothing to reload.
+    if (languages->currentLanguage().locale == locale)
+        return;
+    const std::weak_ptr<AppLanguages> weak = languages;
+    changeShownLanguage(parent, languages, locale, [weak, locale] {
+        if (const std::shared_ptr<AppLanguages> alive = weak.lock())
+            alive->setCurrentLanguage(locale);
+    });
+}
+
+void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
+{
+    if (!languages)
+        return;
+    const std::weak_ptr<AppLanguages> weak = languages;
+    const auto remove = [weak, locale] {
+        if (const std::shared_ptr<AppLanguages> alive = weak.lock())
+            alive->removeLanguage(locale);
+    };
+    // Only an addition taken back leaves the editors' language; a saved one
+    // marked for removal stays shown until the removal is saved.
+    const bool movesEditors = languages->currentLanguage().locale == locale && languages->isPendingAddition(locale) &&
+                              languages->primaryLanguage.wrappedValue().locale != locale;
+    if (!movesEditors) {
+        remove();
+        return;
+    }
+    changeShownLanguage(parent, languages, languages->primaryLanguage.wrappedValue().locale, remove);
+}
+
+void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages)
+{
+    if (!languages)
+        return;
+    const std::weak_ptr<AppLanguages> weak = languages;
+    const auto discard = [weak] {
+        if (const std::shared_ptr<AppLanguages> alive = weak.lock())
+            alive->discardChanges();
+    };
+    const QString current = languages->currentLanguage().locale;
+    if (!languages->isPendingAddition(current)) {
+        discard();
+        return;
+    }
+    changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard);
 }
 
 } // namespace tessaro

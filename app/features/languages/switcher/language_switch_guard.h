@@ -17,4 +17,14 @@ class AppLanguages;
 // save is shown and nothing is switched.
 void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale);
 
+// Takes back or marks for removal `locale`. Taking back an added language
+// that the editors show moves them to the primary language, and is asked
+// about first like any other switch.
+void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale);
+
+// Drops the pending language changes. When the language the editors show is
+// one of the dropped additions they move to the primary language, and that
+// is asked about first like any other switch.
+void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages);
+
 } // namespace tessaro

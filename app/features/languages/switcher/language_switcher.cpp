@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -546,8 +547,9 @@ void ActiveLanguageCard::confirmRemoval()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
+    const QPointer<QWidget> parent = window();
     confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-            [languages, locale] { languages->removeLanguage(locale); });
+            [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -757,6 +759,24 @@ void LanguageSwitcherSheet::rebuild()
     column->setSpacing(16);
 
     const AppLanguages &languages = *m_appLanguages;
+    // Saving creates an added language with the primary language's texts:
+    // said before the save, so nobody publishes one language under another's
+    // name unawares.
+    QStringList added;
+    for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
+        if (languages.isPendingAddition(language.locale))
+            added.append(localeDisplayName(language.locale));
+    if (!added.isEmpty()) {
+        QLabel *note = textLabel(
+            tr("Saving creates %1 with a copy of the %2 texts: name, subtitle, description, keywords, what's new, "
+               "promotional text and links. Translate them there afterwards.")
+                .arg(QLocale().createSeparatedList(added),
+                     localeDisplayName(languages.primaryLanguage.wrappedValue().locale)),
+            TextStyle::Callout, theme::color(ColorRole::SecondaryText));
+        note->setObjectName(QStringLiteral("copiedTextsNote"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
     const QList<AppLanguage> active = filteredActiveLanguages(languages, searchText());
     if (!active.isEmpty()) {
         QList<QWidget *> cards;

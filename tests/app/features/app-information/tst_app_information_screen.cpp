@@ -541,8 +541,9 @@ private slots:
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
-        QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: App Store Connect did not answer in time. Your "
-                                                     "changes are kept. Press Save Changes to try again."));
+        QCOMPARE(prompt->errorText(),
+                 QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may "
+                                "not have been saved. They are kept here; press Save Changes to send them again."));
         QVERIFY(prompt->saveButton()->isEnabled());
         QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
 

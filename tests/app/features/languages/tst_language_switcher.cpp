@@ -377,6 +377,150 @@ private slots:
         fixture.stop();
     }
 
+    // Taking back the added language the editors show, by removing it or by
+    // discarding the sheet's changes, moves the editors to the primary
+    // language: edits made in it are asked about first, like any switch.
+    void takingBackTheShownAdditionAsksFirst_data()
+    {
+        QTest::addColumn<bool>("byDiscard");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("remove, stay") << false << QStringLiteral("Stay");
+        QTest::newRow("remove, discard") << false << QStringLiteral("Discard and Switch");
+        QTest::newRow("discard all, stay") << true << QStringLiteral("Stay");
+        QTest::newRow("discard all, discard") << true << QStringLiteral("Discard and Switch");
+    }
+
+    void takingBackTheShownAdditionAsksFirst()
+    {
+        QFETCH(bool, byDiscard);
+        QFETCH(QString, answer);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")));
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        // The editors load the new language on the next turn of the event loop.
+        QTest::qWait(50);
+        texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
+        QVERIFY(texts.hasUnsavedChanges());
+
+        if (byDiscard) {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+            QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+        } else {
+            ActiveLanguageCard *card = nullptr;
+            QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
+            card->setHovered(true);
+            QTRY_VERIFY(card->removeButton()->isVisible());
+            QTest::mouseClick(card->removeButton(), Qt::LeftButton);
+            answerConfirmation(QStringLiteral("Remove"));
+        }
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    question->objectName() == QLatin1String("languageSwitchQuestion"));
+        // Nothing has moved while the question is open.
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
+
+        answerConfirmation(answer);
+        if (answer == QLatin1String("Stay")) {
+            QTest::qWait(50);
+            QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
+        } else {
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+            QVERIFY(!languages->hasUnsavedChanges());
+            QTRY_VERIFY(!texts.hasUnsavedChanges());
+        }
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
+        sheet->reject();
+        fixture.stop();
+    }
+
+    // A language saved from the sheet is there when App Store Connect is read
+    // again: both of its localizations, under the ids the save was given, and
+    // its texts can be stored in it.
+    void aSavedLanguageReadsBack()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        // The sheet says, before the save, that the new language starts as a
+        // copy of the primary language's texts.
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        QVERIFY2(note->text().contains(localeDisplayName(QStringLiteral("fr-FR"))) &&
+                     note->text().contains(localeDisplayName(QStringLiteral("en-US"))),
+                 qPrintable(note->text()));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QTRY_VERIFY(!sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote")));
+        const std::optional<QString> infoId = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
+        const std::optional<QString> versionId = languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(infoId && versionId);
+        sheet->reject();
+
+        const AppStore::AppPtr again =
+            testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        const AppLanguages reread(again->makeAppLanguages(fixture.service));
+        QCOMPARE(reread.appInfoLocalizationId(QStringLiteral("fr-FR")), infoId);
+        QCOMPARE(reread.appStoreVersionLocalizationId(QStringLiteral("fr-FR")), versionId);
+        QVERIFY(localesOf(reread.availableLanguages.wrappedValue()).contains(QStringLiteral("fr-FR")));
+        std::optional<AppStore::AppInfoLocalization> frenchInfo;
+        for (const AppStore::AppInfoLocalization &localization : again->appInfo()->appInfoLocalizations())
+            if (localization.locale == QLatin1String("fr-FR"))
+                frenchInfo = localization;
+        QVERIFY(frenchInfo);
+        QCOMPARE(frenchInfo->appName, QStringLiteral("Calm Notes"));
+
+        // Removed again, it is gone from the read-back as well.
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        testing::waitFor(languages->saveChanges());
+        const AppStore::AppPtr afterRemoval =
+            testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        const AppLanguages last(afterRemoval->makeAppLanguages(fixture.service));
+        QVERIFY(!localesOf(last.availableLanguages.wrappedValue()).contains(QStringLiteral("fr-FR")));
+        QVERIFY(!last.appInfoLocalizationId(QStringLiteral("fr-FR")));
+        fixture.stop();
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
