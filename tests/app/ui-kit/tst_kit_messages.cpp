@@ -1,4 +1,5 @@
 #include "asc_error.h"
+#include "field_place.h"
 #include "message_box_titles.h"
 #include "tracked_save.h"
 
@@ -64,6 +65,27 @@ private slots:
         const QString text = describeSaveFailure(statusFailure(status, detail));
         QVERIFY2(text.contains(sentence), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("..")), qPrintable(text));
+    }
+
+    // A field the page gives no title is still named in words.
+    void fieldNamesReadAsWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("two words") << QStringLiteral("appName") << QStringLiteral("App Name");
+        QTest::newRow("capital run at the end") << QStringLiteral("supportURL") << QStringLiteral("Support URL");
+        QTest::newRow("capital run first") << QStringLiteral("URLField") << QStringLiteral("URL Field");
+        QTest::newRow("three words") << QStringLiteral("hasValidScreenshots")
+                                     << QStringLiteral("Has Valid Screenshots");
+        QTest::newRow("digit") << QStringLiteral("field0") << QStringLiteral("Field0");
+        QTest::newRow("underscores") << QStringLiteral("_release_type") << QStringLiteral("Release Type");
+    }
+
+    void fieldNamesReadAsWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        QCOMPARE(readableFieldName(name), words);
     }
 
     void aMessageBoxShowsItsWholeTitle_data()
