@@ -4,6 +4,7 @@
 #include "application_id.h"
 #include "date_control_appearance.h"
 #include "focus_ring.h"
+#include "message_box_titles.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -30,6 +31,7 @@ void setUpApplication(QApplication &app, AnalyticsClient &analytics)
     FocusRings::install();
     // Date controls sit inside the kit's tinted field frames, wherever they are built.
     kit::DateControlAppearance::install(&app);
+    kit::MessageBoxTitles::install(&app);
     app.setWindowIcon(Symbols::icon(QStringLiteral("app.badge"), theme::color(ColorRole::Accent)));
 
     analytics.configure(QString::fromLatin1(kApplicationId));

@@ -5,9 +5,13 @@
 #include "application_service.h"
 #include "application_state.h"
 #include "console.h"
+#include "kit_style.h"
 #include "navigation_text.h"
+#include "panel_widget.h"
+#include "service_errors.h"
 #include "shell_status_badge.h"
 #include "sidebar_view.h"
+#include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -140,6 +144,34 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     toolbarLine->setPalette(dividerPalette);
     detailColumn->addWidget(toolbarLine);
 
+    // A refresh starts from the toolbar: its failure is told right under it.
+    auto *refreshError = new kit::PanelWidget(this);
+    refreshError->setObjectName(QStringLiteral("refreshError"));
+    refreshError->setPanel(0, theme::withOpacity(theme::color(ColorRole::Red), 0.08),
+                           theme::withOpacity(theme::color(ColorRole::Red), 0.25));
+    auto *errorRow = new QHBoxLayout(refreshError);
+    errorRow->setContentsMargins(16, 8, 8, 8);
+    errorRow->setSpacing(8);
+    errorRow->addWidget(
+        new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 13, 16), 0,
+        Qt::AlignTop);
+    m_refreshErrorText = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText));
+    m_refreshErrorText->setObjectName(QStringLiteral("refreshErrorText"));
+    m_refreshErrorText->setTextFormat(Qt::PlainText);
+    m_refreshErrorText->setWordWrap(true);
+    m_refreshErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorRow->addWidget(m_refreshErrorText, 1);
+    auto *dismiss = makeToolButton(tr("Dismiss"), QStringLiteral("xmark"), refreshError);
+    dismiss->setObjectName(QStringLiteral("dismissRefreshError"));
+    dismiss->setToolTip(tr("Dismiss"));
+    dismiss->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    dismiss->setIconSize(QSize(12, 12));
+    connect(dismiss, &QToolButton::clicked, refreshError, &QWidget::hide);
+    errorRow->addWidget(dismiss, 0, Qt::AlignTop);
+    refreshError->hide();
+    m_refreshError = refreshError;
+    detailColumn->addWidget(m_refreshError);
+
     m_detail = new DetailContentView(m_environment, std::move(screenFactory), this);
     const QPointer<DetailContentView> detail(m_detail);
     state.setLeaveCheck(this, ApplicationState::LeaveCheck{
@@ -163,6 +195,8 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     connect(&state, &ApplicationState::selectedSidebarItemChanged, this,
             [this] { m_detail->setSelection(m_environment.applicationState->selectedSidebarItem()); });
     connect(&state, &ApplicationState::selectedAppChanged, this, [this] {
+        // What went wrong for the app shown before is no news about this one.
+        m_refreshError->hide();
         watchSelectedApp();
         refresh();
     });
@@ -231,7 +265,19 @@ void TessaroView::refreshLoading()
 
 void TessaroView::refreshAppDetails()
 {
+    m_refreshError->hide();
     runRefresh();
+}
+
+QString TessaroView::refreshErrorText() const
+{
+    return m_refreshError->isHidden() ? QString() : m_refreshErrorText->text();
+}
+
+void TessaroView::showRefreshError(const QString &text)
+{
+    m_refreshErrorText->setText(text);
+    m_refreshError->show();
 }
 
 QCoro::Task<void> TessaroView::runRefresh()
@@ -248,6 +294,15 @@ QCoro::Task<void> TessaroView::runRefresh()
         refreshed = co_await service->populateAppDetails(appId);
     } catch (const std::exception &error) {
         console::print(QStringLiteral("Failed to refresh app details: ") + QString::fromUtf8(error.what()));
+        // Shown only while the same app is: the user may have moved on meanwhile.
+        const auto current = state->selectedApp();
+        if (alive && current && current->id() == appId) {
+            QString reason = describeError(std::current_exception()).trimmed();
+            while (reason.endsWith(u'.'))
+                reason.chop(1);
+            alive->showRefreshError(
+                tr("The app details could not be refreshed: %1. What is shown may be out of date.").arg(reason));
+        }
         co_return;
     }
     // A view rebuilt for another account, or a selection moved on to another

@@ -46,6 +46,10 @@ public:
     QToolButton *optionsButton() const { return m_options; }
     // The current turn of the Refresh arrow, in degrees.
     qreal refreshAngle() const { return m_refreshAngle; }
+    // The line under the toolbar that tells why the last refresh failed;
+    // hidden while there is nothing to tell.
+    QWidget *refreshError() const { return m_refreshError; }
+    QString refreshErrorText() const;
 
     // Reloads the selected app's details; returns at once.
     void refreshAppDetails();
@@ -58,6 +62,7 @@ private:
     void refresh();
     void refreshLoading();
     void watchSelectedApp();
+    void showRefreshError(const QString &text);
 
     EnvironmentValues m_environment;
     AppIconLoader *m_iconLoader;
@@ -69,6 +74,8 @@ private:
     QString m_platformSymbol;
     QToolButton *m_refresh;
     QVariantAnimation *m_spin;
+    QWidget *m_refreshError;
+    QLabel *m_refreshErrorText;
     qreal m_refreshAngle = 0;
     StatusBadge *m_badge;
     QAction *m_platformAction = nullptr;

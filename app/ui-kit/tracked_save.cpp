@@ -34,6 +34,20 @@ QString SaveOutcome::details() const
     return problems.isEmpty() ? message : message + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// A description as a sentence: services end some of theirs with a full stop
+// already, and another one after it would read "..".
+QString sentence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.endsWith(u'.') || trimmed.endsWith(u'!') || trimmed.endsWith(u'?'))
+        return trimmed;
+    return trimmed + u'.';
+}
+
+} // namespace
+
 QString describeSaveFailure(std::exception_ptr error)
 {
     const QString kept = QObject::tr("Your changes are kept.");
@@ -55,15 +69,15 @@ QString describeSaveFailure(std::exception_ptr error)
         case AscError::Kind::Status:
             // The service read the change and refused it: sending it again as it is would not help.
             if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
-                return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' +
+                return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' +
                        QObject::tr("Correct them, then press Save Changes again.");
             break;
         case AscError::Kind::Decoding:
         case AscError::Kind::Refused: break;
         }
-        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
+        return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + retry;
     } catch (...) {
-        return describeError(std::current_exception()) + u'.' + u' ' + kept + u' ' + retry;
+        return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + retry;
     }
 }
 

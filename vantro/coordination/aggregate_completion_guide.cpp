@@ -3,6 +3,8 @@
 #include "completion_error.h"
 #include "coordination_log.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
 
@@ -205,21 +207,30 @@ QCoro::Task<void> AggregateCompletionGuide::executeCompletion(CancellationToken 
     const CompletionProgress progress = completionProgress();
     setCompletionStatus(CompletionStatus::inProgress(progress.completedItems, progress.totalItems));
 
+    // The guide may be destroyed during the pause; only `self` tells.
+    const QPointer<AggregateCompletionGuide> self(this);
+    const std::chrono::milliseconds delay = m_completionDelay;
     std::exception_ptr failure;
     QString failureDescription;
     try {
-        co_await cancellableSleep(m_completionDelay, cancellation);
+        co_await cancellableSleep(delay, cancellation);
     } catch (const std::exception &error) {
         failure = std::current_exception();
         failureDescription = QString::fromUtf8(error.what());
     }
+    if (!self && !failure) {
+        // Nothing is left to complete: the caller hears that it did not happen.
+        failure = std::make_exception_ptr(CancelledError());
+        failureDescription = QString::fromUtf8(CancelledError().what());
+    }
     if (failure) {
         qCCritical(lcCompletionGuide).noquote()
             << QStringLiteral("❌ Completion execution failed: %1").arg(failureDescription);
-        updateCompletionStatus();
+        if (self)
+            self->updateCompletionStatus();
         std::rethrow_exception(failure);
     }
-    setCompletionStatus(CompletionStatus::readyForSubmission());
+    self->setCompletionStatus(CompletionStatus::readyForSubmission());
     qCInfo(lcCompletionGuide).noquote() << "🎉 Completion executed successfully";
 }
 

@@ -1,5 +1,8 @@
 #include "app_store_section_container.h"
 
+#include "field_place.h"
+#include "trackable_entity.h"
+
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -20,6 +23,13 @@ AppStoreSectionContainer::AppStoreSectionContainer(const QList<AppStoreSectionPt
         if (!view)
             continue;
         view->setObjectName(QStringLiteral("section-") + section->id());
+        // An issue about a field without a control of its own leads here.
+        if (const auto entity = section->entity()) {
+            QStringList names;
+            for (const vantro::TrackableEntity::NamedField &field : entity->registeredFields())
+                names.append(field.name);
+            kit::markSectionFields(view, names);
+        }
         layout->addWidget(view);
         m_views.append({section->id(), view});
     }

@@ -99,7 +99,13 @@ int main(int argc, char *argv[])
             painter.drawPixmap(window.mapFromGlobal(menu->menu()->pos()), menu->menu()->grab());
         }
         shot.save(out.filePath(QStringLiteral("enhance-menu.png")));
-        menu->performEnhancement(menu->menu()->rows().at(1)->enhancement());
+        // Which kinds the menu offers depends on the text (no translation of
+        // English into English): take the second when there is one.
+        const QList<EnhancementOptionRow *> rows = menu->menu() ? menu->menu()->rows() : QList<EnhancementOptionRow *>{};
+        if (rows.isEmpty())
+            qWarning("the enhance menu offered nothing");
+        else
+            menu->performEnhancement(rows.value(1, rows.first())->enhancement());
         QTest::qWait(600);
         if (AIEnhancementPreviewSheet *sheet = menu->previewSheet()) {
             save(sheet, out.filePath(QStringLiteral("preview-sheet.png")));

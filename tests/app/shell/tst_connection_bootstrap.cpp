@@ -689,14 +689,32 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Cedar Budget v1.0"));
         app.appState()->setSelectedApp(app.applicationService()->apps().at(1));
 
-        // A failed refresh says so on the console and leaves the selection.
+        // A failed refresh says so under the toolbar the user pressed it in,
+        // and on the console, and leaves the selection.
         const auto before = app.appState()->selectedApp();
         ConsoleCapture console;
+        QVERIFY(view->refreshErrorText().isEmpty());
         m_account.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersions/a2-v1"), 500);
-        view->refreshAppDetails();
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!console.lines().isEmpty(), 10000);
         QVERIFY(console.lines().first().startsWith(QStringLiteral("Failed to refresh app details: ")));
         QCOMPARE(app.appState()->selectedApp(), before);
+        QTRY_VERIFY(view->refreshError()->isVisible());
+        QVERIFY2(view->refreshErrorText().startsWith(QStringLiteral("The app details could not be refreshed: ")),
+                 qPrintable(view->refreshErrorText()));
+        QVERIFY(!view->refreshErrorText().contains(QStringLiteral("..")));
+        // Dismissed by hand; a refresh that works leaves nothing behind.
+        QTest::mouseClick(view->refreshError()->findChild<QToolButton *>(QStringLiteral("dismissRefreshError")),
+                          Qt::LeftButton);
+        QVERIFY(!view->refreshError()->isVisible());
+        m_account.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersions/a2-v1"), 500);
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->refreshError()->isVisible(), 10000);
+        QTRY_VERIFY(view->refreshButton()->isEnabled());
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        QVERIFY(!view->refreshError()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.applicationService()->isLoading(), 10000);
+        QVERIFY(view->refreshErrorText().isEmpty());
 
         // Another profile: a new main view, the old selection cleared first.
         const APIKeyProfile other = profile("Other", m_account.key.privateKeyBase64(), false);

@@ -230,6 +230,24 @@ private slots:
                               QStringLiteral("📊 Completion status updated: hasOptionalItems(count: 1)")}));
     }
 
+    void destroyingTheGuideDuringThePauseIsSafe()
+    {
+        // The owner goes away while the completion waits: the wait must not
+        // touch the freed guide, and the caller must not hear "completed".
+        auto guide = std::make_unique<AggregateCompletionGuide>(SubmissionConfiguration::defaultConfiguration(), 50ms);
+        guide->add({item("r", ItemStatus::completed(), Priority::required)}, FakeFeature(QStringLiteral("a")));
+        LogCapture log(kCategory);
+        auto running = guide->executeCompletion();
+        guide.reset();
+        try {
+            testing::waitFor(std::move(running));
+            QFAIL("a completion whose guide was destroyed reported success");
+        } catch (const CancelledError &) {
+        }
+        QVERIFY(log.messages().contains(
+            QStringLiteral("❌ Completion execution failed: The operation was cancelled.")));
+    }
+
     void changesAreLogged()
     {
         LogCapture log(kCategory);

@@ -1,6 +1,7 @@
 #include "submission_confirmation_section.h"
 
 #include "app_store_content_section.h"
+#include "field_place.h"
 #include "kit_style.h"
 #include "motion.h"
 #include "panel_widget.h"
@@ -63,6 +64,7 @@ TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requireme
         if (this->isEnabled() && m_guard)
             m_field->setWrappedValue(!m_field->wrappedValue());
     });
+    kit::markFieldPlace(this, isConfirmed, SubmissionRequirement::title(requirementType));
     m_tick = new motion::Tween(this, isConfirmed.wrappedValue() ? 1 : 0, std::chrono::milliseconds(200));
     connect(m_tick, &motion::Tween::valueChanged, this, &TrackedRequirementRow::showTick);
     connect(&isConfirmed, &vantro::TrackedBase::stateChanged, this, &TrackedRequirementRow::refresh);

@@ -1,6 +1,7 @@
 #include "category_selector.h"
 
 #include "elided_label.h"
+#include "field_place.h"
 #include "kit_style.h"
 #include "motion.h"
 #include "panel_widget.h"
@@ -480,13 +481,20 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     validation->setSpacing(4);
     m_validationIcon = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 12, 14);
     validation->addWidget(m_validationIcon, 0, Qt::AlignTop);
+    // The message and, under it, what to do: side by side, two columns of a
+    // narrow card cut both into slivers.
+    auto *validationTexts = new QVBoxLayout;
+    validationTexts->setContentsMargins(0, 0, 0, 0);
+    validationTexts->setSpacing(2);
     m_validationMessage = label(QString(), TextStyle::Caption, theme::color(ColorRole::Red));
     m_validationMessage->setObjectName(QStringLiteral("categoryValidation"));
     m_validationMessage->setWordWrap(true);
-    validation->addWidget(m_validationMessage, 1);
+    validationTexts->addWidget(m_validationMessage);
     m_validationFix = label(QString(), TextStyle::Caption2, theme::color(ColorRole::Red));
+    m_validationFix->setObjectName(QStringLiteral("categoryValidationFix"));
     m_validationFix->setWordWrap(true);
-    validation->addWidget(m_validationFix, 1);
+    validationTexts->addWidget(m_validationFix);
+    validation->addLayout(validationTexts, 1);
     cardLayout->addWidget(m_validationRow);
     for (QWidget *child : card->findChildren<QWidget *>())
         passClicksThrough(child);
@@ -494,6 +502,8 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
 
     connect(card, &QAbstractButton::clicked, this, &TrackedCategorySelector::openSelector);
     connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedCategorySelector::refresh);
+    // An issue about the category brings the user to this card.
+    kit::markFieldPlace(this, trackedProperty, isPrimary ? tr("Primary Category") : tr("Secondary Category"));
 }
 
 void TrackedCategorySelector::openSelector()
@@ -572,6 +582,12 @@ void TrackedCategorySelector::refresh()
     m_validationFix->setText(fix.isEmpty() ? QString() : QStringLiteral("• ") + fix);
     m_validationFix->setVisible(!fix.isEmpty());
     kit::setTextColor(m_validationFix, theme::withOpacity(validationColor, 0.8));
+    // Like the description: every line of the wrapped texts gets its room.
+    const int textWidth = width() - cardMargins.left() - cardMargins.right() - m_validationIcon->sizeHint().width() -
+                          m_validationRow->layout()->spacing();
+    m_validationMessage->setMinimumHeight(
+        presentation.displayMessage.isEmpty() ? 0 : m_validationMessage->heightForWidth(textWidth));
+    m_validationFix->setMinimumHeight(fix.isEmpty() ? 0 : m_validationFix->heightForWidth(textWidth));
 
     const bool critical = !result.isValid() && result.severity() == vantro::ValidationSeverity::critical;
     const QColor fill = critical ? theme::withOpacity(validationColor, 0.05) : kit::quaternaryFill(0.3);

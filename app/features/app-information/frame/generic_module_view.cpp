@@ -1,10 +1,10 @@
 #include "generic_module_view.h"
 
 #include "console.h"
+#include "field_place.h"
 #include "form_layout.h"
 #include "readiness_slot.h"
 #include "submission_readiness_view.h"
-#include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
 
 #include <QEvent>
@@ -43,14 +43,8 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
             nullptr, values.saver);
         const QPointer<QWidget> fields = values.content;
         m_prompt->setFieldNavigation(
-            [fields](const QString &name) {
-                auto *row = kit::TrackedEditableFieldRow::find(fields, name);
-                return row ? row->label() : QString();
-            },
-            [fields](const QString &name) {
-                if (auto *row = kit::TrackedEditableFieldRow::find(fields, name))
-                    row->reveal();
-            });
+            [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; },
+            [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
         row->addWidget(m_prompt, 0, Qt::AlignBottom);
     }
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();

@@ -1,9 +1,9 @@
 #include "readiness_slot.h"
 
 #include "app_information_submission_provider.h"
+#include "field_place.h"
 #include "submission_manager.h"
 #include "submission_readiness_view.h"
-#include "tracked_editable_field_row.h"
 
 namespace tessaro {
 
@@ -19,13 +19,9 @@ QWidget *makeReadinessSlot(ReadinessSlotInputs inputs)
     options.appId = inputs.appId;
     options.versionId = inputs.versionId;
     const QPointer<QWidget> fields = inputs.fields;
-    options.canShowField = [fields](const QString &name) {
-        return kit::TrackedEditableFieldRow::find(fields, name) != nullptr;
-    };
-    options.showField = [fields](const QString &name) {
-        if (auto *row = kit::TrackedEditableFieldRow::find(fields, name))
-            row->reveal();
-    };
+    options.canShowField = [fields](const QString &name) { return bool(kit::findFieldPlace(fields, name)); };
+    options.showField = [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); };
+    options.fieldTitle = [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; };
     auto controller = std::make_shared<SubmissionReadinessController>(std::move(provider), std::move(options));
     auto *view = new SubmissionReadinessView(std::move(controller), inputs.accessory);
     view->setObjectName(QStringLiteral("readinessSlot"));

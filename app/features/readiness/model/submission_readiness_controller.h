@@ -38,6 +38,9 @@ public:
         // offers its issues as links only with both.
         std::function<bool(const QString &)> canShowField;
         std::function<void(const QString &)> showField;
+        // The title the editor shows for a field; empty or absent when it
+        // has none.
+        std::function<QString(const QString &)> fieldTitle;
         std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission;
         bool showSubmissionButtons = true;
         // The app and version the bar submits for; events for others are

@@ -7,6 +7,7 @@
 #include "app_store_section_container.h"
 #include "app_story_description.h"
 #include "business_validation_issue_card.h"
+#include "category_selector.h"
 #include "cancel_review_floating_button.h"
 #include "console.h"
 #include "form_layout.h"
@@ -17,6 +18,7 @@
 #include "language_switch_guard.h"
 #include "privacy_compliance.h"
 #include "submission_confirmation.h"
+#include "submission_confirmation_section.h"
 #include "submission_issue_detail_sheet.h"
 #include "submission_manager.h"
 #include "submission_readiness_floating_button.h"
@@ -420,21 +422,15 @@ private slots:
         QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
         QTRY_VERIFY(bar->issueSheet() && bar->issueSheet()->isVisible());
         BusinessValidationIssueCard *nameCard = nullptr;
-        BusinessValidationIssueCard *checklistCard = nullptr;
         for (IssueSection *section : bar->issueSheet()->sections()) {
             for (BusinessValidationIssueCard *card : section->cards()) {
                 if (card->validation().message().startsWith(u"App name"))
                     nameCard = card;
-                else if (!card->isActivatable())
-                    checklistCard = card;
             }
         }
         QVERIFY(nameCard);
         QVERIFY(nameCard->isActivatable());
         QCOMPARE(nameCard->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY(checklistCard);
-        QCOMPARE(checklistCard->cursor().shape(), Qt::ArrowCursor);
-        QCOMPARE(checklistCard->focusPolicy(), Qt::NoFocus);
 
         bar->issueSheet()->findChild<QScrollArea *>()->ensureWidgetVisible(nameCard);
         QTest::mouseClick(nameCard, Qt::LeftButton);
@@ -444,6 +440,125 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), line);
         QVERIFY(!line->visibleRegion().isEmpty());
         QVERIFY(!bar->controller()->showingIssuesSheet());
+    }
+
+    // Issues about fields without a text box of their own (a checklist item,
+    // a category) take the user to the control that fixes them too, and the
+    // sheet's overview calls every field by the title the page shows.
+    void everyIssueLeadsToWhatItNames()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+
+        // The same category in both places, picked as the user does.
+        TrackedCategorySelector *secondary = nullptr;
+        for (auto *selector : screen->findChildren<TrackedCategorySelector *>())
+            if (!selector->isPrimary())
+                secondary = selector;
+        QVERIFY(secondary);
+        screen->moduleFrame()->page()->ensureWidgetVisible(secondary);
+        QTest::mouseClick(secondary->card(), Qt::LeftButton);
+        QTRY_VERIFY(secondary->sheet() && secondary->sheet()->isVisible());
+        GenericCategoryOptionCard *business = nullptr;
+        for (GenericCategoryOptionCard *card : secondary->sheet()->cards())
+            if (card->text() == QLatin1String("Business"))
+                business = card;
+        QVERIFY(business);
+        secondary->sheet()->findChild<QScrollArea *>()->ensureWidgetVisible(business);
+        QTest::mouseClick(business, Qt::LeftButton);
+        QTRY_VERIFY(!secondary->sheet());
+        QCOMPARE(secondary->validationText(), QStringLiteral("Secondary category must differ from the primary category"));
+        // Every line of the error and of what to do shows inside the card.
+        for (const char *name : {"categoryValidation", "categoryValidationFix"}) {
+            auto *text = secondary->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(text);
+            QTRY_VERIFY2(text->height() >= text->heightForWidth(text->width()) &&
+                             secondary->card()->rect().contains(text->geometry().translated(
+                                 text->parentWidget()->mapTo(secondary->card(), QPoint(0, 0)))),
+                         name);
+        }
+        screen->activateWindow(); // what the window manager does once the picker is gone
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+
+        // The save prompt's Details name the field by its title, as a link to it.
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->detailsButton()->isVisible());
+        QTest::mouseClick(prompt->detailsButton(), Qt::LeftButton);
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QLabel *detail = nullptr;
+        for (QLabel *line : prompt->blockerLines())
+            if (line->property("fieldName").toString() == QLatin1String("secondaryCategory"))
+                detail = line;
+        QVERIFY(detail);
+        QVERIFY2(detail->text().contains(QStringLiteral("Secondary Category</a>")), qPrintable(detail->text()));
+        screen->moduleFrame()->page()->verticalScrollBar()->setValue(
+            screen->moduleFrame()->page()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(secondary->card()->visibleRegion().isEmpty());
+        QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(3, detail->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), secondary->card());
+        QVERIFY(!secondary->card()->visibleRegion().isEmpty());
+
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        const auto openSheet = [&]() -> AlternativeSubmissionIssueDetailViewV2 * {
+            QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
+            return QTest::qWaitFor([&] { return bar->issueSheet() && bar->issueSheet()->isVisible(); })
+                       ? bar->issueSheet()
+                       : nullptr;
+        };
+
+        // The overview's names are the page's titles, not the code's.
+        AlternativeSubmissionIssueDetailViewV2 *sheet = openSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("allValidationHeader")), Qt::LeftButton);
+        QTRY_VERIFY(sheet->allValidationExpanded());
+        QStringList valid;
+        for (QLabel *name : sheet->content()->findChildren<QLabel *>(QStringLiteral("validFieldName")))
+            valid << name->text();
+        QVERIFY2(valid.contains(QStringLiteral("App Name")), qPrintable(valid.join(u'|')));
+        QVERIFY2(valid.contains(QStringLiteral("Primary Category")), qPrintable(valid.join(u'|')));
+        QStringList rows;
+        for (QWidget *row : sheet->content()->findChildren<QWidget *>(QStringLiteral("issueRow")))
+            for (QLabel *text : row->findChildren<QLabel *>())
+                rows << text->text();
+        QVERIFY2(rows.contains(QStringLiteral("Secondary Category: Secondary category must differ from the primary "
+                                              "category")),
+                 qPrintable(rows.join(u'|')));
+        QVERIFY2(std::any_of(rows.cbegin(), rows.cend(),
+                             [](const QString &row) { return row.startsWith(QStringLiteral("App Screenshots: ")); }),
+                 qPrintable(rows.join(u'|')));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!bar->issueSheet());
+
+        auto *screenshots = screen->findChild<TrackedRequirementRow *>(QStringLiteral("requirement-screenshots"));
+        QVERIFY(screenshots);
+        // Each card is tried with its control scrolled out of sight.
+        QScrollBar *page = screen->moduleFrame()->page()->verticalScrollBar();
+        const QList<std::tuple<QString, QWidget *, bool>> targets{
+            {QStringLiteral("Secondary category must differ"), secondary->card(), true},
+            {QStringLiteral("App Screenshots"), screenshots, false}};
+        for (const auto &[message, target, fromTheEnd] : targets) {
+            page->setValue(fromTheEnd ? page->maximum() : 0);
+            QTRY_VERIFY2(target->visibleRegion().isEmpty(), qPrintable(message));
+            sheet = openSheet();
+            QVERIFY2(sheet, qPrintable(message));
+            BusinessValidationIssueCard *found = nullptr;
+            for (IssueSection *section : sheet->sections())
+                for (BusinessValidationIssueCard *card : section->cards())
+                    if (card->validation().message().startsWith(message))
+                        found = card;
+            QVERIFY2(found, qPrintable(message));
+            QVERIFY2(found->isActivatable(), qPrintable(message));
+            QCOMPARE(found->cursor().shape(), Qt::PointingHandCursor);
+            sheet->findChild<QScrollArea *>()->ensureWidgetVisible(found);
+            QTest::mouseClick(found, Qt::LeftButton);
+            QTRY_VERIFY(!bar->issueSheet());
+            screen->activateWindow();
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+            QVERIFY2(!target->visibleRegion().isEmpty(), qPrintable(message));
+        }
     }
 
     void theSavePromptExplainsRefusalsAndFailures()

@@ -4,6 +4,7 @@
 #include "app_story_description.h"
 #include "category_selector.h"
 #include "support_contact.h"
+#include "symbols.h"
 
 #include <QTest>
 
@@ -166,6 +167,23 @@ private slots:
         QCOMPARE(AppCategoryRegistry::categoryForID(QStringLiteral("food_drink"))->apiID,
                  QStringLiteral("FOOD_AND_DRINK"));
         QVERIFY(!AppCategoryRegistry::categoryForDisplayName(QStringLiteral("Magazines & Newspapers")));
+    }
+
+    // A category card draws the category's symbol: each one the pickers can
+    // show must be one the application bundles, or the card stays blank.
+    void everyCategoryDrawsItsSymbol()
+    {
+        QStringList symbols;
+        for (const AppCategory &category : AppCategoryRegistry::allCategories())
+            symbols << category.icon;
+        symbols << AppCategoryRegistry::emptyCategory().icon;
+        for (const QString &name : AppCategoryRegistry::displayNames())
+            symbols << CategorySelectable<QString>::icon(name);
+        QStringList unknown;
+        for (const QString &symbol : std::as_const(symbols))
+            if (!Symbols::contains(symbol) && !unknown.contains(symbol))
+                unknown << symbol;
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QStringLiteral(", "))));
     }
 
     void categoryValidity()

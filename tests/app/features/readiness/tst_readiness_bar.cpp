@@ -681,9 +681,11 @@ private slots:
         QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("progressLine"))->text(),
                  QStringLiteral("3 of 4 required fields completed"));
         QCOMPARE(sheet.content()->findChild<CircularProgressView *>()->labelText(), QStringLiteral("75%"));
-        // Must-fix first, then should-fix.
+        // Must-fix first, then should-fix; a field without a title from the
+        // editor is named in words, never by the code's name.
         const auto firstRow = sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).first();
-        QVERIFY(firstRow->findChild<QLabel *>()->text().startsWith(QStringLiteral("field0: Issue 0")));
+        QVERIFY2(firstRow->findChild<QLabel *>()->text().startsWith(QStringLiteral("Field0: Issue 0")),
+                 qPrintable(firstRow->findChild<QLabel *>()->text()));
     }
 
     // "All Validation Data" opens and closes in place over the sheet as it

@@ -153,6 +153,7 @@ void SubmissionReadinessView::refresh()
         m_sheet->setWindowModality(Qt::WindowModal);
         if (c.options().canShowField && c.options().showField)
             m_sheet->setFieldNavigation(c.options().canShowField, c.options().showField);
+        m_sheet->setFieldTitles(c.options().fieldTitle);
         const std::weak_ptr<SubmissionReadinessController> weak = m_controller;
         connect(m_sheet, &QDialog::finished, this, [weak] {
             if (const auto alive = weak.lock())
@@ -209,8 +210,8 @@ void SubmissionReadinessView::askConfirmation()
         box->setText(tr("%n issue(s) likely to cause rejection", nullptr, int(issues.size())));
         QStringList lines;
         for (const SubmissionIssue &issue : issues)
-            lines << QStringLiteral("\u2022 ") + readiness::capitalized(issue.field) + QStringLiteral(": ") +
-                         issue.message;
+            lines << QStringLiteral("\u2022 ") + readiness::fieldTitle(c.options().fieldTitle, issue.field) +
+                         QStringLiteral(": ") + issue.message;
         box->setInformativeText(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                                 tr("Fix them first, or submit the version for review as it is."));
         proceed = box->addButton(tr("Submit Anyway"), QMessageBox::AcceptRole);

@@ -1,5 +1,6 @@
 #include "readiness_style.h"
 
+#include "field_place.h"
 #include "kit_style.h"
 
 #include <QLabel>
@@ -23,6 +24,12 @@ QString capitalized(const QString &text)
         }
     }
     return result;
+}
+
+QString fieldTitle(const std::function<QString(const QString &)> &titles, const QString &fieldName)
+{
+    const QString title = titles ? titles(fieldName) : QString();
+    return title.isEmpty() ? kit::readableFieldName(fieldName) : title;
 }
 
 QPair<QColor, QColor> greenGradient()

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPainter;
 class QWidget;
@@ -16,6 +18,10 @@ namespace tessaro::readiness {
 // Every word's first letter upper case and its other letters lower case:
 // "app name" -> "App Name", "appName" -> "Appname".
 QString capitalized(const QString &text);
+
+// How an issue calls a field: the title the editor shows for it (`titles`),
+// else its name made readable ("appName" -> "App Name").
+QString fieldTitle(const std::function<QString(const QString &)> &titles, const QString &fieldName);
 
 // The two colours of the filled submit cards.
 QPair<QColor, QColor> greenGradient();

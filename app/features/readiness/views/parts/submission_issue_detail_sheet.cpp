@@ -91,6 +91,12 @@ void AlternativeSubmissionIssueDetailViewV2::setFieldNavigation(std::function<bo
     rebuild();
 }
 
+void AlternativeSubmissionIssueDetailViewV2::setFieldTitles(std::function<QString(const QString &)> titles)
+{
+    m_fieldTitles = std::move(titles);
+    rebuild();
+}
+
 void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expanded)
 {
     if (m_allValidationExpanded == expanded)
@@ -279,7 +285,7 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
             cell->setSpacing(6);
             cell->addWidget(
                 new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 10, 12));
-            auto *name = kit::makeLabel(readiness::capitalized(report.validatedFields[i]), TextStyle::Caption,
+            auto *name = kit::makeLabel(readiness::fieldTitle(m_fieldTitles, report.validatedFields[i]), TextStyle::Caption,
                                         theme::color(ColorRole::PrimaryText));
             name->setObjectName(QStringLiteral("validFieldName"));
             cell->addWidget(name, 1);
@@ -317,7 +323,7 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(6);
             h->addWidget(new kit::SymbolView(symbol, theme::color(color), 10, 12));
-            auto *text = new QLabel(issue.field + QStringLiteral(": ") + issue.message);
+            auto *text = new QLabel(readiness::fieldTitle(m_fieldTitles, issue.field) + QStringLiteral(": ") + issue.message);
             text->setTextFormat(Qt::PlainText);
             text->setFont(kit::font(TextStyle::Caption2));
             kit::setTextColor(text, theme::color(ColorRole::SecondaryText));

@@ -47,6 +47,9 @@ public:
     // fields the editor can show, `show` is run with the field's name after
     // the sheet has closed. Cards of other fields stay plain panels.
     void setFieldNavigation(std::function<bool(const QString &)> canShow, std::function<void(const QString &)> show);
+    // Names fields by the titles the editor shows for them; a field without
+    // one is named by its readable name.
+    void setFieldTitles(std::function<QString(const QString &)> titles);
     bool allValidationExpanded() const { return m_allValidationExpanded; }
 
 private:
@@ -67,6 +70,7 @@ private:
     bool m_allValidationExpanded = false;
     std::function<bool(const QString &)> m_canShowField;
     std::function<void(const QString &)> m_showField;
+    std::function<QString(const QString &)> m_fieldTitles;
 
     QVBoxLayout *m_outer = nullptr;
     ReadinessHeaderView *m_header = nullptr;

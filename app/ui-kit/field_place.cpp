@@ -1,0 +1,150 @@
+#include "field_place.h"
+
+#include "trackable_entity.h"
+#include "tracked.h"
+#include "tracked_editable_field_row.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace tessaro::kit {
+
+namespace {
+
+// The name the field is tracked under; its entity knows it before any
+// listing has named the field.
+QString nameOf(const vantro::TrackedBase &field)
+{
+    if (const std::optional<QString> name = field.propertyName())
+        return *name;
+    if (const vantro::TrackableEntity *owner = field.owner()) {
+        for (const vantro::TrackableEntity::NamedField &entry : owner->registeredFields()) {
+            if (dynamic_cast<const vantro::TrackedBase *>(entry.field) == &field)
+                return entry.name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+FieldPlaceMark::FieldPlaceMark(QWidget *target, const vantro::TrackedBase *field, QString title,
+                               QStringList sectionFields)
+    : QObject(target)
+    , m_field(field)
+    , m_title(std::move(title))
+    , m_fields(std::move(sectionFields))
+    , m_isSection(!field)
+{
+    setObjectName(QStringLiteral("fieldPlaceMark"));
+}
+
+QWidget *FieldPlaceMark::target() const
+{
+    return qobject_cast<QWidget *>(parent());
+}
+
+bool FieldPlaceMark::names(const QString &fieldName) const
+{
+    if (m_isSection)
+        return m_fields.contains(fieldName);
+    return m_field && nameOf(*m_field) == fieldName;
+}
+
+QString readableFieldName(const QString &fieldName)
+{
+    QString words;
+    for (qsizetype i = 0; i < fieldName.size(); ++i) {
+        const QChar c = fieldName.at(i);
+        if (c == u'_' || c == u'-') {
+            if (!words.endsWith(u' '))
+                words += u' ';
+            continue;
+        }
+        const QChar previous = i > 0 ? fieldName.at(i - 1) : QChar();
+        const QChar next = i + 1 < fieldName.size() ? fieldName.at(i + 1) : QChar();
+        // A capital starts a word after a small letter or digit, and ends a
+        // run of capitals when a small letter follows it ("URLField").
+        const bool startsWord = c.isUpper() && !words.isEmpty() && !words.endsWith(u' ') &&
+                                (previous.isLower() || previous.isDigit() || (previous.isUpper() && next.isLower()));
+        if (startsWord)
+            words += u' ';
+        words += (words.isEmpty() || words.endsWith(u' ')) ? c.toUpper() : c;
+    }
+    return words.trimmed();
+}
+
+void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title)
+{
+    new FieldPlaceMark(control, &field, title, {});
+}
+
+void markSectionFields(QWidget *section, const QStringList &fieldNames)
+{
+    new FieldPlaceMark(section, nullptr, QString(), fieldNames);
+}
+
+FieldPlace findFieldPlace(QWidget *root, const QString &fieldName)
+{
+    if (!root || fieldName.isEmpty())
+        return {};
+    if (TrackedEditableFieldRow *row = TrackedEditableFieldRow::find(root, fieldName))
+        return {row, row->label(), false};
+    FieldPlace section;
+    const auto marks = root->findChildren<FieldPlaceMark *>();
+    for (FieldPlaceMark *mark : marks) {
+        QWidget *target = mark->target();
+        if (!target || !mark->names(fieldName))
+            continue;
+        if (!mark->isSection())
+            return {target, mark->title(), false};
+        if (!section)
+            section = {target, readableFieldName(fieldName), true};
+    }
+    return section;
+}
+
+namespace {
+
+QWidget *firstFocusable(QWidget *widget)
+{
+    if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+        return widget;
+    const auto children = widget->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child->isVisibleTo(widget) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void revealFieldPlace(const FieldPlace &place)
+{
+    QWidget *widget = place.widget;
+    if (!widget)
+        return;
+    if (auto *row = qobject_cast<TrackedEditableFieldRow *>(widget)) {
+        row->reveal();
+        return;
+    }
+    // Innermost first, so each outer area scrolls to the already placed widget.
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        if (place.isSection) {
+            // A section is often taller than the view: show where it begins.
+            const int top = widget->mapTo(area->widget(), QPoint(0, 0)).y();
+            area->verticalScrollBar()->setValue(top - 24);
+        } else {
+            area->ensureWidgetVisible(widget, 0, 24);
+        }
+    }
+    if (QWidget *focus = firstFocusable(widget))
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace tessaro::kit

@@ -1,0 +1,134 @@
+#include "asc_error.h"
+#include "field_place.h"
+#include "message_box_titles.h"
+#include "tracked_save.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::kit;
+
+namespace {
+
+std::exception_ptr statusFailure(int status, const QString &detail)
+{
+    const QJsonObject entry{{QStringLiteral("status"), QString::number(status)},
+                            {QStringLiteral("code"), QStringLiteral("SOME_ERROR")},
+                            {QStringLiteral("title"), QStringLiteral("Something went wrong.")},
+                            {QStringLiteral("detail"), detail}};
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("errors"), QJsonArray{entry}}}).toJson(QJsonDocument::Compact);
+    return std::make_exception_ptr(AscError::fromStatus(status, body, std::nullopt));
+}
+
+} // namespace
+
+// What the kit tells the user when something went wrong: the words and the
+// window they stand in.
+class TstKitMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessaro"));
+        MessageBoxTitles::install(qApp);
+    }
+
+    void aSaveFailureReadsAsSentences_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("server fault, its own full stop")
+            << 500 << QStringLiteral("The server could not store the change.")
+            << QStringLiteral("The server could not store the change. Your changes are kept.");
+        QTest::newRow("server fault, no full stop")
+            << 500 << QStringLiteral("The server could not store the change")
+            << QStringLiteral("The server could not store the change. Your changes are kept.");
+        QTest::newRow("refused change, its own full stop")
+            << 409 << QStringLiteral("The subtitle is too long.")
+            << QStringLiteral("The subtitle is too long. Your changes are kept.");
+        QTest::newRow("refused change, trailing blank")
+            << 422 << QStringLiteral("Not allowed! ") << QStringLiteral("Not allowed! Your changes are kept.");
+    }
+
+    void aSaveFailureReadsAsSentences()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        QFETCH(QString, sentence);
+        const QString text = describeSaveFailure(statusFailure(status, detail));
+        QVERIFY2(text.contains(sentence), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("..")), qPrintable(text));
+    }
+
+    // A field the page gives no title is still named in words.
+    void fieldNamesReadAsWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("two words") << QStringLiteral("appName") << QStringLiteral("App Name");
+        QTest::newRow("capital run at the end") << QStringLiteral("supportURL") << QStringLiteral("Support URL");
+        QTest::newRow("capital run first") << QStringLiteral("URLField") << QStringLiteral("URL Field");
+        QTest::newRow("three words") << QStringLiteral("hasValidScreenshots")
+                                     << QStringLiteral("Has Valid Screenshots");
+        QTest::newRow("digit") << QStringLiteral("field0") << QStringLiteral("Field0");
+        QTest::newRow("underscores") << QStringLiteral("_release_type") << QStringLiteral("Release Type");
+    }
+
+    void fieldNamesReadAsWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        QCOMPARE(readableFieldName(name), words);
+    }
+
+    void aMessageBoxShowsItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("save error, one word") << QStringLiteral("Save Error") << QStringLiteral("Failed.");
+        QTest::newRow("error") << QStringLiteral("Error") << QStringLiteral("x");
+        QTest::newRow("discard all") << QStringLiteral("Discard All Changes") << QStringLiteral("Sure?");
+        QTest::newRow("long text") << QStringLiteral("Save Error")
+                                   << QStringLiteral("App Store Connect could not be reached. Check your connection. "
+                                                     "Your changes are kept. Press Save Changes to try again.");
+    }
+
+    void aMessageBoxShowsItsWholeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        // The same box as Qt alone would size it, for comparison.
+        auto *filter = qApp->findChild<MessageBoxTitles *>();
+        QVERIFY(filter);
+        qApp->removeEventFilter(filter);
+        QMessageBox bare(QMessageBox::Warning, title, text, QMessageBox::Ok);
+        bare.show();
+        qApp->installEventFilter(filter);
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&bare));
+        // The desktop shows "<title> — Tessaro" in bold beside the window's
+        // own buttons.
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int shown = QFontMetrics(bold).horizontalAdvance(title + QStringLiteral(" \u2014 Tessaro"));
+        QVERIFY2(box.width() >= shown + 120, qPrintable(QStringLiteral("%1 < %2").arg(box.width()).arg(shown + 120)));
+        // The room is made beside the buttons, not under them, and a box
+        // already wide enough keeps its width.
+        QVERIFY2(box.height() <= bare.height(), qPrintable(QStringLiteral("%1 > %2").arg(box.height()).arg(bare.height())));
+        QVERIFY(box.width() >= bare.width());
+        if (bare.width() >= shown + 200)
+            QCOMPARE(box.width(), bare.width());
+    }
+};
+
+QTEST_MAIN(TstKitMessages)
+#include "tst_kit_messages.moc"
