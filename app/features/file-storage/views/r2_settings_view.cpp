@@ -480,6 +480,7 @@ void R2SettingsView::refreshStatusCard()
     m_shownMessage = message;
     if (m_statusCard) {
         m_cards->removeWidget(m_statusCard);
+        m_statusCard->hide();
         m_statusCard->deleteLater();
         m_statusCard = nullptr;
     }

@@ -1,7 +1,7 @@
 // Not a test: the storage screens against a seeded s3rver, for looking at them.
 //   file_storage_preview --screen browser|settings [--path photos] [--uploads] [--tested ok|fail]
 //                        [--empty] [--late ms] [--invalid] [--width px] [--grab out.png] [--quit-after ms]
-//                        [--failed-folder] [--edited]
+//                        [--failed-folder] [--edited] [--testing]
 #include "analytics_client.h"
 #include "app_text_field.h"
 #include "application_setup.h"
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -96,7 +97,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption width("width", "Window width", "px", "1100");
     const QCommandLineOption failedFolder("failed-folder", "Try New Folder with a name the store refuses");
     const QCommandLineOption edited("edited", "Edit a setting without saving it");
-    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, failedFolder, edited});
+    const QCommandLineOption testingNow("testing", "Show a connection test that is still running");
+    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, failedFolder, edited,
+                       testingNow});
     parser.process(app);
 
     fakes::S3rverProcess server;
@@ -150,6 +153,14 @@ int main(int argc, char *argv[])
             if (parser.value(tested) == "fail")
                 manager.setAccessKeyId("NOT-A-KEY");
             testing::waitFor(manager.testConnection());
+        }
+        if (parser.isSet(testingNow)) {
+            // A listener that never answers: the test runs until the preview ends.
+            auto *silent = new QTcpServer(settingsView);
+            silent->listen(QHostAddress::LocalHost);
+            manager.setEndpoint(QStringLiteral("http://127.0.0.1:%1").arg(silent->serverPort()));
+            auto task = manager.testConnection();
+            Q_UNUSED(task);
         }
         if (parser.isSet(edited)) {
             settingsView->regionField()->lineEdit()->selectAll();

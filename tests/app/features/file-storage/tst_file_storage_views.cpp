@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -1131,10 +1132,12 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
     };
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    const QPointer<QWidget> shownCard = view.statusCard();
     // Any tested value edited: the result no longer speaks for it.
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_Backspace);
     QTRY_VERIFY(!view.statusCard());
+    QVERIFY(!shownCard || shownCard->isHidden()); // gone from the page at once
     QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
     QVERIFY(!view.statusCard());
 
