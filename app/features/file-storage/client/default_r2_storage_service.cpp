@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
+constexpr char kUploadTagHeader[] = "x-amz-meta-tessaro-upload";
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -72,6 +73,12 @@ void refuseControlCharacters(const QString &value, const QString &what)
     if (containsControlCharacter(value))
         throw R2ServiceError(R2ServiceError::Kind::invalidInput,
                              QStringLiteral("%1 must not contain line breaks or control characters").arg(what));
+}
+
+void refuseOverlongKey(const QString &key)
+{
+    if (const std::optional<QString> problem = objectKeyProblem(key))
+        throw R2ServiceError(R2ServiceError::Kind::invalidInput, *problem);
 }
 
 void refuseDotSegments(const QString &key)
@@ -285,6 +292,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
     const R2Configuration configuration = requireConfiguration();
     refuseControlCharacters(key, QStringLiteral("Object names"));
     refuseDotSegments(key);
+    refuseOverlongKey(key);
     const QString fileName = fileNameOf(localPath);
     console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
 
@@ -295,26 +303,36 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
                              QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
     const qint64 size = file.size();
 
-    const QUuid record = appendRecord(fileName, size);
-    // What the key held before: a cancelled upload must leave it so. When
-    // that cannot be told, the PUT still goes (it reports its own failure)
-    // and a cancel removes nothing.
-    std::optional<QByteArray> etagBefore;
+    // The record carries the name the file is stored under, which differs
+    // from the local one when the user chose to keep both.
+    const QUuid record = appendRecord(fileNameOf(key), size);
+    // Each PUT carries its record id, so that a cancel removes exactly what
+    // its own broken transfer left behind and never a later upload or a
+    // replacement of the same key.
+    const QByteArray uploadTag = record.toByteArray(QUuid::WithoutBraces);
+    // What the key held before: a store may keep a broken transfer's part
+    // without its metadata, and such a part is told by its changed ETag.
+    // When that cannot be told, the PUT still goes (it reports its own
+    // failure) and only a tagged part is removed.
+    std::optional<ObjectHead> before;
     bool knownBefore = false;
+    quint64 writesAtStart = 0;
     bool cancelled = false;
     try {
         try {
-            etagBefore = co_await objectETag(key);
+            before = co_await objectHead(key);
             knownBefore = true;
         } catch (const std::exception &) {
         }
         if (m_cancelledUploads.remove(record))
             throw R2UploadCancelled();
+        writesAtStart = ++m_keyWrites[key];
         R2Request request;
         request.method = "PUT";
         request.url = makeUrl(configuration, key);
         request.setHeader("Content-Type", "application/octet-stream");
         request.setHeader("Content-Length", QByteArray::number(size));
+        request.setHeader(kUploadTagHeader, uploadTag);
         R2RequestSigner::signRequest(request, configuration);
         ProgressFn onProgress = [this, record](qint64 sent, qint64) {
             updateRecord(record, [sent](UploadProgress &progress) {
@@ -323,7 +341,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
         };
         const Response response = co_await send(std::move(request), std::move(onProgress), &file, record);
         if (response.status != 200)
-            throw R2ServiceError(R2ServiceError::Kind::uploadFailed, QStringLiteral("Upload failed with status code"));
+            throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
+                                 QStringLiteral("Upload failed with status code. ") +
+                                     storeFailureText(response.status, response.body));
     } catch (const R2UploadCancelled &) {
         cancelled = true;
     } catch (const std::exception &error) {
@@ -344,23 +364,31 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
             progress.error = QStringLiteral("Cancelled");
         });
         console::print(QStringLiteral("⏹️ Upload cancelled: ") + fileName);
-        // A store that keeps what arrived of a broken transfer has written
-        // part of the file: that part goes, whatever stood there before
-        // being lost already.
-        // The store may finish writing that part only a moment after the
-        // transfer broke off, so it is looked for more than once.
+        // A store that keeps what arrived of a broken transfer may finish
+        // writing it only a moment after the transfer broke off, so the key
+        // is looked at more than once. What goes is this upload's own part:
+        // one with its tag, or one without any tag that was not there
+        // before. Once another write of the key has started here, the key
+        // is that write's and is left alone.
         try {
             const QPointer<DefaultR2StorageService> self(this);
             for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
-                if (!knownBefore || !self)
+                if (!self || m_keyWrites.value(key) != writesAtStart)
                     break;
                 if (pauseMs > 0)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
-                if (!self)
+                if (!self || m_keyWrites.value(key) != writesAtStart)
                     break;
-                const std::optional<QByteArray> etagAfter = co_await objectETag(key);
-                if (self && etagAfter && etagAfter != etagBefore)
+                const std::optional<ObjectHead> after = co_await objectHead(key);
+                if (!self || !after || m_keyWrites.value(key) != writesAtStart)
+                    continue;
+                const bool ownTag = after->uploadTag == uploadTag;
+                const bool untaggedNewPart =
+                    knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
+                if (ownTag || untaggedNewPart) {
+                    console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
                     co_await deleteFile(key);
+                }
             }
         } catch (const std::exception &error) {
             console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") + QString::fromUtf8(error.what()));
@@ -374,6 +402,13 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
     });
     console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
     co_return R2OperationResult{true, QStringLiteral("File uploaded successfully"), {}};
+}
+
+void DefaultR2StorageService::clearFinishedUploads()
+{
+    const qsizetype removed = m_uploadProgresses.removeIf([](const UploadProgress &record) { return !record.isRunning(); });
+    if (removed > 0)
+        emit uploadProgressesChanged();
 }
 
 void DefaultR2StorageService::cancelUpload(const QUuid &record)
@@ -405,14 +440,16 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
 
     int uploaded = 0;
     QStringList failed;
+    QStringList reasons;
     for (const QString &path : files) {
         const QString relative = root.relativeFilePath(path);
         const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
         try {
             co_await uploadFile(path, key);
             ++uploaded;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             failed.append(relative);
+            reasons.append(QString::fromUtf8(error.what()));
             console::print(QStringLiteral("❌ Failed to upload file in folder: ") + fileNameOf(path));
         }
     }
@@ -422,8 +459,10 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
         QCoreApplication::translate("DefaultR2StorageService", "with %n error(s)", nullptr, int(failed.size()));
     console::print(QStringLiteral("✅ Folder upload completed: ") + message);
     QVariantMap data{{QStringLiteral("uploaded"), uploaded}, {QStringLiteral("errors"), int(failed.size())}};
-    if (!failed.isEmpty())
+    if (!failed.isEmpty()) {
         data.insert(QStringLiteral("failed"), failed);
+        data.insert(QStringLiteral("reasons"), reasons);
+    }
     co_return R2OperationResult{failed.isEmpty(), message, data};
 }
 
@@ -444,7 +483,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::createFolder(QString nam
         R2RequestSigner::signRequest(request, configuration);
         const Response response = co_await send(std::move(request));
         if (response.status != 200)
-            throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to create folder"));
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 QStringLiteral("Failed to create folder. ") +
+                                     storeFailureText(response.status, response.body));
     } catch (const std::exception &error) {
         console::print(QStringLiteral("❌ Failed to create folder: ") + QString::fromUtf8(error.what()));
         throw;
@@ -469,7 +510,7 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
     co_return status == 200;
 }
 
-QCoro::Task<std::optional<QByteArray>> DefaultR2StorageService::objectETag(QString key)
+QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2StorageService::objectHead(QString key)
 {
     const R2Configuration configuration = requireConfiguration();
     R2Request request;
@@ -490,7 +531,7 @@ QCoro::Task<std::optional<QByteArray>> DefaultR2StorageService::objectETag(QStri
     if (status.toInt() != 200)
         throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                              QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status.toInt()));
-    co_return reply->rawHeader("ETag");
+    co_return ObjectHead{reply->rawHeader("ETag"), reply->rawHeader(kUploadTagHeader)};
 }
 
 QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString destinationKey)
@@ -504,9 +545,11 @@ QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString
                            R2RequestSigner::encodeKeyPath(sourceKey);
     request.setHeader("x-amz-copy-source", source.toUtf8());
     R2RequestSigner::signRequest(request, configuration);
+    ++m_keyWrites[destinationKey];
     const Response response = co_await send(std::move(request));
     if (response.status != 200 || parseStoreError(response.body))
-        throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to copy file"));
+        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                             QStringLiteral("Failed to copy file. ") + storeFailureText(response.status, response.body));
     if (!confirmsCopy(response.body))
         throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                              QStringLiteral("Failed to copy file: the store did not confirm the copy"));
@@ -539,7 +582,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFile(QString key)
         R2RequestSigner::signRequest(request, configuration);
         const Response response = co_await send(std::move(request));
         if (response.status != 204)
-            throw R2ServiceError(R2ServiceError::Kind::operationFailed, QStringLiteral("Failed to delete file"));
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 QStringLiteral("Failed to delete file. ") +
+                                     storeFailureText(response.status, response.body));
     } catch (const std::exception &error) {
         console::print(QStringLiteral("❌ Failed to delete file: ") + QString::fromUtf8(error.what()));
         throw;

@@ -39,6 +39,9 @@ public:
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
     // Stops the running upload of that record; nothing happens once it ended.
     void cancelUpload(const QUuid &record);
+    // Drops the records of uploads that have ended (completed, failed or
+    // cancelled); running ones stay.
+    void clearFinishedUploads();
     QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
@@ -55,8 +58,13 @@ public:
     QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
     // HEAD of the key: true on 200, false on 404; anything else fails.
     QCoro::Task<bool> objectExists(QString key);
-    // The key's entity tag, nullopt when there is no such object.
-    QCoro::Task<std::optional<QByteArray>> objectETag(QString key);
+    struct ObjectHead {
+        QByteArray etag;
+        // The tag of the upload that wrote the object; empty when it has none.
+        QByteArray uploadTag;
+    };
+    // The key's object as a HEAD shows it, nullopt when there is no such object.
+    QCoro::Task<std::optional<ObjectHead>> objectHead(QString key);
     R2ListingResult parseListResponse(const QByteArray &body) const;
 
 signals:
@@ -86,6 +94,9 @@ private:
     QList<UploadProgress> m_uploadProgresses;
     QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
     QSet<QUuid> m_cancelledUploads;
+    // Writes started per key, so that a cancelled upload's clean-up can tell
+    // that the key has since been written again.
+    QHash<QString, quint64> m_keyWrites;
 };
 
 } // namespace tessaro

@@ -36,6 +36,17 @@ std::optional<QString> objectNameProblem(const QString &name)
     return std::nullopt;
 }
 
+std::optional<QString> objectKeyProblem(const QString &key)
+{
+    const qsizetype bytes = key.toUtf8().size();
+    if (bytes > kMaxObjectKeyBytes)
+        return QCoreApplication::translate("ObjectNames", "Its path in the bucket would be %1 bytes long; the store "
+                                                          "takes at most %2.")
+            .arg(bytes)
+            .arg(kMaxObjectKeyBytes);
+    return std::nullopt;
+}
+
 bool hasDotSegment(const QString &key)
 {
     for (const QStringView segment : QStringView(key).split(u'/')) {

@@ -16,6 +16,10 @@ inline constexpr qsizetype kMaxObjectKeyBytes = 1024;
 // parent once a URL is resolved.
 std::optional<QString> objectNameProblem(const QString &name);
 
+// Why `key` as a whole cannot be stored (too long), or nullopt when it can.
+// The name check above covers one segment; a key joins many.
+std::optional<QString> objectKeyProblem(const QString &key);
+
 // True when a segment of `key` (split at "/") is "." or "..". Such a key can
 // change which path a request addresses, so no request is built for it.
 bool hasDotSegment(const QString &key);

@@ -5,6 +5,7 @@
 #include "r2_manager.h"
 #include "r2_service_error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <QCoroSignal>
@@ -26,6 +27,28 @@ QString localName(const QString &path)
     while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
         trimmed.chop(1);
     return QFileInfo(trimmed).fileName();
+}
+
+// A name as an error message shows it: a very long one is cut in the middle,
+// so that the message still says what went wrong.
+QString shownName(const QString &name)
+{
+    constexpr qsizetype kKept = 30;
+    if (name.size() <= 2 * kKept + 4)
+        return name;
+    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
+}
+
+// Each file not uploaded with its reason, one per line.
+QString notUploadedText(const QList<QPair<QString, QString>> &failures)
+{
+    if (failures.size() == 1)
+        return QStringLiteral("Failed to upload %1: %2").arg(shownName(failures.first().first), failures.first().second);
+    QStringList lines{QCoreApplication::translate("FileUploadSectionManager", "%n file(s) not uploaded:", nullptr,
+                                                  int(failures.size()))};
+    for (const auto &[name, reason] : failures)
+        lines.append(QStringLiteral("%1: %2").arg(shownName(name), reason));
+    return lines.join(u'\n');
 }
 
 QStringList nonEmptyParts(const QString &path)
@@ -107,9 +130,10 @@ QString FileUploadSectionManager::childKey(const QString &name) const
     return m_currentPath.isEmpty() ? name : m_currentPath + u'/' + name;
 }
 
-void FileUploadSectionManager::fail(const QString &message, const QString &logLine)
+void FileUploadSectionManager::fail(const QString &message, const QString &logLine, ErrorPlace place)
 {
     m_errorMessage = message;
+    m_errorPlace = place;
     console::print(logLine);
     emit changed();
 }
@@ -168,7 +192,6 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         }
         co_return;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString &common : std::as_const(prefixes)) {
         // An object whose key ends in "/" is the same folder as its prefix.
         const bool listed =
@@ -179,7 +202,8 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         folder.id = QUuid::createUuid();
         folder.key = common;
         folder.name = displayName(common);
-        folder.lastModified = now;
+        // The store keeps no date for a prefix: none is shown rather than
+        // the time of this listing.
         folder.isFolder = true;
         files.append(folder);
     }
@@ -216,24 +240,34 @@ QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
 QCoro::Task<void> FileUploadSectionManager::uploadFileAs(QString localPath, QString name)
 {
     const Running running(*this);
+    m_sharedManager.r2Service().clearFinishedUploads();
+    const std::optional<QString> failure = co_await uploadOne(localPath, name);
+    if (failure)
+        fail(QStringLiteral("Failed to upload %1: %2").arg(shownName(name), *failure),
+             QStringLiteral("❌ Upload failed: ") + *failure, ErrorPlace::uploads);
+}
+
+QCoro::Task<std::optional<QString>> FileUploadSectionManager::uploadOne(QString localPath, QString name)
+{
+    const Running running(*this);
     if (const std::optional<QString> problem = objectNameProblem(name)) {
-        fail(QStringLiteral("Failed to upload %1: %2").arg(name, *problem),
-             QStringLiteral("❌ Upload failed: ") + *problem);
-        co_return;
+        console::print(QStringLiteral("❌ Upload failed: ") + *problem);
+        co_return problem;
     }
     try {
         co_await m_sharedManager.r2Service().uploadFile(localPath, childKey(name));
     } catch (const R2UploadCancelled &) {
         // Asked for: no error to show, the record says "Cancelled".
         refreshUploadProgress();
-        co_return;
+        co_return std::nullopt;
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to upload %1: %2").arg(name, describe(error)),
-             QStringLiteral("❌ Upload failed: ") + describe(error));
-        co_return;
+        console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
+        refreshUploadProgress();
+        co_return describe(error);
     }
     console::print(QStringLiteral("✅ Successfully uploaded: ") + name);
     refreshUploadProgress();
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
@@ -245,14 +279,23 @@ QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
     co_await uploadFilesAs(pathsAndNames);
 }
 
-QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames)
+QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames,
+                                                          QList<QPair<QString, QString>> notUploaded)
 {
     const Running running(*this);
+    // Rows of earlier batches that have ended make room for this one.
+    m_sharedManager.r2Service().clearFinishedUploads();
     // One at a time, in the order given; a failure does not stop the batch.
-    for (const auto &[path, name] : std::as_const(pathsAndNames))
-        co_await uploadFileAs(path, name);
+    for (const auto &[path, name] : std::as_const(pathsAndNames)) {
+        if (const std::optional<QString> failure = co_await uploadOne(path, name))
+            notUploaded.append({name, *failure});
+    }
     refreshUploadProgress();
     co_await loadFiles();
+    // Named after the reload, which clears the message at its start.
+    if (!notUploaded.isEmpty())
+        fail(notUploadedText(notUploaded),
+             QStringLiteral("❌ Upload failed: %1 file(s) not uploaded").arg(notUploaded.size()), ErrorPlace::uploads);
 }
 
 QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString name)
@@ -262,8 +305,9 @@ QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString n
         const bool taken = co_await m_sharedManager.r2Service().objectExists(childKey(name));
         co_return taken;
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to upload %1: %2").arg(name, describe(error)),
-             QStringLiteral("❌ Upload failed: ") + describe(error));
+        m_lastCheckFailure = describe(error);
+        fail(QStringLiteral("Failed to upload %1: %2").arg(shownName(name), describe(error)),
+             QStringLiteral("❌ Upload failed: ") + describe(error), ErrorPlace::uploads);
     }
     co_return std::nullopt;
 }
@@ -297,12 +341,13 @@ QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
 {
     const Running running(*this);
     const QString name = localName(localPath);
+    m_sharedManager.r2Service().clearFinishedUploads();
     R2OperationResult result;
     try {
         result = co_await m_sharedManager.r2Service().uploadFolder(localPath, childKey(name));
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to upload folder %1: %2").arg(name, describe(error)),
-             QStringLiteral("❌ Folder upload failed: ") + describe(error));
+        fail(QStringLiteral("Failed to upload folder %1: %2").arg(shownName(name), describe(error)),
+             QStringLiteral("❌ Folder upload failed: ") + describe(error), ErrorPlace::uploads);
         co_return;
     }
     console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
@@ -311,10 +356,15 @@ QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
     // Files that could not be sent are named after the reload, which would
     // otherwise clear the message at its start.
     const QStringList failed = result.data.toMap().value(QStringLiteral("failed")).toStringList();
+    const QStringList reasons = result.data.toMap().value(QStringLiteral("reasons")).toStringList();
     if (!failed.isEmpty()) {
-        fail(QStringLiteral("Failed to upload folder %1: %2. Not uploaded: %3")
-                 .arg(name, result.message, failed.join(QStringLiteral(", "))),
-             QStringLiteral("❌ Folder upload failed: ") + result.message);
+        QStringList lines;
+        for (qsizetype i = 0; i < failed.size(); ++i)
+            lines.append(i < reasons.size() ? QStringLiteral("%1: %2").arg(shownName(failed.at(i)), reasons.at(i))
+                                            : shownName(failed.at(i)));
+        fail(QStringLiteral("Failed to upload folder %1: %2. Not uploaded:\n%3")
+                 .arg(shownName(name), result.message, lines.join(u'\n')),
+             QStringLiteral("❌ Folder upload failed: ") + result.message, ErrorPlace::uploads);
     }
 }
 
@@ -324,15 +374,15 @@ QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
     if (name.isEmpty())
         co_return;
     if (const std::optional<QString> problem = objectNameProblem(name)) {
-        fail(QStringLiteral("Failed to create folder %1: %2").arg(name, *problem),
-             QStringLiteral("❌ Create folder failed: ") + *problem);
+        fail(QStringLiteral("Failed to create folder %1: %2").arg(shownName(name), *problem),
+             QStringLiteral("❌ Create folder failed: ") + *problem, ErrorPlace::navigation);
         co_return;
     }
     try {
         co_await m_sharedManager.r2Service().createFolder(name, m_currentPath);
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to create folder %1: %2").arg(name, describe(error)),
-             QStringLiteral("❌ Create folder failed: ") + describe(error));
+        fail(QStringLiteral("Failed to create folder %1: %2").arg(shownName(name), describe(error)),
+             QStringLiteral("❌ Create folder failed: ") + describe(error), ErrorPlace::navigation);
         co_return;
     }
     console::print(QStringLiteral("✅ Successfully created folder: ") + name);

@@ -21,6 +21,13 @@ class R2Manager;
 class FileUploadSectionManager : public QObject {
     Q_OBJECT
 public:
+    // Where the action that failed was started, so that its error shows there.
+    enum class ErrorPlace {
+        files,      // the listing and the rows' own actions
+        navigation, // New Folder
+        uploads,    // Upload Files and Upload Folder
+    };
+
     explicit FileUploadSectionManager(R2Manager &sharedManager, QObject *parent = nullptr);
 
     const QList<R2FileItem> &files() const { return m_files; }
@@ -29,6 +36,7 @@ public:
     void setCurrentPath(const QString &path);
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    ErrorPlace errorPlace() const { return m_errorPlace; }
     // The last listing found no usable settings for the store: the screen
     // points to the settings instead of showing an empty folder and an error.
     bool needsConfiguration() const { return m_needsConfiguration; }
@@ -57,11 +65,17 @@ public:
     QCoro::Task<void> uploadFileAs(QString localPath, QString name);
     // The files one after another, then the upload records, then a reload.
     QCoro::Task<void> uploadFiles(QStringList localPaths);
-    // The same, each file under the name paired with it.
-    QCoro::Task<void> uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames);
+    // The same, each file under the name paired with it. Files of the batch
+    // that were left out before it started come as (name, reason) pairs in
+    // `notUploaded`; after the reload every file not uploaded is named with
+    // its reason.
+    QCoro::Task<void> uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames,
+                                    QList<QPair<QString, QString>> notUploaded = {});
     // Whether the open folder holds an object of that name; nullopt (with
     // errorMessage set) when the store could not say.
     QCoro::Task<std::optional<bool>> isNameTaken(QString name);
+    // Why the last isNameTaken() or freeName() could not answer.
+    const QString &lastCheckFailure() const { return m_lastCheckFailure; }
     // `name` with the first free number added ("clip 2.mov"); nullopt (with
     // errorMessage set) when the store could not say which is free.
     // Names in `alsoTaken` count as taken too (files of the same batch).
@@ -94,13 +108,18 @@ signals:
 private:
     class Running;
     QString childKey(const QString &name) const;
-    void fail(const QString &message, const QString &logLine);
+    void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files);
+    // The upload of one file; its failure's reason, nullopt when it was
+    // uploaded or cancelled.
+    QCoro::Task<std::optional<QString>> uploadOne(QString localPath, QString name);
 
     R2Manager &m_sharedManager;
     QList<R2FileItem> m_files;
     QString m_currentPath;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    ErrorPlace m_errorPlace = ErrorPlace::files;
+    QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
     QList<UploadProgress> m_uploadProgress;
     bool m_isUploading = false;

@@ -187,7 +187,9 @@ void R2Manager::resetToDefaults()
     m_secretFromKeychain = false;
     m_secretEdited = true;
     m_testResult.reset();
-    m_unsaved = false;
+    // Emptied on screen but not in storage: until saved, that is a change the
+    // user would lose by leaving.
+    m_unsaved = true;
     configureService();
     emit changed();
 }

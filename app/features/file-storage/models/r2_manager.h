@@ -70,7 +70,8 @@ public:
     // True when every value reached storage. On a keychain failure the edits
     // stay unsaved and storageProblem() says why.
     QCoro::Task<bool> saveSettings();
-    // Empties the five values on screen; storage is untouched.
+    // Empties the five values on screen; storage is untouched until a save,
+    // so the emptied values count as unsaved changes.
     void resetToDefaults();
     QCoro::Task<void> testConnection();
 

@@ -1,5 +1,6 @@
 #include "file_list_section.h"
 
+#include "error_banner.h"
 #include "file_row_view.h"
 #include "file_upload_section_manager.h"
 #include "kit_style.h"
@@ -54,6 +55,14 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
+
+    // Failures of the listing and of the rows' actions, above the rows they concern.
+    m_banner = new ErrorBanner(this);
+    m_banner->setObjectName(QStringLiteral("errorBanner"));
+    m_errorText = m_banner->textLabel();
+    m_dismiss = m_banner->dismissButton();
+    connect(m_banner, &ErrorBanner::dismissed, this, [this] { m_manager.clearErrorMessage(); });
+    column->addWidget(m_banner);
 
     m_sortBar = new QWidget(this);
     m_sortBar->setObjectName(QStringLiteral("sortBar"));
@@ -162,29 +171,6 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     setupColumn->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     column->addWidget(m_notConfigured);
 
-    auto *banner = new kit::PanelWidget(this);
-    const QColor red = theme::color(ColorRole::Red);
-    banner->setPanel(8, theme::withOpacity(red, 0.1), theme::withOpacity(red, 0.3));
-    m_banner = banner;
-    m_banner->setObjectName(QStringLiteral("errorBanner"));
-    auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(12, 10, 12, 10);
-    bannerRow->setSpacing(8);
-    auto *warning = new QLabel(m_banner);
-    warning->setPixmap(
-        Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), red, devicePixelRatioF()));
-    bannerRow->addWidget(warning, 0, Qt::AlignVCenter);
-    m_errorText = kit::makeLabel(QString(), TextStyle::Callout, red, m_banner);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bannerRow->addWidget(m_errorText, 1);
-    m_dismiss = new QPushButton(tr("Dismiss"), m_banner);
-    m_dismiss->setObjectName(QStringLiteral("dismissButton"));
-    m_dismiss->setFont(kit::font(TextStyle::Caption));
-    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_manager.clearErrorMessage(); });
-    bannerRow->addWidget(m_dismiss, 0, Qt::AlignVCenter);
-    column->addWidget(m_banner);
-
     connect(&m_manager, &FileUploadSectionManager::changed, this, &FileListSection::refresh);
     refresh();
 }
@@ -226,9 +212,8 @@ void FileListSection::refresh()
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 
-    const auto &error = m_manager.errorMessage();
-    m_banner->setVisible(error.has_value() && !unconfigured);
-    m_errorText->setText(error.value_or(QString()));
+    const bool here = m_manager.errorPlace() == FileUploadSectionManager::ErrorPlace::files && !unconfigured;
+    m_banner->setMessage(here ? m_manager.errorMessage() : std::nullopt);
 
     // Rows are rebuilt only when what they show changed: the entries, or their order.
     QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +

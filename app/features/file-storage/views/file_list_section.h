@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class ErrorBanner;
 class FileRowView;
 class FileUploadSectionManager;
 
@@ -33,7 +34,7 @@ public:
     // store has no usable settings.
     QWidget *notConfiguredState() const { return m_notConfigured; }
     QPushButton *openSettingsButton() const { return m_openSettings; }
-    QWidget *errorBanner() const { return m_banner; }
+    ErrorBanner *errorBanner() const { return m_banner; }
     QLabel *errorText() const { return m_errorText; }
     QPushButton *dismissButton() const { return m_dismiss; }
     // The rows built so far, in display order.
@@ -65,7 +66,7 @@ private:
     QWidget *m_empty;
     QWidget *m_notConfigured;
     QPushButton *m_openSettings;
-    QWidget *m_banner;
+    ErrorBanner *m_banner;
     QLabel *m_errorText;
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;

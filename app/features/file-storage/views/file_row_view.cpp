@@ -78,11 +78,14 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
         size->setWordWrap(false);
         details->addWidget(size);
     }
-    auto *date = kit::makeLabel(locale.toString(item.lastModified.toLocalTime(), QLocale::ShortFormat),
-                                TextStyle::Caption, secondary, this);
-    date->setObjectName(QStringLiteral("date"));
-    date->setWordWrap(false);
-    details->addWidget(date);
+    // A folder known only by its prefix has no date in the store.
+    if (item.lastModified.isValid()) {
+        auto *date = kit::makeLabel(locale.toString(item.lastModified.toLocalTime(), QLocale::ShortFormat),
+                                    TextStyle::Caption, secondary, this);
+        date->setObjectName(QStringLiteral("date"));
+        date->setWordWrap(false);
+        details->addWidget(date);
+    }
     details->addStretch(1);
     column->addLayout(details);
 

@@ -1,6 +1,7 @@
 #include "file_upload_view.h"
 
 #include "console.h"
+#include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
 #include "kit_style.h"
@@ -93,6 +94,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     buttons->addWidget(m_newFolder);
     buttons->addStretch(1);
     navColumn->addLayout(buttons);
+    m_navigationError = new ErrorBanner(navigation);
+    m_navigationError->setObjectName(QStringLiteral("navigationErrorBanner"));
+    navColumn->addWidget(m_navigationError);
     m_navigationCard = makeSectionCard(tr("Navigation"), QString(), QStringLiteral("folder"),
                                        theme::color(ColorRole::Blue), navigation);
     cards->addWidget(m_navigationCard);
@@ -110,9 +114,17 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
                                   theme::color(ColorRole::Purple), m_fileList);
     cards->addWidget(m_filesCard);
 
+    auto *actions = new QWidget;
+    auto *actionsColumn = new QVBoxLayout(actions);
+    actionsColumn->setContentsMargins(0, 0, 0, 0);
+    actionsColumn->setSpacing(12);
     m_uploadOptions = new UploadOptionsView;
+    actionsColumn->addWidget(m_uploadOptions);
+    m_uploadError = new ErrorBanner(actions);
+    m_uploadError->setObjectName(QStringLiteral("uploadErrorBanner"));
+    actionsColumn->addWidget(m_uploadError);
     m_actionsCard = makeSectionCard(tr("Upload Actions"), tr("Add files and folders to your R2 storage"),
-                                    QStringLiteral("plus.circle"), theme::color(ColorRole::Green), m_uploadOptions);
+                                    QStringLiteral("plus.circle"), theme::color(ColorRole::Green), actions);
     cards->addWidget(m_actionsCard);
 
     auto *page =
@@ -139,6 +151,8 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
     connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
+    for (ErrorBanner *banner : {m_navigationError, m_uploadError})
+        connect(banner, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
     connect(&m_sharedManager, &R2Manager::loaded, this, &FileUploadView::refresh);
     refresh();
@@ -201,6 +215,12 @@ void FileUploadView::refresh()
     m_actionsCard->setVisible(!unconfigured);
     m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
     m_refresh->setEnabled(!m_fileManager->isLoading());
+    using Place = FileUploadSectionManager::ErrorPlace;
+    const auto errorIn = [this, unconfigured](Place place) {
+        return m_fileManager->errorPlace() == place && !unconfigured ? m_fileManager->errorMessage() : std::nullopt;
+    };
+    m_navigationError->setMessage(errorIn(Place::navigation));
+    m_uploadError->setMessage(errorIn(Place::uploads));
     if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
         m_shownPath = m_fileManager->currentPath();
         rebuildBreadcrumb();
@@ -339,6 +359,7 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
     QPointer<FileUploadView> self(this);
     FileUploadSectionManager *manager = m_fileManager;
     QList<QPair<QString, QString>> plan;
+    QList<QPair<QString, QString>> notUploaded;
     QStringList planned;
     for (const QString &path : std::as_const(paths)) {
         const QString name = QFileInfo(path).fileName();
@@ -351,8 +372,10 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
             const std::optional<bool> stored = co_await manager->isNameTaken(name);
             if (!self)
                 co_return;
-            if (!stored)
-                continue; // the store could not say; the banner tells why
+            if (!stored) {
+                notUploaded.append({name, manager->lastCheckFailure()});
+                continue;
+            }
             taken = *stored;
         }
         if (!taken) {
@@ -363,8 +386,10 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
         const std::optional<QString> alternative = co_await manager->freeName(name, planned);
         if (!self)
             co_return;
-        if (!alternative)
+        if (!alternative) {
+            notUploaded.append({name, manager->lastCheckFailure()});
             continue;
+        }
         const TakenNameChoice choice = co_await askAboutTakenName(name, *alternative);
         if (!self)
             co_return;
@@ -375,8 +400,8 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
             planned.append(*alternative);
         }
     }
-    if (!plan.isEmpty())
-        co_await manager->uploadFilesAs(plan);
+    if (!plan.isEmpty() || !notUploaded.isEmpty())
+        co_await manager->uploadFilesAs(plan, notUploaded);
 }
 
 QCoro::Task<FileUploadView::TakenNameChoice> FileUploadView::askAboutTakenName(QString name, QString alternative)

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class ErrorBanner;
 class FileListSection;
 class FileUploadSectionManager;
 
@@ -45,6 +46,10 @@ public:
     QPushButton *upButton() const { return m_up; }
     QPushButton *refreshButton() const { return m_refresh; }
     QPushButton *newFolderButton() const { return m_newFolder; }
+    // Failures of New Folder, shown in the navigation card beside it.
+    ErrorBanner *navigationErrorBanner() const { return m_navigationError; }
+    // Failures of the uploads, shown in the upload actions card.
+    ErrorBanner *uploadErrorBanner() const { return m_uploadError; }
     FileListSection *fileList() const { return m_fileList; }
     UploadOptionsView *uploadOptions() const { return m_uploadOptions; }
     QList<UploadProgressRow *> progressRows() const;
@@ -93,6 +98,8 @@ private:
     QPushButton *m_up;
     QPushButton *m_refresh;
     QPushButton *m_newFolder;
+    ErrorBanner *m_navigationError;
+    ErrorBanner *m_uploadError;
     QVBoxLayout *m_progressRows;
     FileListSection *m_fileList;
     UploadOptionsView *m_uploadOptions;

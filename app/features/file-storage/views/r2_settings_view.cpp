@@ -1,6 +1,7 @@
 #include "r2_settings_view.h"
 
 #include "app_text_field.h"
+#include "change_indicator.h"
 #include "field_validation_indicator.h"
 #include "kit_style.h"
 #include "modern_detail_view.h"
@@ -13,8 +14,11 @@
 #include "store_domains.h"
 #include "symbols.h"
 #include "theme.h"
+#include "unsaved_changes_guard.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,6 +103,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     setObjectName(QStringLiteral("r2SettingsView"));
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
+    m_cards = cards;
     cards->setContentsMargins(20, 0, 20, 0);
     cards->setSpacing(20);
 
@@ -139,8 +144,15 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     configurationColumn->addWidget(fieldGroup(tr("Access Key ID"), QStringLiteral("key"), m_accessKey, configuration));
     configurationColumn->addWidget(
         fieldGroup(tr("Secret Access Key"), QStringLiteral("lock"), m_secret, configuration));
-    cards->addWidget(makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
-                                     QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration));
+    m_configurationCard = makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
+                                          QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration);
+    cards->addWidget(m_configurationCard);
+    // In the card's top trailing corner, as on every editor with unsaved changes.
+    m_modified = new kit::ChangeIndicator(m_configurationCard);
+    m_modified->setObjectName(QStringLiteral("modifiedMark"));
+    m_modified->adjustSize();
+    m_modified->hide();
+    m_configurationCard->installEventFilter(this);
 
     auto *advanced = new QWidget;
     auto *advancedColumn = new QVBoxLayout(advanced);
@@ -156,6 +168,11 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_test =
         actionButton(QStringLiteral("network"), tr("Test Connection"), theme::color(ColorRole::Blue), true, actions);
     m_test->setObjectName(QStringLiteral("testButton"));
+    m_testProgress = new SmallProgressView(16, m_test);
+    m_testProgress->setObjectName(QStringLiteral("testProgress"));
+    m_testProgress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_testProgress->hide();
+    m_test->installEventFilter(this);
     m_save = actionButton(QStringLiteral("checkmark.circle"), tr("Save Settings"), theme::color(ColorRole::Blue), false,
                           actions);
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -230,7 +247,49 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     });
     connect(m_reset, &QPushButton::clicked, this, &R2SettingsView::askToReset);
     connect(&model, &R2Manager::changed, this, &R2SettingsView::refresh);
+
+    // The shell asks this guard before another section or app is shown or
+    // the window closes.
+    kit::UnsavedChangesGuard::Editor parts;
+    parts.hasUnsavedChanges = [this] { return m_sharedManager.isLoaded() && m_sharedManager.hasUnsavedChanges(); };
+    parts.isSaving = [this] { return m_sharedManager.isSaving(); };
+    parts.problems = [this] { return saveProblems(); };
+    parts.changedNames = [] { return tr("the R2 settings"); };
+    parts.save = [this] {
+        auto task = save();
+        Q_UNUSED(task);
+    };
+    parts.discard = [this] {
+        // Back to what is stored, for the next visit and for the browser.
+        auto task = m_sharedManager.loadSettings();
+        Q_UNUSED(task);
+    };
+    m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
     refresh();
+}
+
+QStringList R2SettingsView::saveProblems() const
+{
+    QStringList problems;
+    if (const std::optional<QString> problem = endpointProblem(m_endpoint->text()))
+        problems.append(tr("Endpoint URL: %1").arg(*problem));
+    if (const std::optional<QString> problem = bucketNameProblem(m_bucket->text()))
+        problems.append(tr("Bucket Name: %1").arg(*problem));
+    return problems;
+}
+
+void R2SettingsView::placeTestProgress()
+{
+    // Where the button's (blank) icon sits, left of "Testing...".
+    const int textWidth = m_test->fontMetrics().horizontalAdvance(m_test->text());
+    const int group = m_testProgress->width() + 4 + textWidth;
+    m_testProgress->move((m_test->width() - group) / 2, (m_test->height() - m_testProgress->height()) / 2);
+}
+
+void R2SettingsView::placeModifiedMark()
+{
+    const int inset = kit::kShadowMargin + 8;
+    m_modified->move(m_configurationCard->width() - m_modified->width() - inset - 6, inset);
 }
 
 bool R2SettingsView::savedNoteShown() const
@@ -240,6 +299,12 @@ bool R2SettingsView::savedNoteShown() const
 
 bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_test)
+            placeTestProgress();
+        else if (watched == m_configurationCard)
+            placeModifiedMark();
+    }
     if (event->type() == QEvent::FocusOut) {
         for (kit::AppTextField *field :
              {m_endpoint, m_bucket, m_accessKey, static_cast<kit::AppTextField *>(m_secret)}) {
@@ -254,17 +319,28 @@ bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
 
 QString R2SettingsView::warningFor(kit::AppTextField *field) const
 {
+    const QString text = field->text();
+    // An empty required field says so from the start (not while the stored
+    // values are still on their way).
+    if (text.isEmpty()) {
+        if (!m_sharedManager.isLoaded())
+            return {};
+        if (field == m_endpoint)
+            return tr("Endpoint URL is required");
+        if (field == m_bucket)
+            return tr("Bucket name is required");
+        if (field == m_accessKey)
+            return tr("Access key ID is required");
+        if (field == m_secret)
+            return tr("Secret access key is required");
+        return {};
+    }
     if (!m_useTried && !m_touched.contains(field))
         return {};
-    const QString text = field->text();
     if (field == m_endpoint)
-        return text.isEmpty() ? tr("Endpoint URL is required") : endpointProblem(text).value_or(QString());
+        return endpointProblem(text).value_or(QString());
     if (field == m_bucket)
-        return text.isEmpty() ? tr("Bucket name is required") : bucketNameProblem(text).value_or(QString());
-    if (field == m_accessKey)
-        return text.isEmpty() ? tr("Access key ID is required") : QString();
-    if (field == m_secret)
-        return text.isEmpty() ? tr("Secret access key is required") : QString();
+        return bucketNameProblem(text).value_or(QString());
     return {};
 }
 
@@ -300,6 +376,8 @@ QCoro::Task<void> R2SettingsView::save()
     m_justSaved = false;
     if (!checkBeforeUse()) {
         refresh();
+        m_leaveGuard->saveEnded(
+            kit::SaveOutcome::refused(tr("These fields need fixing before the settings can be saved:"), saveProblems()));
         co_return;
     }
     QPointer<R2SettingsView> self(this);
@@ -309,6 +387,10 @@ QCoro::Task<void> R2SettingsView::save()
         co_return;
     m_justSaved = stored;
     refresh();
+    m_leaveGuard->saveEnded(stored ? kit::SaveOutcome::saved()
+                                   : kit::SaveOutcome{kit::SaveOutcome::Kind::failed,
+                                                      model.storageProblem().value_or(tr("The settings were not saved.")),
+                                                      {}});
 }
 
 void R2SettingsView::askToReset()
@@ -328,7 +410,7 @@ void R2SettingsView::askToReset()
     connect(box, &QDialog::finished, this, [this, box, reset] {
         if (box->clickedButton() != reset)
             return;
-        // A fresh start: warnings wait for the next touch again.
+        // A fresh start: format warnings wait for the next touch again.
         m_touched.clear();
         m_useTried = false;
         m_justSaved = false;
@@ -353,16 +435,17 @@ void R2SettingsView::refresh()
     showValue(m_region, model.region());
     refreshWarnings();
 
-    // A secret read from the keychain stays masked: only one typed here can be shown.
-    const bool stored = model.secretIsFromKeychain();
-    if (stored)
-        m_secret->lineEdit()->setEchoMode(QLineEdit::Password);
-    m_secret->visibilityToggle()->setEnabled(!stored);
-    m_secret->visibilityToggle()->setToolTip(stored ? tr("The stored key is never shown; type a new one to replace it")
-                                                    : m_secret->visibilityToggle()->toolTip());
-
     const bool testing = model.isTestingConnection();
     m_test->setText(testing ? tr("Testing...") : tr("Test Connection"));
+    if (testing == m_testProgress->isHidden()) {
+        // While testing, a blank icon keeps the place where the spinner turns.
+        QPixmap blank(m_testProgress->size() * devicePixelRatioF());
+        blank.setDevicePixelRatio(devicePixelRatioF());
+        blank.fill(Qt::transparent);
+        m_test->setIcon(testing ? QIcon(blank) : Symbols::icon(QStringLiteral("network"), QColor(Qt::white)));
+        placeTestProgress();
+        m_testProgress->setVisible(testing);
+    }
     m_test->setEnabled(loaded && model.currentConfiguration().isValid() && !testing);
     m_save->setEnabled(loaded && model.hasUnsavedChanges() && !model.isSaving());
     m_reset->setEnabled(loaded);
@@ -375,6 +458,14 @@ void R2SettingsView::refresh()
                          : tr("Settings saved. Fill in the required fields to connect."));
     m_problem->setVisible(model.storageProblem().has_value());
     m_problem->setText(model.storageProblem().value_or(QString()));
+    const bool modified = loaded && model.hasUnsavedChanges();
+    if (m_modified->isShownTarget() != modified) {
+        if (modified) {
+            placeModifiedMark();
+            m_modified->raise();
+        }
+        m_modified->setShownAnimated(modified);
+    }
     refreshStatusCard();
 }
 
@@ -388,7 +479,8 @@ void R2SettingsView::refreshStatusCard()
     m_shownStatus = status;
     m_shownMessage = message;
     if (m_statusCard) {
-        m_actions->removeWidget(m_statusCard);
+        m_cards->removeWidget(m_statusCard);
+        m_statusCard->hide();
         m_statusCard->deleteLater();
         m_statusCard = nullptr;
     }
@@ -398,11 +490,9 @@ void R2SettingsView::refreshStatusCard()
     const QColor color = success ? theme::color(ColorRole::Green) : theme::color(ColorRole::Red);
     const QString symbol =
         success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
-    auto *row = new kit::PanelWidget;
-    row->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.3));
-    row->setObjectName(QStringLiteral("connectionStatusCard"));
+    auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(12);
     auto *icon = new QLabel(row);
     icon->setPixmap(Symbols::pixmap(symbol, QSize(22, 22), color, devicePixelRatioF()));
@@ -416,13 +506,15 @@ void R2SettingsView::refreshStatusCard()
     auto *detail = kit::makeLabel(success ? tr("Connection successful!") : result->message(), TextStyle::Subheadline,
                                   theme::color(ColorRole::SecondaryText), row);
     detail->setObjectName(QStringLiteral("statusMessage"));
+    detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
-    m_statusCard = row;
-    // Right under the button that was pressed, not at the top of the page.
-    m_actions->insertWidget(m_actions->indexOf(m_test) + 1, m_statusCard);
+    m_statusCard = makeSectionCard(tr("Connection Status"), tr("Current connection test result"), symbol, color, row);
+    m_statusCard->setObjectName(QStringLiteral("connectionStatusCard"));
+    m_cards->insertWidget(m_cards->indexOf(m_loading) + 1, m_statusCard);
+    // The page grows above where the user is: bring the outcome into view.
     QPointer<QWidget> shown(m_statusCard);
     QTimer::singleShot(0, this, [this, shown] {
         if (shown)

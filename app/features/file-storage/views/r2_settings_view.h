@@ -17,17 +17,22 @@ namespace tessaro {
 class R2Manager;
 class R2SettingsManager;
 
+class SmallProgressView;
+
 namespace kit {
 class AppSecureField;
 class AppTextField;
+class ChangeIndicator;
 class ModernDetailView;
+class UnsavedChangesGuard;
 } // namespace kit
 
 // The "R2 Settings" screen: endpoint, bucket, access key id, secret access key
 // and region of the object store, bound to the shared settings model, with a
-// connection test, save and reset. The screen keeps no settings of its own;
-// it only remembers which fields the user has been in, so that a warning
-// shows for a field once it was touched or a save or test was tried.
+// connection test, save and reset. The screen keeps no settings of its own.
+// An empty required field says so at once; a value that could never work
+// is pointed out once the field was touched or a save or test was tried.
+// Leaving the screen with edits not saved asks first.
 class R2SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +46,14 @@ public:
     QPushButton *testButton() const { return m_test; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *resetButton() const { return m_reset; }
-    // The outcome of the last connection test, under the test button; null
-    // while there is none.
+    // The "Connection Status" section at the top of the page with the outcome
+    // of the last connection test; null while there is none.
     QWidget *statusCard() const { return m_statusCard; }
+    // Spins in the test button while a test runs.
+    SmallProgressView *testProgress() const { return m_testProgress; }
+    // "Modified", shown while the values differ from what was stored.
+    kit::ChangeIndicator *modifiedMark() const { return m_modified; }
+    kit::UnsavedChangesGuard *leaveGuard() const { return m_leaveGuard; }
     QLabel *storageProblemLabel() const { return m_problem; }
     // "Loading settings…", shown while the stored settings are being read.
     QWidget *loadingState() const { return m_loading; }
@@ -67,11 +77,19 @@ private:
     bool checkBeforeUse();
     void askToReset();
     QCoro::Task<void> save();
+    QStringList saveProblems() const;
+    void placeTestProgress();
+    void placeModifiedMark();
 
     R2SettingsManager *m_settingsManager;
     R2Manager &m_sharedManager;
     kit::ModernDetailView *m_page;
+    QVBoxLayout *m_cards;
     QVBoxLayout *m_actions;
+    QWidget *m_configurationCard;
+    kit::ChangeIndicator *m_modified;
+    SmallProgressView *m_testProgress;
+    kit::UnsavedChangesGuard *m_leaveGuard;
     QList<QWidget *> m_sections;
     QWidget *m_loading;
     QWidget *m_statusCard = nullptr;

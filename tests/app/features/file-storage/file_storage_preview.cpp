@@ -1,6 +1,7 @@
 // Not a test: the storage screens against a seeded s3rver, for looking at them.
 //   file_storage_preview --screen browser|settings [--path photos] [--uploads] [--tested ok|fail]
 //                        [--empty] [--late ms] [--invalid] [--width px] [--grab out.png] [--quit-after ms]
+//                        [--failed-folder] [--edited] [--testing]
 #include "analytics_client.h"
 #include "app_text_field.h"
 #include "application_setup.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -93,7 +95,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption late("late", "The keychain answers after this many ms", "ms");
     const QCommandLineOption invalid("invalid", "Settings: type values that do not fit and try a save");
     const QCommandLineOption width("width", "Window width", "px", "1100");
-    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width});
+    const QCommandLineOption failedFolder("failed-folder", "Try New Folder with a name the store refuses");
+    const QCommandLineOption edited("edited", "Edit a setting without saving it");
+    const QCommandLineOption testingNow("testing", "Show a connection test that is still running");
+    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, failedFolder, edited,
+                       testingNow});
     parser.process(app);
 
     fakes::S3rverProcess server;
@@ -148,6 +154,18 @@ int main(int argc, char *argv[])
                 manager.setAccessKeyId("NOT-A-KEY");
             testing::waitFor(manager.testConnection());
         }
+        if (parser.isSet(testingNow)) {
+            // A listener that never answers: the test runs until the preview ends.
+            auto *silent = new QTcpServer(settingsView);
+            silent->listen(QHostAddress::LocalHost);
+            manager.setEndpoint(QStringLiteral("http://127.0.0.1:%1").arg(silent->serverPort()));
+            auto task = manager.testConnection();
+            Q_UNUSED(task);
+        }
+        if (parser.isSet(edited)) {
+            settingsView->regionField()->lineEdit()->selectAll();
+            typeInto(settingsView->regionField()->lineEdit(), "eu");
+        }
         if (parser.isSet(invalid)) {
             settingsView->endpointField()->lineEdit()->selectAll();
             typeInto(settingsView->endpointField()->lineEdit(), "not a url");
@@ -160,6 +178,13 @@ int main(int argc, char *argv[])
         view = browser;
         if (parser.isSet(path))
             browser->fileManager().setCurrentPath(parser.value(path));
+        if (parser.isSet(failedFolder)) {
+            // Once the first listing is in, as a user's click would come.
+            QTimer::singleShot(1000, browser, [browser] {
+                auto task = browser->fileManager().createFolder(QString(300, u'n'));
+                Q_UNUSED(task);
+            });
+        }
         if (parser.isSet(uploads)) {
             const QString ok = dir.filePath("holiday-video.mp4");
             QFile file(ok);

@@ -200,7 +200,7 @@ void TestFileStorageModels::validityAndReset()
     manager->resetToDefaults();
     QVERIFY(manager->endpoint().isEmpty() && manager->secretAccessKey().isEmpty() && manager->bucketName().isEmpty());
     QVERIFY(!manager->connectionTestResult());
-    QVERIFY(!manager->hasUnsavedChanges());
+    QVERIFY(manager->hasUnsavedChanges()); // not stored yet: leaving would lose it
     // The service keeps the last valid settings, and storage is untouched.
     QCOMPARE(*manager->r2Service().configuration(), before);
     QCOMPARE(m_settings->value(QStringLiteral("r2_endpoint")).toString(), m_server.endpoint());

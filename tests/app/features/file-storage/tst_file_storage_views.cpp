@@ -1,6 +1,7 @@
 // The storage screens driven through their widgets, headless, against s3rver.
 #include "app_list_status.h"
 #include "app_text_field.h"
+#include "error_banner.h"
 #include "application_state.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
@@ -20,7 +21,10 @@
 #include "sidebar_view.h"
 #include "tessaro_view.h"
 #include "upload_options_view.h"
+#include "small_progress_view.h"
+#include "unsaved_changes_guard.h"
 #include "upload_progress_row.h"
+#include "change_indicator.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -198,7 +203,10 @@ private slots:
     void settingsEditSaveTestAndReset();
     void typedValuesAreCheckedBeforeASave_data();
     void typedValuesAreCheckedBeforeASave();
-    void aStoredSecretIsNeverRevealed();
+    void aStoredSecretIsMaskedUntilTheEyeIsPressed();
+    void testingShowsItsProgress();
+    void leavingUnsavedSettingsAsks_data();
+    void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
 
     void aFirstOpenListsOnceTheKeychainAnswers();
@@ -214,6 +222,8 @@ private slots:
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
     void aRunningUploadCanBeCancelled();
+    void aBatchNamesEveryFileItDidNotUpload();
+    void errorsShowWhereTheActionWasTaken();
     void longNamesLeaveEveryRowsActionsInReach();
     void aTestResultSpeaksForWhatItTested();
 
@@ -230,7 +240,7 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
-    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long"}),
+    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors"}),
              qPrintable(m_server.errorString()));
 }
 
@@ -285,22 +295,24 @@ void TestFileStorageViews::settingsOnFirstLaunch()
     QVERIFY(view.loadingState()->isHidden());
     const QList<kit::AppTextField *> required{view.endpointField(), view.bucketNameField(), view.accessKeyIdField(),
                                               view.secretAccessKeyField()};
-    // Nothing typed yet: nothing to warn about.
-    for (kit::AppTextField *field : required)
-        QVERIFY2(!requiredShown(field), qPrintable(field->objectName()));
+    // Every empty required field says so from the start; the region is optional.
+    QCOMPARE(warningOf(view.endpointField()), QStringLiteral("Endpoint URL is required"));
+    QCOMPARE(warningOf(view.bucketNameField()), QStringLiteral("Bucket name is required"));
+    QCOMPARE(warningOf(view.accessKeyIdField()), QStringLiteral("Access key ID is required"));
+    QCOMPARE(warningOf(view.secretAccessKeyField()), QStringLiteral("Secret access key is required"));
+    QVERIFY(!requiredShown(view.regionField()));
+    QVERIFY(!view.modifiedMark()->isShownTarget());
     QVERIFY(!view.testButton()->isEnabled());
     QVERIFY(!view.saveButton()->isEnabled());
     QVERIFY(view.resetButton()->isEnabled());
     QVERIFY(!view.statusCard());
     QVERIFY(view.secretAccessKeyField()->lineEdit()->echoMode() == QLineEdit::Password);
 
-    // A field left empty warns once it was visited.
-    QTest::mouseClick(view.endpointField()->lineEdit(), Qt::LeftButton);
-    QTRY_VERIFY(view.endpointField()->lineEdit()->hasFocus());
-    QTest::keyClick(view.endpointField()->lineEdit(), Qt::Key_Tab);
-    QTRY_COMPARE(warningOf(view.endpointField()), QStringLiteral("Endpoint URL is required"));
+    // Typing into a field takes its message away at once.
+    QTest::keyClicks(view.accessKeyIdField()->lineEdit(), QStringLiteral("K"));
     QVERIFY(!requiredShown(view.accessKeyIdField()));
-    QVERIFY(!requiredShown(view.secretAccessKeyField()));
+    QTest::keyClick(view.accessKeyIdField()->lineEdit(), Qt::Key_Backspace);
+    QVERIFY(requiredShown(view.accessKeyIdField()));
 
     // A save shows every warning, and says it saved what there was.
     QTest::keyClicks(view.regionField()->lineEdit(), QStringLiteral("auto"));
@@ -338,11 +350,12 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
              QStringLiteral("Connected"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
              QStringLiteral("Connection successful!"));
-    // The outcome shows right under the button that was pressed.
-    QCOMPARE(view.statusCard()->parentWidget(), view.testButton()->parentWidget());
+    // The outcome is the first section of the page, above the fields.
     QTRY_VERIFY(view.statusCard()->isVisible());
-    QTRY_VERIFY(view.statusCard()->y() > view.testButton()->geometry().bottom());
-    QVERIFY(view.statusCard()->geometry().bottom() < view.saveButton()->y());
+    QTRY_VERIFY(view.statusCard()->geometry().bottom() <
+                view.endpointField()->mapTo(view.statusCard()->parentWidget(), QPoint()).y());
+    QVERIFY(view.statusCard()->findChild<QLabel *>(QStringLiteral("title")) ||
+            view.statusCard()->objectName() == QStringLiteral("connectionStatusCard"));
 
     QVERIFY(!view.savedNoteShown());
     QTest::mouseClick(view.saveButton(), Qt::LeftButton);
@@ -374,10 +387,11 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     QTRY_VERIFY(!view.statusCard());
     QVERIFY(view.endpointField()->text().isEmpty());
     QVERIFY(view.secretAccessKeyField()->text().isEmpty());
-    QVERIFY(!view.saveButton()->isEnabled());
-    // A fresh form: warnings wait for the next touch again.
-    QVERIFY(!requiredShown(view.endpointField()));
-    QVERIFY(!requiredShown(view.secretAccessKeyField()));
+    // Emptied but not stored: Save stores the empty values, leaving would ask.
+    QVERIFY(view.saveButton()->isEnabled());
+    QVERIFY(view.modifiedMark()->isShownTarget());
+    QVERIFY(requiredShown(view.endpointField()));
+    QVERIFY(requiredShown(view.secretAccessKeyField()));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
 }
 
@@ -429,26 +443,103 @@ void TestFileStorageViews::typedValuesAreCheckedBeforeASave()
     }
 }
 
-void TestFileStorageViews::aStoredSecretIsNeverRevealed()
+void TestFileStorageViews::aStoredSecretIsMaskedUntilTheEyeIsPressed()
 {
     const auto manager = makeManager(QStringLiteral("screens"));
     R2SettingsView view(*manager);
     view.show();
     QLineEdit *secret = view.secretAccessKeyField()->lineEdit();
+    QCOMPARE(secret->text(), QStringLiteral("S3RVER"));
     QCOMPARE(secret->echoMode(), QLineEdit::Password);
+    // The stored key is shown on the user's own request, and masked again.
     QToolButton *eye = view.secretAccessKeyField()->visibilityToggle();
-    QVERIFY(!eye->isEnabled());
     QTest::mouseClick(eye, Qt::LeftButton);
-    QCOMPARE(secret->echoMode(), QLineEdit::Password);
-
-    // A key typed here is the user's own to look at.
-    secret->selectAll();
-    QTest::keyClicks(secret, QStringLiteral("typed-key"));
-    QVERIFY(eye->isEnabled());
-    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(secret->echoMode(), QLineEdit::Normal);
+    // A change elsewhere on the screen keeps what the user chose to see.
+    QTest::keyClicks(view.regionField()->lineEdit(), QStringLiteral("auto"));
     QCOMPARE(secret->echoMode(), QLineEdit::Normal);
     QTest::mouseClick(eye, Qt::LeftButton);
     QCOMPARE(secret->echoMode(), QLineEdit::Password);
+}
+
+void TestFileStorageViews::testingShowsItsProgress()
+{
+    // A store that takes the test and never answers, until it goes away.
+    auto slow = std::make_unique<ScriptedStore>(
+        [](const QByteArray &, const QString &) -> ScriptedStore::Answer { return {}; });
+    storeSettings(QStringLiteral("screens"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), slow->endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    R2SettingsView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.testProgress()->isHidden());
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.testProgress()->isVisible());
+    QCOMPARE(view.testButton()->text(), QStringLiteral("Testing..."));
+    QVERIFY(!view.testButton()->isEnabled());
+    QVERIFY(!view.statusCard());
+    QVERIFY(view.testButton()->rect().contains(view.testProgress()->geometry()));
+    QTRY_VERIFY(!slow->requests().isEmpty());
+    slow.reset();
+    QTRY_VERIFY(view.statusCard());
+    QVERIFY(view.testProgress()->isHidden());
+    QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+}
+
+void TestFileStorageViews::leavingUnsavedSettingsAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QString>("storedBucket"); // after the answer
+    QTest::addColumn<QString>("modelBucket");
+    QTest::newRow("save") << "Save" << true << "edited" << "edited";
+    QTest::newRow("discard") << "Discard" << true << "screens" << "screens";
+    QTest::newRow("stay") << "Stay" << false << "screens" << "edited";
+}
+
+void TestFileStorageViews::leavingUnsavedSettingsAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, left);
+    QFETCH(QString, storedBucket);
+    QFETCH(QString, modelBucket);
+    const auto manager = makeManager(QStringLiteral("screens"));
+    R2SettingsView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The shell finds the screen's guard as it finds every editor's.
+    const QList<kit::UnsavedChangesGuard *> guards = kit::UnsavedChangesGuard::within(&view);
+    QCOMPARE(guards.size(), 1);
+    kit::UnsavedChangesGuard *guard = guards.first();
+    QVERIFY(!guard->holdsUnsavedWork());
+    bool gone = false;
+    guard->requestLeave([&gone] { gone = true; });
+    QVERIFY(gone); // nothing held: no question
+
+    view.bucketNameField()->lineEdit()->selectAll();
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("edited"));
+    QTRY_VERIFY(view.modifiedMark()->isVisible());
+    QVERIFY(guard->holdsUnsavedWork());
+    gone = false;
+    ButtonAnswerer answerer(answer);
+    guard->requestLeave([&gone] { gone = true; });
+    QTRY_VERIFY(!answerer.question.isEmpty());
+    QVERIFY2(answerer.question.contains(QStringLiteral("R2 settings")), qPrintable(answerer.question));
+    QTRY_COMPARE(gone, left);
+    QTRY_COMPARE(manager->bucketName(), modelBucket);
+    QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), storedBucket);
+    QTRY_COMPARE(view.bucketNameField()->text(), modelBucket);
+    QCOMPARE(guard->holdsUnsavedWork(), !left);
+
+    // A reset not saved yet is held too.
+    if (!left)
+        return;
+    BoxAnswerer reset(true);
+    QTest::mouseClick(view.resetButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.bucketNameField()->text().isEmpty());
+    QVERIFY(guard->holdsUnsavedWork());
 }
 
 void TestFileStorageViews::settingsWaitForTheKeychain()
@@ -702,6 +793,11 @@ void TestFileStorageViews::uploadsShowProgressAndReload()
     view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
     QTRY_COMPARE(rowNames(view), QStringList({"big.bin", "note.txt", "set"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
+    // The rows of the earlier batch, finished, made room for this one.
+    QStringList shown;
+    for (UploadProgressRow *row : view.progressRows())
+        shown << row->record().fileName;
+    QCOMPARE(shown, QStringList({"d.txt", "c.txt"}));
 }
 
 void TestFileStorageViews::failuresShowInTheBanner()
@@ -822,9 +918,11 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QList<qint64>>("sizes"); // of the keys, in order
-    QTest::newRow("replace") << "Replace" << QStringList{"clip.mov"} << QList<qint64>{5};
-    QTest::newRow("keep both") << "Keep Both" << QStringList{"clip 2.mov", "clip.mov"} << QList<qint64>{5, 3};
-    QTest::newRow("cancel") << "Cancel" << QStringList{"clip.mov"} << QList<qint64>{3};
+    QTest::addColumn<QStringList>("progressRows"); // the names the upload rows show
+    QTest::newRow("replace") << "Replace" << QStringList{"clip.mov"} << QList<qint64>{5} << QStringList{"clip.mov"};
+    QTest::newRow("keep both") << "Keep Both" << QStringList{"clip 2.mov", "clip.mov"} << QList<qint64>{5, 3}
+                               << QStringList{"clip 2.mov"};
+    QTest::newRow("cancel") << "Cancel" << QStringList{"clip.mov"} << QList<qint64>{3} << QStringList{};
 }
 
 void TestFileStorageViews::anUploadOntoATakenNameAsks()
@@ -832,6 +930,7 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks()
     QFETCH(QString, answer);
     QFETCH(QStringList, keys);
     QFETCH(QList<qint64>, sizes);
+    QFETCH(QStringList, progressRows);
     const auto manager = makeManager(QStringLiteral("taken"));
     DefaultR2StorageService store;
     store.setConfiguration(manager->currentConfiguration());
@@ -871,6 +970,10 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(rowNames(view), keys);
     QVERIFY(view.fileList()->errorBanner()->isHidden());
+    QStringList shown;
+    for (UploadProgressRow *row : view.progressRows())
+        shown << row->record().fileName;
+    QCOMPARE(shown, progressRows);
 }
 
 void TestFileStorageViews::aRunningUploadCanBeCancelled()
@@ -911,6 +1014,71 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QVERIFY(view.fileList()->errorBanner()->isHidden()); // asked for: not an error
 }
 
+void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
+{
+    const auto manager = makeManager(QStringLiteral("batch"));
+    FileUploadView view(*manager);
+    view.resize(700, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+
+    const QString good = m_dir.filePath(QStringLiteral("batch/good.txt"));
+    const QString bell = m_dir.filePath(QStringLiteral("batch/bell\x07.txt"));
+    const QString tab = m_dir.filePath(QStringLiteral("batch/tab\tname.txt"));
+    for (const QString &path : {good, bell, tab})
+        writeFile(path, "b");
+    view.handleFilesChosen({bell, good, tab});
+    QTRY_COMPARE(rowNames(view), QStringList{"good.txt"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // Named after the batch's reload, in the card where the upload started.
+    QVERIFY(view.uploadErrorBanner()->isVisible());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    const QString message = view.uploadErrorBanner()->textLabel()->text().remove(QChar(0x200B));
+    const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
+    QVERIFY2(message.startsWith(QStringLiteral("2 files not uploaded:")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("bell\x07.txt: ") + reason), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("tab\tname.txt: ") + reason), qPrintable(message));
+    QCOMPARE(view.progressRows().size(), 1);
+
+    QTest::mouseClick(view.uploadErrorBanner()->dismissButton(), Qt::LeftButton);
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+}
+
+void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
+{
+    const auto manager = makeManager(QStringLiteral("errors"));
+    put(*manager, QStringLiteral("kept.txt"));
+    FileUploadView view(*manager);
+    view.resize(640, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
+
+    // A name the local store cannot keep on its disk: it refuses the folder.
+    const QString name = QString(300, u'n');
+    QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
+    view.newFolderDialog()->field()->setFocus();
+    QTest::keyClicks(view.newFolderDialog()->field(), name);
+    QTest::mouseClick(view.newFolderDialog()->acceptButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.navigationErrorBanner()->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+    const QString message = view.navigationErrorBanner()->textLabel()->text().remove(QChar(0x200B));
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to create folder ")), qPrintable(message));
+    // The store's reason, not only that it failed.
+    QVERIFY2(message.contains(QStringLiteral("InternalError")) || message.contains(QStringLiteral("status")),
+             qPrintable(message));
+    // Wrapped within the page: nothing moves out of reach.
+    QCOMPARE(view.width(), 640);
+    QTRY_VERIFY(whollyVisible(view.navigationErrorBanner()->dismissButton()));
+    QVERIFY(view.navigationErrorBanner()->textLabel()->height() > view.navigationErrorBanner()->textLabel()->fontMetrics().height());
+    QTRY_VERIFY(whollyVisible(row(view, QStringLiteral("kept.txt"))->deleteButton()));
+    QTest::mouseClick(view.navigationErrorBanner()->dismissButton(), Qt::LeftButton);
+    QVERIFY(view.navigationErrorBanner()->isHidden());
+}
+
 void TestFileStorageViews::longNamesLeaveEveryRowsActionsInReach()
 {
     const auto manager = makeManager(QStringLiteral("long"));
@@ -926,6 +1094,9 @@ void TestFileStorageViews::longNamesLeaveEveryRowsActionsInReach()
     QTRY_COMPARE(view.fileList()->rows().size(), 3);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.width(), 640);
+    // A folder known by its prefix has no date of its own to show.
+    QVERIFY(!row(view, longFolder)->findChild<QLabel *>(QStringLiteral("date")));
+    QVERIFY(row(view, QStringLiteral("short.txt"))->findChild<QLabel *>(QStringLiteral("date")));
 
     FileRowView *file = row(view, longName);
     QCOMPARE(file->nameLabel()->toolTip(), longName);
@@ -961,10 +1132,12 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
     };
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    const QPointer<QWidget> shownCard = view.statusCard();
     // Any tested value edited: the result no longer speaks for it.
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_Backspace);
     QTRY_VERIFY(!view.statusCard());
+    QVERIFY(!shownCard || shownCard->isHidden()); // gone from the page at once
     QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
     QVERIFY(!view.statusCard());
 

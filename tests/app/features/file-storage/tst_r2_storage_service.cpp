@@ -66,6 +66,7 @@ private slots:
     void aRenameDeletesOnlyAConfirmedCopy_data();
     void aRenameDeletesOnlyAConfirmedCopy();
     void aCancelledUploadLeavesNothing();
+    void aCancelNeverRemovesALaterUploadOfTheSameName();
     void failedConnectionTestsNameTheStoresReason();
 
 private:
@@ -168,8 +169,9 @@ void TestR2StorageService::uploadsAndKeepsOneRecordPerUpload()
     const QList<UploadProgress> records = m_service->uploadProgresses();
     QCOMPARE(records.size(), 2);
     QVERIFY(records[0].id != records[1].id);
+    // Each record names what it stored, not the local file.
     QCOMPARE(records[0].fileName, QStringLiteral("report.pdf"));
-    QCOMPARE(records[1].fileName, QStringLiteral("report.pdf"));
+    QCOMPARE(records[1].fileName, QStringLiteral("report copy.pdf"));
     QCOMPARE(records[0].totalBytes, 300 * 1024);
     QCOMPARE(records[1].totalBytes, 5);
     for (const UploadProgress &record : records) {
@@ -191,12 +193,16 @@ void TestR2StorageService::failedUploadEndsItsRecord()
         QFAIL("an upload into a missing bucket succeeded");
     } catch (const R2ServiceError &error) {
         QCOMPARE(error.kind(), R2ServiceError::Kind::uploadFailed);
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Upload failed: Upload failed with status code"));
+        // The store's own reason comes with it.
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Upload failed: Upload failed with status code. "
+                                "The specified bucket does not exist (NoSuchBucket)"));
     }
     const UploadProgress record = m_service->uploadProgresses().last();
     QVERIFY(!record.isCompleted);
     QCOMPARE(record.uploadedBytes, 0);
-    QCOMPARE(record.error, QStringLiteral("Upload failed: Upload failed with status code"));
+    QVERIFY2(record.error->startsWith(QStringLiteral("Upload failed: Upload failed with status code. ")),
+             qPrintable(*record.error));
 
     // A file that cannot be read fails before any record is made.
     const qsizetype before = m_service->uploadProgresses().size();
@@ -221,7 +227,25 @@ void TestR2StorageService::uploadsAFolderAndNamesFailedFiles()
     QCOMPARE(data.value("uploaded").toInt(), 2);
     QCOMPARE(data.value("errors").toInt(), 1);
     QCOMPARE(data.value("failed").toStringList(), QStringList{"bad\nname.txt"});
+    QCOMPARE(data.value("reasons").toStringList().size(), 1);
     QCOMPARE(keysIn(QStringLiteral("photos/")), QStringList({"photos/trip/.hidden", "photos/trip/sub/a.txt"}));
+
+    // The whole key counts, not one segment of it: a path that would be
+    // longer than the store takes is never sent.
+    QTemporaryDir deep;
+    QString tooDeep = deep.filePath(QStringLiteral("deep"));
+    for (int level = 0; level < 6; ++level)
+        tooDeep += u'/' + QString(200, QChar(u'a' + level));
+    writeFile(tooDeep + QStringLiteral("/x.txt"), "x");
+    writeFile(deep.filePath(QStringLiteral("deep/ok.txt")), "o");
+    const R2OperationResult overlong = testing::waitFor(m_service->uploadFolder(deep.filePath(QStringLiteral("deep")),
+                                                                                QStringLiteral("long")));
+    QVERIFY(!overlong.success);
+    QCOMPARE(overlong.data.toMap().value("failed").toStringList().size(), 1);
+    QVERIFY(overlong.data.toMap().value("failed").toStringList().first().endsWith(QStringLiteral("/x.txt")));
+    QVERIFY2(overlong.data.toMap().value("reasons").toStringList().first().contains(QStringLiteral("1024")),
+             qPrintable(overlong.data.toMap().value("reasons").toStringList().first()));
+    QCOMPARE(keysIn(QStringLiteral("long/")), QStringList{"long/ok.txt"});
 
     QTemporaryDir empty;
     const R2OperationResult none = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
@@ -524,6 +548,43 @@ void TestR2StorageService::aCancelledUploadLeavesNothing()
     // The record has ended: cancelling again changes nothing.
     m_service->cancelUpload(record.id);
     QCOMPARE(m_service->uploadProgresses().last().error, QStringLiteral("Cancelled"));
+}
+
+void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
+{
+    m_service->setConfiguration(config(QStringLiteral("cancels")));
+    const QString large = m_files.filePath(QStringLiteral("big/notes.bin"));
+    writeFile(large, {});
+    {
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(256LL * 1024 * 1024));
+    }
+    const QString small = m_files.filePath(QStringLiteral("small/notes.bin"));
+    writeFile(small, "newer");
+    const QString key = QStringLiteral("again/notes.bin");
+
+    connect(m_service.get(), &DefaultR2StorageService::uploadProgressesChanged, this, [this] {
+        for (const UploadProgress &record : m_service->uploadProgresses()) {
+            if (record.isRunning() && record.uploadedBytes > 0 && record.totalBytes > 1024)
+                m_service->cancelUpload(record.id);
+        }
+    });
+    QCoro::Task<R2OperationResult> cancelled = m_service->uploadFile(large, key);
+    // The user uploads the same name again as soon as the cancel shows, while
+    // the cancelled upload is still clearing up behind it.
+    QTRY_VERIFY(!m_service->uploadProgresses().isEmpty() && m_service->uploadProgresses().first().isCancelled);
+    m_service->disconnect(this);
+    QVERIFY(testing::waitFor(m_service->uploadFile(small, key)).success);
+    try {
+        testing::waitFor(std::move(cancelled));
+        QFAIL("a cancelled upload completed");
+    } catch (const R2UploadCancelled &) {
+    }
+    const R2ListingResult listing = testing::waitFor(m_service->listFiles(QStringLiteral("again/"), std::nullopt));
+    QCOMPARE(listing.files.size(), 1);
+    QCOMPARE(listing.files.first().key, key);
+    QCOMPARE(listing.files.first().size, qint64(5));
 }
 
 void TestR2StorageService::failedConnectionTestsNameTheStoresReason()
