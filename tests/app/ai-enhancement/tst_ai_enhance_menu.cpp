@@ -492,7 +492,7 @@ private slots:
         QTest::newRow("blank answer") << 0
                                       << QByteArray(
                                              "{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":\"  \"}}]}")
-                                      << "No response from OpenAI API";
+                                      << "No response from 127.0.0.1:";
     }
     void failuresOpenTheAlert()
     {
