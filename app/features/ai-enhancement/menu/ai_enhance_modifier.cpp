@@ -181,6 +181,9 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
         m_note->setObjectName(QStringLiteral("EnhancementMenuNote"));
         m_note->setTextFormat(Qt::PlainText);
         m_note->setWordWrap(true);
+        // A popup sizes itself from its layout's hint, which does not wrap
+        // text: the note's lines are counted at the width the menu gives it.
+        m_note->setMinimumHeight(m_note->heightForWidth(width() - 32));
         layout->addWidget(m_note);
     }
     for (qsizetype i = 0; i < groups.size(); ++i) {
@@ -294,7 +297,7 @@ AIEnhanceModifier::~AIEnhanceModifier()
 {
     // The sheet and the menu belong to the window, not to the row: once the
     // row is gone their choices have no field to go to, so they go too.
-    for (QWidget *open : {static_cast<QWidget *>(m_sheet.data()), static_cast<QWidget *>(m_menu.data())}) {
+    for (QWidget *open : {static_cast<QWidget *>(m_sheet.data()), m_menu.data()}) {
         if (!open)
             continue;
         open->disconnect(this);
@@ -385,6 +388,11 @@ QList<QPair<AIEnhancementCategory, AIEnhancementList>> AIEnhanceModifier::groupe
             groups.append({category, kinds});
     }
     return groups;
+}
+
+EnhancementMenu *AIEnhanceModifier::menu() const
+{
+    return qobject_cast<EnhancementMenu *>(m_menu.data());
 }
 
 AIEnhancementPreviewSheet *AIEnhanceModifier::previewSheet() const
@@ -579,10 +587,11 @@ void AIEnhanceModifier::showMenu()
         return;
     if (m_menu)
         m_menu->close();
-    m_menu = new EnhancementMenu(groupedEnhancements(), current.targetLanguage, emptyMenuNote(), m_row);
-    connect(m_menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
+    auto *menu = new EnhancementMenu(groupedEnhancements(), current.targetLanguage, emptyMenuNote(), m_row);
+    m_menu = menu;
+    connect(menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
     // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
-    connect(m_menu, &QObject::destroyed, this, [this] {
+    connect(menu, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             // The press moved the focus to the button; typing goes on in the
             // field. Asked of the window: while it is not active (a popup
@@ -594,13 +603,11 @@ void AIEnhanceModifier::showMenu()
             refreshButton();
         });
     });
-    m_menu->adjustSize();
-    m_menu->move(m_button->mapToGlobal(QPoint(m_button->width() - m_menu->width(), m_button->height() + 4)));
-    m_menu->show();
-    if (!m_menu->rows().isEmpty())
-        m_menu->rows().first()->setFocus(Qt::PopupFocusReason);
-    else
-        m_menu->setFocus(Qt::PopupFocusReason);
+    menu->adjustSize();
+    menu->move(m_button->mapToGlobal(QPoint(m_button->width() - menu->width(), m_button->height() + 4)));
+    menu->show();
+    if (!menu->rows().isEmpty())
+        menu->rows().first()->setFocus(Qt::PopupFocusReason);
     refreshButton();
 }
 

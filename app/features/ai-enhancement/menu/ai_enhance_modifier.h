@@ -95,7 +95,7 @@ public:
     QString progressText() const;
     // The button's drawn scale: 1.05 held while processing, 1 otherwise.
     qreal buttonScale() const;
-    EnhancementMenu *menu() const { return m_menu; }
+    EnhancementMenu *menu() const;
     AIEnhancementPreviewSheet *previewSheet() const;
     QMessageBox *errorAlert() const;
     const std::optional<EnhancementResult> &enhancementResult() const { return m_result; }
@@ -148,7 +148,8 @@ private:
     bool m_buttonWanted = false;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
-    QPointer<EnhancementMenu> m_menu;
+    // Held as a plain widget: focus moves (and asks about it) while it is destroyed.
+    QPointer<QWidget> m_menu;
     QPointer<QWidget> m_sheet;
     QPointer<QWidget> m_alert;
     bool m_processing = false;
