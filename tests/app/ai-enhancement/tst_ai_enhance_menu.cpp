@@ -759,13 +759,25 @@ private slots:
         QVERIFY(!sheet.isShowingComparison());
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+        // Shown, the comparison comes over the enhanced view, which fades out
+        // beneath it; back again, the leaving comparison lets clicks through
+        // at once, and the enhanced view ends fully shown.
+        QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QVERIFY(sheet.comparisonView()->isVisible());
+        QTRY_VERIFY(sheet.enhancedView()->isHidden());
+        QTRY_VERIFY(!sheet.comparisonView()->graphicsEffect());
+        QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QVERIFY(sheet.enhancedView()->isVisible());
+        QTest::mouseClick(sheet.window()->windowHandle(), Qt::LeftButton, {},
+                          sheet.copyButton()->mapTo(&sheet, sheet.copyButton()->rect().center()));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
         QVERIFY(sheet.isCopyConfirmed());
         QCOMPARE(sheet.copyButton()->text(), QStringLiteral("Copied"));
         // "Copied" fades in, and the fade ends.
         QVERIFY(sheet.copyButton()->graphicsEffect());
         QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
+        QTRY_VERIFY(sheet.comparisonView()->isHidden());
+        QTRY_VERIFY(!sheet.enhancedView()->graphicsEffect());
         QTRY_VERIFY_WITH_TIMEOUT(!sheet.isCopyConfirmed(), 4000);
         QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
         sheet.acceptButton()->click();
