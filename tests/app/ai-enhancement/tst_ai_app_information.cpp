@@ -230,14 +230,14 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         // The German text is German already: there is nothing to translate until English is pasted in.
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
-        QVERIFY(!offeredTitles(*menu).contains(QStringLiteral("Translate to de-DE")));
+        QVERIFY(!offeredTitles(*menu).contains(QStringLiteral("Translate to German")));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QStringLiteral("Notes that stay calm."));
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
         QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(menu->menu() && QApplication::activePopupWidget() == menu->menu());
-        QVERIFY(!optionOf(menu, QStringLiteral("Translate to en-US")));
-        EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to de-DE"));
+        QVERIFY(!optionOf(menu, QStringLiteral("Translate to English")));
+        EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to German"));
         QVERIFY(translate);
         QTest::mouseClick(translate, Qt::LeftButton);
         QTRY_VERIFY(menu->previewSheet() && menu->previewSheet()->isVisible());
