@@ -41,16 +41,6 @@ QString roleName(ChatMessage::Role role)
     return QStringLiteral("user");
 }
 
-QUrl endpointUrl(const QUrl &base, const QString &path)
-{
-    QUrl url = base;
-    QString basePath = url.path();
-    while (basePath.endsWith(QLatin1Char('/')))
-        basePath.chop(1);
-    url.setPath(basePath + path);
-    return url;
-}
-
 // The error body services of this kind send: {"error": {"message", "type", "code"}}.
 // Anything else leaves both empty; the status alone then tells the story.
 std::pair<QString, QString> serviceError(const QByteArray &body)
@@ -63,7 +53,32 @@ std::pair<QString, QString> serviceError(const QByteArray &body)
     return {message, code};
 }
 
+// An endpoint below the base address. Compatible services document their
+// address with or without the API version ("https://host/v1"); both name the
+// same endpoints, so the version is not added twice.
+QUrl endpointUrl(const QUrl &base, const QString &endpoint)
+{
+    QUrl url = base;
+    QString basePath = url.path();
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    if (basePath.endsWith(QStringLiteral("/v1"), Qt::CaseInsensitive))
+        basePath.chop(3);
+    url.setPath(basePath + QStringLiteral("/v1/") + endpoint);
+    return url;
+}
+
 } // namespace
+
+QUrl chatCompletionsUrl(const QUrl &base)
+{
+    return endpointUrl(base, QStringLiteral("chat/completions"));
+}
+
+QUrl modelsUrl(const QUrl &base)
+{
+    return endpointUrl(base, QStringLiteral("models"));
+}
 
 QUrl checkedBaseUrl(const QString &baseUrl)
 {
@@ -142,13 +157,21 @@ QCoro::Task<ChatCompletionReply> ChatCompletionClient::complete(ChatCompletionRe
 
     // Arguments are named first: g++ 12 destroys temporaries in a co_await operand twice.
     const QByteArray method("POST");
-    const QUrl url = endpointUrl(base, QStringLiteral("/v1/chat/completions"));
+    const QUrl url = chatCompletionsUrl(base);
     const Answer answer = co_await perform(method, url, endpoint.apiKey, payload, m_transferTimeout, cancellation);
     if (answer.status < 200 || answer.status > 299) {
         const auto [message, code] = serviceError(answer.body);
-        throw ChatError(ChatError::Kind::Http, QStringLiteral("the request was refused"), answer.status, message, code);
+        throw ChatError(ChatError::Kind::Http, QStringLiteral("the request was refused"), answer.status, message, code,
+                        url);
     }
-    co_return decodeReply(answer.body);
+    ChatCompletionReply reply;
+    try {
+        reply = decodeReply(answer.body);
+    } catch (const ChatError &error) {
+        throw ChatError(error.kind(), error.detail(), answer.status, {}, {}, url);
+    }
+    reply.address = url;
+    co_return reply;
 }
 
 QCoro::Task<int> ChatCompletionClient::modelsStatus(QString baseUrl, QString apiKey, std::chrono::milliseconds timeout)
@@ -156,7 +179,7 @@ QCoro::Task<int> ChatCompletionClient::modelsStatus(QString baseUrl, QString api
     const QUrl base = checkedBaseUrl(baseUrl);
     checkApiKey(apiKey);
     const QByteArray method("GET");
-    const QUrl url = endpointUrl(base, QStringLiteral("/v1/models"));
+    const QUrl url = modelsUrl(base);
     const QByteArray noBody;
     const CancellationToken noCancellation;
     const Answer answer = co_await perform(method, url, apiKey, noBody, timeout, noCancellation);
@@ -199,8 +222,8 @@ QCoro::Task<ChatCompletionClient::Answer> ChatCompletionClient::perform(QByteArr
     if (transferFailed || !status.isValid() || status.toInt() <= 0) {
         // With no cancellation requested, an aborted transfer is the timeout.
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            throw ChatError(ChatError::Kind::Timeout, reply->errorString());
-        throw ChatError(ChatError::Kind::Transport, reply->errorString());
+            throw ChatError(ChatError::Kind::Timeout, reply->errorString(), 0, {}, {}, url);
+        throw ChatError(ChatError::Kind::Transport, reply->errorString(), 0, {}, {}, url);
     }
     co_return Answer{status.toInt(), reply->readAll()};
 }

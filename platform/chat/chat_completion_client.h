@@ -40,10 +40,13 @@ struct ChatCompletionReply {
     QList<ChatChoice> choices;
     // The model that answered, as the reply names it.
     QString model;
+    // Where the request went.
+    QUrl address;
 };
 
 // Where and with which key to call. The base address is scheme and host (a path
-// prefix is kept); endpoints such as "/v1/chat/completions" are appended.
+// prefix is kept); endpoints such as "/v1/chat/completions" are appended, and a
+// base that already ends in "/v1" gets them without a second "/v1".
 struct ChatEndpoint {
     QString baseUrl;
     QString apiKey;
@@ -54,6 +57,10 @@ struct ChatEndpoint {
 // other than loopback is refused with ChatError::Kind::Configuration.
 // Returns the parsed base URL.
 QUrl checkedBaseUrl(const QString &baseUrl);
+
+// The endpoints the client calls below a base address.
+QUrl chatCompletionsUrl(const QUrl &base);
+QUrl modelsUrl(const QUrl &base);
 void checkApiKey(const QString &apiKey);
 
 // Our chat-completion client. The endpoint is asked for on every request, so a

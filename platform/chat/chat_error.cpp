@@ -4,7 +4,8 @@ namespace tessaro::chat {
 
 namespace {
 
-std::string describe(ChatError::Kind kind, const QString &detail, int status, const QString &serviceMessage)
+std::string describe(ChatError::Kind kind, const QString &detail, int status, const QString &serviceMessage,
+                     const QUrl &address)
 {
     QString text;
     switch (kind) {
@@ -12,7 +13,12 @@ std::string describe(ChatError::Kind kind, const QString &detail, int status, co
     case ChatError::Kind::Transport: text = QStringLiteral("Chat service unreachable: "); break;
     case ChatError::Kind::Timeout: text = QStringLiteral("Chat service timed out: "); break;
     case ChatError::Kind::Cancelled: text = QStringLiteral("Chat request cancelled: "); break;
-    case ChatError::Kind::Http: text = QStringLiteral("Chat service answered HTTP %1: ").arg(status); break;
+    case ChatError::Kind::Http:
+        text = address.isEmpty() ? QStringLiteral("Chat service answered HTTP %1: ").arg(status)
+                                 : QStringLiteral("Chat service answered HTTP %1 for %2: ")
+                                       .arg(status)
+                                       .arg(address.toDisplayString(QUrl::RemoveUserInfo));
+        break;
     case ChatError::Kind::Decoding: text = QStringLiteral("Chat service reply unreadable: "); break;
     }
     text += serviceMessage.isEmpty() ? detail : serviceMessage;
@@ -21,13 +27,15 @@ std::string describe(ChatError::Kind kind, const QString &detail, int status, co
 
 } // namespace
 
-ChatError::ChatError(Kind kind, QString detail, int status, QString serviceMessage, QString serviceCode)
-    : std::runtime_error(describe(kind, detail, status, serviceMessage))
+ChatError::ChatError(Kind kind, QString detail, int status, QString serviceMessage, QString serviceCode,
+                     QUrl address)
+    : std::runtime_error(describe(kind, detail, status, serviceMessage, address.adjusted(QUrl::RemoveUserInfo)))
     , m_kind(kind)
     , m_detail(std::move(detail))
     , m_status(status)
     , m_serviceMessage(std::move(serviceMessage))
     , m_serviceCode(std::move(serviceCode))
+    , m_address(address.adjusted(QUrl::RemoveUserInfo))
 {
 }
 

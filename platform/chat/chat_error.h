@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -26,7 +27,8 @@ public:
         Decoding,
     };
 
-    ChatError(Kind kind, QString detail, int status = 0, QString serviceMessage = {}, QString serviceCode = {});
+    ChatError(Kind kind, QString detail, int status = 0, QString serviceMessage = {}, QString serviceCode = {},
+              QUrl address = {});
 
     Kind kind() const { return m_kind; }
     const QString &detail() const { return m_detail; }
@@ -34,6 +36,8 @@ public:
     const QString &serviceMessage() const { return m_serviceMessage; }
     // The service's machine-readable code or type ("context_length_exceeded", "insufficient_quota").
     const QString &serviceCode() const { return m_serviceCode; }
+    // The address asked (never with user info), when a request was sent.
+    const QUrl &address() const { return m_address; }
 
 private:
     Kind m_kind;
@@ -41,6 +45,7 @@ private:
     int m_status;
     QString m_serviceMessage;
     QString m_serviceCode;
+    QUrl m_address;
 };
 
 } // namespace tessaro::chat

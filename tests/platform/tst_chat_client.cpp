@@ -99,7 +99,45 @@ private slots:
             QCOMPARE(error.status(), status);
             QCOMPARE(error.serviceMessage(), QStringLiteral("Service says no"));
             QCOMPARE(error.serviceCode(), code.isEmpty() ? QStringLiteral("error") : code);
+            // The error says what was asked, so a status alone never has to stand for itself.
+            QCOMPARE(error.address().toString(), m_endpoint.baseUrl + QStringLiteral("/v1/chat/completions"));
+            QVERIFY(QString::fromUtf8(error.what()).contains(error.address().toString()));
         }
+    }
+
+    // A base address may name the API version itself, as compatible services
+    // document it: "/v1" is then not added a second time. A path before it stays.
+    void endpointsBelowTheBaseAddress_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("completions");
+        QTest::addColumn<QString>("models");
+        QTest::newRow("host") << "https://llm.example.com" << "https://llm.example.com/v1/chat/completions"
+                              << "https://llm.example.com/v1/models";
+        QTest::newRow("host and slash") << "https://llm.example.com/" << "https://llm.example.com/v1/chat/completions"
+                                        << "https://llm.example.com/v1/models";
+        QTest::newRow("with v1") << "https://llm.example.com/v1" << "https://llm.example.com/v1/chat/completions"
+                                 << "https://llm.example.com/v1/models";
+        QTest::newRow("with v1 and slashes") << "https://llm.example.com/v1//"
+                                             << "https://llm.example.com/v1/chat/completions"
+                                             << "https://llm.example.com/v1/models";
+        QTest::newRow("prefix") << "https://gw.example.com/openai" << "https://gw.example.com/openai/v1/chat/completions"
+                                << "https://gw.example.com/openai/v1/models";
+        QTest::newRow("prefix and v1") << "https://gw.example.com/openai/v1"
+                                       << "https://gw.example.com/openai/v1/chat/completions"
+                                       << "https://gw.example.com/openai/v1/models";
+        QTest::newRow("ends in v1 but is no version") << "https://gw.example.com/apiv1"
+                                                      << "https://gw.example.com/apiv1/v1/chat/completions"
+                                                      << "https://gw.example.com/apiv1/v1/models";
+    }
+    void endpointsBelowTheBaseAddress()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, completions);
+        QFETCH(QString, models);
+        const QUrl checked = checkedBaseUrl(base);
+        QCOMPARE(chatCompletionsUrl(checked).toString(), completions);
+        QCOMPARE(modelsUrl(checked).toString(), models);
     }
 
     void aWrongKeyIsRefusedWithStatus401()

@@ -1,5 +1,6 @@
 #include "tween.h"
 
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace tessaro::motion {
@@ -40,8 +41,13 @@ void Tween::setTarget(qreal target)
         apply(target);
         return;
     }
-    m_animation.setStartValue(m_value);
-    m_animation.setEndValue(target);
+    {
+        // A stopped animation reports its value at the new ends as they are
+        // set (the old end time reads the new target): no step to show.
+        const QSignalBlocker quiet(&m_animation);
+        m_animation.setStartValue(m_value);
+        m_animation.setEndValue(target);
+    }
     m_animation.start();
 }
 

@@ -230,14 +230,14 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         // The German text is German already: there is nothing to translate until English is pasted in.
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
-        QVERIFY(!offeredTitles(*menu).contains(QStringLiteral("Translate to de-DE")));
+        QVERIFY(!offeredTitles(*menu).contains(QStringLiteral("Translate to German")));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QStringLiteral("Notes that stay calm."));
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
         QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(menu->menu() && QApplication::activePopupWidget() == menu->menu());
-        QVERIFY(!optionOf(menu, QStringLiteral("Translate to en-US")));
-        EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to de-DE"));
+        QVERIFY(!optionOf(menu, QStringLiteral("Translate to English")));
+        EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to German"));
         QVERIFY(translate);
         QTest::mouseClick(translate, Qt::LeftButton);
         QTRY_VERIFY(menu->previewSheet() && menu->previewSheet()->isVisible());
@@ -272,14 +272,15 @@ private slots:
             QCOMPARE(menu->options().targetLanguage, language);
             QCOMPARE(offeredTitles(*menu), titles);
         };
-        // Every text is English already: none offers a translation into en-US.
-        expect("appNameRow", {"Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
+        // A text known to be English offers no translation into en-US; a name,
+        // keywords or a short note that do not tell their language keep it.
+        expect("appNameRow", {"Translate to English", "Optimize App Name (30 chars)"});
+        expect("subtitleRow", {"Translate to English", "Optimize Subtitle (30 chars)"});
         expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
-        expect("keywordsRow", {"Keywords optimization"});
+        expect("keywordsRow", {"Translate to English", "Keywords optimization"});
         expect("promotionalTextRow",
                {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing", "Add Call-to-Action"});
-        expect("whatsNewRow", {});
+        expect("whatsNewRow", {"Translate to English"});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }
 };

@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace tessaro;
 using namespace std::chrono_literals;
@@ -309,9 +312,40 @@ private slots:
             if (button->text() == u"Clear")
                 clear = qobject_cast<QPushButton *>(button);
         QVERIFY(clear);
+        QList<QPointer<ModernChatMessageView>> cleared;
+        for (ModernChatMessageView *row : view.messageRows())
+            cleared.append(row);
         QTest::mouseClick(clear, Qt::LeftButton);
         QTRY_COMPARE(view.messageRows().size(), 0);
         QVERIFY(view.welcomeCard()->isVisible());
+        // The cleared rows fade out over the welcome card, then are gone.
+        QTRY_VERIFY(std::all_of(cleared.cbegin(), cleared.cend(), [](const auto &row) { return row.isNull(); }));
+        QTRY_VERIFY(!view.welcomeCard()->graphicsEffect());
+    }
+
+    // Cleared while thinking, the card fades out; a message sent before that
+    // fade ends brings it back, and the end of the fade does not hide it.
+    void thinkingAgainRightAfterAClearKeepsTheIndicator()
+    {
+        LLMChatView view;
+        view.chatService()->setTiming(1500ms, 0ms);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.input()->setText(QStringLiteral("tips"));
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.chatService()->isThinking());
+        QVERIFY(view.thinkingIndicator()->isVisible());
+
+        view.chatService()->clearMessages();
+        QVERIFY(!view.chatService()->isThinking());
+        view.input()->setText(QStringLiteral("again"));
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.chatService()->isThinking());
+        QTest::qWait(500);
+        QVERIFY(view.thinkingIndicator()->isVisible());
+        QVERIFY(!view.thinkingIndicator()->graphicsEffect());
+        QCOMPARE(view.messageRows().size(), 1);
     }
 
     // A long conversation eases to what is new: the sent message, then the

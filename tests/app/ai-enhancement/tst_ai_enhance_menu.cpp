@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"IMPROVE TEXT"}));
         QCOMPARE(form.menu->menu()->dividerCount(), 0);
         EnhancementOptionRow *optimize = form.menuRow(QStringLiteral("Optimize App Name (30 chars)"));
-        QVERIFY(!form.menuRow(QStringLiteral("Translate to en-US")));
+        QVERIFY(!form.menuRow(QStringLiteral("Translate to English")));
         QVERIFY(optimize);
         QTest::mouseClick(optimize, Qt::LeftButton);
 
@@ -301,6 +301,30 @@ private slots:
         QTRY_VERIFY(!pill->isVisible());
     }
 
+    // A withdrawn pill shrinks and fades out rather than vanishing; on its way
+    // out it is no button any more: a click there lands in the field beneath.
+    void aWithdrawnPillLeavesWithoutTakingClicks()
+    {
+        AIFixture ai;
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(!pill->graphicsEffect());
+        const QPoint onPill = pill->mapTo(&form.window, pill->rect().center());
+
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(form.other->hasFocus());
+        QVERIFY(!form.menu->isButtonOffered());
+        QVERIFY(pill->isVisible());
+        QCOMPARE(pill->focusPolicy(), Qt::NoFocus);
+        // Through the window, which hands the click to whatever takes it there.
+        QTest::mouseClick(form.window.windowHandle(), Qt::LeftButton, {}, onPill);
+        QVERIFY(!form.menu->menu());
+        // It went to the field beneath, which offers the pill again.
+        QTRY_VERIFY(form.row->inputWidget()->hasFocus());
+        QVERIFY(form.menu->isButtonOffered());
+    }
+
     // While the pill shows, no line of text runs under it: the text area
     // ends before the pill begins, and takes the room back once it hides.
     void theTextKeepsClearOfThePill_data()
@@ -338,6 +362,7 @@ private slots:
 
         QTest::mouseClick(form.other, Qt::LeftButton);
         QTRY_VERIFY(!pill->isVisible());
+        QVERIFY(!pill->graphicsEffect());
         QTRY_COMPARE(textRight(), fullRight);
     }
 
@@ -403,35 +428,95 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
+    // The row names the target language; it is hidden only where the text
+    // is known to be in that language already.
     void translationIsOfferedOnlyIntoAnotherLanguage_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("offered");
         const QString english = QStringLiteral("Focus Timer Pro Plus for Teams");
         const QString german = QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag");
         const QString japanese = QStringLiteral("\u96c6\u4e2d\u30bf\u30a4\u30de\u30fc");
-        QTest::newRow("English into en-US") << english << "en-US" << false;
-        QTest::newRow("English into en-GB") << english << "en-GB" << false;
-        QTest::newRow("English into de-DE") << english << "de-DE" << true;
-        QTest::newRow("German into de-DE") << german << "de-DE" << false;
-        QTest::newRow("German into en-US") << german << "en-US" << true;
-        QTest::newRow("Japanese into ja") << japanese << "ja" << false;
-        QTest::newRow("Japanese into fr-FR") << japanese << "fr-FR" << true;
-        QTest::newRow("nothing typed") << QString() << "en-US" << true;
+        // German keywords typed without umlauts: nothing tells the language.
+        const QString keywords = QStringLiteral("zeitmesser,konzentration,arbeitszeit,pomodoro");
+        QTest::newRow("English into en-US") << english << "en-US" << "Translate to English" << false;
+        QTest::newRow("English into en-GB") << english << "en-GB" << "Translate to English" << false;
+        QTest::newRow("English into de-DE") << english << "de-DE" << "Translate to German" << true;
+        QTest::newRow("German into de-DE") << german << "de-DE" << "Translate to German" << false;
+        QTest::newRow("German into en-US") << german << "en-US" << "Translate to English" << true;
+        QTest::newRow("Japanese into ja") << japanese << "ja" << "Translate to Japanese" << false;
+        QTest::newRow("Japanese into fr-FR") << japanese << "fr-FR" << "Translate to French" << true;
+        QTest::newRow("nothing typed") << QString() << "en-US" << "Translate to English" << true;
+        QTest::newRow("unknown keywords into en-US") << keywords << "en-US" << "Translate to English" << true;
+        QTest::newRow("unknown keywords into de-DE") << keywords << "de-DE" << "Translate to German" << true;
+        QTest::newRow("unknown code") << english << "xx-YY" << "Translate to xx-YY" << true;
     }
     void translationIsOfferedOnlyIntoAnotherLanguage()
     {
         QFETCH(QString, text);
         QFETCH(QString, language);
+        QFETCH(QString, title);
         QFETCH(bool, offered);
         NameEntity entity;
         entity.name.setWrappedValue(text);
         kit::TrackedEditableFieldRow row(entity.name, {});
         AIEnhanceModifier *menu = presets::aiEnhance(&row, entity.name, language,
                                                      {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
-        QCOMPARE(titles(*menu).contains(QStringLiteral("Translate to ") + language), offered);
+        QCOMPARE(titles(*menu).contains(title), offered);
         QVERIFY(titles(*menu).contains(QStringLiteral("Improve Writing")));
+    }
+
+    // A menu with nothing to offer says why, and offers again once the text
+    // allows it.
+    void anEmptyMenuSaysWhy_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("French text into fr-FR")
+            << "translate" << "This text is already in French, so there is nothing to translate.";
+        QTest::newRow("no kind for the field") << "none" << "No AI enhancements are available for this field.";
+    }
+    void anEmptyMenuSaysWhy()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, note);
+        AIFixture ai;
+        NameForm form([setup](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
+            if (setup == u"translate")
+                return AIEnhanceModifier::attach(
+                    row, field,
+                    {QStringLiteral("fr-FR"), true,
+                     AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()}, std::nullopt, {}});
+            return presets::aiEnhance(row, field, QStringLiteral("fr-FR"), presets::Categories{});
+        });
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, QStringLiteral("Outils pour votre equipe"));
+        QTRY_VERIFY(form.menu->enhanceButton()->isVisible());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QVERIFY(form.menu->menu()->rows().isEmpty());
+        QCOMPARE(form.menu->menu()->note(), note);
+        auto *shown = form.menu->menu()->findChild<QLabel *>(QStringLiteral("EnhancementMenuNote"));
+        QVERIFY(shown && shown->isVisible());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu());
+        if (setup != u"translate")
+            return;
+
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, QStringLiteral("Focus for your team"));
+        QTRY_VERIFY(form.menu->enhanceButton()->isVisible());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QVERIFY(form.menuRow(QStringLiteral("Translate to French")));
+        QCOMPARE(form.menu->menu()->note(), QString());
     }
 
     void keepOriginalAndCloseLeaveTheField()
@@ -492,7 +577,7 @@ private slots:
         QTest::newRow("blank answer") << 0
                                       << QByteArray(
                                              "{\"model\":\"m\",\"choices\":[{\"message\":{\"content\":\"  \"}}]}")
-                                      << "No response from OpenAI API";
+                                      << "No response from 127.0.0.1:";
     }
     void failuresOpenTheAlert()
     {
@@ -525,13 +610,13 @@ private slots:
         QTest::addColumn<QStringList>("expectedTitles");
         QTest::newRow("description: registry narrowed to translate and writing")
             << "description" << QStringList{"TRANSLATE", "IMPROVE TEXT"}
-            << QStringList{"Translate to de", "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"};
+            << QStringList{"Translate to German", "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"};
         QTest::newRow("seo without keywords")
             << "seo-excluding" << QStringList{"SEO OPTIMIZATION"} << QStringList{"SEO Optimization"};
         QTest::newRow("no category") << "empty-categories" << QStringList{} << QStringList{};
         QTest::newRow("custom list ignores categories and order of sections")
             << "custom" << QStringList{"TRANSLATE", "IMPROVE TEXT", "MARKETING"}
-            << QStringList{"Translate to de", "Fix Grammar", "Make Concise", "Add Call-to-Action"};
+            << QStringList{"Translate to German", "Fix Grammar", "Make Concise", "Add Call-to-Action"};
         QTest::newRow("local translation titles by language")
             << "local" << QStringList{"TRANSLATE"} << QStringList{"Translate to English"};
     }
@@ -674,13 +759,25 @@ private slots:
         QVERIFY(!sheet.isShowingComparison());
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+        // Shown, the comparison comes over the enhanced view, which fades out
+        // beneath it; back again, the leaving comparison lets clicks through
+        // at once, and the enhanced view ends fully shown.
+        QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QVERIFY(sheet.comparisonView()->isVisible());
+        QTRY_VERIFY(sheet.enhancedView()->isHidden());
+        QTRY_VERIFY(!sheet.comparisonView()->graphicsEffect());
+        QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QVERIFY(sheet.enhancedView()->isVisible());
+        QTest::mouseClick(sheet.window()->windowHandle(), Qt::LeftButton, {},
+                          sheet.copyButton()->mapTo(&sheet, sheet.copyButton()->rect().center()));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
         QVERIFY(sheet.isCopyConfirmed());
         QCOMPARE(sheet.copyButton()->text(), QStringLiteral("Copied"));
         // "Copied" fades in, and the fade ends.
         QVERIFY(sheet.copyButton()->graphicsEffect());
         QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
+        QTRY_VERIFY(sheet.comparisonView()->isHidden());
+        QTRY_VERIFY(!sheet.enhancedView()->graphicsEffect());
         QTRY_VERIFY_WITH_TIMEOUT(!sheet.isCopyConfirmed(), 4000);
         QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
         sheet.acceptButton()->click();

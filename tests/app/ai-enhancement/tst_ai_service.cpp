@@ -86,6 +86,8 @@ private slots:
         QVERIFY(!log.messages().join(u'\n').contains(ai.key));
     }
 
+    // The fake is a service of its own address, and is named by it ({service});
+    // a bare status says what was asked ({url}).
     void failuresAreToldApart_data()
     {
         QTest::addColumn<int>("status");
@@ -95,7 +97,7 @@ private slots:
         QTest::newRow("wrong key")
             << 401 << "invalid_api_key"
             << "Incorrect API key provided."
-            << "OpenAI API error: The API key was rejected (HTTP 401): Incorrect API key provided.";
+            << "API error from {service}: The API key was rejected (HTTP 401): Incorrect API key provided.";
         QTest::newRow("rate limit") << 429 << "rate_limit_exceeded"
                                     << "Too many requests"
                                     << "Rate limit exceeded. Please try again later.";
@@ -104,7 +106,7 @@ private slots:
                                      << "Token limit exceeded. Please shorten your input.";
         QTest::newRow("other") << 500 << ""
                                << "Internal error"
-                               << "OpenAI API error: Failed to get response from OpenAI (HTTP 500: Internal error)";
+                               << "API error from {service}: Failed to get response (HTTP 500 for {url}: Internal error)";
     }
     void failuresAreToldApart()
     {
@@ -114,12 +116,79 @@ private slots:
         QFETCH(QString, shown);
         AIFixture ai;
         ai.server.failNext(QStringLiteral("/v1/chat/completions"), status, message, code);
+        const QUrl base = ai.server.baseUrl();
+        shown.replace(QStringLiteral("{service}"), QStringLiteral("127.0.0.1:%1").arg(base.port()));
+        shown.replace(QStringLiteral("{url}"), base.toString() + QStringLiteral("/v1/chat/completions"));
         try {
             testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
             QFAIL("no error");
         } catch (const AIEnhancementError &error) {
             QCOMPARE(error.description(), shown);
         }
+    }
+
+    // Compatible services document their address with "/v1" or without it;
+    // both reach the same endpoints, and a prefix before it is kept.
+    void theBaseUrlMayEndInTheApiVersion_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("bare") << "";
+        QTest::newRow("slash") << "/";
+        QTest::newRow("v1") << "/v1";
+        QTest::newRow("v1 and slash") << "/v1/";
+    }
+    void theBaseUrlMayEndInTheApiVersion()
+    {
+        QFETCH(QString, suffix);
+        AIFixture ai;
+        ai.configure(ai.server.baseUrl().toString() + suffix, ai.key);
+        const EnhancementResponse response = testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+        QCOMPARE(response.enhancedText, QStringLiteral("Enhanced text"));
+        QCOMPARE(ai.server.requests().last().path, QStringLiteral("/v1/chat/completions"));
+        QVERIFY(testing::waitFor(ai.service->testConnection()));
+        QCOMPARE(ai.server.requests().last().path, QStringLiteral("/v1/models"));
+    }
+
+    // A base URL that is not the service's answers 404: the error says which address that was.
+    void aWrongBaseUrlSaysWhatWasAsked()
+    {
+        AIFixture ai;
+        const QString base = ai.server.baseUrl().toString() + QStringLiteral("/api/v1");
+        ai.configure(base, ai.key);
+        try {
+            testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
+            QFAIL("no error");
+        } catch (const AIEnhancementError &error) {
+            QCOMPARE(error.kind(), AIEnhancementError::Kind::apiError);
+            QVERIFY2(error.description().contains(QStringLiteral("HTTP 404 for ") + ai.server.baseUrl().toString() +
+                                                  QStringLiteral("/api/v1/chat/completions")),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(ai.server.requests().last().path, QStringLiteral("/api/v1/chat/completions"));
+    }
+
+    // Only the public service is called by its maker's name; any other by its address.
+    void errorsNameTheServiceByItsAddress_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("apiError");
+        QTest::addColumn<QString>("noResponse");
+        QTest::newRow("default (empty)") << "" << "OpenAI API error: m" << "No response from OpenAI API";
+        QTest::newRow("the public service with /v1")
+            << "https://API.openai.com/v1" << "OpenAI API error: m" << "No response from OpenAI API";
+        QTest::newRow("another host") << "https://llm.example.com/v1" << "API error from llm.example.com: m"
+                                      << "No response from llm.example.com";
+        QTest::newRow("a port") << "http://127.0.0.1:8080" << "API error from 127.0.0.1:8080: m"
+                                << "No response from 127.0.0.1:8080";
+    }
+    void errorsNameTheServiceByItsAddress()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, apiError);
+        QFETCH(QString, noResponse);
+        const QString service = chatServiceName(base);
+        QCOMPARE(AIEnhancementError::apiError(QStringLiteral("m"), service).description(), apiError);
+        QCOMPARE(AIEnhancementError(AIEnhancementError::Kind::noResponse, {}, service).description(), noResponse);
     }
 
     void emptyOrBlankAnswersAreNoResponse_data()
@@ -141,7 +210,7 @@ private slots:
             testing::waitFor(ai.service->enhance(generalRequest(QStringLiteral("x"))));
             QFAIL("no error");
         } catch (const AIEnhancementError &error) {
-            QCOMPARE(error.description(), QStringLiteral("No response from OpenAI API"));
+            QCOMPARE(error.description(), QStringLiteral("No response from 127.0.0.1:%1").arg(ai.server.baseUrl().port()));
         }
     }
 

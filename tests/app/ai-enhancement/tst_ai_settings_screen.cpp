@@ -50,10 +50,13 @@ private slots:
 
         typeKey(view, QStringLiteral("   "));
         QCOMPARE(view.testButton()->text(), QStringLiteral("Enter API Key"));
+        QCOMPARE(badges(view), (QStringList{"Setup Required", "Setup Required", "Setup Required", "Coming Soon"}));
+        // The features follow the key as it is typed, before any save or test.
         typeKey(view, ai.key);
         QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
         QVERIFY(view.testButton()->isEnabled());
-        // Typed is not stored: nothing can use the key yet.
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+        typeKey(view, QStringLiteral(" "));
         QCOMPARE(badges(view), (QStringList{"Setup Required", "Setup Required", "Setup Required", "Coming Soon"}));
     }
 
@@ -111,8 +114,42 @@ private slots:
         testing::waitFor(ai.repository->load(stored));
         QCOMPARE(stored.openaiBaseURL(), ai.server.baseUrl().toString());
         QCOMPARE(stored.openaiAPIKey(), ai.key);
-        // The stored settings were not what failed: the features still follow them.
-        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
+        // The features show the values on screen, and those failed.
+        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
+    }
+
+    // The base URL works with or without the API version at its end; one
+    // that is not the service's says which address answered 404.
+    void theBaseUrlIsTakenWithOrWithoutTheVersion_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with v1") << "/v1" << "Connected" << "";
+        QTest::newRow("with v1 and slash") << "/v1/" << "Connected" << "";
+        QTest::newRow("not the service's")
+            << "/chat" << "Connection Failed" << "Failed to connect to {service} (HTTP 404 for {base}/chat/v1/models)";
+    }
+    void theBaseUrlIsTakenWithOrWithoutTheVersion()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        AIFixture ai;
+        const QString root = ai.server.baseUrl().toString();
+        message.replace(QStringLiteral("{service}"), QStringLiteral("127.0.0.1:%1").arg(ai.server.baseUrl().port()));
+        message.replace(QStringLiteral("{base}"), root);
+        AIEnhancementSection section(ai.repository);
+        section.show();
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(view.testButton()->isEnabled());
+        auto *base = qobject_cast<QLineEdit *>(view.baseURLRow()->inputWidget());
+        base->selectAll();
+        QTest::keyClicks(base, root + suffix);
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), button);
+        QCOMPARE(view.resultMessage()->isVisible() ? view.resultMessage()->text() : QString(), message);
     }
 
     // While a test runs the button grows to 1.02 and its background eases to
@@ -152,18 +189,20 @@ private slots:
         QTest::mouseClick(view.testButton(), Qt::LeftButton);
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
+        // The service is named by its address: it is not the public one.
         QCOMPARE(view.connectionTestResult()->message,
-                 QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
+                 QStringLiteral("Failed to connect to 127.0.0.1:%1: the API key was rejected (HTTP 401)")
+                     .arg(ai.server.baseUrl().port()));
         QVERIFY(view.resultMessage()->text().contains(u"401"));
         // The features follow the failed test, not the mere presence of a key.
         QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
-        // A key typed and tested but not stored changes nothing: the features use the stored one.
+        // Another key typed is not the one that failed; its test decides next.
         typeKey(view, ai.key);
-        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
         QTest::mouseClick(view.testButton(), Qt::LeftButton);
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connected"));
-        QCOMPARE(badges(view), (QStringList{"Unavailable", "Unavailable", "Unavailable", "Coming Soon"}));
+        QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
     }
 
     void anUnreachableServiceIsATransportFailure()

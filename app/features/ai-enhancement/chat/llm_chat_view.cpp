@@ -31,6 +31,22 @@ namespace tessaro {
 
 namespace {
 
+// Clearing the conversation: the rows fade out as the welcome card fades in.
+constexpr std::chrono::milliseconds kClearDuration(300);
+
+class DeleteWhenHidden final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            watched->deleteLater();
+        return false;
+    }
+};
+
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -308,7 +324,7 @@ void LLMChatView::rebuildRows()
         ++keep;
     const qsizetype before = m_rows.size();
     while (m_rows.size() > keep)
-        delete m_rows.takeLast();
+        dropRow(m_rows.takeLast());
     for (qsizetype i = keep; i < messages.size(); ++i) {
         auto *row = new ModernChatMessageView(messages.at(i), m_scroll->widget());
         m_column->insertWidget(m_column->indexOf(m_thinking), row);
@@ -317,7 +333,11 @@ void LLMChatView::rebuildRows()
         if (isVisible())
             motion::fadeIn(row, std::chrono::milliseconds(300));
     }
-    m_welcome->setVisible(messages.isEmpty());
+    // The card comes back by fading in over the rows fading out.
+    if (messages.isEmpty() && m_welcome->isHidden() && isVisible())
+        motion::fadeIn(m_welcome, kClearDuration);
+    else
+        m_welcome->setVisible(messages.isEmpty());
     if (m_rows.size() == before)
         return;
     if (m_service->isThinking())
@@ -326,9 +346,43 @@ void LLMChatView::rebuildRows()
         scrollToItem(m_rows.last(), std::chrono::milliseconds(500));
 }
 
+void LLMChatView::dropRow(ModernChatMessageView *row)
+{
+    if (!isVisible() || !row->isVisible()) {
+        delete row;
+        return;
+    }
+    // A removed row fades out where it stood on screen, over whatever the
+    // conversation now shows there, and takes no clicks meanwhile. It leaves
+    // the column at once, so the layout and the scroll range are the new ones.
+    const QPoint onScreen = row->mapTo(m_scroll->viewport(), QPoint(0, 0));
+    m_column->removeWidget(row);
+    row->setParent(m_scroll->viewport());
+    row->move(onScreen);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->show();
+    row->raise();
+    // The fade hides it at its end (a row still fading in fades out from
+    // where it got to); hidden, it goes.
+    row->installEventFilter(new DeleteWhenHidden(row));
+    motion::fadeOut(row, kClearDuration);
+}
+
 void LLMChatView::refreshThinking()
 {
-    m_thinking->setVisible(m_service->isThinking());
+    const bool thinking = m_service->isThinking();
+    if (thinking != m_thinkingShown) {
+        m_thinkingShown = thinking;
+        if (!thinking && m_service->messages().isEmpty() && m_thinking->isVisible()) {
+            // Cleared while thinking: the card fades out with the rows.
+            motion::fadeOut(m_thinking, kClearDuration);
+        } else if (thinking && m_thinking->graphicsEffect()) {
+            // Back before that fade ended: it comes back from where it got to.
+            motion::fadeIn(m_thinking, kClearDuration);
+        } else {
+            m_thinking->setVisible(thinking);
+        }
+    }
     m_thinking->setExpanded(m_streamingTextExpanded);
     m_thinking->setStreamingText(m_service->currentStreamingText());
     m_thinking->setThinkingDuration(m_service->thinkingDuration());

@@ -81,6 +81,7 @@ public:
 
 private:
     void rebuildRows();
+    void dropRow(ModernChatMessageView *row);
     void refreshThinking();
     // Eases the conversation until `item`'s bottom meets the viewport's.
     void scrollToItem(QWidget *item, std::chrono::milliseconds duration);
@@ -96,6 +97,8 @@ private:
     QList<ModernChatMessageView *> m_rows;
     QPointer<QMessageBox> m_clearConfirmation;
     bool m_streamingTextExpanded = false;
+    // Whether the thinking card is wanted; it lags visibility while it fades out.
+    bool m_thinkingShown = false;
     QVariantAnimation *m_scrollMotion = nullptr;
     QPointer<QWidget> m_scrollTarget;
     int m_scrollStart = 0;

@@ -33,6 +33,14 @@ QMarginsF shadowRoom()
     return QMarginsF(reach - kShadowOffset.x(), reach - kShadowOffset.y(), reach, reach);
 }
 
+// One cycle of the pulse, out and back: each way eases in and out on its
+// own, so the dots slow down at either end of the swing.
+qreal outAndBack(qreal progress)
+{
+    static const QEasingCurve leg = motion::easeInOut();
+    return progress < 0.5 ? leg.valueForProgress(2 * progress) : leg.valueForProgress(2 - 2 * progress);
+}
+
 // Three dots whose sizes pulse half a radian apart.
 class PulsingDots final : public QWidget {
 public:
@@ -41,11 +49,13 @@ public:
         , m_animation(new QVariantAnimation(this))
     {
         setFixedSize(20, 10);
+        // The phase swings from 0 to 2π over 1.5 s and back again.
         m_animation->setStartValue(0.0);
-        m_animation->setKeyValueAt(0.5, 2 * M_PI);
-        m_animation->setEndValue(0.0);
+        m_animation->setEndValue(2 * M_PI);
         m_animation->setDuration(3000);
-        m_animation->setEasingCurve(QEasingCurve::InOutSine);
+        QEasingCurve swing;
+        swing.setCustomType(outAndBack);
+        m_animation->setEasingCurve(swing);
         m_animation->setLoopCount(-1);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_phase = value.toReal();

@@ -91,6 +91,12 @@ std::optional<QString> LocalAIEnhancementRepository::baseURLProblem(const QStrin
     return std::nullopt;
 }
 
+QUrl LocalAIEnhancementRepository::modelsAddress(const QString &baseURL)
+{
+    const QString base = baseURL.isEmpty() ? defaultOpenAIEndpoint() : baseURL;
+    return chat::modelsUrl(QUrl(base.trimmed())).adjusted(QUrl::RemoveUserInfo);
+}
+
 QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity)
 {
     const QPointer<AIEnhancementEntity> guard(&entity);
@@ -214,7 +220,8 @@ QCoro::Task<int> LocalAIEnhancementRepository::testConnectionStatus(QString base
             throw AIEnhancementError::networkError(QStringLiteral("The request timed out"));
         throw AIEnhancementError::networkError(error.detail());
     }
-    qCInfo(lcStatistics).noquote() << QStringLiteral("Response: HTTP %1 from %2/v1/models").arg(status).arg(base);
+    qCInfo(lcStatistics).noquote()
+        << QStringLiteral("Response: HTTP %1 from %2").arg(status).arg(modelsAddress(baseURL).toDisplayString());
     co_return status;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -51,6 +52,8 @@ public:
     // Why a base URL cannot carry the key (not https outside loopback, line
     // breaks, not an address); nullopt when usable. Empty means the default.
     static std::optional<QString> baseURLProblem(const QString &baseURL);
+    // What the connection test asks of a base URL as entered (empty: the default endpoint).
+    static QUrl modelsAddress(const QString &baseURL);
 
     static constexpr std::chrono::milliseconds kConnectionTestTimeout{10000};
 

@@ -33,27 +33,37 @@ AIEnhancementError translate(const chat::ChatError &error)
 {
     using Kind = chat::ChatError::Kind;
     const QString serviceMessage = error.serviceMessage();
+    const QString service = chatServiceName(error.address());
+    // A named service is named once, ahead of the message.
+    const QString from = service.isEmpty() ? QStringLiteral(" from OpenAI") : QString();
     switch (error.kind()) {
     case Kind::Configuration: return AIEnhancementError::configurationError(error.detail());
     case Kind::Transport: return AIEnhancementError::networkError(error.detail());
     case Kind::Timeout: return AIEnhancementError::networkError(QStringLiteral("The request timed out"));
     case Kind::Decoding:
-        return AIEnhancementError::apiError(QStringLiteral("Failed to get response from OpenAI (unreadable reply)"));
+        return AIEnhancementError::apiError(QStringLiteral("Failed to get response%1 (unreadable reply)").arg(from),
+                                            service);
     case Kind::Cancelled:
     case Kind::Http: break;
     }
     if (error.status() == 401)
         return AIEnhancementError::apiError(
             QStringLiteral("The API key was rejected (HTTP 401)") +
-            (serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage));
+                (serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
+            service);
     if (error.status() == 429)
         return AIEnhancementError(AIEnhancementError::Kind::rateLimitExceeded);
     if (isTokenLimit(error))
         return AIEnhancementError(AIEnhancementError::Kind::tokenLimitExceeded);
+    // The status alone ("HTTP 404") does not tell a wrong address from a
+    // wrong model: the address asked goes with it.
     return AIEnhancementError::apiError(
-        QStringLiteral("Failed to get response from OpenAI (HTTP %1%2)")
+        QStringLiteral("Failed to get response%1 (HTTP %2 for %3%4)")
+            .arg(from)
             .arg(error.status())
-            .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage));
+            .arg(error.address().toDisplayString(QUrl::RemoveUserInfo))
+            .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
+        service);
 }
 
 } // namespace
@@ -202,13 +212,14 @@ OpenAIEnhancementService::chatCompletion(QString systemPrompt, QString userPromp
     }
     if (cancellation && cancellation->isCancelled())
         throw EnhancementCancelled();
+    const QString service = chatServiceName(reply.address);
     if (reply.choices.isEmpty() || !reply.choices.first().content)
-        throw AIEnhancementError(AIEnhancementError::Kind::noResponse);
+        throw AIEnhancementError(AIEnhancementError::Kind::noResponse, {}, service);
     // An answer of blanks only is no answer: it must never become an empty
     // text that "Use Enhanced" writes into a field.
     const QString content = reply.choices.first().content->trimmed();
     if (content.isEmpty())
-        throw AIEnhancementError(AIEnhancementError::Kind::noResponse);
+        throw AIEnhancementError(AIEnhancementError::Kind::noResponse, {}, service);
     co_return Completion{content, reply.model};
 }
 

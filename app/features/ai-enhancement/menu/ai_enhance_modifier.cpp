@@ -109,8 +109,9 @@ QString EnhancementOptionRow::title(const AIEnhancementPtr &enhancement, const Q
     const AIEnhancement *base = enhancement.get();
     if (const auto *wrapper = dynamic_cast<const ContextAwareEnhancement *>(base))
         base = wrapper->baseEnhancement().get();
+    // The language by its name: "Translate to French" rather than "Translate to fr-FR".
     if (dynamic_cast<const OpenAITranslationEnhancement *>(base))
-        return OpenAITranslationEnhancement::label(targetLanguage);
+        return OpenAITranslationEnhancement::label(languageName(targetLanguage));
     return enhancement->displayName();
 }
 
@@ -155,7 +156,7 @@ void EnhancementOptionRow::paintEvent(QPaintEvent *)
 // Menu
 
 EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnhancementList>> &groups,
-                                 const QString &targetLanguage, QWidget *parent)
+                                 const QString &targetLanguage, const QString &emptyNote, QWidget *parent)
     : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("EnhancementMenu"));
@@ -174,6 +175,17 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
                                      QFont::DemiBold));
     header->addStretch(1);
     layout->addLayout(header);
+    // A menu with nothing to choose says why, instead of a bare header.
+    if (groups.isEmpty()) {
+        m_note = kit::makeLabel(emptyNote, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this);
+        m_note->setObjectName(QStringLiteral("EnhancementMenuNote"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        // A popup sizes itself from its layout's hint, which does not wrap
+        // text: the note's lines are counted at the width the menu gives it.
+        m_note->setMinimumHeight(m_note->heightForWidth(width() - 32));
+        layout->addWidget(m_note);
+    }
     for (qsizetype i = 0; i < groups.size(); ++i) {
         auto *section = new QVBoxLayout;
         section->setSpacing(8);
@@ -200,6 +212,11 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
             ++m_dividers;
         }
     }
+}
+
+QString EnhancementMenu::note() const
+{
+    return m_note ? m_note->text() : QString();
 }
 
 // Modifier
@@ -280,7 +297,7 @@ AIEnhanceModifier::~AIEnhanceModifier()
 {
     // The sheet and the menu belong to the window, not to the row: once the
     // row is gone their choices have no field to go to, so they go too.
-    for (QWidget *open : {static_cast<QWidget *>(m_sheet.data()), static_cast<QWidget *>(m_menu.data())}) {
+    for (QWidget *open : {static_cast<QWidget *>(m_sheet.data()), m_menu.data()}) {
         if (!open)
             continue;
         open->disconnect(this);
@@ -310,12 +327,33 @@ bool translatesIntoTarget(const AIEnhancementPtr &enhancement)
 
 AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 {
+    return offeredKinds(true);
+}
+
+bool AIEnhanceModifier::isTextInTargetLanguage() const
+{
+    // Only a text whose language is known can be said to be in it already.
+    const QString written = m_fieldGuard ? guessedTextLanguage(m_field->wrappedValue()) : QString();
+    return !written.isEmpty() && written == primaryLanguage(options().targetLanguage);
+}
+
+QString AIEnhanceModifier::emptyMenuNote() const
+{
+    if (!offeredKinds(true).isEmpty())
+        return {};
+    if (!offeredKinds(false).isEmpty())
+        return tr("This text is already in %1, so there is nothing to translate.")
+            .arg(languageName(options().targetLanguage));
+    return tr("No AI enhancements are available for this field.");
+}
+
+AIEnhancementList AIEnhanceModifier::offeredKinds(bool skipSameLanguage) const
+{
     AIEnhancementList result;
     const AIEnhanceOptions current = options();
     const QString language = current.targetLanguage;
     // A text already in the target language has nothing to translate.
-    const QString written = m_fieldGuard ? guessedTextLanguage(m_field->wrappedValue()) : QString();
-    const bool inTargetLanguage = !written.isEmpty() && written == primaryLanguage(language);
+    const bool inTargetLanguage = skipSameLanguage && isTextInTargetLanguage();
     const auto offered = [&](const AIEnhancementPtr &kind) {
         return kind->supports(language) && !(inTargetLanguage && translatesIntoTarget(kind));
     };
@@ -352,6 +390,11 @@ QList<QPair<AIEnhancementCategory, AIEnhancementList>> AIEnhanceModifier::groupe
     return groups;
 }
 
+EnhancementMenu *AIEnhanceModifier::menu() const
+{
+    return qobject_cast<EnhancementMenu *>(m_menu.data());
+}
+
 AIEnhancementPreviewSheet *AIEnhanceModifier::previewSheet() const
 {
     return qobject_cast<AIEnhancementPreviewSheet *>(m_sheet.data());
@@ -381,6 +424,15 @@ void AIEnhanceModifier::applyButtonScale()
     const qreal appear = std::clamp<qreal>(m_appear->value(), 0, 1);
     const qreal scale = motion::mix(0.8, 1.0, m_appear->value()) * motion::mix(1.0, 1.05, m_busyScale->value());
     auto *effect = qobject_cast<motion::ScaleEffect *>(m_button->graphicsEffect());
+    // (An eased value ends within a hair of its target.)
+    if (!m_buttonWanted && appear < 1e-3) {
+        // The way out is over: the button goes, and the text takes its room back.
+        if (effect)
+            m_button->setGraphicsEffect(nullptr);
+        m_button->hide();
+        keepTextClear(0);
+        return;
+    }
     if (appear >= 1 && qFuzzyCompare(scale, 1.0)) {
         if (effect)
             m_button->setGraphicsEffect(nullptr);
@@ -405,6 +457,11 @@ bool AIEnhanceModifier::isButtonVisible() const
     return m_button->isVisible();
 }
 
+bool AIEnhanceModifier::isButtonOffered() const
+{
+    return m_buttonWanted;
+}
+
 void AIEnhanceModifier::refreshButton()
 {
     if (!m_rowGuard)
@@ -412,7 +469,7 @@ void AIEnhanceModifier::refreshButton()
     const bool menuOpen = m_menu && m_menu->isVisible();
     const bool previewOpen = m_sheet && m_sheet->isVisible();
     // The pointer on the button keeps it: a press may move the focus before the click lands.
-    const bool pointed = m_button->isVisible() && m_button->underMouse();
+    const bool pointed = m_buttonWanted && m_button->underMouse();
     const bool wanted = fieldHasFocus() || m_button->hasFocus() || pointed || menuOpen || previewOpen;
     // A running request keeps its Stop reachable; otherwise the menu is offered only where the options allow.
     const bool visible = m_processing || (wanted && options().isEnabled);
@@ -430,14 +487,22 @@ void AIEnhanceModifier::refreshButton()
                 .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Blue))));
         m_button->adjustSize();
     }
-    if (m_button->isVisible() != visible) {
-        m_button->setVisible(visible);
-        // It grows and fades in where it appears; it goes at once, so
-        // nothing stays clickable that is no longer offered.
+    if (m_buttonWanted != visible) {
+        m_buttonWanted = visible;
+        // It grows and fades in where it appears and shrinks and fades out
+        // where it goes, either way from wherever it is. On its way out it
+        // takes no clicks or focus: it is no longer offered.
+        m_button->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+        m_button->setFocusPolicy(visible ? Qt::StrongFocus : Qt::NoFocus);
         if (visible) {
-            m_appear->setValue(0);
-            m_appear->setTarget(1);
+            if (m_button->isHidden())
+                m_appear->setValue(0);
+            placeButton();
+            m_button->show();
         }
+        m_appear->setTarget(visible ? 1 : 0);
+        // Withdrawn before it had begun to appear: nothing to ease.
+        applyButtonScale();
     }
     if (visible) {
         placeButton();
@@ -456,7 +521,11 @@ void AIEnhanceModifier::refreshButton()
     }
     if (m_progress->isVisible() != working)
         m_progress->setVisible(working);
-    keepTextClear(visible ? m_button->width() + 8 + (working ? m_progress->width() + 4 : 0) : 0);
+    // The text stays clear of a button still on its way out.
+    if (visible)
+        keepTextClear(m_button->width() + 8 + (working ? m_progress->width() + 4 : 0));
+    else if (m_button->isHidden())
+        keepTextClear(0);
 }
 
 void AIEnhanceModifier::placeButton()
@@ -518,10 +587,11 @@ void AIEnhanceModifier::showMenu()
         return;
     if (m_menu)
         m_menu->close();
-    m_menu = new EnhancementMenu(groupedEnhancements(), current.targetLanguage, m_row);
-    connect(m_menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
+    auto *menu = new EnhancementMenu(groupedEnhancements(), current.targetLanguage, emptyMenuNote(), m_row);
+    m_menu = menu;
+    connect(menu, &EnhancementMenu::chosen, this, &AIEnhanceModifier::performEnhancement);
     // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
-    connect(m_menu, &QObject::destroyed, this, [this] {
+    connect(menu, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             // The press moved the focus to the button; typing goes on in the
             // field. Asked of the window: while it is not active (a popup
@@ -533,11 +603,11 @@ void AIEnhanceModifier::showMenu()
             refreshButton();
         });
     });
-    m_menu->adjustSize();
-    m_menu->move(m_button->mapToGlobal(QPoint(m_button->width() - m_menu->width(), m_button->height() + 4)));
-    m_menu->show();
-    if (!m_menu->rows().isEmpty())
-        m_menu->rows().first()->setFocus(Qt::PopupFocusReason);
+    menu->adjustSize();
+    menu->move(m_button->mapToGlobal(QPoint(m_button->width() - menu->width(), m_button->height() + 4)));
+    menu->show();
+    if (!menu->rows().isEmpty())
+        menu->rows().first()->setFocus(Qt::PopupFocusReason);
     refreshButton();
 }
 

@@ -82,16 +82,20 @@ public:
     AIEnhanceOptions options() const;
     AIEnhancementList availableEnhancements() const;
     QList<QPair<AIEnhancementCategory, AIEnhancementList>> groupedEnhancements() const;
+    // Why the menu offers nothing, or empty when it offers something.
+    QString emptyMenuNote() const;
 
     bool isProcessing() const { return m_processing; }
     bool isButtonVisible() const;
+    // Offered now; a withdrawn button stays visible while it fades out.
+    bool isButtonOffered() const;
     QPushButton *enhanceButton() const { return m_button; }
     // Shown beside Stop while a request runs: a spinner and what is being done.
     QWidget *progressIndicator() const { return m_progress; }
     QString progressText() const;
     // The button's drawn scale: 1.05 held while processing, 1 otherwise.
     qreal buttonScale() const;
-    EnhancementMenu *menu() const { return m_menu; }
+    EnhancementMenu *menu() const;
     AIEnhancementPreviewSheet *previewSheet() const;
     QMessageBox *errorAlert() const;
     const std::optional<EnhancementResult> &enhancementResult() const { return m_result; }
@@ -122,6 +126,8 @@ private:
     void showPreview();
     void showError(const QString &description);
     bool fieldHasFocus() const;
+    AIEnhancementList offeredKinds(bool skipSameLanguage) const;
+    bool isTextInTargetLanguage() const;
 
     // Guarded as plain widgets: while the row is being destroyed it is no row any more.
     QPointer<QWidget> m_rowGuard;
@@ -138,9 +144,12 @@ private:
     motion::Tween *m_appear = nullptr;
     // 0 → 1 as the button grows to its processing scale.
     motion::Tween *m_busyScale = nullptr;
+    // Whether the button is offered; it lags visibility while it leaves.
+    bool m_buttonWanted = false;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
-    QPointer<EnhancementMenu> m_menu;
+    // Held as a plain widget: focus moves (and asks about it) while it is destroyed.
+    QPointer<QWidget> m_menu;
     QPointer<QWidget> m_sheet;
     QPointer<QWidget> m_alert;
     bool m_processing = false;
@@ -179,17 +188,20 @@ private:
 class EnhancementMenu final : public QFrame {
     Q_OBJECT
 public:
+    // `emptyNote` is shown in place of the sections when there are none.
     EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnhancementList>> &groups, const QString &targetLanguage,
-                    QWidget *parent = nullptr);
+                    const QString &emptyNote = {}, QWidget *parent = nullptr);
     QList<EnhancementOptionRow *> rows() const { return m_rows; }
     QStringList sectionTitles() const { return m_sectionTitles; }
     int dividerCount() const { return m_dividers; }
+    QString note() const;
 
 signals:
     void chosen(tessaro::AIEnhancementPtr enhancement);
 
 private:
     QList<EnhancementOptionRow *> m_rows;
+    QLabel *m_note = nullptr;
     QStringList m_sectionTitles;
     int m_dividers = 0;
 };

@@ -2,10 +2,12 @@
 
 #include "kit_style.h"
 #include "motion.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontMetricsF>
@@ -13,7 +15,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -261,10 +264,15 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     auto *content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(24, 24, 24, 24);
-    m_views = new QStackedWidget(content);
-    contentLayout->addWidget(m_views);
+    // Two layers in one place: the enhanced view stays beneath (only faded,
+    // so its scroll position survives) and the comparison comes over it.
+    auto *views = new QWidget(content);
+    auto *layers = new QStackedLayout(views);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    contentLayout->addWidget(views);
 
-    auto *enhancedView = new QWidget(m_views);
+    auto *enhancedView = new QWidget(views);
+    m_enhancedView = enhancedView;
     auto *enhancedLayout = new QVBoxLayout(enhancedView);
     enhancedLayout->setContentsMargins(0, 0, 0, 0);
     enhancedLayout->setSpacing(0);
@@ -296,9 +304,10 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     m_enhancedText = textBox(m_result.enhancedText, theme::color(ColorRole::ControlBackground),
                              theme::withOpacity(accent, 0.2), 15, enhancedView);
     enhancedLayout->addWidget(m_enhancedText, 1);
-    m_views->addWidget(enhancedView);
+    layers->addWidget(enhancedView);
 
-    auto *comparison = new QWidget(m_views);
+    auto *comparison = new QWidget(views);
+    m_comparison = comparison;
     auto *comparisonLayout = new QVBoxLayout(comparison);
     comparisonLayout->setContentsMargins(0, 0, 0, 0);
     comparisonLayout->setSpacing(16);
@@ -315,7 +324,8 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     columns->addWidget(
         comparisonColumn(tr("Enhanced"), m_result.enhancedText, theme::color(ColorRole::Green), comparison), 1);
     comparisonLayout->addLayout(columns, 1);
-    m_views->addWidget(comparison);
+    layers->addWidget(comparison);
+    comparison->hide();
     root->addWidget(content, 1);
 
     // Footer
@@ -367,9 +377,24 @@ void AIEnhancementPreviewSheet::toggleComparison()
 {
     m_showDiff = !m_showDiff;
     refreshMode();
-    // The view that comes in fades in rather than snapping into place.
-    if (m_views->isVisible())
-        motion::fadeIn(m_views->currentWidget(), std::chrono::milliseconds(300));
+    constexpr std::chrono::milliseconds duration(300);
+    if (m_showDiff) {
+        // Shown afresh each time: from the top of both texts.
+        for (auto *area : m_comparison->findChildren<QAbstractScrollArea *>())
+            area->verticalScrollBar()->setValue(0);
+        m_comparison->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_comparison->raise();
+        // The comparison grows in from a little smaller as it fades in; the
+        // enhanced view fades out beneath it.
+        motion::popIn(m_comparison, 0.95, duration);
+        motion::fadeOut(m_enhancedView, duration);
+    } else {
+        // It leaves by fading alone, and lets clicks through to the view
+        // coming back beneath it.
+        m_comparison->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        motion::popOut(m_comparison, 1.0, duration);
+        motion::fadeIn(m_enhancedView, duration);
+    }
 }
 
 void AIEnhancementPreviewSheet::refreshMode()
@@ -378,7 +403,6 @@ void AIEnhancementPreviewSheet::refreshMode()
     m_mode->setText(m_showDiff ? tr("Compare") : tr("Enhanced"));
     m_mode->setIcon(Symbols::icon(m_showDiff ? QStringLiteral("doc.text.compare") : QStringLiteral("sparkles"),
                                   theme::color(ColorRole::PrimaryText)));
-    m_views->setCurrentIndex(m_showDiff ? 1 : 0);
 }
 
 void AIEnhancementPreviewSheet::copyToClipboard()

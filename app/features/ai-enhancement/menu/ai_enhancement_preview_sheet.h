@@ -9,7 +9,6 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace tessaro {
 
@@ -31,6 +30,8 @@ public:
     static int wordCount(const QString &text);
 
     bool isShowingComparison() const { return m_showDiff; }
+    QWidget *enhancedView() const { return m_enhancedView; }
+    QWidget *comparisonView() const { return m_comparison; }
     bool isCopyConfirmed() const { return m_copied; }
     void copyToClipboard();
     void toggleComparison();
@@ -55,7 +56,8 @@ private:
     bool m_showDiff = false;
     bool m_copied = false;
 
-    QStackedWidget *m_views = nullptr;
+    QWidget *m_enhancedView = nullptr;
+    QWidget *m_comparison = nullptr;
     QPlainTextEdit *m_enhancedText = nullptr;
     QPushButton *m_mode = nullptr;
     QPushButton *m_close = nullptr;

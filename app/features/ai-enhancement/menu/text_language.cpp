@@ -1,6 +1,7 @@
 #include "text_language.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -130,10 +131,17 @@ QString guessedTextLanguage(const QString &text)
                 return QString::fromLatin1(language);
         }
     }
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    return ascii && bestScore == 0 ? QStringLiteral("en") : QString();
+    // Plain letters without a telling word could be any Latin-script
+    // language (German typed without umlauts, a list of keywords): unknown.
+    return {};
+}
+
+QString languageName(const QString &code)
+{
+    const QLocale locale(code);
+    if (code.isEmpty() || locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return code;
+    return QLocale::languageToString(locale.language());
 }
 
 } // namespace tessaro

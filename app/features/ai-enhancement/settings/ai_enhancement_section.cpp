@@ -44,22 +44,26 @@ struct ConnectionRun {
         view->setResult(std::nullopt);
         const QString sentBase = entity->openaiBaseURL();
         const QString sentKey = entity->openaiAPIKey();
-        // Whether these are the stored values, whose availability the features show.
-        const bool testsStored =
-            !entity->_openaiBaseURL.hasChanged() && !entity->_openaiAPIKey.hasChanged();
         std::optional<AIConnectionTestResult> outcome;
         try {
             if (!repository)
                 throw AIEnhancementError::configurationError(QStringLiteral("OpenAI client not initialized"));
             const int status = co_await repository->testConnectionStatus(sentBase, sentKey);
+            // Named by its address unless it is the public OpenAI API.
+            const QString service = chatServiceName(sentBase);
+            const QString target = service.isEmpty() ? QStringLiteral("OpenAI API") : service;
             if (status == 200)
                 outcome = AIConnectionTestResult::succeeded();
             else if (status == 401)
                 outcome = AIConnectionTestResult::failed(
-                    QStringLiteral("Failed to connect to OpenAI API: the API key was rejected (HTTP 401)"));
+                    QStringLiteral("Failed to connect to %1: the API key was rejected (HTTP 401)").arg(target));
             else
+                // With what was asked: a 404 mostly means the address is not the service's.
                 outcome = AIConnectionTestResult::failed(
-                    QStringLiteral("Failed to connect to OpenAI API (HTTP %1)").arg(status));
+                    QStringLiteral("Failed to connect to %1 (HTTP %2 for %3)")
+                        .arg(target)
+                        .arg(status)
+                        .arg(LocalAIEnhancementRepository::modelsAddress(sentBase).toDisplayString()));
         } catch (const std::exception &error) {
             outcome =
                 AIConnectionTestResult::failed(QStringLiteral("Connection test failed: ") + errorDescription(error));
@@ -69,7 +73,8 @@ struct ConnectionRun {
         // Values edited while the request ran were not tested: no result speaks for them.
         const bool stillShown = entity && entity->openaiBaseURL() == sentBase && entity->openaiAPIKey() == sentKey;
         view->setResult(stillShown ? outcome : std::nullopt);
-        if (stillShown && testsStored)
+        // The features show the values on screen, which are the ones tested.
+        if (stillShown)
             view->m_features->setLastTestFailed(outcome && !outcome->success);
         view->setTesting(false);
         emit view->connectionTestFinished();
@@ -245,7 +250,9 @@ AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,
     base.icon = QStringLiteral("link");
     base.iconColor = theme::color(ColorRole::Blue);
     base.placeholder = defaultOpenAIEndpoint();
-    base.subtitle = tr("Optional • Leave empty for default OpenAI endpoint");
+    // Compatible services document their address with or without the API
+    // version; either form works.
+    base.subtitle = tr("Optional • Leave empty for default OpenAI endpoint • With or without /v1 at the end");
     m_baseRow = new kit::TrackedEditableFieldRow(entity->_openaiBaseURL, base, fields);
     fieldsLayout->addWidget(m_baseRow);
     kit::TrackedEditableFieldRow::Options key;

@@ -125,13 +125,16 @@ EnhancementFeaturesGrid::EnhancementFeaturesGrid(AIEnhancementEntity *entity, QL
         m_rows.append(row);
         layout->addWidget(row);
     }
-    // A newly stored key or address has not been tested yet.
+    // The statuses follow the key as typed; a failed test speaks only for
+    // the values it tested, so any edit (or a save) ends it.
     for (vantro::TrackedBase *field : {static_cast<vantro::TrackedBase *>(&entity->_openaiAPIKey),
-                                       static_cast<vantro::TrackedBase *>(&entity->_openaiBaseURL)})
-        connect(field, &vantro::TrackedBase::originalValueChanged, this, [this] {
-            m_lastTestFailed = false;
-            refresh();
-        });
+                                       static_cast<vantro::TrackedBase *>(&entity->_openaiBaseURL)}) {
+        for (auto change : {&vantro::TrackedBase::valueChanged, &vantro::TrackedBase::originalValueChanged})
+            connect(field, change, this, [this] {
+                m_lastTestFailed = false;
+                refresh();
+            });
+    }
     refresh();
 }
 
@@ -155,7 +158,7 @@ QList<FeatureInfo> EnhancementFeaturesGrid::defaultFeatures()
 
 void EnhancementFeaturesGrid::refresh()
 {
-    const bool configured = !m_entity->_openaiAPIKey.originalValue().trimmed().isEmpty();
+    const bool configured = m_entity->hasAPIKey();
     for (EnhancementFeatureRow *row : m_rows)
         row->setConfigured(configured, m_lastTestFailed);
 }
