@@ -69,6 +69,7 @@ private:
     QString m_platformSymbol;
     QToolButton *m_refresh;
     QVariantAnimation *m_spin;
+    QVariantAnimation *m_settle;
     qreal m_refreshAngle = 0;
     StatusBadge *m_badge;
     QAction *m_platformAction = nullptr;
