@@ -7,6 +7,8 @@
 #include "welcome_view_model.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -97,6 +99,21 @@ void WelcomeSetupContentView::refresh()
     fade->setEasingCurve(QEasingCurve::InOutQuad);
     connect(fade, &QPropertyAnimation::finished, wanted, [wanted] { wanted->setGraphicsEffect(nullptr); });
     fade->start();
+}
+
+void WelcomeSetupContentView::paintEvent(QPaintEvent *)
+{
+    // A wash too faint to read as a colour: it only keeps the long panel from
+    // looking like a blank sheet. Drawn on the viewport, so it stays put while
+    // the steps scroll over it.
+    QPainter painter(viewport());
+    const QRectF area(viewport()->rect());
+    QLinearGradient wash(area.topLeft(), area.bottomLeft());
+    wash.setColorAt(0, Qt::transparent);
+    wash.setColorAt(1.0 / 3, QColor::fromRgbF(1, 1, 1, 0.02f));
+    wash.setColorAt(2.0 / 3, theme::withOpacity(theme::color(ColorRole::Blue), 0.01));
+    wash.setColorAt(1, Qt::transparent);
+    painter.fillRect(area, wash);
 }
 
 } // namespace tessaro

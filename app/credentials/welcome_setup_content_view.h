@@ -25,6 +25,9 @@ public:
     ConfigureCredentialsView *configureCredentialsView();
     QWidget *currentStepView() const;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void refresh();
 

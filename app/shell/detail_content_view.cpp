@@ -1,15 +1,55 @@
 #include "detail_content_view.h"
 
 #include "theme.h"
+#include "tween.h"
 #include "unsaved_changes_guard.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace tessaro {
+
+namespace {
+
+// The screen being left, as a picture over the new one that fades away with
+// an ease in and out, so a section change reads as one motion rather than a
+// cut. It takes no input and removes itself once it is gone.
+class FadingSnapshot final : public QWidget {
+public:
+    FadingSnapshot(const QPixmap &picture, const QRect &geometry, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(picture)
+        , m_opacity(this, 1.0, std::chrono::milliseconds(200))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(geometry);
+        connect(&m_opacity, &motion::Tween::valueChanged, this, [this](qreal opacity) {
+            if (opacity <= 0.001)
+                deleteLater();
+        });
+        show();
+        raise();
+        m_opacity.setTarget(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity.value());
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    motion::Tween m_opacity;
+};
+
+} // namespace
 
 DetailContentView::DetailContentView(EnvironmentValues environment, DetailScreenFactory factory, QWidget *parent)
     : QWidget(parent)
@@ -67,6 +107,8 @@ void DetailContentView::requestLeave(std::function<void()> leave)
 void DetailContentView::build(SidebarItem item)
 {
     if (m_screen) {
+        if (m_screen->isVisible() && !m_screen->size().isEmpty())
+            new FadingSnapshot(m_screen->grab(), m_screen->geometry(), this);
         // The screen may itself have asked for the switch (a button inside it),
         // so it goes once the event that did so is over.
         layout()->removeWidget(m_screen);
@@ -80,6 +122,7 @@ void DetailContentView::build(SidebarItem item)
         m_screen->setParent(this);
         layout()->addWidget(m_screen);
         m_screen->show();
+        m_screen->lower();
     }
 }
 

@@ -67,6 +67,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     , m_environment(std::move(environment))
     , m_iconLoader(new AppIconLoader(this))
     , m_spin(new QVariantAnimation(this))
+    , m_settle(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("tessaroView"));
     Q_ASSERT(m_environment.applicationService && m_environment.applicationState);
@@ -187,10 +188,14 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_spin->setEndValue(360.0);
     m_spin->setDuration(1000);
     m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    const auto turnTo = [this](const QVariant &value) {
         m_refreshAngle = value.toReal();
         m_refresh->setIcon(turnedIcon(QStringLiteral("arrow.clockwise"), m_refreshAngle, devicePixelRatioF()));
-    });
+    };
+    connect(m_spin, &QVariantAnimation::valueChanged, this, turnTo);
+    m_settle->setDuration(350);
+    m_settle->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_settle, &QVariantAnimation::valueChanged, this, turnTo);
 
     connect(&state, &ApplicationState::selectedSidebarItemChanged, this,
             [this] { m_detail->setSelection(m_environment.applicationState->selectedSidebarItem()); });
@@ -255,11 +260,15 @@ void TessaroView::refreshLoading()
     const bool loading = m_environment.applicationService->isLoading();
     m_refresh->setEnabled(m_environment.applicationState->selectedApp() && !loading);
     if (loading && m_spin->state() != QAbstractAnimation::Running) {
+        m_settle->stop();
         m_spin->start();
     } else if (!loading && m_spin->state() == QAbstractAnimation::Running) {
         m_spin->stop();
-        m_refreshAngle = 0;
-        m_refresh->setIcon(turnedIcon(QStringLiteral("arrow.clockwise"), 0, devicePixelRatioF()));
+        // The arrow eases back to rest from wherever the spin left it.
+        m_settle->stop();
+        m_settle->setStartValue(m_refreshAngle);
+        m_settle->setEndValue(0.0);
+        m_settle->start();
     }
 }
 

@@ -74,6 +74,7 @@ private:
     QString m_platformSymbol;
     QToolButton *m_refresh;
     QVariantAnimation *m_spin;
+    QVariantAnimation *m_settle;
     QWidget *m_refreshError;
     QLabel *m_refreshErrorText;
     qreal m_refreshAngle = 0;

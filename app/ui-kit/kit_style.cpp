@@ -1,5 +1,7 @@
 #include "kit_style.h"
 
+#include "motion_painting.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,16 +124,9 @@ void paintCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect 
         paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0, dirty);
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // A soft shadow 2 below: a few widening rounded rectangles of very low alpha.
-    for (int i = 1; i <= 4; ++i) {
-        painter.setBrush(QColor(0, 0, 0, 6 - i));
-        const QRectF r = rect.translated(0, 2).adjusted(-i, -i + 1, i, i);
-        painter.drawRoundedRect(r, radius + i, radius + i);
-    }
-    painter.restore();
+    // A barely-there shadow blurred over 8 and dropped 2: it lifts the card
+    // off the page without the grey band a hard edge would leave below it.
+    motion::paintSoftShadow(painter, rect, radius, QColor::fromRgbF(0, 0, 0, 0.02f), 8, QPointF(0, 2));
     paintPanel(painter, rect, radius, fill, faded(theme::color(ColorRole::PrimaryText), 0.08), 1.0);
 }
 

@@ -21,6 +21,8 @@ enum class ColorRole {
     Purple,
     Pink,
     Teal,
+    Indigo,
+    Mint,
     Gray,
     WindowBackground,
     CardBackground,

@@ -66,8 +66,9 @@ private slots:
                                     float(top.greenF() * a + under.greenF() * (1 - a)),
                                     float(top.blueF() * a + under.blueF() * (1 - a)));
         };
-        const QList<ColorRole> tints{ColorRole::Red,  ColorRole::Orange, ColorRole::Green, ColorRole::Blue,
-                                     ColorRole::Purple, ColorRole::Pink, ColorRole::Teal,  ColorRole::Gray};
+        const QList<ColorRole> tints{ColorRole::Red,  ColorRole::Orange, ColorRole::Green,  ColorRole::Blue,
+                                     ColorRole::Purple, ColorRole::Pink, ColorRole::Teal,   ColorRole::Indigo,
+                                     ColorRole::Mint,   ColorRole::Gray};
         for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
             const auto c = [appearance](ColorRole role) { return theme::color(role, appearance); };
             for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground}) {

@@ -54,7 +54,7 @@ QColor categoryColor(SettingsCategory category)
     case SettingsCategory::appearance: return theme::color(ColorRole::Blue);
     case SettingsCategory::privacy: return theme::color(ColorRole::Green);
     case SettingsCategory::advanced: return theme::color(ColorRole::Orange);
-    case SettingsCategory::about: return theme::color(ColorRole::Purple);
+    case SettingsCategory::about: return theme::color(ColorRole::Indigo);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "form_width_aware_labeled_content.h"
 #include "kit_style.h"
 #include "labeled_content_styles.h"
+#include "motion_painting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(2.5, 0.5, -2.5, -4.5);
         QPainterPath path;
         path.addRoundedRect(r, 10, 10);
-        p.fillPath(path.translated(0, 2), QColor(0, 0, 0, 13)); // the faint shadow below
+        motion::paintSoftShadow(p, r, 10, QColor::fromRgbF(0, 0, 0, 0.05f), 4, QPointF(0, 2));
         p.fillPath(path, palette().color(QPalette::Base));
         p.fillPath(path, sectionFill());
         p.setPen(QPen(sectionBorder(), 1));
@@ -71,7 +72,7 @@ FormSection::FormSection(const QString &header, const QString &footer, bool shou
     , m_cardLayout(new QVBoxLayout(m_card))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
     const QColor gray = theme::color(ColorRole::Gray);
     if (!header.isEmpty()) {

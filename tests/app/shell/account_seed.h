@@ -15,7 +15,8 @@ inline void seedAccount(fakes::FakeAscServer &server)
                QJsonObject{{"name", "Alpine Weather"},
                            {"bundleId", "com.example.alpine"},
                            {"sku", "SKU-a1"},
-                           {"primaryLocale", "en-US"}});
+                           {"primaryLocale", "en-US"},
+                           {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
     const QList<QPair<QString, QString>> versions = {
         {"2.0", "PREPARE_FOR_SUBMISSION"}, {"1.9", "READY_FOR_SALE"}, {"1.8", "REJECTED"}};
     int n = 0;
@@ -37,7 +38,8 @@ inline void seedAccount(fakes::FakeAscServer &server)
                QJsonObject{{"name", "Birch Notes"},
                            {"bundleId", "com.example.birch"},
                            {"sku", "SKU-a2"},
-                           {"primaryLocale", "en-US"}});
+                           {"primaryLocale", "en-US"},
+                           {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
     server.put(QStringLiteral("appStoreVersions"), QStringLiteral("a2-v1"),
                QJsonObject{{"platform", "IOS"}, {"versionString", "1.0"}, {"appVersionState", "READY_FOR_SALE"}},
                QJsonObject{{"app", FakeAscServer::toOne("apps", "a2")}});

@@ -178,7 +178,8 @@ int main(int argc, char *argv[])
                    QJsonObject{{"name", seed.name},
                                {"bundleId", seed.bundleId},
                                {"sku", "SKU-" + seed.id},
-                               {"primaryLocale", "en-US"}});
+                               {"primaryLocale", "en-US"},
+                               {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
         const QString buildId = seed.id + QStringLiteral("-build");
         server.put(QStringLiteral("builds"), buildId,
                    QJsonObject{

@@ -671,7 +671,8 @@ private slots:
         QVERIFY(!view->refreshButton()->isEnabled());
         QTRY_VERIFY(view->refreshAngle() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!app.applicationService()->isLoading(), 10000);
-        QCOMPARE(view->refreshAngle(), 0.0);
+        // The arrow eases back to rest rather than snapping.
+        QTRY_COMPARE(view->refreshAngle(), 0.0);
         QVERIFY(view->refreshButton()->isEnabled());
         QCOMPARE(window.windowTitle(), QStringLiteral("Brook Notes v3.1"));
         const auto requests = m_account.server->requests();

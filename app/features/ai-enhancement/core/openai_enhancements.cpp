@@ -246,7 +246,7 @@ QCoro::Task<EnhancementResult> OpenAIKeywordsEnhancement::enhance(QString text, 
 
 OpenAIPromotionalTextEnhancement::OpenAIPromotionalTextEnhancement()
     : OpenAIEnhancement({QStringLiteral("openai-promotional-text"), QStringLiteral("Promotional Text (170 chars)"),
-                         QStringLiteral("sparkles"), ColorRole::Purple, Category::marketing, 95},
+                         QStringLiteral("sparkles"), ColorRole::Indigo, Category::marketing, 95},
                         prompts::promotionalText(), 0.92, 170)
 {
 }

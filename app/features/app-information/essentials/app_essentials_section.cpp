@@ -137,11 +137,11 @@ AppIdentifiersSectionV0::AppIdentifiersSectionV0(AppEssentials *entity, QWidget 
     rows->addWidget(new kit::InfoDisplayRow(tr("Bundle ID"), app->bundleId(), QStringLiteral("app.badge.checkmark"),
                                             theme::color(ColorRole::Purple)));
     rows->addWidget(
-        new kit::InfoDisplayRow(tr("SKU"), app->sku(), QStringLiteral("barcode"), theme::color(ColorRole::Teal)));
+        new kit::InfoDisplayRow(tr("SKU"), app->sku(), QStringLiteral("barcode"), theme::color(ColorRole::Mint)));
     rows->addWidget(new kit::InfoDisplayRow(tr("App ID"), app->id(), QStringLiteral("number.square"),
                                             theme::color(ColorRole::Green)));
     rows->addWidget(new kit::InfoDisplayRow(tr("Primary Language"), localeDisplayName(app->primaryLanguage()),
-                                            QStringLiteral("globe"), theme::color(ColorRole::Blue)));
+                                            QStringLiteral("globe"), theme::color(ColorRole::Indigo)));
     column->addLayout(rows);
 }
 

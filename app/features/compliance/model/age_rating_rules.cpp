@@ -91,7 +91,7 @@ bool qualifiesForNinePlus(const AgeRatingDeclaration &declaration)
         return false;
     const AgeRatingAttributes &a = *declaration.attributes;
     return isMild(a.violenceCartoonOrFantasy) || isMild(a.profanityOrCrudeHumor) ||
-           isMild(a.matureOrSuggestiveThemes) || isYes(a.gambling);
+           isMild(a.matureOrSuggestiveThemes);
 }
 
 bool qualifiesForTwelvePlus(const AgeRatingDeclaration &declaration)
@@ -102,8 +102,7 @@ bool qualifiesForTwelvePlus(const AgeRatingDeclaration &declaration)
     // Frequent mature or suggestive themes sit one tier above their mild
     // level (9+), as every category rated at both levels does.
     return isMild(a.violenceRealistic) || isIntense(a.violenceCartoonOrFantasy) || isIntense(a.profanityOrCrudeHumor) ||
-           isMild(a.horrorOrFearThemes) || isMild(a.sexualContentOrNudity) || isIntense(a.matureOrSuggestiveThemes) ||
-           isYes(a.unrestrictedWebAccess);
+           isMild(a.horrorOrFearThemes) || isMild(a.sexualContentOrNudity) || isIntense(a.matureOrSuggestiveThemes);
 }
 
 bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration)
@@ -112,7 +111,10 @@ bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration)
         return false;
     const AgeRatingAttributes &a = *declaration.attributes;
     // Frequent sexual content or nudity: one tier above its mild level (12+).
-    return isIntense(a.violenceRealistic) || isMildOrIntense(a.violenceRealisticProlongedGraphicOrSadistic) ||
+    // Real-money gambling and unrestricted web access are 17+ on their own in
+    // App Store Connect; a lower guess here would promise a rating the
+    // service then raises.
+    return isYes(a.gambling) || isYes(a.unrestrictedWebAccess) || isIntense(a.violenceRealistic) || isMildOrIntense(a.violenceRealisticProlongedGraphicOrSadistic) ||
            isMildOrIntense(a.sexualContentGraphicAndNudity) || isIntense(a.alcoholTobaccoOrDrugUseOrReferences) ||
            isIntense(a.gamblingSimulated) || isIntense(a.horrorOrFearThemes) || isIntense(a.sexualContentOrNudity);
 }

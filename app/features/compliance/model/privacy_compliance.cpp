@@ -2,6 +2,7 @@
 
 #include "age_rating_values.h"
 #include "app_store_app.h"
+#include "privacy_compliance_error.h"
 #include "statistics_log.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,16 @@ vantro::ValidationResult appStoreAgeRatingRule(const QString &rating)
     return vantro::ValidationResult::valid();
 }
 
+vantro::ValidationResult contentRightsDeclarationRule(const std::optional<ContentRightsDeclaration> &declaration)
+{
+    if (!declaration)
+        return vantro::ValidationResult::required(
+            QStringLiteral("Content Rights"),
+            QStringLiteral("App Store Connect accepts a submission only once the app declares whether it uses "
+                           "third-party content"));
+    return vantro::ValidationResult::valid();
+}
+
 bool PrivacyCompliance::isDeclarationNotSet(const AgeRatingDeclaration &declaration)
 {
     // Compared by answers only: every placeholder has an id of its own.
@@ -88,8 +99,8 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     , ageRatingDeclaration(this, QStringLiteral("ageRatingDeclaration"), AgeRatingDeclaration::empty(),
                            {ageRatingDeclarationRule})
     , appStoreAgeRating(this, QStringLiteral("appStoreAgeRating"), AppStoreAgeRating::fourPlus, {appStoreAgeRatingRule})
-    , contentRightsDeclaration(this, QStringLiteral("contentRightsDeclaration"),
-                               ContentRightsDeclaration::DoesNotUseThirdPartyContent)
+    , contentRightsDeclaration(this, QStringLiteral("contentRightsDeclaration"), std::nullopt,
+                               {contentRightsDeclarationRule})
     , m_entityId(QStringLiteral("privacy_compliance_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
     , m_entityName(QStringLiteral("Privacy & Compliance"))
     , m_app(std::move(app))
@@ -166,7 +177,8 @@ QString PrivacyCompliance::ageRatingStatusText() const
 
 QString PrivacyCompliance::contentRightsText() const
 {
-    return contentRightsOptionText(contentRightsDeclaration.wrappedValue());
+    const std::optional<ContentRightsDeclaration> declaration = contentRightsDeclaration.wrappedValue();
+    return declaration ? contentRightsOptionText(*declaration) : Tr::tr("Not declared");
 }
 
 void PrivacyCompliance::loadUrls()
@@ -175,9 +187,20 @@ void PrivacyCompliance::loadUrls()
     const std::optional<QString> locale = appInfo ? appInfo->currentLocale() : std::nullopt;
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("📝 Loading Privacy & Compliance for locale: %1").arg(locale.value_or(QStringLiteral("nil")));
-    if (!locale)
-        return;
-    for (const AppStore::AppInfoLocalization &localization : appInfo->appInfoLocalizations()) {
+    const QString language = currentStoreLanguage(*m_app);
+    const bool wasAvailable = m_urlsAvailable;
+    const QString previousLanguage = m_urlsLanguage;
+    m_urlsLanguage = language;
+    m_urlsAvailable = false;
+    const auto announce = [&] {
+        if (wasAvailable != m_urlsAvailable || previousLanguage != m_urlsLanguage)
+            emit urlsLocalizationChanged();
+    };
+    const QList<AppStore::AppInfoLocalization> localizations =
+        appInfo ? appInfo->appInfoLocalizations() : QList<AppStore::AppInfoLocalization>{};
+    for (const AppStore::AppInfoLocalization &localization : localizations) {
+        if (!locale)
+            break;
         if (localization.locale != *locale)
             continue;
         privacyPolicyURL.load(localization.privacyPolicyUrl.value_or(QString()));
@@ -186,11 +209,16 @@ void PrivacyCompliance::loadUrls()
             << QStringLiteral("📝 Loaded Privacy Policy URL: %1").arg(privacyPolicyURL.wrappedValue());
         qCDebug(lcStatistics).noquote()
             << QStringLiteral("📝 Loaded Privacy Choices URL: %1").arg(privacyChoicesURL.wrappedValue());
+        m_urlsAvailable = true;
+        announce();
         return;
     }
-    // No localization of that language: the fields keep what they show.
-    privacyPolicyURL.markSaved();
-    privacyChoicesURL.markSaved();
+    // No localization of that language: showing the previous language's URLs
+    // would pass them off as this one's, so the fields show nothing and the
+    // section says why.
+    privacyPolicyURL.load(QString());
+    privacyChoicesURL.load(QString());
+    announce();
 }
 
 void PrivacyCompliance::loadData()
@@ -206,8 +234,7 @@ void PrivacyCompliance::loadData()
         appStoreAgeRating.load((appInfo ? appInfo->appStoreAgeRating() : std::nullopt).value_or(QString()));
     }
     if (!contentRightsDeclaration.hasChanged())
-        contentRightsDeclaration.load(
-            m_app->contentRightsDeclaration().value_or(ContentRightsDeclaration::DoesNotUseThirdPartyContent));
+        contentRightsDeclaration.load(m_app->contentRightsDeclaration());
 }
 
 QCoro::Task<void> PrivacyCompliance::saveChanges()
@@ -223,9 +250,20 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     const std::optional<QString> localizationId = appInfo ? appInfo->currentLocalizationId() : std::nullopt;
     QPointer<PrivacyCompliance> self(this);
 
-    QCoro::Task<std::optional<QString>> update =
-        repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
-    const std::optional<QString> declarationId = co_await std::move(update);
+    std::optional<QString> declarationId;
+    // Set when the URLs had no store localization to go to: everything else
+    // was written and is marked saved below; the URLs stay changed.
+    bool urlsRefused = false;
+    try {
+        QCoro::Task<std::optional<QString>> update =
+            repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
+        declarationId = co_await std::move(update);
+    } catch (const PrivacyComplianceError &error) {
+        if (error.errorCase() != PrivacyComplianceError::Case::NoStoreLocalization)
+            throw;
+        urlsRefused = true;
+        declarationId = error.writtenDeclarationId();
+    }
     if (!self)
         co_return;
 
@@ -246,15 +284,20 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
             ageRatingDeclaration.setWrappedValue(now);
         }
     }
-    privacyPolicyURL.markSaved(stored.privacyPolicyURL);
-    privacyChoicesURL.markSaved(stored.privacyChoicesURL);
+    if (!urlsRefused) {
+        privacyPolicyURL.markSaved(stored.privacyPolicyURL);
+        privacyChoicesURL.markSaved(stored.privacyChoicesURL);
+    }
     ageRatingDeclaration.markSaved(stored.ageRatingDeclaration);
     appStoreAgeRating.markSaved(stored.appStoreAgeRating);
     contentRightsDeclaration.markSaved(stored.contentRightsDeclaration);
     writeBack(stored,
-              stored.privacyPolicyURL != saved.privacyPolicyURL || stored.privacyChoicesURL != saved.privacyChoicesURL,
+              !urlsRefused && (stored.privacyPolicyURL != saved.privacyPolicyURL ||
+                               stored.privacyChoicesURL != saved.privacyChoicesURL),
               declarationId.has_value() || stored.appStoreAgeRating != saved.appStoreAgeRating,
               stored.contentRightsDeclaration != saved.contentRightsDeclaration);
+    if (urlsRefused)
+        throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
 }
 
 void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent,

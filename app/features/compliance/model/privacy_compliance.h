@@ -53,6 +53,11 @@ public:
     PrivacyComplianceValues currentValues() const;
     PrivacyComplianceValues savedValues() const;
 
+    // The store language the privacy URLs belong to, and whether App Store
+    // Connect has a localization of it to hold them.
+    QString urlsLanguage() const { return m_urlsLanguage; }
+    bool urlsAvailable() const { return m_urlsAvailable; }
+
     // "Not Set" or "Configured".
     QString ageRatingStatusText() const;
     QString contentRightsText() const;
@@ -64,7 +69,12 @@ public:
     vantro::Tracked<QString> privacyChoicesURL;
     vantro::Tracked<AgeRatingDeclaration> ageRatingDeclaration;
     vantro::Tracked<QString> appStoreAgeRating;
-    vantro::Tracked<ContentRightsDeclaration> contentRightsDeclaration;
+    // Absent while the app has declared nothing: App Store Connect refuses a
+    // submission without a declaration, so none is assumed on the user's behalf.
+    vantro::Tracked<std::optional<ContentRightsDeclaration>> contentRightsDeclaration;
+
+signals:
+    void urlsLocalizationChanged();
 
 private:
     void loadUrls();
@@ -74,6 +84,8 @@ private:
     const QString m_entityName;
     std::shared_ptr<AppStore::App> m_app;
     std::shared_ptr<PrivacyComplianceRepository> m_repository;
+    QString m_urlsLanguage;
+    bool m_urlsAvailable = false;
 };
 
 // The field rules, exposed for their tests.
@@ -81,5 +93,6 @@ vantro::ValidationResult privacyPolicyUrlRule(const QString &text);
 vantro::ValidationResult privacyChoicesUrlRule(const QString &text);
 vantro::ValidationResult ageRatingDeclarationRule(const AgeRatingDeclaration &declaration);
 vantro::ValidationResult appStoreAgeRatingRule(const QString &rating);
+vantro::ValidationResult contentRightsDeclarationRule(const std::optional<ContentRightsDeclaration> &declaration);
 
 } // namespace tessaro::compliance

@@ -7,7 +7,7 @@ const char *PrivacyComplianceError::what() const noexcept
     switch (m_case) {
     case Case::NoStoreLocalization:
         return "The privacy URLs could not be saved: the app has no store localization for the language being "
-               "edited. Add the language or switch to one the app has.";
+               "edited. The section's other changes were saved. Add the language or switch to one the app has.";
     case Case::AgeRatingDeclarationNotFound:
         return "The age rating could not be saved: App Store Connect lists no age rating declaration for this app.";
     }

@@ -56,14 +56,15 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
 
     const bool policyChanged = current.privacyPolicyURL != saved.privacyPolicyURL;
     const bool choicesChanged = current.privacyChoicesURL != saved.privacyChoicesURL;
-    // Refused before anything is sent: reporting the URLs saved while they
-    // went nowhere would lose them.
-    if ((policyChanged || choicesChanged) && !localizationId)
-        throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
+    // URLs of a language without a store localization have nowhere to go.
+    // They are refused, but only after the app-wide answers, which do not
+    // depend on the language, have been written: one unplaceable field must
+    // not take the age rating and content rights with it.
+    const bool urlsUnplaceable = (policyChanged || choicesChanged) && !localizationId;
 
     // Each request is started into a named task before it is awaited: g++ 12
     // destroys temporaries inside a co_await operand twice.
-    if (policyChanged || choicesChanged) {
+    if ((policyChanged || choicesChanged) && !urlsUnplaceable) {
         const std::optional<QString> policy =
             policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt;
         const std::optional<QString> choices =
@@ -89,11 +90,17 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
         declarationId = co_await std::move(declaration);
     }
 
-    if (current.contentRightsDeclaration != saved.contentRightsDeclaration) {
-        QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, current.contentRightsDeclaration);
+    // App Store Connect offers no way to withdraw a declaration, and the
+    // editor offers none either: only an answer given is sent.
+    if (current.contentRightsDeclaration && current.contentRightsDeclaration != saved.contentRightsDeclaration) {
+        QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, *current.contentRightsDeclaration);
         co_await std::move(contentRights);
     }
 
+    if (urlsUnplaceable) {
+        logDebug(QStringLiteral("❌ Privacy URLs not saved: no store localization for the language being edited"));
+        throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization, declarationId);
+    }
     logDebug(QStringLiteral("✅ Successfully updated privacy compliance"));
     co_return declarationId;
 }
@@ -148,7 +155,8 @@ MockPrivacyComplianceRepository::updatePrivacyCompliance(QString appId, QString,
     console::print(QStringLiteral("- Privacy Choices URL: ") + values.privacyChoicesURL);
     console::print(QStringLiteral("- Age Rating: ") + describeDeclaration(values.ageRatingDeclaration));
     console::print(QStringLiteral("- Content Rights: ") +
-                   contentRightsDeclarationText(values.contentRightsDeclaration));
+                   (values.contentRightsDeclaration ? contentRightsDeclarationText(*values.contentRightsDeclaration)
+                                                    : QStringLiteral("not declared")));
     QCoro::Task<void> wait = QCoro::sleepFor(std::chrono::milliseconds(500));
     co_await std::move(wait);
     co_return std::nullopt;

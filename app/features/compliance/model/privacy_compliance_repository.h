@@ -25,7 +25,7 @@ struct PrivacyComplianceValues {
     QString privacyChoicesURL;
     AgeRatingDeclaration ageRatingDeclaration;
     QString appStoreAgeRating;
-    ContentRightsDeclaration contentRightsDeclaration = ContentRightsDeclaration::DoesNotUseThirdPartyContent;
+    std::optional<ContentRightsDeclaration> contentRightsDeclaration;
 };
 
 // How the privacy and compliance entity saves itself.

@@ -1,5 +1,6 @@
 #include "privacy_compliance_view.h"
 
+#include "app_language_aware.h"
 #include "app_store_content_section.h"
 #include "kit_style.h"
 #include "pressable_panel.h"
@@ -12,6 +13,7 @@
 #include "tracked_form_container.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tessaro::compliance {
@@ -24,6 +26,14 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(new kit::SectionHeader(tr("Privacy Policies"), QStringLiteral("lock.shield"), green, this));
+    // The URLs are per store language while the rest of the section is the
+    // app's: say which language they belong to.
+    m_language = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
+    m_language->setWordWrap(true);
+    column->addWidget(m_language);
+    m_unavailable = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), this);
+    m_unavailable->setWordWrap(true);
+    column->addWidget(m_unavailable);
     auto *rows = new QVBoxLayout;
     rows->setSpacing(16);
 
@@ -47,6 +57,27 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     m_choices = new kit::TrackedEditableFieldRow(entity.privacyChoicesURL, choices, this);
     rows->addWidget(m_choices);
     column->addLayout(rows);
+
+    showLanguage(entity);
+    const QPointer<PrivacyCompliance> source(&entity);
+    connect(&entity, &PrivacyCompliance::urlsLocalizationChanged, this, [this, source] {
+        if (source)
+            showLanguage(*source);
+    });
+}
+
+void PrivacyURLsSection::showLanguage(const PrivacyCompliance &entity)
+{
+    const QString language = entity.urlsLanguage();
+    const QString name = language.isEmpty() ? tr("the store language")
+                                            : tr("%1 (%2)").arg(localeDisplayName(language), language);
+    m_language->setText(tr("Privacy URLs for %1").arg(name));
+    m_unavailable->setText(tr("App Store Connect has no app information for %1, so it has no privacy URLs to "
+                              "edit. Add the language to the app, or switch to a language it has.")
+                               .arg(name));
+    m_unavailable->setVisible(!entity.urlsAvailable());
+    m_policy->setEnabled(entity.urlsAvailable());
+    m_choices->setEnabled(entity.urlsAvailable());
 }
 
 AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *parent)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace tessaro::kit {
 class TrackedFormContainer;
 class TrackedEditableFieldRow;
@@ -21,10 +23,18 @@ public:
 
     kit::TrackedEditableFieldRow *policyRow() const { return m_policy; }
     kit::TrackedEditableFieldRow *choicesRow() const { return m_choices; }
+    // Which store language the URLs belong to.
+    QLabel *languageLabel() const { return m_language; }
+    // Why the URLs cannot be edited; hidden while they can.
+    QLabel *unavailableLabel() const { return m_unavailable; }
 
 private:
+    void showLanguage(const PrivacyCompliance &entity);
+
     kit::TrackedEditableFieldRow *m_policy;
     kit::TrackedEditableFieldRow *m_choices;
+    QLabel *m_language;
+    QLabel *m_unavailable;
 };
 
 // The age rating card.

@@ -9,17 +9,22 @@
 namespace tessaro::compliance {
 
 TrackedContentRightsSelector::TrackedContentRightsSelector(const QString &title,
-                                                           vantro::Tracked<ContentRightsDeclaration> &trackedProperty,
+                                                           vantro::Tracked<std::optional<ContentRightsDeclaration>> &trackedProperty,
                                                            QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // No declaration selects no row: the user answers, nothing is assumed.
+    QList<std::optional<ContentRightsDeclaration>> options;
+    for (const ContentRightsDeclaration declaration : allContentRightsDeclarations())
+        options.append(declaration);
     m_selector = new TrackedOptionSelector(
-        title, trackedProperty, allContentRightsDeclarations(),
-        TrackedOptionSelector::RowBuilder<ContentRightsDeclaration>(
-            [](const ContentRightsDeclaration &option, bool isSelected, std::function<void()> select) -> QWidget * {
-                auto *row = new ContentRightsOptionRow(option, isSelected);
+        title, trackedProperty, options,
+        TrackedOptionSelector::RowBuilder<std::optional<ContentRightsDeclaration>>(
+            [](const std::optional<ContentRightsDeclaration> &option, bool isSelected,
+               std::function<void()> select) -> QWidget * {
+                auto *row = new ContentRightsOptionRow(*option, isSelected);
                 QObject::connect(row, &PressablePanel::clicked, row, [select] { select(); });
                 return row;
             }),

@@ -4,6 +4,7 @@
 #include "tracked.h"
 
 #include <QList>
+#include <optional>
 #include <QWidget>
 
 namespace tessaro {
@@ -18,7 +19,7 @@ class ContentRightsOptionRow;
 class TrackedContentRightsSelector : public QWidget {
     Q_OBJECT
 public:
-    TrackedContentRightsSelector(const QString &title, vantro::Tracked<ContentRightsDeclaration> &trackedProperty,
+    TrackedContentRightsSelector(const QString &title, vantro::Tracked<std::optional<ContentRightsDeclaration>> &trackedProperty,
                                  QWidget *parent = nullptr);
 
     // The rows as they stand now; they are rebuilt when the value changes.

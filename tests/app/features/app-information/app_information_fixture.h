@@ -127,7 +127,11 @@ struct AppInformationFixture {
         s.put(
             QStringLiteral("apps"), QStringLiteral("app-1"),
             QJsonObject{
-                {"name", "Calm Notes"}, {"bundleId", "com.example.one"}, {"sku", "SKU-1"}, {"primaryLocale", "en-US"}});
+                {"name", "Calm Notes"},
+                {"bundleId", "com.example.one"},
+                {"sku", "SKU-1"},
+                {"primaryLocale", "en-US"},
+                {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
         s.put(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"),
               QJsonObject{{"platform", "IOS"}, {"versionString", "2.0"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
               to(QStringLiteral("app"), QStringLiteral("apps"), QStringLiteral("app-1")));
@@ -185,7 +189,11 @@ struct AppInformationFixture {
         s.put(
             QStringLiteral("apps"), QStringLiteral("app-2"),
             QJsonObject{
-                {"name", "Old Timer"}, {"bundleId", "com.example.two"}, {"sku", "SKU-2"}, {"primaryLocale", "en-US"}});
+                {"name", "Old Timer"},
+                {"bundleId", "com.example.two"},
+                {"sku", "SKU-2"},
+                {"primaryLocale", "en-US"},
+                {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
         s.put(QStringLiteral("appStoreVersions"), QStringLiteral("w-live"),
               QJsonObject{{"platform", "MAC_OS"}, {"versionString", "3.0"}, {"appVersionState", "READY_FOR_SALE"}},
               to(QStringLiteral("app"), QStringLiteral("apps"), QStringLiteral("app-2")));

@@ -15,18 +15,20 @@ struct ComplianceFixture {
     AscFixture asc;
     std::shared_ptr<tessaro::DefaultApplicationService> service;
     tessaro::AppStore::AppPtr app;
+    // An app that never answered the content rights question has no
+    // declaration at all in App Store Connect.
+    bool declaresContentRights = true;
 
     bool start()
     {
         if (!asc.start())
             return false;
         auto &s = *asc.server;
-        s.put(u"apps"_qs, u"app-1"_qs,
-              QJsonObject{{"name", "Tessaro Notes"},
-                          {"bundleId", "com.example.notes"},
-                          {"sku", "NOTES"},
-                          {"primaryLocale", "en-US"},
-                          {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
+        QJsonObject appAttributes{
+            {"name", "Tessaro Notes"}, {"bundleId", "com.example.notes"}, {"sku", "NOTES"}, {"primaryLocale", "en-US"}};
+        if (declaresContentRights)
+            appAttributes.insert("contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT");
+        s.put(u"apps"_qs, u"app-1"_qs, appAttributes);
         s.put(u"appStoreVersions"_qs, u"v-1"_qs,
               QJsonObject{{"platform", "IOS"},
                           {"versionString", "1.0"},
@@ -64,6 +66,7 @@ struct ComplianceFixture {
 
     void stop()
     {
+        declaresContentRights = true;
         app.reset();
         service.reset();
         asc.stop();

@@ -56,16 +56,18 @@ private slots:
         }) << u"FOUR_PLUS"_qs;
         QTest::newRow("mild cartoon violence")
             << answered([](A &a) { a.violenceCartoonOrFantasy = mild; }) << u"NINE_PLUS"_qs;
-        QTest::newRow("plus web access") << answered([](A &a) {
+        QTest::newRow("plus mild horror") << answered([](A &a) {
             a.violenceCartoonOrFantasy = mild;
-            a.unrestrictedWebAccess = true;
+            a.horrorOrFearThemes = mild;
         }) << u"TWELVE_PLUS"_qs;
+        QTest::newRow("unrestricted web access alone")
+            << answered([](A &a) { a.unrestrictedWebAccess = true; }) << u"SEVENTEEN_PLUS"_qs;
         QTest::newRow("plus intense horror") << answered([](A &a) {
             a.violenceCartoonOrFantasy = mild;
             a.unrestrictedWebAccess = true;
             a.horrorOrFearThemes = intense;
         }) << u"SEVENTEEN_PLUS"_qs;
-        QTest::newRow("gambling") << answered([](A &a) { a.gambling = true; }) << u"NINE_PLUS"_qs;
+        QTest::newRow("real gambling alone") << answered([](A &a) { a.gambling = true; }) << u"SEVENTEEN_PLUS"_qs;
         QTest::newRow("loot box") << answered([](A &a) { a.lootBox = true; }) << u"FOUR_PLUS"_qs;
         QTest::newRow("mild simulated gambling")
             << answered([](A &a) { a.gamblingSimulated = mild; }) << u"FOUR_PLUS"_qs;

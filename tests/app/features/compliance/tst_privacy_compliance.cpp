@@ -137,7 +137,7 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
         const AppStore::AppInfoPtr appInfo = m_fixture.app->appInfo();
         QCOMPARE(appInfo->appInfoLocalizations().first().privacyPolicyUrl, u"https://example.com/new-privacy"_qs);
-        QCOMPARE(appInfo->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
+        QCOMPARE(appInfo->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"violenceCartoonOrFantasy"_qs), u"INFREQUENT_OR_MILD"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"contests"_qs), u"FREQUENT"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"horrorOrFearThemes"_qs), u"NONE"_qs);
@@ -148,7 +148,7 @@ private slots:
 
         // What was saved is what a discard or a reload now shows.
         entity->discardChanges();
-        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"TWELVE_PLUS"_qs);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"SEVENTEEN_PLUS"_qs);
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
@@ -211,15 +211,25 @@ private slots:
         QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
     }
 
-    void urlsOfALanguageWithoutLocalizationAreRefused()
+    // A language without a store localization has no URLs: the fields show
+    // none rather than the previous language's, and URLs that reach a save
+    // anyway are refused without taking the app-wide answers with them.
+    void aLanguageWithoutLocalizationShowsNoUrlsAndSavesTheRest()
     {
         auto entity = makeEntity();
+        QSignalSpy announced(entity.get(), &PrivacyCompliance::urlsLocalizationChanged);
+        QCOMPARE(entity->urlsLanguage(), u"en-US"_qs);
+        QVERIFY(entity->urlsAvailable());
         m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
-        QCoreApplication::processEvents();
-        // The fields keep what they showed, now as their saved values.
-        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
+        QTRY_COMPARE(entity->urlsLanguage(), u"de-DE"_qs);
+        QVERIFY(!entity->urlsAvailable());
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), QString());
+        QCOMPARE(entity->privacyChoicesURL.wrappedValue(), QString());
         QVERIFY(!entity->hasUnsavedChanges());
 
+        questionnaireOver(*entity).setAnswer(AgeRatingQuestionnaire::Question::gambling, true);
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
         entity->privacyPolicyURL.setWrappedValue(u"https://example.de/datenschutz"_qs);
         try {
             testing::waitFor(entity->saveChanges());
@@ -227,8 +237,48 @@ private slots:
         } catch (const PrivacyComplianceError &error) {
             QCOMPARE(error.errorCase(), PrivacyComplianceError::Case::NoStoreLocalization);
         }
-        QVERIFY(m_fixture.asc.server->requests().isEmpty());
+        QCOMPARE(m_fixture.requestLines(),
+                 (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, u"PATCH /v1/apps/app-1"_qs}));
         QVERIFY(entity->privacyPolicyURL.hasChanged());
+        QVERIFY(!entity->ageRatingDeclaration.hasChanged());
+        QVERIFY(!entity->contentRightsDeclaration.hasChanged());
+        QCOMPARE(entity->changeDescription(), u"privacy policy URL"_qs);
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
+        QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->attributes->value("gambling"), QJsonValue(true));
+    }
+
+    // Nothing declared is shown as nothing: no answer is assumed, the gap
+    // blocks a submission, and the first answer picked is sent.
+    void anUndeclaredContentRightsAnswerIsRequiredAndSentOncePicked()
+    {
+        m_fixture.stop();
+        m_fixture.declaresContentRights = false;
+        QVERIFY(m_fixture.start());
+        auto entity = makeEntity();
+        QCOMPARE(entity->contentRightsDeclaration.wrappedValue(), std::nullopt);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->contentRightsText(), u"Not declared"_qs);
+        const vantro::ValidationResult missing = entity->contentRightsDeclaration.validationResult();
+        QVERIFY(!missing.isValid());
+        QCOMPARE(missing.severity(), vantro::ValidationSeverity::critical);
+
+        // Saving the other answers sends no declaration on the user's behalf.
+        questionnaireOver(*entity).setFrequency(u"Contests"_qs, ContentFrequency::none);
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), std::nullopt);
+
+        m_fixture.asc.server->clearRequests();
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        QVERIFY(entity->hasUnsavedChanges());
+        QVERIFY(entity->contentRightsDeclaration.validationResult().isValid());
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/apps/app-1"_qs});
+        QCOMPARE(m_fixture.asc.server->requests().first().body.toObject(),
+                 parse(R"({"data":{"type":"apps","id":"app-1","attributes":{
+                          "contentRightsDeclaration":"DOES_NOT_USE_THIRD_PARTY_CONTENT"}}})"));
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        QVERIFY(!entity->hasUnsavedChanges());
     }
 
     void aLanguageSwitchReloadsUrlsAndKeepsUnsavedAnswers()

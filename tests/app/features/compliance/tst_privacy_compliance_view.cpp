@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -100,7 +101,7 @@ private slots:
         AgeRatingSelectorSheet *sheet = field->sheet();
         click(sheet->contentRow(u"Cartoon or Fantasy Violence"_qs)->column(ContentFrequency::infrequentMild));
         click(sheet->questions().at(0)->yesAnswer());
-        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
         QVERIFY(m_entity->hasUnsavedChanges());
 
         QTest::keyClick(sheet, Qt::Key_Escape);
@@ -138,7 +139,7 @@ private slots:
         QVERIFY(web->noAnswer()->isSelected());
         click(web->yesAnswer());
         QVERIFY(web->yesAnswer()->isSelected() && !web->noAnswer()->isSelected());
-        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
 
         click(sheet->ageCategoryOptions().at(2));
         QVERIFY(sheet->ageCategoryOptions().at(2)->isSelected());
@@ -149,7 +150,7 @@ private slots:
         keepScreenshot(sheet, u"age-rating-questionnaire-end"_qs);
 
         click(sheet->ageCategoryOptions().at(0));
-        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
         click(sheet->saveButton());
         QTRY_VERIFY(!field->sheet());
         // Closing keeps every answer.
@@ -188,7 +189,7 @@ private slots:
                                           {"sexualContentOrNudity", "NONE"},
                                           {"violenceRealistic", "NONE"},
                                           {"violenceRealisticProlongedGraphicOrSadistic", "NONE"}}));
-        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"TWELVE_PLUS"_qs);
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
     }
 
     // Each question of the questionnaire is one Tab stop, its marked answer;
@@ -267,6 +268,54 @@ private slots:
         QTRY_VERIFY(!m_entity->hasUnsavedChanges());
         QCOMPARE(m_fixture.requestLines(),
                  (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs, u"PATCH /v1/apps/app-1"_qs}));
+    }
+
+    // An app that declared nothing shows no answer and says it is needed;
+    // the answer clicked is what the bar then saves.
+    void anUndeclaredAnswerShowsNoneUntilOneIsPicked()
+    {
+        m_fixture.stop();
+        m_fixture.declaresContentRights = false;
+        QVERIFY(m_fixture.start());
+        show(true);
+        TrackedContentRightsSelector *selector = m_view->contentRights()->selector();
+        QVERIFY(!selector->rows().at(0)->isSelected() && !selector->rows().at(1)->isSelected());
+        QVERIFY(!m_view->container()->pendingChanges()->isVisible());
+        QCOMPARE(m_entity->contentRightsDeclaration.validationResult().message(), u"Content Rights is required"_qs);
+
+        click(selector->rows().at(0));
+        QTRY_VERIFY(selector->rows().at(0)->isSelected());
+        QTRY_VERIFY(m_view->container()->pendingChanges()->isVisible());
+        click(m_view->container()->pendingChanges()->saveButton());
+        QTRY_VERIFY(!m_entity->hasUnsavedChanges());
+        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/apps/app-1"_qs});
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+    }
+
+    // The URLs name their language; one without app information shows empty,
+    // locked fields and the reason, never the previous language's URLs.
+    void theUrlsNameTheirLanguageAndSayWhenItHasNone()
+    {
+        show(true);
+        PrivacyURLsSection *urls = m_view->urls();
+        QVERIFY(urls->languageLabel()->text().contains(u"(en-US)"_qs));
+        QVERIFY(!urls->unavailableLabel()->isVisible());
+        QVERIFY(urls->policyRow()->isEnabled());
+
+        m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        QTRY_VERIFY(urls->unavailableLabel()->isVisible());
+        QVERIFY(urls->languageLabel()->text().contains(u"Deutsch (Deutschland) (de-DE)"_qs));
+        QVERIFY(urls->unavailableLabel()->text().contains(u"no app information for Deutsch"_qs));
+        auto *policy = qobject_cast<QLineEdit *>(urls->policyRow()->inputWidget());
+        QCOMPARE(policy->text(), QString());
+        QVERIFY(!urls->policyRow()->isEnabled() && !urls->choicesRow()->isEnabled());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+        keepScreenshot(m_window.get(), u"privacy-urls-without-localization"_qs);
+
+        m_fixture.app->appInfo()->setCurrentLocale(u"fr-FR"_qs);
+        QTRY_COMPARE(policy->text(), u"https://example.fr/vie-privee"_qs);
+        QVERIFY(!urls->unavailableLabel()->isVisible());
+        QVERIFY(urls->policyRow()->isEnabled());
     }
 
     // A content rights pick moves between the same rows, the chosen one
