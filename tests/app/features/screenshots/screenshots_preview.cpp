@@ -208,6 +208,13 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     grab(&screen, folder, QStringLiteral("06-ipad.png"));
 
+    // Files the card refuses: the reasons sit under the card's own lines.
+    drop(screen.editor()->management()->grid()->addCard(),
+         {f.pngFile(QStringLiteral("tiny.png"), 10, 10), f.rawFile(QStringLiteral("notes.txt"), "notes")});
+    (void)QTest::qWaitFor([&] { return !screen.editor()->management()->failureMessage().isEmpty(); }, 10000);
+    QTest::qWait(300);
+    grab(screen.editor()->management(), folder, QStringLiteral("06b-refused.png"));
+
     state->setSelectedApp(nullptr);
     QTest::qWait(200);
     grab(&screen, folder, QStringLiteral("07-no-app.png"));
