@@ -277,7 +277,7 @@ WireRequest ListAppScreenshotSetsOfLocalization::toWire() const
                               QStringList{"screenshotDisplayType", "appScreenshots"})
                          .add(QStringLiteral("fields[appScreenshots]"),
                               QStringList{"fileName", "assetDeliveryState", "appScreenshotSet", "imageAsset",
-                                          "assetToken", "assetType"})
+                                          "assetToken", "assetType", "sourceFileChecksum"})
                          .add(QStringLiteral("include"), QStringLiteral("appScreenshots")));
 }
 

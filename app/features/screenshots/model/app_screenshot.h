@@ -101,6 +101,7 @@ public:
     const std::optional<qint64> &fileSize() const { return m_fileSize; }
     void setFileSize(const std::optional<qint64> &size);
     const std::optional<QString> &sourceFileChecksum() const { return m_sourceFileChecksum; }
+    void setSourceFileChecksum(const std::optional<QString> &checksum) { m_sourceFileChecksum = checksum; }
     qint64 displayOrder() const { return m_displayOrder; }
     void setDisplayOrder(qint64 order);
     const std::optional<AssetDeliveryState> &assetDeliveryState() const { return m_assetDeliveryState; }

@@ -4,6 +4,8 @@
 
 #include "statistics_log.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -174,17 +176,15 @@ std::optional<AppStore::AppStoreVersionPtr> AppScreenshots::version() const
 
 bool AppScreenshots::hasUnsavedChanges() const
 {
-    return screenshots.hasChanged() || displayType.hasChanged() || !m_savedOrders.isEmpty();
+    // Only an order reaches the server on save. Uploads, failed ones included, and deletions
+    // happen at once, and the display type shown is a view of the sets, not a setting: none
+    // of them leaves anything to save.
+    return ordersDiffer(screenshots.wrappedValue(), screenshots.originalValue()) || !m_savedOrders.isEmpty();
 }
 
 QString AppScreenshots::changeDescription() const
 {
-    QStringList changed;
-    if (screenshots.hasChanged() || !m_savedOrders.isEmpty())
-        changed.append(QStringLiteral("screenshots"));
-    if (displayType.hasChanged())
-        changed.append(QStringLiteral("device type"));
-    return changed.isEmpty() ? QStringLiteral("screenshots") : changed.join(u", ");
+    return QStringLiteral("screenshots");
 }
 
 vantro::ValidationResult AppScreenshots::validationResult() const
@@ -551,6 +551,16 @@ std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType ty
     return std::nullopt;
 }
 
+// The checksum App Store Connect keeps of an uploaded file: Base64 of its MD5 digest.
+QString fileChecksum(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !md5.addData(&file))
+        return {};
+    return QString::fromLatin1(md5.result().toBase64());
+}
+
 } // namespace
 
 QString AppScreenshots::FileScreening::message() const
@@ -569,14 +579,35 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
 {
     const ScreenshotDisplayType type = displayType.wrappedValue();
     const qsizetype room = std::max<qsizetype>(0, kMaxScreenshots - screenshots.wrappedValue().size());
+    // What the set holds already, by the file it came from here or by the checksum App Store
+    // Connect keeps of each file.
+    QSet<QString> heldPaths;
+    QSet<QString> heldChecksums;
+    for (const AppScreenshotPtr &s : screenshots.wrappedValue()) {
+        if (s->fileURL() && s->fileURL()->isLocalFile())
+            heldPaths.insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
+        if (s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
+            heldChecksums.insert(*s->sourceFileChecksum());
+    }
     // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
     auto promise = std::make_shared<QPromise<QList<std::optional<QString>>>>();
     QFuture<QList<std::optional<QString>>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, fileURLs, type] {
+    QThreadPool::globalInstance()->start([promise, fileURLs, type, heldPaths, heldChecksums]() mutable {
         QList<std::optional<QString>> problems;
-        for (const QUrl &url : fileURLs)
-            problems.append(problemWithFile(url, type));
+        for (const QUrl &url : fileURLs) {
+            std::optional<QString> problem = problemWithFile(url, type);
+            if (!problem) {
+                const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+                const QString checksum = fileChecksum(path);
+                if (heldPaths.contains(path) || (!checksum.isEmpty() && heldChecksums.contains(checksum)))
+                    problem = AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName());
+                heldPaths.insert(path);
+                if (!checksum.isEmpty())
+                    heldChecksums.insert(checksum);
+            }
+            problems.append(problem);
+        }
         promise->addResult(problems);
         promise->finish();
     });
@@ -659,6 +690,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
         std::rethrow_exception(failure);
     }
     entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
+    entry->setSourceFileChecksum(uploaded->sourceFileChecksum());
     recordUploaded(entry);
     co_await keepUploadOrder(entry->displayType(), entry, localizationId);
 }
@@ -673,6 +705,10 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     if (std::any_of(list.begin(), list.end(), isLocalOnly))
         co_return; // the last one to end sends the order once
     const int completed = m_completedInRound.take(type);
+    // The order replaces the set's whole list: without the lists loaded it would hold only
+    // the new screenshots and unlink every other one from the set.
+    if (m_loadFailed || !m_loaded)
+        co_return;
     const AppScreenshotList saved =
         onServer(current ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
     // One new screenshot at the end is where the set put it; otherwise the set's order is
@@ -790,6 +826,19 @@ void AppScreenshots::applyDisplayType(ScreenshotDisplayType type)
 {
     if (!availableDisplayTypes().contains(type))
         return;
+    switchTo(type);
+}
+
+bool AppScreenshots::showDisplayTypeWithoutSet(ScreenshotDisplayType type)
+{
+    if (!isVersionEditable() || !platformDisplayTypes().contains(type) || availableDisplayTypes().contains(type))
+        return false;
+    switchTo(type);
+    return true;
+}
+
+void AppScreenshots::switchTo(ScreenshotDisplayType type)
+{
     // An order not yet saved stays pending with its display type until it is saved or
     // discarded, beside the order the server holds.
     const ScreenshotDisplayType leaving = displayType.wrappedValue();

@@ -123,6 +123,9 @@ public:
     QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
     QCoro::Task<void> deleteScreenshot(AppScreenshotPtr screenshot);
     QCoro::Task<void> selectDisplayType(ScreenshotDisplayType type);
+    // Shows a display type of the version's platform that has no set yet (an editable version
+    // only): its first upload creates the set. Whether it was shown.
+    bool showDisplayTypeWithoutSet(ScreenshotDisplayType type);
     QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType type);
     QCoro::Task<void> retryFailedUploads();
     QCoro::Task<void> switchDisplayType(ScreenshotDisplayType type);
@@ -158,6 +161,7 @@ private:
     void failLoad(const QString &reason);
     void applyLoadedScreenshots(const ScreenshotsByType &loaded);
     void applyDisplayType(ScreenshotDisplayType type);
+    void switchTo(ScreenshotDisplayType type);
     void watch(const AppScreenshotPtr &screenshot);
     QCoro::Task<void> uploadEntry(AppScreenshotPtr entry);
     // Creates the set of `type` unless App Store Connect holds it; one creation per type at a time.

@@ -44,10 +44,14 @@ AppScreenshotPtr toScreenshot(const asc::AppScreenshot &resource, ScreenshotDisp
     QString fileName = fallbackName.value_or(QStringLiteral("Unknown"));
     if (attributes && attributes->fileName)
         fileName = *attributes->fileName;
-    return std::make_shared<AppScreenshot>(resource.id, fileName, displayType,
-                                           attributes ? attributes->assetToken : std::nullopt,
-                                           attributes ? imageAssetOf(*attributes) : std::nullopt,
-                                           attributes ? attributes->fileSize : std::nullopt, 0, std::nullopt);
+    auto screenshot = std::make_shared<AppScreenshot>(
+        resource.id, fileName, displayType, attributes ? attributes->assetToken : std::nullopt,
+        attributes ? imageAssetOf(*attributes) : std::nullopt, attributes ? attributes->fileSize : std::nullopt, 0,
+        std::nullopt);
+    // Tells a file dropped again from one that is new to the set.
+    if (attributes)
+        screenshot->setSourceFileChecksum(attributes->sourceFileChecksum);
+    return screenshot;
 }
 
 std::optional<ScreenshotDisplayType> displayTypeOf(const asc::AppScreenshotSet &set)
@@ -168,6 +172,13 @@ AssetUploadRequest requestOf(const asc::UploadOperation &operation)
     return request;
 }
 
+// Nothing was sent and a new reservation brings new instructions: a retry is what helps.
+QString incompleteInstructions()
+{
+    return QStringLiteral("App Store Connect's upload instructions did not cover the whole file, so none of it "
+                          "was sent. Press Retry to ask for new ones.");
+}
+
 } // namespace
 
 QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QString path,
@@ -195,12 +206,11 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
         if (range.start < covered)
             throw ScreenshotUploadError::uploadFailed(QStringLiteral("the upload operations overlap"));
         if (range.start > covered)
-            throw ScreenshotUploadError::uploadFailed(
-                QStringLiteral("the upload operations leave part of the file out"));
+            throw ScreenshotUploadError::uploadFailed(incompleteInstructions());
         covered = range.end;
     }
     if (covered != fileSize)
-        throw ScreenshotUploadError::uploadFailed(QStringLiteral("the upload operations leave part of the file out"));
+        throw ScreenshotUploadError::uploadFailed(incompleteInstructions());
 
     qint64 sent = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {

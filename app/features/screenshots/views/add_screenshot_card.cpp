@@ -17,6 +17,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace tessaro {
 
@@ -33,6 +36,19 @@ qreal look(qreal hovered, qreal drag, qreal normal, qreal hover, qreal dragOver)
 {
     return motion::mix(motion::mix(normal, hover, hovered), dragOver, drag);
 }
+
+// The plus disc and the lines under it, for a card `h` high with the disc grown by `scale`.
+struct CardBlock {
+    qreal spacing, diameter, titleSize, labelSize, sizeSize, moreSize;
+    qreal height() const { return diameter + spacing + titleSize * 1.4 + labelSize * 1.4 + sizeSize * 1.4; }
+};
+CardBlock cardBlock(qreal h, qreal scale)
+{
+    return {std::max(0.08 * h, 14.0), std::min(0.3 * h, 64.0) * scale, std::min(0.12 * h, 20.0),
+            std::min(0.09 * h, 16.0), std::min(0.08 * h, 14.0),        std::min(0.07 * h, 13.0)};
+}
+// With a refusal shown, the block moves up to make room for it below.
+constexpr qreal kRefusedTop = 12;
 
 QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url)
 {
@@ -191,24 +207,47 @@ bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
 
 void AddScreenshotCard::showRefusal(const QString &message)
 {
-    m_refusal->setText(message);
+    if (message == m_refusalText && m_refusal->isHidden() == message.isEmpty())
+        return;
+    m_refusalText = message;
     m_refusal->setToolTip(message);
     m_refusal->setVisible(!message.isEmpty());
     placeRefusal();
+    update();
 }
 
 QString AddScreenshotCard::refusal() const
 {
-    return m_refusal->isHidden() ? QString() : m_refusal->text();
+    return m_refusal->isHidden() ? QString() : m_refusalText;
+}
+
+qreal AddScreenshotCard::linesBottom() const
+{
+    const qreal h = m_layout.height;
+    const qreal block = cardBlock(h, 1.0).height();
+    if (!m_refusal->isHidden())
+        return kRefusedTop + block;
+    // The line of further sizes sits at the foot of the card.
+    return moreSizesLine().isEmpty() ? (h + block) / 2 : h - std::max(0.08 * h, 16.0);
 }
 
 void AddScreenshotCard::placeRefusal()
 {
     if (!m_refusal || m_refusal->isHidden())
         return;
+    // Below the card's own lines, never over them; what does not fit ends in an ellipsis, and
+    // the whole text is in the tooltip and in the section's message.
     const int width = std::max(40, this->width() - 16);
-    const int height = std::min(m_refusal->heightForWidth(width), std::max(40, this->height() - 16));
-    m_refusal->setGeometry(8, this->height() - 8 - height, width, height);
+    const int top = int(std::ceil(kRefusedTop + cardBlock(m_layout.height, 1.0).height() + 6));
+    const int room = std::max(24, this->height() - 8 - top);
+    QString shown = m_refusalText;
+    m_refusal->setText(shown);
+    while (m_refusal->heightForWidth(width) > room && shown.size() > 1) {
+        const qsizetype cut = shown.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
+        shown = shown.left(cut > 0 ? cut : shown.size() - 1).trimmed();
+        m_refusal->setText(shown + QStringLiteral("\u2026"));
+    }
+    m_refusal->setGeometry(8, top, width, std::min(room, m_refusal->heightForWidth(width)));
 }
 
 void AddScreenshotCard::resizeEvent(QResizeEvent *event)
@@ -293,7 +332,8 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
                             .arg(m_hover->progress())
                             .arg(m_drag->value())
                             .arg(platformLabel(), sizeLine(), moreSizesLine())
-                            .arg(theme::color(ColorRole::CardBackground).rgba());
+                            .arg(theme::color(ColorRole::CardBackground).rgba()) +
+                        (m_refusal->isHidden() ? QStringLiteral("/") : QStringLiteral("/refused"));
     if (key != m_restingKey) {
         QPixmap resting((QSizeF(size()) * ratio).toSize());
         resting.setDevicePixelRatio(ratio);
@@ -334,15 +374,16 @@ void AddScreenshotCard::paintCard(QPainter &painter)
     painter.setPen(dashed);
     painter.drawPath(path);
 
-    const qreal spacing = std::max(0.08 * h, 14.0);
-    const qreal diameter = std::min(0.3 * h, 64.0) * scale;
-    const qreal titleSize = std::min(0.12 * h, 20.0);
-    const qreal labelSize = std::min(0.09 * h, 16.0);
-    const qreal sizeSize = std::min(0.08 * h, 14.0);
-    const qreal moreSize = std::min(0.07 * h, 13.0);
+    const CardBlock block = cardBlock(h, scale);
+    const qreal spacing = block.spacing;
+    const qreal diameter = block.diameter;
+    const qreal titleSize = block.titleSize;
+    const qreal labelSize = block.labelSize;
+    const qreal sizeSize = block.sizeSize;
+    const qreal moreSize = block.moreSize;
 
-    const qreal blockHeight = diameter + spacing + titleSize * 1.4 + labelSize * 1.4 + sizeSize * 1.4;
-    qreal y = (h - blockHeight) / 2;
+    const bool refused = m_refusal && !m_refusal->isHidden();
+    qreal y = refused ? kRefusedTop : (h - block.height()) / 2;
     const QPointF centre(w / 2, y + diameter / 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(blue(circle));
@@ -370,7 +411,7 @@ void AddScreenshotCard::paintCard(QPainter &painter)
     text(platformLabel(), labelSize, QFont::Medium, theme::color(ColorRole::SecondaryText));
     if (!sizeLine().isEmpty())
         text(sizeLine(), sizeSize, QFont::Normal, theme::color(ColorRole::SecondaryText));
-    if (!moreSizesLine().isEmpty()) {
+    if (!moreSizesLine().isEmpty() && !refused) {
         y = h - std::max(0.08 * h, 16.0) - moreSize * 1.4;
         text(moreSizesLine(), moreSize, QFont::Medium, theme::color(ColorRole::TertiaryText));
     }

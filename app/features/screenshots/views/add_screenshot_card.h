@@ -36,6 +36,8 @@ public:
     bool handleDroppedURLs(const QList<QUrl> &urls);
     // Why files given to this card were refused, shown on it (empty: nothing refused).
     QString refusal() const;
+    // Where the card's own lines (title, platform, size) end, as they are laid out now.
+    qreal linesBottom() const;
     void showRefusal(const QString &message);
 
     bool isHovered() const;
@@ -74,6 +76,8 @@ private:
     motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
     QLabel *m_refusal = nullptr;
+    // The whole refusal; the label shows as much of it as fits below the card's own lines.
+    QString m_refusalText;
     CardShadow m_shadow;
     // The plus symbol as last drawn, so a repaint at rest renders no vector image.
     QPixmap m_plus;

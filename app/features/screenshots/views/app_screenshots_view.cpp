@@ -25,6 +25,7 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     : QWidget(parent)
     , m_entity(std::move(entity))
     , m_analytics(analytics)
+    , m_isEditMode(isEditMode)
 {
     setObjectName(QStringLiteral("appScreenshotsView"));
     auto *inner = new QWidget;
@@ -100,7 +101,8 @@ void AppScreenshotsView::updateSaveBlockedReason()
     // The form's Save stays greyed out while the list is not ready; a grey button alone does
     // not tell what to do about it.
     const vantro::ValidationResult result = m_entity->screenshots.validationResult();
-    const bool blocked = m_entity->hasUnsavedChanges() && !result.isValid();
+    // A read-only version has nothing to save, and no way to do what the reason would ask.
+    const bool blocked = m_isEditMode && m_entity->hasUnsavedChanges() && !result.isValid();
     QString reason;
     if (blocked) {
         const AppScreenshotList &list = m_entity->screenshots.wrappedValue();

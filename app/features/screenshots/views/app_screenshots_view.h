@@ -45,6 +45,7 @@ private:
 
     std::shared_ptr<AppScreenshots> m_entity;
     AnalyticsClient *m_analytics;
+    bool m_isEditMode;
     QWidget *m_section;
     kit::TrackedFormContainer *m_form;
     DeviceAndScreenSizePicker *m_picker;

@@ -31,7 +31,10 @@ QCoro::Task<void> createReported(std::shared_ptr<AppScreenshots> entity, Screens
     } catch (const std::exception &error) {
         entity->reportFailure(DeviceAndScreenSizePicker::tr("The %1 screenshot set could not be created: %2")
                                   .arg(displaytypes::shortName(type), QString::fromUtf8(error.what())));
+        co_return;
     }
+    // The set was made to be filled: the screen turns to it.
+    co_await entity->selectDisplayType(type);
 }
 
 QScrollArea *horizontalStrip(QWidget *row, int height)
@@ -157,7 +160,16 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
 
     connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &DeviceAndScreenSizePicker::refresh);
     connect(m_entity.get(), &AppScreenshots::allScreenshotsByTypeChanged, this, &DeviceAndScreenSizePicker::refresh);
-    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &DeviceAndScreenSizePicker::refresh);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this,
+            &DeviceAndScreenSizePicker::followDisplayType);
+    refresh();
+}
+
+void DeviceAndScreenSizePicker::followDisplayType()
+{
+    // The highlighted tab is the one of the display type whose screenshots are shown below,
+    // whoever switched it: a tab of another platform would invite an upload to the wrong one.
+    m_selectedPlatform = displaytypes::platform(m_entity->displayType.wrappedValue());
     refresh();
 }
 
@@ -201,8 +213,15 @@ void DeviceAndScreenSizePicker::autoSelectFirstDisplayType(ScreenshotPlatform pl
 {
     const auto type = DeviceTypeSelectionService::firstDisplayTypeToSelect(
         m_entity->availableDisplayTypes(), m_entity->displayType.wrappedValue(), platform);
-    if (!type)
+    if (!type) {
+        // A device of the version without any set yet shows its first display type, ready
+        // for the upload that creates its set, rather than the screenshots of another device.
+        if (displaytypes::platform(m_entity->displayType.wrappedValue()) != platform)
+            for (ScreenshotDisplayType candidate : platforms::displayTypes(platform))
+                if (m_entity->showDisplayTypeWithoutSet(candidate))
+                    break;
         return;
+    }
     selectType(*type);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Auto-selecting first device type for %1: %2")
                                            .arg(platforms::rawValue(platform), displaytypes::shortName(*type));
@@ -330,11 +349,13 @@ void DeviceAndScreenSizePicker::refreshOptions()
         m_optionsStrip->horizontalScrollBar()->setValue(0);
     }
     for (ScreenSizeOption *option : std::as_const(m_options))
-        option->setSelected(option->isAvailable() && option->displayType() == current);
+        option->setSelected(option->displayType() == current);
 }
 
 void DeviceAndScreenSizePicker::askToCreate(ScreenshotDisplayType type)
 {
+    if (!m_entity->isVersionEditable())
+        return;
     m_displayTypeToCreate = type;
     auto *alert =
         new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
@@ -373,12 +394,19 @@ QWidget *DeviceAndScreenSizePicker::buildNoSets()
                                  theme::color(ColorRole::PrimaryText), view, QFont::DemiBold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *text = kit::makeLabel(tr("You'll need to create your first screenshot set to start uploading screenshots."),
-                                TextStyle::Footnote, theme::color(ColorRole::SecondaryText), view);
+    // A version that can no longer change gets no offer to write to it.
+    const bool editable = m_entity->isVersionEditable();
+    auto *text =
+        kit::makeLabel(editable ? tr("You'll need to create your first screenshot set to start uploading screenshots.")
+                                : tr("This version has no screenshots, and it can no longer be changed."),
+                       TextStyle::Footnote, theme::color(ColorRole::SecondaryText), view);
+    text->setObjectName(QStringLiteral("noScreenshotSetsText"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addSpacing(8);
     auto *button = new QPushButton(tr("Create First Screenshot Set"), view);
+    button->setObjectName(QStringLiteral("createFirstScreenshotSet"));
+    button->setVisible(editable);
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &DeviceAndScreenSizePicker::askToCreateFirst);
     column->addWidget(button, 0, Qt::AlignCenter);
@@ -387,6 +415,8 @@ QWidget *DeviceAndScreenSizePicker::buildNoSets()
 
 void DeviceAndScreenSizePicker::askToCreateFirst()
 {
+    if (!m_entity->isVersionEditable())
+        return;
     auto *alert = new QMessageBox(QMessageBox::Question, tr("Create Screenshot Set"),
                                   tr("Choose which device type you'd like to create your first screenshot set for:"),
                                   QMessageBox::NoButton, this);

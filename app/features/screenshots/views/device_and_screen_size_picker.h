@@ -42,6 +42,7 @@ protected:
 
 private:
     void refresh();
+    void followDisplayType();
     void refreshTabs();
     void refreshOptions();
     void autoSelectSinglePlatform();

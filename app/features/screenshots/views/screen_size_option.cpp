@@ -36,7 +36,7 @@ ScreenSizeOption::ScreenSizeOption(ScreenshotDisplayType displayType, bool isSel
     setToolTip(displaytypes::displayName(displayType));
     setCheckable(false);
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(200));
-    m_selection = new motion::Tween(this, isSelected && isAvailable ? 1 : 0, std::chrono::milliseconds(250));
+    m_selection = new motion::Tween(this, isSelected ? 1 : 0, std::chrono::milliseconds(250));
 }
 
 void ScreenSizeOption::setSelected(bool selected)
@@ -44,7 +44,7 @@ void ScreenSizeOption::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    m_selection->setTarget(selected && m_available ? 1 : 0);
+    m_selection->setTarget(selected ? 1 : 0);
     update();
 }
 
@@ -120,6 +120,11 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        // The display type shown below before its set exists: its first upload creates it.
+        if (const qreal chosen = std::clamp<qreal>(m_selection->value(), 0, 1); chosen > 0) {
+            painter.setPen(QPen(c(ColorRole::Blue, 0.6 * chosen), 2));
+            painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 14, 14);
+        }
     }
 
     // Symbol tile.

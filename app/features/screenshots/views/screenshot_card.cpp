@@ -570,9 +570,21 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
     if (shown == Overlay::uploadProgress) {
         painter.fillRect(rect, QColor(0, 0, 0, 77));
         const QPointF centre = rect.center();
+        // The disc is blurred (radius 10): its edge fades out over 10 points either side as
+        // a Gaussian of that size would leave it, so it reads as a soft shade, not a coin.
+        constexpr qreal disc = 58;
+        constexpr qreal blur = 10;
+        QRadialGradient shade(centre, disc + blur);
+        const auto at = [&](qreal distance) { return std::clamp<qreal>(distance / (disc + blur), 0, 1); };
+        shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.5f));
+        shade.setColorAt(at(disc - blur), QColor::fromRgbF(0, 0, 0, 0.49f));
+        shade.setColorAt(at(disc - blur / 2), QColor::fromRgbF(0, 0, 0, 0.42f));
+        shade.setColorAt(at(disc), QColor::fromRgbF(0, 0, 0, 0.25f));
+        shade.setColorAt(at(disc + blur / 2), QColor::fromRgbF(0, 0, 0, 0.08f));
+        shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 128));
-        painter.drawEllipse(centre, 58, 58);
+        painter.setBrush(shade);
+        painter.drawEllipse(centre, disc + blur, disc + blur);
         const bool uploading = title == tr("Uploading");
         const QString symbol =
             uploading ? QStringLiteral("arrow.up.circle.fill") : QStringLiteral("clock.arrow.circlepath");
@@ -629,6 +641,13 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
         break;
     case Overlay::uploadProgress:
     case Overlay::none: return;
+    }
+    // A validation failure and App Store Connect's processing ring the whole card in their
+    // colour, so the state shows at a glance across the grid.
+    if (shown == Overlay::deliveryError || shown == Overlay::processing) {
+        painter.setPen(QPen(theme::withOpacity(ink, 0.3), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(rounded(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, m_layout.cornerRadius - 1)));
     }
     const QRectF panel = overlayPanel(rect, shown);
     kit::paintPanel(painter, panel, 10, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.95),

@@ -124,8 +124,24 @@ int main(int argc, char *argv[])
     fixtures::ScreenshotFixture f;
     if (!f.start(256 * 1024))
         return 1;
-    f.putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
-             {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+    f.putSet(
+        QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+        {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s4"), QStringLiteral("s5")});
+    // One still being processed and one the service refused, to see their overlays.
+    for (const auto &[id, delivery] :
+         {std::pair{QStringLiteral("s4"), QJsonObject{{QStringLiteral("state"), QStringLiteral("PROCESSING")}}},
+          std::pair{QStringLiteral("s5"),
+                    QJsonObject{{QStringLiteral("state"), QStringLiteral("FAILED")},
+                                {QStringLiteral("errors"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("IMAGE_TOO_SMALL")},
+                                                        {QStringLiteral("description"),
+                                                         QStringLiteral("The image is smaller than required")}}}}}}}) {
+        auto shot = *f.server->resource(QStringLiteral("appScreenshots"), id);
+        QJsonObject attributes = shot[u"attributes"].toObject();
+        attributes.insert(QStringLiteral("assetDeliveryState"), delivery);
+        shot.insert(QStringLiteral("attributes"), attributes);
+        f.server->put(shot);
+    }
     for (int i = 1; i <= 3; ++i) {
         auto shot = *f.server->resource(QStringLiteral("appScreenshots"), QStringLiteral("s%1").arg(i));
         QJsonObject attributes = shot[u"attributes"].toObject();
@@ -191,6 +207,13 @@ int main(int argc, char *argv[])
     screen.editor()->picker()->setSelectedPlatform(ScreenshotPlatform::iPad);
     QTest::qWait(500);
     grab(&screen, folder, QStringLiteral("06-ipad.png"));
+
+    // Files the card refuses: the reasons sit under the card's own lines.
+    drop(screen.editor()->management()->grid()->addCard(),
+         {f.pngFile(QStringLiteral("tiny.png"), 10, 10), f.rawFile(QStringLiteral("notes.txt"), "notes")});
+    (void)QTest::qWaitFor([&] { return !screen.editor()->management()->failureMessage().isEmpty(); }, 10000);
+    QTest::qWait(300);
+    grab(screen.editor()->management(), folder, QStringLiteral("06b-refused.png"));
 
     state->setSelectedApp(nullptr);
     QTest::qWait(200);

@@ -82,12 +82,70 @@ private slots:
         QTEST(displaytypes::shortName(*type), "shortName");
         QTEST(displaytypes::displayName(*type), "displayName");
         QTEST(displaytypes::platform(*type), "platform");
-        QStringList sizes;
+        // The sizes shown come first; further sizes the service takes may follow.
+        QFETCH(QString, sizes);
+        QStringList accepted;
         for (const PixelSize &size : displaytypes::acceptedSizes(*type))
-            sizes.append(QStringLiteral("%1x%2").arg(size.width).arg(size.height));
-        QTEST(sizes.join(u' '), "sizes");
+            accepted.append(QStringLiteral("%1x%2").arg(size.width).arg(size.height));
+        QCOMPARE(accepted.mid(0, sizes.count(u' ') + 1).join(u' '), sizes);
         QCOMPARE(displaytypes::maxFileSize(*type), 10485760);
         QCOMPARE(displaytypes::symbolName(*type), platforms::symbolName(displaytypes::platform(*type)));
+    }
+
+    // Every size App Store Connect publishes for a display type passes the local check, in
+    // both orientations where it takes both.
+    void publishedSizesAreTaken_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const auto both = [](const char *name, const char *raw, int width, int height) {
+            QTest::addRow("%s %dx%d", name, width, height) << QString::fromLatin1(raw) << width << height;
+            QTest::addRow("%s %dx%d", name, height, width) << QString::fromLatin1(raw) << height << width;
+        };
+        both("iPad 13", "APP_IPAD_PRO_3GEN_129", 2064, 2752);
+        both("iPad 13", "APP_IPAD_PRO_3GEN_129", 2048, 2732);
+        both("iMessage iPad 13", "IMESSAGE_APP_IPAD_PRO_3GEN_129", 2048, 2732);
+        both("iPad 12.9", "APP_IPAD_PRO_129", 2048, 2732);
+        both("iPad 11", "APP_IPAD_PRO_3GEN_11", 1668, 2388);
+        both("iPad 11", "APP_IPAD_PRO_3GEN_11", 1640, 2360);
+        both("iPad 11", "APP_IPAD_PRO_3GEN_11", 1668, 2420);
+        both("iPad 11", "APP_IPAD_PRO_3GEN_11", 1488, 2266);
+        // Without the status bar: portrait and landscape lose it on different sides.
+        QTest::addRow("iPad 9.7 1536x2008") << "APP_IPAD_97" << 1536 << 2008;
+        QTest::addRow("iPad 9.7 2048x1496") << "APP_IPAD_97" << 2048 << 1496;
+        QTest::addRow("iPad 9.7 768x1004") << "APP_IPAD_97" << 768 << 1004;
+        QTest::addRow("iPad 9.7 1024x748") << "APP_IPAD_97" << 1024 << 748;
+        both("iPhone 6.9", "APP_IPHONE_67", 1320, 2868);
+        both("iPhone 6.9", "APP_IPHONE_67", 1260, 2736);
+        both("iPhone 6.5", "APP_IPHONE_65", 1284, 2778);
+        both("iPhone 6.3", "APP_IPHONE_61", 1206, 2622);
+        both("iPhone 6.1", "APP_IPHONE_61", 1170, 2532);
+        both("iPhone 6.1", "APP_IPHONE_61", 1080, 2340);
+        both("iPhone 5.8", "APP_IPHONE_58", 1170, 2532);
+        QTest::addRow("iPhone 4 without status bar") << "APP_IPHONE_40" << 640 << 1096;
+        QTest::addRow("iPhone 3.5 without status bar") << "APP_IPHONE_35" << 640 << 920;
+        QTest::addRow("Watch Ultra 3") << "APP_WATCH_ULTRA" << 422 << 514;
+        QTest::addRow("Watch Series 10") << "APP_WATCH_SERIES_10" << 416 << 496;
+        QTest::addRow("Vision Pro") << "APP_APPLE_VISION_PRO" << 3840 << 2160;
+        QTest::addRow("Apple TV 4K") << "APP_APPLE_TV" << 3840 << 2160;
+        QTest::addRow("Mac") << "APP_DESKTOP" << 1440 << 900;
+    }
+    void publishedSizesAreTaken()
+    {
+        QFETCH(QString, raw);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto type = displaytypes::fromRawValue(raw);
+        QVERIFY(type);
+        const QList<PixelSize> accepted = displaytypes::acceptedSizes(*type);
+        QVERIFY(std::any_of(accepted.begin(), accepted.end(),
+                            [&](PixelSize s) { return s.width == width && s.height == height; }));
+        // The dimension check of an uploaded asset follows the same table.
+        AppScreenshot screenshot(QStringLiteral("id"), QStringLiteral("a.png"), std::nullopt, *type);
+        screenshot.setImageAsset(
+            ScreenshotImageAsset{QStringLiteral("https://images.fake.invalid/{w}x{h}.{f}"), width, height});
+        screenshot.validateImageAsset();
     }
 
     void vocabularyIsComplete()
@@ -257,8 +315,8 @@ private slots:
             QFAIL("accepted a size the display type does not take");
         } catch (const ScreenshotValidationError &error) {
             QCOMPARE(error.description(),
-                     QStringLiteral(
-                         "Invalid screenshot dimensions 1284\u00d72778. Expected: 1290\u00d72796, 2796\u00d71290"));
+                     QStringLiteral("Invalid screenshot dimensions 1284\u00d72778. Expected: 1290\u00d72796, "
+                                    "2796\u00d71290, 1320\u00d72868, 2868\u00d71320, 1260\u00d72736, 2736\u00d71260"));
         }
         QVERIFY_THROWS_EXCEPTION(ScreenshotValidationError,
                                  inState(ScreenshotUploadState::completed)->validateImageAsset());

@@ -267,13 +267,16 @@ private slots:
         QTest::newRow("overlapping ranges") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(50)
                                             << qint64(-1) << "Upload failed: the upload operations overlap";
         QTest::newRow("a gap") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(150) << qint64(-1)
-                               << "Upload failed: the upload operations leave part of the file out";
+                               << "Upload failed: App Store Connect's upload instructions did not cover the whole "
+                                  "file, so none of it was sent. Press Retry to ask for new ones.";
         QTest::newRow("past the end of the file")
             << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100) << qint64(1 << 20)
             << "Upload failed: an upload operation's range reaches past the end of the file";
         QTest::newRow("the end left out") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100)
                                           << qint64(10)
-                                          << "Upload failed: the upload operations leave part of the file out";
+                                          << "Upload failed: App Store Connect's upload instructions did not "
+                                             "cover the whole file, so none of it was sent. Press Retry to ask "
+                                             "for new ones.";
     }
     void hostileUploadOperationsAreRefusedBeforeAnyByte()
     {

@@ -112,7 +112,10 @@ private slots:
     {
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
-        if (QByteArray(QTest::currentTestFunction()) == "aVersionWithoutSetsGetsItsFirstScreenshot")
+        // These lay out their own sets.
+        const QByteArray test(QTest::currentTestFunction());
+        if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
+            test == "aDeviceTabShowsThatDevicesScreenshots")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -261,6 +264,7 @@ private slots:
         QCOMPARE(card->overlayMessage(), QStringLiteral("Upload failed: Request has expired"));
         QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("late.png")));
         QVERIFY(!entity->validationResult().isValid()); // revalidated when the upload failed
+        QVERIFY(!entity->hasUnsavedChanges());          // nothing reached the set, nothing to save
         QVERIFY(card->retryButton()->isVisible());
         // Saving now would drop nothing: the failed entry was never on the server.
         QTest::mouseClick(card->retryButton(), Qt::LeftButton);
@@ -326,9 +330,7 @@ private slots:
             if (name == u"huge.png") {
                 f->rawFile(name, QByteArray(10 * 1024 * 1024 + 1, 'x'));
             } else {
-                QImage image(1290, 2796, QImage::Format_RGB32);
-                image.fill(QColor(40, 120, 200));
-                image.save(f->files.filePath(name), "PNG");
+                f->pngFile(name); // each its own picture: the same one twice would be refused
             }
         }
         open(editableApp());
@@ -451,7 +453,11 @@ private slots:
         const QString refusal = grid()->addCard()->refusal();
         for (const QString &text : named)
             QVERIFY2(refusal.contains(text), qPrintable(refusal));
-        QVERIFY(grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"))->isVisible());
+        QLabel *label = grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"));
+        QVERIFY(label->isVisible());
+        // Below the card's own lines, never over them, and inside the card.
+        QVERIFY(label->geometry().top() >= grid()->addCard()->linesBottom());
+        QVERIFY(label->geometry().bottom() < grid()->addCard()->height());
         QCOMPARE(section->failureMessage(), refusal);
         QTRY_COMPARE(grid()->cards().size(), 2 + added.size());
         for (qsizetype i = 0; i < added.size(); ++i)
@@ -905,6 +911,9 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 2);
         QLabel *why = screen->editor()->saveBlockedReason();
         QVERIFY(!why->isVisible());
+        // A real change first: without one there is nothing to save, so no reason to give.
+        QVERIFY(grid()->dragCard(0, 1));
+        QTRY_VERIFY(entity->hasUnsavedChanges());
         if (situation == u"empty") {
             QTRY_VERIFY(tab(QStringLiteral("iPad")));
             QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
@@ -977,6 +986,160 @@ private slots:
         QCOMPARE(grid()->cards().at(2)->screenshot()->fileName(), QStringLiteral("a.png"));
         QTRY_COMPARE(setOrder(QStringLiteral("set-iphone")), shown);
         QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    // After the set listing failed, uploads still go ahead, but the set's order is never
+    // replaced by a list that holds only them: what was not loaded stays in the set.
+    void anUnloadedSetIsNeverReordered()
+    {
+        f->server->failNext(QStringLiteral("GET"),
+                            QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"), 500);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(entity->hasLoadFailed());
+        QTRY_VERIFY(screen->editor()->management()->failureMessage().startsWith(
+            QStringLiteral("The screenshots could not be loaded")));
+
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        for (ScreenshotCard *card : grid()->cards())
+            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTest::qWait(100); // an order would be sent right after the last upload
+        QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
+        QStringList expected{QStringLiteral("s1"), QStringLiteral("s2")};
+        for (ScreenshotCard *card : grid()->cards())
+            expected.append(*card->screenshot()->serverId());
+        QStringList order = setOrder(QStringLiteral("set-iphone"));
+        QCOMPARE(order.mid(0, 2), expected.mid(0, 2));
+        std::sort(order.begin(), order.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(order, expected);
+    }
+
+    // A version that can no longer change shows that it has no sets and offers no way to make one.
+    void aReadOnlyVersionOffersNothingThatWrites()
+    {
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        open(editableApp(QStringLiteral("READY_FOR_SALE")));
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        DeviceAndScreenSizePicker *picker = screen->editor()->picker();
+        QWidget *noSets = picker->findChild<QWidget *>(QStringLiteral("noScreenshotSets"));
+        QTRY_VERIFY(noSets->isVisible());
+        QCOMPARE(picker->findChild<QLabel *>(QStringLiteral("noScreenshotSetsText"))->text(),
+                 QStringLiteral("This version has no screenshots, and it can no longer be changed."));
+        for (QPushButton *button : picker->findChildren<QPushButton *>())
+            QVERIFY2(!button->isVisible(), qPrintable(button->text()));
+        for (auto *option : picker->findChildren<ScreenSizeOption *>())
+            QVERIFY(!option->isVisible() || option->isAvailable());
+        QVERIFY(!grid() || !grid()->addCard());
+        QVERIFY(!screen->editor()->saveBlockedReason()->isVisible());
+        QVERIFY(!entity->hasUnsavedChanges());
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/")).isEmpty());
+    }
+
+    // The tab shown selected decides everything below it: heading, cards and the add card's
+    // size. A device without a set shows its first display type, whose first upload creates
+    // the set; a set made from the picker is the one then shown. None of it is a change to save.
+    void aDeviceTabShowsThatDevicesScreenshots()
+    {
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2")});
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QLabel *title = screen->editor()->findChild<QLabel *>(QStringLiteral("title"));
+        QCOMPARE(title->text(), QStringLiteral("iPhone 6.7\" Screenshots"));
+
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QTRY_COMPARE(title->text(), QStringLiteral("iPad Pro 12.9\" (3rd gen+) Screenshots"));
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTRY_VERIFY(grid()->cards().isEmpty());
+        QTRY_VERIFY(grid()->addCard());
+        QCOMPARE(grid()->addCard()->platformLabel(), QStringLiteral("iPad"));
+        QCOMPARE(grid()->addCard()->sizeLine(), QStringLiteral("2064 \u00d7 2752"));
+        QVERIFY(tab(QStringLiteral("iPad"))->isChecked());
+        QVERIFY(!tab(QStringLiteral("iPhone"))->isChecked());
+        QTRY_VERIFY(visibleOption(T::APP_IPAD_PRO_3GEN_129));
+        QVERIFY(visibleOption(T::APP_IPAD_PRO_3GEN_129)->isSelected());
+        QVERIFY(!entity->hasUnsavedChanges());
+        QVERIFY(!screen->editor()->saveBlockedReason()->isVisible());
+
+        // The 12.9" size of older iPads is taken for this type too, and its upload makes the set.
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("pad.png"), 2048, 2732)});
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().first()->screenshot()->isCompleted(), 20000);
+        const auto created = f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets"));
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first().body[u"data"][u"attributes"][u"screenshotDisplayType"].toString(),
+                 QStringLiteral("APP_IPAD_PRO_3GEN_129"));
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+
+        QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_COMPARE(title->text(), QStringLiteral("iPhone 6.7\" Screenshots"));
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QCOMPARE(grid()->addCard()->platformLabel(), QStringLiteral("iPhone"));
+
+        // A set created from the iPad options is the one shown afterwards.
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTRY_VERIFY(visibleOption(T::APP_IPAD_PRO_129) && !visibleOption(T::APP_IPAD_PRO_129)->isAvailable());
+        QTest::mouseClick(visibleOption(T::APP_IPAD_PRO_129), Qt::LeftButton);
+        QTRY_VERIFY(screen->editor()->picker()->createSetAlert());
+        QTest::mouseClick(
+            screen->editor()->picker()->createSetAlert()->findChild<QPushButton *>(QStringLiteral("create")),
+            Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_129);
+        QTRY_COMPARE(title->text(), QStringLiteral("iPad Pro 12.9\" Screenshots"));
+        QTRY_VERIFY(grid()->cards().isEmpty());
+        QTRY_VERIFY(visibleOption(T::APP_IPAD_PRO_129) && visibleOption(T::APP_IPAD_PRO_129)->isSelected());
+        QVERIFY(tab(QStringLiteral("iPad"))->isChecked());
+        QVERIFY(!entity->hasUnsavedChanges());
+        QVERIFY(!screen->editor()->saveBlockedReason()->isVisible());
+    }
+
+    // A file the set holds already is named instead of uploaded again: by its path while this
+    // screen knows it, by its content (the checksum the service keeps) later and under any name.
+    void aFileAlreadyInTheSetIsNamed()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        const QUrl a = f->pngFile(QStringLiteral("a.png"));
+        drop(grid()->addCard(), {a});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+
+        const QUrl b = f->pngFile(QStringLiteral("b.png"));
+        drop(grid()->addCard(), {a, b, b});
+        QTRY_VERIFY(!grid()->addCard()->refusal().isEmpty());
+        QCOMPARE(grid()->addCard()->refusal().split(u'\n').mid(1),
+                 (QStringList{QStringLiteral("\"a.png\" is already in this set."),
+                              QStringLiteral("\"b.png\" is already in this set.")}));
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+
+        // Reopened, the set knows the files only by their checksums.
+        screen.reset();
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        const QString copy = f->files.filePath(QStringLiteral("a copy.png"));
+        QVERIFY(QFile::copy(a.toLocalFile(), copy));
+        drop(grid()->addCard(), {QUrl::fromLocalFile(copy)});
+        QTRY_COMPARE(grid()->addCard()->refusal(), QStringLiteral("\"a copy.png\" is already in this set."));
+        // Drawn below the card's own lines, inside the card.
+        QLabel *label = grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"));
+        QVERIFY(label->isVisible());
+        QVERIFY(label->geometry().top() >= grid()->addCard()->linesBottom());
+        QVERIFY(label->geometry().bottom() < grid()->addCard()->height());
+        QTest::qWait(50);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
     }
 
     void readOnlyVersionsAndNoSelection()
