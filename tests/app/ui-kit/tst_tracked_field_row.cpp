@@ -321,7 +321,9 @@ private slots:
 class TstTrackedDatePicker : public QObject {
     Q_OBJECT
 private slots:
-    void emptyFieldShowsNowWithoutWritingAndTheFirstPickWrites()
+    // An empty field shows no date it does not hold, not even on focus; the
+    // first step picks the date a pick starts from (now) and writes it.
+    void emptyFieldShowsNoDateAndTheFirstStepWrites()
     {
         vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
         QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
@@ -329,14 +331,16 @@ private slots:
         o.label = QStringLiteral("Earliest Release Date");
         o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
         TrackedDatePicker picker(field, o);
-        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.dateEdit()->setFocus();
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
         QVERIFY(!field.wrappedValue().has_value());
         QCOMPARE(writes.count(), 0);
 
-        picker.show();
-        picker.dateEdit()->setFocus();
         QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
         QVERIFY(field.wrappedValue().has_value());
+        QVERIFY(qAbs(field.wrappedValue()->secsTo(QDateTime::currentDateTime())) < 120);
         QCOMPARE(*field.wrappedValue(), picker.dateEdit()->dateTime());
         QVERIFY(field.hasChanged());
     }
@@ -433,7 +437,6 @@ private slots:
         TrackedDatePicker picker(field, o);
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        QVERIFY(picker.dateEdit()->text().endsWith(QStringLiteral(":00")));
         picker.dateEdit()->setDateTime(QDateTime(QDate(2031, 3, 4), QTime(18, 37)));
         QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 3, 4), QTime(18, 0)));
         QCOMPARE(picker.dateEdit()->text(), QStringLiteral("4 Mar 2031  18:00"));
@@ -450,7 +453,8 @@ private slots:
         QVERIFY(unrestricted.refusalText().isEmpty());
     }
 
-    // An empty field shows "now" without a timer ticking on a still screen.
+    // An empty field keeps the time a pick starts from current without a
+    // timer ticking on a still screen.
     void anEmptyPickerRunsNoTimer()
     {
         // The focused control's caret blinks by design; that is not the timer looked for.
@@ -468,7 +472,7 @@ private slots:
         for (QObject *object : std::as_const(tree))
             QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
                      object->metaObject()->className());
-        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
     }
 };
 

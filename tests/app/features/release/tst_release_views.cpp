@@ -16,14 +16,17 @@
 #include "version_release_view.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -60,6 +63,58 @@ AppStore::Build modelBuild(const QString &id, const QString &number, bool primar
     build.expirationDate = kNow.addDays(60);
     build.buildAudienceType = QStringLiteral("APP_STORE_ELIGIBLE");
     return build;
+}
+
+QLineEdit *lineOf(QDateTimeEdit *edit)
+{
+    return edit->findChild<QLineEdit *>();
+}
+
+// Keys as the keyboard sends them: each to whichever control has the focus then.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// A click that puts the cursor before character `index` of the control's text.
+bool clickAtCharacter(QDateTimeEdit *edit, int index)
+{
+    QLineEdit *line = lineOf(edit);
+    for (int x = 0; x < line->width(); ++x) {
+        const QPoint at(x, line->height() / 2);
+        if (line->cursorPositionAt(at) == index) {
+            QTest::mouseClick(line, Qt::LeftButton, {}, at);
+            return line->cursorPosition() == index;
+        }
+    }
+    return false;
+}
+
+// Opens the control's calendar with its drop-down arrow and clicks a day of
+// the month it shows (days of the months around it are left alone).
+bool clickCalendarDay(QDateTimeEdit *edit, int day)
+{
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+    QCalendarWidget *calendar = edit->calendarWidget();
+    if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }))
+        return false;
+    auto *table = calendar->findChild<QTableView *>();
+    QAbstractItemModel *model = table->model();
+    // The previous month's last days open the first row, the next month's
+    // first days close the last one.
+    const int rows = model->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const int row = day < 15 ? i : rows - 1 - i;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() != QString::number(day))
+                continue;
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return QTest::qWaitFor([calendar] { return !calendar->isVisible(); });
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -459,6 +514,161 @@ private slots:
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
                  (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
+    }
+
+    // What the date field shows, what the entity holds and what the service
+    // was sent agree at every step: with no date, after a whole date typed,
+    // after a digit typed into the hour, after a day picked in the calendar,
+    // and once read back. The service answers late.
+    void scheduledDateShownIsTheDateSent_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("narrow, English month names") << 640 << u"en_US"_qs;
+        QTest::newRow("wide, German month names") << 1300 << u"de_DE"_qs;
+    }
+    void scheduledDateShownIsTheDateSent()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        m_asc.server->setLatency(std::chrono::milliseconds(400), u"/v1/appStoreVersions"_qs);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(width, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        const auto shows = [edit](const QDateTime &date) {
+            return edit->text() == edit->locale().toString(date, edit->displayFormat()) && edit->dateTime() == date;
+        };
+
+        // Scheduled with no date: none is shown, and the version cannot be saved without one.
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(edit->text(), u"No date chosen"_qs);
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::nullopt);
+        QCOMPARE(picker->messageText(), u"Earliest release date is required"_qs);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        // The times are this computer's (UTC here), named beside the field.
+        QCOMPARE(picker->timeZoneText(), u"UTC"_qs);
+
+        // A whole date, typed.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        typeKeys(u"24 Dec 2026 09:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QDateTime typed(QDate(2026, 12, 24), QTime(9, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), typed);
+        QVERIFY2(shows(typed), qPrintable(edit->text()));
+        QVERIFY(picker->refusalText().isEmpty());
+
+        // Over the whole text again, after Ctrl+A.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"23 Dec 2026 08:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QDateTime retyped(QDate(2026, 12, 23), QTime(8, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), retyped);
+        QVERIFY2(shows(retyped), qPrintable(edit->text()));
+
+        // Digits typed with the cursor inside the hour replace the hour.
+        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(u"08"_qs)) + 1));
+        typeKeys(u"17"_qs);
+        const QDateTime hour(QDate(2026, 12, 23), QTime(17, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), hour);
+        QVERIFY2(shows(hour), qPrintable(edit->text()));
+
+        // A day from the calendar keeps the hour.
+        QVERIFY(clickCalendarDay(edit, 22));
+        const QDateTime picked(QDate(2026, 12, 22), QTime(17, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), picked);
+        QVERIFY2(shows(picked), qPrintable(edit->text()));
+
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!entity.hasUnsavedChanges(), 10000);
+        const auto requests = m_asc.server->requests();
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject sent = requests[0].body["data"]["attributes"].toObject();
+        QCOMPARE(sent.value("releaseType"), u"SCHEDULED"_qs);
+        QCOMPARE(sent.value("earliestReleaseDate"), u"2026-12-22T17:00:00Z"_qs);
+        QVERIFY(shows(picked));
+
+        // Read back from the service, as a refresh does: the same date.
+        const QString stored = m_asc.server->resource(u"appStoreVersions"_qs, u"v-1"_qs)
+                                   ->value("attributes")["earliestReleaseDate"]
+                                   .toString();
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime::fromString(stored, Qt::ISODate));
+        entity.loadData();
+        QVERIFY2(shows(picked), qPrintable(edit->text()));
+        QVERIFY(!entity.hasUnsavedChanges());
+    }
+
+    // A day before the earliest one is refused where it was picked, and the
+    // field goes back to the date it holds; the change made before stays
+    // pending. The reason goes once the field is given another value, and
+    // text that is not a date stays to be mended until Escape.
+    void refusedAndUnreadableDatesGoBackWithTheirReason()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0));
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(edit->dateTime(), stored);
+
+        QVERIFY(clickCalendarDay(edit, 12));
+        const QDateTime chosen(QDate(2026, 3, 12), QTime(15, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
+        QTRY_VERIFY(bar->isVisible());
+
+        // The 5th is before the earliest day (the 10th): refused, and not left shown.
+        QVERIFY(clickCalendarDay(edit, 5));
+        QVERIFY2(picker->refusalText().contains(u"cannot be chosen"_qs), qPrintable(picker->refusalText()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
+        QCOMPARE(edit->dateTime(), chosen);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->saveButton()->isEnabled());
+
+        // Discard gives the stored date back, and the reason no longer applies.
+        QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+        QTRY_COMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+        QCOMPARE(edit->dateTime(), stored);
+        QCOMPARE(picker->refusalText(), QString());
+
+        // Text that is no date is kept, with why, until the user gives it up.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"next friday"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(picker->refusalText().contains(u"is not a date"_qs), qPrintable(picker->refusalText()));
+        QVERIFY(picker->typedEntry()->isVisible());
+        QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!picker->typedEntry()->isVisible());
+        QVERIFY(edit->isVisible());
+        QCOMPARE(picker->refusalText(), QString());
+        QCOMPARE(edit->dateTime(), stored);
+        QVERIFY(!entity.hasUnsavedChanges());
     }
 
     void appReviewShowsTheSelectedAppsSubmissionsAndVersions()
