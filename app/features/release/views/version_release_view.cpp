@@ -237,7 +237,7 @@ QWidget *VersionReleaseView::makeVersionInformation()
     copyright.label = tr("Copyright");
     copyright.icon = QStringLiteral("c.circle");
     copyright.iconColor = theme::color(ColorRole::Purple);
-    copyright.placeholder = tr("© 2025 Your Company Name");
+    copyright.placeholder = tr("© %1 Your Company Name").arg(m_entity->clock()().date().year());
     copyright.subtitle = tr("Optional • Protects your intellectual property");
     copyright.characterLimit = 4000;
     m_copyrightRow = new TrackedEditableFieldRow(m_entity->copyright, copyright, block);

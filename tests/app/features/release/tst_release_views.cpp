@@ -4,6 +4,7 @@
 #include "asc_fixture.h"
 #include "build_presentation.h"
 #include "build_views.h"
+#include "focus_ring.h"
 #include "model_fixtures.h"
 #include "pending_changes_indicator.h"
 #include "release_overview.h"
@@ -15,6 +16,7 @@
 #include "version_release.h"
 #include "version_release_view.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -304,6 +306,62 @@ private slots:
         QVERIFY(copyright > version);
     }
 
+    // Every control of the editor that Tab reaches shows that it has the
+    // focus: text entries by their own border, the rest (build cards and
+    // release type rows) by the shared focus ring drawn around its shape.
+    void everyControlTabReachesShowsItsFocus()
+    {
+        FocusRings::install();
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *above = new QLineEdit(&window);
+        column->addWidget(above);
+        auto *view = new VersionReleaseView(&entity, true, &window);
+        column->addWidget(view);
+        window.resize(900, 1400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        above->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> ringed;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == above)
+                break;
+            if (!view->isAncestorOf(focus) || qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus))
+                continue;
+            QCOMPARE(FocusRings::ringedWidget(), focus);
+            ringed.append(focus);
+            // The ring lies around the control's drawn shape, not at the
+            // edge of the room it keeps for a shadow or a grown size.
+            const QImage shown = focus->grab().toImage();
+            const int y = focus->height() / 2;
+            const QColor accent = theme::color(ColorRole::Accent);
+            const auto near = [&accent](const QColor &c) {
+                return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                           std::abs(c.blue() - accent.blue()) < 90;
+            };
+            int ringX = -1;
+            for (int x = 0; x < focus->width() / 4 && ringX < 0; ++x)
+                if (near(shown.pixelColor(x * shown.width() / focus->width(), y * shown.height() / focus->height())))
+                    ringX = x;
+            const int margin = qobject_cast<SelectableBuildColumn *>(focus) ? 8 : 2;
+            QVERIFY2(ringX >= margin - 6 && ringX <= margin, qPrintable(QString::number(ringX)));
+        }
+        for (SelectableBuildColumn *card : view->buildCards())
+            QVERIFY(ringed.contains(card));
+        for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
+            QVERIFY(ringed.contains(row));
+        // A click puts the mouse in charge: no ring.
+        QTest::mouseClick(view->releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(FocusRings::ringedWidget(), nullptr);
+    }
+
     // The road the user takes: pick a build, type the version and copyright,
     // schedule the release, save; then what went out.
     void editingAndSavingSendsOnePatch()
@@ -377,6 +435,18 @@ private slots:
         QTest::mouseClick(view.releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
         QTRY_VERIFY(view.datePicker()->isHidden());
         QVERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+    }
+
+    // The copyright example names the year it is, not a year gone by.
+    void copyrightExampleNamesTheCurrentYear()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return QDateTime(QDate(2031, 6, 1), QTime(12, 0)); });
+        VersionReleaseView view(&entity, true);
+        auto *copyright = qobject_cast<QLineEdit *>(view.copyrightRow()->inputWidget());
+        QVERIFY(copyright);
+        QCOMPARE(copyright->placeholderText(), u"© 2031 Your Company Name"_qs);
     }
 
     // On a page scrolled down to the builds, picking one leaves the picked
