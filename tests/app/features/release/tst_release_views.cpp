@@ -6,9 +6,11 @@
 #include "build_views.h"
 #include "focus_ring.h"
 #include "model_fixtures.h"
+#include "modern_status_row.h"
 #include "pending_changes_indicator.h"
 #include "release_overview.h"
 #include "release_type_option_row.h"
+#include "symbol_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -833,9 +835,9 @@ private slots:
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
 
         const auto status = [&view] { return view.findChild<QWidget *>(u"reviewStatus"_qs); };
-        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Review Complete"_qs);
+        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready for Sale"_qs);
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
-                 u"Version 1.9 · App Review has finished with this submission."_qs);
+                 u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
         QLabel *note = nullptr;
         QTRY_VERIFY((note = view.findChild<QLabel *>(u"reviewVersionNote"_qs)) && note->isVisible());
         QCOMPARE(note->text(),
@@ -845,7 +847,93 @@ private slots:
         QVERIFY(app->switchVersion(u"v-19"_qs));
         QTRY_VERIFY(!view.findChild<QLabel *>(u"reviewVersionNote"_qs));
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
-                 u"Version 1.9 · App Review has finished with this submission."_qs);
+                 u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
+    }
+
+    // What App Review says follows the version's state as App Store Connect
+    // gives it (both state fields, as an account holds them), with or without
+    // a listed review submission; the service answers late.
+    void appReviewFollowsTheVersionsState_data()
+    {
+        QTest::addColumn<QString>("versionState");
+        QTest::addColumn<QString>("storeState");
+        QTest::addColumn<QString>("submissionState");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("lastStep");
+        QTest::newRow("on sale, no submission listed")
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
+        QTest::newRow("on sale, review complete")
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
+        QTest::newRow("rejected, review complete") << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs
+                                                   << u"Rejected"_qs << u"xmark.octagon.fill"_qs << u"Rejected"_qs;
+        QTest::newRow("metadata rejected, no submission listed")
+            << u"METADATA_REJECTED"_qs << u"METADATA_REJECTED"_qs << QString() << u"Metadata Rejected"_qs
+            << u"xmark.octagon.fill"_qs << u"Metadata Rejected"_qs;
+        QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
+                                   << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
+                                   << u"Withdrawn from Review"_qs;
+        QTest::newRow("waiting for review") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
+                                            << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs << u"clock"_qs
+                                            << u"Review Complete"_qs;
+        QTest::newRow("in preparation, nothing submitted")
+            << u"PREPARE_FOR_SUBMISSION"_qs << u"PREPARE_FOR_SUBMISSION"_qs << QString() << u"No Review Submission"_qs
+            << u"doc.badge.plus"_qs << QString();
+    }
+    void appReviewFollowsTheVersionsState()
+    {
+        QFETCH(QString, versionState);
+        QFETCH(QString, storeState);
+        QFETCH(QString, submissionState);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        QFETCH(QString, lastStep);
+        auto &s = *m_asc.server;
+        s.setLatency(std::chrono::milliseconds(300));
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-3"_qs,
+              QJsonObject{{"versionString", "3.0"},
+                          {"platform", "IOS"},
+                          {"appVersionState", versionState},
+                          {"appStoreState", storeState},
+                          {"createdDate", "2026-01-20T10:00:00Z"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        if (!submissionState.isEmpty()) {
+            QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            forReview.insert("appStoreVersionForReview",
+                             fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-3"_qs));
+            s.put(u"reviewSubmissions"_qs, u"rs-3"_qs,
+                  QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+                  forReview);
+        }
+        const QString v3 = m_asc.fetched(u"appStoreVersions"_qs, u"v-3"_qs).id;
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            v3, u"3.0"_qs, u"IOS"_qs, std::nullopt, versionState, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(app);
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE_WITH_TIMEOUT(view.state(), AppOverviewScreen::State::loaded, 10000);
+
+        auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
+        QCOMPARE(status->findChild<kit::SymbolView *>()->symbolName(), symbol);
+        const QString subtitle = status->findChild<QLabel *>(u"subtitle"_qs)->text();
+        QCOMPARE(subtitle.contains(u"not been submitted"_qs), submissionState.isEmpty() && lastStep.isEmpty());
+        const QList<ReviewTimelineItem *> steps = view.findChildren<ReviewTimelineItem *>();
+        QCOMPARE(steps.isEmpty(), lastStep.isEmpty());
+        if (!steps.isEmpty()) {
+            QLabel *stepTitle = steps.last()->findChild<QLabel *>();
+            QVERIFY(stepTitle);
+            QCOMPARE(stepTitle->text(), lastStep);
+        }
     }
 
     void testFlightShowsTheNewestBuildAndTheGroups()
