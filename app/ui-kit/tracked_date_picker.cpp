@@ -482,11 +482,20 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         if (m_focused && m_guard && !m_field->wrappedValue().has_value())
             pushValue();
         refreshStyle();
-    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && !m_calendar) {
-        // The calendar is made when first opened, and then watched: the
-        // calendar of an empty field opens on the month a pick starts from.
-        m_calendar = m_edit->calendarWidget();
-        m_calendar->installEventFilter(this);
+    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard &&
+               !m_field->wrappedValue().has_value()) {
+        // The press may open the calendar, on the control's floor: an empty
+        // field's calendar opens on the day a pick starts from instead.
+        static_cast<QObject *>(m_edit)->event(event);
+        auto *calendar = m_edit->findChild<QCalendarWidget *>();
+        if (calendar && calendar->isVisible()) {
+            // Quietly: a selection the user did not make must not become the value.
+            const QDate start = shownWhenEmpty().date();
+            const QSignalBlocker quiet(calendar);
+            calendar->setSelectedDate(start);
+            calendar->setCurrentPage(start.year(), start.month());
+        }
+        return true;
     } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
         if (editKeyPress(static_cast<QKeyEvent *>(event)))
             return true;
@@ -503,10 +512,6 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_entry && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
         refreshStyle();
-    } else if (m_guard && m_calendar && watched == m_calendar && event->type() == QEvent::Show &&
-               !m_field->wrappedValue().has_value()) {
-        const QDate start = shownWhenEmpty().date();
-        m_calendar->setCurrentPage(start.year(), start.month());
     }
     return PanelWidget::eventFilter(watched, event);
 }

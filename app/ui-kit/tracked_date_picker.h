@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QCalendarWidget;
 class QDateTimeEdit;
 class QLabel;
 class QKeyEvent;
@@ -110,7 +109,6 @@ private:
     QLabel *m_note = nullptr;
     QLabel *m_zone = nullptr;
     QLineEdit *m_entry = nullptr;
-    QPointer<QCalendarWidget> m_calendar;
     std::optional<QDateTime> m_minimum;
     // Typing into a section: the first key replaces the section, the next
     // ones at the same place continue it.

@@ -345,6 +345,35 @@ private slots:
         QVERIFY(field.hasChanged());
     }
 
+    // The calendar of an empty field opens on the day a pick starts from, not
+    // at the control's floor; choosing that day writes it at the starting hour.
+    void anEmptyFieldsCalendarOpensWhereAPickStarts()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o;
+        o.dateRange = QDateTime::currentDateTime();
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
+        QCOMPARE(calendar->yearShown(), start.date().year());
+        QCOMPARE(calendar->monthShown(), start.date().month());
+        QVERIFY(!field.wrappedValue().has_value());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(field.wrappedValue().has_value());
+        QCOMPARE(field.wrappedValue()->date(), start.date());
+        QCOMPARE(field.wrappedValue()->time(), QTime(start.time().hour(), 0));
+        QCOMPARE(edit->dateTime(), *field.wrappedValue());
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
     void failingDateShowsMessageAndTint_data()
     {
         QTest::addColumn<ValidationSeverity>("severity");

@@ -505,8 +505,9 @@ void VersionReleaseView::refreshDateRow()
     // New picks start now; a stored earlier date is still shown as it is, not clamped.
     m_datePicker->setMinimumDateTime(m_entity->clock()());
     const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
-    const bool warns =
-        scheduled && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    // A failure (no date) is shown by the row itself; only warnings are said here.
+    const bool warns = scheduled && result.isValid() && result.severity() >= vantro::ValidationSeverity::warning &&
+                       !result.message().isEmpty();
     m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
                                                      : result.message());
     m_dateWarning->setVisible(warns);

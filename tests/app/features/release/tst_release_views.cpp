@@ -628,6 +628,7 @@ private slots:
         QCOMPARE(edit->text(), u"No date chosen"_qs);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::nullopt);
         QCOMPARE(picker->messageText(), u"Earliest release date is required"_qs);
+        QCOMPARE(view.dateWarning(), QString());
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
         // The times are this computer's (UTC here), named beside the field.
