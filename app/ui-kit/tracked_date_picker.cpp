@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -147,10 +146,11 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &TrackedDatePicker::editingFinished);
     connect(m_entry, &QLineEdit::editingFinished, this, &TrackedDatePicker::finishEntry);
     // A value given from elsewhere (a load, a discard, an accepted pick) ends
-    // any refusal or unread entry: what was refused is no longer the question.
+    // a refusal: what was refused is no longer the question. Text being typed
+    // over the field stays.
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, [this] {
-        m_refusal->hide();
-        closeEntry();
+        if (m_entry->isHidden())
+            m_refusal->hide();
         pushValue();
     });
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
@@ -372,7 +372,7 @@ std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) con
     static const QStringList withTime{
         QStringLiteral("d MMM yyyy H:mm"), QStringLiteral("d MMMM yyyy H:mm"), QStringLiteral("d MMM yyyy H"),
         QStringLiteral("MMM d yyyy H:mm"), QStringLiteral("MMMM d yyyy H:mm"), QStringLiteral("yyyy-M-d H:mm"),
-        QStringLiteral("yyyy-M-dTH:mm"),   QStringLiteral("yyyy-M-d H")};
+        QStringLiteral("yyyy-M-d'T'H:mm"), QStringLiteral("yyyy-M-d H")};
     static const QStringList dateOnly{QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy"),
                                       QStringLiteral("MMM d yyyy"), QStringLiteral("MMMM d yyyy"),
                                       QStringLiteral("yyyy-M-d")};

@@ -374,6 +374,46 @@ private slots:
         QVERIFY(picker.refusalText().isEmpty());
     }
 
+    // A whole date typed over the field is read as the user wrote it: as the
+    // field shows dates (spaces as they come), with the month spelt out, or
+    // as an ISO date; a day alone keeps the time the field holds.
+    void aWholeTypedDateIsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime christmasEve(QDate(2031, 12, 24), QTime(9, 0));
+        QTest::newRow("as shown") << QStringLiteral("24 Dec 2031 09:00") << christmasEve;
+        QTest::newRow("spaces as they come") << QStringLiteral(" 24  Dec 2031   9:00 ") << christmasEve;
+        QTest::newRow("month spelt out") << QStringLiteral("24 December 2031 09:00") << christmasEve;
+        QTest::newRow("month first") << QStringLiteral("Dec 24, 2031 09:00") << christmasEve;
+        QTest::newRow("ISO") << QStringLiteral("2031-12-24 09:00") << christmasEve;
+        QTest::newRow("ISO with T") << QStringLiteral("2031-12-24T09:00") << christmasEve;
+        QTest::newRow("day alone") << QStringLiteral("24 Dec 2031") << QDateTime(QDate(2031, 12, 24), QTime(18, 0));
+    }
+    void aWholeTypedDateIsReadAsWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, expected);
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
+        TrackedDatePicker::Options o;
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.dateEdit()->setFocus();
+        QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 2), QTime(18, 0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field.wrappedValue(), expected);
+        QCOMPARE(picker.dateEdit()->dateTime(), expected);
+        QVERIFY(picker.dateEdit()->isVisible());
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
     void failingDateShowsMessageAndTint_data()
     {
         QTest::addColumn<ValidationSeverity>("severity");
