@@ -9,13 +9,18 @@
 #include "symbol_view.h"
 #include "validation_animation_modifier.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace tessaro::kit {
 
@@ -64,10 +69,33 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     // The control itself accepts any day, so typing and the calendar work the
     // same for every date; an earlier one than the range allows is refused
     // here, with the reason, rather than silently by the control.
-    m_edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    m_edit->setMinimumDateTime(controlFloor());
+    // Shown while the field holds no date (the control then stands at its floor).
+    m_edit->setSpecialValueText(tr("No date chosen"));
     m_minimum = m_options.dateRange;
     m_edit->installEventFilter(this);
+    if (QLineEdit *line = m_edit->findChild<QLineEdit *>())
+        line->installEventFilter(this);
     frameLayout->addWidget(m_edit);
+    // A whole date typed over the control is read only once it is complete.
+    m_entry = new QLineEdit(m_frame);
+    m_entry->setObjectName(QStringLiteral("typedDate"));
+    m_entry->setAccessibleName(tr("Type a date"));
+    m_entry->setFrame(false);
+    m_entry->setFont(kit::font(TextStyle::Callout));
+    m_entry->installEventFilter(this);
+    m_entry->hide();
+    frameLayout->addWidget(m_entry, 1);
+    if (wantsTime) {
+        // Times are picked on this computer's clock and stored in UTC: say which clock.
+        m_zone = new QLabel(m_frame);
+        m_zone->setObjectName(QStringLiteral("timeZone"));
+        m_zone->setTextFormat(Qt::PlainText);
+        m_zone->setFont(kit::font(TextStyle::Caption));
+        setTextColor(m_zone, theme::color(ColorRole::SecondaryText));
+        m_zone->setToolTip(tr("Times are in this computer's time zone; App Store Connect keeps them in UTC."));
+        frameLayout->addWidget(m_zone);
+    }
     frameLayout->addStretch(1);
     block->addWidget(m_frame);
 
@@ -116,7 +144,15 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     // Only a change the user makes reaches the field: model pushes are blocked.
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &TrackedDatePicker::userPicked);
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &TrackedDatePicker::editingFinished);
-    connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedDatePicker::pushValue);
+    connect(m_entry, &QLineEdit::editingFinished, this, &TrackedDatePicker::finishEntry);
+    // A value given from elsewhere (a load, a discard, an accepted pick) ends
+    // a refusal: what was refused is no longer the question. Text being typed
+    // over the field stays.
+    connect(m_guard, &vantro::TrackedBase::valueChanged, this, [this] {
+        if (m_entry->isHidden())
+            m_refusal->hide();
+        pushValue();
+    });
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
     pushValue();
     refreshValidation();
@@ -147,7 +183,33 @@ QDateTime truncatedToHour(const QDateTime &value)
     return QDateTime(value.date(), QTime(value.time().hour(), 0), value.timeSpec());
 }
 
+QDate floorDate()
+{
+    return QDate(100, 1, 1);
+}
+
+QString utcOffsetText(int seconds)
+{
+    if (seconds == 0)
+        return QStringLiteral("UTC");
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+QDateTime TrackedDatePicker::controlFloor()
+{
+    return QDateTime(floorDate(), QTime(0, 0));
+}
+
+QString TrackedDatePicker::timeZoneText() const
+{
+    return m_zone ? m_zone->text() : QString();
+}
 
 void TrackedDatePicker::setMinimumDateTime(const QDateTime &earliest)
 {
@@ -188,22 +250,156 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 {
     if (!m_guard)
         return;
+    applyPick(picked, m_typing);
+}
+
+void TrackedDatePicker::showRefusal(const QString &text)
+{
+    m_refusal->setText(text);
+    m_refusal->show();
+}
+
+void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
+{
     const QDateTime value = m_options.wholeHours ? truncatedToHour(picked) : picked;
     const QDateTime earliest = effectiveMinimum();
     if (earliest.isValid() && value < earliest) {
-        // Left in the control while the user is still typing; taken back when the edit ends.
-        m_refusal->setText(tr("%1 cannot be chosen: the earliest is %2.")
-                               .arg(QLocale().toString(value, m_edit->displayFormat()),
-                                    QLocale().toString(earliest, m_edit->displayFormat())));
-        m_refusal->show();
+        const QLocale locale = m_edit->locale();
+        showRefusal(tr("%1 cannot be chosen: the earliest is %2.")
+                        .arg(locale.toString(value, m_edit->displayFormat()),
+                             locale.toString(earliest, m_edit->displayFormat())));
+        // A section being typed may still become a later date; anything else
+        // goes back to the field's value at once.
+        if (!stillTyping)
+            pushValue();
         return;
     }
     m_refusal->hide();
     m_field->setWrappedValue(value);
+    // The field may keep less than was picked (whole hours): show what it keeps.
+    pushValue();
+}
+
+bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
+{
+    auto *line = m_edit->findChild<QLineEdit *>();
+    if (!line || !m_guard)
+        return false;
+    const QString text = key->text();
+    const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
+    const bool empty = !m_field->wrappedValue().has_value();
+    const bool whole = empty || (line->hasSelectedText() && line->selectedText() == line->text());
+    const bool erase = plain && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
+    // Typing over the whole field is a date typed in full: read once complete,
+    // not section by section as it goes.
+    if (whole && (printable || erase)) {
+        startEntry(printable ? text : QString());
+        return true;
+    }
+    // Stepping an empty field starts from the date a pick starts from.
+    if (empty && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                  key->key() == Qt::Key_PageDown)) {
+        applyPick(shownWhenEmpty(), false);
+        return true;
+    }
+    if (!printable || !text.at(0).isLetterOrNumber())
+        return false;
+    // The first key typed into a section replaces it; the control itself would
+    // only insert at the cursor and drop what does not fit.
+    if (!line->hasSelectedText() && line->cursorPosition() != m_typedPosition)
+        m_edit->setSelectedSection(m_edit->currentSection());
+    m_typing = true;
+    static_cast<QObject *>(m_edit)->event(key);
+    m_typing = false;
+    m_typedPosition = line->hasSelectedText() ? -1 : line->cursorPosition();
+    return true;
+}
+
+void TrackedDatePicker::startEntry(const QString &typed)
+{
+    m_entry->setText(typed);
+    m_entry->show();
+    m_entry->setFocus(Qt::OtherFocusReason);
+    m_edit->hide();
+}
+
+void TrackedDatePicker::finishEntry()
+{
+    if (m_entry->isHidden() || !m_guard)
+        return;
+    const QString typed = m_entry->text().simplified();
+    if (typed.isEmpty()) {
+        // Nothing typed: the field keeps its date.
+        closeEntry();
+        return;
+    }
+    const std::optional<QDateTime> parsed = parseTyped(typed);
+    if (!parsed) {
+        // The text stays where it was typed, to be mended.
+        showRefusal(tr("“%1” is not a date this field can read. Type it like %2.").arg(typed, exampleText()));
+        return;
+    }
+    closeEntry();
+    applyPick(*parsed, false);
+}
+
+void TrackedDatePicker::closeEntry()
+{
+    if (m_entry->isHidden())
+        return;
+    const QSignalBlocker block(m_entry);
+    const bool hadFocus = m_entry->hasFocus();
+    m_edit->show();
+    if (hadFocus)
+        m_edit->setFocus(Qt::OtherFocusReason);
+    m_entry->hide();
+    m_entry->clear();
+}
+
+QString TrackedDatePicker::exampleText() const
+{
+    return m_edit->locale().toString(m_field->wrappedValue().value_or(shownWhenEmpty()),
+                                     m_edit->displayFormat().simplified());
+}
+
+std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) const
+{
+    QString text = typed.simplified();
+    text.remove(u',');
+    // Day, month name or number, year, and a time where the row has one;
+    // written the way this row shows dates, or as ISO dates.
+    static const QStringList withTime{
+        QStringLiteral("d MMM yyyy H:mm"), QStringLiteral("d MMMM yyyy H:mm"), QStringLiteral("d MMM yyyy H"),
+        QStringLiteral("MMM d yyyy H:mm"), QStringLiteral("MMMM d yyyy H:mm"), QStringLiteral("yyyy-M-d H:mm"),
+        QStringLiteral("yyyy-M-d'T'H:mm"), QStringLiteral("yyyy-M-d H")};
+    static const QStringList dateOnly{QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy"),
+                                      QStringLiteral("MMM d yyyy"), QStringLiteral("MMMM d yyyy"),
+                                      QStringLiteral("yyyy-M-d")};
+    const bool wantsTime = m_options.displayedComponents.testFlag(Component::hourAndMinute);
+    for (const QLocale &locale : {m_edit->locale(), QLocale::c()}) {
+        if (wantsTime) {
+            for (const QString &format : withTime) {
+                const QDateTime parsed = locale.toDateTime(text, format);
+                if (parsed.isValid())
+                    return parsed;
+            }
+        }
+        for (const QString &format : dateOnly) {
+            const QDate date = locale.toDate(text, format);
+            if (!date.isValid())
+                continue;
+            // A day alone keeps the time of day the field shows.
+            const QTime time = m_field->wrappedValue().value_or(shownWhenEmpty()).time();
+            return QDateTime(date, wantsTime ? time : QTime(0, 0));
+        }
+    }
+    return std::nullopt;
 }
 
 void TrackedDatePicker::editingFinished()
 {
+    m_typedPosition = -1;
     // A refused day typed in goes back to the field's value.
     pushValue();
 }
@@ -211,7 +407,7 @@ void TrackedDatePicker::editingFinished()
 void TrackedDatePicker::showEvent(QShowEvent *event)
 {
     PanelWidget::showEvent(event);
-    // It may have stood hidden for a while: an empty field shows now again.
+    // It may have stood hidden for a while: the time a pick starts from moves on.
     pushValue();
 }
 
@@ -219,13 +415,29 @@ void TrackedDatePicker::pushValue()
 {
     if (!m_guard)
         return;
-    // An empty field shows "now", read afresh on every push (on showing, on
-    // focus, before any pick) rather than by a timer ticking on a still
-    // screen; it stays empty until the user picks.
-    const QDateTime shown = m_field->wrappedValue().value_or(shownWhenEmpty());
-    if (m_edit->dateTime() != shown) {
-        const QSignalBlocker block(m_edit);
-        m_edit->setDateTime(shown);
+    const std::optional<QDateTime> value = m_field->wrappedValue();
+    const QSignalBlocker block(m_edit);
+    if (value) {
+        if (m_edit->minimumDateTime() != controlFloor())
+            m_edit->setMinimumDateTime(controlFloor());
+        if (m_edit->dateTime() != *value)
+            m_edit->setDateTime(*value);
+    } else {
+        // No date is stored, so none is shown: the control stands at its floor
+        // and reads "No date chosen". The floor carries the time of day a pick
+        // starts from, read afresh on every push rather than by a timer on a
+        // still screen, so a day picked in the calendar gets that time.
+        const QDateTime empty(floorDate(), shownWhenEmpty().time());
+        m_edit->setMinimumDateTime(empty);
+        m_edit->setDateTime(empty);
+    }
+    if (m_zone) {
+        const QDateTime at = (value ? *value : QDateTime::currentDateTime()).toLocalTime();
+        const QString offset = utcOffsetText(at.offsetFromUtc());
+        const QString name = at.timeZoneAbbreviation();
+        m_zone->setText(name.isEmpty() || name == offset || name.startsWith(QStringLiteral("UTC"))
+                            ? offset
+                            : QStringLiteral("%1 (%2)").arg(name, offset));
     }
 }
 
@@ -265,9 +477,40 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
-        // Focus comes before a key or the calendar acts: start from the time of now.
+        m_typedPosition = -1;
+        // Focus comes before a key or the calendar acts: an empty field starts from now.
         if (m_focused && m_guard && !m_field->wrappedValue().has_value())
             pushValue();
+        refreshStyle();
+    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard &&
+               !m_field->wrappedValue().has_value()) {
+        // The press may open the calendar, on the control's floor: an empty
+        // field's calendar opens on the day a pick starts from instead.
+        static_cast<QObject *>(m_edit)->event(event);
+        auto *calendar = m_edit->findChild<QCalendarWidget *>();
+        if (calendar && calendar->isVisible()) {
+            // Quietly: a selection the user did not make must not become the value.
+            const QDate start = shownWhenEmpty().date();
+            const QSignalBlocker quiet(calendar);
+            calendar->setSelectedDate(start);
+            calendar->setCurrentPage(start.year(), start.month());
+        }
+        return true;
+    } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        if (editKeyPress(static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (watched != m_entry && watched != m_edit && event->type() == QEvent::MouseButtonPress &&
+               qobject_cast<QLineEdit *>(watched)) {
+        // A click puts the cursor into a section: the next key starts it afresh.
+        m_typedPosition = -1;
+    } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Escape gives the typed text up, as asked: the field keeps its date.
+        m_refusal->hide();
+        closeEntry();
+        return true;
+    } else if (watched == m_entry && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_focused = event->type() == QEvent::FocusIn;
         refreshStyle();
     }
     return PanelWidget::eventFilter(watched, event);

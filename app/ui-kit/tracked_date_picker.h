@@ -10,6 +10,8 @@
 
 class QDateTimeEdit;
 class QLabel;
+class QKeyEvent;
+class QLineEdit;
 
 namespace tessaro::kit {
 
@@ -17,8 +19,11 @@ class FieldFrame;
 class SymbolView;
 class ValidationAnimationModifier;
 
-// The kit's date row over a Tracked optional date. An empty field shows the
-// current date and time without writing it; the first pick writes a date.
+// The kit's date row over a Tracked optional date. An empty field says it
+// holds no date rather than show one that is not stored; the first pick
+// writes a date. A typed date, a section typed into, a step and a calendar
+// pick all end with the control showing the field's value: a refused one
+// goes back with the reason shown under the field.
 class TrackedDatePicker : public PanelWidget {
     Q_OBJECT
 public:
@@ -54,9 +59,14 @@ public:
     bool isFocused() const { return m_focused; }
     // The earliest date accepted from now on (see Options::dateRange).
     void setMinimumDateTime(const QDateTime &earliest);
-    // Why the last pick was refused; empty once a pick is accepted.
+    // Why the last pick was refused (or what typed text could not be read);
+    // empty once a pick is accepted or the field is given another value.
     QString refusalText() const;
     QString noteText() const;
+    // Where a whole date typed over the field is entered until it is read.
+    QLineEdit *typedEntry() const { return m_entry; }
+    // The time zone the times are shown and picked in; empty without times.
+    QString timeZoneText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +74,19 @@ protected:
 
 private:
     void userPicked(const QDateTime &value);
+    // A pick from the control or the typed entry; refused ones are shown at
+    // once, unless the user is still typing into the control's sections.
+    void applyPick(const QDateTime &picked, bool stillTyping);
+    bool editKeyPress(QKeyEvent *event);
+    void startEntry(const QString &typed);
+    void finishEntry();
+    void closeEntry();
+    std::optional<QDateTime> parseTyped(const QString &typed) const;
+    QString exampleText() const;
+    void showRefusal(const QString &text);
     void editingFinished();
+    // The lowest date the control itself takes; below any date a user picks.
+    static QDateTime controlFloor();
     QDateTime effectiveMinimum() const;
     QDateTime shownWhenEmpty() const;
     void pushValue();
@@ -85,7 +107,13 @@ private:
     QLabel *m_fix = nullptr;
     QLabel *m_refusal = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_zone = nullptr;
+    QLineEdit *m_entry = nullptr;
     std::optional<QDateTime> m_minimum;
+    // Typing into a section: the first key replaces the section, the next
+    // ones at the same place continue it.
+    bool m_typing = false;
+    int m_typedPosition = -1;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrackedDatePicker::Components)

@@ -41,7 +41,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QVariant wanted = parentWidget() ? parentWidget()->property("focusRingRadius") : QVariant();
         const qreal radius = wanted.isValid() ? wanted.toReal() : 6.0;
-        const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
+        // A control that draws its shape inside a margin (room for a shadow
+        // or a grow effect) has the ring drawn around that shape.
+        const QVariant inset = parentWidget() ? parentWidget()->property("focusRingInset") : QVariant();
+        const qreal margin = 1 + (inset.isValid() ? inset.toReal() : 0.0);
+        const QRectF outer = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
         painter.setPen(QPen(theme::color(ColorRole::Accent), 2));
         painter.drawRoundedRect(outer, radius, radius);
         // The inner line keeps the ring visible on a fill of the accent colour.

@@ -14,6 +14,8 @@ namespace tessaro {
 // hides it again. Text fields are left to their own focused border. It also
 // makes Enter activate the focused button, as Space does, wherever the
 // button sits (a card in a dialog is chosen, not the dialog's default).
+// A control shapes its ring with the properties focusRingRadius (corner
+// radius) and focusRingInset (distance of the ring from its edges).
 class FocusRings final : public QObject {
     Q_OBJECT
 public:

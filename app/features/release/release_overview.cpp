@@ -71,7 +71,8 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
     asc::QueryBuilder versionsQuery;
     versionsQuery
         .add(QStringLiteral("fields[appStoreVersions]"),
-             QStringList{"platform", "versionString", "appVersionState", "createdDate", "usesIdfa", "build"})
+             QStringList{"platform", "versionString", "appVersionState", "appStoreState", "createdDate", "usesIdfa",
+                         "build"})
         .add(QStringLiteral("fields[builds]"), QStringList{"version", "usesNonExemptEncryption"})
         .add(QStringLiteral("include"), QStringList{"build"})
         .add(QStringLiteral("limit"), 20);
@@ -106,7 +107,9 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
         ReviewHistory::Version version{record.id,
                                        record.text(QStringLiteral("versionString")).value_or(QString()),
                                        record.text(QStringLiteral("platform")).value_or(QString()),
-                                       record.text(QStringLiteral("appVersionState")).value_or(QString()),
+                                       // The older state field where the newer one is absent.
+                                       record.text(QStringLiteral("appVersionState"))
+                                           .value_or(record.text(QStringLiteral("appStoreState")).value_or(QString())),
                                        date(record, QStringLiteral("createdDate")),
                                        record.flag(QStringLiteral("usesIdfa")),
                                        record.relatedId(QStringLiteral("build")),

@@ -321,7 +321,9 @@ private slots:
 class TstTrackedDatePicker : public QObject {
     Q_OBJECT
 private slots:
-    void emptyFieldShowsNowWithoutWritingAndTheFirstPickWrites()
+    // An empty field shows no date it does not hold, not even on focus; the
+    // first step picks the date a pick starts from (now) and writes it.
+    void emptyFieldShowsNoDateAndTheFirstStepWrites()
     {
         vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
         QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
@@ -329,16 +331,87 @@ private slots:
         o.label = QStringLiteral("Earliest Release Date");
         o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
         TrackedDatePicker picker(field, o);
-        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.dateEdit()->setFocus();
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
         QVERIFY(!field.wrappedValue().has_value());
         QCOMPARE(writes.count(), 0);
 
-        picker.show();
-        picker.dateEdit()->setFocus();
         QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
         QVERIFY(field.wrappedValue().has_value());
+        QVERIFY(qAbs(field.wrappedValue()->secsTo(QDateTime::currentDateTime())) < 120);
         QCOMPARE(*field.wrappedValue(), picker.dateEdit()->dateTime());
         QVERIFY(field.hasChanged());
+    }
+
+    // The calendar of an empty field opens on the day a pick starts from, not
+    // at the control's floor; choosing that day writes it at the starting hour.
+    void anEmptyFieldsCalendarOpensWhereAPickStarts()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o;
+        o.dateRange = QDateTime::currentDateTime();
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
+        QCOMPARE(calendar->yearShown(), start.date().year());
+        QCOMPARE(calendar->monthShown(), start.date().month());
+        QVERIFY(!field.wrappedValue().has_value());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(field.wrappedValue().has_value());
+        QCOMPARE(field.wrappedValue()->date(), start.date());
+        QCOMPARE(field.wrappedValue()->time(), QTime(start.time().hour(), 0));
+        QCOMPARE(edit->dateTime(), *field.wrappedValue());
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
+    // A whole date typed over the field is read as the user wrote it: as the
+    // field shows dates (spaces as they come), with the month spelt out, or
+    // as an ISO date; a day alone keeps the time the field holds.
+    void aWholeTypedDateIsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime christmasEve(QDate(2031, 12, 24), QTime(9, 0));
+        QTest::newRow("as shown") << QStringLiteral("24 Dec 2031 09:00") << christmasEve;
+        QTest::newRow("spaces as they come") << QStringLiteral(" 24  Dec 2031   9:00 ") << christmasEve;
+        QTest::newRow("month spelt out") << QStringLiteral("24 December 2031 09:00") << christmasEve;
+        QTest::newRow("month first") << QStringLiteral("Dec 24, 2031 09:00") << christmasEve;
+        QTest::newRow("ISO") << QStringLiteral("2031-12-24 09:00") << christmasEve;
+        QTest::newRow("ISO with T") << QStringLiteral("2031-12-24T09:00") << christmasEve;
+        QTest::newRow("day alone") << QStringLiteral("24 Dec 2031") << QDateTime(QDate(2031, 12, 24), QTime(18, 0));
+    }
+    void aWholeTypedDateIsReadAsWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, expected);
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
+        TrackedDatePicker::Options o;
+        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.dateEdit()->setFocus();
+        QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 2), QTime(18, 0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field.wrappedValue(), expected);
+        QCOMPARE(picker.dateEdit()->dateTime(), expected);
+        QVERIFY(picker.dateEdit()->isVisible());
+        QVERIFY(picker.refusalText().isEmpty());
     }
 
     void failingDateShowsMessageAndTint_data()
@@ -433,7 +506,6 @@ private slots:
         TrackedDatePicker picker(field, o);
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        QVERIFY(picker.dateEdit()->text().endsWith(QStringLiteral(":00")));
         picker.dateEdit()->setDateTime(QDateTime(QDate(2031, 3, 4), QTime(18, 37)));
         QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 3, 4), QTime(18, 0)));
         QCOMPARE(picker.dateEdit()->text(), QStringLiteral("4 Mar 2031  18:00"));
@@ -450,7 +522,8 @@ private slots:
         QVERIFY(unrestricted.refusalText().isEmpty());
     }
 
-    // An empty field shows "now" without a timer ticking on a still screen.
+    // An empty field keeps the time a pick starts from current without a
+    // timer ticking on a still screen.
     void anEmptyPickerRunsNoTimer()
     {
         // The focused control's caret blinks by design; that is not the timer looked for.
@@ -468,7 +541,7 @@ private slots:
         for (QObject *object : std::as_const(tree))
             QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
                      object->metaObject()->className());
-        QVERIFY(qAbs(picker.dateEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
     }
 };
 

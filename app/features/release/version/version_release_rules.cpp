@@ -84,8 +84,14 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type)
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now)
 {
-    if (!date || type != ReleaseType::Scheduled)
+    if (type != ReleaseType::Scheduled)
         return vantro::ValidationResult::valid();
+    // A scheduled release without a date would go out as soon as it is
+    // approved: App Store Connect needs the date, so the user must pick one.
+    if (!date)
+        return vantro::ValidationResult::required(
+            QStringLiteral("Earliest release date"),
+            QStringLiteral("A scheduled release needs the date it may go on sale"));
     if (*date < now)
         return vantro::ValidationResult(true, vantro::ValidationSeverity::warning,
                                         QStringLiteral("Release date is in the past"),

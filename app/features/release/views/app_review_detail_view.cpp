@@ -11,6 +11,7 @@
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -57,13 +58,106 @@ QString contentRightsText(const std::optional<ContentRightsDeclaration> &declara
                                                                            : tr("No Third-Party Content");
 }
 
+enum class Ruling { none, approved, onSale, pendingRelease, rejected, withdrawn, removed, replaced };
+
+// Whether App Review has ruled on a version, read from its state. A version
+// on sale reads READY_FOR_DISTRIBUTION in the newer state field and
+// READY_FOR_SALE in the older one; both are taken.
+Ruling rulingOf(const QString &versionState)
+{
+    static const QHash<QString, Ruling> rulings{
+        {QStringLiteral("READY_FOR_SALE"), Ruling::onSale},
+        {QStringLiteral("READY_FOR_DISTRIBUTION"), Ruling::onSale},
+        {QStringLiteral("PREORDER_READY_FOR_SALE"), Ruling::onSale},
+        {QStringLiteral("PENDING_DEVELOPER_RELEASE"), Ruling::pendingRelease},
+        {QStringLiteral("PENDING_APPLE_RELEASE"), Ruling::approved},
+        {QStringLiteral("PROCESSING_FOR_APP_STORE"), Ruling::approved},
+        {QStringLiteral("PROCESSING_FOR_DISTRIBUTION"), Ruling::approved},
+        {QStringLiteral("ACCEPTED"), Ruling::approved},
+        {QStringLiteral("REJECTED"), Ruling::rejected},
+        {QStringLiteral("METADATA_REJECTED"), Ruling::rejected},
+        {QStringLiteral("INVALID_BINARY"), Ruling::rejected},
+        {QStringLiteral("DEVELOPER_REJECTED"), Ruling::withdrawn},
+        {QStringLiteral("REMOVED_FROM_SALE"), Ruling::removed},
+        {QStringLiteral("DEVELOPER_REMOVED_FROM_SALE"), Ruling::removed},
+        {QStringLiteral("REPLACED_WITH_NEW_VERSION"), Ruling::replaced},
+    };
+    return rulings.value(versionState, Ruling::none);
+}
+
+std::optional<ReviewStatusPresentation> rulingPresentation(const QString &versionState)
+{
+    const QString key = versionState.toLower();
+    const QColor green = theme::color(ColorRole::Green);
+    const QColor red = theme::color(ColorRole::Red);
+    const QColor gray = theme::color(ColorRole::Gray);
+    switch (rulingOf(versionState)) {
+    case Ruling::none: return std::nullopt;
+    case Ruling::onSale:
+        return ReviewStatusPresentation{tr("Ready for Sale"),
+                                        tr("Your app has been approved and is available on the App Store"),
+                                        QStringLiteral("checkmark.seal.fill"), green,
+                                        QStringLiteral("ready_for_sale")};
+    case Ruling::pendingRelease:
+        return ReviewStatusPresentation{tr("Pending Developer Release"),
+                                        tr("Approved by App Review; it goes on sale once you release it."),
+                                        QStringLiteral("checkmark.seal.fill"), green, key};
+    case Ruling::approved:
+        return ReviewStatusPresentation{tr("Approved"),
+                                        tr("Approved by App Review; App Store Connect is preparing the release."),
+                                        QStringLiteral("checkmark.seal.fill"), green, key};
+    case Ruling::rejected:
+        if (versionState == u"METADATA_REJECTED")
+            return ReviewStatusPresentation{
+                tr("Metadata Rejected"),
+                tr("App Review rejected this version's metadata; its reasons are in App Store Connect."),
+                QStringLiteral("xmark.octagon.fill"), red, key};
+        if (versionState == u"INVALID_BINARY")
+            return ReviewStatusPresentation{tr("Invalid Binary"),
+                                            tr("The build of this version could not be reviewed; attach another."),
+                                            QStringLiteral("xmark.octagon.fill"), red, key};
+        return ReviewStatusPresentation{tr("Rejected"),
+                                        tr("App Review rejected this version; its reasons are in App Store Connect."),
+                                        QStringLiteral("xmark.octagon.fill"), red, key};
+    case Ruling::withdrawn:
+        return ReviewStatusPresentation{tr("Developer Rejected"), tr("This version was withdrawn from review."),
+                                        QStringLiteral("arrow.uturn.backward.circle"), gray, key};
+    case Ruling::removed:
+        return ReviewStatusPresentation{tr("Removed from Sale"), tr("This version is no longer on the App Store."),
+                                        QStringLiteral("minus.circle"), gray, key};
+    case Ruling::replaced:
+        return ReviewStatusPresentation{tr("Replaced with New Version"),
+                                        tr("A newer version has taken this one's place on the App Store."),
+                                        QStringLiteral("arrow.triangle.2.circlepath"), gray, key};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission)
+ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission,
+                                                  const QString &versionState)
 {
-    if (!submission)
+    if (std::optional<ReviewStatusPresentation> ruled = rulingPresentation(versionState))
+        return *ruled;
+    if (!submission) {
+        // Older submissions are not listed as review submissions: a version in
+        // review without one is still in review.
+        if (versionState == u"WAITING_FOR_REVIEW")
+            return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."),
+                    QStringLiteral("clock"), theme::color(ColorRole::Orange), versionState.toLower()};
+        if (versionState == u"IN_REVIEW")
+            return {tr("In Review"), tr("App Review is looking at your submission."),
+                    QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange),
+                    versionState.toLower()};
+        if (versionState == u"WAITING_FOR_EXPORT_COMPLIANCE")
+            return {tr("Waiting for Export Compliance"),
+                    tr("Answer the export compliance question of the build before it can be reviewed."),
+                    QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Orange),
+                    versionState.toLower()};
         return {tr("No Review Submission"), tr("This app has not been submitted for review yet."),
                 QStringLiteral("doc.badge.plus"), theme::color(ColorRole::Gray), QStringLiteral("not_submitted")};
+    }
     const QString key = submission->state.toLower();
     const QString state = submission->state;
     if (state == u"READY_FOR_REVIEW")
@@ -84,19 +178,49 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
     if (state == u"COMPLETING")
         return {tr("Completing"), tr("App Review has finished; the outcome is being applied."),
                 QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green), key};
+    // Finished, but the version's state does not say how: no verdict is claimed.
     if (state == u"COMPLETE")
         return {tr("Review Complete"), tr("App Review has finished with this submission."),
-                QStringLiteral("checkmark.seal.fill"), theme::color(ColorRole::Green), key};
+                QStringLiteral("checkmark.circle"), theme::color(ColorRole::Blue), key};
     return {capitalizedWords(QString(state).replace(u'_', u' ')), QString(), QStringLiteral("questionmark.circle"),
             theme::color(ColorRole::Gray), key};
 }
 
-QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission)
+QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission,
+                                   const QString &versionState)
 {
     using S = ReviewTimelineItem::TimelineStatus;
+    QList<TimelineStep> steps;
+    const Ruling ruling = rulingOf(versionState);
+    if (ruling != Ruling::none && ruling != Ruling::removed && ruling != Ruling::replaced) {
+        // The steps up to the ruling are done; when they happened is known
+        // only for a listed submission.
+        steps << TimelineStep{tr("Submitted for Review"), submission ? dateTimeText(submission->submittedDate) : QString(),
+                              S::completed}
+              << TimelineStep{tr("In Review"), QString(), S::completed};
+        switch (ruling) {
+        case Ruling::onSale:
+            steps << TimelineStep{tr("Approved"), QString(), S::completed}
+                  << TimelineStep{tr("Ready for Sale"), QString(), S::current};
+            break;
+        case Ruling::pendingRelease:
+            steps << TimelineStep{tr("Approved"), QString(), S::completed}
+                  << TimelineStep{tr("Pending Developer Release"), QString(), S::current}
+                  << TimelineStep{tr("Ready for Sale"), QString(), S::pending};
+            break;
+        case Ruling::approved:
+            steps << TimelineStep{tr("Approved"), QString(), S::current}
+                  << TimelineStep{tr("Ready for Sale"), QString(), S::pending};
+            break;
+        case Ruling::rejected:
+            steps << TimelineStep{rulingPresentation(versionState)->title, QString(), S::current};
+            break;
+        default: steps << TimelineStep{tr("Withdrawn from Review"), QString(), S::current}; break;
+        }
+        return steps;
+    }
     if (!submission)
         return {};
-    QList<TimelineStep> steps;
     const QString state = submission->state;
     if (!submission->submittedDate || state == u"READY_FOR_REVIEW") {
         steps << TimelineStep{tr("Prepared for Submission"), QString(), S::current}
@@ -219,7 +343,16 @@ QCoro::Task<AppOverviewScreen::Commit> AppReviewDetailView::fetch(std::shared_pt
 void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
 {
     const AppStore::AppStoreVersionPtr selected = app ? app->currentVersion() : nullptr;
-    // The selected version's own submission, else the newest of its platform, else the newest.
+    // A version's state as App Store Connect lists it, else as the app's model has it.
+    const auto stateOf = [this, &selected](const std::optional<QString> &versionId) {
+        for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
+            if (versionId && version.id == *versionId)
+                return version.state;
+        return selected && versionId == selected->id() ? selected->appVersionState().value_or(QString()) : QString();
+    };
+    const QString selectedState = selected ? stateOf(selected->id()) : QString();
+    // The selected version's own submission; else, while the selected version
+    // has not gone to App Review, the newest of its platform, else the newest.
     std::optional<ReviewHistory::Submission> current;
     for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
         if (selected && submission.appStoreVersionId == selected->id()) {
@@ -227,13 +360,18 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
             break;
         }
     }
+    // A version App Review has ruled on, or has in hand, speaks for itself
+    // even where its submission is not listed (older ones are not).
+    const bool selectedSpeaks = selected && (rulingOf(selectedState) != Ruling::none ||
+                                             selectedState == u"WAITING_FOR_REVIEW" || selectedState == u"IN_REVIEW" ||
+                                             selectedState == u"WAITING_FOR_EXPORT_COMPLIANCE");
     for (const ReviewHistory::Submission &submission : std::as_const(m_history.submissions)) {
-        if (current)
+        if (current || selectedSpeaks)
             break;
         if (!selected || submission.platform == selected->platform())
             current = submission;
     }
-    if (!current && !m_history.submissions.isEmpty())
+    if (!current && !selectedSpeaks && !m_history.submissions.isEmpty())
         current = m_history.submissions.first();
 
     // Review status.
@@ -248,8 +386,12 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
         for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
             if (version.id == *current->appStoreVersionId)
                 reviewedVersion = version.versionString;
+    } else if (!current && selectedSpeaks) {
+        reviewedVersion = selected->version();
     }
-    const ReviewStatusPresentation status = reviewStatusPresentation(current);
+    const QString versionState =
+        current ? stateOf(current->appStoreVersionId) : selectedSpeaks ? selectedState : QString();
+    const ReviewStatusPresentation status = reviewStatusPresentation(current, versionState);
     const QString subtitle =
         reviewedVersion ? tr("Version %1 · %2").arg(*reviewedVersion, status.subtitle) : status.subtitle;
     auto *statusRow = new ModernStatusRow(status.title, subtitle, status.icon, status.color, status.statusKey);
@@ -267,7 +409,7 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
         label->setWordWrap(true);
         statusColumn->addWidget(label);
     }
-    const QList<TimelineStep> steps = reviewTimeline(current);
+    const QList<TimelineStep> steps = reviewTimeline(current, versionState);
     if (!steps.isEmpty()) {
         auto *timeline = new QVBoxLayout;
         timeline->setSpacing(12);

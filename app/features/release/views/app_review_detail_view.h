@@ -72,12 +72,17 @@ struct ReviewStatusPresentation {
     QColor color;
     QString statusKey;
 };
-ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission);
+// What the screen says of a version's review: the version's own state
+// decides once App Review has ruled on it (approved, on sale, rejected,
+// withdrawn); until then the submission's state does.
+ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHistory::Submission> &submission,
+                                                  const QString &versionState = {});
 struct TimelineStep {
     QString title;
     QString date;
     ReviewTimelineItem::TimelineStatus status;
 };
-QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission);
+QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission> &submission,
+                                   const QString &versionState = {});
 
 } // namespace tessaro

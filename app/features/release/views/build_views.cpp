@@ -157,6 +157,10 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The shared keyboard focus ring, drawn around the card's shape at its
+    // chosen size, inside the room kept for its shadow.
+    setProperty("focusRingInset", kRoom - 6);
+    setProperty("focusRingRadius", 12 + 5);
     setAccessibleName(tr("Build %1").arg(build.attributes.version.value_or(tr("Unknown"))));
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(200));
     // A pick springs: it overshoots its chosen size a little and settles.
@@ -273,9 +277,6 @@ void SelectableBuildColumn::paintEvent(QPaintEvent *)
     QPainterPath inner;
     inner.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
     painter.strokePath(inner, QPen(QBrush(border), width));
-    if (hasFocus()) {
-        painter.strokePath(inner, QPen(theme::withOpacity(theme::color(ColorRole::Accent), 0.6), 1.0, Qt::DotLine));
-    }
 }
 
 } // namespace tessaro

@@ -26,6 +26,8 @@ ReleaseTypeOptionRow::ReleaseTypeOptionRow(ReleaseType releaseType, bool isSelec
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The shared keyboard focus ring, around the row's grown shape.
+    setProperty("focusRingRadius", 8 + kGrowMargin);
     setAccessibleName(releaseTypeDisplayName(releaseType));
     // The row grows a touch under the pointer and while chosen.
     m_hover = motion::hoverScale(this, 1.006, std::chrono::milliseconds(200));
@@ -120,9 +122,6 @@ void ReleaseTypeOptionRow::paintEvent(QPaintEvent *)
     const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
     motion::scaleAbout(painter, shape.center(), m_hover->scale());
     paintPanel(painter, shape, 8, fill, stroke, width);
-    if (hasFocus())
-        paintPanel(painter, shape.adjusted(2, 2, -2, -2), 7, Qt::transparent,
-                   theme::withOpacity(theme::color(ColorRole::Accent), 0.6), 1.0);
 }
 
 SectionHeaderView::SectionHeaderView(const QString &title, const QString &icon, const QColor &iconColor,

@@ -237,7 +237,7 @@ QWidget *VersionReleaseView::makeVersionInformation()
     copyright.label = tr("Copyright");
     copyright.icon = QStringLiteral("c.circle");
     copyright.iconColor = theme::color(ColorRole::Purple);
-    copyright.placeholder = tr("© 2025 Your Company Name");
+    copyright.placeholder = tr("© %1 Your Company Name").arg(m_entity->clock()().date().year());
     copyright.subtitle = tr("Optional • Protects your intellectual property");
     copyright.characterLimit = 4000;
     m_copyrightRow = new TrackedEditableFieldRow(m_entity->copyright, copyright, block);
@@ -505,8 +505,9 @@ void VersionReleaseView::refreshDateRow()
     // New picks start now; a stored earlier date is still shown as it is, not clamped.
     m_datePicker->setMinimumDateTime(m_entity->clock()());
     const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
-    const bool warns =
-        scheduled && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    // A failure (no date) is shown by the row itself; only warnings are said here.
+    const bool warns = scheduled && result.isValid() && result.severity() >= vantro::ValidationSeverity::warning &&
+                       !result.message().isEmpty();
     m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
                                                      : result.message());
     m_dateWarning->setVisible(warns);

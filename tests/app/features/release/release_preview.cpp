@@ -1,6 +1,6 @@
 // Shows the release editor over a sample version in one of its states, for
 // looking at it by eye.
-//   release_preview [--state clean|edited|scheduled|readonly|empty|failed] [--grab out.png]
+//   release_preview [--state clean|edited|scheduled|undated|readonly|empty|failed] [--grab out.png]
 #include "kit_style.h"
 #include "model_fixtures.h"
 #include "pending_changes_indicator.h"
@@ -69,7 +69,8 @@ int main(int argc, char *argv[])
                   build(QStringLiteral("b7"), QStringLiteral("7"), false, 12, 78, QStringLiteral("INVALID"))};
     auto version = std::make_shared<AppStore::AppStoreVersion>(
         QStringLiteral("v-1"), QStringLiteral("2.0"), QStringLiteral("IOS"), QStringLiteral("© 2026 Alpine Labs"),
-        QStringLiteral("PREPARE_FOR_SUBMISSION"), ReleaseType::Scheduled, QDateTime::currentDateTime().addDays(-3),
+        QStringLiteral("PREPARE_FOR_SUBMISSION"), ReleaseType::Scheduled,
+        which == u"undated" ? std::optional<QDateTime>() : std::optional(QDateTime::currentDateTime().addDays(-3)),
         QList<AppStore::AppStoreVersionLocalization>{}, builds, std::nullopt);
     AppStore::AppPtr app = fixtures::app({version});
     app->setSelectedVersion(version);

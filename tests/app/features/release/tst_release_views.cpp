@@ -4,10 +4,13 @@
 #include "asc_fixture.h"
 #include "build_presentation.h"
 #include "build_views.h"
+#include "focus_ring.h"
 #include "model_fixtures.h"
+#include "modern_status_row.h"
 #include "pending_changes_indicator.h"
 #include "release_overview.h"
 #include "release_type_option_row.h"
+#include "symbol_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -15,15 +18,19 @@
 #include "version_release.h"
 #include "version_release_view.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -60,6 +67,58 @@ AppStore::Build modelBuild(const QString &id, const QString &number, bool primar
     build.expirationDate = kNow.addDays(60);
     build.buildAudienceType = QStringLiteral("APP_STORE_ELIGIBLE");
     return build;
+}
+
+QLineEdit *lineOf(QDateTimeEdit *edit)
+{
+    return edit->findChild<QLineEdit *>();
+}
+
+// Keys as the keyboard sends them: each to whichever control has the focus then.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// A click that puts the cursor before character `index` of the control's text.
+bool clickAtCharacter(QDateTimeEdit *edit, int index)
+{
+    QLineEdit *line = lineOf(edit);
+    for (int x = 0; x < line->width(); ++x) {
+        const QPoint at(x, line->height() / 2);
+        if (line->cursorPositionAt(at) == index) {
+            QTest::mouseClick(line, Qt::LeftButton, {}, at);
+            return line->cursorPosition() == index;
+        }
+    }
+    return false;
+}
+
+// Opens the control's calendar with its drop-down arrow and clicks a day of
+// the month it shows (days of the months around it are left alone).
+bool clickCalendarDay(QDateTimeEdit *edit, int day)
+{
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+    QCalendarWidget *calendar = edit->calendarWidget();
+    if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }))
+        return false;
+    auto *table = calendar->findChild<QTableView *>();
+    QAbstractItemModel *model = table->model();
+    // The previous month's last days open the first row, the next month's
+    // first days close the last one.
+    const int rows = model->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const int row = day < 15 ? i : rows - 1 - i;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() != QString::number(day))
+                continue;
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return QTest::qWaitFor([calendar] { return !calendar->isVisible(); });
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -249,6 +308,62 @@ private slots:
         QVERIFY(copyright > version);
     }
 
+    // Every control of the editor that Tab reaches shows that it has the
+    // focus: text entries by their own border, the rest (build cards and
+    // release type rows) by the shared focus ring drawn around its shape.
+    void everyControlTabReachesShowsItsFocus()
+    {
+        FocusRings::install();
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *above = new QLineEdit(&window);
+        column->addWidget(above);
+        auto *view = new VersionReleaseView(&entity, true, &window);
+        column->addWidget(view);
+        window.resize(900, 1400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        above->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> ringed;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == above)
+                break;
+            if (!view->isAncestorOf(focus) || qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus))
+                continue;
+            QCOMPARE(FocusRings::ringedWidget(), focus);
+            ringed.append(focus);
+            // The ring lies around the control's drawn shape, not at the
+            // edge of the room it keeps for a shadow or a grown size.
+            const QImage shown = focus->grab().toImage();
+            const int y = focus->height() / 2;
+            const QColor accent = theme::color(ColorRole::Accent);
+            const auto near = [&accent](const QColor &c) {
+                return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                           std::abs(c.blue() - accent.blue()) < 90;
+            };
+            int ringX = -1;
+            for (int x = 0; x < focus->width() / 4 && ringX < 0; ++x)
+                if (near(shown.pixelColor(x * shown.width() / focus->width(), y * shown.height() / focus->height())))
+                    ringX = x;
+            const int margin = qobject_cast<SelectableBuildColumn *>(focus) ? 8 : 2;
+            QVERIFY2(ringX >= margin - 6 && ringX <= margin, qPrintable(QString::number(ringX)));
+        }
+        for (SelectableBuildColumn *card : view->buildCards())
+            QVERIFY(ringed.contains(card));
+        for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
+            QVERIFY(ringed.contains(row));
+        // A click puts the mouse in charge: no ring.
+        QTest::mouseClick(view->releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(FocusRings::ringedWidget(), nullptr);
+    }
+
     // The road the user takes: pick a build, type the version and copyright,
     // schedule the release, save; then what went out.
     void editingAndSavingSendsOnePatch()
@@ -322,6 +437,18 @@ private slots:
         QTest::mouseClick(view.releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
         QTRY_VERIFY(view.datePicker()->isHidden());
         QVERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+    }
+
+    // The copyright example names the year it is, not a year gone by.
+    void copyrightExampleNamesTheCurrentYear()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return QDateTime(QDate(2031, 6, 1), QTime(12, 0)); });
+        VersionReleaseView view(&entity, true);
+        auto *copyright = qobject_cast<QLineEdit *>(view.copyrightRow()->inputWidget());
+        QVERIFY(copyright);
+        QCOMPARE(copyright->placeholderText(), u"© 2031 Your Company Name"_qs);
     }
 
     // On a page scrolled down to the builds, picking one leaves the picked
@@ -461,6 +588,162 @@ private slots:
                  (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
     }
 
+    // What the date field shows, what the entity holds and what the service
+    // was sent agree at every step: with no date, after a whole date typed,
+    // after a digit typed into the hour, after a day picked in the calendar,
+    // and once read back. The service answers late.
+    void scheduledDateShownIsTheDateSent_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("narrow, English month names") << 640 << u"en_US"_qs;
+        QTest::newRow("wide, German month names") << 1300 << u"de_DE"_qs;
+    }
+    void scheduledDateShownIsTheDateSent()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        m_asc.server->setLatency(std::chrono::milliseconds(400), u"/v1/appStoreVersions"_qs);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(width, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        const auto shows = [edit](const QDateTime &date) {
+            return edit->text() == edit->locale().toString(date, edit->displayFormat()) && edit->dateTime() == date;
+        };
+
+        // Scheduled with no date: none is shown, and the version cannot be saved without one.
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(edit->text(), u"No date chosen"_qs);
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::nullopt);
+        QCOMPARE(picker->messageText(), u"Earliest release date is required"_qs);
+        QCOMPARE(view.dateWarning(), QString());
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        // The times are this computer's (UTC here), named beside the field.
+        QCOMPARE(picker->timeZoneText(), u"UTC"_qs);
+
+        // A whole date, typed.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        typeKeys(u"24 Dec 2026 09:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QDateTime typed(QDate(2026, 12, 24), QTime(9, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), typed);
+        QVERIFY2(shows(typed), qPrintable(edit->text()));
+        QVERIFY(picker->refusalText().isEmpty());
+
+        // Over the whole text again, after Ctrl+A.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"23 Dec 2026 08:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QDateTime retyped(QDate(2026, 12, 23), QTime(8, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), retyped);
+        QVERIFY2(shows(retyped), qPrintable(edit->text()));
+
+        // Digits typed with the cursor inside the hour replace the hour.
+        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(u"08"_qs)) + 1));
+        typeKeys(u"17"_qs);
+        const QDateTime hour(QDate(2026, 12, 23), QTime(17, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), hour);
+        QVERIFY2(shows(hour), qPrintable(edit->text()));
+
+        // A day from the calendar keeps the hour.
+        QVERIFY(clickCalendarDay(edit, 22));
+        const QDateTime picked(QDate(2026, 12, 22), QTime(17, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), picked);
+        QVERIFY2(shows(picked), qPrintable(edit->text()));
+
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!entity.hasUnsavedChanges(), 10000);
+        const auto requests = m_asc.server->requests();
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject sent = requests[0].body["data"]["attributes"].toObject();
+        QCOMPARE(sent.value("releaseType"), u"SCHEDULED"_qs);
+        QCOMPARE(sent.value("earliestReleaseDate"), u"2026-12-22T17:00:00Z"_qs);
+        QVERIFY(shows(picked));
+
+        // Read back from the service, as a refresh does: the same date.
+        const QString stored = m_asc.server->resource(u"appStoreVersions"_qs, u"v-1"_qs)
+                                   ->value("attributes")["earliestReleaseDate"]
+                                   .toString();
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime::fromString(stored, Qt::ISODate));
+        entity.loadData();
+        QVERIFY2(shows(picked), qPrintable(edit->text()));
+        QVERIFY(!entity.hasUnsavedChanges());
+    }
+
+    // A day before the earliest one is refused where it was picked, and the
+    // field goes back to the date it holds; the change made before stays
+    // pending. The reason goes once the field is given another value, and
+    // text that is not a date stays to be mended until Escape.
+    void refusedAndUnreadableDatesGoBackWithTheirReason()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0));
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(edit->dateTime(), stored);
+
+        QVERIFY(clickCalendarDay(edit, 12));
+        const QDateTime chosen(QDate(2026, 3, 12), QTime(15, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
+        QTRY_VERIFY(bar->isVisible());
+
+        // The 5th is before the earliest day (the 10th): refused, and not left shown.
+        QVERIFY(clickCalendarDay(edit, 5));
+        QVERIFY2(picker->refusalText().contains(u"cannot be chosen"_qs), qPrintable(picker->refusalText()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
+        QCOMPARE(edit->dateTime(), chosen);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->saveButton()->isEnabled());
+
+        // Discard gives the stored date back, and the reason no longer applies.
+        QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+        QTRY_COMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+        QCOMPARE(edit->dateTime(), stored);
+        QCOMPARE(picker->refusalText(), QString());
+
+        // Text that is no date is kept, with why, until the user gives it up.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"next friday"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(picker->refusalText().contains(u"is not a date"_qs), qPrintable(picker->refusalText()));
+        QVERIFY(picker->typedEntry()->isVisible());
+        QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!picker->typedEntry()->isVisible());
+        QVERIFY(edit->isVisible());
+        QCOMPARE(picker->refusalText(), QString());
+        QCOMPARE(edit->dateTime(), stored);
+        QVERIFY(!entity.hasUnsavedChanges());
+    }
+
     void appReviewShowsTheSelectedAppsSubmissionsAndVersions()
     {
         auto &s = *m_asc.server;
@@ -553,9 +836,9 @@ private slots:
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
 
         const auto status = [&view] { return view.findChild<QWidget *>(u"reviewStatus"_qs); };
-        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Review Complete"_qs);
+        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready for Sale"_qs);
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
-                 u"Version 1.9 · App Review has finished with this submission."_qs);
+                 u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
         QLabel *note = nullptr;
         QTRY_VERIFY((note = view.findChild<QLabel *>(u"reviewVersionNote"_qs)) && note->isVisible());
         QCOMPARE(note->text(),
@@ -565,7 +848,93 @@ private slots:
         QVERIFY(app->switchVersion(u"v-19"_qs));
         QTRY_VERIFY(!view.findChild<QLabel *>(u"reviewVersionNote"_qs));
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
-                 u"Version 1.9 · App Review has finished with this submission."_qs);
+                 u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
+    }
+
+    // What App Review says follows the version's state as App Store Connect
+    // gives it (both state fields, as an account holds them), with or without
+    // a listed review submission; the service answers late.
+    void appReviewFollowsTheVersionsState_data()
+    {
+        QTest::addColumn<QString>("versionState");
+        QTest::addColumn<QString>("storeState");
+        QTest::addColumn<QString>("submissionState");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("lastStep");
+        QTest::newRow("on sale, no submission listed")
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
+        QTest::newRow("on sale, review complete")
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
+        QTest::newRow("rejected, review complete") << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs
+                                                   << u"Rejected"_qs << u"xmark.octagon.fill"_qs << u"Rejected"_qs;
+        QTest::newRow("metadata rejected, no submission listed")
+            << u"METADATA_REJECTED"_qs << u"METADATA_REJECTED"_qs << QString() << u"Metadata Rejected"_qs
+            << u"xmark.octagon.fill"_qs << u"Metadata Rejected"_qs;
+        QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
+                                   << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
+                                   << u"Withdrawn from Review"_qs;
+        QTest::newRow("waiting for review") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
+                                            << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs << u"clock"_qs
+                                            << u"Review Complete"_qs;
+        QTest::newRow("in preparation, nothing submitted")
+            << u"PREPARE_FOR_SUBMISSION"_qs << u"PREPARE_FOR_SUBMISSION"_qs << QString() << u"No Review Submission"_qs
+            << u"doc.badge.plus"_qs << QString();
+    }
+    void appReviewFollowsTheVersionsState()
+    {
+        QFETCH(QString, versionState);
+        QFETCH(QString, storeState);
+        QFETCH(QString, submissionState);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        QFETCH(QString, lastStep);
+        auto &s = *m_asc.server;
+        s.setLatency(std::chrono::milliseconds(300));
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-3"_qs,
+              QJsonObject{{"versionString", "3.0"},
+                          {"platform", "IOS"},
+                          {"appVersionState", versionState},
+                          {"appStoreState", storeState},
+                          {"createdDate", "2026-01-20T10:00:00Z"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        if (!submissionState.isEmpty()) {
+            QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            forReview.insert("appStoreVersionForReview",
+                             fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-3"_qs));
+            s.put(u"reviewSubmissions"_qs, u"rs-3"_qs,
+                  QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+                  forReview);
+        }
+        const QString v3 = m_asc.fetched(u"appStoreVersions"_qs, u"v-3"_qs).id;
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            v3, u"3.0"_qs, u"IOS"_qs, std::nullopt, versionState, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(app);
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE_WITH_TIMEOUT(view.state(), AppOverviewScreen::State::loaded, 10000);
+
+        auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
+        QCOMPARE(status->findChild<kit::SymbolView *>()->symbolName(), symbol);
+        const QString subtitle = status->findChild<QLabel *>(u"subtitle"_qs)->text();
+        QCOMPARE(subtitle.contains(u"not been submitted"_qs), submissionState.isEmpty() && lastStep.isEmpty());
+        const QList<ReviewTimelineItem *> steps = view.findChildren<ReviewTimelineItem *>();
+        QCOMPARE(steps.isEmpty(), lastStep.isEmpty());
+        if (!steps.isEmpty()) {
+            QLabel *stepTitle = steps.last()->findChild<QLabel *>();
+            QVERIFY(stepTitle);
+            QCOMPARE(stepTitle->text(), lastStep);
+        }
     }
 
     void testFlightShowsTheNewestBuildAndTheGroups()

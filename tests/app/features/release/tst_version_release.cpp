@@ -160,7 +160,7 @@ private slots:
         const auto warning = vantro::ValidationSeverity::warning;
         const QString past = u"Release date is in the past"_qs;
         const QString far = u"Release date is more than a year away"_qs;
-        QTest::newRow("no date") << std::optional<QDateTime>() << ReleaseType::Scheduled << none << QString();
+        QTest::newRow("no date, manual release") << std::optional<QDateTime>() << ReleaseType::Manual << none << QString();
         QTest::newRow("a minute ago") << std::optional(kNow.addSecs(-60)) << ReleaseType::Scheduled << warning << past;
         QTest::newRow("now") << std::optional(kNow) << ReleaseType::Scheduled << none << QString();
         QTest::newRow("a year ahead") << std::optional(kNow.addYears(1)) << ReleaseType::Scheduled << none << QString();
@@ -183,6 +183,16 @@ private slots:
         QVERIFY2(result.isValid(), "a date never blocks a save");
         QCOMPARE(result.severity(), severity);
         QCOMPARE(result.message(), message);
+    }
+
+    // Scheduled without a date cannot be saved: it would be sent without the
+    // date the release waits for.
+    void aScheduledReleaseWithoutADateIsRefused()
+    {
+        const vantro::ValidationResult result =
+            tessaro::earliestReleaseDateRule(std::nullopt, ReleaseType::Scheduled, kNow);
+        QVERIFY(!result.isValid());
+        QCOMPARE(result.message(), u"Earliest release date is required"_qs);
     }
 
     void loadTakesTheFirstPrimaryBuildAndTheVersionsValues()
