@@ -33,7 +33,7 @@ Pair pairFor(ColorRole role)
     case ColorRole::Pink: return {0xffbd0024, 0xffff8ba2};
     case ColorRole::Teal: return {0xff1c6875, 0xff40c8e0};
     case ColorRole::Indigo: return {0xff3634a3, 0xffa5a3ff};
-    case ColorRole::Mint: return {0xff0b6e69, 0xff66d4cf};
+    case ColorRole::Mint: return {0xff096661, 0xff66d4cf};
     case ColorRole::Gray: return {0xff606064, 0xffb0b0b4};
     case ColorRole::WindowBackground: return {0xffececec, 0xff1e1e1e};
     case ColorRole::CardBackground: return {0xffffffff, 0xff2a2a2c};

@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(field->shortLabel(), u"4+"_qs);
         click(sheet->contentRow(u"Horror/Fear Themes"_qs)->column(ContentFrequency::infrequentMild));
         QCOMPARE(field->shortLabel(), u"12+"_qs);
-        click(sheet->questions().at(1)->yesAnswer()); // gambling
-        QCOMPARE(field->shortLabel(), u"12+"_qs);
+        click(sheet->questions().at(1)->yesAnswer()); // real gambling is 17+ on its own
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
         click(sheet->contentRow(u"Realistic Violence"_qs)->column(ContentFrequency::frequentIntense));
         QCOMPARE(field->shortLabel(), u"17+"_qs);
         QCOMPARE(field->ratingName(), u"Ages 17+ and Up"_qs);
