@@ -1073,7 +1073,8 @@ void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
     // Wrapped within the page: nothing moves out of reach.
     QCOMPARE(view.width(), 640);
     QTRY_VERIFY(whollyVisible(view.navigationErrorBanner()->dismissButton()));
-    QVERIFY(view.navigationErrorBanner()->textLabel()->height() > view.navigationErrorBanner()->textLabel()->fontMetrics().height());
+    // The layout settles after the banner shows; a busy machine may take a moment.
+    QTRY_VERIFY(view.navigationErrorBanner()->textLabel()->height() > view.navigationErrorBanner()->textLabel()->fontMetrics().height());
     QTRY_VERIFY(whollyVisible(row(view, QStringLiteral("kept.txt"))->deleteButton()));
     QTest::mouseClick(view.navigationErrorBanner()->dismissButton(), Qt::LeftButton);
     QVERIFY(view.navigationErrorBanner()->isHidden());
