@@ -76,6 +76,7 @@ IssueSection::IssueSection(Values values, QWidget *parent)
     titleRow->addWidget(priority);
     titleRow->addStretch(1);
     auto *count = new QLabel(countText());
+    m_count = count;
     count->setObjectName(QStringLiteral("countBadge"));
     count->setAlignment(Qt::AlignCenter);
     count->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
@@ -133,6 +134,15 @@ void IssueSection::buildCards()
         list->addWidget(card);
     }
     layout()->addWidget(m_cards);
+}
+
+void IssueSection::setIssues(QList<vantro::ValidationResult> validations, QList<std::function<void()>> activations)
+{
+    m_values.validations = std::move(validations);
+    m_values.activations = std::move(activations);
+    m_count->setText(countText());
+    if (m_values.isExpanded)
+        buildCards();
 }
 
 void IssueSection::toggle()
