@@ -5,6 +5,7 @@
 #include "business_validation_issue_card.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "pop_motion.h"
 #include "readiness_style.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -150,14 +151,15 @@ void IssueSection::toggle()
     if (!m_values.isCollapsible)
         return;
     m_values.isExpanded = !m_values.isExpanded;
-    // The list folds away under the header before it goes.
+    // The list shrinks a little about its centre and fades where it stood
+    // before it goes; a new one grows into place from the same size.
     QWidget *leaving = std::exchange(m_cards, nullptr);
     if (leaving && isVisible()) {
         layout()->removeWidget(leaving);
         leaving->setParent(this);
         leaving->setGeometry(leaving->geometry());
         leaving->show();
-        motion::fadeOut(leaving, std::chrono::milliseconds(200));
+        motion::popOut(leaving, 0.95, std::chrono::milliseconds(200));
         QTimer::singleShot(std::chrono::milliseconds(250), leaving, &QObject::deleteLater);
     } else {
         delete leaving;
@@ -165,7 +167,7 @@ void IssueSection::toggle()
     buildCards();
     if (m_cards && isVisible()) {
         m_cards->hide();
-        motion::setExpanded(m_cards, true, std::chrono::milliseconds(200));
+        motion::popIn(m_cards, 0.95, std::chrono::milliseconds(200));
     }
     emit expandedChanged(m_values.isExpanded);
 }
