@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -306,6 +307,53 @@ private slots:
         QVERIFY(!FieldValidationGroupedView::groupFromTitle(QStringLiteral("must fix")));
         FieldValidationGroupedView empty(SubmissionReadinessReport{}, std::make_shared<RefusingProvider>());
         QVERIFY(empty.cardTitles().isEmpty());
+    }
+
+    // A header click opens or closes that card's list where it stands: every
+    // card stays the same widget, the chevron turns, and closing takes as
+    // long as opening.
+    void overviewCardsOpenAndCloseInPlace()
+    {
+        auto report = MockSubmissionReadinessProvider::warningsReport();
+        report.validatedFields = {QStringLiteral("appName")};
+        FieldValidationGroupedView overview(report, std::make_shared<RefusingProvider>());
+        overview.resize(600, 900);
+        overview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overview));
+        const QList<QWidget *> cards =
+            overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly);
+        const QString title = FieldValidationGroupedView::groupTitle(FieldValidationGroupedView::ValidationGroup::shouldFix);
+        QWidget *card = nullptr;
+        for (QWidget *candidate : cards)
+            if (candidate->property("cardTitle").toString() == title)
+                card = candidate;
+        QVERIFY(card);
+        QWidget *list = card->findChild<QWidget *>(QStringLiteral("groupPanelHolder"));
+        QVERIFY(list && list->isVisible());
+        QVERIFY(overview.chevronPointsUp(title));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("groupHeader")), Qt::LeftButton);
+        QTRY_VERIFY(!overview.chevronPointsUp(title));
+        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->isHidden());
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
+
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("groupHeader")), Qt::LeftButton);
+        QTRY_VERIFY(overview.chevronPointsUp(title));
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->maximumHeight(), QWIDGETSIZE_MAX);
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
+
+        // The valid fields open the same way.
+        overview.toggleValidFields();
+        QVERIFY(overview.chevronPointsUp(QStringLiteral("Valid Fields")));
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
     }
 
     void enhancedCard()
