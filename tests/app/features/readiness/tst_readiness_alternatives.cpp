@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -387,6 +388,40 @@ private slots:
         QCOMPARE(ready.counterText(), QStringLiteral("1/2"));
         QCOMPARE(ready.readyText(), QStringLiteral("1 of 2 ready"));
         QCOMPARE(ready.subtitleText(), QStringLiteral("READY: Consider fixing 1 potential issue"));
+    }
+
+    // A card that can submit nudges its arrow under the pointer and back,
+    // and a new counter springs into place; both come to rest.
+    void enhancedCardMotionsEnd()
+    {
+        const ValidationResult risk(false, VSeverity::warning, QStringLiteral("r"), std::nullopt, std::nullopt,
+                                    BusinessImpact::rejectionRisk(BusinessImpact::RejectionSeverity::medium),
+                                    std::nullopt, std::nullopt);
+        EnhancedSubmissionReadinessView view({risk}, []() -> QCoro::Task<void> { co_return; });
+        view.resize(520, 160);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        NudgeArrow *arrow = view.arrow();
+        QVERIFY(arrow && arrow->isVisible());
+
+        const QPointF centre = QRectF(view.card()->rect()).center();
+        QEnterEvent enter(centre, view.card()->mapToGlobal(centre), view.card()->mapToGlobal(centre));
+        QCoreApplication::sendEvent(view.card(), &enter);
+        QTRY_COMPARE(arrow->offset(), NudgeArrow::kNudge);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view.card(), &leave);
+        QTRY_COMPARE(arrow->offset(), 0.0);
+        QTRY_VERIFY(!arrow->isRunning());
+
+        auto *title = view.findChild<QLabel *>(QStringLiteral("enhancedTitle"));
+        QVERIFY(!title->graphicsEffect());
+        view.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
+        QCOMPARE(title->text(), QStringLiteral("Submit for Review 1/2"));
+        QVERIFY(title->graphicsEffect());
+        QTRY_VERIFY(!title->graphicsEffect());
+        // The same counter again changes nothing.
+        view.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
+        QVERIFY(!title->graphicsEffect());
     }
 
     void enhancedCardOverATracker()
