@@ -273,24 +273,34 @@ void GenericCategoryOptionCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor blue = theme::color(ColorRole::Blue);
     const QRectF shape = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    // Two blends: the pointer takes the resting look toward the hovered one,
-    // the selection takes either toward the selected one. A selected card
+    // The pointer blends the resting look into the hovered one; a change of
+    // selection cross-fades that look and the selected one. A selected card
     // does not grow under the pointer.
     const qreal t = m_hover->progress();
     const qreal s = m_selection->value();
     motion::scaleAbout(painter, shape.center(), 1 + 0.02 * t * (1 - s));
-    const QColor background = theme::color(ColorRole::ControlBackground);
-    const QColor fill = motion::mix(motion::mix(background, theme::withOpacity(background, 0.8), t),
-                                    theme::withOpacity(blue, 0.1), s);
-    const QColor stroke = motion::mix(motion::mix(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
-                                                  theme::withOpacity(blue, 0.3), t),
-                                      theme::withOpacity(blue, 0.6), s);
-    const QColor shadow =
-        motion::mix(QColor::fromRgbF(0, 0, 0, float(0.1 * t)), theme::withOpacity(blue, 0.2), s);
-    const qreal shadowRadius = 4 * t + (8 - 4 * t) * s;
-    if (shadow.alpha() > 0 && shadowRadius > 0)
-        motion::paintSoftShadow(painter, shape, 16, shadow, shadowRadius, QPointF(0, 2 * std::max(t, s)));
-    kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16, fill, stroke, 1 + s);
+    if (s < 1) {
+        painter.save();
+        painter.setOpacity(1 - s);
+        const QColor background = theme::color(ColorRole::ControlBackground);
+        if (t > 0)
+            motion::paintSoftShadow(painter, shape, 16, QColor::fromRgbF(0, 0, 0, float(0.1 * t)), 4 * t,
+                                    QPointF(0, 2 * t));
+        kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16,
+                        motion::mix(background, theme::withOpacity(background, 0.8), t),
+                        motion::mix(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
+                                    theme::withOpacity(blue, 0.3), t),
+                        1);
+        painter.restore();
+    }
+    if (s > 0) {
+        painter.save();
+        painter.setOpacity(s);
+        motion::paintSoftShadow(painter, shape, 16, theme::withOpacity(blue, 0.2), 8, QPointF(0, 2));
+        kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16, theme::withOpacity(blue, 0.1),
+                        theme::withOpacity(blue, 0.6), 2);
+        painter.restore();
+    }
 }
 
 // ---- sheet

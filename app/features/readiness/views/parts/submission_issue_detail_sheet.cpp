@@ -200,6 +200,7 @@ void AlternativeSubmissionIssueDetailViewV2::rebuild()
             [this](bool expanded) { m_isStatusExpanded = expanded; });
     m_outer->insertWidget(0, m_header);
 
+    const int scroll = m_scroll->verticalScrollBar()->value();
     if (!m_content) {
         m_content = new QWidget;
         m_content->setObjectName(QStringLiteral("issueSheetContent"));
@@ -268,6 +269,11 @@ void AlternativeSubmissionIssueDetailViewV2::rebuild()
     for (QWidget *widget : std::as_const(shown))
         m_column->addWidget(widget);
     m_column->addStretch(1);
+    // The column is briefly shorter while its new rows are laid out, which
+    // would pull the view up: it goes back to where the user had it.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(scroll);
+    QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
 }
 
 QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const SubmissionReadinessReport &report)
