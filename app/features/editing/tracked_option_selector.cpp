@@ -1,6 +1,7 @@
 #include "tracked_option_selector.h"
 
 #include "kit_style.h"
+#include "pop_motion.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "validation_animation_modifier.h"
@@ -65,7 +66,7 @@ bool TrackedOptionSelector::showsChangedMark() const
 
 bool TrackedOptionSelector::showsValidationRow() const
 {
-    return !m_validationRow->isHidden();
+    return motion::isRevealed(m_validationRow);
 }
 
 QString TrackedOptionSelector::validationText() const
@@ -102,7 +103,7 @@ void TrackedOptionSelector::refresh()
     m_validationMark->setSymbol(presentation.iconName, color);
     m_validationAnimation->setAnimationType(presentation.animationType);
     m_validationAnimation->setShown(!result.isValid(), isVisible());
-    m_validationRow->setVisible(!result.isValid());
+    const bool messageChanged = !result.isValid() && m_validationMessage->text() != presentation.displayMessage;
     m_validationIcon->setSymbol(presentation.iconName, color);
     m_validationMessage->setText(presentation.displayMessage);
     kit::setTextColor(m_validationMessage, color);
@@ -110,6 +111,7 @@ void TrackedOptionSelector::refresh()
     m_validationFix->setText(fix.isEmpty() ? QString() : QStringLiteral("• ") + fix);
     m_validationFix->setVisible(!fix.isEmpty());
     kit::setTextColor(m_validationFix, theme::withOpacity(color, 0.8));
+    motion::showMessage(m_validationRow, !result.isValid(), messageChanged);
 }
 
 } // namespace tessaro

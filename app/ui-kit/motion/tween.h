@@ -35,6 +35,7 @@ public:
     // Jumps without animating (a view built in its final state).
     void setValue(qreal value);
     void setDuration(std::chrono::milliseconds duration) { m_animation.setDuration(int(duration.count())); }
+    std::chrono::milliseconds duration() const { return std::chrono::milliseconds(m_animation.duration()); }
     void setEasing(const QEasingCurve &curve) { m_animation.setEasingCurve(curve); }
 
     // `from` at 0, `to` at 1 (and beyond either while a spring overshoots).

@@ -5,6 +5,7 @@
 #include "kit_style.h"
 #include "motion.h"
 #include "panel_widget.h"
+#include "pop_motion.h"
 #include "search_list_keys.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -40,6 +41,10 @@ QLabel *label(const QString &text, TextStyle style, const QColor &color, QFont::
     kit::setTextColor(l, color);
     return l;
 }
+
+// Which option a sheet card stands for: its index in the sheet's list, -1
+// for the empty option.
+constexpr char kOptionIndex[] = "optionIndex";
 
 void passClicksThrough(QWidget *widget)
 {
@@ -177,7 +182,8 @@ GenericCategoryOptionCard::GenericCategoryOptionCard(const CategoryOption &optio
     , m_option(option)
     , m_selected(isSelected)
     , m_primary(isPrimary)
-    , m_hover(motion::hoverScale(this, isSelected ? 1.0 : 1.02, std::chrono::milliseconds(200)))
+    , m_hover(motion::hoverMotion(this, std::chrono::milliseconds(200)))
+    , m_selection(new motion::Tween(this, isSelected ? 1 : 0, std::chrono::milliseconds(200)))
 {
     setCursor(Qt::PointingHandCursor);
     setText(option.isEmpty ? tr("Not selected") : option.displayName);
@@ -199,7 +205,7 @@ GenericCategoryOptionCard::GenericCategoryOptionCard(const CategoryOption &optio
         texts->addWidget(description);
     }
     row->addLayout(texts, 1);
-    auto *state = new kit::SymbolView(stateSymbol(), theme::color(ColorRole::Blue), 20, 24);
+    auto *state = new kit::SymbolView(stateSymbol(), stateColor(), 20, 24);
     state->setObjectName(QStringLiteral("optionState"));
     passClicksThrough(state);
     row->addWidget(state);
@@ -212,6 +218,34 @@ QString GenericCategoryOptionCard::stateSymbol() const
     return m_hovered ? QStringLiteral("circle.fill") : QStringLiteral("circle");
 }
 
+QColor GenericCategoryOptionCard::stateColor() const
+{
+    if (m_selected)
+        return theme::color(ColorRole::Blue);
+    return m_hovered ? theme::withOpacity(theme::color(ColorRole::Blue), 0.3)
+                     : theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.4);
+}
+
+void GenericCategoryOptionCard::showState()
+{
+    if (auto *state = findChild<kit::SymbolView *>(QStringLiteral("optionState")))
+        state->setSymbol(stateSymbol(), stateColor());
+}
+
+void GenericCategoryOptionCard::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_selection->setTarget(selected ? 1 : 0);
+    showState();
+}
+
+qreal GenericCategoryOptionCard::selectionProgress() const
+{
+    return m_selection->value();
+}
+
 QSize GenericCategoryOptionCard::sizeHint() const
 {
     return layout()->sizeHint();
@@ -221,9 +255,7 @@ void GenericCategoryOptionCard::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
     m_hovered = true;
-    if (auto *state = findChild<kit::SymbolView *>(QStringLiteral("optionState")))
-        state->setSymbol(stateSymbol(), m_selected ? theme::color(ColorRole::Blue)
-                                                   : theme::withOpacity(theme::color(ColorRole::Blue), 0.3));
+    showState();
     update();
 }
 
@@ -231,9 +263,7 @@ void GenericCategoryOptionCard::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
     m_hovered = false;
-    if (auto *state = findChild<kit::SymbolView *>(QStringLiteral("optionState")))
-        state->setSymbol(stateSymbol(), m_selected ? theme::color(ColorRole::Blue)
-                                                   : theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.4));
+    showState();
     update();
 }
 
@@ -243,24 +273,34 @@ void GenericCategoryOptionCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor blue = theme::color(ColorRole::Blue);
     const QRectF shape = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    motion::scaleAbout(painter, shape.center(), m_hover->scale());
-    if (m_selected) {
+    // The pointer blends the resting look into the hovered one; a change of
+    // selection cross-fades that look and the selected one. A selected card
+    // does not grow under the pointer.
+    const qreal t = m_hover->progress();
+    const qreal s = m_selection->value();
+    motion::scaleAbout(painter, shape.center(), 1 + 0.02 * t * (1 - s));
+    if (s < 1) {
+        painter.save();
+        painter.setOpacity(1 - s);
+        const QColor background = theme::color(ColorRole::ControlBackground);
+        if (t > 0)
+            motion::paintSoftShadow(painter, shape, 16, QColor::fromRgbF(0, 0, 0, float(0.1 * t)), 4 * t,
+                                    QPointF(0, 2 * t));
+        kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16,
+                        motion::mix(background, theme::withOpacity(background, 0.8), t),
+                        motion::mix(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
+                                    theme::withOpacity(blue, 0.3), t),
+                        1);
+        painter.restore();
+    }
+    if (s > 0) {
+        painter.save();
+        painter.setOpacity(s);
         motion::paintSoftShadow(painter, shape, 16, theme::withOpacity(blue, 0.2), 8, QPointF(0, 2));
         kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16, theme::withOpacity(blue, 0.1),
                         theme::withOpacity(blue, 0.6), 2);
-        return;
+        painter.restore();
     }
-    // The pointer blends the resting look into the hovered one, shadow and all.
-    const qreal t = m_hover->progress();
-    const QColor background = theme::color(ColorRole::ControlBackground);
-    if (t > 0)
-        motion::paintSoftShadow(painter, shape, 16, QColor::fromRgbF(0, 0, 0, float(0.1 * t)), 4 * t,
-                                QPointF(0, 2 * t));
-    kit::paintPanel(painter, shape.adjusted(1, 1, -1, -1), 16,
-                    motion::mix(background, theme::withOpacity(background, 0.8), t),
-                    motion::mix(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.08),
-                                theme::withOpacity(blue, 0.3), t),
-                    1);
 }
 
 // ---- sheet
@@ -363,6 +403,7 @@ void GenericCategorySelectorSheet::rebuild()
     m_emptySearch = nullptr;
     if (m_emptyNote.isEmpty()) {
         auto *none = new GenericCategoryOptionCard(m_emptyOption, m_selected < 0, m_primary, m_list);
+        none->setProperty(kOptionIndex, -1);
         connect(none, &QAbstractButton::clicked, this, [this] { selectCategory(-1); });
         m_listLayout->addWidget(none);
     } else {
@@ -395,6 +436,7 @@ void GenericCategorySelectorSheet::rebuild()
     }
     for (int index : shown) {
         auto *card = new GenericCategoryOptionCard(m_options.at(index), index == m_selected, m_primary, m_list);
+        card->setProperty(kOptionIndex, index);
         connect(card, &QAbstractButton::clicked, this, [this, index] { selectCategory(index); });
         m_listLayout->addWidget(card);
     }
@@ -412,7 +454,9 @@ void GenericCategorySelectorSheet::selectCategory(int index)
     m_selected = index;
     if (m_select)
         m_select(index);
-    rebuild();
+    // The cards stay; the old pick eases out while the new one eases in.
+    for (GenericCategoryOptionCard *card : cards())
+        card->setSelected(card->property(kOptionIndex).toInt() == index);
     // The new selection stays in view for a moment before the sheet goes.
     QTimer::singleShot(300, this, &QDialog::accept);
 }
@@ -539,7 +583,7 @@ bool TrackedCategorySelector::showsValidationMark() const
 
 QString TrackedCategorySelector::validationText() const
 {
-    return m_validationRow->isHidden() ? QString() : m_validationMessage->text();
+    return motion::isRevealed(m_validationRow) ? m_validationMessage->text() : QString();
 }
 
 void TrackedCategorySelector::refresh()
@@ -574,7 +618,7 @@ void TrackedCategorySelector::refresh()
     m_validationMark->setSymbol(presentation.iconName, validationColor);
     m_validationAnimation->setAnimationType(presentation.animationType);
     m_validationAnimation->setShown(!result.isValid(), isVisible());
-    m_validationRow->setVisible(!result.isValid());
+    const bool messageChanged = !result.isValid() && m_validationMessage->text() != presentation.displayMessage;
     m_validationIcon->setSymbol(presentation.iconName, validationColor);
     m_validationMessage->setText(presentation.displayMessage);
     kit::setTextColor(m_validationMessage, validationColor);
@@ -588,6 +632,7 @@ void TrackedCategorySelector::refresh()
     m_validationMessage->setMinimumHeight(
         presentation.displayMessage.isEmpty() ? 0 : m_validationMessage->heightForWidth(textWidth));
     m_validationFix->setMinimumHeight(fix.isEmpty() ? 0 : m_validationFix->heightForWidth(textWidth));
+    motion::showMessage(m_validationRow, !result.isValid(), messageChanged);
 
     const bool critical = !result.isValid() && result.severity() == vantro::ValidationSeverity::critical;
     const QColor fill = critical ? theme::withOpacity(validationColor, 0.05) : kit::quaternaryFill(0.3);

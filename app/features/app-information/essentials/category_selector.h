@@ -24,6 +24,7 @@ class ValidationAnimationModifier;
 
 namespace motion {
 class HoverMotion;
+class Tween;
 }
 
 // One value a category picker offers, as the picker shows it.
@@ -79,7 +80,12 @@ public:
     const CategoryOption &option() const { return m_option; }
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // Eases the card into or out of its selected look, keeping the card.
+    void setSelected(bool selected);
+    // How far the card shows its selected look, 0 to 1 (eases on a change).
+    qreal selectionProgress() const;
     QString stateSymbol() const;
+    QColor stateColor() const;
     QSize sizeHint() const override;
 
 protected:
@@ -89,9 +95,12 @@ protected:
 
 private:
     CategoryOption m_option;
+    void showState();
+
     bool m_selected;
     bool m_primary;
     motion::HoverMotion *m_hover;
+    motion::Tween *m_selection;
     bool m_hovered = false;
 };
 

@@ -10,6 +10,7 @@
 #include "readiness_slot.h"
 #include "store_text_sections.h"
 #include "submission_readiness_floating_button.h"
+#include "symbol_view.h"
 #include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
 #include "unified_change_tracker.h"
@@ -105,6 +106,52 @@ private slots:
         QCOMPARE(selector.shownName(), QStringLiteral("Not selected"));
         QVERIFY(selector.showsValidationMark());
         QCOMPARE(selector.validationText(), QStringLiteral("Primary category is required"));
+    }
+
+    // A pick moves the selection across the cards already shown: the same
+    // cards stay, the old pick eases out and the new one in; cards not picked
+    // show a faint ring, never the hovered blue.
+    void aPickKeepsTheSheetCards()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        TrackedCategorySelector selector(QStringLiteral("PRIMARY CATEGORY"), entity.primaryCategory,
+                                         AppCategoryRegistry::allCategories(), true);
+        selector.show();
+        selector.card()->click();
+        QTRY_VERIFY(selector.sheet());
+        GenericCategorySelectorSheet *sheet = selector.sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        const QList<GenericCategoryOptionCard *> before = sheet->cards();
+        GenericCategoryOptionCard *games = nullptr;
+        GenericCategoryOptionCard *food = nullptr;
+        for (GenericCategoryOptionCard *card : before) {
+            const auto *state = card->findChild<kit::SymbolView *>(QStringLiteral("optionState"));
+            QVERIFY(state);
+            if (card->text() == QLatin1String("Games"))
+                games = card;
+            else if (card->text() == QLatin1String("Food & Drink"))
+                food = card;
+            if (card->isSelected())
+                QCOMPARE(state->color().alphaF(), 1.0f);
+            else
+                QVERIFY2(state->color().alphaF() < 0.5f, qPrintable(card->text()));
+        }
+        QVERIFY(games && food);
+        QVERIFY(games->isSelected());
+
+        QTest::mouseClick(food, Qt::LeftButton);
+        QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("FOOD_AND_DRINK"));
+        QCOMPARE(sheet->cards(), before);
+        QVERIFY(food->isSelected());
+        QVERIFY(!games->isSelected());
+        // Eased, not jumped: both are still between their looks just after the click.
+        QVERIFY(food->selectionProgress() < 1);
+        QVERIFY(games->selectionProgress() > 0);
+        QTRY_COMPARE(food->selectionProgress(), 1.0);
+        QCOMPARE(games->selectionProgress(), 0.0);
+        QCOMPARE(food->findChild<kit::SymbolView *>(QStringLiteral("optionState"))->symbolName(),
+                 QStringLiteral("checkmark.circle.fill"));
+        QTRY_VERIFY(!selector.sheet());
     }
 
     // Typing right after opening searches; Down walks the cards; Enter takes

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -308,6 +310,53 @@ private slots:
         QVERIFY(empty.cardTitles().isEmpty());
     }
 
+    // A header click opens or closes that card's list where it stands: every
+    // card stays the same widget, the chevron turns, and closing takes as
+    // long as opening.
+    void overviewCardsOpenAndCloseInPlace()
+    {
+        auto report = MockSubmissionReadinessProvider::warningsReport();
+        report.validatedFields = {QStringLiteral("appName")};
+        FieldValidationGroupedView overview(report, std::make_shared<RefusingProvider>());
+        overview.resize(600, 900);
+        overview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overview));
+        const QList<QWidget *> cards =
+            overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly);
+        const QString title = FieldValidationGroupedView::groupTitle(FieldValidationGroupedView::ValidationGroup::shouldFix);
+        QWidget *card = nullptr;
+        for (QWidget *candidate : cards)
+            if (candidate->property("cardTitle").toString() == title)
+                card = candidate;
+        QVERIFY(card);
+        QWidget *list = card->findChild<QWidget *>(QStringLiteral("groupPanelHolder"));
+        QVERIFY(list && list->isVisible());
+        QVERIFY(overview.chevronPointsUp(title));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("groupHeader")), Qt::LeftButton);
+        QTRY_VERIFY(!overview.chevronPointsUp(title));
+        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->isHidden());
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
+
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("groupHeader")), Qt::LeftButton);
+        QTRY_VERIFY(overview.chevronPointsUp(title));
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->maximumHeight(), QWIDGETSIZE_MAX);
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
+
+        // The valid fields open the same way.
+        overview.toggleValidFields();
+        QVERIFY(overview.chevronPointsUp(QStringLiteral("Valid Fields")));
+        QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
+                 cards);
+    }
+
     void enhancedCard()
     {
         int submits = 0;
@@ -339,6 +388,40 @@ private slots:
         QCOMPARE(ready.counterText(), QStringLiteral("1/2"));
         QCOMPARE(ready.readyText(), QStringLiteral("1 of 2 ready"));
         QCOMPARE(ready.subtitleText(), QStringLiteral("READY: Consider fixing 1 potential issue"));
+    }
+
+    // A card that can submit nudges its arrow under the pointer and back,
+    // and a new counter springs into place; both come to rest.
+    void enhancedCardMotionsEnd()
+    {
+        const ValidationResult risk(false, VSeverity::warning, QStringLiteral("r"), std::nullopt, std::nullopt,
+                                    BusinessImpact::rejectionRisk(BusinessImpact::RejectionSeverity::medium),
+                                    std::nullopt, std::nullopt);
+        EnhancedSubmissionReadinessView view({risk}, []() -> QCoro::Task<void> { co_return; });
+        view.resize(520, 160);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        NudgeArrow *arrow = view.arrow();
+        QVERIFY(arrow && arrow->isVisible());
+
+        const QPointF centre = QRectF(view.card()->rect()).center();
+        QEnterEvent enter(centre, view.card()->mapToGlobal(centre), view.card()->mapToGlobal(centre));
+        QCoreApplication::sendEvent(view.card(), &enter);
+        QTRY_COMPARE(arrow->offset(), NudgeArrow::kNudge);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view.card(), &leave);
+        QTRY_COMPARE(arrow->offset(), 0.0);
+        QTRY_VERIFY(!arrow->isRunning());
+
+        auto *title = view.findChild<QLabel *>(QStringLiteral("enhancedTitle"));
+        QVERIFY(!title->graphicsEffect());
+        view.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
+        QCOMPARE(title->text(), QStringLiteral("Submit for Review 1/2"));
+        QVERIFY(title->graphicsEffect());
+        QTRY_VERIFY(!title->graphicsEffect());
+        // The same counter again changes nothing.
+        view.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
+        QVERIFY(!title->graphicsEffect());
     }
 
     void enhancedCardOverATracker()

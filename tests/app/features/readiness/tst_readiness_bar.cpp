@@ -649,6 +649,49 @@ private slots:
         QVERIFY(!sheet.content()->findChild<QWidget *>(QStringLiteral("allClearPanel")));
     }
 
+    // A new report under an open sheet updates what it shows: the sections,
+    // the "All Validation Data" card and its ring stay the same widgets and
+    // follow the report; the ring eases to its new value.
+    void aNewReportUpdatesTheSheetInPlace()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(1, 2, 0, 1, 4);
+        AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        sheet.setAllValidationExpanded(true);
+        QWidget *content = sheet.content();
+        const QList<IssueSection *> sections = sheet.sections();
+        QCOMPARE(sections.size(), 2);
+        const QPointer<CircularProgressView> ring = content->findChild<CircularProgressView *>();
+        QVERIFY(ring);
+        QTRY_COMPARE(ring->shownFraction(), 0.25);
+
+        provider->set(reportWith(3, 1, 0, 2, 4));
+        QCOMPARE(sheet.content(), content);
+        QCOMPARE(sheet.sections(), sections);
+        QCOMPARE(sections[0]->countText(), QStringLiteral("3"));
+        QCOMPARE(sections[0]->cards().size(), 3);
+        QCOMPARE(sections[1]->countText(), QStringLiteral("1"));
+        QCOMPARE(content->findChildren<CircularProgressView *>(), QList<CircularProgressView *>{ring.data()});
+        QCOMPARE(ring->labelText(), QStringLiteral("50%"));
+        QCOMPARE(content->findChild<QLabel *>(QStringLiteral("progressLine"))->text(),
+                 QStringLiteral("2 of 4 required fields completed"));
+        QCOMPARE(content->findChild<QLabel *>(QStringLiteral("issuesFoundTitle"))->text(),
+                 QStringLiteral("Issues Found (4)"));
+        QVERIFY(ring->shownFraction() < 0.5);
+        QTRY_COMPARE(ring->shownFraction(), 0.5);
+
+        // A section whose issues are gone leaves; one that comes back is new.
+        provider->set(reportWith(0, 1, 0, 2, 4));
+        QCOMPARE(sheet.sections(), QList<IssueSection *>{sections[1]});
+        provider->set(reportWith(1, 1, 0, 2, 4));
+        QCOMPARE(sheet.sections().size(), 2);
+        QCOMPARE(sheet.sections().last(), sections[1]);
+        QCOMPARE(sheet.sections().first()->values().title, QStringLiteral("Critical Issues"));
+        QVERIFY(ring);
+    }
+
     void issueListIsCappedAtFive_data()
     {
         QTest::addColumn<int>("must");

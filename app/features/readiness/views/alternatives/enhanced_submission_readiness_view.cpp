@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -34,6 +35,44 @@ QPair<QColor, QColor> gradientOf(ReadinessStatus status)
     case ReadinessStatus::perfect: return readiness::greenGradient();
     }
     return readiness::blueGradient();
+}
+
+// A number that changed springs into place: it comes up a little small and
+// faint, overshoots and settles. The effect goes once it has settled, so a
+// resting label paints without it.
+void springIn(QWidget *label)
+{
+    if (!label->isVisible())
+        return;
+    auto *effect = qobject_cast<motion::ScaleEffect *>(label->graphicsEffect());
+    if (!effect && label->graphicsEffect())
+        return;
+    if (!effect) {
+        effect = new motion::ScaleEffect(label);
+        label->setGraphicsEffect(effect);
+    }
+    auto *animation = label->findChild<QVariantAnimation *>(QStringLiteral("springIn"));
+    if (animation)
+        animation->stop();
+    else {
+        animation = new QVariantAnimation(label);
+        animation->setObjectName(QStringLiteral("springIn"));
+        animation->setDuration(300);
+        animation->setEasingCurve(motion::spring());
+        QObject::connect(animation, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &value) {
+            const qreal t = value.toReal();
+            effect->setScale(0.85 + 0.15 * t);
+            effect->setOpacity(std::min(1.0, 0.4 + 0.6 * t));
+        });
+        QObject::connect(animation, &QVariantAnimation::finished, label, [label] {
+            label->setGraphicsEffect(nullptr);
+            if (auto *done = label->findChild<QVariantAnimation *>(QStringLiteral("springIn")))
+                done->deleteLater();
+        });
+    }
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->start();
 }
 
 } // namespace
@@ -153,6 +192,7 @@ void EnhancedSubmissionReadinessView::refresh()
         row->addStretch(1);
         m_card = new FloatingCard;
         m_card->setObjectName(QStringLiteral("enhancedSubmitCard"));
+        m_card->setChangeDuration(std::chrono::milliseconds(400));
         row->addWidget(m_card);
         outer->addLayout(row);
         auto *label = new QHBoxLayout(m_card);
@@ -200,7 +240,10 @@ void EnhancedSubmissionReadinessView::refresh()
         m_arrow = new QWidget;
         auto *arrow = new QHBoxLayout(m_arrow);
         arrow->setContentsMargins(0, 0, 0, 0);
-        arrow->addWidget(new kit::SymbolView(QStringLiteral("arrow.right"), QColor(255, 255, 255, 204), 16, 20));
+        m_arrowSymbol = new NudgeArrow(QColor(255, 255, 255, 204), 16, 20);
+        m_arrowSymbol->setObjectName(QStringLiteral("enhancedArrow"));
+        arrow->addWidget(m_arrowSymbol);
+        connect(m_card, &FloatingCard::hoveredChanged, m_arrowSymbol, &NudgeArrow::setNudged);
         auto *info = new HoverCircleButton;
         info->setObjectName(QStringLiteral("enhancedInfoButton"));
         info->setIcon(Symbols::icon(QStringLiteral("info.circle"), Qt::white));
@@ -214,18 +257,27 @@ void EnhancedSubmissionReadinessView::refresh()
     const QColor statusColor = theme::color(readinessStatusColor(a.status));
     static_cast<kit::SymbolView *>(m_symbol)->setSymbol(readinessStatusSymbol(a.status),
                                                         submit ? QColor(Qt::white) : statusColor);
+    const QString counter = counterText();
+    const bool counterChanged = m_shownCounter && counter != *m_shownCounter;
+    m_shownCounter = counter;
     m_title->setText(titleText());
+    if (counterChanged && submit)
+        springIn(m_title);
     m_subtitle->setText(subtitleText());
     kit::setTextColor(m_title, submit ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
     kit::setTextColor(m_subtitle, submit ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
     const int issues = issueCount();
     // The badge pops in with a fade rather than appearing at once.
     const bool badge = issues > 0 && !submit;
-    if (badge && m_badge->isHidden())
+    const bool badgeCame = badge && m_badge->isHidden();
+    if (badgeCame)
         motion::fadeIn(m_badge, std::chrono::milliseconds(300));
     else if (!badge)
         m_badge->hide();
-    m_badge->setText(QString::number(issues));
+    const QString number = QString::number(issues);
+    if (badge && !badgeCame && m_badge->text() != number)
+        springIn(m_badge);
+    m_badge->setText(number);
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 2px 6px; }")
                                .arg(statusColor.name(), theme::withOpacity(statusColor, 0.15).name(QColor::HexArgb)));
     m_progress->setVisible(!submit);

@@ -19,6 +19,7 @@ class QProgressBar;
 namespace tessaro {
 
 class FloatingCard;
+class NudgeArrow;
 
 // A floating submit card driven by a readiness assessment, either of a
 // change tracker's results (rebuilt on every change) or of a fixed list. It
@@ -44,6 +45,7 @@ public:
     int issueCount() const;
     bool isSubmitting() const { return m_isSubmitting; }
     FloatingCard *card() const { return m_card; }
+    NudgeArrow *arrow() const { return m_arrowSymbol; }
     EnhancedSubmissionIssueDetailView *detailsSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
 
@@ -74,6 +76,9 @@ private:
     QLabel *m_readyText = nullptr;
     QProgressBar *m_readyBar = nullptr;
     QWidget *m_arrow = nullptr;
+    NudgeArrow *m_arrowSymbol = nullptr;
+    // The counter the title shows, to tell a change of it from other changes.
+    std::optional<QString> m_shownCounter;
     QPointer<EnhancedSubmissionIssueDetailView> m_sheet;
     QPointer<QMessageBox> m_alert;
 };

@@ -7,13 +7,13 @@
 #include "readiness_style.h"
 #include "submission_issues_card.h"
 #include "symbol_view.h"
+#include "symbols.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +22,8 @@
 namespace tessaro {
 
 namespace {
+
+constexpr std::chrono::milliseconds kExpandDuration(300);
 
 // A group card's header: a tinted panel whose tint and shadow deepen under
 // the pointer.
@@ -56,6 +58,41 @@ protected:
 private:
     QColor m_color;
     motion::HoverMotion *m_hover;
+};
+
+// The chevron of a card header: pointing down while the card is closed, it
+// turns to point up as the card opens, and back.
+class TurningChevron final : public QWidget {
+public:
+    TurningChevron(bool up, const QColor &color)
+        : m_color(color)
+        , m_turn(new motion::Tween(this, up ? 1 : 0, std::chrono::milliseconds(200)))
+    {
+        setObjectName(QStringLiteral("groupChevron"));
+        setFixedSize(14, 14);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setUp(bool up) { m_turn->setTarget(up ? 1 : 0); }
+    bool isUp() const { return m_turn->target() > 0; }
+    qreal turn() const { return m_turn->value(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.rotate(180 * m_turn->value());
+        p.translate(-centre);
+        const QPixmap pm = Symbols::pixmap(QStringLiteral("chevron.down"), QSize(11, 11), m_color, devicePixelRatioF());
+        const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
+        p.drawPixmap(QPointF(centre.x() - logical.width() / 2, centre.y() - logical.height() / 2), pm);
+    }
+
+private:
+    QColor m_color;
+    motion::Tween *m_turn;
 };
 
 } // namespace
@@ -105,38 +142,46 @@ void FieldValidationGroupedView::setReport(SubmissionReadinessReport report)
     rebuild();
 }
 
-void FieldValidationGroupedView::noteClosing(const QString &title)
+void FieldValidationGroupedView::showExpanded(const QString &title, bool expanded)
 {
     for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly)) {
         if (card->property("deleting").toBool() || card->property("cardTitle").toString() != title)
             continue;
-        if (auto *panel = card->findChild<QWidget *>(QStringLiteral("groupPanel")); panel && panel->isVisible()) {
-            m_closing = title;
-            m_closingHeight = panel->height();
+        if (auto *chevron = card->findChild<TurningChevron *>(QStringLiteral("groupChevron")))
+            chevron->setUp(expanded);
+        if (auto *holder = card->findChild<QWidget *>(QStringLiteral("groupPanelHolder"))) {
+            // Opening and closing take the same time; the list fades as it goes.
+            if (!expanded && holder->isVisible())
+                motion::fadeOut(holder, kExpandDuration);
+            motion::setExpanded(holder, expanded, kExpandDuration);
         }
     }
 }
 
 void FieldValidationGroupedView::toggle(ValidationGroup group)
 {
-    if (m_expanded.contains(group)) {
-        m_expanded.remove(group);
-        noteClosing(groupTitle(group));
-    } else {
+    const bool expanded = !m_expanded.contains(group);
+    if (expanded)
         m_expanded.insert(group);
-        m_opening = groupTitle(group);
-    }
-    rebuild();
+    else
+        m_expanded.remove(group);
+    showExpanded(groupTitle(group), expanded);
 }
 
 void FieldValidationGroupedView::toggleValidFields()
 {
     m_validExpanded = !m_validExpanded;
-    if (m_validExpanded)
-        m_opening = QStringLiteral("Valid Fields");
-    else
-        noteClosing(QStringLiteral("Valid Fields"));
-    rebuild();
+    showExpanded(QStringLiteral("Valid Fields"), m_validExpanded);
+}
+
+bool FieldValidationGroupedView::chevronPointsUp(const QString &title) const
+{
+    for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly)) {
+        if (!card->property("deleting").toBool() && card->property("cardTitle").toString() == title)
+            if (auto *chevron = card->findChild<TurningChevron *>(QStringLiteral("groupChevron")))
+                return chevron->isUp();
+    }
+    return false;
 }
 
 QStringList FieldValidationGroupedView::cardTitles() const
@@ -173,34 +218,29 @@ QWidget *FieldValidationGroupedView::makeCard(const QString &title, const QStrin
         kit::makeLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
     texts->addWidget(kit::makeLabel(subtitle, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
     row->addLayout(texts, 1);
-    row->addWidget(new kit::SymbolView(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                       theme::color(ColorRole::SecondaryText), 11, 14));
+    row->addWidget(new TurningChevron(expanded, theme::color(ColorRole::SecondaryText)));
     for (auto *child : header->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     header->setMinimumHeight(row->sizeHint().height());
     connect(header, &QPushButton::clicked, this,
             [this, onToggle] { QMetaObject::invokeMethod(this, onToggle, Qt::QueuedConnection); });
     column->addWidget(header);
-    // A card that just closed keeps its list a moment to slide it away.
-    const bool closing = !expanded && title == m_closing;
-    if ((expanded || closing) && body) {
+    if (body) {
+        // The list and the gap above it open and close together.
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("groupPanelHolder"));
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 6, 0, 0);
         auto *panel = new kit::PanelWidget;
         panel->setObjectName(QStringLiteral("groupPanel"));
         panel->setPanel(12, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.8));
         auto *inner = new QVBoxLayout(panel);
         inner->setContentsMargins(16, 16, 16, 16);
         inner->addWidget(body);
-        column->addSpacing(6);
-        column->addWidget(panel);
-        // The card just opened slides its list out from under the header.
-        if (expanded && title == m_opening) {
-            panel->hide();
-            m_openingPanel = panel;
-        }
-        if (closing)
-            m_closingPanel = panel;
-    } else {
-        delete body;
+        holderLayout->addWidget(panel);
+        if (!expanded)
+            holder->hide();
+        column->addWidget(holder);
     }
     return card;
 }
@@ -280,32 +320,6 @@ void FieldValidationGroupedView::rebuild()
         addCard(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
                                    QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
                                    [this] { toggleValidFields(); }));
-    }
-    m_opening.clear();
-    if (m_openingPanel) {
-        motion::setExpanded(m_openingPanel, true, std::chrono::milliseconds(300));
-        m_openingPanel = nullptr;
-    }
-    m_closing.clear();
-    if (QWidget *panel = std::exchange(m_closingPanel, nullptr)) {
-        // From the height the list had to nothing in 0.2 s, fading as it goes;
-        // hidden at the end.
-        if (isVisible() && m_closingHeight > 0) {
-            panel->setMaximumHeight(m_closingHeight);
-            auto *collapse = new QPropertyAnimation(panel, "maximumHeight", panel);
-            collapse->setStartValue(m_closingHeight);
-            collapse->setEndValue(0);
-            collapse->setDuration(200);
-            collapse->setEasingCurve(motion::easeInOut());
-            connect(collapse, &QPropertyAnimation::finished, panel, [panel] {
-                panel->hide();
-                panel->setMaximumHeight(QWIDGETSIZE_MAX);
-            });
-            collapse->start(QAbstractAnimation::DeleteWhenStopped);
-            motion::fadeOut(panel, std::chrono::milliseconds(200));
-        } else {
-            panel->hide();
-        }
     }
     if (!focusedCard.isEmpty()) {
         for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))

@@ -34,11 +34,13 @@ public:
     void toggleValidFields();
     // The titles of the cards shown, in order.
     QStringList cardTitles() const;
+    // Whether the chevron of the card titled `title` points (or is turning) up.
+    bool chevronPointsUp(const QString &title) const;
 
 private:
     void rebuild();
-    // Remembers the open list of a card about to close, to slide it away.
-    void noteClosing(const QString &title);
+    // Opens or closes the list of the card titled `title` where it stands.
+    void showExpanded(const QString &title, bool expanded);
     QWidget *makeCard(const QString &title, const QString &subtitle, const QString &symbol, ColorRole color,
                       bool expanded, QWidget *body, std::function<void()> onToggle);
 
@@ -47,12 +49,6 @@ private:
     QSet<ValidationGroup> m_expanded{ValidationGroup::mustFix, ValidationGroup::shouldFix,
                                      ValidationGroup::couldImprove};
     bool m_validExpanded = false;
-    // The card the last toggle opened, animated open once rebuilt.
-    QString m_opening;
-    QWidget *m_openingPanel = nullptr;
-    QString m_closing;
-    int m_closingHeight = 0;
-    QWidget *m_closingPanel = nullptr;
 };
 
 } // namespace tessaro

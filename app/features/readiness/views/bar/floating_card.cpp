@@ -28,6 +28,16 @@ FloatingCard::FloatingCard(QWidget *parent)
     connect(m_motion, &motion::HoverMotion::hoveredChanged, this, &FloatingCard::hoveredChanged);
 }
 
+void FloatingCard::setChangeDuration(std::chrono::milliseconds duration)
+{
+    m_change->setDuration(duration);
+}
+
+std::chrono::milliseconds FloatingCard::changeDuration() const
+{
+    return m_change->duration();
+}
+
 void FloatingCard::setGradient(std::optional<QPair<QColor, QColor>> gradient)
 {
     if (gradient == m_gradient)

@@ -7,6 +7,7 @@
 
 class QPainter;
 
+#include <chrono>
 #include <optional>
 
 namespace tessaro {
@@ -30,6 +31,9 @@ public:
     explicit FloatingCard(QWidget *parent = nullptr);
 
     void setGradient(std::optional<QPair<QColor, QColor>> gradient);
+    // How long a change of background takes (0.3 s unless set).
+    void setChangeDuration(std::chrono::milliseconds duration);
+    std::chrono::milliseconds changeDuration() const;
     const std::optional<QPair<QColor, QColor>> &gradient() const { return m_gradient; }
     void setHoverEnabled(bool enabled);
     bool isHovered() const;

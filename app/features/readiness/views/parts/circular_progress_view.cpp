@@ -30,6 +30,11 @@ void CircularProgressView::setProgress(double progress)
     update();
 }
 
+double CircularProgressView::shownFraction() const
+{
+    return m_arc->value();
+}
+
 double CircularProgressView::arcFraction(double progress)
 {
     if (!std::isfinite(progress))

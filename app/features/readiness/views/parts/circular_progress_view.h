@@ -18,6 +18,8 @@ public:
     double progress() const { return m_progress; }
     void setProgress(double progress);
     QString labelText() const { return percentText(m_progress); }
+    // The fraction the arc covers right now, on its way to arcFraction(progress()).
+    double shownFraction() const;
 
     // The fraction the arc covers: 0 to 1; 0 for a value that is not a number.
     static double arcFraction(double progress);

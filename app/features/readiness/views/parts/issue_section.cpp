@@ -5,6 +5,7 @@
 #include "business_validation_issue_card.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "pop_motion.h"
 #include "readiness_style.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -76,6 +77,7 @@ IssueSection::IssueSection(Values values, QWidget *parent)
     titleRow->addWidget(priority);
     titleRow->addStretch(1);
     auto *count = new QLabel(countText());
+    m_count = count;
     count->setObjectName(QStringLiteral("countBadge"));
     count->setAlignment(Qt::AlignCenter);
     count->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
@@ -135,19 +137,29 @@ void IssueSection::buildCards()
     layout()->addWidget(m_cards);
 }
 
+void IssueSection::setIssues(QList<vantro::ValidationResult> validations, QList<std::function<void()>> activations)
+{
+    m_values.validations = std::move(validations);
+    m_values.activations = std::move(activations);
+    m_count->setText(countText());
+    if (m_values.isExpanded)
+        buildCards();
+}
+
 void IssueSection::toggle()
 {
     if (!m_values.isCollapsible)
         return;
     m_values.isExpanded = !m_values.isExpanded;
-    // The list folds away under the header before it goes.
+    // The list shrinks a little about its centre and fades where it stood
+    // before it goes; a new one grows into place from the same size.
     QWidget *leaving = std::exchange(m_cards, nullptr);
     if (leaving && isVisible()) {
         layout()->removeWidget(leaving);
         leaving->setParent(this);
         leaving->setGeometry(leaving->geometry());
         leaving->show();
-        motion::fadeOut(leaving, std::chrono::milliseconds(200));
+        motion::popOut(leaving, 0.95, std::chrono::milliseconds(200));
         QTimer::singleShot(std::chrono::milliseconds(250), leaving, &QObject::deleteLater);
     } else {
         delete leaving;
@@ -155,7 +167,7 @@ void IssueSection::toggle()
     buildCards();
     if (m_cards && isVisible()) {
         m_cards->hide();
-        motion::setExpanded(m_cards, true, std::chrono::milliseconds(200));
+        motion::popIn(m_cards, 0.95, std::chrono::milliseconds(200));
     }
     emit expandedChanged(m_values.isExpanded);
 }

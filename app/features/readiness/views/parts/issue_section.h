@@ -55,6 +55,9 @@ public:
 
     // The header tap and the chevron; nothing for a section that does not collapse.
     void toggle();
+    // New results for the same section (the report changed under an open
+    // sheet): the section, its header and its open state stay.
+    void setIssues(QList<vantro::ValidationResult> validations, QList<std::function<void()>> activations);
 
 signals:
     void expandedChanged(bool expanded);
@@ -68,6 +71,7 @@ private:
     Values m_values;
     QWidget *m_header = nullptr;
     QToolButton *m_chevron = nullptr;
+    QLabel *m_count = nullptr;
     QWidget *m_cards = nullptr;
 };
 

@@ -80,7 +80,12 @@ vantro::ValidationResult AlternativeSubmissionIssueDetailViewV2::validationResul
 
 QList<IssueSection *> AlternativeSubmissionIssueDetailViewV2::sections() const
 {
-    return m_content ? m_content->findChildren<IssueSection *>() : QList<IssueSection *>{};
+    QList<IssueSection *> shown;
+    for (IssueSection *section : {m_criticalSection.data(), m_risksSection.data(), m_improvementsSection.data()}) {
+        if (section)
+            shown.append(section);
+    }
+    return shown;
 }
 
 void AlternativeSubmissionIssueDetailViewV2::setFieldNavigation(std::function<bool(const QString &)> canShow,
@@ -110,41 +115,72 @@ void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expan
         motion::setExpanded(m_allValidationDetail, expanded, std::chrono::milliseconds(300));
 }
 
-IssueSection *AlternativeSubmissionIssueDetailViewV2::addSection(QVBoxLayout *column, const QString &title,
-                                                                 const QString &subtitle, const QString &icon,
-                                                                 ColorRole color, const QList<SubmissionIssue> &issues,
-                                                                 bool *expanded, bool showFixActions, int priority,
-                                                                 bool collapsible)
+IssueSection::Values AlternativeSubmissionIssueDetailViewV2::sectionValues(const QList<SubmissionIssue> &issues)
 {
     IssueSection::Values values;
-    values.title = title;
-    values.subtitle = subtitle;
-    values.icon = icon;
-    values.iconColor = theme::color(color);
     for (const SubmissionIssue &issue : issues) {
         values.validations.append(validationResult(issue));
         std::function<void()> activate;
         if (m_showField && m_canShowField && m_canShowField(issue.field)) {
             const QString field = issue.field;
-            activate = [this, field] {
-                const std::function<void(const QString &)> show = m_showField;
+            const QPointer<AlternativeSubmissionIssueDetailViewV2> self(this);
+            activate = [self, field] {
+                if (!self)
+                    return;
+                const std::function<void(const QString &)> show = self->m_showField;
                 // The editor behind a window-modal sheet cannot take the focus:
                 // close first, then show the field.
-                reject();
+                self->reject();
                 QTimer::singleShot(0, QCoreApplication::instance(), [show, field] { show(field); });
             };
         }
         values.activations.append(activate);
     }
+    return values;
+}
+
+namespace {
+
+// Out of the layout and out of sight at once: a late deletion must not leave
+// it standing for a frame, nor be found among the sheet's children.
+template <typename T> void dropWidget(QPointer<T> &widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+    widget = nullptr;
+}
+
+} // namespace
+
+void AlternativeSubmissionIssueDetailViewV2::placeSection(QPointer<IssueSection> &section, const QString &title,
+                                                          const QString &subtitle, const QString &icon,
+                                                          ColorRole color, const QList<SubmissionIssue> &issues,
+                                                          bool *expanded, bool showFixActions, int priority,
+                                                          bool collapsible)
+{
+    if (issues.isEmpty()) {
+        dropWidget(section);
+        return;
+    }
+    IssueSection::Values values = sectionValues(issues);
+    if (section) {
+        section->setIssues(std::move(values.validations), std::move(values.activations));
+        return;
+    }
+    values.title = title;
+    values.subtitle = subtitle;
+    values.icon = icon;
+    values.iconColor = theme::color(color);
     values.isExpanded = *expanded;
     values.showBusinessReason = true;
     values.showFixActions = showFixActions;
     values.priority = static_cast<IssuePriority>(priority);
     values.isCollapsible = collapsible;
-    auto *section = new IssueSection(std::move(values));
+    section = new IssueSection(std::move(values), m_content);
     connect(section, &IssueSection::expandedChanged, this, [expanded](bool value) { *expanded = value; });
-    column->addWidget(section);
-    return section;
 }
 
 void AlternativeSubmissionIssueDetailViewV2::rebuild()
@@ -164,42 +200,80 @@ void AlternativeSubmissionIssueDetailViewV2::rebuild()
             [this](bool expanded) { m_isStatusExpanded = expanded; });
     m_outer->insertWidget(0, m_header);
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("issueSheetContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(20);
-    if (report) {
-        if (!report->mustFix.isEmpty())
-            addSection(column, tr("Critical Issues"), tr("Must be fixed to submit to App Store"),
-                       QStringLiteral("exclamationmark.octagon.fill"), ColorRole::Red, report->mustFix,
-                       &m_criticalExpanded, true, int(IssuePriority::immediate), false);
-        if (!report->shouldFix.isEmpty())
-            addSection(column, tr("Rejection Risks"), tr("Likely to cause App Store rejection"),
-                       QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Orange, report->shouldFix,
-                       &m_risksExpanded, true, int(IssuePriority::high), false);
-        if (!report->couldImprove.isEmpty())
-            addSection(column, tr("Improvements"), tr("Suggestions to enhance your app"),
-                       QStringLiteral("wand.and.stars"), ColorRole::Blue, report->couldImprove, &m_improvementsExpanded,
-                       false, int(IssuePriority::medium), true);
-        column->addWidget(makeAllValidationCard(*report));
-        if (report->allIssues().isEmpty() && report->validatedFields.isEmpty())
-            column->addWidget(makeAllClearPanel());
-    } else if (m_provider->isAssessing()) {
-        column->addWidget(new AlternativeSubmissionReadinessLoadingViewV2);
-    } else {
-        const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
-        column->addWidget(new AlternativeSubmissionReadinessErrorViewV2([provider] {
-            [](std::shared_ptr<SubmissionReadinessProvider> held) -> QCoro::Task<void> {
-                co_await held->refreshAssessment();
-            }(provider);
-        }));
+    const int scroll = m_scroll->verticalScrollBar()->value();
+    if (!m_content) {
+        m_content = new QWidget;
+        m_content->setObjectName(QStringLiteral("issueSheetContent"));
+        m_column = new QVBoxLayout(m_content);
+        m_column->setContentsMargins(24, 20, 24, 20);
+        m_column->setSpacing(20);
+        m_scroll->setWidget(m_content);
     }
-    column->addStretch(1);
-    const int scroll = m_content ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll->setWidget(content);
-    m_content = content;
-    m_scroll->verticalScrollBar()->setValue(scroll);
+
+    // What stays is updated, what goes is dropped, what is new is made; the
+    // column is then laid out again in its fixed order.
+    QList<QWidget *> shown;
+    if (report) {
+        dropWidget(m_loadingView);
+        dropWidget(m_errorView);
+        placeSection(m_criticalSection, tr("Critical Issues"), tr("Must be fixed to submit to App Store"),
+                     QStringLiteral("exclamationmark.octagon.fill"), ColorRole::Red, report->mustFix,
+                     &m_criticalExpanded, true, int(IssuePriority::immediate), false);
+        placeSection(m_risksSection, tr("Rejection Risks"), tr("Likely to cause App Store rejection"),
+                     QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Orange, report->shouldFix,
+                     &m_risksExpanded, true, int(IssuePriority::high), false);
+        placeSection(m_improvementsSection, tr("Improvements"), tr("Suggestions to enhance your app"),
+                     QStringLiteral("wand.and.stars"), ColorRole::Blue, report->couldImprove, &m_improvementsExpanded,
+                     false, int(IssuePriority::medium), true);
+        if (m_allValidationCard)
+            fillAllValidationCard(*report);
+        else
+            m_allValidationCard = makeAllValidationCard(*report);
+        const bool allClear = report->allIssues().isEmpty() && report->validatedFields.isEmpty();
+        if (allClear && !m_allClearPanel)
+            m_allClearPanel = makeAllClearPanel();
+        else if (!allClear)
+            dropWidget(m_allClearPanel);
+        for (QWidget *widget : {static_cast<QWidget *>(m_criticalSection), static_cast<QWidget *>(m_risksSection),
+                                static_cast<QWidget *>(m_improvementsSection), m_allValidationCard.data(),
+                                m_allClearPanel.data()}) {
+            if (widget)
+                shown.append(widget);
+        }
+    } else {
+        dropWidget(m_criticalSection);
+        dropWidget(m_risksSection);
+        dropWidget(m_improvementsSection);
+        dropWidget(m_allValidationCard);
+        dropWidget(m_allClearPanel);
+        if (m_provider->isAssessing()) {
+            dropWidget(m_errorView);
+            if (!m_loadingView)
+                m_loadingView = new AlternativeSubmissionReadinessLoadingViewV2;
+            shown.append(m_loadingView);
+        } else {
+            dropWidget(m_loadingView);
+            if (!m_errorView) {
+                const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
+                m_errorView = new AlternativeSubmissionReadinessErrorViewV2([provider] {
+                    [](std::shared_ptr<SubmissionReadinessProvider> held) -> QCoro::Task<void> {
+                        co_await held->refreshAssessment();
+                    }(provider);
+                });
+            }
+            shown.append(m_errorView);
+        }
+    }
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;
+    for (QWidget *widget : std::as_const(shown))
+        m_column->addWidget(widget);
+    m_column->addStretch(1);
+    // The column is briefly shorter while its new rows are laid out, which
+    // would pull the view up: it goes back to where the user had it.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(scroll);
+    QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
 }
 
 QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const SubmissionReadinessReport &report)
@@ -265,6 +339,26 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
     ring->setObjectName(QStringLiteral("requiredFieldsRing"));
     progressRow->addWidget(ring);
     block->addLayout(progressRow);
+    m_progressLine = progressLine;
+    m_progressRing = ring;
+    m_allValidationLists = nullptr;
+    column->addWidget(detail);
+    fillAllValidationCard(report);
+    return card;
+}
+
+void AlternativeSubmissionIssueDetailViewV2::fillAllValidationCard(const SubmissionReadinessReport &report)
+{
+    m_progressLine->setText(tr("%1 of %n required field(s) completed", nullptr, int(report.totalFieldCount))
+                                .arg(report.validatedFields.size()));
+    // The same ring, told the new value, eases its arc there.
+    m_progressRing->setProgress(report.completionProgress());
+    // The lists below are plain text: they are simply made again.
+    auto *lists = new QWidget;
+    lists->setObjectName(QStringLiteral("allValidationLists"));
+    auto *block = new QVBoxLayout(lists);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(16);
     block->addWidget(divider());
 
     if (!report.validatedFields.isEmpty()) {
@@ -340,8 +434,15 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
         found->addLayout(rows);
         block->addLayout(found);
     }
-    column->addWidget(detail);
-    return card;
+    auto *detailLayout = static_cast<QVBoxLayout *>(m_allValidationDetail->layout());
+    if (m_allValidationLists) {
+        delete detailLayout->replaceWidget(m_allValidationLists, lists);
+        QPointer<QWidget> old = m_allValidationLists;
+        dropWidget(old);
+    } else {
+        detailLayout->addWidget(lists);
+    }
+    m_allValidationLists = lists;
 }
 
 QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllClearPanel()

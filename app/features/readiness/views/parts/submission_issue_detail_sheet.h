@@ -1,5 +1,6 @@
 #pragma once
 
+#include "issue_section.h"
 #include "submission_readiness_provider.h"
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -19,7 +21,7 @@ class ReadinessHeaderView;
 namespace kit {
 class SymbolView;
 }
-class IssueSection;
+class CircularProgressView;
 
 // The issue sheet of the readiness bar: the status header, one section each
 // for critical issues, rejection risks and improvements, the "All
@@ -55,10 +57,13 @@ public:
 private:
     void rebuild();
     QWidget *makeAllValidationCard(const SubmissionReadinessReport &report);
+    void fillAllValidationCard(const SubmissionReadinessReport &report);
     QWidget *makeAllClearPanel();
-    IssueSection *addSection(QVBoxLayout *column, const QString &title, const QString &subtitle, const QString &icon,
-                             ColorRole color, const QList<SubmissionIssue> &issues, bool *expanded, bool showFixActions,
-                             int priority, bool collapsible);
+    IssueSection::Values sectionValues(const QList<SubmissionIssue> &issues);
+    // Keeps, adds or drops one issue section so that it shows `issues`.
+    void placeSection(QPointer<IssueSection> &section, const QString &title, const QString &subtitle,
+                      const QString &icon, ColorRole color, const QList<SubmissionIssue> &issues, bool *expanded,
+                      bool showFixActions, int priority, bool collapsible);
 
     std::shared_ptr<SubmissionReadinessProvider> m_provider;
     QString m_title;
@@ -76,10 +81,22 @@ private:
     ReadinessHeaderView *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
-    // The "All Validation Data" card's detail block and chevron in the
-    // current content; gone with it on the next rebuild.
+    QVBoxLayout *m_column = nullptr;
+    // What the content shows, kept from one change of the provider to the
+    // next so that a new report updates it in place (the progress ring
+    // eases to its new value) instead of starting over.
+    QPointer<IssueSection> m_criticalSection;
+    QPointer<IssueSection> m_risksSection;
+    QPointer<IssueSection> m_improvementsSection;
+    QPointer<QWidget> m_allValidationCard;
+    QPointer<QWidget> m_allClearPanel;
+    QPointer<QWidget> m_loadingView;
+    QPointer<QWidget> m_errorView;
     QPointer<QWidget> m_allValidationDetail;
     QPointer<kit::SymbolView> m_allValidationChevron;
+    QPointer<QLabel> m_progressLine;
+    QPointer<CircularProgressView> m_progressRing;
+    QPointer<QWidget> m_allValidationLists;
 };
 
 } // namespace tessaro
