@@ -81,9 +81,77 @@ QString describeSaveFailure(std::exception_ptr error)
     }
 }
 
+namespace {
+
+bool timedOut(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AscError &e) {
+        return e.kind() == AscError::Kind::Timeout;
+    } catch (...) {
+        return false;
+    }
+}
+
+int changedFieldCount(const vantro::TrackableEntity &entity)
+{
+    int count = 0;
+    for (const auto &field : entity.registeredFields())
+        count += field.field && field.field->hasChanged() ? 1 : 0;
+    return std::max(count, 1);
+}
+
+// The request may have been applied although its answer never came: what
+// the service holds now tells which edits arrived, so those are no longer
+// offered to send again. An entity that cannot tell keeps all its edits.
+QCoro::Task<SaveOutcome> confirmAfterTimeout(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                             std::optional<QStringList> entityIds, std::exception_ptr error)
+{
+    int confirmed = 0;
+    int pending = 0;
+    bool checked = false;
+    try {
+        for (const auto &entity : tracker->entitiesWithChanges()) {
+            if (entityIds && !entityIds->contains(entity->entityId()))
+                continue;
+            auto *confirming = dynamic_cast<ConfirmsUnansweredSave *>(entity.get());
+            if (!confirming) {
+                pending += changedFieldCount(*entity);
+                continue;
+            }
+            QCoro::Task<ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
+            const ConfirmsUnansweredSave::Confirmation found = co_await std::move(check);
+            checked = true;
+            confirmed += found.confirmed;
+            pending += found.pending;
+        }
+    } catch (...) {
+        qCWarning(lcTrackedSave).noquote() << QStringLiteral("Could not read back the unanswered save: %1")
+                                                  .arg(describeError(std::current_exception()));
+        co_return SaveOutcome::failed(error);
+    }
+    if (!checked)
+        co_return SaveOutcome::failed(error);
+    if (pending == 0 && confirmed > 0)
+        co_return SaveOutcome::saved();
+    SaveOutcome outcome = SaveOutcome::failed(error);
+    if (confirmed == 0)
+        outcome.message = QObject::tr("App Store Connect did not answer in time and has not confirmed your changes "
+                                      "since. They are kept here; press Save Changes to send them again.");
+    else
+        outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed %n of your "
+                                      "changes; the others are kept here to send again.",
+                                      nullptr, confirmed);
+    co_return outcome;
+}
+
+} // namespace
+
 QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             std::optional<QStringList> entityIds)
 {
+    std::exception_ptr unanswered;
     try {
         if (!entityIds) {
             co_await tracker->submitAll();
@@ -111,8 +179,12 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
         }
         co_return SaveOutcome::saved();
     } catch (...) {
-        co_return SaveOutcome::failed(std::current_exception());
+        if (!timedOut(std::current_exception()))
+            co_return SaveOutcome::failed(std::current_exception());
+        unanswered = std::current_exception();
     }
+    QCoro::Task<SaveOutcome> confirm = confirmAfterTimeout(tracker, std::move(entityIds), unanswered);
+    co_return co_await std::move(confirm);
 }
 
 TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker, QObject *parent)

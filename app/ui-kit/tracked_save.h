@@ -31,6 +31,20 @@ struct SaveOutcome {
     static SaveOutcome failed(std::exception_ptr error);
 };
 
+// An entity whose save can reach the service although its answer never came
+// back. After such a save it reads back what the service holds and marks
+// saved each field holding exactly the value that was sent; every other
+// edit stays pending. Throws when the service cannot be read.
+class ConfirmsUnansweredSave {
+public:
+    struct Confirmation {
+        int confirmed = 0;
+        int pending = 0;
+    };
+    virtual ~ConfirmsUnansweredSave() = default;
+    virtual QCoro::Task<Confirmation> confirmUnansweredSave() = 0;
+};
+
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);
 

@@ -193,17 +193,63 @@ QCoro::Task<void> AppEssentials::saveChanges()
     const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
+    m_unanswered = SentSave{changes, appInfoId, localizationId, info ? info->currentLocale() : std::nullopt};
     co_await repository->save(appInfoId, localizationId, changes);
 
     // The store holds the values now, whether or not this entity still exists.
     storeInModel(info, changes, localizationId);
     if (!self)
         co_return;
+    m_unanswered.reset();
     // What was sent is saved; an edit typed meanwhile stays a change.
     appName.markSaved(changes.appName);
     subtitle.markSaved(changes.subtitle);
     primaryCategory.markSaved(changes.primaryCategory);
     secondaryCategory.markSaved(changes.secondaryCategory);
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()
+{
+    const QPointer<AppEssentials> self(this);
+    const std::optional<SentSave> sent = m_unanswered;
+    const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
+    std::optional<StoredAppTexts> stored;
+    // Only the texts are read back: the categories go out after them, so a
+    // request that never answered left them unsent.
+    if (sent && sent->changes.textsChanged() && sent->locale)
+    {
+        QCoro::Task<std::optional<StoredAppTexts>> reading = repository->storedTexts(sent->appInfoId, *sent->locale);
+        stored = co_await std::move(reading);
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &sentValue) {
+        if (wasSent && arrived) {
+            field.markSaved(sentValue);
+            ++result.confirmed;
+        } else if (field.hasChanged()) {
+            ++result.pending;
+        }
+    };
+    const bool textsArrived = sent && stored;
+    settle(appName, sent && sent->changes.appNameChanged, textsArrived && stored->appName == sent->changes.appName,
+           sent ? sent->changes.appName : QString());
+    settle(subtitle, sent && sent->changes.subtitleChanged,
+           textsArrived && stored->subtitle == sent->changes.subtitle, sent ? sent->changes.subtitle : QString());
+    settle(primaryCategory, false, false, AppCategory());
+    settle(secondaryCategory, false, false, AppCategory());
+    if (textsArrived) {
+        // The model shows what the service holds, whichever of the texts arrived.
+        AppEssentialsChanges held;
+        held.appName = stored->appName;
+        held.subtitle = stored->subtitle;
+        held.appNameChanged = true;
+        held.subtitleChanged = true;
+        storeInModel(m_app->appInfo(), held, sent->localizationId);
+    }
+    co_return result;
 }
 
 void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
@@ -283,6 +329,27 @@ QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId
                                               .arg(request.secondaryCategoryId.value_or(QStringLiteral("nil")));
     }
     co_await provider->send(request);
+}
+
+QCoro::Task<std::optional<StoredAppTexts>> AppEssentialsRepository::storedTexts(QString, QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoredAppTexts>> AppStoreConnectAppEssentialsRepository::storedTexts(QString appInfoId,
+                                                                                               QString locale)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the app name and subtitle for %1").arg(locale);
+    const asc::ListAppInfoLocalizationsOfAppInfo request{appInfoId, locale};
+    const asc::ListDocument<asc::AppInfoLocalization> reply = co_await provider->send(request);
+    for (const asc::AppInfoLocalization &localization : reply.data) {
+        if (!localization.attributes || localization.attributes->locale.value_or(QString()) != locale)
+            continue;
+        co_return StoredAppTexts{localization.attributes->name.value_or(QString()),
+                                 localization.attributes->subtitle.value_or(QString())};
+    }
+    co_return std::nullopt;
 }
 
 } // namespace tessaro

@@ -5,6 +5,7 @@
 #include "app_store_app.h"
 #include "submission_manager.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 
 #include <QCoroTask>
@@ -41,10 +42,20 @@ struct AppEssentialsChanges {
     bool categoriesChanged() const { return primaryCategoryChanged || secondaryCategoryChanged; }
 };
 
+// The name and subtitle App Store Connect holds for one language.
+struct StoredAppTexts {
+    QString appName;
+    QString subtitle;
+};
+
 // Where the app essentials are stored.
 class AppEssentialsRepository {
 public:
     virtual ~AppEssentialsRepository() = default;
+    // What the service holds for the app info's localization in `locale`;
+    // none when it has no such localization or the store cannot be read back.
+    // Throws the request's error.
+    virtual QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale);
     // Sends what changed: the name and subtitle to the app info localization,
     // the categories to the app info. Throws the request's error, or refuses
     // before sending anything what cannot be stored as meant.
@@ -60,6 +71,7 @@ public:
     explicit AppStoreConnectAppEssentialsRepository(std::shared_ptr<AscRequestProvider> provider);
     QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
                            AppEssentialsChanges changes) override;
+    QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;
@@ -75,7 +87,10 @@ public:
 // and secondary category: the entity behind the "App Essentials" section.
 // After a save the sent values are the saved ones and are written back into
 // the app model, so a discard or a language switch shows what the store holds.
-class AppEssentials final : public vantro::TrackableEntity, public AppLanguageAware, public SubmissionAppSource {
+class AppEssentials final : public vantro::TrackableEntity,
+                            public AppLanguageAware,
+                            public SubmissionAppSource,
+                            public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository);
@@ -87,6 +102,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override;
@@ -101,6 +117,15 @@ private:
     static void storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
                              const std::optional<QString> &localizationId);
 
+    // The last save sent, kept until its answer arrives, so a save whose
+    // answer never came can be compared with what the service holds.
+    struct SentSave {
+        AppEssentialsChanges changes;
+        QString appInfoId;
+        std::optional<QString> localizationId;
+        std::optional<QString> locale;
+    };
+    std::optional<SentSave> m_unanswered;
     QString m_entityId;
     AppStore::AppPtr m_app;
     std::shared_ptr<AppEssentialsRepository> m_repository;

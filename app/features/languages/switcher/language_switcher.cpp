@@ -72,9 +72,27 @@ private:
     motion::Tween *m_turn;
 };
 
-QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, bool bold = false)
+// A card's name: one line while the card has room for it, wrapped only when
+// it has not. A wrapping label otherwise asks for less than its one-line
+// width, and a row that gives it what it asks wraps it in a wide card.
+class NameLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, text()).width() + margins.left() +
+                          margins.right() + 2 * margin() + 1;
+        return {width, heightForWidth(width)};
+    }
+};
+
+QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, bool bold = false,
+                  QLabel *label = nullptr)
 {
-    auto *label = new QLabel(text);
+    if (!label)
+        label = new QLabel;
+    label->setText(text);
     QFont font = theme::font(style);
     if (bold)
         font.setWeight(QFont::DemiBold);
@@ -366,6 +384,11 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     , m_pendingRemoval(m_appLanguages->isMarkedForRemoval(m_language.locale))
 {
     setObjectName(QStringLiteral("activeLanguageCard"));
+    // A button keeps its one-line width and height; the card narrows with its
+    // sheet instead and grows taller when its name wraps.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setCursor(m_pendingRemoval ? Qt::ArrowCursor : Qt::PointingHandCursor);
     const bool pendingAddition = m_appLanguages->isPendingAddition(m_language.locale);
     const QString name = localeDisplayName(m_language.locale);
@@ -386,13 +409,16 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     nameLine->setSpacing(6);
     QLabel *nameLabel =
         textLabel(name, TextStyle::Body,
-                  theme::color(m_pendingRemoval ? ColorRole::SecondaryText : ColorRole::PrimaryText), true);
+                  theme::color(m_pendingRemoval ? ColorRole::SecondaryText : ColorRole::PrimaryText), true,
+                  new NameLabel);
     QFont nameFont = nameLabel->font();
     nameFont.setStrikeOut(m_pendingRemoval);
     nameLabel->setFont(nameFont);
-    // Beside its tags in a narrow card the name wraps rather than lose its end.
+    // Beside its tags in a narrow card the name wraps rather than lose its
+    // end; with room it keeps one line.
+    nameLabel->setObjectName(QStringLiteral("activeLanguageName"));
     nameLabel->setWordWrap(true);
-    nameLine->addWidget(nameLabel, 1);
+    nameLine->addWidget(nameLabel);
     if (m_language.isPrimary)
         m_badges.append(tr("Primary"));
     if (pendingAddition)
@@ -403,7 +429,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         const ColorRole role = badge == tr("Primary") ? ColorRole::Blue
                                : badge == tr("New")   ? ColorRole::Green
                                                       : ColorRole::Red;
-        nameLine->addWidget(capsule(badge, theme::color(role)));
+        nameLine->addWidget(capsule(badge, theme::color(role)), 0, Qt::AlignVCenter);
     }
     nameLine->addStretch(1);
     column->addLayout(nameLine);
@@ -514,6 +540,16 @@ void ActiveLanguageCard::applyLook()
 QSize ActiveLanguageCard::sizeHint() const
 {
     return layout()->sizeHint();
+}
+
+QSize ActiveLanguageCard::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+int ActiveLanguageCard::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 void ActiveLanguageCard::setHovered(bool hovered)

@@ -96,6 +96,11 @@ public:
     // Makes the card the current language's or not, easing its look across.
     void setSelected(bool selected);
     QSize sizeHint() const override;
+    // As narrow as its longest word: a push button would keep its whole width.
+    QSize minimumSizeHint() const override;
+    // A name that wraps makes the card taller.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -627,9 +627,11 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes"));
     }
 
-    // A save that ran out of time says so in words, keeps the edit and offers
-    // Save again; the prompt's rows are as tall as their text at every width,
-    // also where the row of floating bars is wider than the prompt.
+    // A save that ran out of time, applied by the service all the same, is
+    // read back: the edit that arrived is saved, the one whose answer never
+    // came and that cannot be read back is kept with Save offered again, and
+    // the prompt says which. Its rows are as tall as their text at every
+    // width, also where the row of floating bars is wider than the prompt.
     void aTimedOutSaveSaysWhatToDoAtEveryWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -649,18 +651,25 @@ private slots:
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
         QTRY_VERIFY(prompt->isVisible());
 
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
-                 QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may "
-                                "not have been saved. They are kept here; press Save Changes to send them again."));
+                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 1 of "
+                                "your changes; the others are kept here to send again."));
         QVERIFY(prompt->saveButton()->isEnabled());
-        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        QVERIFY(!essentials->appName.hasChanged());
+        const auto texts = entity<AppStoryDescription>(*screen);
+        QCOMPARE(texts->keywords.wrappedValue(), QStringLiteral("calm,notes,quiet"));
+        QVERIFY(texts->keywords.hasChanged());
 
         // Every line of the prompt gets the height its font and width need.
         QTRY_VERIFY(prompt->isErrorRowShown());
@@ -680,6 +689,58 @@ private slots:
         // And the page goes on beneath the floating bar, its end clear of it.
         const QString problem = overlayProblem(screen->moduleFrame());
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A timed-out save the service applied, or that someone else's change
+    // overtook, as the read-back finds it: saved and gone from the prompt,
+    // or kept and said so.
+    void aTimedOutSaveIsReadBack_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("applied") << true;
+        QTest::newRow("changed elsewhere meanwhile") << false;
+    }
+    void aTimedOutSaveIsReadBack()
+    {
+        QFETCH(bool, applied);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        if (!applied) {
+            // Someone else stores another name while the answer is late.
+            QTRY_VERIFY(!writes().isEmpty());
+            const QString localizationId = writes().last().path.section(u'/', -1);
+            QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfoLocalizations"), localizationId);
+            QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+            attributes.insert(QStringLiteral("name"), QStringLiteral("Calm Notes Pro"));
+            stored.insert(QStringLiteral("attributes"), attributes);
+            m_asc.server->put(stored);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        QCOMPARE(finished.first().first().toBool(), applied);
+        QCOMPARE(essentials->appName.hasChanged(), !applied);
+        if (applied) {
+            QTRY_VERIFY(!prompt->isVisible());
+        } else {
+            QCOMPARE(prompt->errorText(),
+                     QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+                                    "changes since. They are kept here; press Save Changes to send them again."));
+            QVERIFY(prompt->saveButton()->isEnabled());
+        }
     }
 
     // Window widths on the edge of fitting the bars side by side, with the

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 
@@ -151,6 +152,41 @@ private slots:
                  qPrintable(sheet.activeBadgeText()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+    }
+
+    // A language's name shows whole on its card: on one line where there is
+    // room, else wrapped with the card grown to hold every line.
+    void cardNamesShowWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("sheet width") << 900;
+        QTest::newRow("narrow card") << 200;
+    }
+
+    void cardNamesShowWhole()
+    {
+        QFETCH(int, width);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget holder;
+        auto *column = new QVBoxLayout(&holder);
+        auto *card = new ActiveLanguageCard(languages->availableLanguages.wrappedValue().first(), languages, true);
+        column->addWidget(card);
+        column->addStretch(1);
+        holder.resize(width, 400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
+        QVERIFY(name);
+        QTRY_VERIFY2(name->height() >= name->heightForWidth(name->width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(name->height()).arg(name->heightForWidth(name->width()))));
+        const QRect inCard(name->mapTo(card, QPoint(0, 0)), name->size());
+        QVERIFY(card->rect().contains(inCard));
+        const int oneLine =
+            name->fontMetrics().lineSpacing() + name->contentsMargins().top() + name->contentsMargins().bottom();
+        if (width >= 600)
+            QCOMPARE(name->height(), oneLine);
+        else
+            QVERIFY2(name->height() > oneLine, "the narrow card must wrap the name for this case to mean anything");
     }
 
     // An addition waits for Save inside the sheet; once the sheet is closed
