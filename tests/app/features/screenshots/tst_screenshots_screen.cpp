@@ -675,7 +675,8 @@ private slots:
         QVERIFY(dragged->dragProgress() > 0);
         QTRY_COMPARE(dragged->dragProgress(), 0.0);
         QCOMPARE(grid()->cards().at(0), dragged);
-        QVERIFY2(testing::waitUntilIdle(grid()).idle, "the grid still works after the drag");
+        const testing::IdleOutcome settled = testing::waitUntilIdle(grid());
+        QVERIFY2(settled.idle, qPrintable(QStringLiteral("the grid still works after the drag: ") + settled.report));
     }
 
     // Under the pointer in edit mode the card lifts: its shadow widens from the layout's own
