@@ -921,6 +921,12 @@ void FakeAscServer::setRateLimit(std::optional<int> hourlyLimit)
 void FakeAscServer::setLatency(std::chrono::milliseconds delay, const QString &pathPrefix)
 {
     std::lock_guard lock(d->mutex);
+    for (auto &[prefix, latency] : d->latencies) {
+        if (prefix == pathPrefix) {
+            latency = delay;
+            return;
+        }
+    }
     d->latencies.append({pathPrefix, delay});
 }
 

@@ -79,7 +79,9 @@ public:
     void setDefaultPageSize(int size);
     // "X-Rate-Limit" on every reply: "user-hour-lim:<limit>;user-hour-rem:<left>;", counting down.
     void setRateLimit(std::optional<int> hourlyLimit);
-    // Delay every reply whose raw path starts with `pathPrefix` (empty: all).
+    // Delay every reply whose raw path starts with `pathPrefix` (empty: all);
+    // the longest delay of the matching prefixes holds. Setting a prefix again
+    // replaces its delay, so zero takes it back.
     void setLatency(std::chrono::milliseconds delay, const QString &pathPrefix = {});
     // The next `times` requests with this method and raw path answer `status` with an error
     // document (or `errors` when given) and the extra headers.

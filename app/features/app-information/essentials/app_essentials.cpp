@@ -193,7 +193,8 @@ QCoro::Task<void> AppEssentials::saveChanges()
     const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
-    m_unanswered = SentSave{changes, appInfoId, localizationId, info ? info->currentLocale() : std::nullopt};
+    m_unanswered =
+        SentSave{changes, m_app->id(), appInfoId, localizationId, info ? info->currentLocale() : std::nullopt};
     co_await repository->save(appInfoId, localizationId, changes);
 
     // The store holds the values now, whether or not this entity still exists.
@@ -213,13 +214,19 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     const QPointer<AppEssentials> self(this);
     const std::optional<SentSave> sent = m_unanswered;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
+    // Both parts are read back whichever request went unanswered: the texts
+    // may have answered before the categories ran out of time, and categories
+    // never sent simply differ from what the service holds.
     std::optional<StoredAppTexts> stored;
-    // Only the texts are read back: the categories go out after them, so a
-    // request that never answered left them unsent.
-    if (sent && sent->changes.textsChanged() && sent->locale)
-    {
+    if (sent && sent->changes.textsChanged() && sent->locale) {
         QCoro::Task<std::optional<StoredAppTexts>> reading = repository->storedTexts(sent->appInfoId, *sent->locale);
         stored = co_await std::move(reading);
+    }
+    std::optional<StoredAppCategories> categories;
+    if (sent && sent->changes.categoriesChanged() && !sent->appInfoId.isEmpty()) {
+        QCoro::Task<std::optional<StoredAppCategories>> reading =
+            repository->storedCategories(sent->appId, sent->appInfoId);
+        categories = co_await std::move(reading);
     }
     Confirmation result;
     if (!self)
@@ -229,17 +236,24 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         if (wasSent && arrived) {
             field.markSaved(sentValue);
             ++result.confirmed;
-        } else if (field.hasChanged()) {
-            ++result.pending;
         }
+        // A value typed on after the send is still to be sent.
+        if (field.hasChanged())
+            ++result.pending;
     };
     const bool textsArrived = sent && stored;
     settle(appName, sent && sent->changes.appNameChanged, textsArrived && stored->appName == sent->changes.appName,
            sent ? sent->changes.appName : QString());
     settle(subtitle, sent && sent->changes.subtitleChanged,
            textsArrived && stored->subtitle == sent->changes.subtitle, sent ? sent->changes.subtitle : QString());
-    settle(primaryCategory, false, false, AppCategory());
-    settle(secondaryCategory, false, false, AppCategory());
+    const bool categoriesRead = sent && categories;
+    settle(primaryCategory, sent && sent->changes.primaryCategoryChanged,
+           categoriesRead && categories->primaryCategoryId == apiIdOf(sent->changes.primaryCategory),
+           sent ? sent->changes.primaryCategory : AppCategory());
+    settle(secondaryCategory, sent && sent->changes.secondaryCategoryChanged,
+           categoriesRead && categories->secondaryCategoryId == apiIdOf(sent->changes.secondaryCategory),
+           sent ? sent->changes.secondaryCategory : AppCategory());
+    const AppStore::AppInfoPtr info = m_app->appInfo();
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.
         AppEssentialsChanges held;
@@ -247,7 +261,11 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         held.subtitle = stored->subtitle;
         held.appNameChanged = true;
         held.subtitleChanged = true;
-        storeInModel(m_app->appInfo(), held, sent->localizationId);
+        storeInModel(info, held, sent->localizationId);
+    }
+    if (categoriesRead && info && info->appInfoId() == sent->appInfoId) {
+        info->setPrimaryCategory(categories->primaryCategoryId);
+        info->setSecondaryCategory(categories->secondaryCategoryId);
     }
     co_return result;
 }
@@ -348,6 +366,26 @@ QCoro::Task<std::optional<StoredAppTexts>> AppStoreConnectAppEssentialsRepositor
             continue;
         co_return StoredAppTexts{localization.attributes->name.value_or(QString()),
                                  localization.attributes->subtitle.value_or(QString())};
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoredAppCategories>> AppEssentialsRepository::storedCategories(QString, QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoredAppCategories>>
+AppStoreConnectAppEssentialsRepository::storedCategories(QString appId, QString appInfoId)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the categories of app info %1").arg(appInfoId);
+    const asc::ListAppInfosOfApp request{appId};
+    const asc::ListDocument<asc::AppInfo> reply = co_await provider->send(request);
+    for (const asc::AppInfo &appInfo : reply.data) {
+        if (appInfo.id == appInfoId)
+            co_return StoredAppCategories{appInfo.relationships.id(QStringLiteral("primaryCategory")),
+                                          appInfo.relationships.id(QStringLiteral("secondaryCategory"))};
     }
     co_return std::nullopt;
 }

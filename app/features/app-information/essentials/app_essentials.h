@@ -48,10 +48,21 @@ struct StoredAppTexts {
     QString subtitle;
 };
 
+// The categories App Store Connect holds for an app info, by id; none where
+// it holds none.
+struct StoredAppCategories {
+    std::optional<QString> primaryCategoryId;
+    std::optional<QString> secondaryCategoryId;
+};
+
 // Where the app essentials are stored.
 class AppEssentialsRepository {
 public:
     virtual ~AppEssentialsRepository() = default;
+    // What the service holds for the categories of the app info `appInfoId`
+    // of the app `appId`; none when it has no such app info or the store
+    // cannot be read back. Throws the request's error.
+    virtual QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString appId, QString appInfoId);
     // What the service holds for the app info's localization in `locale`;
     // none when it has no such localization or the store cannot be read back.
     // Throws the request's error.
@@ -72,6 +83,7 @@ public:
     QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
                            AppEssentialsChanges changes) override;
     QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale) override;
+    QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString appId, QString appInfoId) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;
@@ -121,6 +133,7 @@ private:
     // answer never came can be compared with what the service holds.
     struct SentSave {
         AppEssentialsChanges changes;
+        QString appId;
         QString appInfoId;
         std::optional<QString> localizationId;
         std::optional<QString> locale;

@@ -1,5 +1,6 @@
 #include "version_release.h"
 
+#include "release_type_text.h"
 #include "statistics_log.h"
 
 #include <QCoreApplication>
@@ -142,9 +143,11 @@ QCoro::Task<void> VersionRelease::saveChanges()
     const QPointer<VersionRelease> self(this);
     const VersionReleaseSnapshot sent = snapshot();
     const std::shared_ptr<VersionReleaseRepository> repository = m_repository;
+    m_unanswered = SentRelease{version->id(), sent};
     co_await repository->update(version->id(), sent);
     if (!self)
         co_return;
+    m_unanswered.reset();
 
     // What was sent is now saved; an edit typed meanwhile stays a change.
     primaryBuild.markSaved(sent.primaryBuild);
@@ -163,6 +166,74 @@ QCoro::Task<void> VersionRelease::saveChanges()
     }
     writeBack(version, sent);
     emit changed();
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUnansweredSave()
+{
+    const QPointer<VersionRelease> self(this);
+    const std::optional<SentRelease> sent = m_unanswered;
+    const std::shared_ptr<VersionReleaseRepository> repository = m_repository;
+    std::optional<StoredVersionRelease> stored;
+    if (sent) {
+        QCoro::Task<std::optional<StoredVersionRelease>> reading = repository->storedRelease(sent->versionId);
+        stored = co_await std::move(reading);
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &savedValue) {
+        if (wasSent && arrived) {
+            field.markSaved(savedValue);
+            ++result.confirmed;
+        }
+        // A value typed on after the send is still to be sent.
+        if (field.hasChanged())
+            ++result.pending;
+    };
+    const VersionReleaseSnapshot snapshot = sent ? sent->snapshot : VersionReleaseSnapshot();
+    const bool read = sent && stored;
+    // The service keeps the date to the hour.
+    const std::optional<QDateTime> sentDate =
+        snapshot.earliestReleaseDate ? std::optional(truncatedToHour(*snapshot.earliestReleaseDate)) : std::nullopt;
+    const bool sameVersion = read && stored->versionNumber == snapshot.versionNumber;
+    settle(versionNumber, snapshot.versionNumberChanged, sameVersion, snapshot.versionNumber);
+    settle(copyright, snapshot.copyrightChanged,
+           read && stored->copyright.value_or(QString()) == snapshot.copyright, snapshot.copyright);
+    const std::optional<QString> sentType = releaseTypeApiValue(snapshot.releaseType);
+    settle(releaseType, snapshot.releaseTypeChanged, read && sentType && stored->releaseType == sentType,
+           snapshot.releaseType);
+    const bool dateArrived = read && stored->earliestReleaseDate == sentDate;
+    if (snapshot.earliestReleaseDateChanged && dateArrived && sentDate &&
+        earliestReleaseDate.wrappedValue() == snapshot.earliestReleaseDate) {
+        earliestReleaseDate.load(*sentDate);
+        ++result.confirmed;
+    } else {
+        settle(earliestReleaseDate, snapshot.earliestReleaseDateChanged, dateArrived, sentDate);
+    }
+    settle(primaryBuild, snapshot.primaryBuildChanged,
+           read && snapshot.primaryBuild && stored->buildId == snapshot.primaryBuild->id, snapshot.primaryBuild);
+
+    const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
+    if (read && version && version->id() == sent->versionId) {
+        // The model shows what the service holds, whichever of the values arrived.
+        VersionReleaseSnapshot held;
+        held.versionNumber = stored->versionNumber;
+        held.copyright = stored->copyright.value_or(QString());
+        held.releaseType = stored->releaseType ? releaseTypeFromText(*stored->releaseType).value_or(ReleaseType::None)
+                                               : ReleaseType::None;
+        held.earliestReleaseDate = stored->earliestReleaseDate;
+        held.earliestReleaseDateChanged = true;
+        for (const AppBuild &build : std::as_const(m_availableBuilds)) {
+            if (stored->buildId && build.id == *stored->buildId) {
+                held.primaryBuild = build;
+                held.primaryBuildChanged = true;
+            }
+        }
+        writeBack(version, held);
+    }
+    emit changed();
+    co_return result;
 }
 
 void VersionRelease::writeBack(const AppStore::AppStoreVersionPtr &version, const VersionReleaseSnapshot &sent)

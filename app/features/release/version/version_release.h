@@ -5,6 +5,7 @@
 #include "release_type.h"
 #include "submission_manager.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 #include "version_release_repository.h"
 #include "version_release_rules.h"
@@ -21,7 +22,9 @@ namespace tessaro {
 // number, copyright, release type and earliest release date, each tracked
 // against the value last loaded or saved, plus the builds it can choose from.
 // Lives on the main thread; saves with one update of the app store version.
-class VersionRelease final : public vantro::TrackableEntity, public SubmissionAppSource {
+class VersionRelease final : public vantro::TrackableEntity,
+                             public SubmissionAppSource,
+                             public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     VersionRelease(AppStore::AppPtr app, std::shared_ptr<VersionReleaseRepository> repository,
@@ -38,6 +41,7 @@ public:
     QCoro::Task<void> saveChanges() override;
     // Every field back to its saved value, then reloaded from the model.
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     // Reloads every field from the current version (the selected one, else the
     // first loaded) and marks them saved.
@@ -64,6 +68,13 @@ private:
     vantro::ValidationResult dateRule(const std::optional<QDateTime> &date) const;
     void writeBack(const AppStore::AppStoreVersionPtr &version, const VersionReleaseSnapshot &sent);
 
+    // The last save sent, kept until its answer arrives, so a save whose
+    // answer never came can be compared with what the service holds.
+    struct SentRelease {
+        QString versionId;
+        VersionReleaseSnapshot snapshot;
+    };
+    std::optional<SentRelease> m_unanswered;
     const QString m_entityId;
     AppStore::AppPtr m_app;
     std::shared_ptr<VersionReleaseRepository> m_repository;

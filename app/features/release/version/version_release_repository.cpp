@@ -2,6 +2,7 @@
 
 #include "api_transport.h"
 #include "asc_request_provider.h"
+#include "asc_requests.h"
 #include "json_api.h"
 #include "release_type_text.h"
 #include "statistics_log.h"
@@ -112,6 +113,32 @@ QCoro::Task<void> AppStoreConnectVersionReleaseRepository::updateAppStoreVersion
         throw;
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App Store Version updated successfully");
+}
+
+QCoro::Task<std::optional<StoredVersionRelease>> VersionReleaseRepository::storedRelease(QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoredVersionRelease>>
+AppStoreConnectVersionReleaseRepository::storedRelease(QString appStoreVersionId)
+{
+    if (!m_provider)
+        throw VersionReleaseError(VersionReleaseError::Case::notConnected);
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the release settings of version %1")
+                                          .arg(appStoreVersionId);
+    const asc::GetAppStoreVersion request{appStoreVersionId};
+    const asc::SingleDocument<asc::AppStoreVersion> reply = co_await provider->send(request);
+    StoredVersionRelease stored;
+    if (const auto &attributes = reply.data.attributes) {
+        stored.versionNumber = attributes->versionString.value_or(QString());
+        stored.copyright = attributes->copyright;
+        stored.releaseType = attributes->releaseType;
+        stored.earliestReleaseDate = attributes->earliestReleaseDate;
+    }
+    stored.buildId = reply.data.relationships.id(QStringLiteral("build"));
+    co_return stored;
 }
 
 QCoro::Task<void> MockVersionReleaseRepository::update(QString appStoreVersionId, VersionReleaseSnapshot snapshot)

@@ -54,10 +54,22 @@ private:
 // changed. Throws VersionReleaseError when the build was removed.
 QJsonObject versionReleaseUpdateBody(const QString &appStoreVersionId, const VersionReleaseSnapshot &snapshot);
 
+// The release settings App Store Connect holds for a version, as it spells them.
+struct StoredVersionRelease {
+    QString versionNumber;
+    std::optional<QString> copyright;
+    std::optional<QString> releaseType;
+    std::optional<QDateTime> earliestReleaseDate;
+    std::optional<QString> buildId;
+};
+
 class VersionReleaseRepository {
 public:
     virtual ~VersionReleaseRepository() = default;
     virtual QCoro::Task<void> update(QString appStoreVersionId, VersionReleaseSnapshot snapshot) = 0;
+    // What the service holds for the version; none when it cannot be read
+    // back. Throws the request's error.
+    virtual QCoro::Task<std::optional<StoredVersionRelease>> storedRelease(QString appStoreVersionId);
 };
 
 // Writes the release settings with one PATCH of the app store version.
@@ -67,6 +79,7 @@ public:
 
     QCoro::Task<void> update(QString appStoreVersionId, VersionReleaseSnapshot snapshot) override;
     QCoro::Task<void> updateAppStoreVersion(QString appStoreVersionId, VersionReleaseSnapshot snapshot);
+    QCoro::Task<std::optional<StoredVersionRelease>> storedRelease(QString appStoreVersionId) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;

@@ -13,6 +13,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
+#include "release_type_option_row.h"
 #include "idle_work.h"
 #include "issue_section.h"
 #include "language_switch_guard.h"
@@ -77,6 +78,27 @@ class TstAppInformationScreen : public QObject {
         QVERIFY(line);
         line->selectAll();
         QTest::keyClicks(line, text);
+    }
+
+    // Picks `name` in the primary or secondary category sheet as the user does.
+    static void pickCategory(View &screen, bool primary, const QString &name)
+    {
+        TrackedCategorySelector *selector = nullptr;
+        for (auto *candidate : screen.findChildren<TrackedCategorySelector *>())
+            if (candidate->isPrimary() == primary)
+                selector = candidate;
+        QVERIFY(selector);
+        screen.moduleFrame()->page()->ensureWidgetVisible(selector);
+        QTest::mouseClick(selector->card(), Qt::LeftButton);
+        QTRY_VERIFY(selector->sheet() && selector->sheet()->isVisible());
+        GenericCategoryOptionCard *card = nullptr;
+        for (GenericCategoryOptionCard *candidate : selector->sheet()->cards())
+            if (candidate->text() == name)
+                card = candidate;
+        QVERIFY2(card, qPrintable(name));
+        selector->sheet()->findChild<QScrollArea *>()->ensureWidgetVisible(card);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_VERIFY(!selector->sheet());
     }
 
     QList<fakes::RecordedRequest> writes() const
@@ -739,6 +761,179 @@ private slots:
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
                                     "changes since. They are kept here; press Save Changes to send them again."));
+            QVERIFY(prompt->saveButton()->isEnabled());
+        }
+    }
+
+    // A category save whose answer came too late, alone or after the name's
+    // request had answered in time, is read back: the category the service
+    // holds is saved, one overtaken by someone else's choice is kept and the
+    // model shows theirs, and a read-back that fails leaves everything kept
+    // with the answer unknown.
+    void aTimedOutCategorySaveIsReadBack_data()
+    {
+        QTest::addColumn<bool>("withName");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("arrived") << false << QStringLiteral("arrived");
+        QTest::newRow("changed elsewhere meanwhile") << false << QStringLiteral("changed elsewhere");
+        QTest::newRow("read-back fails") << false << QStringLiteral("read-back fails");
+        QTest::newRow("name answered, categories arrived") << true << QStringLiteral("arrived");
+    }
+    void aTimedOutCategorySaveIsReadBack()
+    {
+        QFETCH(bool, withName);
+        QFETCH(QString, meanwhile);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto essentials = entity<AppEssentials>(*screen);
+        const AppStore::AppPtr app = essentials->app();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        if (withName)
+            type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+
+        const QString appInfoPath = QStringLiteral("/v1/appInfos/") + app->appInfo()->appInfoId();
+        m_asc.server->setLatency(std::chrono::seconds(2), appInfoPath);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appInfoPath);
+        // Only the write answers late; reading back answers at once.
+        m_asc.server->setLatency(std::chrono::milliseconds(0), appInfoPath);
+        if (meanwhile == QLatin1String("changed elsewhere")) {
+            QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfos"), app->appInfo()->appInfoId());
+            QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
+            relationships.insert(QStringLiteral("secondaryCategory"),
+                                 fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QStringLiteral("GAMES")));
+            stored.insert(QStringLiteral("relationships"), relationships);
+            m_asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("read-back fails")) {
+            m_asc.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps/%1/appInfos").arg(app->id()), 500);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(essentials->secondaryCategory.wrappedValue().apiID, QStringLiteral("FOOD_AND_DRINK"));
+        const bool arrived = meanwhile == QLatin1String("arrived");
+        QCOMPARE(finished.first().first().toBool(), arrived);
+        QCOMPARE(essentials->secondaryCategory.hasChanged(), !arrived);
+        QCOMPARE(essentials->primaryCategory.hasChanged(), false);
+        if (withName)
+            QVERIFY(!essentials->appName.hasChanged());
+        if (arrived) {
+            QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("FOOD_AND_DRINK")));
+            QTRY_VERIFY(!prompt->isVisible());
+        } else if (meanwhile == QLatin1String("changed elsewhere")) {
+            QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
+            QCOMPARE(prompt->errorText(),
+                     QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+                                    "changes since. They are kept here; press Save Changes to send them again."));
+        } else {
+            QCOMPARE(prompt->errorText(),
+                     QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may "
+                                    "not have been saved. They are kept here; press Save Changes to send them again."));
+        }
+        if (!arrived)
+            QVERIFY(prompt->saveButton()->isEnabled());
+    }
+
+    // A release save whose answer came too late is read back field by
+    // field: what the service holds as sent is saved, a copyright someone
+    // else stored meanwhile or one typed on during the save stays to send,
+    // and a read-back that fails keeps everything with the answer unknown.
+    void aTimedOutReleaseSaveIsReadBack_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("error");
+        const QString kept = QStringLiteral("Save failed: App Store Connect did not answer in time. It has since "
+                                            "confirmed 1 of your changes; the others are kept here to send again.");
+        QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
+        QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << kept;
+        QTest::newRow("typed on meanwhile")
+            << QStringLiteral("typed on")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
+                              "your changes; the others are kept here to send again.");
+        QTest::newRow("read-back fails")
+            << QStringLiteral("read-back fails")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+                              "have been saved. They are kept here; press Save Changes to send them again.");
+    }
+    void aTimedOutReleaseSaveIsReadBack()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, error);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto release = entity<VersionRelease>(*screen);
+        const AppStore::AppStoreVersionPtr version = release->app()->currentVersion();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *row = kit::TrackedEditableFieldRow::find(screen.get(), QStringLiteral("copyright"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        screen->moduleFrame()->page()->ensureWidgetVisible(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTest::keyClicks(line, QStringLiteral("2026 Calm Co"));
+        ReleaseTypeOptionRow *afterApproval = nullptr;
+        for (auto *option : screen->findChildren<ReleaseTypeOptionRow *>())
+            if (option->releaseType() == ReleaseType::AfterApproval)
+                afterApproval = option;
+        QVERIFY(afterApproval);
+        screen->moduleFrame()->page()->ensureWidgetVisible(afterApproval);
+        QTest::mouseClick(afterApproval, Qt::LeftButton);
+        QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::AfterApproval);
+        QTRY_VERIFY(prompt->isVisible());
+
+        const QString versionPath = QStringLiteral("/v1/appStoreVersions/") + version->id();
+        m_asc.server->setLatency(std::chrono::seconds(2), versionPath);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty() && writes().last().path == versionPath);
+        // Only the write answers late; reading back answers at once.
+        m_asc.server->setLatency(std::chrono::milliseconds(0), versionPath);
+        if (meanwhile == QLatin1String("changed elsewhere")) {
+            QJsonObject stored = *m_asc.server->resource(QStringLiteral("appStoreVersions"), version->id());
+            QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+            attributes.insert(QStringLiteral("copyright"), QStringLiteral("2026 Someone Else"));
+            stored.insert(QStringLiteral("attributes"), attributes);
+            m_asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("typed on")) {
+            QTest::keyClick(line, Qt::Key_End);
+            QTest::keyClicks(line, QStringLiteral(" Ltd"));
+        } else if (meanwhile == QLatin1String("read-back fails")) {
+            m_asc.server->failNext(QStringLiteral("GET"), versionPath, 500);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool typedOn = meanwhile == QLatin1String("typed on");
+        QCOMPARE(release->copyright.wrappedValue(),
+                 typedOn ? QStringLiteral("2026 Calm Co Ltd") : QStringLiteral("2026 Calm Co"));
+        QCOMPARE(release->copyright.hasChanged(), meanwhile != QLatin1String("arrived"));
+        QCOMPARE(release->releaseType.hasChanged(), meanwhile == QLatin1String("read-back fails"));
+        if (meanwhile == QLatin1String("changed elsewhere"))
+            QCOMPARE(version->copyright(), std::optional(QStringLiteral("2026 Someone Else")));
+        else if (meanwhile != QLatin1String("read-back fails"))
+            QCOMPARE(version->copyright(), std::optional(QStringLiteral("2026 Calm Co")));
+        if (meanwhile != QLatin1String("read-back fails"))
+            QCOMPARE(version->releaseType(), std::optional(ReleaseType::AfterApproval));
+        if (error.isEmpty()) {
+            QTRY_VERIFY(!prompt->isVisible());
+        } else {
+            QCOMPARE(prompt->errorText(), error);
             QVERIFY(prompt->saveButton()->isEnabled());
         }
     }
