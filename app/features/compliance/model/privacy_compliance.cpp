@@ -254,6 +254,8 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     // Set when the URLs had no store localization to go to: everything else
     // was written and is marked saved below; the URLs stay changed.
     bool urlsRefused = false;
+    m_unanswered = SentCompliance{sent,  saved, appId, appInfoId, appInfo ? appInfo->currentLocale() : std::nullopt,
+                                  localizationId};
     try {
         QCoro::Task<std::optional<QString>> update =
             repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
@@ -266,6 +268,7 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     }
     if (!self)
         co_return;
+    m_unanswered.reset();
 
     PrivacyComplianceValues stored = sent;
     if (declarationId) {
@@ -298,6 +301,108 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
               stored.contentRightsDeclaration != saved.contentRightsDeclaration);
     if (urlsRefused)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
+}
+
+namespace {
+
+// The answers of `declaration` that differ from `other`; the 17+ flag is
+// never sent, so it is left out.
+QList<QString> differingAnswers(const AgeRatingDeclaration &declaration, const AgeRatingDeclaration &other)
+{
+    if (!declaration.attributes)
+        return {};
+    QList<QString> names = declaration.attributes->differingFrom(other.attributes.value_or(AgeRatingAttributes{}));
+    names.removeAll(QStringLiteral("seventeenPlus"));
+    return names;
+}
+
+} // namespace
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confirmUnansweredSave()
+{
+    const QPointer<PrivacyCompliance> self(this);
+    const std::optional<SentCompliance> unanswered = m_unanswered;
+    const std::shared_ptr<PrivacyComplianceRepository> repository = m_repository;
+    std::optional<StoredPrivacyCompliance> held;
+    if (unanswered) {
+        QCoro::Task<std::optional<StoredPrivacyCompliance>> reading =
+            repository->storedPrivacyCompliance(unanswered->appId, unanswered->appInfoId, unanswered->locale);
+        held = co_await std::move(reading);
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &savedValue) {
+        if (wasSent && arrived) {
+            field.markSaved(savedValue);
+            ++result.confirmed;
+        }
+        // A value typed on after the send is still to be sent.
+        if (field.hasChanged())
+            ++result.pending;
+    };
+    const PrivacyComplianceValues sent = unanswered ? unanswered->sent : PrivacyComplianceValues();
+    const PrivacyComplianceValues saved = unanswered ? unanswered->saved : PrivacyComplianceValues();
+    const bool read = unanswered && held;
+    const bool urlsRead = read && held->hasLocalization && unanswered->localizationId;
+    // The URLs go out trimmed; the field keeps what was typed.
+    settle(privacyPolicyURL, sent.privacyPolicyURL != saved.privacyPolicyURL,
+           urlsRead && held->privacyPolicyURL.value_or(QString()) == sent.privacyPolicyURL.trimmed(),
+           sent.privacyPolicyURL);
+    settle(privacyChoicesURL, sent.privacyChoicesURL != saved.privacyChoicesURL,
+           urlsRead && held->privacyChoicesURL.value_or(QString()) == sent.privacyChoicesURL.trimmed(),
+           sent.privacyChoicesURL);
+
+    // Unanswered questions went out as "None"/"No", as the editor shows them.
+    AgeRatingDeclaration declaration = sent.ageRatingDeclaration;
+    if (declaration.attributes)
+        declaration.attributes = declaration.attributes->completed();
+    const bool declarationSent = !differingAnswers(sent.ageRatingDeclaration, saved.ageRatingDeclaration).isEmpty();
+    const bool declarationArrived = read && held->ageRatingDeclaration &&
+                                    held->ageRatingDeclaration->attributes &&
+                                    differingAnswers(declaration, *held->ageRatingDeclaration).isEmpty();
+    if (declarationSent && declarationArrived) {
+        // A placeholder declaration was written under the id the service lists.
+        declaration.id = held->ageRatingDeclaration->id;
+        AgeRatingDeclaration now = ageRatingDeclaration.wrappedValue();
+        if (now == sent.ageRatingDeclaration) {
+            ageRatingDeclaration.setWrappedValue(declaration);
+        } else if (now.id == sent.ageRatingDeclaration.id) {
+            now.id = declaration.id;
+            ageRatingDeclaration.setWrappedValue(now);
+        }
+    }
+    settle(ageRatingDeclaration, declarationSent, declarationArrived, declaration);
+    // The rating is worked out here from the answers; it stands or falls with them.
+    settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating,
+           !declarationSent || declarationArrived, sent.appStoreAgeRating);
+    settle(contentRightsDeclaration,
+           sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration,
+           read && held->contentRightsDeclaration == sent.contentRightsDeclaration, sent.contentRightsDeclaration);
+
+    if (read) {
+        // The model shows what the service holds, whichever of the answers arrived.
+        const AppStore::AppInfoPtr appInfo = m_app->appInfo();
+        if (appInfo && appInfo->appInfoId() == unanswered->appInfoId) {
+            if (held->hasLocalization && unanswered->locale) {
+                QList<AppStore::AppInfoLocalization> localizations = appInfo->appInfoLocalizations();
+                for (AppStore::AppInfoLocalization &localization : localizations) {
+                    if (localization.locale != *unanswered->locale)
+                        continue;
+                    localization.privacyPolicyUrl = held->privacyPolicyURL;
+                    localization.privacyChoicesUrl = held->privacyChoicesURL;
+                }
+                appInfo->setAppInfoLocalizations(localizations);
+            }
+            if (held->ageRatingDeclaration)
+                appInfo->setAgeRatingDeclaration(held->ageRatingDeclaration->toResource());
+            appInfo->setAppStoreAgeRating(held->appStoreAgeRating);
+        }
+        if (m_app->id() == unanswered->appId)
+            m_app->setContentRightsDeclaration(held->contentRightsDeclaration);
+    }
+    co_return result;
 }
 
 void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent,

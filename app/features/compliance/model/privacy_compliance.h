@@ -5,6 +5,7 @@
 #include "content_rights_declaration.h"
 #include "privacy_compliance_repository.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 
 #include <QString>
@@ -17,7 +18,9 @@ namespace tessaro::compliance {
 // The privacy URLs of the store language being edited, the age rating
 // declaration with the App Store age rating it leads to, and the content
 // rights of one app. Follows the app's store language. Main thread only.
-class PrivacyCompliance : public vantro::TrackableEntity, public AppLanguageAware {
+class PrivacyCompliance : public vantro::TrackableEntity,
+                          public AppLanguageAware,
+                          public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     PrivacyCompliance(std::shared_ptr<AppStore::App> app, std::shared_ptr<PrivacyComplianceRepository> repository,
@@ -37,6 +40,7 @@ public:
     // the app model. On failure nothing is marked saved.
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     // Reloads the fields from the app model and marks them saved: the URLs
     // of the current store language always, the other answers unless they
@@ -80,6 +84,17 @@ private:
     void loadUrls();
     void writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent, bool contentRightsSent);
 
+    // The last save sent, kept until its answer arrives, so a save whose
+    // answer never came can be compared with what the service holds.
+    struct SentCompliance {
+        PrivacyComplianceValues sent;
+        PrivacyComplianceValues saved;
+        QString appId;
+        QString appInfoId;
+        std::optional<QString> locale;
+        std::optional<QString> localizationId;
+    };
+    std::optional<SentCompliance> m_unanswered;
     const QString m_entityId;
     const QString m_entityName;
     std::shared_ptr<AppStore::App> m_app;

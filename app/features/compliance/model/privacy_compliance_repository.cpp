@@ -2,12 +2,16 @@
 
 #include "age_rating_service.h"
 #include "application_info_service.h"
+#include "asc_request_provider.h"
+#include "asc_requests.h"
 #include "console.h"
 #include "privacy_compliance.h"
 #include "privacy_compliance_error.h"
 #include "statistics_log.h"
 
 #include <QCoroTimer>
+
+#include <stdexcept>
 
 #include <chrono>
 
@@ -35,9 +39,10 @@ QList<QString> changedAttributes(const AgeRatingDeclaration &current, const AgeR
 
 AppStoreConnectPrivacyComplianceRepository::AppStoreConnectPrivacyComplianceRepository(
     std::shared_ptr<ApplicationInfoService> apiClient, std::shared_ptr<AscRequestProvider> provider)
-    : AppStoreConnectPrivacyComplianceRepository(
-          apiClient, std::make_shared<DefaultAppAgeRatingService>(apiClient, std::move(provider)))
+    : AppStoreConnectPrivacyComplianceRepository(apiClient,
+                                                 std::make_shared<DefaultAppAgeRatingService>(apiClient, provider))
 {
+    m_provider = std::move(provider);
 }
 
 AppStoreConnectPrivacyComplianceRepository::AppStoreConnectPrivacyComplianceRepository(
@@ -103,6 +108,60 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     }
     logDebug(QStringLiteral("✅ Successfully updated privacy compliance"));
     co_return declarationId;
+}
+
+QCoro::Task<std::optional<StoredPrivacyCompliance>>
+PrivacyComplianceRepository::storedPrivacyCompliance(QString, QString, std::optional<QString>)
+{
+    throw std::runtime_error("This store cannot be read back");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoredPrivacyCompliance>>
+AppStoreConnectPrivacyComplianceRepository::storedPrivacyCompliance(QString appId, QString appInfoId,
+                                                                    std::optional<QString> locale)
+{
+    if (!m_provider)
+        throw std::runtime_error("Not connected to App Store Connect, so nothing can be read back");
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the privacy and compliance answers of app %1")
+                                          .arg(appId);
+    const asc::ListAppInfosOfApp request{appId};
+    const asc::ListDocument<asc::AppInfo> reply = co_await provider->send(request);
+    for (const asc::AppInfo &appInfo : reply.data) {
+        if (appInfo.id != appInfoId)
+            continue;
+        StoredPrivacyCompliance stored;
+        if (appInfo.attributes)
+            stored.appStoreAgeRating = appInfo.attributes->appStoreAgeRating;
+        for (const asc::ResourceIdentifier &link : appInfo.relationships.identifiers(QStringLiteral("appInfoLocalizations"))) {
+            const std::optional<asc::AppInfoLocalization> localization =
+                reply.included.find<asc::AppInfoLocalization>(link.id);
+            if (!locale || !localization || !localization->attributes ||
+                localization->attributes->locale != *locale)
+                continue;
+            stored.hasLocalization = true;
+            stored.privacyPolicyURL = localization->attributes->privacyPolicyUrl;
+            stored.privacyChoicesURL = localization->attributes->privacyChoicesUrl;
+        }
+        if (const std::optional<QString> declarationId =
+                appInfo.relationships.id(QStringLiteral("ageRatingDeclaration"))) {
+            for (const asc::Resource &resource : reply.included.resources()) {
+                if (resource.type != QLatin1String("ageRatingDeclarations") || resource.id != *declarationId)
+                    continue;
+                ApiResource declaration;
+                declaration.type = resource.type;
+                declaration.id = resource.id;
+                declaration.attributes = resource.attributes;
+                stored.ageRatingDeclaration = AgeRatingDeclaration::fromResource(declaration);
+            }
+        }
+        if (const std::optional<asc::App> app = reply.included.find<asc::App>(appId); app && app->attributes)
+            stored.contentRightsDeclaration =
+                contentRightsDeclarationFromText(app->attributes->contentRightsDeclaration.value_or(QString()));
+        co_return stored;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> AppStoreConnectPrivacyComplianceRepository::updatePrivacyURLs(

@@ -28,10 +28,28 @@ struct PrivacyComplianceValues {
     std::optional<ContentRightsDeclaration> contentRightsDeclaration;
 };
 
+// What App Store Connect holds for the privacy and compliance section.
+struct StoredPrivacyCompliance {
+    // Whether the app info has a localization of the language asked for;
+    // the URLs are its, absent where it holds none.
+    bool hasLocalization = false;
+    std::optional<QString> privacyPolicyURL;
+    std::optional<QString> privacyChoicesURL;
+    std::optional<AgeRatingDeclaration> ageRatingDeclaration;
+    std::optional<QString> appStoreAgeRating;
+    std::optional<ContentRightsDeclaration> contentRightsDeclaration;
+};
+
 // How the privacy and compliance entity saves itself.
 class PrivacyComplianceRepository {
 public:
     virtual ~PrivacyComplianceRepository() = default;
+
+    // What the service holds for the app, its app info and that app info's
+    // localization of `locale`; none when it has no such app info. Throws
+    // the request's error, or when it cannot read back at all.
+    virtual QCoro::Task<std::optional<StoredPrivacyCompliance>>
+    storedPrivacyCompliance(QString appId, QString appInfoId, std::optional<QString> locale);
 
     // Writes what the entity changed against its saved values, read at the
     // call (before the first request), so edits made during the save are not
@@ -59,6 +77,8 @@ public:
     QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
                                                                 std::optional<QString> localizationId,
                                                                 const PrivacyCompliance &compliance) override;
+    QCoro::Task<std::optional<StoredPrivacyCompliance>>
+    storedPrivacyCompliance(QString appId, QString appInfoId, std::optional<QString> locale) override;
 
     // An absent URL is left as it is; an empty one is cleared.
     virtual QCoro::Task<void> updatePrivacyURLs(QString localizationId, std::optional<QString> privacyPolicyURL,
@@ -71,6 +91,8 @@ public:
 private:
     std::shared_ptr<ApplicationInfoService> m_apiClient;
     std::shared_ptr<AppAgeRatingService> m_ageRatingService;
+    // Reads back a save whose answer never came; absent, nothing is read.
+    std::shared_ptr<AscRequestProvider> m_provider;
 };
 
 // Prints what it would write and waits half a second; sends nothing.

@@ -13,6 +13,11 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
+#include "age_rating_selector_sheet.h"
+#include "content_description_row.h"
+#include "tracked_age_rating_field.h"
+#include "content_rights_option_row.h"
+#include "tracked_content_rights_selector.h"
 #include "release_type_option_row.h"
 #include "idle_work.h"
 #include "issue_section.h"
@@ -930,6 +935,198 @@ private slots:
             QCOMPARE(version->copyright(), std::optional(QStringLiteral("2026 Calm Co")));
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(version->releaseType(), std::optional(ReleaseType::AfterApproval));
+        if (error.isEmpty()) {
+            QTRY_VERIFY(!prompt->isVisible());
+        } else {
+            QCOMPARE(prompt->errorText(), error);
+            QVERIFY(prompt->saveButton()->isEnabled());
+        }
+    }
+
+    // A privacy and compliance save whose answer came too late is read back:
+    // the privacy policy URL and the content rights the service holds as sent
+    // are saved, a URL someone else stored meanwhile or one typed on during
+    // the save stays to send, and a read-back that fails keeps everything.
+    void aTimedOutComplianceSaveIsReadBack_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
+        QTest::newRow("changed elsewhere meanwhile")
+            << QStringLiteral("changed elsewhere")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 1 of "
+                              "your changes; the others are kept here to send again.");
+        QTest::newRow("typed on meanwhile")
+            << QStringLiteral("typed on")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
+                              "your changes; the others are kept here to send again.");
+        QTest::newRow("read-back fails")
+            << QStringLiteral("read-back fails")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+                              "have been saved. They are kept here; press Save Changes to send them again.");
+    }
+    void aTimedOutComplianceSaveIsReadBack()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, error);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        const AppStore::AppPtr app = compliance->app();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *row = kit::TrackedEditableFieldRow::find(screen.get(), QStringLiteral("privacyPolicyURL"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        screen->moduleFrame()->page()->ensureWidgetVisible(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("https://calm.example.com/privacy"));
+        auto *selector = screen->findChild<compliance::TrackedContentRightsSelector *>();
+        QVERIFY(selector);
+        compliance::ContentRightsOptionRow *uses = nullptr;
+        for (compliance::ContentRightsOptionRow *option : selector->rows())
+            if (option->option() == ContentRightsDeclaration::UsesThirdPartyContent)
+                uses = option;
+        QVERIFY(uses);
+        screen->moduleFrame()->page()->ensureWidgetVisible(uses);
+        QTest::mouseClick(uses, Qt::LeftButton);
+        QTRY_COMPARE(compliance->contentRightsDeclaration.wrappedValue(),
+                     std::optional(ContentRightsDeclaration::UsesThirdPartyContent));
+        QTRY_VERIFY(prompt->isVisible());
+
+        // The content rights go out last: their write answers late.
+        const QString appPath = QStringLiteral("/v1/apps/") + app->id();
+        m_asc.server->setLatency(std::chrono::seconds(2), appPath);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appPath);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), appPath);
+        const QString localizationId = *app->appInfo()->currentLocalizationId();
+        if (meanwhile == QLatin1String("changed elsewhere")) {
+            QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfoLocalizations"), localizationId);
+            QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+            attributes.insert(QStringLiteral("privacyPolicyUrl"), QStringLiteral("https://else.example.com/privacy"));
+            stored.insert(QStringLiteral("attributes"), attributes);
+            m_asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("typed on")) {
+            QTest::keyClick(line, Qt::Key_End);
+            QTest::keyClicks(line, QStringLiteral("/en"));
+        } else if (meanwhile == QLatin1String("read-back fails")) {
+            m_asc.server->failNext(QStringLiteral("GET"), appPath + QStringLiteral("/appInfos"), 500);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool typedOn = meanwhile == QLatin1String("typed on");
+        QCOMPARE(compliance->privacyPolicyURL.wrappedValue(), typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
+                                                                      : QStringLiteral("https://calm.example.com/privacy"));
+        QCOMPARE(compliance->privacyPolicyURL.hasChanged(), meanwhile != QLatin1String("arrived"));
+        QCOMPARE(compliance->contentRightsDeclaration.hasChanged(), meanwhile == QLatin1String("read-back fails"));
+        std::optional<QString> policyInModel;
+        for (const auto &localization : app->appInfo()->appInfoLocalizations())
+            if (localization.appInfoLocalizationId == localizationId)
+                policyInModel = localization.privacyPolicyUrl;
+        if (meanwhile == QLatin1String("changed elsewhere"))
+            QCOMPARE(policyInModel, std::optional(QStringLiteral("https://else.example.com/privacy")));
+        else if (meanwhile != QLatin1String("read-back fails"))
+            QCOMPARE(policyInModel, std::optional(QStringLiteral("https://calm.example.com/privacy")));
+        if (meanwhile != QLatin1String("read-back fails"))
+            QCOMPARE(app->contentRightsDeclaration(), std::optional(ContentRightsDeclaration::UsesThirdPartyContent));
+        if (error.isEmpty()) {
+            QTRY_VERIFY(!prompt->isVisible());
+        } else {
+            QCOMPARE(prompt->errorText(), error);
+            QVERIFY(prompt->saveButton()->isEnabled());
+        }
+    }
+
+    // An age rating save whose answer came too late is read back: the
+    // answers the service holds as sent are saved with the rating they give,
+    // answers someone else changed meanwhile stay to send, and a read-back
+    // that fails keeps them with the answer unknown.
+    void aTimedOutAgeRatingSaveIsReadBack_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
+        QTest::newRow("changed elsewhere meanwhile")
+            << QStringLiteral("changed elsewhere")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+                              "changes since. They are kept here; press Save Changes to send them again.");
+        QTest::newRow("read-back fails")
+            << QStringLiteral("read-back fails")
+            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+                              "have been saved. They are kept here; press Save Changes to send them again.");
+    }
+    void aTimedOutAgeRatingSaveIsReadBack()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, error);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *field = screen->findChild<compliance::TrackedAgeRatingField *>();
+        QVERIFY(field);
+        screen->moduleFrame()->page()->ensureWidgetVisible(field->card());
+        QTest::mouseClick(field->card(), Qt::LeftButton);
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        compliance::AgeRatingSelectorSheet *sheet = field->sheet();
+        QWidget *mild = sheet->contentRow(QStringLiteral("Cartoon or Fantasy Violence"))
+                            ->column(compliance::ContentFrequency::infrequentMild);
+        sheet->scrollArea()->ensureWidgetVisible(mild);
+        QTest::mouseClick(mild, Qt::LeftButton);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!field->sheet());
+        QTRY_VERIFY(prompt->isVisible());
+        const QString declarationId = compliance->ageRatingDeclaration.wrappedValue().id;
+
+        const QString declarationPath = QStringLiteral("/v1/ageRatingDeclarations/") + declarationId;
+        m_asc.server->setLatency(std::chrono::seconds(2), declarationPath);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty() && writes().last().path == declarationPath);
+        if (meanwhile == QLatin1String("changed elsewhere")) {
+            QJsonObject stored = *m_asc.server->resource(QStringLiteral("ageRatingDeclarations"), declarationId);
+            QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+            attributes.insert(QStringLiteral("violenceCartoonOrFantasy"), QStringLiteral("FREQUENT_OR_INTENSE"));
+            stored.insert(QStringLiteral("attributes"), attributes);
+            m_asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("read-back fails")) {
+            m_asc.server->failNext(QStringLiteral("GET"),
+                                   QStringLiteral("/v1/apps/%1/appInfos").arg(compliance->app()->id()), 500);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const compliance::AgeRatingDeclaration now = compliance->ageRatingDeclaration.wrappedValue();
+        QVERIFY(now.attributes);
+        QCOMPARE(now.attributes->violenceCartoonOrFantasy, std::optional(QStringLiteral("INFREQUENT_OR_MILD")));
+        QCOMPARE(compliance->ageRatingDeclaration.hasChanged(), !error.isEmpty());
+        QCOMPARE(compliance->appStoreAgeRating.hasChanged(), !error.isEmpty());
+        const std::optional<ApiResource> inModel = compliance->app()->appInfo()->ageRatingDeclaration();
+        QVERIFY(inModel);
+        if (meanwhile == QLatin1String("arrived"))
+            QCOMPARE(inModel->attributes->value(QStringLiteral("violenceCartoonOrFantasy")).toString(),
+                     QStringLiteral("INFREQUENT_OR_MILD"));
+        else if (meanwhile == QLatin1String("changed elsewhere"))
+            QCOMPARE(inModel->attributes->value(QStringLiteral("violenceCartoonOrFantasy")).toString(),
+                     QStringLiteral("FREQUENT_OR_INTENSE"));
         if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
         } else {
