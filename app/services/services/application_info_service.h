@@ -20,6 +20,10 @@ public:
     virtual QCoro::Task<void> updateAppPrivacy(QString localizationId, std::optional<QString> privacyPolicyURL,
                                                std::optional<QString> privacyChoicesURL) = 0;
     virtual QCoro::Task<void> updateContentRights(QString appId, ContentRightsDeclaration contentRightsDeclaration) = 0;
+    // The content rights App Store Connect holds for the app; none while it
+    // has declared nothing. Throws the request's error, or when this service
+    // cannot read at all.
+    virtual QCoro::Task<std::optional<ContentRightsDeclaration>> fetchContentRights(QString appId);
     virtual QCoro::Task<void> updateBasicAppInformation(QString localizationId, QString name,
                                                         std::optional<QString> subtitle) = 0;
     virtual QCoro::Task<void> updateLocalization(QString appInfoLocalizationId, QString localizationId,

@@ -1,12 +1,15 @@
 #include "default_application_info_service.h"
 
 #include "api_transport.h"
+#include "asc_request_provider.h"
 #include "app_category_names.h"
 #include "app_store_connect_api.h"
 #include "asc_requests.h"
 #include "release_type.h"
 #include "service_errors.h"
 #include "statistics_log.h"
+
+#include <stdexcept>
 
 namespace tessaro {
 
@@ -126,6 +129,36 @@ QCoro::Task<void> DefaultApplicationInfoService::updateContentRights(QString app
         std::rethrow_exception(failure);
     }
     logSuccess(QStringLiteral("✅ Successfully updated content rights for app"));
+}
+
+QCoro::Task<std::optional<ContentRightsDeclaration>> ApplicationInfoService::fetchContentRights(QString)
+{
+    throw std::runtime_error("This service cannot read back the content rights");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationInfoService::fetchContentRights(QString appId)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    logStart(QStringLiteral("🌐 API: Reading the content rights of app %1").arg(appId));
+    // The app comes along with its app infos; there is no read of the app alone.
+    const asc::ListAppInfosOfApp request{appId};
+    std::optional<asc::ListDocument<asc::AppInfo>> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await provider->send(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logFailure(QStringLiteral("Failed to read the content rights of app"), failure);
+        std::rethrow_exception(failure);
+    }
+    logSuccess(QStringLiteral("✅ Read the content rights of app"));
+    const std::optional<asc::App> app = reply->included.find<asc::App>(appId);
+    if (!app || !app->attributes || !app->attributes->contentRightsDeclaration)
+        co_return std::nullopt;
+    co_return contentRightsDeclarationFromText(*app->attributes->contentRightsDeclaration);
 }
 
 QCoro::Task<void> DefaultApplicationInfoService::updateBasicAppInformation(QString localizationId, QString name,

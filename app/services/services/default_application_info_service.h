@@ -23,6 +23,7 @@ public:
     QCoro::Task<void> updateAppPrivacy(QString localizationId, std::optional<QString> privacyPolicyURL,
                                        std::optional<QString> privacyChoicesURL) override;
     QCoro::Task<void> updateContentRights(QString appId, ContentRightsDeclaration contentRightsDeclaration) override;
+    QCoro::Task<std::optional<ContentRightsDeclaration>> fetchContentRights(QString appId) override;
     QCoro::Task<void> updateBasicAppInformation(QString localizationId, QString name,
                                                 std::optional<QString> subtitle) override;
     QCoro::Task<void> updateLocalization(QString appInfoLocalizationId, QString localizationId,

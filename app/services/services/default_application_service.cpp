@@ -458,6 +458,11 @@ QCoro::Task<void> DefaultApplicationService::updateContentRights(QString appId,
     return m_applicationInfoService->updateContentRights(std::move(appId), contentRightsDeclaration);
 }
 
+QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationService::fetchContentRights(QString appId)
+{
+    return m_applicationInfoService->fetchContentRights(std::move(appId));
+}
+
 QCoro::Task<void> DefaultApplicationService::updateBasicAppInformation(QString localizationId, QString name,
                                                                        std::optional<QString> subtitle)
 {

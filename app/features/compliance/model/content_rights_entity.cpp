@@ -27,10 +27,37 @@ QCoro::Task<void> ContentRightsEntity::saveChanges()
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const ContentRightsDeclaration sent = contentRights.wrappedValue();
     QPointer<ContentRightsEntity> self(this);
+    m_unanswered = sent;
     QCoro::Task<void> update = service->updateContentRights(m_appId, sent);
     co_await std::move(update);
-    if (self)
-        contentRights.markSaved(sent);
+    if (!self)
+        co_return;
+    m_unanswered.reset();
+    contentRights.markSaved(sent);
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> ContentRightsEntity::confirmUnansweredSave()
+{
+    const std::shared_ptr<ApplicationInfoService> service = m_appService;
+    const std::optional<ContentRightsDeclaration> sent = m_unanswered;
+    QPointer<ContentRightsEntity> self(this);
+    std::optional<ContentRightsDeclaration> held;
+    if (sent) {
+        QCoro::Task<std::optional<ContentRightsDeclaration>> reading = service->fetchContentRights(m_appId);
+        held = co_await std::move(reading);
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    if (sent && held == sent) {
+        contentRights.markSaved(*sent);
+        ++result.confirmed;
+    }
+    // An answer picked after the send is still to be sent.
+    if (contentRights.hasChanged())
+        ++result.pending;
+    co_return result;
 }
 
 void ContentRightsEntity::load(const AppDetails &details)

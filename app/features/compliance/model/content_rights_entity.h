@@ -3,6 +3,7 @@
 #include "application_info_service.h"
 #include "content_rights_declaration.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace tessaro::compliance {
 
 // The content rights declaration of one app on its own, saved through the
 // information service.
-class ContentRightsEntity : public vantro::TrackableEntity {
+class ContentRightsEntity : public vantro::TrackableEntity, public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     ContentRightsEntity(QString appId, std::shared_ptr<ApplicationInfoService> appService,
@@ -29,12 +30,15 @@ public:
     vantro::ValidationResult validationResult() const override { return contentRights.validationResult(); }
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override { contentRights.discardChanges(); }
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     void load(const AppDetails &details);
 
     vantro::Tracked<ContentRightsDeclaration> contentRights;
 
 private:
+    // The answer last sent, kept until its reply arrives.
+    std::optional<ContentRightsDeclaration> m_unanswered;
     const QString m_appId;
     std::shared_ptr<ApplicationInfoService> m_appService;
 };

@@ -19,9 +19,9 @@ struct ComplianceFixture {
     // declaration at all in App Store Connect.
     bool declaresContentRights = true;
 
-    bool start()
+    bool start(std::chrono::milliseconds transferTimeout = tessaro::NetworkRequestExecutor::kDefaultTransferTimeout)
     {
-        if (!asc.start())
+        if (!asc.start(transferTimeout))
             return false;
         auto &s = *asc.server;
         QJsonObject appAttributes{

@@ -7,6 +7,8 @@
 #include "privacy_compliance.h"
 #include "privacy_compliance_error.h"
 #include "privacy_compliance_repository.h"
+#include "tracked_save.h"
+#include "unified_change_tracker.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -331,6 +333,59 @@ private slots:
         entity.contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
         entity.discardChanges();
         QCOMPARE(entity.contentRights.wrappedValue(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+    }
+
+    // A content rights save whose answer came too late is read back: the
+    // answer the service holds is saved, one overtaken by someone else's
+    // stays to send, and a read-back that fails keeps it, the answer unknown.
+    void contentRightsEntityReadsBackATimedOutSave_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("arrived") << u"arrived"_qs << QString();
+        QTest::newRow("changed elsewhere meanwhile")
+            << u"changed elsewhere"_qs
+            << u"App Store Connect did not answer in time and has not confirmed your changes since. They are kept "
+               "here; press Save Changes to send them again."_qs;
+        QTest::newRow("read-back fails")
+            << u"read-back fails"_qs
+            << u"App Store Connect did not answer in time, so your changes may or may not have been saved. They are "
+               "kept here; press Save Changes to send them again."_qs;
+    }
+    void contentRightsEntityReadsBackATimedOutSave()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        m_fixture.stop();
+        QVERIFY(m_fixture.start(std::chrono::milliseconds(400)));
+        const QString appId = m_fixture.app->id();
+        auto entity = std::make_shared<ContentRightsEntity>(appId, m_fixture.service,
+                                                            ContentRightsDeclaration::DoesNotUseThirdPartyContent);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        QVERIFY(tracker->registerEntity(entity));
+        entity->contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+
+        const QString appPath = u"/v1/apps/"_qs + appId;
+        m_fixture.asc.server->setLatency(std::chrono::seconds(2), appPath);
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
+        QTRY_COMPARE(m_fixture.requestLines(), QStringList{u"PATCH "_qs + appPath});
+        m_fixture.asc.server->setLatency(std::chrono::milliseconds(0), appPath);
+        if (meanwhile == u"changed elsewhere"_qs) {
+            QJsonObject stored = *m_fixture.asc.server->resource(u"apps"_qs, appId);
+            QJsonObject attributes = stored.value(u"attributes"_qs).toObject();
+            attributes.insert(u"contentRightsDeclaration"_qs, u"DOES_NOT_USE_THIRD_PARTY_CONTENT"_qs);
+            stored.insert(u"attributes"_qs, attributes);
+            m_fixture.asc.server->put(stored);
+        } else if (meanwhile == u"read-back fails"_qs) {
+            m_fixture.asc.server->failNext(u"GET"_qs, appPath + u"/appInfos"_qs, 500);
+        }
+        const kit::SaveOutcome outcome = testing::waitFor(std::move(save));
+
+        QCOMPARE(outcome.succeeded(), message.isEmpty());
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(entity->contentRights.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
+        QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
     }
 
     void samplesSendNothing()
