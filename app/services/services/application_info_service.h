@@ -10,6 +10,12 @@
 
 namespace tessaro {
 
+// The category ids an app info holds; none where it holds none.
+struct AppInfoCategoryIds {
+    std::optional<QString> primaryCategory;
+    std::optional<QString> secondaryCategory;
+};
+
 // Writes of an app's store information. Each may fail with its request's
 // error, passed on unchanged.
 class ApplicationInfoService : public AppAgeRatingService {
@@ -38,6 +44,10 @@ public:
     // Category ids; an absent secondary category keeps the current one.
     virtual QCoro::Task<void> updateAppInformation(QString appInfoId, QString primaryCategory,
                                                    std::optional<QString> secondaryCategory) = 0;
+    // The categories App Store Connect holds for the app info `appInfoId` of
+    // the app `appId`; none when the app has no such app info. Throws the
+    // request's error, or when this service cannot read at all.
+    virtual QCoro::Task<std::optional<AppInfoCategoryIds>> fetchAppInfoCategories(QString appId, QString appInfoId);
 };
 
 } // namespace tessaro

@@ -161,6 +161,38 @@ QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationInfoServi
     co_return contentRightsDeclarationFromText(*app->attributes->contentRightsDeclaration);
 }
 
+QCoro::Task<std::optional<AppInfoCategoryIds>> ApplicationInfoService::fetchAppInfoCategories(QString, QString)
+{
+    throw std::runtime_error("This service cannot read back the categories");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AppInfoCategoryIds>> DefaultApplicationInfoService::fetchAppInfoCategories(QString appId,
+                                                                                                   QString appInfoId)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    logStart(QStringLiteral("🌐 API: Reading the categories of app info %1").arg(appInfoId));
+    const asc::ListAppInfosOfApp request{appId};
+    std::optional<asc::ListDocument<asc::AppInfo>> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await provider->send(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logFailure(QStringLiteral("Failed to read the categories of app info"), failure);
+        std::rethrow_exception(failure);
+    }
+    logSuccess(QStringLiteral("✅ Read the categories of app info"));
+    for (const asc::AppInfo &appInfo : reply->data) {
+        if (appInfo.id == appInfoId)
+            co_return AppInfoCategoryIds{appInfo.relationships.id(QStringLiteral("primaryCategory")),
+                                         appInfo.relationships.id(QStringLiteral("secondaryCategory"))};
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> DefaultApplicationInfoService::updateBasicAppInformation(QString localizationId, QString name,
                                                                            std::optional<QString> subtitle)
 {

@@ -35,6 +35,7 @@ public:
                                     std::optional<QString> releaseType) override;
     QCoro::Task<void> updateAppInformation(QString appInfoId, QString primaryCategory,
                                            std::optional<QString> secondaryCategory) override;
+    QCoro::Task<std::optional<AppInfoCategoryIds>> fetchAppInfoCategories(QString appId, QString appInfoId) override;
 
     QCoro::Task<void> updateAgeRatingDeclaration(QString id, ApiResource declaration) override;
     QCoro::Task<std::optional<QString>> fetchAgeRatingDeclaration(QString appInfoId) override;

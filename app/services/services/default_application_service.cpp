@@ -458,6 +458,12 @@ QCoro::Task<void> DefaultApplicationService::updateContentRights(QString appId,
     return m_applicationInfoService->updateContentRights(std::move(appId), contentRightsDeclaration);
 }
 
+QCoro::Task<std::optional<AppInfoCategoryIds>> DefaultApplicationService::fetchAppInfoCategories(QString appId,
+                                                                                               QString appInfoId)
+{
+    return m_applicationInfoService->fetchAppInfoCategories(std::move(appId), std::move(appInfoId));
+}
+
 QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationService::fetchContentRights(QString appId)
 {
     return m_applicationInfoService->fetchContentRights(std::move(appId));

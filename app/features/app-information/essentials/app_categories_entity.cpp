@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <stdexcept>
+
 namespace tessaro {
 
 namespace {
@@ -65,9 +67,10 @@ vantro::ValidationResult secondaryCategoryNameResult(const QString &name)
 
 AppCategoriesEntity::AppCategoriesEntity(QString appInfoId, QString entityName,
                                          std::shared_ptr<ApplicationInfoService> appService, QString primary,
-                                         QString secondary)
+                                         QString secondary, QString appId)
     : primaryCategory(this, QStringLiteral("_primaryCategory"), primary, {primaryCategoryNameResult})
     , secondaryCategory(this, QStringLiteral("_secondaryCategory"), secondary, {secondaryCategoryNameResult})
+    , m_appId(std::move(appId))
     , m_entityId(std::move(appInfoId))
     , m_entityName(std::move(entityName))
     , m_appService(std::move(appService))
@@ -126,11 +129,49 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
         secondary.isEmpty() ? std::nullopt : categoryAPIIDByDisplayName(secondary.trimmed());
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const QString appInfoId = m_entityId;
+    m_unanswered = SentCategories{primary,   secondary, primaryId, secondaryId, primaryCategory.hasChanged(),
+                                  secondaryCategory.hasChanged()};
     co_await service->updateAppInformation(appInfoId, primaryId, secondaryId);
     if (!self)
         co_return;
+    m_unanswered.reset();
     primaryCategory.markSaved(primary);
     secondaryCategory.markSaved(secondary);
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::confirmUnansweredSave()
+{
+    const QPointer<AppCategoriesEntity> self(this);
+    const std::optional<SentCategories> sent = m_unanswered;
+    const std::shared_ptr<ApplicationInfoService> service = m_appService;
+    std::optional<AppInfoCategoryIds> held;
+    if (sent) {
+        if (m_appId.isEmpty())
+            throw std::runtime_error("The categories cannot be read back without the app they belong to");
+        QCoro::Task<std::optional<AppInfoCategoryIds>> reading = service->fetchAppInfoCategories(m_appId, m_entityId);
+        held = co_await std::move(reading);
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto settle = [&](vantro::Tracked<QString> &field, bool wasSent, bool arrived, const QString &sentValue) {
+        if (wasSent && arrived) {
+            field.markSaved(sentValue);
+            ++result.confirmed;
+        }
+        // A category picked after the send is still to be sent.
+        if (field.hasChanged())
+            ++result.pending;
+    };
+    const bool read = sent && held;
+    settle(primaryCategory, sent && sent->primaryChanged, read && held->primaryCategory == sent->primaryId,
+           sent ? sent->primary : QString());
+    // No secondary id leaves the service's own, which then is not the one chosen.
+    settle(secondaryCategory, sent && sent->secondaryChanged,
+           read && sent->secondaryId && held->secondaryCategory == sent->secondaryId,
+           sent ? sent->secondary : QString());
+    co_return result;
 }
 
 void AppCategoriesEntity::discardChanges()

@@ -2,6 +2,7 @@
 
 #include "application_info_service.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 
 #include <QStringList>
@@ -15,12 +16,13 @@ class AppDetails;
 // The primary and secondary category held as display names, saved through
 // the application information service. For a categories-only editor; the App
 // Information screen edits categories through AppEssentials.
-class AppCategoriesEntity final : public vantro::TrackableEntity {
+class AppCategoriesEntity final : public vantro::TrackableEntity, public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
-    // `appInfoId` is the entity id and the app info the save writes to.
+    // `appInfoId` is the entity id and the app info the save writes to;
+    // `appId`, its app, lets a save whose answer never came be read back.
     AppCategoriesEntity(QString appInfoId, QString entityName, std::shared_ptr<ApplicationInfoService> appService,
-                        QString primaryCategory = {}, QString secondaryCategory = {});
+                        QString primaryCategory = {}, QString secondaryCategory = {}, QString appId = {});
 
     // The 21 category names the rules accept.
     static QStringList availableCategoryNames();
@@ -35,6 +37,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     QStringList availableCategories() const { return m_availableCategories; }
 
@@ -42,6 +45,17 @@ public:
     vantro::Tracked<QString> secondaryCategory;
 
 private:
+    // The last save sent, kept until its answer arrives.
+    struct SentCategories {
+        QString primary;
+        QString secondary;
+        QString primaryId;
+        std::optional<QString> secondaryId;
+        bool primaryChanged = false;
+        bool secondaryChanged = false;
+    };
+    std::optional<SentCategories> m_unanswered;
+    QString m_appId;
     QString m_entityId;
     QString m_entityName;
     std::shared_ptr<ApplicationInfoService> m_appService;

@@ -11,6 +11,7 @@
 #include "store_text_sections.h"
 #include "submission_readiness_floating_button.h"
 #include "symbol_view.h"
+#include "tracked_save.h"
 #include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
 #include "unified_change_tracker.h"
@@ -370,6 +371,67 @@ private slots:
                      .value("id")
                      .toString(),
                  QStringLiteral("GAMES"));
+        asc.stop();
+    }
+
+    // A categories save whose answer came too late is read back: the
+    // category the service holds is saved, one overtaken by someone else's
+    // stays to send, and a read-back that fails keeps it, the answer unknown.
+    void theCategoriesEntityReadsBackATimedOutSave_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
+        QTest::newRow("changed elsewhere meanwhile")
+            << QStringLiteral("changed elsewhere")
+            << QStringLiteral("App Store Connect did not answer in time and has not confirmed your changes since. "
+                              "They are kept here; press Save Changes to send them again.");
+        QTest::newRow("read-back fails")
+            << QStringLiteral("read-back fails")
+            << QStringLiteral("App Store Connect did not answer in time, so your changes may or may not have been "
+                              "saved. They are kept here; press Save Changes to send them again.");
+    }
+    void theCategoriesEntityReadsBackATimedOutSave()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        fixtures::AppInformationFixture asc;
+        QVERIFY(asc.start(std::chrono::milliseconds(400)));
+        const AppStore::AppPtr listed = asc.select(QStringLiteral("app-1"));
+        QVERIFY(listed);
+        const AppStore::AppPtr app = testing::waitFor(asc.service->populateAppDetails(listed->id()));
+        QVERIFY(app && app->appInfo() && !app->appInfo()->appInfoId().isEmpty());
+        const QString appInfoId = app->appInfo()->appInfoId();
+        auto entity = std::make_shared<AppCategoriesEntity>(appInfoId, QStringLiteral("Categories"), asc.service,
+                                                            QStringLiteral("Business"), QStringLiteral("Productivity"),
+                                                            app->id());
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        QVERIFY(tracker->registerEntity(entity));
+        entity->primaryCategory.setWrappedValue(QStringLiteral("Games"));
+
+        const QString appInfoPath = QStringLiteral("/v1/appInfos/") + appInfoId;
+        asc.server->clearRequests();
+        asc.server->setLatency(std::chrono::seconds(2), appInfoPath);
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
+        QTRY_VERIFY(!asc.server->requests().isEmpty() && asc.server->requests().last().path == appInfoPath);
+        if (meanwhile == QLatin1String("changed elsewhere")) {
+            QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), appInfoId);
+            QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
+            relationships.insert(QStringLiteral("primaryCategory"),
+                                 fakes::FakeAscServer::toOne(QStringLiteral("appCategories"),
+                                                             QStringLiteral("FOOD_AND_DRINK")));
+            stored.insert(QStringLiteral("relationships"), relationships);
+            asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("read-back fails")) {
+            asc.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps/%1/appInfos").arg(app->id()), 500);
+        }
+        const kit::SaveOutcome outcome = testing::waitFor(std::move(save));
+
+        QCOMPARE(outcome.succeeded(), message.isEmpty());
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(entity->primaryCategory.wrappedValue(), QStringLiteral("Games"));
+        QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
         asc.stop();
     }
 
