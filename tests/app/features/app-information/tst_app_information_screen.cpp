@@ -15,7 +15,10 @@
 #include "readiness_slot.h"
 #include "idle_work.h"
 #include "issue_section.h"
+#include "language_manager.h"
 #include "language_switch_guard.h"
+#include "pending_changes_indicator.h"
+#include "tinted_button.h"
 #include "privacy_compliance.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
@@ -26,6 +29,7 @@
 #include "support_contact.h"
 #include "symbol_view.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
 #include "vantro_save_prompt.h"
 #include "version_release.h"
 
@@ -312,6 +316,108 @@ private slots:
         const QList<fakes::RecordedRequest> sent = writes();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // A language added in the language manager starts with the primary
+    // language's texts. The manager says so before the save, and afterwards
+    // the new language's editors mark every field still holding such a copy,
+    // until the user types something else in it.
+    void anAddedLanguageMarksTheTextsItCopied()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+        QTest::mouseClick(manager->addLanguageButton(), Qt::LeftButton);
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        AddLanguageRow *french = nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            french = row->locale() == QLatin1String("fr-FR") ? row : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+
+        const QString english = localeDisplayName(QStringLiteral("en-US"));
+        QLabel *said = nullptr;
+        QTRY_VERIFY((said = manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && said->isVisible());
+        QVERIFY2(said->text().contains(localeDisplayName(QStringLiteral("fr-FR"))) && said->text().contains(english),
+                 qPrintable(said->text()));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote")));
+
+        const auto rowNamed = [&screen](const QString &name) {
+            return screen->findChild<kit::TrackedEditableFieldRow *>(name);
+        };
+        const QStringList copied{"appNameRow",      "subtitleRow",    "descriptionRow",
+                                 "whatsNewRow",     "keywordsRow",    "promotionalTextRow",
+                                 "supportURLRow",   "marketingURLRow", "privacyPolicyURLRow"};
+        const auto notes = [&] {
+            QStringList shown;
+            for (const QString &name : copied + QStringList{QStringLiteral("privacyChoicesURLRow")}) {
+                kit::TrackedEditableFieldRow *row = rowNamed(name);
+                if (!row)
+                    return QStringList{name + QStringLiteral(" missing")};
+                if (!row->noteText().isEmpty())
+                    shown.append(name);
+            }
+            return shown;
+        };
+
+        // Picked in the manager, French shows the copies: every copied field
+        // but the privacy choices URL, which English leaves empty.
+        LanguageRow *frenchRow = nullptr;
+        QTRY_VERIFY([&] {
+            for (LanguageRow *row : manager->rows())
+                frenchRow = row->locale() == QLatin1String("fr-FR") ? row : frenchRow;
+            return frenchRow != nullptr;
+        }());
+        QTest::mouseClick(frenchRow->selectionButton(), Qt::LeftButton);
+        QTRY_COMPARE(notes(), copied);
+        manager->reject();
+        // Typing a translation takes the note away without moving the row;
+        // typing the copy back brings it back.
+        kit::TrackedEditableFieldRow *subtitle = rowNamed(QStringLiteral("subtitleRow"));
+        const QString note = QStringLiteral("Copied from %1 — still to translate").arg(english);
+        QCOMPARE(subtitle->noteText(), note);
+        QVERIFY(subtitle->noteLine()->isVisible());
+        QApplication::setCursorFlashTime(0);
+        auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const int height = subtitle->sizeHint().height();
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Ecrire sans bruit"));
+        QVERIFY(subtitle->noteText().isEmpty());
+        QTRY_VERIFY(!subtitle->noteLine()->isVisible());
+        QTRY_COMPARE(subtitle->sizeHint().height(), height);
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Write without noise"));
+        QCOMPARE(subtitle->noteText(), note);
+        QVERIFY(subtitle->noteLine()->isVisible());
+        QTRY_COMPARE(subtitle->sizeHint().height(), height);
+        QCOMPARE(notes(), copied);
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Ecrire sans bruit"));
+        QVERIFY(subtitle->noteText().isEmpty());
+
+        // German holds texts of its own, and the primary language copies
+        // nothing: no notes, and no room kept for any.
+        QTest::mouseClick(screen->moduleFrame()->savePrompt()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        // Saved, the translation no longer keeps the note's room.
+        QVERIFY(!rowNamed(QStringLiteral("subtitleRow"))->noteLine()->sizePolicy().retainSizeWhenHidden());
+        QCOMPARE(notes().size(), copied.size() - 1);
+        for (const QString &locale : {QStringLiteral("de-DE"), QStringLiteral("en-US")}) {
+            switchStoreLanguage(screen.get(), languages, locale);
+            QTRY_COMPARE(rowNamed(QStringLiteral("subtitleRow"))->inputWidget()->property("text").toString(),
+                         locale == QLatin1String("de-DE") ? QStringLiteral("Schreiben ohne Lärm")
+                                                          : QStringLiteral("Write without noise"));
+            QTRY_COMPARE(notes(), QStringList{});
+            for (const QString &name : copied)
+                QVERIFY2(!rowNamed(name)->noteLine()->sizePolicy().retainSizeWhenHidden(), qPrintable(name));
+        }
     }
 
     // "Discard and Switch" drops only what the switch would lose: answers
