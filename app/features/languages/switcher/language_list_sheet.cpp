@@ -1,7 +1,6 @@
 #include "language_list_sheet.h"
 
 #include "app_language_aware.h"
-
 #include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "save_discard_flow.h"
