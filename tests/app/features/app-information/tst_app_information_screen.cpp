@@ -47,6 +47,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 
 using namespace tessaro;
 using View = AppStoreInformationView;
@@ -91,6 +92,17 @@ class TstAppInformationScreen : public QObject {
                 result.append(request);
         }
         return result;
+    }
+
+    // Someone else stores `value` in one attribute of a resource, as another
+    // App Store Connect user would.
+    void storeElsewhere(const QString &type, const QString &id, const QString &attribute, const QString &value)
+    {
+        QJsonObject stored = *m_asc.server->resource(type, id);
+        QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(attribute, value);
+        stored.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(stored);
     }
 
     // Why the page does not go on beneath the floating bars, or an empty
@@ -764,6 +776,16 @@ private slots:
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        // Someone else stores other keywords while the answer is late.
+        const auto textsWritten = [this] {
+            const QList<fakes::RecordedRequest> sent = writes();
+            return std::any_of(sent.begin(), sent.end(), [](const fakes::RecordedRequest &request) {
+                return request.path.startsWith(QLatin1String("/v1/appStoreVersionLocalizations/"));
+            });
+        };
+        QTRY_VERIFY(textsWritten());
+        storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"),
+                       QStringLiteral("keywords"), QStringLiteral("calm,other"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
@@ -847,6 +869,101 @@ private slots:
                                     "changes since. They are kept here; press Save Changes to send them again."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
+    }
+
+    // A timed-out save of the store texts or of the support address, applied
+    // by the service all the same, is read back: what arrived is saved; what
+    // someone else overwrote, or what the user typed on since, stays with the
+    // typed text, and Discard then shows what the service holds; a read-back
+    // that fails keeps every edit and says the save may or may not have
+    // arrived. The address is typed with a stray space, as it is sent trimmed.
+    void aTimedOutStoreTextSaveIsReadBack_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("outcome");
+        const QList<std::array<QString, 4>> fields{
+            {"store texts", "keywordsRow", "keywords", "calm,notes,quiet"},
+            {"support address", "supportURLRow", "supportUrl", "https://example.com/help "}};
+        for (const auto &[kind, rowName, attribute, typed] : fields) {
+            for (const char *outcome : {"arrived", "changed elsewhere meanwhile", "typed on meanwhile",
+                                        "read-back fails"})
+                QTest::addRow("%s, %s", qPrintable(kind), outcome) << rowName << attribute << typed << outcome;
+        }
+    }
+    void aTimedOutStoreTextSaveIsReadBack()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(QString, attribute);
+        QFETCH(QString, typed);
+        QFETCH(QString, outcome);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, rowName, typed);
+        QTRY_VERIFY(prompt->isVisible());
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        const auto field = [&]() -> const vantro::Tracked<QString> & {
+            if (rowName == u"keywordsRow")
+                return entity<AppStoryDescription>(*screen)->keywords;
+            return entity<SupportContact>(*screen)->supportURL;
+        };
+
+        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (outcome == u"read-back fails")
+            m_asc.server->failNext(QStringLiteral("GET"),
+                                   QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty());
+        const QString elsewhere = rowName == u"keywordsRow" ? QStringLiteral("calm,other")
+                                                            : QStringLiteral("https://example.com/other");
+        const QString typedOn = typed.trimmed() + QStringLiteral(",more");
+        if (outcome == u"changed elsewhere meanwhile")
+            storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"), attribute,
+                           elsewhere);
+        else if (outcome == u"typed on meanwhile")
+            type(*screen, rowName, typedOn);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        const bool arrived = outcome == u"arrived";
+        QCOMPARE(finished.first().first().toBool(), arrived);
+        QCOMPARE(field().hasChanged(), !arrived);
+        QCOMPARE(line->text(), outcome == u"typed on meanwhile" ? typedOn : typed);
+        if (arrived) {
+            QTRY_VERIFY(!prompt->isVisible());
+            return;
+        }
+        const QString kept = outcome == u"read-back fails"
+                                 ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
+                                                  "may not have been saved. They are kept here; press Save Changes "
+                                                  "to send them again.")
+                             : outcome == u"typed on meanwhile"
+                                 ? QStringLiteral("App Store Connect did not answer in time. It has since confirmed 1 "
+                                                  "of your changes; the others are kept here to send again.")
+                                 : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
+                                                  "your changes since. They are kept here; press Save Changes to "
+                                                  "send them again.");
+        QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: ") + kept);
+        QVERIFY(prompt->saveButton()->isEnabled());
+        if (outcome == u"read-back fails")
+            return;
+
+        // Discarding shows what App Store Connect holds now.
+        QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
+                    confirm->isVisible());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTRY_COMPARE(line->text(), outcome == u"typed on meanwhile" ? typed.trimmed() : elsewhere);
+        QVERIFY(!field().hasChanged());
     }
 
     // Window widths on the edge of fitting the bars side by side, with the
