@@ -1,6 +1,7 @@
 #include "tracked_editable_field_row.h"
 
 #include "character_count_view.h"
+#include "elided_label.h"
 #include "field_frame.h"
 #include "field_header.h"
 #include "growing_text_edit.h"
@@ -111,7 +112,29 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     line->addWidget(m_message, 0);
     line->addWidget(m_fix, 1);
     m_messageLine->hide();
-    footer->addWidget(m_messageLine, 1);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    if (m_options.note) {
+        // One cut line of fixed height: its text changes only repaint it.
+        m_noteLine = new QWidget(this);
+        m_noteLine->setObjectName(QStringLiteral("noteLine"));
+        auto *noteRow = new QHBoxLayout(m_noteLine);
+        noteRow->setContentsMargins(0, 0, 0, 0);
+        noteRow->setSpacing(4);
+        noteRow->addWidget(new SymbolView(QStringLiteral("doc.on.doc"), theme::color(ColorRole::Orange), 11, 12, false,
+                                          m_noteLine),
+                           0, Qt::AlignVCenter);
+        m_note = new ElidedLabel(m_noteLine);
+        m_note->setObjectName(QStringLiteral("note"));
+        m_note->setFont(kit::font(TextStyle::Caption));
+        m_note->setColor(theme::color(ColorRole::SecondaryText));
+        noteRow->addWidget(m_note, 1);
+        m_noteLine->setFixedHeight(std::max(12, m_note->height()));
+        m_noteLine->hide();
+        lines->addWidget(m_noteLine);
+    }
+    lines->addWidget(m_messageLine);
+    footer->addLayout(lines, 1);
     if (m_options.characterLimit) {
         footer->addStretch(0);
         m_count = new CharacterCountView(0, *m_options.characterLimit, QStringLiteral("textformat.abc"), this);
@@ -126,6 +149,8 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     }
 
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, &TrackedEditableFieldRow::pushValue);
+    if (m_noteLine)
+        connect(m_guard, &vantro::TrackedBase::originalValueChanged, this, &TrackedEditableFieldRow::refreshNote);
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedEditableFieldRow::refreshValidation);
     pushValue();
     refreshValidation();
@@ -295,6 +320,33 @@ void TrackedEditableFieldRow::pushValue()
         m_secureEditor->setText(value);
     if (m_count)
         m_count->setCount(userPerceivedLength(value));
+    refreshNote();
+}
+
+void TrackedEditableFieldRow::refreshNote()
+{
+    if (!m_noteLine || !m_guard)
+        return;
+    const Note &note = *m_options.note;
+    if (!note.text)
+        return;
+    const bool reserved = !note.text(m_field->originalValue()).isEmpty();
+    QSizePolicy policy = m_noteLine->sizePolicy();
+    if (policy.retainSizeWhenHidden() != reserved) {
+        policy.setRetainSizeWhenHidden(reserved);
+        m_noteLine->setSizePolicy(policy);
+    }
+    const QString text = note.text(m_field->wrappedValue());
+    m_note->setText(text);
+    // Shown and hidden only when that changes; every keystroke asks, few
+    // change anything.
+    if (m_noteLine->isHidden() != text.isEmpty())
+        m_noteLine->setVisible(!text.isEmpty());
+}
+
+QString TrackedEditableFieldRow::noteText() const
+{
+    return m_noteLine && !m_noteLine->isHidden() ? m_note->text() : QString();
 }
 
 void TrackedEditableFieldRow::refreshValidation()

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -16,6 +17,7 @@ class QToolButton;
 namespace tessaro::kit {
 
 class CharacterCountView;
+class ElidedLabel;
 class FieldFrame;
 class GrowingTextEdit;
 class SecureTextEditor;
@@ -35,6 +37,15 @@ class ValidationAnimationModifier;
 class TrackedEditableFieldRow : public PanelWidget {
     Q_OBJECT
 public:
+    // A quiet line under the field about where its value came from, such as a
+    // text taken over from another language: `text` gives the line for a
+    // value, empty for none. While the saved value has a line, its room is
+    // kept when the value typed has none, so the line comes and goes as the
+    // user types without moving the page.
+    struct Note {
+        std::function<QString(const QString &value)> text;
+    };
+
     struct Options {
         QString label;
         QString icon = QStringLiteral("textformat");
@@ -46,6 +57,7 @@ public:
         std::optional<int> characterLimit;
         // Shown under the field; the row takes ownership.
         QWidget *additionalContent = nullptr;
+        std::optional<Note> note;
     };
 
     // The field must belong to the caller's entity; the row stops touching it
@@ -62,6 +74,9 @@ public:
     // Scrolls every scroll area around the row until the row shows, and puts
     // the keyboard focus into its field.
     void reveal();
+    // Asks the note again, for when what it depends on changed other than
+    // the field's value and saved value (which ask it by themselves).
+    void refreshNote();
 
     bool isFocused() const { return m_focused; }
     bool isSecureTextEntry() const { return m_secureEntry; }
@@ -74,6 +89,9 @@ public:
     QString messageText() const;
     QString suggestedFixLabel() const;
     CharacterCountView *characterCount() const { return m_count; }
+    // The note line when the row has one, and the note shown now (empty for none).
+    QWidget *noteLine() const { return m_noteLine; }
+    QString noteText() const;
     QToolButton *visibilityToggle() const { return m_toggle; }
     ValidationAnimationModifier *animation() const { return m_animation; }
 
@@ -109,6 +127,8 @@ private:
     QLabel *m_message = nullptr;
     QLabel *m_fix = nullptr;
     CharacterCountView *m_count = nullptr;
+    QWidget *m_noteLine = nullptr;
+    ElidedLabel *m_note = nullptr;
 };
 
 } // namespace tessaro::kit

@@ -198,6 +198,7 @@ QCoro::Task<void> AppStoryDescription::saveChanges()
     const QString localizationId = localization->appStoreVersionLocalizationId;
     const std::shared_ptr<AppStoryDescriptionRepository> repository = m_repository;
 
+    m_unanswered = SentSave{changes, app->currentVersion() ? app->currentVersion()->id() : QString(), localizationId};
     co_await repository->update(localizationId, changes);
 
     storeVersionLocalization(*app, localizationId, [&changes](AppStore::AppStoreVersionLocalization &stored) {
@@ -209,10 +210,125 @@ QCoro::Task<void> AppStoryDescription::saveChanges()
     });
     if (!self)
         co_return;
+    m_unanswered.reset();
     description.markSaved(changes.description);
     keywords.markSaved(changes.keywords);
     promotionalText.markSaved(changes.promotionalText);
     whatsNew.markSaved(changes.whatsNewChanged ? changes.whatsNew : whatsNew.originalValue());
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppStoryDescription::confirmUnansweredSave()
+{
+    const QPointer<AppStoryDescription> self(this);
+    const std::optional<SentSave> sent = m_unanswered;
+    const std::shared_ptr<AppStoryDescriptionRepository> repository = m_repository;
+    const AppStore::AppPtr app = m_app;
+    std::optional<AppStore::AppStoreVersionLocalization> held;
+    if (sent) {
+        QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> reading =
+            repository->stored(sent->appStoreVersionId, sent->localizationId);
+        held = co_await std::move(reading);
+    }
+    if (held) {
+        // The model shows what the service holds, whichever of the texts arrived.
+        storeVersionLocalization(*app, sent->localizationId, [&held](AppStore::AppStoreVersionLocalization &model) {
+            model.description = held->description;
+            model.keywords = held->keywords;
+            model.promotionalText = held->promotionalText;
+            model.whatsNew = held->whatsNew;
+        });
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto current = app->currentVersionLocalization();
+    if (!held || !current || current->appStoreVersionLocalizationId != sent->localizationId) {
+        // Nothing sent, nothing to compare with, or the fields show another
+        // language by now: every edit stays.
+        for (const vantro::Tracked<QString> *field : {&description, &whatsNew, &keywords, &promotionalText})
+            result.pending += field->hasChanged() ? 1 : 0;
+        co_return result;
+    }
+    const auto same = [](const QString &stored, const QString &value) { return stored == value; };
+    const AppStoryDescriptionChanges &changes = sent->changes;
+    const auto ifSent = [](bool changed, const QString &value) {
+        return changed ? std::optional<QString>(value) : std::nullopt;
+    };
+    settleUnansweredField(description, ifSent(changes.descriptionChanged, changes.description),
+                          held->description.value_or(QString()), same, result);
+    settleUnansweredField(whatsNew, ifSent(changes.whatsNewChanged, changes.whatsNew),
+                          held->whatsNew.value_or(QString()), same, result);
+    settleUnansweredField(keywords, ifSent(changes.keywordsChanged, changes.keywords),
+                          held->keywords.value_or(QString()), same, result);
+    settleUnansweredField(promotionalText, ifSent(changes.promotionalTextChanged, changes.promotionalText),
+                          held->promotionalText.value_or(QString()), same, result);
+    co_return result;
+}
+
+void settleUnansweredField(vantro::Tracked<QString> &field, const std::optional<QString> &sent, const QString &held,
+                           const std::function<bool(const QString &held, const QString &value)> &same,
+                           kit::ConfirmsUnansweredSave::Confirmation &confirmation)
+{
+    if (sent && same(held, *sent)) {
+        // Arrived; a text typed on since stays a change.
+        field.markSaved(*sent);
+        ++confirmation.confirmed;
+    } else if (same(held, field.wrappedValue())) {
+        field.markSaved(field.wrappedValue());
+    } else if (field.hasChanged()) {
+        // The typed text stays, over what the service holds now, so that
+        // discarding it shows the truth.
+        if (!same(held, field.originalValue()))
+            field.markSaved(held);
+    } else {
+        field.setWrappedValue(held);
+        field.markSaved(held);
+    }
+    if (field.hasChanged())
+        ++confirmation.pending;
+}
+
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
+readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId,
+                        QString localizationId)
+{
+    const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
+    const QList<asc::AppStoreVersionLocalization> localizations = co_await provider->sendAllPages(request);
+    for (const asc::AppStoreVersionLocalization &resource : localizations) {
+        if (resource.id != localizationId)
+            continue;
+        // The texts as held, not parsed: they are compared with the texts sent.
+        AppStore::AppStoreVersionLocalization localization;
+        localization.appStoreVersionLocalizationId = resource.id;
+        if (const auto &attributes = resource.attributes) {
+            localization.description = attributes->description;
+            localization.locale = attributes->locale;
+            localization.keywords = attributes->keywords;
+            localization.marketingURL = attributes->marketingUrl;
+            localization.promotionalText = attributes->promotionalText;
+            localization.supportURL = attributes->supportUrl;
+            localization.whatsNew = attributes->whatsNew;
+        }
+        co_return localization;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> AppStoryDescriptionRepository::stored(QString,
+                                                                                                       QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
+AppStoreConnectAppStoryDescriptionRepository::stored(QString appStoreVersionId, QString localizationId)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the store texts of %1").arg(localizationId);
+    QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> reading =
+        readVersionLocalization(provider, appStoreVersionId, localizationId);
+    co_return co_await std::move(reading);
 }
 
 AppStoreConnectAppStoryDescriptionRepository::AppStoreConnectAppStoryDescriptionRepository(

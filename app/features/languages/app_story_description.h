@@ -4,9 +4,11 @@
 #include "app_store_app.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,11 @@ class AppStoryDescriptionRepository {
 public:
     virtual ~AppStoryDescriptionRepository() = default;
     virtual QCoro::Task<void> update(QString localizationId, AppStoryDescriptionChanges changes) = 0;
+    // What the service holds for one localization of a version; none when it
+    // has no such localization or the store cannot be read back. Throws the
+    // request's error.
+    virtual QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> stored(QString appStoreVersionId,
+                                                                                    QString localizationId);
 };
 
 // PATCH /v1/appStoreVersionLocalizations/{id} with description, keywords and
@@ -49,6 +56,8 @@ class AppStoreConnectAppStoryDescriptionRepository final : public AppStoryDescri
 public:
     explicit AppStoreConnectAppStoryDescriptionRepository(std::shared_ptr<AscRequestProvider> provider);
     QCoro::Task<void> update(QString localizationId, AppStoryDescriptionChanges changes) override;
+    QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> stored(QString appStoreVersionId,
+                                                                            QString localizationId) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;
@@ -63,7 +72,9 @@ public:
 // The description, what's new, keywords and promotional text of the current
 // version in the current store language. A save needs that localization; the
 // sent texts become the saved ones and are written back into the app model.
-class AppStoryDescription final : public vantro::TrackableEntity, public AppLanguageAware {
+class AppStoryDescription final : public vantro::TrackableEntity,
+                                  public AppLanguageAware,
+                                  public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     AppStoryDescription(AppStore::AppPtr app, std::unique_ptr<AppStoryDescriptionRepository> repository);
@@ -75,6 +86,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override;
@@ -85,6 +97,14 @@ public:
     vantro::Tracked<QString> promotionalText;
 
 private:
+    // The last save sent, kept until its answer arrives, so a save whose
+    // answer never came can be compared with what the service holds.
+    struct SentSave {
+        AppStoryDescriptionChanges changes;
+        QString appStoreVersionId;
+        QString localizationId;
+    };
+    std::optional<SentSave> m_unanswered;
     AppStore::AppPtr m_app;
     std::shared_ptr<AppStoryDescriptionRepository> m_repository;
 };
@@ -93,6 +113,21 @@ private:
 // model, so later loads show what was saved.
 void storeVersionLocalization(const AppStore::App &app, const QString &localizationId,
                               const std::function<void(AppStore::AppStoreVersionLocalization &)> &change);
+
+// Reads one localization of a version back from App Store Connect, its texts
+// as the service holds them; none when the version has no such localization.
+// Throws the request's error.
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
+readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId,
+                        QString localizationId);
+
+// Settles one text field of a save whose answer never came against what the
+// service holds: saved when it holds what was sent (`sameAsSent` compares
+// them), else the held text becomes the saved one beneath a typed edit, or
+// what the field shows when there is none. Counts into `confirmation`.
+void settleUnansweredField(vantro::Tracked<QString> &field, const std::optional<QString> &sent, const QString &held,
+                           const std::function<bool(const QString &held, const QString &value)> &same,
+                           kit::ConfirmsUnansweredSave::Confirmation &confirmation);
 
 // The error of a store-text save that has no localization to write to.
 class MissingLocalizationError : public std::runtime_error {

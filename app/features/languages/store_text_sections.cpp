@@ -2,6 +2,7 @@
 
 #include "ai_enhance_presets.h"
 #include "app_store_content_section.h"
+#include "copied_texts.h"
 #include "kit_style.h"
 #include "section_header.h"
 #include "symbol_view.h"
@@ -82,6 +83,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     description.subtitle = tr("Required • Tell users what your app does");
     description.fieldType = kit::TrackedFieldType::textEditor(120, 240);
     description.characterLimit = 4000;
+    description.note = copiedTextNote(entity->app(), CopiedText::description);
     m_rows.append(new kit::TrackedEditableFieldRow(entity->description, description));
     m_rows.last()->setObjectName(QStringLiteral("descriptionRow"));
 
@@ -95,6 +97,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
         whatsNew.subtitle = tr("Optional • Highlight new features and improvements");
         whatsNew.fieldType = kit::TrackedFieldType::textEditor(80, 160);
         whatsNew.characterLimit = 4000;
+    whatsNew.note = copiedTextNote(entity->app(), CopiedText::whatsNew);
         m_rows.append(new kit::TrackedEditableFieldRow(entity->whatsNew, whatsNew));
         m_rows.last()->setObjectName(QStringLiteral("whatsNewRow"));
     }
@@ -106,6 +109,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     keywords.placeholder = tr("productivity,tools,utility");
     keywords.subtitle = tr("Optional • Help users discover your app");
     keywords.characterLimit = 100;
+    keywords.note = copiedTextNote(entity->app(), CopiedText::keywords);
     keywords.additionalContent = keywordTips();
     m_rows.append(new kit::TrackedEditableFieldRow(entity->keywords, keywords));
     m_rows.last()->setObjectName(QStringLiteral("keywordsRow"));
@@ -117,11 +121,14 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     promotional.placeholder = tr("Limited time offer! New features available...");
     promotional.subtitle = tr("Optional • Appears above description, can be updated anytime");
     promotional.characterLimit = 170;
+    promotional.note = copiedTextNote(entity->app(), CopiedText::promotionalText);
     m_rows.append(new kit::TrackedEditableFieldRow(entity->promotionalText, promotional));
     m_rows.last()->setObjectName(QStringLiteral("promotionalTextRow"));
 
-    for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows))
+    for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows)) {
         rowLayout->addWidget(row);
+        followCopiedText(row, entity->app());
+    }
     // The AI enhance menus, each with its field's choice of kinds and what the
     // other texts tell about the app. Language, contexts and availability are
     // read whenever a menu is used: the store language can change under the
@@ -214,9 +221,11 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     support.isRequired = true;
     support.subtitle = tr("Required • Where users can get help with your app");
     support.characterLimit = 1000;
+    support.note = copiedTextNote(entity->app(), CopiedText::supportURL);
     auto *supportRow = new kit::TrackedEditableFieldRow(entity->supportURL, support);
     supportRow->setObjectName(QStringLiteral("supportURLRow"));
     rows->addWidget(supportRow);
+    followCopiedText(supportRow, entity->app());
     kit::TrackedEditableFieldRow::Options marketing;
     marketing.label = tr("Marketing URL");
     marketing.icon = QStringLiteral("megaphone");
@@ -224,9 +233,11 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     marketing.placeholder = QStringLiteral("https://www.example.com");
     marketing.subtitle = tr("Optional • Your app's landing page or website");
     marketing.characterLimit = 1000;
+    marketing.note = copiedTextNote(entity->app(), CopiedText::marketingURL);
     auto *marketingRow = new kit::TrackedEditableFieldRow(entity->marketingURL, marketing);
     marketingRow->setObjectName(QStringLiteral("marketingURLRow"));
     rows->addWidget(marketingRow);
+    followCopiedText(marketingRow, entity->app());
     column->addLayout(rows);
     m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
     auto *layout = new QVBoxLayout(this);

@@ -114,6 +114,7 @@ QCoro::Task<void> SupportContact::saveChanges()
     const QString localizationId = localization->appStoreVersionLocalizationId;
     const std::shared_ptr<SupportContactRepository> repository = m_repository;
 
+    m_unanswered = SentSave{changes, app->currentVersion() ? app->currentVersion()->id() : QString(), localizationId};
     co_await repository->update(localizationId, changes);
 
     const auto stored = [](const QString &text) {
@@ -127,8 +128,66 @@ QCoro::Task<void> SupportContact::saveChanges()
     });
     if (!self)
         co_return;
+    m_unanswered.reset();
     supportURL.markSaved(changes.supportURL);
     marketingURL.markSaved(changes.marketingURL);
+}
+
+QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> SupportContact::confirmUnansweredSave()
+{
+    const QPointer<SupportContact> self(this);
+    const std::optional<SentSave> sent = m_unanswered;
+    const std::shared_ptr<SupportContactRepository> repository = m_repository;
+    const AppStore::AppPtr app = m_app;
+    std::optional<AppStore::AppStoreVersionLocalization> held;
+    if (sent) {
+        QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> reading =
+            repository->stored(sent->appStoreVersionId, sent->localizationId);
+        held = co_await std::move(reading);
+    }
+    if (held) {
+        // The model shows what the service holds, whichever address arrived.
+        storeVersionLocalization(*app, sent->localizationId, [&held](AppStore::AppStoreVersionLocalization &model) {
+            model.supportURL = held->supportURL;
+            model.marketingURL = held->marketingURL;
+        });
+    }
+    Confirmation result;
+    if (!self)
+        co_return result;
+    m_unanswered.reset();
+    const auto current = app->currentVersionLocalization();
+    if (!held || !current || current->appStoreVersionLocalizationId != sent->localizationId) {
+        // Nothing sent, nothing to compare with, or the fields show another
+        // language by now: every edit stays.
+        result.pending += (supportURL.hasChanged() ? 1 : 0) + (marketingURL.hasChanged() ? 1 : 0);
+        co_return result;
+    }
+    // Addresses go out trimmed, and an emptied marketing URL as none.
+    const auto same = [](const QString &stored, const QString &value) { return stored == value.trimmed(); };
+    const SupportContactChanges &changes = sent->changes;
+    settleUnansweredField(supportURL, changes.supportURLChanged ? std::optional(changes.supportURL) : std::nullopt,
+                          held->supportURL.value_or(QString()), same, result);
+    settleUnansweredField(marketingURL,
+                          changes.marketingURLChanged ? std::optional(changes.marketingURL) : std::nullopt,
+                          held->marketingURL.value_or(QString()), same, result);
+    co_return result;
+}
+
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> SupportContactRepository::stored(QString, QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
+AppStoreConnectSupportContactRepository::stored(QString appStoreVersionId, QString localizationId)
+{
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the support and marketing URLs of %1")
+                                          .arg(localizationId);
+    QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> reading =
+        readVersionLocalization(provider, appStoreVersionId, localizationId);
+    co_return co_await std::move(reading);
 }
 
 AppStoreConnectSupportContactRepository::AppStoreConnectSupportContactRepository(

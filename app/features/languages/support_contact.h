@@ -4,6 +4,7 @@
 #include "app_store_app.h"
 #include "trackable_entity.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <QCoroTask>
 
@@ -32,6 +33,11 @@ class SupportContactRepository {
 public:
     virtual ~SupportContactRepository() = default;
     virtual QCoro::Task<void> update(QString localizationId, SupportContactChanges changes) = 0;
+    // What the service holds for one localization of a version; none when it
+    // has no such localization or the store cannot be read back. Throws the
+    // request's error.
+    virtual QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> stored(QString appStoreVersionId,
+                                                                                    QString localizationId);
 };
 
 // PATCH /v1/appStoreVersionLocalizations/{id} with supportUrl and
@@ -41,6 +47,8 @@ class AppStoreConnectSupportContactRepository final : public SupportContactRepos
 public:
     explicit AppStoreConnectSupportContactRepository(std::shared_ptr<AscRequestProvider> provider);
     QCoro::Task<void> update(QString localizationId, SupportContactChanges changes) override;
+    QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> stored(QString appStoreVersionId,
+                                                                            QString localizationId) override;
 
 private:
     std::shared_ptr<AscRequestProvider> m_provider;
@@ -55,7 +63,9 @@ public:
 // The support and marketing URLs of the current version in the current store
 // language. A save needs that localization; the sent URLs become the saved
 // ones and are written back into the app model.
-class SupportContact final : public vantro::TrackableEntity, public AppLanguageAware {
+class SupportContact final : public vantro::TrackableEntity,
+                             public AppLanguageAware,
+                             public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     SupportContact(AppStore::AppPtr app, std::unique_ptr<SupportContactRepository> repository);
@@ -67,6 +77,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override;
@@ -75,6 +86,14 @@ public:
     vantro::Tracked<QString> marketingURL;
 
 private:
+    // The last save sent, kept until its answer arrives, so a save whose
+    // answer never came can be compared with what the service holds.
+    struct SentSave {
+        SupportContactChanges changes;
+        QString appStoreVersionId;
+        QString localizationId;
+    };
+    std::optional<SentSave> m_unanswered;
     QString m_entityId;
     AppStore::AppPtr m_app;
     std::shared_ptr<SupportContactRepository> m_repository;

@@ -5,8 +5,10 @@
 //                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
 //                 [--scroll <px>] [--pick-category] [--screenshot <png> [--screenshot-after <ms>]]
 //                 [--size <width>x<height>] [--hover-card <index>] [--focus-search]
+//                 [--languages <codes> [--language-manager] [--save-languages]]
 // The App Information options pick a version, type an app name, save it with the save prompt
-// (slowly, or failing), and grab the window into a PNG.
+// (slowly, or failing), and grab the window into a PNG. --languages adds languages in the language
+// sheet (or the language manager); --save-languages saves them and edits the first one added.
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_essentials_section.h"
@@ -39,7 +41,12 @@
 #include "wait_for.h"
 #include "welcome_view.h"
 
+#include "language_manager.h"
+#include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "pending_changes_indicator.h"
+#include "tinted_button.h"
+#include "tracked_form_container.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -126,6 +133,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("The window's size."),
                                   QStringLiteral("width x height"));
     parser.addOption(languages);
+    const QCommandLineOption languageManager(QStringLiteral("language-manager"),
+                                             QStringLiteral("Add the --languages in the language manager."));
+    const QCommandLineOption saveLanguages(
+        QStringLiteral("save-languages"),
+        QStringLiteral("Save the --languages, close the sheet and edit the first language added."));
+    parser.addOptions({languageManager, saveLanguages});
     parser.addOption(size);
     const QCommandLineOption noKey(QStringLiteral("no-key"), QStringLiteral("Start without a key (the welcome flow)."));
     parser.addOption(noKey);
@@ -284,7 +297,15 @@ int main(int argc, char *argv[])
             const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
             painter.drawPixmap(at, sheet->grab());
         }
-        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"))) {
+        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageManagerSheet"));
+            sheet && sheet->isVisible()) {
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
+            const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
+            painter.drawPixmap(at, sheet->grab());
+        }
+        if (auto *sheet = window.findChild<QDialog *>(QStringLiteral("languageSwitcherSheet"));
+            sheet && sheet->isVisible()) {
             QPainter painter(&shot);
             painter.fillRect(shot.rect(), QColor(0, 0, 0, 60));
             const QPoint at((shot.width() - sheet->width()) / 2, (shot.height() - sheet->height()) / 2);
@@ -351,10 +372,35 @@ int main(int argc, char *argv[])
             }
             if (parser.isSet(languages)) {
                 if (auto *button = screen->findChild<LanguageSwitcherButton *>()) {
-                    button->click();
+                    const std::shared_ptr<AppLanguages> appLanguages = button->appLanguages();
+                    LanguageListSheet *sheet = nullptr;
+                    if (parser.isSet(languageManager)) {
+                        sheet = new LanguageManagerSheet(appLanguages, screen);
+                        sheet->setAttribute(Qt::WA_DeleteOnClose);
+                        sheet->open();
+                    } else {
+                        button->click();
+                        sheet = button->sheet();
+                    }
                     const QStringList codes = parser.value(languages).split(QLatin1Char(','), Qt::SkipEmptyParts);
                     for (const QString &code : codes)
-                        button->appLanguages()->addLanguage(code);
+                        appLanguages->addLanguage(code);
+                    if (parser.isSet(saveLanguages) && sheet && !codes.isEmpty()) {
+                        const QPointer<LanguageListSheet> shown(sheet);
+                        const QString first = codes.first();
+                        QTimer::singleShot(300, screen, [shown, screen, appLanguages, first] {
+                            if (!shown)
+                                return;
+                            QObject::connect(appLanguages.get(), &vantro::TrackableEntity::changed, shown,
+                                             [shown, screen, appLanguages, first] {
+                                                 if (appLanguages->hasUnsavedChanges() || !shown->isVisible())
+                                                     return;
+                                                 shown->reject();
+                                                 switchStoreLanguage(screen, appLanguages, first);
+                                             });
+                            shown->formContainer()->pendingChanges()->saveButton()->click();
+                        });
+                    }
                 }
             }
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())

@@ -74,6 +74,13 @@ class TstLeavingEditors : public QObject {
                              10000))
             return false;
         QLineEdit *line = nameField();
+        // Typing needs the window active, as a click gives it on a desktop.
+        // Offscreen nothing hands activation back once an earlier case's
+        // question has closed, and in an inactive window the click moves no
+        // focus the guard could see (nor QApplication::focusWidget()).
+        m_shell.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_shell.window.get()))
+            return false;
         QTest::mouseClick(line, Qt::LeftButton);
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClicks(line, QStringLiteral(" Pro"));
@@ -245,8 +252,7 @@ private slots:
             QCOMPARE(writesTo(kNamePath), 0);
             // Back where the user was typing, though the click on the way out
             // had taken the focus.
-            if (way == Way::sidebar)
-                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);

@@ -3,6 +3,7 @@
 #include "ai_enhance_presets.h"
 #include "app_store_content_section.h"
 #include "category_selector.h"
+#include "copied_texts.h"
 #include "info_display_row.h"
 #include "kit_style.h"
 #include "section_header.h"
@@ -196,6 +197,7 @@ void AppNameSection::rebuild()
         name.placeholder = tr("What's your app called?");
         name.isRequired = true;
         name.subtitle = tr("An app name can be up to 30 characters long");
+        name.note = copiedTextNote(m_entity->app(), CopiedText::appName);
         m_nameRow = new kit::TrackedEditableFieldRow(m_entity->appName, name);
         m_nameRow->setObjectName(QStringLiteral("appNameRow"));
         rows->addWidget(m_nameRow);
@@ -206,9 +208,12 @@ void AppNameSection::rebuild()
         subtitle.placeholder = tr("Short description (optional)");
         subtitle.subtitle = tr("A subtitle can be up to 30 characters long and appears below your app's name "
                                "throughout the App Store.");
+        subtitle.note = copiedTextNote(m_entity->app(), CopiedText::subtitle);
         m_subtitleRow = new kit::TrackedEditableFieldRow(m_entity->subtitle, subtitle);
         m_subtitleRow->setObjectName(QStringLiteral("subtitleRow"));
         rows->addWidget(m_subtitleRow);
+        followCopiedText(m_nameRow, m_entity->app());
+        followCopiedText(m_subtitleRow, m_entity->app());
         // The AI enhance menus, with what the app's store texts tell about it,
         // read when a menu is used; each is offered while its field has text.
         const QPointer<AppEssentials> guard(m_entity);

@@ -2,6 +2,7 @@
 
 #include "app_language_aware.h"
 #include "app_store_content_section.h"
+#include "copied_texts.h"
 #include "kit_style.h"
 #include "pressable_panel.h"
 #include "privacy_compliance.h"
@@ -44,7 +45,10 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     policy.placeholder = QStringLiteral("https://example.com/privacy");
     policy.additionalContent =
         kit::makeLabel(tr("Required"), TextStyle::Caption, theme::color(ColorRole::Orange), nullptr);
+    policy.note = copiedTextNote(entity.app(), CopiedText::privacyPolicyURL);
     m_policy = new kit::TrackedEditableFieldRow(entity.privacyPolicyURL, policy, this);
+    m_policy->setObjectName(QStringLiteral("privacyPolicyURLRow"));
+    followCopiedText(m_policy, entity.app());
     rows->addWidget(m_policy);
 
     kit::TrackedEditableFieldRow::Options choices;
@@ -54,7 +58,10 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     choices.placeholder = QStringLiteral("https://example.com/privacy-choices");
     choices.additionalContent =
         kit::makeLabel(tr("Optional"), TextStyle::Caption, theme::color(ColorRole::SecondaryText), nullptr);
+    choices.note = copiedTextNote(entity.app(), CopiedText::privacyChoicesURL);
     m_choices = new kit::TrackedEditableFieldRow(entity.privacyChoicesURL, choices, this);
+    m_choices->setObjectName(QStringLiteral("privacyChoicesURLRow"));
+    followCopiedText(m_choices, entity.app());
     rows->addWidget(m_choices);
     column->addLayout(rows);
 

@@ -1,5 +1,6 @@
 #include "language_list_sheet.h"
 
+#include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "save_discard_flow.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +64,23 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+}
+
+QString LanguageListSheet::copiedTextsNote() const
+{
+    // Saving creates an added language with the primary language's texts:
+    // said before the save, so nobody publishes one language under another's
+    // name unawares.
+    const AppLanguages &languages = *m_appLanguages;
+    QStringList added;
+    for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
+        if (languages.isPendingAddition(language.locale))
+            added.append(localeDisplayName(language.locale));
+    if (added.isEmpty())
+        return {};
+    return tr("Saving creates %1 with a copy of the %2 texts: name, subtitle, description, keywords, what's new, "
+              "promotional text and links. Translate them there afterwards.")
+        .arg(QLocale().createSeparatedList(added), localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
 }
 
 } // namespace tessaro

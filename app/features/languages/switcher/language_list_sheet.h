@@ -42,6 +42,9 @@ protected:
     // Puts `lists` at the top of `holder`, in place of the lists shown before.
     void showLists(QVBoxLayout *holder, QWidget *lists);
     QWidget *lists() const { return m_lists; }
+    // What saving copies into the languages added and not saved yet, empty
+    // while none is: the sheets that add languages say it before the save.
+    QString copiedTextsNote() const;
     const QString &searchText() const { return m_searchText; }
 
     std::shared_ptr<AppLanguages> m_appLanguages;

@@ -423,6 +423,13 @@ void LanguageManagerSheet::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
 
+    if (const QString copied = copiedTextsNote(); !copied.isEmpty()) {
+        QLabel *note = textLabel(copied, TextStyle::Callout, role(ColorRole::SecondaryText));
+        note->setObjectName(QStringLiteral("copiedTextsNote"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
+
     // Current Language
     const AppLanguage current = languages.currentLanguage();
     auto *currentSection = new QVBoxLayout;

@@ -795,20 +795,8 @@ void LanguageSwitcherSheet::rebuild()
     column->setSpacing(16);
 
     const AppLanguages &languages = *m_appLanguages;
-    // Saving creates an added language with the primary language's texts:
-    // said before the save, so nobody publishes one language under another's
-    // name unawares.
-    QStringList added;
-    for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
-        if (languages.isPendingAddition(language.locale))
-            added.append(localeDisplayName(language.locale));
-    if (!added.isEmpty()) {
-        QLabel *note = textLabel(
-            tr("Saving creates %1 with a copy of the %2 texts: name, subtitle, description, keywords, what's new, "
-               "promotional text and links. Translate them there afterwards.")
-                .arg(QLocale().createSeparatedList(added),
-                     localeDisplayName(languages.primaryLanguage.wrappedValue().locale)),
-            TextStyle::Callout, theme::color(ColorRole::SecondaryText));
+    if (const QString copied = copiedTextsNote(); !copied.isEmpty()) {
+        QLabel *note = textLabel(copied, TextStyle::Callout, theme::color(ColorRole::SecondaryText));
         note->setObjectName(QStringLiteral("copiedTextsNote"));
         note->setWordWrap(true);
         column->addWidget(note);

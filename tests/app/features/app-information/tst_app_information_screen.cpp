@@ -21,7 +21,10 @@
 #include "release_type_option_row.h"
 #include "idle_work.h"
 #include "issue_section.h"
+#include "language_manager.h"
 #include "language_switch_guard.h"
+#include "pending_changes_indicator.h"
+#include "tinted_button.h"
 #include "privacy_compliance.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
@@ -32,6 +35,7 @@
 #include "support_contact.h"
 #include "symbol_view.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
 #include "vantro_save_prompt.h"
 #include "version_release.h"
 
@@ -49,6 +53,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 
 using namespace tessaro;
 using View = AppStoreInformationView;
@@ -114,6 +119,17 @@ class TstAppInformationScreen : public QObject {
                 result.append(request);
         }
         return result;
+    }
+
+    // Someone else stores `value` in one attribute of a resource, as another
+    // App Store Connect user would.
+    void storeElsewhere(const QString &type, const QString &id, const QString &attribute, const QString &value)
+    {
+        QJsonObject stored = *m_asc.server->resource(type, id);
+        QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(attribute, value);
+        stored.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(stored);
     }
 
     // Why the page does not go on beneath the floating bars, or an empty
@@ -339,6 +355,108 @@ private slots:
         const QList<fakes::RecordedRequest> sent = writes();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // A language added in the language manager starts with the primary
+    // language's texts. The manager says so before the save, and afterwards
+    // the new language's editors mark every field still holding such a copy,
+    // until the user types something else in it.
+    void anAddedLanguageMarksTheTextsItCopied()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+        QTest::mouseClick(manager->addLanguageButton(), Qt::LeftButton);
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        AddLanguageRow *french = nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            french = row->locale() == QLatin1String("fr-FR") ? row : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+
+        const QString english = localeDisplayName(QStringLiteral("en-US"));
+        QLabel *said = nullptr;
+        QTRY_VERIFY((said = manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && said->isVisible());
+        QVERIFY2(said->text().contains(localeDisplayName(QStringLiteral("fr-FR"))) && said->text().contains(english),
+                 qPrintable(said->text()));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote")));
+
+        const auto rowNamed = [&screen](const QString &name) {
+            return screen->findChild<kit::TrackedEditableFieldRow *>(name);
+        };
+        const QStringList copied{"appNameRow",      "subtitleRow",    "descriptionRow",
+                                 "whatsNewRow",     "keywordsRow",    "promotionalTextRow",
+                                 "supportURLRow",   "marketingURLRow", "privacyPolicyURLRow"};
+        const auto notes = [&] {
+            QStringList shown;
+            for (const QString &name : copied + QStringList{QStringLiteral("privacyChoicesURLRow")}) {
+                kit::TrackedEditableFieldRow *row = rowNamed(name);
+                if (!row)
+                    return QStringList{name + QStringLiteral(" missing")};
+                if (!row->noteText().isEmpty())
+                    shown.append(name);
+            }
+            return shown;
+        };
+
+        // Picked in the manager, French shows the copies: every copied field
+        // but the privacy choices URL, which English leaves empty.
+        LanguageRow *frenchRow = nullptr;
+        QTRY_VERIFY([&] {
+            for (LanguageRow *row : manager->rows())
+                frenchRow = row->locale() == QLatin1String("fr-FR") ? row : frenchRow;
+            return frenchRow != nullptr;
+        }());
+        QTest::mouseClick(frenchRow->selectionButton(), Qt::LeftButton);
+        QTRY_COMPARE(notes(), copied);
+        manager->reject();
+        // Typing a translation takes the note away without moving the row;
+        // typing the copy back brings it back.
+        kit::TrackedEditableFieldRow *subtitle = rowNamed(QStringLiteral("subtitleRow"));
+        const QString note = QStringLiteral("Copied from %1 — still to translate").arg(english);
+        QCOMPARE(subtitle->noteText(), note);
+        QVERIFY(subtitle->noteLine()->isVisible());
+        QApplication::setCursorFlashTime(0);
+        auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const int height = subtitle->sizeHint().height();
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Ecrire sans bruit"));
+        QVERIFY(subtitle->noteText().isEmpty());
+        QTRY_VERIFY(!subtitle->noteLine()->isVisible());
+        QTRY_COMPARE(subtitle->sizeHint().height(), height);
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Write without noise"));
+        QCOMPARE(subtitle->noteText(), note);
+        QVERIFY(subtitle->noteLine()->isVisible());
+        QTRY_COMPARE(subtitle->sizeHint().height(), height);
+        QCOMPARE(notes(), copied);
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Ecrire sans bruit"));
+        QVERIFY(subtitle->noteText().isEmpty());
+
+        // German holds texts of its own, and the primary language copies
+        // nothing: no notes, and no room kept for any.
+        QTest::mouseClick(screen->moduleFrame()->savePrompt()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        // Saved, the translation no longer keeps the note's room.
+        QVERIFY(!rowNamed(QStringLiteral("subtitleRow"))->noteLine()->sizePolicy().retainSizeWhenHidden());
+        QCOMPARE(notes().size(), copied.size() - 1);
+        for (const QString &locale : {QStringLiteral("de-DE"), QStringLiteral("en-US")}) {
+            switchStoreLanguage(screen.get(), languages, locale);
+            QTRY_COMPARE(rowNamed(QStringLiteral("subtitleRow"))->inputWidget()->property("text").toString(),
+                         locale == QLatin1String("de-DE") ? QStringLiteral("Schreiben ohne Lärm")
+                                                          : QStringLiteral("Write without noise"));
+            QTRY_COMPARE(notes(), QStringList{});
+            for (const QString &name : copied)
+                QVERIFY2(!rowNamed(name)->noteLine()->sizePolicy().retainSizeWhenHidden(), qPrintable(name));
+        }
     }
 
     // "Discard and Switch" drops only what the switch would lose: answers
@@ -685,6 +803,16 @@ private slots:
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        // Someone else stores other keywords while the answer is late.
+        const auto textsWritten = [this] {
+            const QList<fakes::RecordedRequest> sent = writes();
+            return std::any_of(sent.begin(), sent.end(), [](const fakes::RecordedRequest &request) {
+                return request.path.startsWith(QLatin1String("/v1/appStoreVersionLocalizations/"));
+            });
+        };
+        QTRY_VERIFY(textsWritten());
+        storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"),
+                       QStringLiteral("keywords"), QStringLiteral("calm,other"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
@@ -768,6 +896,101 @@ private slots:
                                     "changes since. They are kept here; press Save Changes to send them again."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
+    }
+
+    // A timed-out save of the store texts or of the support address, applied
+    // by the service all the same, is read back: what arrived is saved; what
+    // someone else overwrote, or what the user typed on since, stays with the
+    // typed text, and Discard then shows what the service holds; a read-back
+    // that fails keeps every edit and says the save may or may not have
+    // arrived. The address is typed with a stray space, as it is sent trimmed.
+    void aTimedOutStoreTextSaveIsReadBack_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("outcome");
+        const QList<std::array<QString, 4>> fields{
+            {"store texts", "keywordsRow", "keywords", "calm,notes,quiet"},
+            {"support address", "supportURLRow", "supportUrl", "https://example.com/help "}};
+        for (const auto &[kind, rowName, attribute, typed] : fields) {
+            for (const char *outcome : {"arrived", "changed elsewhere meanwhile", "typed on meanwhile",
+                                        "read-back fails"})
+                QTest::addRow("%s, %s", qPrintable(kind), outcome) << rowName << attribute << typed << outcome;
+        }
+    }
+    void aTimedOutStoreTextSaveIsReadBack()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(QString, attribute);
+        QFETCH(QString, typed);
+        QFETCH(QString, outcome);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, rowName, typed);
+        QTRY_VERIFY(prompt->isVisible());
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        const auto field = [&]() -> const vantro::Tracked<QString> & {
+            if (rowName == u"keywordsRow")
+                return entity<AppStoryDescription>(*screen)->keywords;
+            return entity<SupportContact>(*screen)->supportURL;
+        };
+
+        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (outcome == u"read-back fails")
+            m_asc.server->failNext(QStringLiteral("GET"),
+                                   QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty());
+        const QString elsewhere = rowName == u"keywordsRow" ? QStringLiteral("calm,other")
+                                                            : QStringLiteral("https://example.com/other");
+        const QString typedOn = typed.trimmed() + QStringLiteral(",more");
+        if (outcome == u"changed elsewhere meanwhile")
+            storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"), attribute,
+                           elsewhere);
+        else if (outcome == u"typed on meanwhile")
+            type(*screen, rowName, typedOn);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        const bool arrived = outcome == u"arrived";
+        QCOMPARE(finished.first().first().toBool(), arrived);
+        QCOMPARE(field().hasChanged(), !arrived);
+        QCOMPARE(line->text(), outcome == u"typed on meanwhile" ? typedOn : typed);
+        if (arrived) {
+            QTRY_VERIFY(!prompt->isVisible());
+            return;
+        }
+        const QString kept = outcome == u"read-back fails"
+                                 ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
+                                                  "may not have been saved. They are kept here; press Save Changes "
+                                                  "to send them again.")
+                             : outcome == u"typed on meanwhile"
+                                 ? QStringLiteral("App Store Connect did not answer in time. It has since confirmed 1 "
+                                                  "of your changes; the others are kept here to send again.")
+                                 : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
+                                                  "your changes since. They are kept here; press Save Changes to "
+                                                  "send them again.");
+        QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: ") + kept);
+        QVERIFY(prompt->saveButton()->isEnabled());
+        if (outcome == u"read-back fails")
+            return;
+
+        // Discarding shows what App Store Connect holds now.
+        QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
+                    confirm->isVisible());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTRY_COMPARE(line->text(), outcome == u"typed on meanwhile" ? typed.trimmed() : elsewhere);
+        QVERIFY(!field().hasChanged());
     }
 
     // A category save whose answer came too late, alone or after the name's
