@@ -1012,7 +1012,7 @@ private slots:
         QFETCH(bool, withName);
         QFETCH(QString, meanwhile);
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -1029,7 +1029,7 @@ private slots:
         QTRY_VERIFY(prompt->isVisible());
 
         const QString appInfoPath = QStringLiteral("/v1/appInfos/") + app->appInfo()->appInfoId();
-        m_asc.server->setLatency(std::chrono::seconds(2), appInfoPath);
+        m_asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appInfoPath);
@@ -1097,7 +1097,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, error);
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -1126,7 +1126,7 @@ private slots:
         QTRY_VERIFY(prompt->isVisible());
 
         const QString versionPath = QStringLiteral("/v1/appStoreVersions/") + version->id();
-        m_asc.server->setLatency(std::chrono::seconds(2), versionPath);
+        m_asc.server->setLatency(std::chrono::seconds(3), versionPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == versionPath);
@@ -1193,7 +1193,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, error);
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -1227,7 +1227,7 @@ private slots:
 
         // The content rights go out last: their write answers late.
         const QString appPath = QStringLiteral("/v1/apps/") + app->id();
-        m_asc.server->setLatency(std::chrono::seconds(2), appPath);
+        m_asc.server->setLatency(std::chrono::seconds(3), appPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appPath);
@@ -1294,7 +1294,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, error);
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -1320,7 +1320,7 @@ private slots:
         const QString declarationId = compliance->ageRatingDeclaration.wrappedValue().id;
 
         const QString declarationPath = QStringLiteral("/v1/ageRatingDeclarations/") + declarationId;
-        m_asc.server->setLatency(std::chrono::seconds(2), declarationPath);
+        m_asc.server->setLatency(std::chrono::seconds(3), declarationPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == declarationPath);

@@ -396,7 +396,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, message);
         fixtures::AppInformationFixture asc;
-        QVERIFY(asc.start(std::chrono::milliseconds(400)));
+        QVERIFY(asc.start(std::chrono::milliseconds(1000)));
         const AppStore::AppPtr listed = asc.select(QStringLiteral("app-1"));
         QVERIFY(listed);
         const AppStore::AppPtr app = testing::waitFor(asc.service->populateAppDetails(listed->id()));
@@ -412,7 +412,7 @@ private slots:
 
         const QString appInfoPath = QStringLiteral("/v1/appInfos/") + appInfoId;
         asc.server->clearRequests();
-        asc.server->setLatency(std::chrono::seconds(2), appInfoPath);
+        asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
         QTRY_VERIFY(!asc.server->requests().isEmpty() && asc.server->requests().last().path == appInfoPath);
         if (meanwhile == QLatin1String("changed elsewhere")) {

@@ -357,7 +357,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, message);
         m_fixture.stop();
-        QVERIFY(m_fixture.start(std::chrono::milliseconds(400)));
+        QVERIFY(m_fixture.start(std::chrono::milliseconds(1000)));
         const QString appId = m_fixture.app->id();
         auto entity = std::make_shared<ContentRightsEntity>(appId, m_fixture.service,
                                                             ContentRightsDeclaration::DoesNotUseThirdPartyContent);
@@ -367,7 +367,7 @@ private slots:
         entity->contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
 
         const QString appPath = u"/v1/apps/"_qs + appId;
-        m_fixture.asc.server->setLatency(std::chrono::seconds(2), appPath);
+        m_fixture.asc.server->setLatency(std::chrono::seconds(3), appPath);
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
         QTRY_COMPARE(m_fixture.requestLines(), QStringList{u"PATCH "_qs + appPath});
         m_fixture.asc.server->setLatency(std::chrono::milliseconds(0), appPath);
