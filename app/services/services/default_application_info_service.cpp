@@ -1,9 +1,9 @@
 #include "default_application_info_service.h"
 
 #include "api_transport.h"
-#include "asc_request_provider.h"
 #include "app_category_names.h"
 #include "app_store_connect_api.h"
+#include "asc_request_provider.h"
 #include "asc_requests.h"
 #include "release_type.h"
 #include "service_errors.h"
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<AppInfoCategoryIds>> ApplicationInfoService::fetchAppI
 }
 
 QCoro::Task<std::optional<AppInfoCategoryIds>> DefaultApplicationInfoService::fetchAppInfoCategories(QString appId,
-                                                                                                   QString appInfoId)
+                                                                                                     QString appInfoId)
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     logStart(QStringLiteral("🌐 API: Reading the categories of app info %1").arg(appInfoId));

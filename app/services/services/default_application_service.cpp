@@ -459,7 +459,7 @@ QCoro::Task<void> DefaultApplicationService::updateContentRights(QString appId,
 }
 
 QCoro::Task<std::optional<AppInfoCategoryIds>> DefaultApplicationService::fetchAppInfoCategories(QString appId,
-                                                                                               QString appInfoId)
+                                                                                                 QString appInfoId)
 {
     return m_applicationInfoService->fetchAppInfoCategories(std::move(appId), std::move(appInfoId));
 }

@@ -129,8 +129,8 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
         secondary.isEmpty() ? std::nullopt : categoryAPIIDByDisplayName(secondary.trimmed());
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const QString appInfoId = m_entityId;
-    m_unanswered = SentCategories{primary,   secondary, primaryId, secondaryId, primaryCategory.hasChanged(),
-                                  secondaryCategory.hasChanged()};
+    m_unanswered = SentCategories{
+        primary, secondary, primaryId, secondaryId, primaryCategory.hasChanged(), secondaryCategory.hasChanged()};
     co_await service->updateAppInformation(appInfoId, primaryId, secondaryId);
     if (!self)
         co_return;

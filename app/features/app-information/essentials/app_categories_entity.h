@@ -2,8 +2,8 @@
 
 #include "application_info_service.h"
 #include "trackable_entity.h"
-#include "tracked_save.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <QStringList>
 

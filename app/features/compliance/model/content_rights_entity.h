@@ -3,8 +3,8 @@
 #include "application_info_service.h"
 #include "content_rights_declaration.h"
 #include "trackable_entity.h"
-#include "tracked_save.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <memory>
 

@@ -254,8 +254,8 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     // Set when the URLs had no store localization to go to: everything else
     // was written and is marked saved below; the URLs stay changed.
     bool urlsRefused = false;
-    m_unanswered = SentCompliance{sent,  saved, appId, appInfoId, appInfo ? appInfo->currentLocale() : std::nullopt,
-                                  localizationId};
+    m_unanswered = SentCompliance{
+        sent, saved, appId, appInfoId, appInfo ? appInfo->currentLocale() : std::nullopt, localizationId};
     try {
         QCoro::Task<std::optional<QString>> update =
             repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
@@ -359,8 +359,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     if (declaration.attributes)
         declaration.attributes = declaration.attributes->completed();
     const bool declarationSent = !differingAnswers(sent.ageRatingDeclaration, saved.ageRatingDeclaration).isEmpty();
-    const bool declarationArrived = read && held->ageRatingDeclaration &&
-                                    held->ageRatingDeclaration->attributes &&
+    const bool declarationArrived = read && held->ageRatingDeclaration && held->ageRatingDeclaration->attributes &&
                                     differingAnswers(declaration, *held->ageRatingDeclaration).isEmpty();
     if (declarationSent && declarationArrived) {
         // A placeholder declaration was written under the id the service lists.
@@ -375,8 +374,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     }
     settle(ageRatingDeclaration, declarationSent, declarationArrived, declaration);
     // The rating is worked out here from the answers; it stands or falls with them.
-    settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating,
-           !declarationSent || declarationArrived, sent.appStoreAgeRating);
+    settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating, !declarationSent || declarationArrived,
+           sent.appStoreAgeRating);
     settle(contentRightsDeclaration,
            sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration,
            read && held->contentRightsDeclaration == sent.contentRightsDeclaration, sent.contentRightsDeclaration);

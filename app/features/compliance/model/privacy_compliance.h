@@ -5,8 +5,8 @@
 #include "content_rights_declaration.h"
 #include "privacy_compliance_repository.h"
 #include "trackable_entity.h"
-#include "tracked_save.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <QString>
 
@@ -18,9 +18,7 @@ namespace tessaro::compliance {
 // The privacy URLs of the store language being edited, the age rating
 // declaration with the App Store age rating it leads to, and the content
 // rights of one app. Follows the app's store language. Main thread only.
-class PrivacyCompliance : public vantro::TrackableEntity,
-                          public AppLanguageAware,
-                          public kit::ConfirmsUnansweredSave {
+class PrivacyCompliance : public vantro::TrackableEntity, public AppLanguageAware, public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
     PrivacyCompliance(std::shared_ptr<AppStore::App> app, std::shared_ptr<PrivacyComplianceRepository> repository,

@@ -124,8 +124,8 @@ AppStoreConnectPrivacyComplianceRepository::storedPrivacyCompliance(QString appI
     if (!m_provider)
         throw std::runtime_error("Not connected to App Store Connect, so nothing can be read back");
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
-    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the privacy and compliance answers of app %1")
-                                          .arg(appId);
+    qCInfo(lcStatistics).noquote()
+        << QStringLiteral("Reading back the privacy and compliance answers of app %1").arg(appId);
     const asc::ListAppInfosOfApp request{appId};
     const asc::ListDocument<asc::AppInfo> reply = co_await provider->send(request);
     for (const asc::AppInfo &appInfo : reply.data) {
@@ -134,11 +134,11 @@ AppStoreConnectPrivacyComplianceRepository::storedPrivacyCompliance(QString appI
         StoredPrivacyCompliance stored;
         if (appInfo.attributes)
             stored.appStoreAgeRating = appInfo.attributes->appStoreAgeRating;
-        for (const asc::ResourceIdentifier &link : appInfo.relationships.identifiers(QStringLiteral("appInfoLocalizations"))) {
+        for (const asc::ResourceIdentifier &link :
+             appInfo.relationships.identifiers(QStringLiteral("appInfoLocalizations"))) {
             const std::optional<asc::AppInfoLocalization> localization =
                 reply.included.find<asc::AppInfoLocalization>(link.id);
-            if (!locale || !localization || !localization->attributes ||
-                localization->attributes->locale != *locale)
+            if (!locale || !localization || !localization->attributes || localization->attributes->locale != *locale)
                 continue;
             stored.hasLocalization = true;
             stored.privacyPolicyURL = localization->attributes->privacyPolicyUrl;

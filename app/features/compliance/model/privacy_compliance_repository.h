@@ -77,8 +77,8 @@ public:
     QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
                                                                 std::optional<QString> localizationId,
                                                                 const PrivacyCompliance &compliance) override;
-    QCoro::Task<std::optional<StoredPrivacyCompliance>>
-    storedPrivacyCompliance(QString appId, QString appInfoId, std::optional<QString> locale) override;
+    QCoro::Task<std::optional<StoredPrivacyCompliance>> storedPrivacyCompliance(QString appId, QString appInfoId,
+                                                                                std::optional<QString> locale) override;
 
     // An absent URL is left as it is; an empty one is cleared.
     virtual QCoro::Task<void> updatePrivacyURLs(QString localizationId, std::optional<QString> privacyPolicyURL,

@@ -198,8 +198,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
         snapshot.earliestReleaseDate ? std::optional(truncatedToHour(*snapshot.earliestReleaseDate)) : std::nullopt;
     const bool sameVersion = read && stored->versionNumber == snapshot.versionNumber;
     settle(versionNumber, snapshot.versionNumberChanged, sameVersion, snapshot.versionNumber);
-    settle(copyright, snapshot.copyrightChanged,
-           read && stored->copyright.value_or(QString()) == snapshot.copyright, snapshot.copyright);
+    settle(copyright, snapshot.copyrightChanged, read && stored->copyright.value_or(QString()) == snapshot.copyright,
+           snapshot.copyright);
     const std::optional<QString> sentType = releaseTypeApiValue(snapshot.releaseType);
     settle(releaseType, snapshot.releaseTypeChanged, read && sentType && stored->releaseType == sentType,
            snapshot.releaseType);

@@ -5,8 +5,8 @@
 #include "release_type.h"
 #include "submission_manager.h"
 #include "trackable_entity.h"
-#include "tracked_save.h"
 #include "tracked.h"
+#include "tracked_save.h"
 #include "version_release_repository.h"
 #include "version_release_rules.h"
 

@@ -126,8 +126,8 @@ AppStoreConnectVersionReleaseRepository::storedRelease(QString appStoreVersionId
     if (!m_provider)
         throw VersionReleaseError(VersionReleaseError::Case::notConnected);
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
-    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the release settings of version %1")
-                                          .arg(appStoreVersionId);
+    qCInfo(lcStatistics).noquote()
+        << QStringLiteral("Reading back the release settings of version %1").arg(appStoreVersionId);
     const asc::GetAppStoreVersion request{appStoreVersionId};
     const asc::SingleDocument<asc::AppStoreVersion> reply = co_await provider->send(request);
     StoredVersionRelease stored;

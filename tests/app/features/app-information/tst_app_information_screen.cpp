@@ -1,3 +1,4 @@
+#include "age_rating_selector_sheet.h"
 #include "app_essentials.h"
 #include "app_information_fixture.h"
 #include "app_information_repository.h"
@@ -10,20 +11,17 @@
 #include "category_selector.h"
 #include "cancel_review_floating_button.h"
 #include "console.h"
+#include "content_description_row.h"
+#include "content_rights_option_row.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "readiness_slot.h"
-#include "age_rating_selector_sheet.h"
-#include "content_description_row.h"
-#include "tracked_age_rating_field.h"
-#include "content_rights_option_row.h"
-#include "tracked_content_rights_selector.h"
-#include "release_type_option_row.h"
 #include "idle_work.h"
 #include "issue_section.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "pending_changes_indicator.h"
+#include "release_type_option_row.h"
 #include "tinted_button.h"
 #include "privacy_compliance.h"
 #include "submission_confirmation.h"
@@ -34,6 +32,8 @@
 #include "submission_readiness_view.h"
 #include "support_contact.h"
 #include "symbol_view.h"
+#include "tracked_age_rating_field.h"
+#include "tracked_content_rights_selector.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 #include "vantro_save_prompt.h"
@@ -1249,8 +1249,9 @@ private slots:
 
         QCOMPARE(finished.first().first().toBool(), error.isEmpty());
         const bool typedOn = meanwhile == QLatin1String("typed on");
-        QCOMPARE(compliance->privacyPolicyURL.wrappedValue(), typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
-                                                                      : QStringLiteral("https://calm.example.com/privacy"));
+        QCOMPARE(compliance->privacyPolicyURL.wrappedValue(),
+                 typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
+                         : QStringLiteral("https://calm.example.com/privacy"));
         QCOMPARE(compliance->privacyPolicyURL.hasChanged(), meanwhile != QLatin1String("arrived"));
         QCOMPARE(compliance->contentRightsDeclaration.hasChanged(), meanwhile == QLatin1String("read-back fails"));
         std::optional<QString> policyInModel;

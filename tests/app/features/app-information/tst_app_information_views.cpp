@@ -10,10 +10,10 @@
 #include "readiness_slot.h"
 #include "store_text_sections.h"
 #include "submission_readiness_floating_button.h"
-#include "symbol_view.h"
-#include "tracked_save.h"
 #include "submission_readiness_view.h"
+#include "symbol_view.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_save.h"
 #include "unified_change_tracker.h"
 #include "vantro_save_prompt.h"
 
@@ -418,9 +418,9 @@ private slots:
         if (meanwhile == QLatin1String("changed elsewhere")) {
             QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), appInfoId);
             QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
-            relationships.insert(QStringLiteral("primaryCategory"),
-                                 fakes::FakeAscServer::toOne(QStringLiteral("appCategories"),
-                                                             QStringLiteral("FOOD_AND_DRINK")));
+            relationships.insert(
+                QStringLiteral("primaryCategory"),
+                fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QStringLiteral("FOOD_AND_DRINK")));
             stored.insert(QStringLiteral("relationships"), relationships);
             asc.server->put(stored);
         } else if (meanwhile == QLatin1String("read-back fails")) {
