@@ -48,6 +48,17 @@ public:
                                         {}},
                             document};
     }
+    QCoro::Task<ApiResource> provideAppInfoLocalization(QString locale, LocalizationContent) override
+    {
+        record(QStringLiteral("provide ") + locale);
+        co_return ApiResource{QStringLiteral("appInfoLocalizations"), QStringLiteral("new-il-") + locale,
+                              QJsonObject{{QStringLiteral("locale"), locale}}, {}, {}};
+    }
+    QCoro::Task<std::optional<ApiResource>> fetchAppStoreVersionLocalization(QString, QString locale) override
+    {
+        record(QStringLiteral("read ") + locale);
+        co_return std::nullopt;
+    }
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override
     {
         record(QStringLiteral("delete version ") + id);
