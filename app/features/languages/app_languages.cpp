@@ -517,6 +517,11 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             heldLocalization(Localization::version, locale, change, undecided);
         const std::optional<ApiResource> held = co_await std::move(reading);
         if (!held) {
+            // Gone since, if it was known: the next save creates it anew.
+            if (self)
+                self->m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
+                    return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
+                });
             qCCritical(lcAppLanguages).noquote()
                 << QStringLiteral("❌ Adding language %1 timed out and did not arrive").arg(locale);
             throw LanguageSaveError::unanswered(
