@@ -170,8 +170,8 @@ QCoro::Task<ApiResource> MockApplicationService::provideAppInfoLocalization(QStr
     co_return ApiResource{QStringLiteral("appInfoLocalizations"), QStringLiteral("some-id"), std::nullopt, {}, {}};
 }
 
-QCoro::Task<std::optional<ApiResource>> MockApplicationService::fetchAppStoreVersionLocalization(QString appStoreVersionId,
-                                                                                                 QString locale)
+QCoro::Task<std::optional<ApiResource>>
+MockApplicationService::fetchAppStoreVersionLocalization(QString appStoreVersionId, QString locale)
 {
     console::print(
         QStringLiteral("Reading localization %1 of app store version ID: %2").arg(locale, appStoreVersionId));

@@ -510,7 +510,7 @@ DefaultApplicationService::createAppStoreVersionLocalization(QString locale, Loc
 }
 
 QCoro::Task<ApiResource> DefaultApplicationService::provideAppInfoLocalization(QString locale,
-                                                                             LocalizationContent content)
+                                                                               LocalizationContent content)
 {
     return m_availableLanguageService->provideAppInfoLocalization(std::move(locale), std::move(content));
 }

@@ -99,14 +99,14 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
         checkedUrl(content.privacyChoicesURL, QStringLiteral("privacy choices URL"));
 
     const ApiDocument created = co_await sendForResource(provider, request.toWire());
-    QCoro::Task<ApiResource> providing = provideInfoLocalization(provider, locale, content, privacyPolicy,
-                                                                 privacyChoices);
+    QCoro::Task<ApiResource> providing =
+        provideInfoLocalization(provider, locale, content, privacyPolicy, privacyChoices);
     const ApiResource info = co_await std::move(providing);
     co_return std::pair{info, created};
 }
 
 QCoro::Task<ApiResource> DefaultAvailableLanaugeService::provideAppInfoLocalization(QString locale,
-                                                                                   LocalizationContent content)
+                                                                                    LocalizationContent content)
 {
     const std::optional<QString> privacyPolicy =
         checkedUrl(content.privacyPolicyURL, QStringLiteral("privacy policy URL"));
@@ -139,8 +139,8 @@ DefaultAvailableLanaugeService::fetchAppStoreVersionLocalization(QString appStor
         keep("promotionalText", held.promotionalText);
         keep("supportUrl", held.supportUrl);
         keep("whatsNew", held.whatsNew);
-        co_return ApiResource{QLatin1String(asc::AppStoreVersionLocalization::kType), localization.id, attributes,
-                              {}, {}};
+        co_return ApiResource{
+            QLatin1String(asc::AppStoreVersionLocalization::kType), localization.id, attributes, {}, {}};
     }
     co_return std::nullopt;
 }

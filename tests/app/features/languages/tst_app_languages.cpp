@@ -29,8 +29,11 @@ public:
         record(QStringLiteral("fetch ") + locale);
         ApiListDocument found;
         if (held.contains(locale))
-            found.data.append(ApiResource{QStringLiteral("appInfoLocalizations"), QStringLiteral("il-") + locale,
-                                          QJsonObject{{QStringLiteral("locale"), locale}}, {}, {}});
+            found.data.append(ApiResource{QStringLiteral("appInfoLocalizations"),
+                                          QStringLiteral("il-") + locale,
+                                          QJsonObject{{QStringLiteral("locale"), locale}},
+                                          {},
+                                          {}});
         co_return found;
     }
     QCoro::Task<void> updatePrimaryLocale(QString, QString locale) override
@@ -59,16 +62,22 @@ public:
     QCoro::Task<ApiResource> provideAppInfoLocalization(QString locale, LocalizationContent) override
     {
         record(QStringLiteral("provide ") + locale);
-        co_return ApiResource{QStringLiteral("appInfoLocalizations"), QStringLiteral("new-il-") + locale,
-                              QJsonObject{{QStringLiteral("locale"), locale}}, {}, {}};
+        co_return ApiResource{QStringLiteral("appInfoLocalizations"),
+                              QStringLiteral("new-il-") + locale,
+                              QJsonObject{{QStringLiteral("locale"), locale}},
+                              {},
+                              {}};
     }
     QCoro::Task<std::optional<ApiResource>> fetchAppStoreVersionLocalization(QString, QString locale) override
     {
         record(QStringLiteral("read ") + locale);
         if (!held.contains(locale))
             co_return std::nullopt;
-        co_return ApiResource{QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-") + locale,
-                              QJsonObject{{QStringLiteral("locale"), locale}}, {}, {}};
+        co_return ApiResource{QStringLiteral("appStoreVersionLocalizations"),
+                              QStringLiteral("vl-") + locale,
+                              QJsonObject{{QStringLiteral("locale"), locale}},
+                              {},
+                              {}};
     }
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override
     {

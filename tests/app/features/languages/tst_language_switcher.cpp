@@ -621,7 +621,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(alert() || !languages->hasUnsavedChanges(), 10000);
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         const auto heldVersionLocalization = [&fixture, &locale]() -> std::optional<QString> {
-            for (const QJsonObject &resource : fixture.server->resources(QStringLiteral("appStoreVersionLocalizations")))
+            for (const QJsonObject &resource :
+                 fixture.server->resources(QStringLiteral("appStoreVersionLocalizations")))
                 if (resource[QStringLiteral("attributes")][QStringLiteral("locale")].toString() == locale)
                     return resource[QStringLiteral("id")].toString();
             return std::nullopt;
@@ -678,10 +679,10 @@ private slots:
         QCOMPARE(sent().first(), QStringLiteral("POST /v1/appStoreVersionLocalizations"));
         for (const fakes::RecordedRequest &request : fixture.server->requests()) {
             QVERIFY2(request.status < 400, qPrintable(request.path));
-            QVERIFY2(request.body.toObject()[QStringLiteral("data")][QStringLiteral("attributes")]
-                             [QStringLiteral("locale")]
-                                 .toString() != locale,
-                     qPrintable(request.path));
+            QVERIFY2(
+                request.body.toObject()[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("locale")]
+                        .toString() != locale,
+                qPrintable(request.path));
         }
         QVERIFY(!alert());
         sheet->reject();
