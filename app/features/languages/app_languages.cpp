@@ -1,6 +1,7 @@
 #include "app_languages.h"
 
 #include "app_language_aware.h"
+#include "asc_error.h"
 #include "available_language_service.h"
 #include "mock_application_service.h"
 
@@ -56,6 +57,18 @@ const ApiResource *localizationFor(const QList<ApiResource> &localizations, cons
     return nullptr;
 }
 
+// A request whose answer never came may have been applied all the same.
+bool timedOut(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AscError &failure) {
+        return failure.kind() == AscError::Kind::Timeout;
+    } catch (...) {
+        return false;
+    }
+}
+
 void removeLocale(QList<AppLanguage> &languages, const QString &locale)
 {
     languages.removeIf([&](const AppLanguage &language) { return language.locale == locale; });
@@ -68,6 +81,15 @@ LanguageSaveError::LanguageSaveError(QString failedChange, QString reason)
     , m_reason(std::move(reason))
     , m_what(QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason).toUtf8())
 {
+}
+
+LanguageSaveError LanguageSaveError::unanswered(QString failedChange, QString reason)
+{
+    LanguageSaveError error(std::move(failedChange), std::move(reason));
+    error.m_timedOut = true;
+    // "failed" would be a guess: the reason tells what is known.
+    error.m_what = error.m_reason.toUtf8();
+    return error;
 }
 
 const QStringList &allStoreLocales()
@@ -409,18 +431,127 @@ QCoro::Task<void> AppLanguages::saveChanges()
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ All language changes saved successfully");
 }
 
+QCoro::Task<std::optional<ApiResource>> AppLanguages::heldLocalization(Localization which, QString locale,
+                                                                       QString change, QString undecided)
+{
+    const QPointer<AppLanguages> self(this);
+    const std::shared_ptr<AvailableLanguageService> service = m_languageService;
+    const QString versionId = m_appStoreVersionId;
+    const QString appInfoId = m_appInfoId;
+    // Until it has been read, the change may be on App Store Connect already:
+    // the next save reads first rather than sending it again.
+    m_unconfirmed.insert(locale);
+    qCInfo(lcAppLanguages).noquote()
+        << QStringLiteral("🔎 %1 is not confirmed; reading back what App Store Connect holds").arg(change);
+    std::optional<ApiResource> held;
+    std::exception_ptr failure;
+    try {
+        if (which == Localization::appInfo) {
+            const ApiListDocument found = co_await service->fetchAppInfoLocalization(appInfoId, locale);
+            if (!found.data.isEmpty())
+                held = found.data.first();
+        } else {
+            held = co_await service->fetchAppStoreVersionLocalization(versionId, locale);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("❌ Could not read back language %1: %2").arg(locale, reasonOf(failure));
+        throw LanguageSaveError::unanswered(change, undecided);
+    }
+    if (self)
+        self->m_unconfirmed.remove(locale);
+    co_return held;
+}
+
 QCoro::Task<void> AppLanguages::addOnServer(QString locale)
 {
     const QPointer<AppLanguages> self(this);
     const std::shared_ptr<AvailableLanguageService> service = m_languageService;
     const LocalizationContent content = contentForNewLanguage();
+    const QString named = QStringLiteral("%1 (%2)").arg(localeDisplayName(locale), locale);
+    const QString change = QStringLiteral("Adding %1").arg(named);
+    const QString undecided = tr("App Store Connect did not answer in time, so %1 may or may not have been added. "
+                                 "The change is kept here to send again.")
+                                  .arg(named);
+    const auto remember = [this](const ApiResource &versionLocalization) {
+        m_appStoreLocalizations.append(
+            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
+    };
+    // A version localization known for the locale is there already: an
+    // earlier save created it and stopped after. Creating it again would be
+    // refused as a duplicate.
+    std::optional<ApiResource> versionCreated;
+    if (const ApiResource *known = localizationFor(m_appStoreLocalizations, locale))
+        versionCreated = *known;
+    if (!versionCreated && m_unconfirmed.contains(locale)) {
+        QCoro::Task<std::optional<ApiResource>> reading =
+            heldLocalization(Localization::version, locale, change, undecided);
+        versionCreated = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (versionCreated)
+            remember(*versionCreated);
+    }
+
     std::pair<ApiResource, ApiDocument> created;
+    std::exception_ptr failure;
     try {
-        created = co_await service->createAppStoreVersionLocalization(locale, content);
+        if (versionCreated) {
+            created.second.data = *versionCreated;
+            created.first = co_await service->provideAppInfoLocalization(locale, content);
+        } else {
+            created = co_await service->createAppStoreVersionLocalization(locale, content);
+        }
     } catch (...) {
-        const QString reason = reasonOf(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure && timedOut(failure)) {
+        if (!self)
+            co_return;
+        // The creation may have arrived all the same: only what the version
+        // holds now tells, and sending it again unread would be refused.
+        QCoro::Task<std::optional<ApiResource>> reading =
+            heldLocalization(Localization::version, locale, change, undecided);
+        const std::optional<ApiResource> held = co_await std::move(reading);
+        if (!held) {
+            // Gone since, if it was known: the next save creates it anew.
+            if (self)
+                self->m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
+                    return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
+                });
+            qCCritical(lcAppLanguages).noquote()
+                << QStringLiteral("❌ Adding language %1 timed out and did not arrive").arg(locale);
+            throw LanguageSaveError::unanswered(
+                change, tr("Adding %1 timed out, and App Store Connect does not hold that language: nothing was "
+                           "changed for it. The change is kept here to send again.")
+                            .arg(named));
+        }
+        if (!self)
+            co_return;
+        qCInfo(lcAppLanguages).noquote()
+            << QStringLiteral("✅ Language %1 arrived although its answer did not; finishing it").arg(locale);
+        if (!versionCreated) {
+            versionCreated = *held;
+            remember(*held);
+        }
+        created.second.data = *versionCreated;
+        failure = nullptr;
+        try {
+            created.first = co_await service->provideAppInfoLocalization(locale, content);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
-        throw LanguageSaveError(QStringLiteral("Adding %1 (%2)").arg(localeDisplayName(locale), locale), reason);
+        // The next save asks for the app information texts before creating them.
+        if (timedOut(failure))
+            throw LanguageSaveError::unanswered(change, undecided);
+        throw LanguageSaveError(change, reason);
     }
     if (!self)
         co_return;
@@ -436,8 +567,9 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     }
     QList<AppLanguage> saved = availableLanguages.originalValue();
     saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
-    m_appStoreLocalizations.append(
-        ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
+    if (!localizationFor(m_appStoreLocalizations, locale))
+        m_appStoreLocalizations.append(
+            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
     m_appInfoLocalizations.append(infoLocalization);
     if (m_currentLanguage.locale == locale) {
         m_currentLanguage.id = versionLocalization.id;
@@ -488,6 +620,57 @@ QCoro::Task<void> AppLanguages::sendPrimaryLanguage()
     primaryLanguage.markSaved(primary);
 }
 
+QCoro::Task<void> AppLanguages::deleteOnServer(Localization which, QString id, QString locale)
+{
+    const QPointer<AppLanguages> self(this);
+    const std::shared_ptr<AvailableLanguageService> service = m_languageService;
+    const QString named = QStringLiteral("%1 (%2)").arg(localeDisplayName(locale), locale);
+    const QString change = QStringLiteral("Removing %1").arg(named);
+    const QString undecided = tr("App Store Connect did not answer in time, so %1 may or may not have been removed. "
+                                 "The change is kept here to send again.")
+                                  .arg(named);
+    // An earlier deletion that got no answer may have arrived: deleting
+    // again what is gone would be refused.
+    if (m_unconfirmed.contains(locale)) {
+        QCoro::Task<std::optional<ApiResource>> reading = heldLocalization(which, locale, change, undecided);
+        if (!co_await std::move(reading))
+            co_return;
+        if (!self)
+            co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        if (which == Localization::appInfo)
+            co_await service->deleteAppInfoLocalization(id);
+        else
+            co_await service->deleteAppStoreVersionLocalization(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!timedOut(failure)) {
+        const QString reason = reasonOf(failure);
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);
+        throw LanguageSaveError(change, reason);
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<std::optional<ApiResource>> reading = heldLocalization(which, locale, change, undecided);
+    if (!co_await std::move(reading)) {
+        qCInfo(lcAppLanguages).noquote()
+            << QStringLiteral("✅ Removal of %1 arrived although its answer did not").arg(locale);
+        co_return;
+    }
+    qCCritical(lcAppLanguages).noquote()
+        << QStringLiteral("❌ Removing language %1 timed out and did not arrive").arg(locale);
+    throw LanguageSaveError::unanswered(change, tr("Removing %1 timed out, and App Store Connect still holds that "
+                                                   "language: it was not removed. The change is kept here to send "
+                                                   "again.")
+                                                    .arg(named));
+}
+
 QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
 {
     const QPointer<AppLanguages> self(this);
@@ -500,26 +683,21 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
             << QStringLiteral("❌ Failed to remove language %1: no localization is known").arg(locale);
         throw LanguageSaveError(change, QStringLiteral("This version has no localization of that language to remove"));
     }
-    try {
-        if (versionLocalizationId) {
-            const QString id = *versionLocalizationId;
-            co_await service->deleteAppStoreVersionLocalization(id);
-            if (!self)
-                co_return;
-            m_appStoreLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
-        }
-        if (infoLocalizationId) {
-            const QString id = *infoLocalizationId;
-            co_await service->deleteAppInfoLocalization(id);
-            if (!self)
-                co_return;
-            m_appInfoLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
-        }
-    } catch (...) {
-        const QString reason = reasonOf(std::current_exception());
-        qCCritical(lcAppLanguages).noquote()
-            << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);
-        throw LanguageSaveError(change, reason);
+    if (versionLocalizationId) {
+        const QString id = *versionLocalizationId;
+        QCoro::Task<void> deleting = deleteOnServer(Localization::version, id, locale);
+        co_await std::move(deleting);
+        if (!self)
+            co_return;
+        m_appStoreLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+    }
+    if (infoLocalizationId) {
+        const QString id = *infoLocalizationId;
+        QCoro::Task<void> deleting = deleteOnServer(Localization::appInfo, id, locale);
+        co_await std::move(deleting);
+        if (!self)
+            co_return;
+        m_appInfoLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
     }
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);

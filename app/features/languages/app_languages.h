@@ -25,13 +25,19 @@ class AvailableLanguageService;
 class LanguageSaveError : public std::exception {
 public:
     LanguageSaveError(QString failedChange, QString reason);
+    // The change's request got no answer in time; `reason` says what is known
+    // of it since, as a whole sentence.
+    static LanguageSaveError unanswered(QString failedChange, QString reason);
+
     QString failedChange() const { return m_failedChange; }
     QString reason() const { return m_reason; }
+    bool timedOut() const { return m_timedOut; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_failedChange;
     QString m_reason;
+    bool m_timedOut = false;
     QByteArray m_what;
 };
 
@@ -102,7 +108,15 @@ signals:
     void currentLanguageChanged();
 
 private:
+    enum class Localization { version, appInfo };
+    // The localization of `locale` as App Store Connect holds it now, read
+    // when a request of `change` got no answer. Throws `undecided`, keeping
+    // the change pending, when that cannot be read.
+    QCoro::Task<std::optional<ApiResource>> heldLocalization(Localization which, QString locale, QString change,
+                                                             QString undecided);
     QCoro::Task<void> addOnServer(QString locale);
+    // Returns once App Store Connect no longer holds the localization.
+    QCoro::Task<void> deleteOnServer(Localization which, QString id, QString locale);
     QCoro::Task<void> removeOnServer(QString locale);
     QCoro::Task<void> sendPrimaryLanguage();
     LocalizationContent contentForNewLanguage() const;
@@ -121,6 +135,8 @@ private:
     QList<ApiResource> m_appInfoLocalizations;
     QList<ApiResource> m_appStoreLocalizations;
     bool m_saving = false;
+    // Locales whose last request got no answer and was not read back since.
+    QSet<QString> m_unconfirmed;
 };
 
 // Locales App Store Connect accepts for store texts, in the order the

@@ -163,6 +163,21 @@ MockApplicationService::createAppStoreVersionLocalization(QString locale, Locali
     co_return std::pair{infoLocalization, created};
 }
 
+QCoro::Task<ApiResource> MockApplicationService::provideAppInfoLocalization(QString locale, LocalizationContent content)
+{
+    console::print(QStringLiteral("Providing app info localization for locale: %1 of app info ID: %2")
+                       .arg(locale, content.appInfoId));
+    co_return ApiResource{QStringLiteral("appInfoLocalizations"), QStringLiteral("some-id"), std::nullopt, {}, {}};
+}
+
+QCoro::Task<std::optional<ApiResource>>
+MockApplicationService::fetchAppStoreVersionLocalization(QString appStoreVersionId, QString locale)
+{
+    console::print(
+        QStringLiteral("Reading localization %1 of app store version ID: %2").arg(locale, appStoreVersionId));
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> MockApplicationService::deleteAppStoreVersionLocalization(QString id)
 {
     console::print(QStringLiteral("Deleting language with ID: %1").arg(id));

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+#include <optional>
 #include <utility>
 
 namespace tessaro {
@@ -21,6 +22,13 @@ public:
     // localization of that locale and the created version localization.
     virtual QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) = 0;
+    // The app info localization of `locale`; created from the content's name,
+    // subtitle and privacy URLs when the app info has none yet.
+    virtual QCoro::Task<ApiResource> provideAppInfoLocalization(QString locale, LocalizationContent content) = 0;
+    // The version's localization of `locale` as App Store Connect holds it
+    // now, or none: tells whether a request whose answer never came arrived.
+    virtual QCoro::Task<std::optional<ApiResource>> fetchAppStoreVersionLocalization(QString appStoreVersionId,
+                                                                                     QString locale) = 0;
     virtual QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) = 0;
     // Removing a language also removes its app information texts, so the
     // app's locale set stays the same as the version's.

@@ -520,6 +520,19 @@ DefaultApplicationService::createAppStoreVersionLocalization(QString locale, Loc
     return m_availableLanguageService->createAppStoreVersionLocalization(std::move(locale), std::move(content));
 }
 
+QCoro::Task<ApiResource> DefaultApplicationService::provideAppInfoLocalization(QString locale,
+                                                                               LocalizationContent content)
+{
+    return m_availableLanguageService->provideAppInfoLocalization(std::move(locale), std::move(content));
+}
+
+QCoro::Task<std::optional<ApiResource>>
+DefaultApplicationService::fetchAppStoreVersionLocalization(QString appStoreVersionId, QString locale)
+{
+    return m_availableLanguageService->fetchAppStoreVersionLocalization(std::move(appStoreVersionId),
+                                                                        std::move(locale));
+}
+
 QCoro::Task<void> DefaultApplicationService::deleteAppStoreVersionLocalization(QString id)
 {
     return m_availableLanguageService->deleteAppStoreVersionLocalization(std::move(id));

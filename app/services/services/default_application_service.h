@@ -48,6 +48,9 @@ public:
     QCoro::Task<void> updatePrimaryLocale(QString appId, QString locale) override;
     QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) override;
+    QCoro::Task<ApiResource> provideAppInfoLocalization(QString locale, LocalizationContent content) override;
+    QCoro::Task<std::optional<ApiResource>> fetchAppStoreVersionLocalization(QString appStoreVersionId,
+                                                                             QString locale) override;
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override;
     QCoro::Task<void> deleteAppInfoLocalization(QString id) override;
     QCoro::Task<ApiDocument> updateBuild(QString appStoreVersionId, std::optional<QString> buildId) override;

@@ -1,6 +1,7 @@
 #include "../app-information/app_information_fixture.h"
 #include "app_languages.h"
 #include "app_story_description.h"
+#include "asc_error.h"
 #include "available_language_service.h"
 #include "wait_for.h"
 
@@ -13,17 +14,27 @@ using namespace tessaro;
 
 namespace {
 
-// Records the calls in order; a call whose text is in `failing` throws.
+// Records the calls in order; a call whose text is in `failing` throws, one
+// in `timingOut` gets no answer in time. A read-back finds the locales in `held`.
 class RecordingLanguageService final : public AvailableLanguageService {
 public:
     QStringList calls;
     QStringList failing;
+    QStringList timingOut;
+    QSet<QString> held;
     int created = 0;
 
     QCoro::Task<ApiListDocument> fetchAppInfoLocalization(QString, QString locale) override
     {
-        calls.append(QStringLiteral("fetch ") + locale);
-        co_return ApiListDocument{};
+        record(QStringLiteral("fetch ") + locale);
+        ApiListDocument found;
+        if (held.contains(locale))
+            found.data.append(ApiResource{QStringLiteral("appInfoLocalizations"),
+                                          QStringLiteral("il-") + locale,
+                                          QJsonObject{{QStringLiteral("locale"), locale}},
+                                          {},
+                                          {}});
+        co_return found;
     }
     QCoro::Task<void> updatePrimaryLocale(QString, QString locale) override
     {
@@ -48,6 +59,26 @@ public:
                                         {}},
                             document};
     }
+    QCoro::Task<ApiResource> provideAppInfoLocalization(QString locale, LocalizationContent) override
+    {
+        record(QStringLiteral("provide ") + locale);
+        co_return ApiResource{QStringLiteral("appInfoLocalizations"),
+                              QStringLiteral("new-il-") + locale,
+                              QJsonObject{{QStringLiteral("locale"), locale}},
+                              {},
+                              {}};
+    }
+    QCoro::Task<std::optional<ApiResource>> fetchAppStoreVersionLocalization(QString, QString locale) override
+    {
+        record(QStringLiteral("read ") + locale);
+        if (!held.contains(locale))
+            co_return std::nullopt;
+        co_return ApiResource{QStringLiteral("appStoreVersionLocalizations"),
+                              QStringLiteral("vl-") + locale,
+                              QJsonObject{{QStringLiteral("locale"), locale}},
+                              {},
+                              {}};
+    }
     QCoro::Task<void> deleteAppStoreVersionLocalization(QString id) override
     {
         record(QStringLiteral("delete version ") + id);
@@ -66,6 +97,10 @@ private:
         if (failing.contains(call)) {
             failing.removeAll(call);
             throw std::runtime_error("Request failed with statuscode: 409");
+        }
+        if (timingOut.contains(call)) {
+            timingOut.removeAll(call);
+            throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
         }
     }
 };
@@ -279,6 +314,64 @@ private slots:
         languages.discardChanges();
         QVERIFY(localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("th")));
         QVERIFY(localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("de-DE")));
+        QVERIFY(!languages.hasUnsavedChanges());
+    }
+
+    // A request that timed out and, as read back, did not arrive: the change
+    // stays pending, the error keeps the timeout and says nothing was
+    // changed, and the next save sends it without reading first.
+    void aTimedOutChangeThatDidNotArriveStaysPending_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("timingOut");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("retry");
+        QTest::newRow("add") << QStringLiteral("ja") << QStringLiteral("create ja")
+                             << QStringLiteral("Adding %1 (ja) timed out, and App Store Connect does not hold that "
+                                               "language: nothing was changed for it. The change is kept here to "
+                                               "send again.")
+                                    .arg(localeDisplayName(QStringLiteral("ja")))
+                             << QStringList{QStringLiteral("create ja")};
+        QTest::newRow("remove") << QStringLiteral("fr-FR") << QStringLiteral("delete version vl-fr-FR")
+                                << QStringLiteral("Removing %1 (fr-FR) timed out, and App Store Connect still holds "
+                                                  "that language: it was not removed. The change is kept here to "
+                                                  "send again.")
+                                       .arg(localeDisplayName(QStringLiteral("fr-FR")))
+                                << QStringList{QStringLiteral("delete version vl-fr-FR"),
+                                               QStringLiteral("delete info il-fr-FR")};
+    }
+    void aTimedOutChangeThatDidNotArriveStaysPending()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, timingOut);
+        QFETCH(QString, message);
+        QFETCH(QStringList, retry);
+        auto service = std::make_shared<RecordingLanguageService>();
+        service->held = {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")};
+        AppLanguages languages(seedOf(service));
+        const bool adding = locale == u"ja";
+        if (adding)
+            languages.addLanguage(locale);
+        else
+            languages.removeLanguage(locale);
+        service->timingOut = {timingOut};
+
+        bool timedOut = false;
+        QString failure;
+        try {
+            testing::waitFor(languages.saveChanges());
+        } catch (const LanguageSaveError &error) {
+            timedOut = error.timedOut();
+            failure = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(failure, message);
+        QVERIFY(timedOut);
+        QCOMPARE(service->calls, (QStringList{timingOut, QStringLiteral("read ") + locale}));
+        QCOMPARE(adding ? languages.isPendingAddition(locale) : languages.isMarkedForRemoval(locale), true);
+
+        service->calls.clear();
+        testing::waitFor(languages.saveChanges());
+        QCOMPARE(service->calls, retry);
         QVERIFY(!languages.hasUnsavedChanges());
     }
 

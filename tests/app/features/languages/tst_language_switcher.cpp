@@ -557,6 +557,138 @@ private slots:
         fixture.stop();
     }
 
+    // A language change whose answer comes too late may have been applied all
+    // the same: what the version holds then decides. Arrived, it is saved as
+    // an answered one is, and the next save sends it not again; unread, it
+    // stays pending, the sheet says it may or may not have arrived, and the
+    // next save reads before it sends.
+    void aTimedOutLanguageChangeIsReadBack_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("readBackFails");
+        QTest::newRow("add arrived") << true << false;
+        QTest::newRow("remove arrived") << false << false;
+        QTest::newRow("read-back fails") << true << true;
+    }
+    void aTimedOutLanguageChangeIsReadBack()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, readBackFails);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        const auto addByClick = [sheet](const QString &locale) {
+            AvailableLanguageCard *found = nullptr;
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                found = card->locale() == locale ? card : found;
+            QVERIFY(found);
+            QTest::mouseClick(found, Qt::LeftButton);
+        };
+        const QString locale = adding ? QStringLiteral("fr-FR") : QStringLiteral("de-DE");
+        if (adding) {
+            addByClick(locale);
+        } else {
+            QTRY_VERIFY(activeCard(sheet, locale) && activeCard(sheet, locale)->removeButton());
+            activeCard(sheet, locale)->setHovered(true);
+            QTest::mouseClick(activeCard(sheet, locale)->removeButton(), Qt::LeftButton);
+            answerConfirmation(QStringLiteral("Remove"));
+        }
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+
+        fixture.server->clearRequests();
+        fixture.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+        if (readBackFails)
+            fixture.server->failNext(QStringLiteral("GET"), readBack, 500);
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        const auto sent = [&fixture] {
+            QStringList lines;
+            for (const fakes::RecordedRequest &request : fixture.server->requests())
+                lines.append(request.method + QLatin1Char(' ') + request.path);
+            return lines;
+        };
+        const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert() || !languages->hasUnsavedChanges(), 10000);
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        const auto heldVersionLocalization = [&fixture, &locale]() -> std::optional<QString> {
+            for (const QJsonObject &resource :
+                 fixture.server->resources(QStringLiteral("appStoreVersionLocalizations")))
+                if (resource[QStringLiteral("attributes")][QStringLiteral("locale")].toString() == locale)
+                    return resource[QStringLiteral("id")].toString();
+            return std::nullopt;
+        };
+
+        if (readBackFails) {
+            QTRY_VERIFY(alert());
+            QCOMPARE(alert()->informativeText(),
+                     QStringLiteral("App Store Connect did not answer in time, so %1 (fr-FR) may or may not have "
+                                    "been added. The change is kept here to send again.")
+                         .arg(localeDisplayName(locale)));
+            QVERIFY(languages->isPendingAddition(locale));
+            QVERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            alert()->accept();
+            QTRY_VERIFY(!alert());
+            // Sent again, it is read first and found: only the app information texts follow.
+            fixture.server->clearRequests();
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+            QCOMPARE(sent(), (QStringList{QStringLiteral("GET ") + readBack,
+                                          QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                          QStringLiteral("POST /v1/appInfoLocalizations")}));
+        } else if (adding) {
+            QTRY_VERIFY(!languages->hasUnsavedChanges());
+            QCOMPARE(sent(), (QStringList{QStringLiteral("POST /v1/appStoreVersionLocalizations"),
+                                          QStringLiteral("GET ") + readBack,
+                                          QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                          QStringLiteral("POST /v1/appInfoLocalizations")}));
+        } else {
+            QTRY_VERIFY(!languages->hasUnsavedChanges());
+            QCOMPARE(sent(), (QStringList{QStringLiteral("DELETE /v1/appStoreVersionLocalizations/vl-de"),
+                                          QStringLiteral("GET ") + readBack,
+                                          QStringLiteral("DELETE /v1/appInfoLocalizations/il-de")}));
+        }
+        QVERIFY(!alert());
+        QTRY_VERIFY(!bar->isVisible());
+        QCOMPARE(languages->appStoreVersionLocalizationId(locale), heldVersionLocalization());
+        const std::optional<QString> infoId = languages->appInfoLocalizationId(locale);
+        QCOMPARE(bool(infoId), adding);
+        if (adding) {
+            QVERIFY(fixture.server->resource(QStringLiteral("appInfoLocalizations"), *infoId));
+            QTRY_VERIFY(activeCard(sheet, locale) && activeCard(sheet, locale)->badges().isEmpty());
+        } else {
+            QVERIFY(!fixture.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-de")));
+            QTRY_VERIFY(!activeCard(sheet, locale));
+        }
+
+        // The next save sends only what is new, and nothing is refused.
+        fixture.server->clearRequests();
+        addByClick(QStringLiteral("it"));
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QCOMPARE(sent().first(), QStringLiteral("POST /v1/appStoreVersionLocalizations"));
+        for (const fakes::RecordedRequest &request : fixture.server->requests()) {
+            QVERIFY2(request.status < 400, qPrintable(request.path));
+            QVERIFY2(
+                request.body.toObject()[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("locale")]
+                        .toString() != locale,
+                qPrintable(request.path));
+        }
+        QVERIFY(!alert());
+        sheet->reject();
+        fixture.stop();
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
