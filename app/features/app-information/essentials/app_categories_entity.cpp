@@ -2,6 +2,7 @@
 
 #include "app_category_names.h"
 #include "app_details.h"
+#include "service_errors.h"
 
 #include <QPointer>
 
@@ -127,6 +128,11 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
     const QString primaryId = categoryAPIIDByDisplayName(primary.trimmed()).value_or(QString());
     const std::optional<QString> secondaryId =
         secondary.isEmpty() ? std::nullopt : categoryAPIIDByDisplayName(secondary.trimmed());
+    // The service's write takes a category, never "none": sending no id
+    // leaves the stored one, which must not then be reported as removed.
+    if (secondaryCategory.hasChanged() && !secondaryId && !secondaryCategory.originalValue().isEmpty())
+        throw InvalidInputError(
+            QStringLiteral("App Store Connect cannot remove a secondary category; choose another category instead"));
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const QString appInfoId = m_entityId;
     m_unanswered = SentCategories{

@@ -3,6 +3,7 @@
 #include "app_details.h"
 #include "app_essentials_section.h"
 #include "app_information_fixture.h"
+#include "service_errors.h"
 #include "cancel_review_floating_button.h"
 #include "category_selector.h"
 #include "generic_module_view.h"
@@ -371,6 +372,22 @@ private slots:
                      .value("id")
                      .toString(),
                  QStringLiteral("GAMES"));
+
+        // Clearing the secondary category cannot be sent: it is refused and
+        // stays a change, never reported saved while the service keeps it.
+        entity.secondaryCategory.setWrappedValue(QString());
+        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.secondaryCategory.hasChanged());
+        QCOMPARE(asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                     ->value("relationships")
+                     .toObject()
+                     .value("secondaryCategory")
+                     .toObject()
+                     .value("data")
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 QStringLiteral("WEATHER"));
         asc.stop();
     }
 
