@@ -8,6 +8,7 @@
 #include "mock_app.h"
 #include "mock_category_application_service.h"
 #include "mock_submission_entity.h"
+#include "service_errors.h"
 #include "store_text_sections.h"
 #include "submission_manager.h"
 #include "vantro_save_prompt.h"
@@ -99,9 +100,15 @@ private slots:
         QCOMPARE(console.lines(), QStringList{QStringLiteral("Updating categories - Primary: WEATHER, Secondary: TRAVEL")});
         QVERIFY(!entity.hasUnsavedChanges());
 
+        // A saved secondary category cannot be cleared; an app without one sends none.
         console.clear();
         entity.secondaryCategory.setWrappedValue(QString());
-        testing::waitFor(entity.saveChanges());
+        QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(console.lines().isEmpty());
+        AppCategoriesEntity single(QStringLiteral("info-2"), QStringLiteral("Categories"), service,
+                                   QStringLiteral("Productivity"), QString());
+        single.primaryCategory.setWrappedValue(QStringLiteral("Weather"));
+        testing::waitFor(single.saveChanges());
         QCOMPARE(console.lines(), QStringList{QStringLiteral("Updating categories - Primary: WEATHER, Secondary: none")});
 
         QVERIFY(!testing::waitFor(service->fetchAgeRatingDeclaration(QStringLiteral("info-1"))));
