@@ -81,8 +81,6 @@ QString describeSaveFailure(std::exception_ptr error)
     }
 }
 
-namespace {
-
 bool timedOut(std::exception_ptr error)
 {
     try {
@@ -93,6 +91,8 @@ bool timedOut(std::exception_ptr error)
         return false;
     }
 }
+
+namespace {
 
 int changedFieldCount(const vantro::TrackableEntity &entity)
 {

@@ -40,6 +40,20 @@ public:
     struct Confirmation {
         int confirmed = 0;
         int pending = 0;
+
+        // One field after the read-back: saved when the value sent is what
+        // the service holds. A value typed on after the send is still to be
+        // sent, so it counts as pending whether or not the sent one arrived.
+        template<typename Field, typename Value>
+        void settle(Field &field, bool wasSent, bool arrived, const Value &sentValue)
+        {
+            if (wasSent && arrived) {
+                field.markSaved(sentValue);
+                ++confirmed;
+            }
+            if (field.hasChanged())
+                ++pending;
+        }
     };
     virtual ~ConfirmsUnansweredSave() = default;
     virtual QCoro::Task<Confirmation> confirmUnansweredSave() = 0;
@@ -47,6 +61,10 @@ public:
 
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);
+
+// Whether a request failed for want of an answer: App Store Connect may
+// have applied it all the same.
+bool timedOut(std::exception_ptr error);
 
 // The one road by which an editor's changes reach the service: validated
 // first, so nothing a rule refuses is sent, then every changed entity (or

@@ -1,9 +1,9 @@
 #include "app_languages.h"
 
 #include "app_language_aware.h"
-#include "asc_error.h"
 #include "available_language_service.h"
 #include "mock_application_service.h"
+#include "tracked_save.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -55,18 +55,6 @@ const ApiResource *localizationFor(const QList<ApiResource> &localizations, cons
             return &resource;
     }
     return nullptr;
-}
-
-// A request whose answer never came may have been applied all the same.
-bool timedOut(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AscError &failure) {
-        return failure.kind() == AscError::Kind::Timeout;
-    } catch (...) {
-        return false;
-    }
 }
 
 void removeLocale(QList<AppLanguage> &languages, const QString &locale)
@@ -508,7 +496,7 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && timedOut(failure)) {
+    if (failure && kit::timedOut(failure)) {
         if (!self)
             co_return;
         // The creation may have arrived all the same: only what the version
@@ -549,7 +537,7 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
         // The next save asks for the app information texts before creating them.
-        if (timedOut(failure))
+        if (kit::timedOut(failure))
             throw LanguageSaveError::unanswered(change, undecided);
         throw LanguageSaveError(change, reason);
     }
@@ -649,7 +637,7 @@ QCoro::Task<void> AppLanguages::deleteOnServer(Localization which, QString id, Q
     }
     if (!failure)
         co_return;
-    if (!timedOut(failure)) {
+    if (!kit::timedOut(failure)) {
         const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote()
             << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);

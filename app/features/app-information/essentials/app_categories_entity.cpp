@@ -161,22 +161,13 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
     if (!self)
         co_return result;
     m_unanswered.reset();
-    const auto settle = [&](vantro::Tracked<QString> &field, bool wasSent, bool arrived, const QString &sentValue) {
-        if (wasSent && arrived) {
-            field.markSaved(sentValue);
-            ++result.confirmed;
-        }
-        // A category picked after the send is still to be sent.
-        if (field.hasChanged())
-            ++result.pending;
-    };
     const bool read = sent && held;
-    settle(primaryCategory, sent && sent->primaryChanged, read && held->primaryCategory == sent->primaryId,
-           sent ? sent->primary : QString());
+    result.settle(primaryCategory, sent && sent->primaryChanged, read && held->primaryCategory == sent->primaryId,
+                  sent ? sent->primary : QString());
     // No secondary id leaves the service's own, which then is not the one chosen.
-    settle(secondaryCategory, sent && sent->secondaryChanged,
-           read && sent->secondaryId && held->secondaryCategory == sent->secondaryId,
-           sent ? sent->secondary : QString());
+    result.settle(secondaryCategory, sent && sent->secondaryChanged,
+                  read && sent->secondaryId && held->secondaryCategory == sent->secondaryId,
+                  sent ? sent->secondary : QString());
     co_return result;
 }
 

@@ -232,27 +232,19 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     if (!self)
         co_return result;
     m_unanswered.reset();
-    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &sentValue) {
-        if (wasSent && arrived) {
-            field.markSaved(sentValue);
-            ++result.confirmed;
-        }
-        // A value typed on after the send is still to be sent.
-        if (field.hasChanged())
-            ++result.pending;
-    };
     const bool textsArrived = sent && stored;
-    settle(appName, sent && sent->changes.appNameChanged, textsArrived && stored->appName == sent->changes.appName,
-           sent ? sent->changes.appName : QString());
-    settle(subtitle, sent && sent->changes.subtitleChanged,
-           textsArrived && stored->subtitle == sent->changes.subtitle, sent ? sent->changes.subtitle : QString());
+    result.settle(appName, sent && sent->changes.appNameChanged,
+                  textsArrived && stored->appName == sent->changes.appName, sent ? sent->changes.appName : QString());
+    result.settle(subtitle, sent && sent->changes.subtitleChanged,
+                  textsArrived && stored->subtitle == sent->changes.subtitle,
+                  sent ? sent->changes.subtitle : QString());
     const bool categoriesRead = sent && categories;
-    settle(primaryCategory, sent && sent->changes.primaryCategoryChanged,
-           categoriesRead && categories->primaryCategoryId == apiIdOf(sent->changes.primaryCategory),
-           sent ? sent->changes.primaryCategory : AppCategory());
-    settle(secondaryCategory, sent && sent->changes.secondaryCategoryChanged,
-           categoriesRead && categories->secondaryCategoryId == apiIdOf(sent->changes.secondaryCategory),
-           sent ? sent->changes.secondaryCategory : AppCategory());
+    result.settle(primaryCategory, sent && sent->changes.primaryCategoryChanged,
+                  categoriesRead && categories->primaryCategoryId == apiIdOf(sent->changes.primaryCategory),
+                  sent ? sent->changes.primaryCategory : AppCategory());
+    result.settle(secondaryCategory, sent && sent->changes.secondaryCategoryChanged,
+                  categoriesRead && categories->secondaryCategoryId == apiIdOf(sent->changes.secondaryCategory),
+                  sent ? sent->changes.secondaryCategory : AppCategory());
     const AppStore::AppInfoPtr info = m_app->appInfo();
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.

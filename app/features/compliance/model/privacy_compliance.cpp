@@ -333,26 +333,17 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     if (!self)
         co_return result;
     m_unanswered.reset();
-    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &savedValue) {
-        if (wasSent && arrived) {
-            field.markSaved(savedValue);
-            ++result.confirmed;
-        }
-        // A value typed on after the send is still to be sent.
-        if (field.hasChanged())
-            ++result.pending;
-    };
     const PrivacyComplianceValues sent = unanswered ? unanswered->sent : PrivacyComplianceValues();
     const PrivacyComplianceValues saved = unanswered ? unanswered->saved : PrivacyComplianceValues();
     const bool read = unanswered && held;
     const bool urlsRead = read && held->hasLocalization && unanswered->localizationId;
     // The URLs go out trimmed; the field keeps what was typed.
-    settle(privacyPolicyURL, sent.privacyPolicyURL != saved.privacyPolicyURL,
-           urlsRead && held->privacyPolicyURL.value_or(QString()) == sent.privacyPolicyURL.trimmed(),
-           sent.privacyPolicyURL);
-    settle(privacyChoicesURL, sent.privacyChoicesURL != saved.privacyChoicesURL,
-           urlsRead && held->privacyChoicesURL.value_or(QString()) == sent.privacyChoicesURL.trimmed(),
-           sent.privacyChoicesURL);
+    result.settle(privacyPolicyURL, sent.privacyPolicyURL != saved.privacyPolicyURL,
+                  urlsRead && held->privacyPolicyURL.value_or(QString()) == sent.privacyPolicyURL.trimmed(),
+                  sent.privacyPolicyURL);
+    result.settle(privacyChoicesURL, sent.privacyChoicesURL != saved.privacyChoicesURL,
+                  urlsRead && held->privacyChoicesURL.value_or(QString()) == sent.privacyChoicesURL.trimmed(),
+                  sent.privacyChoicesURL);
 
     // Unanswered questions went out as "None"/"No", as the editor shows them.
     AgeRatingDeclaration declaration = sent.ageRatingDeclaration;
@@ -372,13 +363,14 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
             ageRatingDeclaration.setWrappedValue(now);
         }
     }
-    settle(ageRatingDeclaration, declarationSent, declarationArrived, declaration);
+    result.settle(ageRatingDeclaration, declarationSent, declarationArrived, declaration);
     // The rating is worked out here from the answers; it stands or falls with them.
-    settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating, !declarationSent || declarationArrived,
-           sent.appStoreAgeRating);
-    settle(contentRightsDeclaration,
-           sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration,
-           read && held->contentRightsDeclaration == sent.contentRightsDeclaration, sent.contentRightsDeclaration);
+    result.settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating,
+                  !declarationSent || declarationArrived, sent.appStoreAgeRating);
+    result.settle(contentRightsDeclaration,
+                  sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration,
+                  read && held->contentRightsDeclaration == sent.contentRightsDeclaration,
+                  sent.contentRightsDeclaration);
 
     if (read) {
         // The model shows what the service holds, whichever of the answers arrived.

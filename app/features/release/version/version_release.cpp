@@ -182,37 +182,28 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
     if (!self)
         co_return result;
     m_unanswered.reset();
-    const auto settle = [&](auto &field, bool wasSent, bool arrived, const auto &savedValue) {
-        if (wasSent && arrived) {
-            field.markSaved(savedValue);
-            ++result.confirmed;
-        }
-        // A value typed on after the send is still to be sent.
-        if (field.hasChanged())
-            ++result.pending;
-    };
     const VersionReleaseSnapshot snapshot = sent ? sent->snapshot : VersionReleaseSnapshot();
     const bool read = sent && stored;
     // The service keeps the date to the hour.
     const std::optional<QDateTime> sentDate =
         snapshot.earliestReleaseDate ? std::optional(truncatedToHour(*snapshot.earliestReleaseDate)) : std::nullopt;
     const bool sameVersion = read && stored->versionNumber == snapshot.versionNumber;
-    settle(versionNumber, snapshot.versionNumberChanged, sameVersion, snapshot.versionNumber);
-    settle(copyright, snapshot.copyrightChanged, read && stored->copyright.value_or(QString()) == snapshot.copyright,
-           snapshot.copyright);
+    result.settle(versionNumber, snapshot.versionNumberChanged, sameVersion, snapshot.versionNumber);
+    result.settle(copyright, snapshot.copyrightChanged,
+                  read && stored->copyright.value_or(QString()) == snapshot.copyright, snapshot.copyright);
     const std::optional<QString> sentType = releaseTypeApiValue(snapshot.releaseType);
-    settle(releaseType, snapshot.releaseTypeChanged, read && sentType && stored->releaseType == sentType,
-           snapshot.releaseType);
+    result.settle(releaseType, snapshot.releaseTypeChanged, read && sentType && stored->releaseType == sentType,
+                  snapshot.releaseType);
     const bool dateArrived = read && stored->earliestReleaseDate == sentDate;
     if (snapshot.earliestReleaseDateChanged && dateArrived && sentDate &&
         earliestReleaseDate.wrappedValue() == snapshot.earliestReleaseDate) {
         earliestReleaseDate.load(*sentDate);
         ++result.confirmed;
     } else {
-        settle(earliestReleaseDate, snapshot.earliestReleaseDateChanged, dateArrived, sentDate);
+        result.settle(earliestReleaseDate, snapshot.earliestReleaseDateChanged, dateArrived, sentDate);
     }
-    settle(primaryBuild, snapshot.primaryBuildChanged,
-           read && snapshot.primaryBuild && stored->buildId == snapshot.primaryBuild->id, snapshot.primaryBuild);
+    result.settle(primaryBuild, snapshot.primaryBuildChanged,
+                  read && snapshot.primaryBuild && stored->buildId == snapshot.primaryBuild->id, snapshot.primaryBuild);
 
     const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
     if (read && version && version->id() == sent->versionId) {
