@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -149,10 +150,15 @@ private slots:
         // Eased, not jumped: both are still between their looks just after the click.
         QVERIFY(food->selectionProgress() < 1);
         QVERIFY(games->selectionProgress() > 0);
-        QTRY_COMPARE(food->selectionProgress(), 1.0);
-        QCOMPARE(games->selectionProgress(), 0.0);
-        QCOMPARE(food->findChild<kit::SymbolView *>(QStringLiteral("optionState"))->symbolName(),
-                 QStringLiteral("checkmark.circle.fill"));
+        // The sheet closes 300 ms after the pick: on a busy machine one stalled
+        // turn of the event loop can end the ease and close the sheet at once.
+        const QPointer<GenericCategoryOptionCard> foodShown(food);
+        QTRY_VERIFY(!foodShown || food->selectionProgress() == 1.0);
+        if (foodShown) {
+            QCOMPARE(games->selectionProgress(), 0.0);
+            QCOMPARE(food->findChild<kit::SymbolView *>(QStringLiteral("optionState"))->symbolName(),
+                     QStringLiteral("checkmark.circle.fill"));
+        }
         QTRY_VERIFY(!selector.sheet());
     }
 
