@@ -4,19 +4,19 @@
 #include "modern_chat_input_view.h"
 #include "modern_chat_message_view.h"
 #include "observe_continuously.h"
+#include "scale_effect.h"
 #include "streaming_view_model.h"
 #include "thinking_indicator_view.h"
-#include "scale_effect.h"
 #include "wait_for.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -264,6 +264,12 @@ private slots:
         view.resize(800, 700);
         view.show();
         QVERIFY(view.welcomeCard()->isVisible());
+        // Its answers are built in, and the window says so in one line.
+        auto *simulated = view.findChild<QLabel *>(QStringLiteral("simulatedAssistantNote"));
+        QVERIFY(simulated && simulated->isVisible());
+        QCOMPARE(simulated->text(),
+                 QStringLiteral("A simulated assistant: its answers are built in and nothing is sent to a service."));
+        QVERIFY(simulated->height() < 2 * simulated->fontMetrics().lineSpacing());
 
         view.input()->setText(QStringLiteral(" \n "));
         QVERIFY(!view.input()->sendButton()->isEnabled());
