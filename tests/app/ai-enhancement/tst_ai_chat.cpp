@@ -272,6 +272,12 @@ private slots:
         view.resize(800, 700);
         view.show();
         QVERIFY(view.welcomeCard()->isVisible());
+        // Its answers are built in, and the window says so in one line.
+        auto *simulated = view.findChild<QLabel *>(QStringLiteral("simulatedAssistantNote"));
+        QVERIFY(simulated && simulated->isVisible());
+        QCOMPARE(simulated->text(),
+                 QStringLiteral("A simulated assistant: its answers are built in and nothing is sent to a service."));
+        QVERIFY(simulated->height() < 2 * simulated->fontMetrics().lineSpacing());
 
         view.input()->setText(QStringLiteral(" \n "));
         QVERIFY(!view.input()->sendButton()->isEnabled());
