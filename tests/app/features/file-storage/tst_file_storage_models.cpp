@@ -377,7 +377,8 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     testing::waitFor(browser.uploadFiles({report, m_dir.filePath(QStringLiteral("missing.txt")), notes}));
     // Every file shows from the start; the unreadable one ends with why.
     QCOMPARE(browser.uploadProgress().size(), 3);
-    QVERIFY(browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
+    QVERIFY(
+        browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
     QVERIFY(browser.uploadProgress().at(0).isCompleted && browser.uploadProgress().at(2).isCompleted);
     QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read")),
              qPrintable(*browser.uploadReport()));
