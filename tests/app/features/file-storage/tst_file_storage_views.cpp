@@ -10,6 +10,7 @@
 #include "file_thumbnail_view.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
+#include "idle_work.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
@@ -1250,19 +1251,31 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
             points << widget->mapTo(&view, QPoint());
         return points;
     };
-    const QList<QPoint> before = places();
+    QApplication::setCursorFlashTime(0);
+    const auto settle = [&view] {
+        const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+    };
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(headline(), QStringLiteral("Connected"));
     QTRY_VERIFY(view.statusCard()->isVisible());
-    QCOMPARE(places(), before);
+    settle();
+    const QList<QPoint> shown = places();
     const QPointer<QWidget> shownCard = view.statusCard();
     // Any tested value edited: the result no longer speaks for it.
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_Backspace);
     QTRY_VERIFY(!view.statusCard());
     QVERIFY(!shownCard || shownCard->isHidden()); // gone from the page at once
-    QTest::qWait(50);
-    QCOMPARE(places(), before);
+    settle();
+    QCOMPARE(places(), shown);
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
+    QVERIFY(!view.statusCard());
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    QTRY_VERIFY(view.statusCard()->isVisible());
+    settle();
+    QCOMPARE(places(), shown);
     QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
     QVERIFY(!view.statusCard());
 
