@@ -4,6 +4,7 @@
 #include "app_list_status.h"
 #include "application_state.h"
 #include "modern_loading_view.h"
+#include "quit_with_uploads.h"
 #include "statistics_log.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
@@ -14,9 +15,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -159,17 +160,29 @@ void RootWindow::closeEvent(QCloseEvent *event)
     const std::shared_ptr<ApplicationState> &state = m_app.appState();
     // An approval holds for the close it was given for, not for a later one.
     const bool approved = std::exchange(m_closeApproved, false);
-    if (approved || m_page != Page::main || !state || !state->holdsUnsavedWork()) {
+    const bool edits = m_page == Page::main && state && state->holdsUnsavedWork();
+    // Uploads go on whichever screen is shown: they are asked about too, and
+    // every request of the object store ends before the application does.
+    if (approved || (!edits && !objectStoreWorkRuns())) {
         QMainWindow::closeEvent(event);
         return;
     }
     event->ignore();
-    state->requestLeave([self = QPointer<RootWindow>(this)] {
+    const QPointer<RootWindow> self(this);
+    const auto stopUploads = [self] {
         if (!self)
             return;
-        self->m_closeApproved = true;
-        self->close();
-    });
+        stopObjectStoreWorkBeforeQuit(self, [self] {
+            if (!self)
+                return;
+            self->m_closeApproved = true;
+            self->close();
+        });
+    };
+    if (edits)
+        state->requestLeave(stopUploads);
+    else
+        stopUploads();
 }
 
 void RootWindow::showWelcome()
