@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -750,8 +751,14 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     // the new screenshots and unlink every other one from the set.
     if (m_loadFailed || !m_loaded)
         co_return;
+    co_await waitForOrderWrites();
+    m_orderWriteRunning = true;
+    const auto ended = qScopeGuard([this] { endOrderWrite(); });
+    // Read once the writes before it have ended: a save meanwhile may have sent the user's
+    // new order, which this one must not undo.
+    const bool shown = type == displayType.wrappedValue();
     const AppScreenshotList saved =
-        onServer(current ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
+        onServer(shown ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
     // One new screenshot at the end is where the set put it; otherwise the set's order is
     // the order of the reservations, not the user's.
     if (completed < 2 && !saved.isEmpty() && saved.last() == uploaded)
@@ -762,6 +769,19 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
         reportFailure(
             tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+QCoro::Task<void> AppScreenshots::waitForOrderWrites()
+{
+    auto self = shared_from_this();
+    while (m_orderWriteRunning)
+        co_await qCoro(this, &AppScreenshots::orderWriteEnded);
+}
+
+void AppScreenshots::endOrderWrite()
+{
+    m_orderWriteRunning = false;
+    emit orderWriteEnded();
 }
 
 void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
@@ -969,6 +989,9 @@ QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()
 QCoro::Task<void> AppScreenshots::saveChanges()
 {
     auto self = shared_from_this();
+    co_await waitForOrderWrites();
+    m_orderWriteRunning = true;
+    const auto ended = qScopeGuard([this] { endOrderWrite(); });
     const ScreenshotDisplayType type = displayType.wrappedValue();
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("📸 Saving screenshot changes for display type: %1").arg(displaytypes::rawValue(type));

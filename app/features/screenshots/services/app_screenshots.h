@@ -156,6 +156,8 @@ signals:
     void operationFailed(const QString &message);
     // A set creation ended, well or not; uploads waiting for it go on.
     void screenshotSetCreationEnded();
+    // A write of a set's order ended, well or not; the next one waiting goes on.
+    void orderWriteEnded();
 
 private slots:
     void revalidateScreenshots();
@@ -178,6 +180,10 @@ private:
     // set in the order the user has them: the set lists them in the order they were reserved.
     QCoro::Task<void> keepUploadOrder(ScreenshotDisplayType type, AppScreenshotPtr uploaded, QString localizationId);
     void forgetDeleted(const AppScreenshotPtr &entry);
+    // Order writes go one at a time: each reads the set and replaces its list, so two at
+    // once could land in either order, the older order last.
+    QCoro::Task<void> waitForOrderWrites();
+    void endOrderWrite();
     // The list of `type` as it stands: the one shown, or the one kept for it.
     AppScreenshotList listOf(ScreenshotDisplayType type) const;
     std::optional<AppStore::AppStoreVersionPtr> version() const;
@@ -202,6 +208,7 @@ private:
     // yet saved; m_allScreenshotsByType holds the user's order.
     ScreenshotsByType m_savedOrders;
     int m_loadsRunning = 0;
+    bool m_orderWriteRunning = false;
     // Uploads that finished while a load ran: its answer may not list them yet.
     AppScreenshotList m_completedDuringLoad;
 };

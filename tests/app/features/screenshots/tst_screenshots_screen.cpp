@@ -141,12 +141,12 @@ class TestScreenshotsScreen : public QObject {
             Qt::LeftButton);
     }
 
-    // Counts the resizes of a widget, to show that nothing near it moved.
-    struct ResizeCounter : QObject {
+    // Counts the times a widget was hidden: what lay below it moved up each time.
+    struct Hidings : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Resize)
+            if (event->type() == QEvent::Hide)
                 ++count;
             return false;
         }
@@ -1282,7 +1282,7 @@ private slots:
             return int(std::count_if(cards.begin(), cards.end(),
                                      [](ScreenshotCard *card) { return card->screenshot()->isFailed(); }));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(failedCount(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended() && failedCount() == 1, 20000);
         QVERIFY2(grid()->addCard()->refusal().isEmpty(), qPrintable(grid()->addCard()->refusal()));
         QCOMPARE(grid()->cards().size(), 5);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 5);
@@ -1324,8 +1324,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
     }
 
-    // A set made from a create option stays where the option was: the picker keeps its
-    // height through the reload, and the option under the pointer is the new set's.
+    // A set made from a create option stays where the option was: the options stay shown
+    // through the reload, and the option under the pointer is the new set's.
     void aNewSetStaysUnderThePointer()
     {
         open(editableApp());
@@ -1338,8 +1338,8 @@ private slots:
         ScreenSizeOption *create = visibleOption(T::APP_IPHONE_61);
         QVERIFY(!create->isAvailable());
         const QPoint pointer = create->mapTo(screen.get(), create->rect().center());
-        ResizeCounter resizes;
-        picker->installEventFilter(&resizes);
+        Hidings hidings;
+        picker->optionsStrip()->installEventFilter(&hidings);
 
         QTest::mouseClick(create, Qt::LeftButton);
         QTRY_VERIFY(picker->createSetAlert());
@@ -1353,7 +1353,7 @@ private slots:
         QVERIFY(under);
         QCOMPARE(under->displayType(), T::APP_IPHONE_61);
         QVERIFY(under->isAvailable() && under->isSelected());
-        QCOMPARE(resizes.count, 0);
+        QCOMPARE(hidings.count, 0);
     }
 
     // A failure too long for its card is cut at the end of the third line with an ellipsis,
