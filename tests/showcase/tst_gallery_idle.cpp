@@ -4,6 +4,7 @@
 #include "gallery_pages.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
+#include "motion_sample.h"
 #include "settings_store.h"
 #include "wait_for.h"
 
@@ -141,6 +142,22 @@ private slots:
         QTest::mouseClick(reset, Qt::LeftButton);
         QCOMPARE(name->text(), sample);
         QTest::mouseClick(button(QStringLiteral("400")), Qt::LeftButton);
+    }
+
+    // A motion sample that came to rest is played again from its Replay button.
+    void aRestingMotionSampleReplays()
+    {
+        auto *sample = new QWidget;
+        sample->setMinimumSize(40, 20);
+        gallery::MotionSample motion(sample, std::chrono::milliseconds(50));
+        motion.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&motion));
+        QVERIFY(motion.isPlaying());
+        QTRY_VERIFY(!motion.isPlaying());
+        QVERIFY(motion.replayButton()->isVisible() && motion.replayButton()->isEnabled());
+        QTest::mouseClick(motion.replayButton(), Qt::LeftButton);
+        QVERIFY(motion.isPlaying());
+        QTRY_VERIFY(!motion.isPlaying());
     }
 };
 
