@@ -1,5 +1,6 @@
 #include "character_count_view.h"
 #include "field_frame.h"
+#include "focus_ring.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
 #include "secure_text_editor.h"
@@ -7,10 +8,13 @@
 #include "tracked_editable_field_row.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -182,6 +186,68 @@ private slots:
         QCOMPARE(row.messageText(), message);
         QCOMPARE(row.suggestedFixLabel(), fix);
         QCOMPARE(row.headerSymbol()->symbolName(), symbol);
+    }
+
+    // A message with a fix takes the width of the row: neither is squeezed
+    // into a narrow column beside the other.
+    void aMessageAndItsFixUseTheRowsWidth()
+    {
+        vantro::Tracked<QString> field(QString(), {[](const QString &) {
+                                           return ValidationResult::invalid(
+                                               ValidationSeverity::error,
+                                               QStringLiteral("Description is far over the limit (165 of 80)"),
+                                               QStringLiteral("Shorten it by 85 characters"));
+                                       }});
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, options(Kind::singleLine, std::nullopt), &page);
+        layout->addWidget(row);
+        layout->addStretch(1);
+        page.resize(480, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        field.setWrappedValue(QStringLiteral("x"));
+        QTRY_VERIFY(row->messageLine()->isVisible() && !row->messageLine()->graphicsEffect());
+        auto *message = row->findChild<QLabel *>(QStringLiteral("message"));
+        auto *fix = row->findChild<QLabel *>(QStringLiteral("suggestedFix"));
+        QVERIFY(message && fix && fix->isVisible());
+        // Each reads on one line, as the width of the row allows.
+        QTRY_VERIFY2(message->height() < 2 * message->fontMetrics().height(),
+                     qPrintable(QString::number(message->height())));
+        QVERIFY2(fix->height() < 2 * fix->fontMetrics().height(), qPrintable(QString::number(fix->height())));
+        QVERIFY(message->width() >= message->fontMetrics().horizontalAdvance(message->text()));
+    }
+
+    // The show and hide button of a secret field shows that it has the
+    // keyboard focus, as every other button does.
+    void theEyeButtonShowsItsFocus_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("secure line") << Kind::secure;
+        QTest::newRow("secure editor") << Kind::secureTextEditor;
+    }
+    void theEyeButtonShowsItsFocus()
+    {
+        QFETCH(Kind, kind);
+        FocusRings::install();
+        vantro::Tracked<QString> field(QStringLiteral("secret"));
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, options(kind, std::nullopt), &page);
+        layout->addWidget(row);
+        auto *after = new QPushButton(QStringLiteral("Next"), &page);
+        layout->addWidget(after);
+        focus(&page, row->inputWidget());
+        QToolButton *eye = row->visibilityToggle();
+        QVERIFY(eye);
+        eye->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(eye, Qt::Key_Tab); // the keyboard is in use
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), eye);
+        QTRY_COMPARE(FocusRings::ringedWidget(), eye);
+        const QImage withFocus = eye->grab().toImage();
+        after->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(eye->grab().toImage() != withFocus);
     }
 
     // The message line opens when a message appears, fades the new words in
