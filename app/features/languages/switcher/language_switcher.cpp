@@ -748,7 +748,12 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
     grid->setColumnMinimumWidth(0, 10);
     grid->setColumnMinimumWidth(1, 10);
     for (int i = 0; i < cards.size(); ++i) {
-        cards[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // The column sets the width; the height follows it, so a name that
+        // wraps in a narrow card gets its lines. A fixed height would hold
+        // the card at one line and cut the name top and bottom.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(cards[i]->hasHeightForWidth());
+        cards[i]->setSizePolicy(policy);
         grid->addWidget(cards[i], i / 2, i % 2);
     }
     column->addLayout(grid);

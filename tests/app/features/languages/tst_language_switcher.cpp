@@ -4,6 +4,7 @@
 #include "app_story_description.h"
 #include "support_contact.h"
 #include "unified_change_tracker.h"
+#include "idle_work.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -203,15 +205,24 @@ private slots:
             }
             return true;
         };
+        // Checked once the sheet has settled, as it is looked at.
+        sheet.findChild<QScrollArea *>(QStringLiteral("languageScroll"))->verticalScrollBar()->setValue(0);
+        auto outcome = testing::waitUntilIdle(&sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QString report;
-        QTRY_VERIFY2(titlesWhole(&report), qPrintable(report));
+        QVERIFY2(titlesWhole(&report), qPrintable(report));
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the sheet shows, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+            sheet.grab().save(folder + QStringLiteral("/language-cards-pending.png"));
         kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
         QTRY_VERIFY(activeCard(&sheet, QStringLiteral("pt-PT")) &&
                     activeCard(&sheet, QStringLiteral("pt-PT"))->badges().isEmpty());
-        QTRY_VERIFY2(titlesWhole(&report), qPrintable(report));
+        outcome = testing::waitUntilIdle(&sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(titlesWhole(&report), qPrintable(report));
         sheet.reject();
         fixture.stop();
     }
