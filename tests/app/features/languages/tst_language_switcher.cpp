@@ -702,8 +702,7 @@ private slots:
                                    QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (landsLate)
             fixture.server->setLateWrites(adding ? QStringLiteral("POST") : QStringLiteral("DELETE"),
-                                          QStringLiteral("/v1/appStoreVersionLocalizations"),
-                                          std::chrono::seconds(3));
+                                          QStringLiteral("/v1/appStoreVersionLocalizations"), std::chrono::seconds(3));
         const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
         if (readBackFails)
             fixture.server->failNext(QStringLiteral("GET"), readBack, 500);
