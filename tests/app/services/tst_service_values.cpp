@@ -240,7 +240,8 @@ private slots:
         QCOMPARE(app->appInfo()->appInfoId(), u"app"_qs);
         QCOMPARE(app->primaryLanguage(), u"de-DE"_qs);
         QCOMPARE(app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
-        QCOMPARE(app->displayName(), u"Localized"_qs);
+        // Named by its primary language (de-DE), which has no name of its own.
+        QCOMPARE(app->displayName(), u"Name"_qs);
         QCOMPARE(app->versions().size(), 2);
         QVERIFY(app->selectedVersion());
         QCOMPARE(app->selectedVersion()->id(), u"v1"_qs);
