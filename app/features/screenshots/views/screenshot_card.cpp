@@ -10,6 +10,7 @@
 #include "theme.h"
 
 #include <QEnterEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -103,11 +104,19 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     setMouseTracking(true);
     setAccessibleName(tr("Screenshot: %1").arg(m_screenshot->fileName()));
     setAccessibleDescription(isEditMode ? tr("Double tap to delete") : tr("Screenshot preview"));
+    if (isEditMode) {
+        // Reached by Tab so that deleting and moving need no pointer; the application's focus
+        // ring follows the card's rounded shape.
+        setFocusPolicy(Qt::StrongFocus);
+        setProperty("focusRingRadius", cardLayout.cornerRadius);
+    }
 
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("deleteScreenshot"));
     m_delete->setAccessibleName(tr("Delete screenshot"));
     m_delete->setToolTip(tr("Delete screenshot"));
+    // It shows only under the pointer; from the keyboard the card itself takes Delete.
+    m_delete->setFocusPolicy(Qt::NoFocus);
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Qt::white));
@@ -148,6 +157,8 @@ void ScreenshotCard::setCardLayout(const CardLayout &layout)
 {
     // The image stays: it is drawn scaled until a larger one, if needed, has been decoded.
     m_layout = layout;
+    if (m_editMode)
+        setProperty("focusRingRadius", layout.cornerRadius);
     setFixedSize(sizeHint());
     updateShadow();
     refresh();
@@ -320,9 +331,20 @@ void ScreenshotCard::refresh()
     }
     m_info->setTarget(showsInfoPanel() ? 1 : 0);
     m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
-    // The card shows as much of the message as fits; the whole of it is a hover away.
-    if (const QString message = overlayMessage(shown); toolTip() != message)
-        setToolTip(message);
+    // The card shows as much of the message as fits; the whole of it is a hover away, above
+    // the keys that act on the card.
+    QStringList tip;
+    if (const QString message = overlayMessage(shown); !message.isEmpty())
+        tip.append(message);
+    if (m_editMode && m_screenshot->canDelete())
+        tip.append(
+            tr("%1: delete this screenshot").arg(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText)));
+    if (m_editMode && m_screenshot->isCompleted())
+        tip.append(tr("%1 or %2: move it earlier or later")
+                       .arg(QKeySequence(Qt::ALT | Qt::Key_Left).toString(QKeySequence::NativeText),
+                            QKeySequence(Qt::ALT | Qt::Key_Right).toString(QKeySequence::NativeText)));
+    if (const QString joined = tip.join(u'\n'); toolTip() != joined)
+        setToolTip(joined);
     placeButtons();
     update();
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -118,14 +119,21 @@ void ScreenshotsGrid::rebuild()
         ordered.append(card);
     }
     m_cards = ordered;
-    // Tab goes through the cards in the order they are shown, then to the add card below them.
-    QWidget *previous = nullptr;
+    // Tab goes through the cards in the order they are shown, each followed by its retry
+    // button, then to the add card below them. Cards made after the screen was built join the
+    // window's focus chain at its end, so the chain is threaded from the add card, which
+    // stays where the grid sits in it, and the add card is then moved behind the last card.
+    QWidget *previous = m_addCard;
     for (ScreenshotCard *card : std::as_const(m_cards)) {
-        if (previous)
-            setTabOrder(previous, card->retryButton());
-        previous = card->retryButton();
+        for (QWidget *next : {static_cast<QWidget *>(card), static_cast<QWidget *>(card->retryButton())}) {
+            if (next->focusPolicy() == Qt::NoFocus)
+                continue;
+            if (previous)
+                setTabOrder(previous, next);
+            previous = next;
+        }
     }
-    if (previous && m_addCard)
+    if (m_addCard && previous != m_addCard)
         setTabOrder(previous, m_addCard);
     // Cards that stay spring to their new places as others come, go or move.
     relayout(std::chrono::milliseconds(600), motion::spring());
@@ -306,6 +314,38 @@ bool ScreenshotsGrid::dragCard(int from, int to)
     return true;
 }
 
+bool ScreenshotsGrid::moveCard(ScreenshotCard *card, int step)
+{
+    // The keyboard's drag: the same rule for what may move, and the same move as dropping
+    // the card on its neighbour, so the order saves and the cards ease as after a drop.
+    const int from = int(m_cards.indexOf(card));
+    const int to = from + step;
+    if (!m_editMode || from < 0 || to < 0 || to >= m_cards.size() || !card->screenshot()->isCompleted())
+        return false;
+    applyMove(DragReorderController::moveItem(from, to));
+    return true;
+}
+
+bool ScreenshotsGrid::handleKey(ScreenshotCard *card, QKeyEvent *key, bool act)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && modifiers == Qt::NoModifier) {
+        // The delete button's own question; the card offers no delete while uploading.
+        if (!card->screenshot()->canDelete())
+            return false;
+        if (act && !key->isAutoRepeat())
+            confirmDelete(card->screenshot());
+        return true;
+    }
+    if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && modifiers == Qt::AltModifier) {
+        const bool forward = (key->key() == Qt::Key_Right) == (card->layoutDirection() == Qt::LeftToRight);
+        if (act)
+            moveCard(card, forward ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
 void ScreenshotsGrid::applyMove(const ListMove &move)
 {
     m_entity->screenshots.setWrappedValue(tessaro::applyMove(m_entity->screenshots.wrappedValue(), move));
@@ -350,6 +390,13 @@ bool ScreenshotsGrid::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         m_pressedCard.clear();
+    } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        // The card's keys win over any shortcut of the window while it has the focus.
+        const bool press = event->type() == QEvent::KeyPress;
+        if (handleKey(card, static_cast<QKeyEvent *>(event), press)) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

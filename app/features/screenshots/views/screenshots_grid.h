@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drag_reorder_controller.h"
 #include "app_screenshot.h"
+#include "drag_reorder_controller.h"
 #include "layout_calculation_service.h"
 
 #include <QEasingCurve>
@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+class QKeyEvent;
 
 #include <chrono>
 #include <memory>
@@ -70,6 +72,10 @@ private:
     int cardIndexAt(const QPoint &position) const;
     void startDrag(int index);
     void applyMove(const ListMove &move);
+    // Moves a card `step` places, as dropping it on that card would; false when it may not.
+    bool moveCard(ScreenshotCard *card, int step);
+    // Whether `key` is one of a focused card's keys, and when `act`, does what it asks.
+    bool handleKey(ScreenshotCard *card, QKeyEvent *key, bool act);
     void showDragState();
     // Repaints where `card`'s shadow was and where it is now.
     void followShadow(QWidget *card);

@@ -28,10 +28,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1324,6 +1326,132 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
     }
 
+    // Tab from the device tabs until `target` has the focus, as a keyboard user gets there.
+    bool tabTo(QWidget *target)
+    {
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get()) || !tab(QStringLiteral("iPhone")))
+            return false;
+        tab(QStringLiteral("iPhone"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+    QStringList shownOrder() const
+    {
+        QStringList ids;
+        for (ScreenshotCard *card : grid()->cards())
+            ids.append(card->screenshot()->serverId().value_or(QString()));
+        return ids;
+    }
+
+    // A screenshot card is reached by Tab and shows the ring; Delete or Backspace asks the
+    // question the card's delete button asks, and only a confirmed answer deletes.
+    void aCardIsDeletedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+    }
+    void aCardIsDeletedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        FocusRings::install();
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")));
+        ScreenshotCard *card = grid()->cards().first();
+        QVERIFY(tabTo(card));
+        QCOMPARE(FocusRings::ringedWidget(), card);
+
+        QTest::keyClick(card, Qt::Key(key));
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QVERIFY(grid()->deleteConfirmation()->text().contains(card->screenshot()->fileName()));
+        QTest::keyClick(grid()->deleteConfirmation(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid()->deleteConfirmation());
+        QTest::qWait(50);
+        QCOMPARE(shownOrder(), QStringList({QStringLiteral("s1"), QStringLiteral("s2")}));
+        QVERIFY(f->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/")).isEmpty());
+
+        // The card keeps the focus of its window once the question is gone.
+        QCOMPARE(screen->focusWidget(), card);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), card);
+        QTest::keyClick(card, Qt::Key(key));
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QTest::mouseClick(grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(shownOrder(), QStringList({QStringLiteral("s2")}));
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), QStringList({QStringLiteral("s2")}));
+    }
+
+    // Alt with an arrow moves the focused card one place as a drag onto its neighbour does:
+    // the same unsaved order, eased the same way, saved by Save; the card keeps the focus and
+    // Tab follows the new order. At either end nothing moves.
+    void aCardMovesFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("order");
+        const QStringList swapped{QStringLiteral("s2"), QStringLiteral("s1")};
+        const QStringList kept{QStringLiteral("s1"), QStringLiteral("s2")};
+        QTest::newRow("later") << 0 << int(Qt::Key_Right) << swapped;
+        QTest::newRow("earlier") << 1 << int(Qt::Key_Left) << swapped;
+        QTest::newRow("past the end") << 1 << int(Qt::Key_Right) << kept;
+        QTest::newRow("before the start") << 0 << int(Qt::Key_Left) << kept;
+    }
+    void aCardMovesFromTheKeyboard()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(QStringList, order);
+        FocusRings::install();
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")));
+        ScreenshotCard *card = grid()->cards().at(from);
+        QVERIFY(tabTo(card));
+        QVERIFY(card->toolTip().contains(QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText)));
+
+        const bool moves = order != shownOrder();
+        QTest::keyClick(card, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(shownOrder(), order);
+        QCOMPARE(QApplication::focusWidget(), card);
+        const auto entity = screen->appScreenshots();
+        QCOMPARE(entity->hasUnsavedChanges(), moves);
+        // The card eases to its new place as a dropped card does.
+        QCOMPARE(bool(card->findChild<QPropertyAnimation *>(QStringLiteral("gridMove"))), moves);
+
+        // Tab goes through the cards as they are shown now, one after the other, then to the
+        // add card; Shift+Tab comes back the same way.
+        QList<QWidget *> expected;
+        for (ScreenshotCard *shown : grid()->cards())
+            expected.append(shown);
+        expected.append(grid()->addCard());
+        QList<QWidget *> visited;
+        tab(QStringLiteral("iPhone"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != grid()->addCard(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (grid()->isAncestorOf(QApplication::focusWidget()))
+                visited.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, expected);
+        QTest::keyClick(grid()->addCard(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), expected.at(1));
+        QTest::keyClick(expected.at(1), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), expected.at(0));
+        if (!moves)
+            return;
+
+        QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
+        QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
+    }
+
     // A set made from a create option stays where the option was: the options stay shown
     // through the reload, and the option under the pointer is the new set's.
     void aNewSetStaysUnderThePointer()
@@ -1388,7 +1516,7 @@ private slots:
         for (const QString &line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= std::min(card.width() - 16, 210) - 20, qPrintable(line));
         QVERIFY(error.startsWith(lines.first()));
-        QCOMPARE(card.toolTip(), card.overlayMessage());
+        QVERIFY(card.toolTip().startsWith(card.overlayMessage() + u'\n'));
     }
 
     void readOnlyVersionsAndNoSelection()
