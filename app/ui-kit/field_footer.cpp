@@ -20,10 +20,13 @@ FieldFooter::FieldFooter(const std::optional<QString> &hint, QWidget *validation
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
     if (characterCount)
-        row->addWidget(characterCount);
-    row->addStretch(1);
+        row->addWidget(characterCount, 0, Qt::AlignTop);
+    // The message takes the room the counter leaves: beside a stretch, a wrapping
+    // label is held to its narrow preferred width and reads as a column of stubs.
     if (validationView)
-        row->addWidget(validationView);
+        row->addWidget(validationView, 1);
+    else
+        row->addStretch(1);
     column->addLayout(row);
     if (hint) {
         auto *label = makeLabel(*hint, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);

@@ -19,10 +19,10 @@ FieldValidationIndicator::FieldValidationIndicator(bool isValid, const QString &
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QColor c = theme::color(isValid ? ColorRole::Green : ColorRole::Orange);
-    row->addWidget(new SymbolView(symbolName(), c, 12, 12, false, this));
+    row->addWidget(new SymbolView(symbolName(), c, 12, 12, false, this), 0, Qt::AlignTop);
     auto *label = makeLabel(message, TextStyle::Caption, c, this);
     label->setObjectName(QStringLiteral("message"));
-    row->addWidget(label);
+    row->addWidget(label, 1);
     if (!isShown()) {
         setVisible(false);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

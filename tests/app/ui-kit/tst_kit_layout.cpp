@@ -370,6 +370,42 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("abcde"));
     }
 
+    // A plain field's message reads across the field's width, not squeezed into a
+    // column beside the counter, with or without a hint below it.
+    void aFieldsMessageUsesTheFieldsWidth_data()
+    {
+        QTest::addColumn<bool>("withHint");
+        QTest::addColumn<bool>("withLimit");
+        QTest::newRow("bare") << false << false;
+        QTest::newRow("hint and counter") << true << true;
+    }
+    void aFieldsMessageUsesTheFieldsWidth()
+    {
+        QFETCH(bool, withHint);
+        QFETCH(bool, withLimit);
+        AppTextField::Options o;
+        o.placeholder = QStringLiteral("https://example.com");
+        if (withHint)
+            o.hint = QStringLiteral("The address of your bucket's store");
+        if (withLimit)
+            o.characterLimit = 100;
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *field = new AppTextField(o, &page);
+        layout->addWidget(field);
+        layout->addStretch(1);
+        page.resize(420, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        field->setValidation(new FieldValidationIndicator(false, QStringLiteral("Endpoint URL is required"), false));
+        auto *message = field->findChild<QLabel *>(QStringLiteral("message"));
+        QVERIFY(message);
+        QTRY_VERIFY(message->isVisible());
+        QTRY_VERIFY2(message->height() < 2 * message->fontMetrics().height(),
+                     qPrintable(QString::number(message->height())));
+        QVERIFY(message->width() >= message->fontMetrics().horizontalAdvance(message->text()));
+    }
+
     void appIconShowsPlaceholderSpinnerOrImage()
     {
         AppIconView none(std::nullopt);
