@@ -7,10 +7,8 @@
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -166,16 +164,6 @@ void WelcomeView::showAlert(const QString &message)
     });
     m_alert = alert;
     alert->open();
-    // A short message makes a narrow box whose title bar cuts the title (with
-    // the application name the window system adds): widen it to hold it all.
-    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
-                                   ? title
-                                   : title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 160;
-    if (alert->width() < titleWidth)
-        alert->setFixedWidth(titleWidth);
 }
 
 } // namespace tessaro

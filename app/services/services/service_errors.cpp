@@ -108,6 +108,11 @@ QDateTime truncatedToHour(const QDateTime &date)
     return truncated.isValid() ? truncated : date;
 }
 
+ReadBackUnavailable::ReadBackUnavailable()
+    : std::runtime_error("This store cannot read back what it holds")
+{
+}
+
 QString describeError(std::exception_ptr error)
 {
     try {

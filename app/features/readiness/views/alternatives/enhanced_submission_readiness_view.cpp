@@ -10,6 +10,7 @@
 #include "submission_readiness_report.h"
 #include "symbol_view.h"
 #include "symbols.h"
+#include "tracked_save.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,7 +93,8 @@ EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
             const auto tracker = weak.lock();
             if (!tracker)
                 co_return;
-            co_await tracker->submitAll();
+            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+            co_await std::move(save);
         };
     }
     refresh();
