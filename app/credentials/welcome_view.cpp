@@ -1,5 +1,6 @@
 #include "welcome_view.h"
 
+#include "message_box_titles.h"
 #include "statistics_log.h"
 #include "welcome_background.h"
 #include "welcome_hero_section.h"
@@ -152,6 +153,8 @@ void WelcomeView::showAlert(const QString &message)
     const QString title = m_viewModel->errorTitle().isEmpty() ? tr("Error") : m_viewModel->errorTitle();
     auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
+    // Wide enough for its whole title, as every message box is.
+    kit::MessageBoxTitles::install(QCoreApplication::instance());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);

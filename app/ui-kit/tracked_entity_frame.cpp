@@ -5,6 +5,7 @@
 #include "entity_validation_block.h"
 #include "focus_return.h"
 #include "kit_style.h"
+#include "message_box_titles.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
 #include "pop_motion.h"
@@ -204,6 +205,8 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     }
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    // Wide enough for its whole title, as every message box is.
+    MessageBoxTitles::install(QCoreApplication::instance());
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
     m_alert = alert;
     alert->open();

@@ -52,6 +52,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QGraphicsEffect>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -946,8 +948,15 @@ private slots:
         const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 2500);
         m_asc.stop();
         QVERIFY(m_asc.start(timeout));
-        if (pressed == u"Submit for Review")
+        // The checklist confirmed below is kept in the settings: these rows
+        // keep it in settings of their own, as later cases expect it unticked.
+        QTemporaryDir ownSettings;
+        const std::shared_ptr<SettingsStore> sharedSettings = m_asc.settings;
+        const auto restoreSettings = qScopeGuard([&] { m_asc.settings = sharedSettings; });
+        if (pressed == u"Submit for Review") {
             m_asc.attachBuildToNext();
+            m_asc.settings = std::make_shared<SettingsStore>(ownSettings.filePath(QStringLiteral("defaults.ini")));
+        }
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
