@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -80,8 +81,11 @@ int main(int argc, char *argv[])
     QTabWidget *tabs = gallery::galleryTabs(&window, aiSettings, parser.value(widthOption).toInt());
     tabs->setCurrentIndex(parser.value(pageOption).toInt());
     window.setCentralWidget(tabs);
-    window.resize(1400, 1000);
-    window.move(0, 0);
+    // As large as the pages like, where the screen has the room; inside the
+    // screen always, with room for the window system's title bar.
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(QSize(1400, 1000).boundedTo(available.size() - QSize(16, 48)));
+    window.move(available.topLeft());
     window.show();
     const int scroll = parser.value(scrollOption).toInt();
     QTimer::singleShot(300, &window, [tabs, scroll] {

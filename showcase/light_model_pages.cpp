@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace tessaro;
 using namespace tessaro::kit;
 using namespace tessaro::kit::light;
@@ -68,8 +70,42 @@ CustomFormStyle *settingsForm(bool indentAll)
     auto *search = new QLineEdit;
     search->setPlaceholderText(QStringLiteral("A field without a label"));
     other->addRow(search);
-    other->addRow(new QPushButton(QStringLiteral("Reset to Defaults")));
+    auto *reset = new QPushButton(QStringLiteral("Reset to Defaults"));
+    reset->setObjectName(QStringLiteral("resetToDefaults"));
+    other->addRow(reset);
     return form;
+}
+
+// What the user has set in a settings form, in the order of its controls.
+struct FormValues {
+    QStringList texts;
+    QList<bool> toggles;
+    QList<int> choices;
+};
+
+FormValues readValues(const QWidget *form)
+{
+    FormValues values;
+    for (const QLineEdit *field : form->findChildren<QLineEdit *>())
+        values.texts.append(field->text());
+    for (const SwitchToggle *toggle : form->findChildren<SwitchToggle *>())
+        values.toggles.append(toggle->isChecked());
+    for (const QComboBox *box : form->findChildren<QComboBox *>())
+        values.choices.append(box->currentIndex());
+    return values;
+}
+
+void writeValues(QWidget *form, const FormValues &values)
+{
+    const QList<QLineEdit *> fields = form->findChildren<QLineEdit *>();
+    for (qsizetype i = 0; i < fields.size() && i < values.texts.size(); ++i)
+        fields.at(i)->setText(values.texts.at(i));
+    const QList<SwitchToggle *> toggles = form->findChildren<SwitchToggle *>();
+    for (qsizetype i = 0; i < toggles.size() && i < values.toggles.size(); ++i)
+        toggles.at(i)->setChecked(values.toggles.at(i));
+    const QList<QComboBox *> boxes = form->findChildren<QComboBox *>();
+    for (qsizetype i = 0; i < boxes.size() && i < values.choices.size(); ++i)
+        boxes.at(i)->setCurrentIndex(values.choices.at(i));
 }
 
 } // namespace
@@ -100,18 +136,34 @@ QWidget *settingsFormPage(int formWidth)
 
     auto *holder = new QHBoxLayout;
     layout->addLayout(holder, 1);
-    auto rebuild = [holder, group, indent] {
+    // The width buttons set the widest the form grows: a window narrower than
+    // that gets a narrower form rather than a page cut off at its edge.
+    const auto applyWidth = [holder, group] {
+        if (QLayoutItem *item = holder->itemAt(0); item && item->widget())
+            item->widget()->setMaximumWidth(group->checkedId());
+    };
+    // Indenting builds the form anew, with what was typed into it.
+    auto rebuild = [holder, indent, applyWidth] {
+        std::optional<FormValues> typed;
         if (QLayoutItem *item = holder->takeAt(0)) {
-            delete item->widget();
+            if (item->widget()) {
+                typed = readValues(item->widget());
+                delete item->widget();
+            }
             delete item;
         }
-        holder->takeAt(0);
+        delete holder->takeAt(0);
         auto *form = settingsForm(indent->isChecked());
-        form->setFixedWidth(group->checkedId());
-        holder->addWidget(form, 0, Qt::AlignLeft);
-        holder->addStretch(1);
+        const FormValues defaults = readValues(form);
+        if (typed)
+            writeValues(form, *typed);
+        if (auto *reset = form->findChild<QPushButton *>(QStringLiteral("resetToDefaults")))
+            QObject::connect(reset, &QPushButton::clicked, form, [form, defaults] { writeValues(form, defaults); });
+        holder->addWidget(form, 1);
+        holder->addStretch(0);
+        applyWidth();
     };
-    QObject::connect(group, &QButtonGroup::idClicked, page, rebuild);
+    QObject::connect(group, &QButtonGroup::idClicked, page, applyWidth);
     QObject::connect(indent, &SwitchToggle::toggled, page, rebuild);
     rebuild();
     return page;

@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 namespace tessaro::gallery {
 
@@ -12,9 +14,19 @@ MotionSample::MotionSample(QWidget *sample, std::chrono::milliseconds playFor, Q
     : QWidget(parent)
     , m_sample(sample)
     , m_still(new QLabel)
-    , m_stack(new QStackedLayout(this))
+    , m_stack(new QStackedLayout)
+    , m_replay(new QPushButton(tr("Replay")))
     , m_playFor(playFor)
 {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(m_stack);
+    // Always there, so the page does not move; it acts once the motion rests.
+    m_replay->setObjectName(QStringLiteral("replayMotion"));
+    m_replay->setEnabled(false);
+    column->addWidget(m_replay, 0, Qt::AlignLeft);
+    connect(m_replay, &QPushButton::clicked, this, &MotionSample::play);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_sample);
     m_stack->addWidget(m_still);
@@ -33,6 +45,7 @@ void MotionSample::play()
 {
     m_played = true;
     m_stack->setCurrentWidget(m_sample);
+    m_replay->setEnabled(false);
     if (m_timer)
         killTimer(m_timer);
     m_timer = startTimer(m_playFor);
@@ -47,6 +60,7 @@ void MotionSample::rest()
     m_still->setPixmap(m_sample->grab());
     m_still->setMinimumSize(m_sample->size());
     m_stack->setCurrentWidget(m_still);
+    m_replay->setEnabled(true);
 }
 
 void MotionSample::showEvent(QShowEvent *event)
@@ -66,8 +80,8 @@ void MotionSample::timerEvent(QTimerEvent *event)
 
 bool MotionSample::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_still && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == m_still && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         play();
         return true;
     }

@@ -5,13 +5,14 @@
 #include <chrono>
 
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace tessaro::gallery {
 
 // Shows a sample that is held in a running state (a save or a submission that
 // never ends, a load that never finishes) live for a few seconds, then as a
-// still picture of itself until clicked. In the application such motion ends
+// still picture of itself until clicked or replayed. In the application such motion ends
 // with the work it stands for; a gallery sample's work never ends, and an open
 // gallery page must rest like any screen.
 class MotionSample : public QWidget {
@@ -22,6 +23,8 @@ public:
 
     bool isPlaying() const;
     void play();
+    // Plays the motion again once it rests; the still takes a click too.
+    QPushButton *replayButton() const { return m_replay; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,6 +37,7 @@ private:
     QWidget *m_sample;
     QLabel *m_still;
     QStackedLayout *m_stack;
+    QPushButton *m_replay;
     std::chrono::milliseconds m_playFor;
     int m_timer = 0;
     bool m_played = false;

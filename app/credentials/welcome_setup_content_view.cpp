@@ -6,11 +6,14 @@
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -43,6 +46,7 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
     // once, and the window lays everything out again when it is shown.
     setWidget(content);
     auto *column = new QVBoxLayout(content);
+    m_column = column;
     column->setContentsMargins(0, 40, 0, 0);
     column->setSpacing(40);
 
@@ -61,6 +65,20 @@ WelcomeSetupContentView::WelcomeSetupContentView(WelcomeViewModel &viewModel, QW
 
     connect(&m_viewModel, &WelcomeViewModel::changed, this, &WelcomeSetupContentView::refresh);
     refresh();
+}
+
+bool WelcomeSetupContentView::viewportEvent(QEvent *event)
+{
+    // The scroll bar's room is kept free while it is hidden, so the column
+    // keeps its width and place when the bar comes and goes.
+    if (event->type() == QEvent::Resize) {
+        const int reserve = verticalScrollBar()->isVisibleTo(this)
+                                ? 0
+                                : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        if (m_column->contentsMargins().right() != reserve)
+            m_column->setContentsMargins(0, 40, reserve, 0);
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 ConfigureCredentialsView *WelcomeSetupContentView::configureCredentialsView()

@@ -4,6 +4,8 @@
 
 class QStackedWidget;
 
+class QVBoxLayout;
+
 namespace tessaro {
 
 class ConfigureCredentialsView;
@@ -27,11 +29,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void refresh();
 
     WelcomeViewModel &m_viewModel;
+    QVBoxLayout *m_column = nullptr;
     WelcomeProgressIndicator *m_progress;
     QStackedWidget *m_steps;
     ImportKeyView *m_importKey;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaro {
 
@@ -17,7 +18,9 @@ namespace {
 
 // The screen being left, as a picture over the new one that fades away with
 // an ease in and out, so a section change reads as one motion rather than a
-// cut. It takes no input and removes itself once it is gone.
+// cut. It takes no input and removes itself once it is gone. It holds still
+// until start(): building the new screen can take longer than the fade, and a
+// clock running meanwhile would spend the fade on frames nobody sees.
 class FadingSnapshot final : public QWidget {
 public:
     FadingSnapshot(const QPixmap &picture, const QRect &geometry, QWidget *parent)
@@ -25,6 +28,7 @@ public:
         , m_picture(picture)
         , m_opacity(this, 1.0, std::chrono::milliseconds(200))
     {
+        setObjectName(QStringLiteral("sectionFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(geometry);
         connect(&m_opacity, &motion::Tween::valueChanged, this, [this](qreal opacity) {
@@ -33,6 +37,14 @@ public:
         });
         show();
         raise();
+    }
+
+    bool isStarted() const { return m_started; }
+
+    void start()
+    {
+        if (std::exchange(m_started, true))
+            return;
         m_opacity.setTarget(0);
     }
 
@@ -47,6 +59,41 @@ protected:
 private:
     QPixmap m_picture;
     motion::Tween m_opacity;
+    bool m_started = false;
+};
+
+// Starts the fade once the screen beneath has been painted for the first
+// time: the first frame that shows the new screen is the fade's first frame.
+class FirstFrameWatch final : public QObject {
+public:
+    FirstFrameWatch(QWidget *screen, FadingSnapshot *fade)
+        : QObject(screen)
+        , m_fade(fade)
+    {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint this event starts is over (and on its way to
+            // the screen) before the clock starts.
+            QMetaObject::invokeMethod(
+                m_fade.data(),
+                [fade = m_fade] {
+                    if (fade)
+                        static_cast<FadingSnapshot *>(fade.data())->start();
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_fade;
 };
 
 } // namespace
@@ -106,9 +153,17 @@ void DetailContentView::requestLeave(std::function<void()> leave)
 
 void DetailContentView::build(SidebarItem item)
 {
+    auto *fade = static_cast<FadingSnapshot *>(m_fade.data());
     if (m_screen) {
-        if (m_screen->isVisible() && !m_screen->size().isEmpty())
-            new FadingSnapshot(m_screen->grab(), m_screen->geometry(), this);
+        // A fade still waiting for its screen keeps showing the screen the
+        // user last saw; one under way gives way to a picture of where it got to.
+        if (fade && fade->isStarted()) {
+            delete fade;
+            fade = nullptr;
+        }
+        if (!fade && m_screen->isVisible() && !m_screen->size().isEmpty())
+            fade = new FadingSnapshot(m_screen->grab(), m_screen->geometry(), this);
+        m_fade = fade;
         // The screen may itself have asked for the switch (a button inside it),
         // so it goes once the event that did so is over.
         layout()->removeWidget(m_screen);
@@ -123,6 +178,12 @@ void DetailContentView::build(SidebarItem item)
         layout()->addWidget(m_screen);
         m_screen->show();
         m_screen->lower();
+    }
+    if (fade) {
+        if (m_screen)
+            new FirstFrameWatch(m_screen, fade);
+        else
+            fade->start();
     }
 }
 

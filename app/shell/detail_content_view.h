@@ -3,6 +3,7 @@
 #include "environment_values.h"
 #include "sidebar_item.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,8 @@ private:
     DetailScreenFactory m_factory;
     SidebarItem m_shown = SidebarItem::screenshots;
     QWidget *m_screen = nullptr;
+    // The picture of the screen left last, while it fades.
+    QPointer<QWidget> m_fade;
 };
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 #include "app_list_status.h"
 #include "application_state.h"
 #include "modern_loading_view.h"
+#include "quit_with_uploads.h"
 #include "statistics_log.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
@@ -14,10 +15,11 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -25,6 +27,9 @@ namespace tessaro {
 namespace {
 constexpr QSize kMinimumSize(900, 600);
 constexpr QSize kFirstSize(1200, 780);
+// Before the window is first shown the window system has not said how much
+// its title bar and borders take; this much is kept free for them meanwhile.
+constexpr QSize kFrameAllowance(16, 48);
 } // namespace
 
 std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int profileCount)
@@ -62,8 +67,8 @@ RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *
     , m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
-    resize(kFirstSize);
     fitToScreen();
+    openInsideScreen();
     setCentralWidget(m_stack);
     connect(&m_app, &TessaroApp::connectionChanged, this, &RootWindow::showContent);
     // Nothing is built before the stored keys have been looked at, so a
@@ -80,11 +85,37 @@ void RootWindow::fitToScreen()
         return;
     }
     // The title bar and borders the window system adds come off what the screen offers.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize frame = frameSize();
     const QSize room = (screen->availableGeometry().size() - frame).expandedTo(QSize(0, 0));
     // The window system keeps a larger window within the screen only while
     // the minimum lets it.
     setMinimumSize(kMinimumSize.boundedTo(room));
+}
+
+QSize RootWindow::frameSize() const
+{
+    if (!isVisible() || !windowHandle())
+        return kFrameAllowance;
+    const QMargins margins = windowHandle()->frameMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+void RootWindow::openInsideScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        resize(kFirstSize);
+        return;
+    }
+    // The first size where the screen has room for it, all of the screen's
+    // room otherwise (a magnified or small screen), centred on it.
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameSize();
+    const QSize inner = kFirstSize.boundedTo(available.size() - frame).expandedTo(minimumSize());
+    resize(inner);
+    const QSize whole = inner + frame;
+    move(available.x() + std::max(0, (available.width() - whole.width()) / 2),
+         available.y() + std::max(0, (available.height() - whole.height()) / 2));
 }
 
 void RootWindow::watchScreen(QScreen *screen)
@@ -106,6 +137,15 @@ void RootWindow::showEvent(QShowEvent *event)
         watchScreen(windowHandle()->screen());
     }
     fitToScreen();
+    // The frame is known now: a window the screen cannot hold whole is
+    // brought inside it as it first opens. Later the user places it.
+    if (!std::exchange(m_shownOnce, true) && !isMaximized() && !isFullScreen() && screen()) {
+        const QRect available = screen()->availableGeometry();
+        const QSize whole = size() + frameSize();
+        if (whole.width() > available.width() || whole.height() > available.height() ||
+            !available.contains(frameGeometry()))
+            openInsideScreen();
+    }
 }
 
 void RootWindow::showContent()
@@ -159,17 +199,29 @@ void RootWindow::closeEvent(QCloseEvent *event)
     const std::shared_ptr<ApplicationState> &state = m_app.appState();
     // An approval holds for the close it was given for, not for a later one.
     const bool approved = std::exchange(m_closeApproved, false);
-    if (approved || m_page != Page::main || !state || !state->holdsUnsavedWork()) {
+    const bool edits = m_page == Page::main && state && state->holdsUnsavedWork();
+    // Uploads go on whichever screen is shown: they are asked about too, and
+    // every request of the object store ends before the application does.
+    if (approved || (!edits && !objectStoreWorkRuns())) {
         QMainWindow::closeEvent(event);
         return;
     }
     event->ignore();
-    state->requestLeave([self = QPointer<RootWindow>(this)] {
+    const QPointer<RootWindow> self(this);
+    const auto stopUploads = [self] {
         if (!self)
             return;
-        self->m_closeApproved = true;
-        self->close();
-    });
+        stopObjectStoreWorkBeforeQuit(self, [self] {
+            if (!self)
+                return;
+            self->m_closeApproved = true;
+            self->close();
+        });
+    };
+    if (edits)
+        state->requestLeave(stopUploads);
+    else
+        stopUploads();
 }
 
 void RootWindow::showWelcome()

@@ -63,6 +63,10 @@ private:
     // The window's minimum never larger than the screen it is on offers: on a
     // small or magnified screen all of it stays reachable.
     void fitToScreen();
+    // The first size, or what the screen can hold of it, centred on the screen.
+    void openInsideScreen();
+    // What the window system adds around the window; an allowance before it is shown.
+    QSize frameSize() const;
     void watchScreen(QScreen *screen);
 
     TessaroApp &m_app;
@@ -76,6 +80,7 @@ private:
     QPointer<QWidget> m_loading;
     QPointer<TessaroView> m_mainView;
     bool m_watchingWindow = false;
+    bool m_shownOnce = false;
     QMetaObject::Connection m_screenWatch;
 };
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTransform>
@@ -78,11 +79,20 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     row->setSpacing(0);
 
     m_header = new AppInfoHeader(m_environment.applicationService, state, listStatus, m_iconLoader);
-    m_sidebar = new SidebarView(state, m_header, this);
-    m_sidebar->setMinimumWidth(280);
-    m_sidebar->setMaximumWidth(320);
-    m_sidebar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    row->addWidget(m_sidebar);
+    m_sidebar = new SidebarView(state, m_header);
+    // On a short (or magnified) screen the sidebar scrolls rather than
+    // squeezing its controls below their height.
+    auto *sidebarScroll = new QScrollArea(this);
+    sidebarScroll->setObjectName(QStringLiteral("sidebarScroll"));
+    sidebarScroll->setFrameShape(QFrame::NoFrame);
+    sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebarScroll->setWidgetResizable(true);
+    sidebarScroll->setWidget(m_sidebar);
+    sidebarScroll->viewport()->setAutoFillBackground(false);
+    sidebarScroll->setMinimumWidth(280);
+    sidebarScroll->setMaximumWidth(320);
+    sidebarScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(sidebarScroll);
     auto *divider = new QWidget(this);
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
@@ -175,12 +185,11 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
 
     m_detail = new DetailContentView(m_environment, std::move(screenFactory), this);
     const QPointer<DetailContentView> detail(m_detail);
-    state.setLeaveCheck(this, ApplicationState::LeaveCheck{
-                                  [detail] { return detail && detail->holdsUnsavedWork(); },
-                                  [detail](std::function<void()> leave) {
-                                      if (detail)
-                                          detail->requestLeave(std::move(leave));
-                                  }});
+    state.setLeaveCheck(this, ApplicationState::LeaveCheck{[detail] { return detail && detail->holdsUnsavedWork(); },
+                                                           [detail](std::function<void()> leave) {
+                                                               if (detail)
+                                                                   detail->requestLeave(std::move(leave));
+                                                           }});
     detailColumn->addWidget(m_detail, 1);
     row->addLayout(detailColumn, 1);
 

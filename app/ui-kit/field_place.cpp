@@ -1,5 +1,6 @@
 #include "field_place.h"
 
+#include "modern_detail_view.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_editable_field_row.h"
@@ -141,6 +142,16 @@ void revealFieldPlace(const FieldPlace &place)
             area->verticalScrollBar()->setValue(top - 24);
         } else {
             area->ensureWidgetVisible(widget, 0, 24);
+        }
+    }
+    // A control of several parts (a choice of options) shows whole, clear of
+    // what floats over the page, not just the part that takes the focus.
+    if (!place.isSection) {
+        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *page = qobject_cast<ModernDetailView *>(w)) {
+                page->revealClearOfCover(widget);
+                break;
+            }
         }
     }
     if (QWidget *focus = firstFocusable(widget))

@@ -13,6 +13,11 @@ class QWidget;
 
 namespace tessaro::kit {
 
+// A floating card that keeps room around its shape for a shadow records that
+// room (a QMargins) under this property, so whatever hosts it can tell the
+// drawn card from the shadow around it.
+inline constexpr char kShadowMarginsProperty[] = "shadowMargins";
+
 // The colour a validation presentation names: "green", "blue", "orange" and
 // "red" exactly as written; anything else (other letter case, empty) is gray.
 QColor colorFromName(const QString &name);

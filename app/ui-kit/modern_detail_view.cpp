@@ -49,7 +49,7 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // Keyboard focus moving under the cover (Tab, a reveal from elsewhere).
     // The area's own scrolling to the new focus comes after the change, so
     // this looks once it is done.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (m_cover.isEmpty() || !isOnPage(now))
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
@@ -57,6 +57,13 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
                 revealClearOfCover(field);
         });
     });
+}
+
+ModernDetailView::~ModernDetailView()
+{
+    // The focus moves while the page's widgets go, after this part of the
+    // view has gone: Qt ends the connection only once the object is gone.
+    disconnect(m_focusWatch);
 }
 
 bool ModernDetailView::isOnPage(const QWidget *widget) const

@@ -15,6 +15,7 @@ public:
     // Takes ownership of `content`.
     ModernDetailView(const QString &title, const QString &subtitle, const QString &icon, QWidget *content,
                      QWidget *parent = nullptr);
+    ~ModernDetailView() override;
 
     QWidget *content() const { return m_content; }
 
@@ -43,6 +44,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QRegion m_cover;
     int m_bottomPadding = 0;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace tessaro::kit

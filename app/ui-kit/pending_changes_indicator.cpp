@@ -11,9 +11,23 @@
 
 namespace tessaro::kit {
 
+namespace {
+
+// Out and back over one cycle, each half an ease in and out of its own: the
+// icon comes to rest at its largest size before it turns back.
+qreal outAndBack(qreal progress)
+{
+    const QEasingCurve half(QEasingCurve::InOutSine);
+    return progress < 0.5 ? half.valueForProgress(2 * progress) : half.valueForProgress(2 - 2 * progress);
+}
+
+} // namespace
+
 PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     : PanelWidget(parent)
+    , m_pulse(new QVariantAnimation(this))
 {
+    m_pulse->setObjectName(QStringLiteral("savingPulse"));
     setObjectName(QStringLiteral("pendingChanges"));
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
@@ -50,7 +64,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
-    connect(&m_pulse, &QVariantAnimation::valueChanged, m_icon,
+    connect(m_pulse, &QVariantAnimation::valueChanged, m_icon,
             [this](const QVariant &v) { m_icon->setScale(v.toReal()); });
 }
 
@@ -67,45 +81,47 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
     setSaving(isSaving);
     const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
     m_detail->setText(detail);
+    // A disabled button keeps its colours, dimmed, and says why in its tooltip.
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
+    m_save->setToolTip(!saveDisabled ? QString()
+                       : isSaving    ? tr("Your changes are being saved.")
+                                     : tr("Correct the fields marked as invalid to save your changes."));
     m_discard->setEnabled(!discardDisabled);
-    // Disabled looks it, and says why: a red Discard that does nothing reads
-    // as broken.
-    m_discard->setTint(discardDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Red));
-    m_discard->setToolTip(discardDisabled && isSaving
+    m_discard->setToolTip(!discardDisabled ? QString()
+                          : isSaving
                               ? tr("Your changes are being saved; they can be discarded again once the save ends.")
-                              : QString());
+                              : tr("There is nothing to discard right now."));
 }
 
 void PendingChangesIndicator::setSaving(bool saving)
 {
-    if (saving == m_saving && (m_pulse.state() == QAbstractAnimation::Running) == saving)
+    if (saving == m_saving && (m_pulse->state() == QAbstractAnimation::Running) == saving)
         return;
     m_saving = saving;
     const QColor orange = theme::color(ColorRole::Orange);
     m_icon->setSymbol(saving ? QStringLiteral("arrow.triangle.2.circlepath") : QStringLiteral("clock.fill"), orange);
     m_title->setText(saving ? tr("Saving Changes...") : tr("Pending Changes"));
-    m_pulse.stop();
+    m_pulse->stop();
     if (saving) {
         // 0.6 s out to 110 % and 0.6 s back, for as long as the save runs.
-        m_pulse.setDuration(1200);
-        m_pulse.setEasingCurve(QEasingCurve::InOutSine);
-        m_pulse.setStartValue(1.0);
-        m_pulse.setKeyValueAt(0.5, 1.1);
-        m_pulse.setEndValue(1.0);
-        m_pulse.setLoopCount(-1);
+        m_pulse->setDuration(1200);
+        QEasingCurve cycle;
+        cycle.setCustomType(outAndBack);
+        m_pulse->setEasingCurve(cycle);
+        m_pulse->setStartValue(1.0);
+        m_pulse->setEndValue(1.1);
+        m_pulse->setLoopCount(-1);
     } else {
-        m_pulse.setDuration(250);
-        m_pulse.setEasingCurve(QEasingCurve::InOutQuad);
-        m_pulse.setKeyValues({});
-        m_pulse.setStartValue(m_icon->scale());
-        m_pulse.setEndValue(1.0);
-        m_pulse.setLoopCount(1);
+        m_pulse->setDuration(250);
+        m_pulse->setEasingCurve(QEasingCurve::InOutQuad);
+        m_pulse->setStartValue(m_icon->scale());
+        m_pulse->setEndValue(1.0);
+        m_pulse->setLoopCount(1);
     }
-    m_pulse.start();
+    m_pulse->start();
     if (!isVisible())
-        m_pulse.pause();
+        m_pulse->pause();
 }
 
 // The saving pulse loops for as long as the save runs; nobody sees it while
@@ -113,15 +129,15 @@ void PendingChangesIndicator::setSaving(bool saving)
 void PendingChangesIndicator::showEvent(QShowEvent *event)
 {
     PanelWidget::showEvent(event);
-    if (m_pulse.state() == QAbstractAnimation::Paused)
-        m_pulse.resume();
+    if (m_pulse->state() == QAbstractAnimation::Paused)
+        m_pulse->resume();
 }
 
 void PendingChangesIndicator::hideEvent(QHideEvent *event)
 {
     PanelWidget::hideEvent(event);
-    if (m_pulse.state() == QAbstractAnimation::Running)
-        m_pulse.pause();
+    if (m_pulse->state() == QAbstractAnimation::Running)
+        m_pulse->pause();
 }
 
 QString PendingChangesIndicator::title() const

@@ -47,7 +47,8 @@ private:
     ElidedLabel *m_detail;
     TintedButton *m_discard;
     TintedButton *m_save;
-    QVariantAnimation m_pulse;
+    // The icon's scale: a pulse while saving, a settle back to rest after.
+    QVariantAnimation *m_pulse;
 };
 
 } // namespace tessaro::kit

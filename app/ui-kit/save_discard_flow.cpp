@@ -89,7 +89,10 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     } else if (entity && entity->hasUnsavedChanges() && entity->changeDescription() == pendingBefore) {
         // The save returned but every change is still pending: nothing was
         // stored, and saying otherwise would lose the user's edits silently.
-        message = tr("The changes were not saved.");
+        // Its only trace is what is still pending, so that is named.
+        message = tr("The changes were not saved: the save ended without an error, yet these changes are still "
+                     "pending: %1. They are kept here.")
+                      .arg(pendingBefore);
     }
 
     if (message)

@@ -33,9 +33,13 @@ QSize TintedButton::sizeHint() const
 void TintedButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // Disabled keeps its colours, dimmed as a whole: a grey label would read
+    // as another button.
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const qreal pressed = isDown() ? 0.2 : 0.1;
     paintPanel(p, QRectF(rect()), 6, faded(m_tint, pressed), faded(m_tint, 0.3), 1);
-    p.setPen(isEnabled() ? m_label : faded(m_label, 0.6));
+    p.setPen(m_label);
     p.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         p.setRenderHint(QPainter::Antialiasing);

@@ -6,6 +6,7 @@
 #include "kit_style.h"
 #include "motion.h"
 #include "pop_motion.h"
+#include "service_errors.h"
 #include "symbol_view.h"
 #include "validation_animation_modifier.h"
 
@@ -19,10 +20,45 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tessaro::kit {
+
+namespace {
+
+// The control asks for the room of the texts it knows of (its lowest and
+// highest dates and the empty text); a date with a wider month or digits
+// would end under the drop-down arrow. It asks for the widest date it may
+// show instead, in its own locale and format.
+class DateEdit final : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+    QSize sizeHint() const override { return widened(QDateTimeEdit::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QDateTimeEdit::minimumSizeHint()); }
+
+private:
+    QSize widened(QSize hint) const
+    {
+        const QFontMetrics metrics(fontMetrics());
+        const auto advance = [&metrics](const QString &text) { return metrics.horizontalAdvance(text + u' '); };
+        const int known =
+            std::max({advance(textFromDateTime(minimumDateTime())), advance(textFromDateTime(maximumDateTime())),
+                      metrics.horizontalAdvance(specialValueText())});
+        int widest = known;
+        for (int month = 1; month <= 12; ++month)
+            for (const QTime time : {QTime(8, 58), QTime(22, 58)})
+                for (const int day : {22, 28})
+                    widest = std::max(widest, advance(textFromDateTime(QDateTime(QDate(2088, month, day), time))));
+        hint.rwidth() += widest - known;
+        return hint;
+    }
+};
+
+} // namespace
 
 TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &trackedProperty, const Options &options,
                                      QWidget *parent)
@@ -51,7 +87,10 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_frame = new FieldFrame(this);
     auto *frameLayout = new QHBoxLayout(m_frame);
     frameLayout->setContentsMargins(12, 8, 12, 8);
-    m_edit = new QDateTimeEdit(m_frame);
+    m_edit = new DateEdit(m_frame);
+    // The wheel over the page scrolls the page: only a control the user has
+    // chosen (by click or Tab) steps with it, and the wheel does not choose it.
+    m_edit->setFocusPolicy(Qt::StrongFocus);
     m_edit->setObjectName(QStringLiteral("dateEdit"));
     m_edit->setAccessibleName(tr("Select date"));
     m_edit->setCalendarPopup(true);
@@ -61,10 +100,10 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     QString format;
     if (wantsDate)
         format = QStringLiteral("d MMM yyyy");
-    // ":00" is literal text: the minutes cannot be edited and are never sent.
+    // The minutes are always shown: a whole UTC hour has minutes on a clock
+    // half an hour off UTC.
     if (wantsTime)
-        format += (format.isEmpty() ? QString() : QStringLiteral("  ")) +
-                  (m_options.wholeHours ? QStringLiteral("HH:00") : QStringLiteral("HH:mm"));
+        format += (format.isEmpty() ? QString() : QStringLiteral("  ")) + QStringLiteral("HH:mm");
     m_edit->setDisplayFormat(format.isEmpty() ? QStringLiteral("d MMM yyyy") : format);
     // The control itself accepts any day, so typing and the calendar work the
     // same for every date; an earlier one than the range allows is refused
@@ -72,11 +111,10 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_edit->setMinimumDateTime(controlFloor());
     // Shown while the field holds no date (the control then stands at its floor).
     m_edit->setSpecialValueText(tr("No date chosen"));
-    m_minimum = m_options.dateRange;
     m_edit->installEventFilter(this);
     if (QLineEdit *line = m_edit->findChild<QLineEdit *>())
         line->installEventFilter(this);
-    frameLayout->addWidget(m_edit);
+    frameLayout->addWidget(m_edit, 1);
     // A whole date typed over the control is read only once it is complete.
     m_entry = new QLineEdit(m_frame);
     m_entry->setObjectName(QStringLiteral("typedDate"));
@@ -96,7 +134,6 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
         m_zone->setToolTip(tr("Times are in this computer's time zone; App Store Connect keeps them in UTC."));
         frameLayout->addWidget(m_zone);
     }
-    frameLayout->addStretch(1);
     block->addWidget(m_frame);
 
     m_messageLine = new QWidget(this);
@@ -145,12 +182,15 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &TrackedDatePicker::userPicked);
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &TrackedDatePicker::editingFinished);
     connect(m_entry, &QLineEdit::editingFinished, this, &TrackedDatePicker::finishEntry);
+    connect(m_entry, &QLineEdit::textEdited, this, &TrackedDatePicker::entryEdited);
     // A value given from elsewhere (a load, a discard, an accepted pick) ends
     // a refusal: what was refused is no longer the question. Text being typed
-    // over the field stays.
+    // over the field stays, and starts from that value now.
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, [this] {
         if (m_entry->isHidden())
             m_refusal->hide();
+        else if (!m_writing)
+            m_entryStart = m_field->wrappedValue();
         pushValue();
     });
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
@@ -177,11 +217,6 @@ QString TrackedDatePicker::suggestedFixLabel() const
 }
 
 namespace {
-
-QDateTime truncatedToHour(const QDateTime &value)
-{
-    return QDateTime(value.date(), QTime(value.time().hour(), 0), value.timeSpec());
-}
 
 QDate floorDate()
 {
@@ -211,11 +246,6 @@ QString TrackedDatePicker::timeZoneText() const
     return m_zone ? m_zone->text() : QString();
 }
 
-void TrackedDatePicker::setMinimumDateTime(const QDateTime &earliest)
-{
-    m_minimum = earliest;
-}
-
 QString TrackedDatePicker::refusalText() const
 {
     return m_refusal->isHidden() ? QString() : m_refusal->text();
@@ -226,14 +256,28 @@ QString TrackedDatePicker::noteText() const
     return m_note ? m_note->text() : QString();
 }
 
+QDateTime TrackedDatePicker::kept(const QDateTime &picked) const
+{
+    return m_options.wholeHours ? truncatedToHour(picked) : picked;
+}
+
+namespace {
+
+// The first whole UTC hour at or after `moment`.
+QDateTime nextWholeHour(const QDateTime &moment)
+{
+    const QDateTime start = truncatedToHour(moment);
+    return start < moment ? start.addSecs(3600) : start;
+}
+
+} // namespace
+
 QDateTime TrackedDatePicker::effectiveMinimum() const
 {
-    if (!m_minimum)
+    const std::optional<QDateTime> earliest = m_options.clock ? std::optional(m_options.clock()) : m_options.dateRange;
+    if (!earliest || !earliest->isValid())
         return {};
-    // In whole hours the first acceptable time is the next full hour.
-    if (m_options.wholeHours && truncatedToHour(*m_minimum) != *m_minimum)
-        return truncatedToHour(*m_minimum).addSecs(3600);
-    return *m_minimum;
+    return m_options.wholeHours ? nextWholeHour(*earliest) : *earliest;
 }
 
 QDateTime TrackedDatePicker::shownWhenEmpty() const
@@ -241,9 +285,7 @@ QDateTime TrackedDatePicker::shownWhenEmpty() const
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime earliest = effectiveMinimum();
     const QDateTime shown = earliest.isValid() && earliest > now ? earliest : now;
-    if (m_options.wholeHours && truncatedToHour(shown) != shown)
-        return truncatedToHour(shown).addSecs(3600);
-    return shown;
+    return m_options.wholeHours ? nextWholeHour(shown) : shown;
 }
 
 void TrackedDatePicker::userPicked(const QDateTime &picked)
@@ -259,15 +301,22 @@ void TrackedDatePicker::showRefusal(const QString &text)
     m_refusal->show();
 }
 
+void TrackedDatePicker::write(const std::optional<QDateTime> &value)
+{
+    m_writing = true;
+    m_field->setWrappedValue(value);
+    m_writing = false;
+}
+
 void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
 {
-    const QDateTime value = m_options.wholeHours ? truncatedToHour(picked) : picked;
+    const QDateTime value = kept(picked).toLocalTime();
     const QDateTime earliest = effectiveMinimum();
     if (earliest.isValid() && value < earliest) {
         const QLocale locale = m_edit->locale();
         showRefusal(tr("%1 cannot be chosen: the earliest is %2.")
                         .arg(locale.toString(value, m_edit->displayFormat()),
-                             locale.toString(earliest, m_edit->displayFormat())));
+                             locale.toString(earliest.toLocalTime(), m_edit->displayFormat())));
         // A section being typed may still become a later date; anything else
         // goes back to the field's value at once.
         if (!stillTyping)
@@ -275,7 +324,7 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
         return;
     }
     m_refusal->hide();
-    m_field->setWrappedValue(value);
+    write(value);
     // The field may keep less than was picked (whole hours): show what it keeps.
     pushValue();
 }
@@ -295,6 +344,13 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
     // not section by section as it goes.
     if (whole && (printable || erase)) {
         startEntry(printable ? text : QString());
+        return true;
+    }
+    // An empty field shows text, not sections, and the control would keep
+    // Tab looking for its next section there: Tab moves on.
+    if (empty && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        focusNextPrevChild(key->key() == Qt::Key_Tab);
         return true;
     }
     // Stepping an empty field starts from the date a pick starts from.
@@ -318,10 +374,36 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
 
 void TrackedDatePicker::startEntry(const QString &typed)
 {
+    m_entryStart = m_field->wrappedValue();
     m_entry->setText(typed);
     m_entry->show();
     m_entry->setFocus(Qt::OtherFocusReason);
     m_edit->hide();
+    entryEdited(typed);
+}
+
+void TrackedDatePicker::entryEdited(const QString &typed)
+{
+    if (!m_guard || m_entry->isHidden())
+        return;
+    const std::optional<QDateTime> parsed = parseTyped(typed);
+    if (!parsed)
+        return; // Not a date yet: the field keeps the last one the text read as.
+    const QDateTime value = kept(*parsed).toLocalTime();
+    const QDateTime earliest = effectiveMinimum();
+    // An earlier date is said once the typing ends; until then it may still
+    // become a later one.
+    if (earliest.isValid() && value < earliest)
+        return;
+    m_refusal->hide();
+    if (m_field->wrappedValue() != std::optional(value))
+        write(value);
+}
+
+void TrackedDatePicker::restoreEntryStart()
+{
+    if (m_field->wrappedValue() != m_entryStart)
+        write(m_entryStart);
 }
 
 void TrackedDatePicker::finishEntry()
@@ -331,16 +413,22 @@ void TrackedDatePicker::finishEntry()
     const QString typed = m_entry->text().simplified();
     if (typed.isEmpty()) {
         // Nothing typed: the field keeps its date.
+        restoreEntryStart();
         closeEntry();
         return;
     }
     const std::optional<QDateTime> parsed = parseTyped(typed);
     if (!parsed) {
-        // The text stays where it was typed, to be mended.
+        // The text stays where it was typed, to be mended; the field holds
+        // the date it had.
+        restoreEntryStart();
         showRefusal(tr("“%1” is not a date this field can read. Type it like %2.").arg(typed, exampleText()));
         return;
     }
     closeEntry();
+    const QDateTime earliest = effectiveMinimum();
+    if (earliest.isValid() && kept(*parsed) < earliest)
+        restoreEntryStart();
     applyPick(*parsed, false);
 }
 
@@ -389,8 +477,10 @@ std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) con
             const QDate date = locale.toDate(text, format);
             if (!date.isValid())
                 continue;
-            // A day alone keeps the time of day the field shows.
-            const QTime time = m_field->wrappedValue().value_or(shownWhenEmpty()).time();
+            // A day alone keeps the time of day the field showed when typing began.
+            const QDateTime shown = m_entry->isHidden() ? m_field->wrappedValue().value_or(shownWhenEmpty())
+                                                        : m_entryStart.value_or(shownWhenEmpty());
+            const QTime time = shown.toLocalTime().time();
             return QDateTime(date, wantsTime ? time : QTime(0, 0));
         }
     }
@@ -420,8 +510,10 @@ void TrackedDatePicker::pushValue()
     if (value) {
         if (m_edit->minimumDateTime() != controlFloor())
             m_edit->setMinimumDateTime(controlFloor());
-        if (m_edit->dateTime() != *value)
-            m_edit->setDateTime(*value);
+        // A date read from the store is in UTC; the control shows this computer's clock.
+        const QDateTime shown = value->toLocalTime();
+        if (m_edit->dateTime() != shown)
+            m_edit->setDateTime(shown);
     } else {
         // No date is stored, so none is shown: the control stands at its floor
         // and reads "No date chosen". The floor carries the time of day a pick
@@ -499,6 +591,19 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
         if (editKeyPress(static_cast<QKeyEvent *>(event)))
             return true;
+    } else if ((watched == m_edit || watched == m_edit->findChild<QLineEdit *>()) && event->type() == QEvent::Wheel) {
+        if (!m_edit->hasFocus()) {
+            // Not ours: it goes on to the page beneath, which scrolls.
+            event->ignore();
+            return true;
+        }
+        // Like a step by key, the wheel on an empty field starts from the
+        // date a pick starts from, not from the control's floor.
+        if (m_guard && !m_field->wrappedValue().has_value()) {
+            applyPick(shownWhenEmpty(), false);
+            event->accept();
+            return true;
+        }
     } else if (watched != m_entry && watched != m_edit && event->type() == QEvent::MouseButtonPress &&
                qobject_cast<QLineEdit *>(watched)) {
         // A click puts the cursor into a section: the next key starts it afresh.
@@ -507,6 +612,7 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Escape gives the typed text up, as asked: the field keeps its date.
         m_refusal->hide();
+        restoreEntryStart();
         closeEntry();
         return true;
     } else if (watched == m_entry && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {

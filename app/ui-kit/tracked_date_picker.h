@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QDateTimeEdit;
@@ -39,8 +40,14 @@ public:
         // The earliest date the control accepts; none means unrestricted. An
         // earlier pick is refused with the reason shown under the field.
         std::optional<QDateTime> dateRange;
+        // A range that starts at the current moment: read at every pick, so a
+        // page left open never takes an hour that has passed. Takes the place
+        // of dateRange when set.
+        std::function<QDateTime()> clock;
         Components displayedComponents = Component::date;
-        // Times in whole hours: the minutes show as ":00" and are never written.
+        // Times in the whole UTC hours App Store Connect keeps: a pick keeps
+        // the start of its UTC hour, shown in local time with the minutes the
+        // local offset gives it (22:30 in India for 17:00 UTC).
         bool wholeHours = false;
         // A line under the field, such as why times are whole hours.
         std::optional<QString> note;
@@ -57,8 +64,6 @@ public:
     QString messageText() const;
     QString suggestedFixLabel() const;
     bool isFocused() const { return m_focused; }
-    // The earliest date accepted from now on (see Options::dateRange).
-    void setMinimumDateTime(const QDateTime &earliest);
     // Why the last pick was refused (or what typed text could not be read);
     // empty once a pick is accepted or the field is given another value.
     QString refusalText() const;
@@ -79,7 +84,15 @@ private:
     void applyPick(const QDateTime &picked, bool stillTyping);
     bool editKeyPress(QKeyEvent *event);
     void startEntry(const QString &typed);
+    // Typed text that reads as a date the field takes is the field's value
+    // at once: it is a change like any other, whichever way the user leaves.
+    void entryEdited(const QString &typed);
     void finishEntry();
+    // Gives the field back the value it had when typing began.
+    void restoreEntryStart();
+    void write(const std::optional<QDateTime> &value);
+    // What the field keeps of a picked moment (see Options::wholeHours).
+    QDateTime kept(const QDateTime &picked) const;
     void closeEntry();
     std::optional<QDateTime> parseTyped(const QString &typed) const;
     QString exampleText() const;
@@ -109,7 +122,10 @@ private:
     QLabel *m_note = nullptr;
     QLabel *m_zone = nullptr;
     QLineEdit *m_entry = nullptr;
-    std::optional<QDateTime> m_minimum;
+    // The field's value when the typed entry opened.
+    std::optional<QDateTime> m_entryStart;
+    // A write of this picker's own, not a value given from elsewhere.
+    bool m_writing = false;
     // Typing into a section: the first key replaces the section, the next
     // ones at the same place continue it.
     bool m_typing = false;

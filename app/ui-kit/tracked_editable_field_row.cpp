@@ -66,9 +66,9 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     column->setSpacing(8);
 
     // Header: symbol, label with "*", subtitle, and the validation symbol.
-    const FieldHeader header = buildFieldHeader(
-        this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired, m_options.subtitle,
-               QStringLiteral("checkmark.circle.fill")});
+    const FieldHeader header =
+        buildFieldHeader(this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired,
+                                m_options.subtitle, QStringLiteral("checkmark.circle.fill")});
     m_headerSymbol = header.validationSymbol;
     m_animation = new ValidationAnimationModifier(m_headerSymbol);
     column->addLayout(header.layout);
@@ -108,9 +108,15 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     m_fix->setTextFormat(Qt::PlainText);
     m_fix->setFont(kit::font(TextStyle::Caption2));
     m_fix->setWordWrap(true);
-    line->addWidget(m_messageSymbol, 0, Qt::AlignVCenter);
-    line->addWidget(m_message, 0);
-    line->addWidget(m_fix, 1);
+    // The message takes the whole width and the fix goes under it: side by
+    // side, two wrapping labels squeeze each other into narrow columns.
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(m_message);
+    texts->addWidget(m_fix);
+    line->addWidget(m_messageSymbol, 0, Qt::AlignTop);
+    line->addLayout(texts, 1);
     m_messageLine->hide();
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
@@ -121,9 +127,9 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
         auto *noteRow = new QHBoxLayout(m_noteLine);
         noteRow->setContentsMargins(0, 0, 0, 0);
         noteRow->setSpacing(4);
-        noteRow->addWidget(new SymbolView(QStringLiteral("doc.on.doc"), theme::color(ColorRole::Orange), 11, 12, false,
-                                          m_noteLine),
-                           0, Qt::AlignVCenter);
+        noteRow->addWidget(
+            new SymbolView(QStringLiteral("doc.on.doc"), theme::color(ColorRole::Orange), 11, 12, false, m_noteLine), 0,
+            Qt::AlignVCenter);
         m_note = new ElidedLabel(m_noteLine);
         m_note->setObjectName(QStringLiteral("note"));
         m_note->setFont(kit::font(TextStyle::Caption));

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessaro::theme {
 
@@ -49,8 +50,8 @@ Appearance currentAppearance()
 {
     const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
-        ? Appearance::Dark
-        : Appearance::Light;
+               ? Appearance::Dark
+               : Appearance::Light;
 }
 
 QColor color(ColorRole role, Appearance appearance)
@@ -96,6 +97,103 @@ QFont font(TextStyle style)
     f.setPointSizeF(spec.points);
     f.setWeight(spec.weight);
     return f;
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor &top, const QColor &under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+                            float(top.greenF() * a + under.greenF() * (1 - a)),
+                            float(top.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// Darkens `c` in its own hue until white text reads on it with a little to spare.
+QColor deepened(QColor c)
+{
+    constexpr double wanted = 4.6;
+    float h = 0, s = 0, l = 0, a = 0;
+    c.getHslF(&h, &s, &l, &a);
+    while (whiteTextContrast(c) < wanted && l > 0) {
+        l = std::max(0.0f, l - 0.005f);
+        c = QColor::fromHslF(h, s, l, a);
+    }
+    return c;
+}
+
+// Where a filled card's gradient starts: the vivid status colours of the
+// submit cards, else the tint itself.
+QRgb vividStart(ColorRole tint)
+{
+    switch (tint) {
+    case ColorRole::Green: return 0xff00c752;
+    case ColorRole::Blue:
+    case ColorRole::Accent: return 0xff007aff;
+    case ColorRole::Red: return 0xffff3b30;
+    case ColorRole::Orange: return 0xffff9400;
+    default: return color(tint, Appearance::Light).rgba();
+    }
+}
+
+} // namespace
+
+double whiteTextContrast(const QColor &fill)
+{
+    const QColor solid = fill.alpha() == 255 ? fill : over(fill, Qt::white);
+    const QColor hovered = over(QColor::fromRgbF(1, 1, 1, 0.1f), solid);
+    const QColor faded = over(QColor::fromRgbF(1, 1, 1, 0.9f), hovered);
+    return std::min({contrast(Qt::white, solid), contrast(Qt::white, hovered), contrast(faded, hovered)});
+}
+
+QList<ColorRole> filledRoles()
+{
+    return {ColorRole::Accent, ColorRole::Red,  ColorRole::Orange, ColorRole::Green, ColorRole::Blue, ColorRole::Purple,
+            ColorRole::Pink,   ColorRole::Teal, ColorRole::Indigo, ColorRole::Mint,  ColorRole::Gray};
+}
+
+QColor filledColor(ColorRole tint, Appearance appearance)
+{
+    // The light tints are the deep ones; a dark window keeps them for fills,
+    // as its own tints are lightened for text on dark backgrounds.
+    Q_UNUSED(appearance);
+    return deepened(color(tint, Appearance::Light));
+}
+
+QColor filledColor(ColorRole tint)
+{
+    return filledColor(tint, currentAppearance());
+}
+
+QColor filledColor(const QColor &tint)
+{
+    return deepened(tint);
+}
+
+QPair<QColor, QColor> filledGradient(ColorRole tint, Appearance appearance)
+{
+    Q_UNUSED(appearance);
+    const QColor first = deepened(QColor::fromRgba(vividStart(tint)));
+    float h = 0, s = 0, l = 0, a = 0;
+    first.getHslF(&h, &s, &l, &a);
+    return {first, QColor::fromHslF(h, s, l * 0.88f, a)};
+}
+
+QPair<QColor, QColor> filledGradient(ColorRole tint)
+{
+    return filledGradient(tint, currentAppearance());
 }
 
 QPalette applicationPalette(Appearance appearance)

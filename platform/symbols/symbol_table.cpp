@@ -28,6 +28,7 @@ std::span<const SymbolEntry> symbolTable()
         {"arrow.up.right", "arrow-up-right.svg"},
         {"arrow.up.right.square", "arrow-up-right-square.svg"},
         {"arrow.uturn.backward", "arrow-counterclockwise.svg"},
+        {"arrow.uturn.backward.circle", "arrow-uturn-backward-circle.svg"},
         {"bag", "bag.svg"},
         {"barcode", "upc.svg"},
         {"bell", "bell.svg"},
@@ -143,6 +144,7 @@ std::span<const SymbolEntry> symbolTable()
         {"megaphone.fill", "megaphone-fill.svg"},
         {"message.badge.waveform", "chat-dots.svg"},
         {"minus", "dash-lg.svg"},
+        {"minus.circle", "dash-circle.svg"},
         {"minus.circle.fill", "dash-circle-fill.svg"},
         {"music.note", "music-note.svg"},
         {"network", "diagram-3.svg"},
@@ -224,6 +226,7 @@ std::span<const SymbolEntry> symbolTable()
         {"xmark", "x-lg.svg"},
         {"xmark.circle", "x-circle.svg"},
         {"xmark.circle.fill", "x-circle-fill.svg"},
+        {"xmark.octagon.fill", "x-octagon-fill.svg"},
     };
     return entries;
 }

@@ -122,6 +122,19 @@ QByteArray base64UrlDecode(const QByteArray &text, bool *ok)
 
 } // namespace
 
+struct LateWrite {
+    QString method;
+    QString prefix;
+    std::chrono::milliseconds applyAfter;
+    int remaining;
+};
+
+// What one write changed: the resources it put (type -> id -> resource) and removed.
+struct StoreChange {
+    QList<QJsonObject> put;
+    QList<QPair<QString, QString>> removed;
+};
+
 struct FakeAscServer::State {
     Credentials credentials;
     // Parsed once: OpenSSL 3 takes about half a millisecond to decode a PEM
@@ -146,6 +159,8 @@ struct FakeAscServer::State {
     int requestCount = 0;
     QList<QPair<QString, std::chrono::milliseconds>> latencies;
     QList<Failure> failures;
+    QList<LateWrite> lateWrites;
+    std::vector<std::thread> lateWriters; // joined by stop()
     QList<RecordedRequest> recorded;
     int nextId = 1;
     FakeUploadHost *uploadHost = nullptr;
@@ -171,7 +186,40 @@ struct FakeAscServer::State {
     QList<QJsonObject> ofType(const QString &type) const;
     bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
     QJsonObject *find(const QString &type, const QString &id);
+    StoreChange changeSince(const QMap<QString, QMap<QString, QJsonObject>> &before) const;
+    void apply(const StoreChange &change);
 };
+
+StoreChange FakeAscServer::State::changeSince(const QMap<QString, QMap<QString, QJsonObject>> &before) const
+{
+    StoreChange change;
+    for (auto typeIt = store.constBegin(); typeIt != store.constEnd(); ++typeIt) {
+        const QMap<QString, QJsonObject> old = before.value(typeIt.key());
+        for (auto it = typeIt->constBegin(); it != typeIt->constEnd(); ++it)
+            if (!old.contains(it.key()) || old.value(it.key()) != it.value())
+                change.put.append(it.value());
+    }
+    for (auto typeIt = before.constBegin(); typeIt != before.constEnd(); ++typeIt)
+        for (auto it = typeIt->constBegin(); it != typeIt->constEnd(); ++it)
+            if (!store.value(typeIt.key()).contains(it.key()))
+                change.removed.append({typeIt.key(), it.key()});
+    return change;
+}
+
+void FakeAscServer::State::apply(const StoreChange &change)
+{
+    for (const QJsonObject &resource : change.put) {
+        const QString type = resource.value(QStringLiteral("type")).toString();
+        const QString id = resource.value(QStringLiteral("id")).toString();
+        if (!store.value(type).contains(id))
+            order.append(type + u'/' + id);
+        store[type].insert(id, resource);
+    }
+    for (const auto &[type, id] : change.removed) {
+        store[type].remove(id);
+        order.removeAll(type + u'/' + id);
+    }
+}
 
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
 {
@@ -565,6 +613,21 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
                             {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
         if (const std::optional<Reply> refusal = reviewRule(method, type, data, &created))
             return *refusal;
+        // A parent holds one localization per locale; the service refuses a second one.
+        if (type.endsWith(QStringLiteral("Localizations"))) {
+            const QString locale =
+                created.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("locale")).toString();
+            const auto parentOf = [](const QJsonObject &resource) {
+                const QJsonObject relationships = resource.value(QStringLiteral("relationships")).toObject();
+                return relationships.isEmpty() ? QJsonObject() : relationships.begin()->toObject();
+            };
+            for (const QJsonObject &other : ofType(type))
+                if (other.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("locale")).toString() ==
+                        locale &&
+                    parentOf(other) == parentOf(created))
+                    return conflict(
+                        QStringLiteral("An attribute value has already been used: locale '%1'").arg(locale));
+        }
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
@@ -743,16 +806,37 @@ FakeAscServer::FakeAscServer(Credentials credentials)
             if (const QString &problem = tokenProblem; !problem.isEmpty()) {
                 reply = error(401, QStringLiteral("NOT_AUTHORIZED"),
                               QStringLiteral("Authentication credentials are missing or invalid."), problem);
-            } else if (auto failure = std::find_if(d->failures.begin(), d->failures.end(),
-                                                   [&](const Failure &f) {
-                                                       return f.remaining > 0 &&
-                                                              (f.prefix ? rawPath.startsWith(f.path)
-                                                                        : f.path == rawPath) &&
-                                                              (f.method.isEmpty() || f.method == method);
-                                                   });
+            } else if (auto failure =
+                           std::find_if(d->failures.begin(), d->failures.end(),
+                                        [&](const Failure &f) {
+                                            return f.remaining > 0 &&
+                                                   (f.prefix ? rawPath.startsWith(f.path) : f.path == rawPath) &&
+                                                   (f.method.isEmpty() || f.method == method);
+                                        });
                        failure != d->failures.end()) {
                 reply = {failure->status, failure->body, failure->headers};
                 --failure->remaining;
+            } else if (auto late = std::find_if(d->lateWrites.begin(), d->lateWrites.end(),
+                                                [&](const LateWrite &w) {
+                                                    return w.remaining > 0 && w.method == method &&
+                                                           rawPath.startsWith(w.prefix);
+                                                });
+                       late != d->lateWrites.end()) {
+                // The write is worked out now, so the answer is the one it will have,
+                // and then held back from the store until its time comes.
+                --late->remaining;
+                const auto before = d->store;
+                const auto orderBefore = d->order;
+                reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
+                const StoreChange change = d->changeSince(before);
+                d->store = before;
+                d->order = orderBefore;
+                const auto due = std::chrono::steady_clock::now() + late->applyAfter;
+                d->lateWriters.emplace_back([this, change, due] {
+                    std::unique_lock writerLock(d->mutex);
+                    if (!d->stopping.wait_until(writerLock, due, [this] { return d->stopped; }))
+                        d->apply(change);
+                });
             } else {
                 reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
             }
@@ -836,6 +920,10 @@ void FakeAscServer::stop()
         d->server.stop();
         d->thread.join();
     }
+    for (std::thread &writer : d->lateWriters)
+        if (writer.joinable())
+            writer.join();
+    d->lateWriters.clear();
 }
 
 QUrl FakeAscServer::baseUrl() const
@@ -943,11 +1031,18 @@ void FakeAscServer::failNext(const QString &method, const QString &path, int sta
 
 void FakeAscServer::failNextUnder(const QString &method, const QString &pathPrefix, int status, int times)
 {
-    const QJsonObject document = errorDocument(status, QStringLiteral("FAKE_FAILURE"),
-                                               QStringLiteral("Injected failure"),
-                                               QStringLiteral("The test asked for this failure"));
+    const QJsonObject document =
+        errorDocument(status, QStringLiteral("FAKE_FAILURE"), QStringLiteral("Injected failure"),
+                      QStringLiteral("The test asked for this failure"));
     std::lock_guard lock(d->mutex);
     d->failures.append({method, pathPrefix, status, json(document), {}, times, true});
+}
+
+void FakeAscServer::setLateWrites(const QString &method, const QString &pathPrefix,
+                                  std::chrono::milliseconds applyAfter, int times)
+{
+    std::lock_guard lock(d->mutex);
+    d->lateWrites.append({method, pathPrefix, applyAfter, times});
 }
 
 void FakeAscServer::replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body)

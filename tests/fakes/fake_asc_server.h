@@ -35,7 +35,8 @@ struct RecordedRequest {
 //    /v1/{type}/{id}/{related}, with filter[...], sort, include, fields[...] and limit,
 //    and /v1/{type}/{id}/relationships/{related} (the linkage, with meta.paging.total);
 //    long lists are paged with links.next. PATCH, POST and DELETE change the store.
-//  - Tests may add latency, make requests fail, or answer raw bytes, per path.
+//  - Tests may add latency, make requests fail, answer raw bytes, or apply a write only some
+//    time after it was answered, per path.
 //  - Every request is recorded; when ASC_CONTRACT_LOG names a file, each request the client
 //    built itself is appended there as one JSON line {"method","path","query","body"}.
 //
@@ -91,6 +92,13 @@ public:
     void failNextUnder(const QString &method, const QString &pathPrefix, int status, int times = 1);
     // The next request with this method and raw path answers these bytes as JSON.
     void replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body);
+    // The next `times` writes (PATCH, POST or DELETE as `method`) under `pathPrefix` answer as if
+    // applied, but what they change reaches the store only `applyAfter` after the request
+    // arrived: a read made in between still sees the old state, as with a service that
+    // confirms a write before every replica has it. Combined with setLatency, the answer can
+    // come after the client gave up and the write land after the client read back.
+    void setLateWrites(const QString &method, const QString &pathPrefix, std::chrono::milliseconds applyAfter,
+                       int times = 1);
 
     // Screenshot uploads. A reservation (POST /v1/appScreenshots) joins its set's list and
     // answers upload operations on `host`, cut into parts of `partSize` bytes; a commit

@@ -1,11 +1,14 @@
 #include "symbol_table.h"
 #include "symbols.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPalette>
-#include <QSvgRenderer>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace tessaro;
@@ -28,15 +31,88 @@ private slots:
         QVERIFY(count > 100);
     }
 
+    // The names the code asks for, found in its text: every literal shaped like a symbol
+    // name ("xmark.octagon.fill") that is not a file or host name, and on lines that speak of
+    // symbols the one-word names too. A name without an icon draws the neutral square.
+    void everySymbolNameTheCodeUsesHasAnIcon()
+    {
+        const QString root = QStringLiteral(TESSARO_SOURCE_DIR);
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression shape(QStringLiteral("^[a-z][a-z0-9]*(?:\\.[a-z0-9]+)*$"));
+        static const QStringList fileEndings{"svg", "h",   "cpp", "png", "jpg",   "jpeg", "mov", "json",
+                                             "txt", "qrc", "md",  "pem", "plist", "html", "xml", "zip"};
+        static const QStringList hostStarts{"com", "org", "dev", "io", "net", "tessaro", "data", "www"};
+        QMap<QString, QStringList> used;
+        for (const QString &top : {QStringLiteral("app"), QStringLiteral("platform"), QStringLiteral("showcase")}) {
+            QDirIterator files(root + u'/' + top, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                // The table itself, and the neutral icon's file name beside it.
+                if (path.startsWith(root + QStringLiteral("/platform/symbols/")))
+                    continue;
+                QFile file(path);
+                QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+                int number = 0;
+                for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+                    ++number;
+                    const bool aboutSymbols = line.contains(QLatin1String("symbol"), Qt::CaseInsensitive);
+                    for (auto it = literal.globalMatch(line); it.hasNext();) {
+                        const QString text = it.next().captured(1);
+                        if (!shape.match(text).hasMatch())
+                            continue;
+                        const QStringList parts = text.split(u'.');
+                        if (parts.size() > 1) {
+                            if (fileEndings.contains(parts.last()) || hostStarts.contains(parts.first()) ||
+                                parts.contains(QLatin1String("example")))
+                                continue;
+                        } else if (!aboutSymbols || text == u"symbol" || text == u"symbols") {
+                            continue;
+                        }
+                        used[text].append(QStringLiteral("%1:%2").arg(path.mid(root.size() + 1)).arg(number));
+                    }
+                }
+            }
+        }
+        QVERIFY2(used.size() > 100, "the scan found too few symbol names to be looking at the code");
+        QStringList missing;
+        for (auto it = used.cbegin(); it != used.cend(); ++it)
+            if (!Symbols::contains(it.key()))
+                missing.append(it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + u')');
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no icon for: ") + missing.join(QStringLiteral("; "))));
+    }
+
     void screensSymbolsAreKnown_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name :
-             {"checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill", "info.circle",
-              "key.horizontal", "key.fill", "lock.shield", "network", "doc.text", "arrow.clockwise",
-              "chevron.down", "chevron.right", "cloud.fill", "folder.fill", "gear", "sparkles", "photo",
-              "magnifyingglass", "plus.circle.fill", "trash", "eye", "eye.slash", "app.badge",
-              "exclamationmark.octagon.fill", "wand.and.stars", "lightbulb.fill", "iphone", "globe"})
+        for (const char *name : {"checkmark.circle.fill",
+                                 "exclamationmark.triangle.fill",
+                                 "xmark.circle.fill",
+                                 "info.circle",
+                                 "key.horizontal",
+                                 "key.fill",
+                                 "lock.shield",
+                                 "network",
+                                 "doc.text",
+                                 "arrow.clockwise",
+                                 "chevron.down",
+                                 "chevron.right",
+                                 "cloud.fill",
+                                 "folder.fill",
+                                 "gear",
+                                 "sparkles",
+                                 "photo",
+                                 "magnifyingglass",
+                                 "plus.circle.fill",
+                                 "trash",
+                                 "eye",
+                                 "eye.slash",
+                                 "app.badge",
+                                 "exclamationmark.octagon.fill",
+                                 "wand.and.stars",
+                                 "lightbulb.fill",
+                                 "iphone",
+                                 "globe"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -78,8 +154,7 @@ private slots:
         const QColor blue = Symbols::pixmap(name, QSize(32, 32), QColor(Qt::blue)).toImage().pixelColor(16, 16);
         QCOMPARE(blue.blue(), 255);
         QCOMPARE(blue.red(), 0);
-        const QColor faint =
-            Symbols::pixmap(name, QSize(32, 32), QColor(255, 0, 0, 128)).toImage().pixelColor(16, 16);
+        const QColor faint = Symbols::pixmap(name, QSize(32, 32), QColor(255, 0, 0, 128)).toImage().pixelColor(16, 16);
         QVERIFY(qAbs(faint.alpha() - 128) <= 2);
 
         const QPixmap sharp = Symbols::pixmap(name, QSize(32, 32), QColor(Qt::red), 2.0);

@@ -33,10 +33,13 @@ private slots:
         QTest::addColumn<ColorRole>("text");
         QTest::addColumn<ColorRole>("background");
         QTest::addColumn<double>("minimum");
-        for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
-            for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground, ColorRole::ControlBackground}) {
+        for (const auto &[name, appearance] :
+             {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
+            for (ColorRole bg :
+                 {ColorRole::WindowBackground, ColorRole::CardBackground, ColorRole::ControlBackground}) {
                 QTest::addRow("%s primary on %d", name, int(bg)) << appearance << ColorRole::PrimaryText << bg << 7.0;
-                QTest::addRow("%s secondary on %d", name, int(bg)) << appearance << ColorRole::SecondaryText << bg << 4.5;
+                QTest::addRow("%s secondary on %d", name, int(bg))
+                    << appearance << ColorRole::SecondaryText << bg << 4.5;
                 QTest::addRow("%s tertiary on %d", name, int(bg)) << appearance << ColorRole::TertiaryText << bg << 4.5;
             }
         }
@@ -66,10 +69,11 @@ private slots:
                                     float(top.greenF() * a + under.greenF() * (1 - a)),
                                     float(top.blueF() * a + under.blueF() * (1 - a)));
         };
-        const QList<ColorRole> tints{ColorRole::Red,  ColorRole::Orange, ColorRole::Green,  ColorRole::Blue,
-                                     ColorRole::Purple, ColorRole::Pink, ColorRole::Teal,   ColorRole::Indigo,
+        const QList<ColorRole> tints{ColorRole::Red,    ColorRole::Orange, ColorRole::Green, ColorRole::Blue,
+                                     ColorRole::Purple, ColorRole::Pink,   ColorRole::Teal,  ColorRole::Indigo,
                                      ColorRole::Mint,   ColorRole::Gray};
-        for (const auto &[name, appearance] : {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
+        for (const auto &[name, appearance] :
+             {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
             const auto c = [appearance](ColorRole role) { return theme::color(role, appearance); };
             for (ColorRole bg : {ColorRole::WindowBackground, ColorRole::CardBackground}) {
                 for (ColorRole tint : tints) {
@@ -96,7 +100,47 @@ private slots:
         QFETCH(QColor, background);
         Q_UNUSED(appearance);
         const double ratio = contrast(text, background);
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(ratio)));
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(ratio)));
+    }
+
+    // Every fill that carries white text, in both appearances: the flat fill
+    // and both stops of a filled card's gradient, with white and white at
+    // 90 %, plain and under a hovered fill's 10 % white.
+    void whiteTextReadsOnEveryFill_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        for (const auto &[name, appearance] :
+             {std::pair{"light", Appearance::Light}, std::pair{"dark", Appearance::Dark}}) {
+            for (ColorRole role : theme::filledRoles()) {
+                const auto gradient = theme::filledGradient(role, appearance);
+                QTest::addRow("%s fill %d", name, int(role)) << theme::filledColor(role, appearance);
+                QTest::addRow("%s gradient start %d", name, int(role)) << gradient.first;
+                QTest::addRow("%s gradient end %d", name, int(role)) << gradient.second;
+                // A fill made from a tint as the screen shows it (a count badge in its section's colour).
+                QTest::addRow("%s tint fill %d", name, int(role)) << theme::filledColor(theme::color(role, appearance));
+            }
+        }
+    }
+    void whiteTextReadsOnEveryFill()
+    {
+        QFETCH(QColor, fill);
+        const auto over = [](const QColor &top, const QColor &under) {
+            const double a = top.alphaF();
+            return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+                                    float(top.greenF() * a + under.greenF() * (1 - a)),
+                                    float(top.blueF() * a + under.blueF() * (1 - a)));
+        };
+        const QColor hovered = over(QColor::fromRgbF(1, 1, 1, 0.1f), fill);
+        for (const QColor &background : {fill, hovered}) {
+            for (const QColor &text : {QColor(Qt::white), over(QColor(255, 255, 255, 230), background)}) {
+                const double ratio = contrast(text, background);
+                QVERIFY2(ratio >= 4.5,
+                         qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(ratio)));
+            }
+        }
+        // Still the tint it stands for, not a near-black.
+        QVERIFY2(fill.lightnessF() > 0.15 || fill.saturationF() < 0.1, qPrintable(fill.name()));
     }
 
     void applicationPaletteDecidesTheCurrentAppearance()
@@ -106,8 +150,8 @@ private slots:
             QCOMPARE(theme::currentAppearance(), appearance);
             QCOMPARE(theme::color(ColorRole::PrimaryText), theme::color(ColorRole::PrimaryText, appearance));
         }
-        QVERIFY(theme::color(ColorRole::PrimaryText, Appearance::Light)
-                != theme::color(ColorRole::PrimaryText, Appearance::Dark));
+        QVERIFY(theme::color(ColorRole::PrimaryText, Appearance::Light) !=
+                theme::color(ColorRole::PrimaryText, Appearance::Dark));
     }
 
     void typeScaleShrinksFromLargeTitleToCaption()

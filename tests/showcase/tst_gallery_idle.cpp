@@ -4,11 +4,13 @@
 #include "gallery_pages.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
+#include "motion_sample.h"
 #include "settings_store.h"
 #include "wait_for.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -71,9 +73,8 @@ private slots:
     void everyPageRestsOnceSettled_data()
     {
         QTest::addColumn<QString>("page");
-        for (const char *page :
-             {"Fields", "Forms", "Layout", "Settings", "Form Styles", "Lightweight Model", "Readiness", "Languages",
-              "App Information"})
+        for (const char *page : {"Fields", "Forms", "Layout", "Settings", "Form Styles", "Lightweight Model",
+                                 "Readiness", "Languages", "App Information"})
             QTest::newRow(page) << QString::fromLatin1(page);
     }
 
@@ -89,8 +90,8 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("button");
-        for (const char *sheet : {"Issue sheet", "Issue sheet, warnings", "Issue sheet, error", "First-generation sheet",
-                                  "Enhanced details", "Enhanced, all clear"})
+        for (const char *sheet : {"Issue sheet", "Issue sheet, warnings", "Issue sheet, error",
+                                  "First-generation sheet", "Enhanced details", "Enhanced, all clear"})
             QTest::newRow(sheet) << QStringLiteral("Readiness") << QString::fromLatin1(sheet);
         QTest::newRow("language manager") << QStringLiteral("Languages") << QStringLiteral("Language Manager…");
     }
@@ -112,6 +113,51 @@ private slots:
         sheet->reject();
         QTRY_VERIFY(!closing || !closing->isVisible());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // The gallery works in a 900-wide window: no page asks for more, and the
+    // Form Styles page keeps what was typed when its width changes; "Reset to
+    // Defaults" brings the sample values back.
+    void theFormStylesPageWorksAt900()
+    {
+        showTab(QStringLiteral("Form Styles"));
+        QVERIFY2(m_window->minimumSizeHint().width() <= 900,
+                 qPrintable(QString::number(m_window->minimumSizeHint().width())));
+        auto *form = m_tabs->currentWidget()->findChild<QScrollArea *>(QStringLiteral("settingsForm"));
+        QVERIFY(form);
+        auto *name = form->findChildren<QLineEdit *>().value(0);
+        QVERIFY(name);
+        const QString sample = name->text();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Typed Name"));
+        for (const char *width : {"1000", "300"}) {
+            QTest::mouseClick(button(QString::fromLatin1(width)), Qt::LeftButton);
+            QCOMPARE(m_tabs->currentWidget()->findChild<QScrollArea *>(QStringLiteral("settingsForm")), form);
+            QCOMPARE(name->text(), QStringLiteral("Typed Name"));
+        }
+        QTRY_COMPARE(form->width(), 300);
+        QPushButton *reset = form->findChild<QPushButton *>(QStringLiteral("resetToDefaults"));
+        QVERIFY(reset);
+        form->ensureWidgetVisible(reset);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(name->text(), sample);
+        QTest::mouseClick(button(QStringLiteral("400")), Qt::LeftButton);
+    }
+
+    // A motion sample that came to rest is played again from its Replay button.
+    void aRestingMotionSampleReplays()
+    {
+        auto *sample = new QWidget;
+        sample->setMinimumSize(40, 20);
+        gallery::MotionSample motion(sample, std::chrono::milliseconds(50));
+        motion.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&motion));
+        QVERIFY(motion.isPlaying());
+        QTRY_VERIFY(!motion.isPlaying());
+        QVERIFY(motion.replayButton()->isVisible() && motion.replayButton()->isEnabled());
+        QTest::mouseClick(motion.replayButton(), Qt::LeftButton);
+        QVERIFY(motion.isPlaying());
+        QTRY_VERIFY(!motion.isPlaying());
     }
 };
 

@@ -288,6 +288,9 @@ QWidget *NewChangeTrackingDemo::buildAppInformation()
     m_descriptionInput = new QPlainTextEdit(section);
     m_descriptionInput->setObjectName(QStringLiteral("descriptionInput"));
     m_descriptionInput->setPlaceholderText(tr("Enter app description (optional)"));
+    // Tab leaves the field, as in every other field: a description has no
+    // use for tab characters, and the keyboard must reach what follows.
+    m_descriptionInput->setTabChangesFocus(true);
     m_descriptionInput->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const auto fitDescription = [input = m_descriptionInput] {
         // Grows with its text from 3 to 6 lines, then scrolls.

@@ -95,6 +95,13 @@ bool APIKeyProfileFormEntity::needsCheck() const
            privateKey.wrappedValue() != m_editingProfile->privateKey;
 }
 
+std::optional<QString> APIKeyProfileFormEntity::checkReminder() const
+{
+    if (m_validated || !needsCheck() || !isComplete() || formProblem())
+        return std::nullopt;
+    return tr("Please validate credentials before saving");
+}
+
 APIKeyProfileFormEntity::Values APIKeyProfileFormEntity::currentValues() const
 {
     return {name.wrappedValue(), keyID.wrappedValue(), issuerID.wrappedValue(), privateKey.wrappedValue()};
@@ -211,11 +218,14 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
         if (!field->validationResult().isValid())
             return field->validationResult();
     }
-    // Keeps Save off until every field is filled, rather than offering it and
-    // refusing afterwards. An untouched form has nothing to save anyway.
+    // Keeps Save off until every field is filled and the values passed their
+    // check, rather than offering it and refusing afterwards. An untouched
+    // form has nothing to save anyway.
     if (hasUnsavedChanges()) {
         if (const std::optional<QString> missing = missingFields())
             return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *missing);
+        if (const std::optional<QString> reminder = checkReminder())
+            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *reminder);
     }
     return vantro::ValidationResult::valid();
 }

@@ -52,6 +52,9 @@ public:
     // a stored one only when its key ID, issuer ID or private key changed.
     bool needsCheck() const;
     bool canSave() const { return isComplete() && (m_validated || !needsCheck()) && hasUnsavedChanges(); }
+    // "Please validate credentials before saving" while complete, well-formed
+    // values wait for the check that Save needs; nothing otherwise.
+    std::optional<QString> checkReminder() const;
 
     // Never throws; the outcome shows in the three check fields.
     QCoro::Task<void> validateCredentials();

@@ -19,6 +19,7 @@
 #include "tracked_editable_field_row.h"
 #include "your_api_keys_section.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessaro {
@@ -81,8 +83,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     , m_entity(new MultiKeyAppStoreConnectSettingsEntity(userSettings, checker, this))
     , m_presenter(presentRemovalBox)
 {
-    connect(&m_settings, &UserSettings::workingKeysChanged, this,
-            &AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus);
     setObjectName(QStringLiteral("appStoreConnectSettings"));
     resetNewKeyEntity();
 
@@ -226,15 +226,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKe
     if (m_removing || m_showingDeleteConfirmation)
         return;
     m_showingDeleteConfirmation = profile;
-    // The key the removal tries first, in list order, as the entity does.
-    QString successor;
-    for (const APIKeyProfile &other : m_entity->profiles()) {
-        if (other.id != profile.id) {
-            successor = other.name;
-            break;
-        }
-    }
-    const auto texts = keysettings::removalDialogTexts(profile, m_entity->profiles().size(), successor);
+    const std::optional<APIKeyProfile> successor = m_entity->successorOf(profile.id);
+    const auto texts =
+        keysettings::removalDialogTexts(profile, m_entity->profiles().size(), successor ? successor->name : QString());
     m_presenter(this, texts, [self = QPointer(this), profile](bool remove) {
         if (!self)
             return;
@@ -256,13 +250,8 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
-        QUuid firstTried;
-        for (const APIKeyProfile &other : entity->profiles()) {
-            if (other.id != profile.id) {
-                firstTried = other.id;
-                break;
-            }
-        }
+        const std::optional<APIKeyProfile> successor = entity->successorOf(profile.id);
+        const QUuid firstTried = successor ? successor->id : QUuid();
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
@@ -363,28 +352,83 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
     refreshForm();
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
+QList<QWidget *> AppStoreConnectSettingsView_MultiKey_Redesigned::tabStops() const
 {
-    std::optional<APIKeyProfile> active = m_entity->activeProfile();
-    // Requests the application sent with this very key were answered too: the
-    // card follows whichever answer came last, a check here or a load of the apps.
-    std::optional<QString> refusal;
-    if (active) {
-        const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(*active);
-        if (answer && (!active->lastValidated || *active->lastValidated <= answer->at)) {
-            active->isValid = answer->accepted;
-            active->lastValidated = answer->at;
-            if (!answer->accepted)
-                refusal = answer->detail;
+    // The controls as the page shows them: card by card from the top, and in
+    // a card line by line, left to right. The creation order Qt's chain keeps
+    // would put cards rebuilt later (the status, the details, a form) and the
+    // rows made after the add button in the wrong place.
+    QList<QWidget *> stops;
+    for (int i = 0; i < m_column->count(); ++i) {
+        QWidget *card = m_column->itemAt(i)->widget();
+        if (!card || !card->isVisible())
+            continue;
+        struct Stop {
+            QWidget *widget;
+            QRect rect;
+        };
+        QList<Stop> found;
+        for (QWidget *w : card->findChildren<QWidget *>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled() ||
+                !w->isVisible())
+                continue;
+            found.append({w, QRect(w->mapTo(card, QPoint(0, 0)), w->size())});
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Stop &a, const Stop &b) { return a.rect.center().y() < b.rect.center().y(); });
+        // Controls centred on one line (a row and its buttons) go left to right.
+        for (qsizetype start = 0; start < found.size();) {
+            qsizetype end = start + 1;
+            while (end < found.size() && found[end].rect.center().y() - found[start].rect.center().y() <= 4)
+                ++end;
+            std::stable_sort(found.begin() + start, found.begin() + end,
+                             [](const Stop &a, const Stop &b) { return a.rect.x() < b.rect.x(); });
+            start = end;
+        }
+        for (const Stop &stop : std::as_const(found))
+            stops.append(stop.widget);
+    }
+    return stops;
+}
+
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    if (at < 0 || stops.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype to = at + (next ? 1 : -1);
+    if (to >= 0 && to < stops.size()) {
+        stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Past the page's last control (or before its first): on to what the
+    // window has beyond the page, or round the page when it is all there is.
+    for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || w->window() != window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() && w->isVisible()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
         }
     }
-    const auto showCheck = [this, &active, &refusal] {
-        if (!m_status || !active)
-            return;
-        std::optional<QString> failure = m_entity->validationError(active->id);
-        if (!failure)
-            failure = refusal;
-        m_status->setCheckState(m_entity->isValidating(active->id), failure);
+    stops[next ? 0 : stops.size() - 1]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
+{
+    std::optional<APIKeyProfile> active;
+    std::optional<QString> failure;
+    if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
+        MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
+        active = std::move(standing.key);
+        failure = std::move(standing.failure);
+    }
+    const auto showCheck = [this, &active, &failure] {
+        if (m_status && active)
+            m_status->setCheckState(m_entity->isValidating(active->id), failure);
     };
     if (m_statusBuilt && active == m_shownActive) {
         showCheck();
@@ -420,7 +464,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         if (!m_entity->profile(row->key().id))
             removed.insert(row->key().id);
     }
-    m_keys->setKeys(filteredKeys(), m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
+    APIKeyProfileList shown;
+    for (const APIKeyProfile &key : filteredKeys())
+        shown.append(m_entity->standing(key).key);
+    m_keys->setKeys(shown, m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
     // The last key's removal takes the whole list card away the same way.
     const bool showList = listMode && !profiles.isEmpty();
     const bool emptiedByRemoval = listMode && !showList && !removed.isEmpty() && m_keysCard->isVisible();
@@ -440,6 +487,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
     }
     const auto active = m_entity->activeProfile();
     const bool isActive = active && active->id == selected->id;
+    MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*selected);
     if (!m_details || m_details->key().id != selected->id) {
         if (m_details)
             m_details->deleteLater();
@@ -456,10 +504,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
             if (const auto key = m_entity->profile(id))
                 requestRemoval(*key);
         };
-        m_details = new KeyDetailsSection(*selected, isActive, std::move(actions));
+        m_details = new KeyDetailsSection(standing.key, isActive, std::move(actions));
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
-    m_details->setKey(*selected, isActive, m_entity->validationError(selected->id));
+    m_details->setKey(standing.key, isActive, standing.failure);
     m_detailsCard->show();
 }
 
@@ -490,7 +538,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
         m_form = new AddNewKeySection(
             *m_newKeyEntity,
             [self] {
-                if (!self)
+                // Discarding from the leave question closes the form, and the
+                // question then goes on its way out: only the first closes.
+                if (!self || !self->m_isAddingNewKey)
                     return;
                 self->m_isAddingNewKey = false;
                 self->resetNewKeyEntity();
@@ -512,8 +562,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
         auto *formEntity = new APIKeyProfileFormEntity(m_settings, m_checker, *key);
         m_form = new EditKeySection(
             *key, formEntity,
-            [self] {
-                if (!self)
+            [self, id = key->id] {
+                if (!self || self->m_isAddingNewKey || self->m_editingKeyId != id)
                     return;
                 self->m_editingKeyId.reset();
                 self->refresh();

@@ -77,6 +77,9 @@ public:
     void activate(const QUuid &id);
     void verify(const APIKeyProfile &profile);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 signals:
     // A removal ended; the screen's state is settled.
     void removalFinished();
@@ -86,6 +89,8 @@ private:
     void refreshStatus();
     void refreshList();
     void refreshForm();
+    // The page's keyboard stops in the order the page shows them.
+    QList<QWidget *> tabStops() const;
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);

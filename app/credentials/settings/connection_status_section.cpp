@@ -9,6 +9,7 @@
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
+#include "wrapping_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,8 +83,12 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
             new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, panel));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        m_headline = kit::makeLabel(tr("Not Yet Connected to App Store Connect"), TextStyle::Headline,
-                                    theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
+        // A key the service judged and turned down is no key waiting for its
+        // first answer: the card says which of the two it is.
+        const bool refused = activeKey->lastValidated.has_value();
+        m_headline = kit::makeLabel(refused ? tr("App Store Connect Refused the Active Key")
+                                            : tr("Not Yet Connected to App Store Connect"),
+                                    TextStyle::Headline, theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
         texts->addWidget(m_headline);
         m_why = kit::makeLabel(tr("No request with the active key \"%1\" has succeeded yet.").arg(activeKey->name),
                                TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel);
@@ -126,8 +131,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                                     theme::color(ColorRole::SecondaryText), panel));
     top->addLayout(texts, 1);
     column->addLayout(top);
-    auto *details = new QHBoxLayout;
-    details->setSpacing(24);
+    // On a narrow page the details go onto a second line rather than widen it.
+    auto *details = new WrappingRow(24, 12);
     details->addWidget(
         new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), panel));
     details->addWidget(
@@ -136,7 +141,6 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         m_verified = new ConnectionDetail(tr("Verified"), QString(), QStringLiteral("checkmark.shield"), panel);
         details->addWidget(m_verified);
     }
-    details->addStretch(1);
     column->addLayout(details);
     layout->addWidget(panel);
     refreshTimes();
@@ -151,8 +155,7 @@ void ConnectionStatusSection::refreshTimes()
     if (m_verified)
         m_verified->setValue(ago);
     if (m_why) {
-        const QString text =
-            tr("The last check of the active key \"%1\" failed %2.").arg(m_activeKey->name, ago);
+        const QString text = tr("App Store Connect refused the active key \"%1\" %2.").arg(m_activeKey->name, ago);
         if (m_why->text() != text)
             m_why->setText(text);
     }

@@ -21,12 +21,6 @@ namespace tessaro {
 
 namespace {
 
-// Indigo is not one of the palette's roles.
-QColor indigo()
-{
-    return QColor(0x58, 0x56, 0xD6);
-}
-
 void call(const std::function<void()> &action)
 {
     if (action)
@@ -45,7 +39,8 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *header = new kit::SectionHeader(key.name, QStringLiteral("info.circle"), indigo(), this);
+    auto *header =
+        new kit::SectionHeader(key.name, QStringLiteral("info.circle"), theme::color(ColorRole::Indigo), this);
     m_title = header->findChild<QLabel *>();
     layout->addWidget(header);
 

@@ -3,12 +3,15 @@
 #include "api_key_profile_form_entity.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "pending_changes_indicator.h"
 #include "pill_button.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "theme.h"
+#include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "unsaved_changes_guard.h"
 #include "validate_credentials_button.h"
 
 #include <QHBoxLayout>
@@ -67,9 +70,9 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     m_errorText = kit::makeLabel(QString(), TextStyle::Caption, orange, this);
     m_errorNotice = makeNotice(QStringLiteral("exclamationmark.triangle.fill"), 12, m_errorText, this);
     layout->addWidget(m_errorNotice);
-    auto *reminder = kit::makeLabel(tr("Please validate credentials before saving"), TextStyle::Caption2, orange, this,
-                                    QFont::Medium);
-    m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, reminder, this);
+    m_reminderText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
+    m_reminderText->setObjectName(QStringLiteral("checkReminder"));
+    m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, m_reminderText, this);
     layout->addWidget(m_reminderNotice);
     // Says why Save is off while a field is still empty.
     m_missingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
@@ -106,7 +109,11 @@ void ValidationSectionWithCancel::refresh()
                          entity.validationError().has_value());
     m_errorText->setText(entity.validationError().value_or(QString()));
     m_errorNotice->setVisible(entity.validationError().has_value());
-    m_reminderNotice->setVisible(!entity.credentialsValidated() && checkable && entity.needsCheck());
+    // Also why Save is off: the bar's Save waits for the same check.
+    const std::optional<QString> reminder = entity.checkReminder();
+    if (reminder)
+        m_reminderText->setText(*reminder);
+    m_reminderNotice->setVisible(reminder.has_value());
     const std::optional<QString> missing = entity.hasUnsavedChanges() ? entity.missingFields() : std::nullopt;
     if (missing)
         m_missingText->setText(*missing);
@@ -172,11 +179,37 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
                         m_entity->resetValidationState();
                 });
     }
-    m_validation = new ValidationSectionWithCancel(*entity, onCancel, fields);
+    // Cancel is a way out of the form as leaving by the sidebar is: with
+    // values typed it asks first, through the same question.
+    const auto cancel = [this, onCancel] {
+        const QList<kit::UnsavedChangesGuard *> guards = kit::UnsavedChangesGuard::within(m_container);
+        if (guards.isEmpty()) {
+            if (onCancel)
+                onCancel();
+            return;
+        }
+        guards.first()->requestLeave([onCancel] {
+            if (onCancel)
+                onCancel();
+        });
+    };
+    m_validation = new ValidationSectionWithCancel(*entity, cancel, fields);
     fieldsLayout->addWidget(m_validation);
 
     m_container = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields, this);
     layout->addWidget(m_container);
+    // A Save that is off says why where the pointer and a screen reader look.
+    const auto explainSave = [this] {
+        kit::PendingChangesIndicator *bar = m_container->pendingChanges();
+        if (!m_entity || !bar)
+            return;
+        const vantro::ValidationResult result = m_entity->validationResult();
+        const QString why = result.isValid() ? QString() : result.message();
+        bar->saveButton()->setToolTip(why);
+        bar->saveButton()->setAccessibleDescription(why);
+    };
+    connect(entity, &vantro::TrackableEntity::changed, this, explainSave);
+    explainSave();
 
     entity->onSaveCompleted = std::move(onComplete);
     entity->onDiscardCompleted = std::move(onCancel);

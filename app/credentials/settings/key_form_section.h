@@ -45,6 +45,7 @@ private:
     ActionPillLabel *m_cancel;
     QWidget *m_errorNotice;
     QLabel *m_errorText;
+    QLabel *m_reminderText;
     QWidget *m_reminderNotice;
     QLabel *m_missingText;
     QWidget *m_missingNotice;

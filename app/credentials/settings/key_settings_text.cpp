@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace tessaro::keysettings {
 
@@ -53,10 +54,25 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
 
 QString keyDateText(const QDateTime &date)
 {
+    // The locale has a short and a long date; the medium one is its long date
+    // without the weekday and with the month abbreviated ("Dec 18, 2026",
+    // "18. Dez. 2026", "18 déc. 2026"). It takes the short date's place in the
+    // locale's own short date and time, so the order and joining words are the
+    // locale's too.
     const QLocale locale;
-    const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(" at ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,\u060C]?\\s*"));
+    QString medium = locale.dateFormat(QLocale::LongFormat);
+    medium.remove(weekday);
+    medium.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    while (!medium.isEmpty() && (medium.back().isSpace() || medium.back() == u',' || medium.back() == u'\u060C'))
+        medium.chop(1);
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
+    if (!shortDate.isEmpty() && pattern.contains(shortDate))
+        pattern.replace(shortDate, medium);
+    else
+        pattern = medium + u' ' + locale.timeFormat(QLocale::ShortFormat);
+    return locale.toString(date.toLocalTime(), pattern);
 }
 
 QString relativeTimeText(const QDateTime &date, const QDateTime &now)
@@ -85,12 +101,18 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &now)
 int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now)
 {
     const qint64 span = date.msecsTo(now);
-    if (span < 0)
-        return 1000; // a date ahead of the clock: look again shortly
     const qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
-    const qint64 unit = span < minute ? second : span < hour ? minute : span < day ? hour : day;
     // A little past the boundary, so the new text is already due when the timer fires.
-    return int(unit - span % unit + 20);
+    constexpr qint64 margin = 20;
+    if (span < 0) {
+        // A date ahead of the clock counts down: "in 5 min." reads "in 4 min."
+        // once the rest drops under five whole minutes.
+        const qint64 ahead = -span;
+        const qint64 unit = ahead < minute ? second : ahead < hour ? minute : ahead < day ? hour : day;
+        return int(ahead % unit + 1 + margin);
+    }
+    const qint64 unit = span < minute ? second : span < hour ? minute : span < day ? hour : day;
+    return int(unit - span % unit + margin);
 }
 
 QColor connectionDetailAccent(const QString &label)

@@ -45,6 +45,10 @@ MultiKeyAppStoreConnectSettingsEntity::MultiKeyAppStoreConnectSettingsEntity(Use
         m_lastError = tr("The stored API keys could not be read from the keychain: %1").arg(*failure);
     else
         m_lastError = undecodedProfilesNotice(m_settings);
+    // An answer to requests signed with a stored key may change what the
+    // screen shows of it.
+    connect(&m_settings, &UserSettings::workingKeysChanged, this,
+            &MultiKeyAppStoreConnectSettingsEntity::validationStateChanged);
     connect(&m_settings, &UserSettings::profilesBackupChanged, this, [this] {
         if (const std::optional<QString> notice = undecodedProfilesNotice(m_settings)) {
             m_lastError = notice;
@@ -95,7 +99,50 @@ std::optional<QString> MultiKeyAppStoreConnectSettingsEntity::validationError(co
     const auto it = m_validationErrors.constFind(profileId);
     if (it == m_validationErrors.cend())
         return std::nullopt;
-    return *it;
+    return it->message;
+}
+
+MultiKeyAppStoreConnectSettingsEntity::KeyStanding
+MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) const
+{
+    KeyStanding standing{stored, std::nullopt};
+    // When the key was last judged, and by whom: the stored check first.
+    std::optional<QDateTime> judgedAt = stored.lastValidated;
+    if (const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(stored);
+        answer && (!judgedAt || *judgedAt <= answer->at)) {
+        standing.key.isValid = answer->accepted;
+        standing.key.lastValidated = answer->at;
+        judgedAt = answer->at;
+        if (!answer->accepted && !answer->detail.isEmpty())
+            standing.failure = answer->detail;
+    }
+    // A failed check here ended after the judgement it recorded (if it
+    // recorded one); one older than the newest judgement is outdated.
+    const auto failure = m_validationErrors.constFind(stored.id);
+    if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt))
+        standing.failure = failure->message;
+    return standing;
+}
+
+APIKeyProfileList MultiKeyAppStoreConnectSettingsEntity::successorCandidates(const QUuid &removedId) const
+{
+    APIKeyProfileList others;
+    for (const APIKeyProfile &stored : m_profiles) {
+        if (stored.id != removedId)
+            others.append(stored);
+    }
+    return others;
+}
+
+std::optional<APIKeyProfile> MultiKeyAppStoreConnectSettingsEntity::successorOf(const QUuid &profileId) const
+{
+    const std::optional<APIKeyProfile> active = activeProfile();
+    if (!active || active->id != profileId)
+        return std::nullopt;
+    const APIKeyProfileList candidates = successorCandidates(profileId);
+    if (candidates.isEmpty())
+        return std::nullopt;
+    return candidates.first();
 }
 
 void MultiKeyAppStoreConnectSettingsEntity::clearValidationError(const QUuid &profileId)
@@ -190,11 +237,7 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
     RemovalOutcome outcome;
     const std::optional<APIKeyProfile> active = activeProfile();
     const bool wasActive = active && active->id == profile.id;
-    APIKeyProfileList others;
-    for (const APIKeyProfile &stored : m_profiles) {
-        if (stored.id != profile.id)
-            others.append(stored);
-    }
+    const APIKeyProfileList others = successorCandidates(profile.id);
     if (!wasActive || others.isEmpty()) {
         outcome.removed = co_await deleteProfile(profile.id);
         co_return outcome;
@@ -231,7 +274,7 @@ void MultiKeyAppStoreConnectSettingsEntity::finishCheck(const QUuid &id, const K
 {
     m_isValidatingProfile[id] = false;
     if (!result.success && result.message)
-        m_validationErrors[id] = *result.message;
+        m_validationErrors[id] = {*result.message, QDateTime::currentDateTimeUtc()};
     emit validationStateChanged();
     loadProfiles();
 }

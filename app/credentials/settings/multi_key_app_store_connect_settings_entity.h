@@ -4,6 +4,7 @@
 #include "api_key_profile_repository.h"
 #include "trackable_entity.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QUuid>
 
@@ -74,6 +75,24 @@ public:
     QCoro::Task<void> validateProfileValue(APIKeyProfile profile);
     QCoro::Task<bool> clearAllProfiles();
 
+    // What the screen shows of a key's standing with the service. Three words
+    // may speak for a key: its stored check, a check run here that judged
+    // nothing (no connection), and the service's answer to the requests the
+    // application signed with this very key in this run (loading the apps).
+    // The newest decides, for the status card, the list and the details alike.
+    struct KeyStanding {
+        // The stored key with `isValid` and `lastValidated` of the newest judgement.
+        APIKeyProfile key;
+        // Why the newest word on the key was no, when it came with a reason.
+        std::optional<QString> failure;
+    };
+    KeyStanding standing(const APIKeyProfile &stored) const;
+
+    // The key the removal of `profile` tries first as the new active key: the
+    // next one in stored order. Nothing when `profile` is not the active key
+    // or no other key is stored.
+    std::optional<APIKeyProfile> successorOf(const QUuid &profileId) const;
+
     bool isValidating(const QUuid &profileId) const { return m_isValidatingProfile.value(profileId, false); }
     bool hasValidationEntry(const QUuid &profileId) const { return m_isValidatingProfile.contains(profileId); }
     std::optional<QString> validationError(const QUuid &profileId) const;
@@ -100,6 +119,8 @@ signals:
 
 private:
     void report(const QString &message);
+    // The keys a removal of the active key tries, in the order it tries them.
+    APIKeyProfileList successorCandidates(const QUuid &removedId) const;
     void finishCheck(const QUuid &id, const KeyCheckResult &result);
     class Busy;
 
@@ -108,7 +129,11 @@ private:
     UserSettings &m_settings;
     APIKeyProfileList m_profiles;
     QHash<QUuid, bool> m_isValidatingProfile;
-    QHash<QUuid, QString> m_validationErrors;
+    struct CheckFailure {
+        QString message;
+        QDateTime at;
+    };
+    QHash<QUuid, CheckFailure> m_validationErrors;
     std::optional<QString> m_lastError;
     int m_busy = 0;
     bool m_releaseWhenIdle = false;

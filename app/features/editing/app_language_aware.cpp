@@ -35,11 +35,30 @@ private:
     void watchAppInfo()
     {
         disconnect(m_infoConnection);
+        disconnect(m_localizationsConnection);
         const AppStore::AppPtr app = m_app.lock();
         if (!app || !app->appInfo())
             return;
         m_infoConnection = connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
                                    &LanguageChangeObserver::scheduleReload);
+        // Not a reload: a save of one editor writes localizations back, and
+        // a reload would drop the other editors' edits.
+        m_localizationsConnection = connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
+                                            &LanguageChangeObserver::scheduleLocalizationsChanged);
+    }
+
+    void scheduleLocalizationsChanged()
+    {
+        if (m_localizationsPending)
+            return;
+        m_localizationsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_localizationsPending = false;
+                m_entity->appInfoLocalizationsChanged();
+            },
+            Qt::QueuedConnection);
     }
 
     void scheduleReload()
@@ -63,7 +82,9 @@ private:
     AppLanguageAware *m_entity; // owns the context this observer is a child of
     std::weak_ptr<AppStore::App> m_app;
     QMetaObject::Connection m_infoConnection;
+    QMetaObject::Connection m_localizationsConnection;
     bool m_pending = false;
+    bool m_localizationsPending = false;
 };
 
 // Names one language-aware entity on its app, for languageBoundChanges(); goes

@@ -39,6 +39,12 @@ public:
     virtual bool hasLanguageBoundChanges() const;
     virtual void discardLanguageBoundChanges();
 
+    // The app information localizations changed while the language stayed
+    // (a language was added, a save wrote one back): an entity may take up
+    // what it could not show before. Called on the main thread after the
+    // change returns; must never drop an edit. Does nothing by default.
+    virtual void appInfoLocalizationsChanged() {}
+
 protected:
     // Follows the current locale while `context` lives. Every change is
     // answered by one reload on the main thread after the signal returns;

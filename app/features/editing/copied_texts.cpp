@@ -11,43 +11,26 @@ namespace {
 std::optional<QString> versionText(const AppStore::AppStoreVersionLocalization &localization, CopiedText text)
 {
     switch (text) {
-    case CopiedText::description:
-        return localization.description;
-    case CopiedText::whatsNew:
-        return localization.whatsNew;
-    case CopiedText::keywords:
-        return localization.keywords;
-    case CopiedText::promotionalText:
-        return localization.promotionalText;
-    case CopiedText::supportURL:
-        return localization.supportURL;
-    case CopiedText::marketingURL:
-        return localization.marketingURL;
-    default:
-        return std::nullopt;
+    case CopiedText::description: return localization.description;
+    case CopiedText::whatsNew: return localization.whatsNew;
+    case CopiedText::keywords: return localization.keywords;
+    case CopiedText::promotionalText: return localization.promotionalText;
+    default: return std::nullopt;
     }
 }
 
 std::optional<QString> infoText(const AppStore::AppInfoLocalization &localization, CopiedText text)
 {
     switch (text) {
-    case CopiedText::appName:
-        return localization.appName;
-    case CopiedText::subtitle:
-        return localization.subtitle;
-    case CopiedText::privacyPolicyURL:
-        return localization.privacyPolicyUrl;
-    case CopiedText::privacyChoicesURL:
-        return localization.privacyChoicesUrl;
-    default:
-        return std::nullopt;
+    case CopiedText::appName: return localization.appName;
+    case CopiedText::subtitle: return localization.subtitle;
+    default: return std::nullopt;
     }
 }
 
 bool isAppInfoText(CopiedText text)
 {
-    return text == CopiedText::appName || text == CopiedText::subtitle || text == CopiedText::privacyPolicyURL ||
-           text == CopiedText::privacyChoicesURL;
+    return text == CopiedText::appName || text == CopiedText::subtitle;
 }
 
 // The primary language's text when the editors show another language and the
@@ -103,9 +86,9 @@ void followCopiedText(kit::TrackedEditableFieldRow *row, const AppStore::AppPtr 
     if (!row || !app)
         return;
     const auto refresh = [row] { row->refreshNote(); };
-    for (const auto signal : {&AppStore::App::primaryLanguageChanged, &AppStore::App::appInfoChanged,
-                              &AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged,
-                              &AppStore::App::detailsReloaded})
+    for (const auto signal :
+         {&AppStore::App::primaryLanguageChanged, &AppStore::App::appInfoChanged,
+          &AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged, &AppStore::App::detailsReloaded})
         QObject::connect(app.get(), signal, row, refresh);
 }
 

@@ -7,19 +7,17 @@
 
 namespace tessaro {
 
-// The store texts a language added to the app starts with: App Store Connect
-// creates its localizations with the primary language's texts.
+// The store texts a translator changes in a language added to the app, which
+// starts with a copy of the primary language's texts. The links are copied
+// too, but they are meant to read the same in every language: a copied link
+// is no text still to translate, so none is listed here.
 enum class CopiedText {
     description,
     whatsNew,
     keywords,
     promotionalText,
-    supportURL,
-    marketingURL,
     appName,
     subtitle,
-    privacyPolicyURL,
-    privacyChoicesURL,
 };
 
 // What the app model holds of `text` in the app's primary language, for the

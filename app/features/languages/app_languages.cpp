@@ -187,16 +187,29 @@ void AppLanguages::followShownLanguage()
     setCurrent(found != languages.end() ? *found : AppLanguage{*shown, *shown, *shown == primaryLanguage.wrappedValue().locale});
 }
 
+bool AppLanguages::languagesChanged() const
+{
+    // The list keeps the order languages were added in, while a save records
+    // them in the order it sends them: the same languages in another order
+    // are no change.
+    const auto sorted = [](QList<AppLanguage> languages) {
+        std::sort(languages.begin(), languages.end(),
+                  [](const AppLanguage &a, const AppLanguage &b) { return a.locale < b.locale; });
+        return languages;
+    };
+    return sorted(availableLanguages.wrappedValue()) != sorted(availableLanguages.originalValue());
+}
+
 bool AppLanguages::hasUnsavedChanges() const
 {
-    return availableLanguages.hasChanged() || primaryLanguage.hasChanged() || pendingAdditions.hasChanged() ||
+    return languagesChanged() || primaryLanguage.hasChanged() || pendingAdditions.hasChanged() ||
            pendingRemovals.hasChanged();
 }
 
 QString AppLanguages::changeDescription() const
 {
     QStringList parts;
-    if (availableLanguages.hasChanged())
+    if (languagesChanged())
         parts.append(QStringLiteral("available languages"));
     if (primaryLanguage.hasChanged())
         parts.append(QStringLiteral("primary language"));
@@ -368,11 +381,28 @@ std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString
 
 LocalizationContent AppLanguages::contentForNewLanguage() const
 {
-    const QString primary = primaryLanguage.wrappedValue().locale;
+    // Every text comes from the one language the sheets name: the primary
+    // language chosen. The app model holds the texts as last saved; the lists
+    // this entity was built with stand in once the app is gone.
+    const QString source = primaryLanguage.wrappedValue().locale;
     LocalizationContent content;
     content.appStoreVersionId = m_appStoreVersionId;
     content.appInfoId = m_appInfoId;
-    if (const ApiResource *texts = localizationFor(m_appStoreLocalizations, primary)) {
+    const AppStore::AppPtr app = m_app.lock();
+    const AppStore::AppStoreVersionPtr version = app ? app->currentVersion() : nullptr;
+    if (version && version->id() == m_appStoreVersionId) {
+        for (const AppStore::AppStoreVersionLocalization &texts : version->appStoreVersionLocalizations()) {
+            if (texts.locale != source)
+                continue;
+            content.description = texts.description;
+            content.promotionalText = texts.promotionalText;
+            content.keywords = texts.keywords;
+            content.whatsNew = texts.whatsNew;
+            content.marketingURL = texts.marketingURL;
+            content.supportURL = texts.supportURL;
+            break;
+        }
+    } else if (const ApiResource *texts = localizationFor(m_appStoreLocalizations, source)) {
         content.description = texts->text(QStringLiteral("description"));
         content.promotionalText = texts->text(QStringLiteral("promotionalText"));
         content.keywords = texts->text(QStringLiteral("keywords"));
@@ -380,13 +410,29 @@ LocalizationContent AppLanguages::contentForNewLanguage() const
         content.marketingURL = texts->text(QStringLiteral("marketingUrl"));
         content.supportURL = texts->text(QStringLiteral("supportUrl"));
     }
-    const AppStore::AppPtr app = m_app.lock();
-    content.name = app ? app->displayName() : QString();
-    if (const ApiResource *info = localizationFor(m_appInfoLocalizations, primary)) {
+    bool named = false;
+    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId) {
+        for (const AppStore::AppInfoLocalization &info : app->appInfo()->appInfoLocalizations()) {
+            if (info.locale != source)
+                continue;
+            content.name = info.appName;
+            content.subtitle = info.subtitle.isEmpty() ? std::nullopt : std::optional(info.subtitle);
+            content.privacyPolicyURL = info.privacyPolicyUrl;
+            content.privacyChoicesURL = info.privacyChoicesUrl;
+            named = true;
+            break;
+        }
+    } else if (const ApiResource *info = localizationFor(m_appInfoLocalizations, source)) {
+        content.name = info->text(QStringLiteral("name")).value_or(QString());
         content.subtitle = info->text(QStringLiteral("subtitle"));
         content.privacyPolicyURL = info->text(QStringLiteral("privacyPolicyUrl"));
         content.privacyChoicesURL = info->text(QStringLiteral("privacyChoicesUrl"));
+        named = true;
     }
+    // A language without app information of its own has no name to copy:
+    // the app's own name is the one every language starts from.
+    if ((!named || content.name.isEmpty()) && app)
+        content.name = app->name();
     return content;
 }
 
@@ -449,8 +495,6 @@ QCoro::Task<std::optional<ApiResource>> AppLanguages::heldLocalization(Localizat
             << QStringLiteral("❌ Could not read back language %1: %2").arg(locale, reasonOf(failure));
         throw LanguageSaveError::unanswered(change, undecided);
     }
-    if (self)
-        self->m_unconfirmed.remove(locale);
     co_return held;
 }
 
@@ -480,45 +524,67 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         versionCreated = co_await std::move(reading);
         if (!self)
             co_return;
-        if (versionCreated)
+        if (versionCreated) {
+            m_unconfirmed.remove(locale);
             remember(*versionCreated);
+        }
     }
+    // Still unconfirmed here, the earlier creation is not seen yet and this
+    // one goes out again; it may meet the earlier one arriving meanwhile.
+    const bool earlierUnseen = m_unconfirmed.contains(locale);
 
     std::pair<ApiResource, ApiDocument> created;
     std::exception_ptr failure;
+    bool creatingVersion = false;
     try {
         if (versionCreated) {
             created.second.data = *versionCreated;
             created.first = co_await service->provideAppInfoLocalization(locale, content);
         } else {
+            creatingVersion = true;
             created = co_await service->createAppStoreVersionLocalization(locale, content);
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && kit::timedOut(failure)) {
-        if (!self)
-            co_return;
-        // The creation may have arrived all the same: only what the version
-        // holds now tells, and sending it again unread would be refused.
+    if (!self)
+        co_return;
+    if (!failure)
+        m_unconfirmed.remove(locale);
+    // A creation that got no answer may have arrived all the same, and one
+    // refused while an earlier one was unseen may have met that one arriving:
+    // only what the version holds now tells, and sending it again unread
+    // would be refused.
+    if (failure && (kit::timedOut(failure) || (creatingVersion && earlierUnseen))) {
+        const bool timedOutNow = kit::timedOut(failure);
         QCoro::Task<std::optional<ApiResource>> reading =
             heldLocalization(Localization::version, locale, change, undecided);
         const std::optional<ApiResource> held = co_await std::move(reading);
-        if (!held) {
-            // Gone since, if it was known: the next save creates it anew.
-            if (self)
-                self->m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
-                    return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
-                });
-            qCCritical(lcAppLanguages).noquote()
-                << QStringLiteral("❌ Adding language %1 timed out and did not arrive").arg(locale);
-            throw LanguageSaveError::unanswered(
-                change, tr("Adding %1 timed out, and App Store Connect does not hold that language: nothing was "
-                           "changed for it. The change is kept here to send again.")
-                            .arg(named));
-        }
         if (!self)
             co_return;
+        if (!held) {
+            // Gone since, if it was known: the next save creates it anew.
+            m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
+                return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
+            });
+            if (!timedOutNow) {
+                const QString reason = reasonOf(failure);
+                qCCritical(lcAppLanguages).noquote()
+                    << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
+                throw LanguageSaveError(change, reason);
+            }
+            // Not seen does not mean not sent: the creation may land later,
+            // so the next save looks for it before sending it again.
+            m_unconfirmed.insert(locale);
+            qCCritical(lcAppLanguages).noquote()
+                << QStringLiteral("❌ Adding language %1 timed out and is not seen yet").arg(locale);
+            throw LanguageSaveError::unanswered(
+                change, tr("Adding %1 got no answer in time, and the new language is not seen yet on App Store "
+                           "Connect: it may still arrive. The change is kept here; saving again looks for it first "
+                           "and sends it only if it has not arrived.")
+                            .arg(named));
+        }
+        m_unconfirmed.remove(locale);
         qCInfo(lcAppLanguages).noquote()
             << QStringLiteral("✅ Language %1 arrived although its answer did not; finishing it").arg(locale);
         if (!versionCreated) {
@@ -621,11 +687,17 @@ QCoro::Task<void> AppLanguages::deleteOnServer(Localization which, QString id, Q
     // again what is gone would be refused.
     if (m_unconfirmed.contains(locale)) {
         QCoro::Task<std::optional<ApiResource>> reading = heldLocalization(which, locale, change, undecided);
-        if (!co_await std::move(reading))
-            co_return;
+        const bool stillHeld = (co_await std::move(reading)).has_value();
         if (!self)
             co_return;
+        if (!stillHeld) {
+            m_unconfirmed.remove(locale);
+            co_return;
+        }
     }
+    // Still unconfirmed here, the earlier deletion is not seen yet and this
+    // one goes out again; it may meet the earlier one arriving meanwhile.
+    const bool earlierUnseen = m_unconfirmed.contains(locale);
     std::exception_ptr failure;
     try {
         if (which == Localization::appInfo)
@@ -635,28 +707,45 @@ QCoro::Task<void> AppLanguages::deleteOnServer(Localization which, QString id, Q
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!self)
         co_return;
-    if (!kit::timedOut(failure)) {
+    if (!failure) {
+        m_unconfirmed.remove(locale);
+        co_return;
+    }
+    const bool timedOutNow = kit::timedOut(failure);
+    if (!timedOutNow && !earlierUnseen) {
         const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote()
             << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);
         throw LanguageSaveError(change, reason);
     }
+    QCoro::Task<std::optional<ApiResource>> reading = heldLocalization(which, locale, change, undecided);
+    const bool stillHeld = (co_await std::move(reading)).has_value();
     if (!self)
         co_return;
-    QCoro::Task<std::optional<ApiResource>> reading = heldLocalization(which, locale, change, undecided);
-    if (!co_await std::move(reading)) {
+    if (!stillHeld) {
+        m_unconfirmed.remove(locale);
         qCInfo(lcAppLanguages).noquote()
             << QStringLiteral("✅ Removal of %1 arrived although its answer did not").arg(locale);
         co_return;
     }
+    if (!timedOutNow) {
+        const QString reason = reasonOf(failure);
+        qCCritical(lcAppLanguages).noquote()
+            << QStringLiteral("❌ Failed to remove language %1: %2").arg(locale, reason);
+        throw LanguageSaveError(change, reason);
+    }
+    // Still there does not mean not sent: the deletion may land later, so the
+    // next save looks before deleting again.
+    m_unconfirmed.insert(locale);
     qCCritical(lcAppLanguages).noquote()
-        << QStringLiteral("❌ Removing language %1 timed out and did not arrive").arg(locale);
-    throw LanguageSaveError::unanswered(change, tr("Removing %1 timed out, and App Store Connect still holds that "
-                                                   "language: it was not removed. The change is kept here to send "
-                                                   "again.")
-                                                    .arg(named));
+        << QStringLiteral("❌ Removing language %1 timed out and is not seen yet").arg(locale);
+    throw LanguageSaveError::unanswered(
+        change, tr("Removing %1 got no answer in time, and the removal is not seen yet: App Store Connect still "
+                   "shows that language, and the removal may still arrive. The change is kept here; saving again "
+                   "looks first and removes it only if it is still there.")
+                    .arg(named));
 }
 
 QCoro::Task<void> AppLanguages::removeOnServer(QString locale)

@@ -121,6 +121,8 @@ private:
     QCoro::Task<void> sendPrimaryLanguage();
     LocalizationContent contentForNewLanguage() const;
     void setCurrent(const AppLanguage &language);
+    // Whether the languages differ from the saved ones, in any order.
+    bool languagesChanged() const;
 
     QString m_entityId;
     QString m_appStoreVersionId;

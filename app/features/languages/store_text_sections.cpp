@@ -221,11 +221,9 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     support.isRequired = true;
     support.subtitle = tr("Required • Where users can get help with your app");
     support.characterLimit = 1000;
-    support.note = copiedTextNote(entity->app(), CopiedText::supportURL);
     auto *supportRow = new kit::TrackedEditableFieldRow(entity->supportURL, support);
     supportRow->setObjectName(QStringLiteral("supportURLRow"));
     rows->addWidget(supportRow);
-    followCopiedText(supportRow, entity->app());
     kit::TrackedEditableFieldRow::Options marketing;
     marketing.label = tr("Marketing URL");
     marketing.icon = QStringLiteral("megaphone");
@@ -233,11 +231,9 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     marketing.placeholder = QStringLiteral("https://www.example.com");
     marketing.subtitle = tr("Optional • Your app's landing page or website");
     marketing.characterLimit = 1000;
-    marketing.note = copiedTextNote(entity->app(), CopiedText::marketingURL);
     auto *marketingRow = new kit::TrackedEditableFieldRow(entity->marketingURL, marketing);
     marketingRow->setObjectName(QStringLiteral("marketingURLRow"));
     rows->addWidget(marketingRow);
-    followCopiedText(marketingRow, entity->app());
     column->addLayout(rows);
     m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
     auto *layout = new QVBoxLayout(this);

@@ -88,6 +88,7 @@ void App::setPrimaryLanguage(const QString &locale)
 {
     m_primaryLanguage = locale;
     emit primaryLanguageChanged();
+    emit displayNameChanged();
 }
 
 void App::setContentRightsDeclaration(std::optional<ContentRightsDeclaration> declaration)
@@ -146,14 +147,16 @@ void App::watchAppInfo()
     m_appInfoWatch.clear();
     if (!m_appInfo)
         return;
-    m_appInfoWatch << connect(m_appInfo.get(), &AppInfo::appInfoLocalizationsChanged, this, &App::displayNameChanged)
-                   << connect(m_appInfo.get(), &AppInfo::currentLocaleChanged, this, &App::displayNameChanged);
+    m_appInfoWatch << connect(m_appInfo.get(), &AppInfo::appInfoLocalizationsChanged, this, &App::displayNameChanged);
 }
 
 QString App::displayName() const
 {
-    const QString localized = m_appInfo->currentAppName();
-    return localized.isEmpty() ? m_name : localized;
+    for (const AppInfoLocalization &localization : m_appInfo->appInfoLocalizations()) {
+        if (localization.locale == m_primaryLanguage && !localization.appName.isEmpty())
+            return localization.appName;
+    }
+    return m_name;
 }
 
 AppStoreVersionPtr App::currentVersion() const

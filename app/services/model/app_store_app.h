@@ -63,7 +63,8 @@ public:
     QList<AppStoreVersionPtr> versions() const { return m_versions; }
     void setVersions(const QList<AppStoreVersionPtr> &versions);
 
-    // The localized app name of the current locale, else the catalogue name.
+    // The app's name outside the editors: the name of its primary language,
+    // else the catalogue name. The language being edited never renames it.
     QString displayName() const;
     // The selected version, else the first loaded one, else none.
     AppStoreVersionPtr currentVersion() const;
@@ -106,7 +107,7 @@ signals:
     // The state or review submission of the selected or a listed version
     // changed: everything showing a version's state follows this one model.
     void versionStateChanged();
-    // displayName() may read differently (a saved name, another store
+    // displayName() may read differently (a saved name, another primary
     // language, another app info).
     void displayNameChanged();
     // The builds of the selected or a listed version changed (the app's icon

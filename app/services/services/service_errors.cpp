@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QTimeZone>
 
 namespace tessaro {
 
@@ -103,9 +104,17 @@ const char *BasicInfoError::what() const noexcept
 
 QDateTime truncatedToHour(const QDateTime &date)
 {
-    const QDateTime local = date.toLocalTime();
-    const QDateTime truncated(local.date(), QTime(local.time().hour(), 0));
-    return truncated.isValid() ? truncated : date;
+    if (!date.isValid())
+        return date;
+    const QDateTime utc = date.toUTC();
+    const QDateTime whole(utc.date(), QTime(utc.time().hour(), 0), Qt::UTC);
+    switch (date.timeSpec()) {
+    case Qt::LocalTime: return whole.toLocalTime();
+    case Qt::OffsetFromUTC: return whole.toOffsetFromUtc(date.offsetFromUtc());
+    case Qt::TimeZone: return whole.toTimeZone(date.timeZone());
+    case Qt::UTC: break;
+    }
+    return whole;
 }
 
 ReadBackUnavailable::ReadBackUnavailable()

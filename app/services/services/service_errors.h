@@ -97,7 +97,10 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// The same moment with minutes, seconds and fractions removed, in local time.
+// The start of the whole UTC hour the moment lies in, in the moment's own
+// time spec. App Store Connect keeps release times to the UTC hour, so where
+// the local offset has minutes (India, Newfoundland, Nepal) a kept time shows
+// them: 17:00 UTC is 22:30 in Kolkata.
 QDateTime truncatedToHour(const QDateTime &date);
 
 // The description of any failure, for log lines and messages.

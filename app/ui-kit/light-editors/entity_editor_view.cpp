@@ -139,7 +139,10 @@ void EntityEditorView::confirmDiscard()
                         tr("Are you sure you want to discard all unsaved changes?"), QMessageBox::NoButton, this);
     alert->setObjectName(QStringLiteral("discardAlert"));
     auto *discard = alert->addButton(tr("Discard"), QMessageBox::DestructiveRole);
-    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    // Enter keeps the changes: throwing them away takes a deliberate click.
+    QPushButton *cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     connect(alert, &QMessageBox::buttonClicked, this, [this, discard](QAbstractButton *button) {

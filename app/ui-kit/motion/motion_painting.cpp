@@ -50,9 +50,13 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal cornerRadius,
     painter.setPen(Qt::NoPen);
     // Rings from the outside in, each a little stronger: the sum falls off
     // roughly like a blur's edge, and the core under the shape is full.
-    const int steps = std::clamp(int(std::ceil(blur / 1.5)), 2, 10);
     const QRectF base = shape.translated(offset);
     const qreal total = color.alphaF();
+    // A faint shadow in many rings would give each ring less than one step of
+    // an 8-bit alpha, and the rings beyond the shape would not show at all:
+    // fewer, stronger rings for a faint one.
+    const int visibleSteps = std::max(2, int(std::floor(std::sqrt(total * 1.6 * 255 / 1.5))));
+    const int steps = std::clamp(std::min(int(std::ceil(blur / 1.5)), visibleSteps), 2, 10);
     for (int i = steps; i >= 1; --i) {
         const qreal spread = blur * qreal(i) / steps - blur / 2;
         QColor layer = color;

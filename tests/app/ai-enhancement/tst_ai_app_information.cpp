@@ -110,7 +110,9 @@ private slots:
         QTRY_VERIFY(menu->previewSheet());
         const QString proposed = menu->previewSheet()->enhancedTextShown();
         QVERIFY(graphemeCount(proposed) <= 30);
-        QCOMPARE(proposed, QStringLiteral("Calm Notes: Quiet Journal & Da"));
+        // Cut at a word, not inside "Daily", with no "&" left hanging; and said so.
+        QCOMPARE(proposed, QStringLiteral("Calm Notes: Quiet Journal"));
+        QVERIFY(!menu->previewSheet()->shortenedNote().isEmpty());
         // The app's own texts travel as context; the name being optimized does not.
         QVERIFY(ai.lastPrompt().contains(QStringLiteral("Current app name:\n") + before));
         QVERIFY(ai.lastPrompt().contains(u"App Category: Business"));
@@ -236,7 +238,7 @@ private slots:
         QTRY_VERIFY(menu->enhanceButton()->isVisible());
         QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(menu->menu() && QApplication::activePopupWidget() == menu->menu());
-        QVERIFY(!optionOf(menu, QStringLiteral("Translate to English")));
+        QVERIFY(!optionOf(menu, QStringLiteral("Translate to English (United States)")));
         EnhancementOptionRow *translate = optionOf(menu, QStringLiteral("Translate to German"));
         QVERIFY(translate);
         QTest::mouseClick(translate, Qt::LeftButton);
@@ -274,13 +276,13 @@ private slots:
         };
         // A text known to be English offers no translation into en-US; a name,
         // keywords or a short note that do not tell their language keep it.
-        expect("appNameRow", {"Translate to English", "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Translate to English", "Optimize Subtitle (30 chars)"});
+        expect("appNameRow", {"Translate to English (United States)", "Optimize App Name (30 chars)"});
+        expect("subtitleRow", {"Translate to English (United States)", "Optimize Subtitle (30 chars)"});
         expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
-        expect("keywordsRow", {"Translate to English", "Keywords optimization"});
+        expect("keywordsRow", {"Translate to English (United States)", "Keywords optimization"});
         expect("promotionalTextRow",
                {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing", "Add Call-to-Action"});
-        expect("whatsNewRow", {"Translate to English"});
+        expect("whatsNewRow", {"Translate to English (United States)"});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }
 };

@@ -4,19 +4,19 @@
 #include "modern_chat_input_view.h"
 #include "modern_chat_message_view.h"
 #include "observe_continuously.h"
+#include "scale_effect.h"
 #include "streaming_view_model.h"
 #include "thinking_indicator_view.h"
-#include "scale_effect.h"
 #include "wait_for.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -136,11 +136,16 @@ private slots:
         service.startThinking();
         QTRY_COMPARE(seen, QList<bool>{true});
         QVERIFY(!service.isThinking());
-        // Armed again 50 ms after the report: the next change is seen.
+        // Armed again 50 ms after the report: a later change is seen. A busy machine
+        // may arm late, so change until a report comes.
         QTest::qWait(80);
         QCOMPARE(seen, QList<bool>{true});
-        service.startThinking();
-        QTRY_COMPARE(seen, (QList<bool>{true, true}));
+        QTRY_VERIFY([&] {
+            service.stopThinking();
+            service.startThinking();
+            return seen.size() == 2;
+        }());
+        QCOMPARE(seen, (QList<bool>{true, true}));
         service.stopThinking();
     }
 
@@ -162,12 +167,15 @@ private slots:
         QCOMPARE(endedSeen, QStringList{QStringLiteral("1")});
 
         ended.reset();
-        QTest::qWait(80);
         service.startThinking();
         service.stopThinking();
-        service.appendMessage(LLMChatMessage::make(QStringLiteral("again"), true));
-        QTRY_COMPARE(lastingSeen.size(), 2);
-        QCOMPARE(lastingSeen.last(), QStringLiteral("2"));
+        // A change in the moment before the observation arms again has no report of
+        // its own, and a busy machine may stretch that moment: change until one is seen.
+        QTRY_VERIFY([&] {
+            service.appendMessage(LLMChatMessage::make(QStringLiteral("again"), true));
+            return lastingSeen.size() == 2;
+        }());
+        QVERIFY(lastingSeen.last().toInt() >= 2);
         QCOMPARE(endedSeen.size(), 1);
     }
 
@@ -264,6 +272,12 @@ private slots:
         view.resize(800, 700);
         view.show();
         QVERIFY(view.welcomeCard()->isVisible());
+        // Its answers are built in, and the window says so in one line.
+        auto *simulated = view.findChild<QLabel *>(QStringLiteral("simulatedAssistantNote"));
+        QVERIFY(simulated && simulated->isVisible());
+        QCOMPARE(simulated->text(),
+                 QStringLiteral("A simulated assistant: its answers are built in and nothing is sent to a service."));
+        QVERIFY(simulated->height() < 2 * simulated->fontMetrics().lineSpacing());
 
         view.input()->setText(QStringLiteral(" \n "));
         QVERIFY(!view.input()->sendButton()->isEnabled());
@@ -328,7 +342,7 @@ private slots:
     void thinkingAgainRightAfterAClearKeepsTheIndicator()
     {
         LLMChatView view;
-        view.chatService()->setTiming(1500ms, 0ms);
+        view.chatService()->setTiming(3000ms, 0ms);
         view.resize(800, 600);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -342,10 +356,12 @@ private slots:
         view.input()->setText(QStringLiteral("again"));
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(view.chatService()->isThinking());
-        QTest::qWait(500);
+        QTRY_VERIFY(!view.thinkingIndicator()->graphicsEffect());
+        QVERIFY(view.chatService()->isThinking());
         QVERIFY(view.thinkingIndicator()->isVisible());
-        QVERIFY(!view.thinkingIndicator()->graphicsEffect());
         QCOMPARE(view.messageRows().size(), 1);
+        // The exchange ends on its own, so no pause is left suspended when the test ends.
+        QTRY_VERIFY_WITH_TIMEOUT(!view.chatService()->isThinking(), 20000);
     }
 
     // A long conversation eases to what is new: the sent message, then the

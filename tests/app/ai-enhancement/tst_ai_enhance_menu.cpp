@@ -4,6 +4,7 @@
 #include "ai_enhancement_registry.h"
 #include "ai_enhancement_usage_examples.h"
 #include "ai_fixture.h"
+#include "character_count_view.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
@@ -353,9 +354,8 @@ private slots:
         QTest::mouseClick(clickTarget(input), Qt::LeftButton);
         QPushButton *pill = form.menu->enhanceButton();
         QTRY_VERIFY(pill->isVisible());
-        QTRY_VERIFY2(textRight() <= pill->x(), qPrintable(QStringLiteral("text ends at %1, pill starts at %2")
-                                                              .arg(textRight())
-                                                              .arg(pill->x())));
+        QTRY_VERIFY2(textRight() <= pill->x(),
+                     qPrintable(QStringLiteral("text ends at %1, pill starts at %2").arg(textRight()).arg(pill->x())));
         // The pill lies over the field's first line, not above or below it.
         const QRect field(input->mapTo(form.row, QPoint(0, 0)), input->size());
         QVERIFY(field.intersects(pill->geometry()));
@@ -428,6 +428,145 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
+    // Typing on in the field while a slow reply is out: the Space typed as
+    // the reply arrives goes into the field, and so does every other key. The
+    // suggestion waits behind "Suggestion ready" until the user opens it.
+    void aSpaceTypedAsTheReplyArrivesStaysInTheField()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(700));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(!form.menu->menu());
+        // (The offscreen platform leaves no window active once a popup closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QStringLiteral(" Go"));
+        QVERIFY(form.menu->isProcessing());
+
+        // The moment the reply is in, the next key goes wherever the keyboard
+        // focus is then.
+        QTRY_VERIFY(!form.menu->isProcessing());
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Now"));
+        const QString typed = QStringLiteral("Focus Timer Pro Plus for Teams Go Now");
+        QCOMPARE(form.entity.name.wrappedValue(), typed);
+        QVERIFY(!form.menu->previewSheet());
+        QVERIFY(form.menu->isSuggestionWaiting());
+        QPushButton *notice = form.menu->enhanceButton();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Suggestion ready"));
+
+        // Opened when the user chooses; accepting still takes its own click.
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        QVERIFY(!form.menu->isSuggestionWaiting());
+        QCOMPARE(form.entity.name.wrappedValue(), typed);
+        QTest::mouseClick(sheet->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+    }
+
+    // A sheet that opened by itself has no default button and no focused
+    // choice: Space and Return typed at it decide nothing. A deliberate
+    // Tab to "Use Enhanced" and Return accept.
+    void aSheetThatOpensByItselfTakesNoKey()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(300));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
+            QVERIFY2(!button->isDefault(), qPrintable(button->text()));
+            QVERIFY2(!button->hasFocus(), qPrintable(button->text()));
+        }
+        for (int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_A)})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(sheet->isVisible());
+        QTRY_VERIFY(!sheet->isIgnoringKeys());
+        for (int key : {int(Qt::Key_Space), int(Qt::Key_Return)})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams"));
+
+        for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != sheet->acceptButton(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet->acceptButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+    }
+
+    // A suggestion cut to the kind's limit ends at a word and says so; one
+    // over the field's limit (a translation, which no kind cuts) shows its
+    // count marked as the field marks typed text.
+    void theSheetSaysWhatBecameOfTheLength_data()
+    {
+        QTest::addColumn<bool>("translate");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("shortened");
+        QTest::addColumn<int>("countRole");
+        QTest::newRow("cut inside a word") << false << "Calm forecasts for every mountain trail"
+                                           << "Calm forecasts for every" << true << int(ColorRole::SecondaryText);
+        QTest::newRow("cut after a dangling separator")
+            << false << "FocusFlow Deep Work Timer: Plan"
+            << "FocusFlow Deep Work Timer" << true << int(ColorRole::Orange);
+        QTest::newRow("one long word") << false << QString(40, QLatin1Char('x')) << QString(30, QLatin1Char('x'))
+                                       << true << int(ColorRole::Orange);
+        QTest::newRow("within the limit") << false << "FocusFlow Timer"
+                                          << "FocusFlow Timer" << false << int(ColorRole::SecondaryText);
+        QTest::newRow("translation over the limit")
+            << true << "Konzentrations-Timer f\u00fcr Ihre Teams"
+            << "Konzentrations-Timer f\u00fcr Ihre Teams" << false << int(ColorRole::Red);
+    }
+    void theSheetSaysWhatBecameOfTheLength()
+    {
+        QFETCH(bool, translate);
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        QFETCH(bool, shortened);
+        QFETCH(int, countRole);
+        AIFixture ai;
+        ai.server.setAnswer(answer);
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        if (translate)
+            form.menu->performEnhancement(std::make_shared<OpenAITranslationEnhancement>());
+        else
+            form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        QCOMPARE(sheet->enhancedTextShown(), shown);
+        QCOMPARE(!sheet->shortenedNote().isEmpty(), shortened);
+        if (shortened)
+            QVERIFY2(sheet->shortenedNote().contains(QString::number(graphemeCount(answer))),
+                     qPrintable(sheet->shortenedNote()));
+        kit::CharacterCountView *count = sheet->characterCount();
+        QVERIFY(count && count->isVisible());
+        QCOMPARE(count->count(), graphemeCount(shown));
+        QCOMPARE(count->limit(), 30);
+        QCOMPARE(int(count->colorRole()), countRole);
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+    }
+
     // The row names the target language; it is hidden only where the text
     // is known to be in that language already.
     void translationIsOfferedOnlyIntoAnotherLanguage_data()
@@ -441,17 +580,37 @@ private slots:
         const QString japanese = QStringLiteral("\u96c6\u4e2d\u30bf\u30a4\u30de\u30fc");
         // German keywords typed without umlauts: nothing tells the language.
         const QString keywords = QStringLiteral("zeitmesser,konzentration,arbeitszeit,pomodoro");
-        QTest::newRow("English into en-US") << english << "en-US" << "Translate to English" << false;
-        QTest::newRow("English into en-GB") << english << "en-GB" << "Translate to English" << false;
-        QTest::newRow("English into de-DE") << english << "de-DE" << "Translate to German" << true;
-        QTest::newRow("German into de-DE") << german << "de-DE" << "Translate to German" << false;
-        QTest::newRow("German into en-US") << german << "en-US" << "Translate to English" << true;
-        QTest::newRow("Japanese into ja") << japanese << "ja" << "Translate to Japanese" << false;
-        QTest::newRow("Japanese into fr-FR") << japanese << "fr-FR" << "Translate to French" << true;
-        QTest::newRow("nothing typed") << QString() << "en-US" << "Translate to English" << true;
-        QTest::newRow("unknown keywords into en-US") << keywords << "en-US" << "Translate to English" << true;
-        QTest::newRow("unknown keywords into de-DE") << keywords << "de-DE" << "Translate to German" << true;
-        QTest::newRow("unknown code") << english << "xx-YY" << "Translate to xx-YY" << true;
+        // German with a few English words: no clear guess, so it may well need translating.
+        const QString mixed = QStringLiteral("Fokus-Timer for your Team: konzentriert arbeiten, jeden Tag");
+        const QString usEnglish = QStringLiteral("Translate to English (United States)");
+        QTest::newRow("English into en-US") << english << "en-US" << usEnglish << false;
+        QTest::newRow("English into en-GB") << english << "en-GB"
+                                            << "Translate to English (United Kingdom)" << false;
+        QTest::newRow("English into de-DE") << english << "de-DE"
+                                            << "Translate to German" << true;
+        QTest::newRow("German into de-DE") << german << "de-DE"
+                                           << "Translate to German" << false;
+        QTest::newRow("German into en-US") << german << "en-US" << usEnglish << true;
+        QTest::newRow("German with English words into en-US") << mixed << "en-US" << usEnglish << true;
+        QTest::newRow("Japanese into ja") << japanese << "ja"
+                                          << "Translate to Japanese" << false;
+        QTest::newRow("Japanese into fr-FR") << japanese << "fr-FR"
+                                             << "Translate to French (France)" << true;
+        QTest::newRow("nothing typed") << QString() << "en-US" << usEnglish << true;
+        QTest::newRow("unknown keywords into en-US") << keywords << "en-US" << usEnglish << true;
+        QTest::newRow("unknown keywords into de-DE") << keywords << "de-DE"
+                                                     << "Translate to German" << true;
+        QTest::newRow("unknown code") << english << "xx-YY"
+                                      << "Translate to xx-YY" << true;
+        // One language in two scripts or regions: the row names which.
+        QTest::newRow("Simplified Chinese") << english << "zh-Hans"
+                                            << "Translate to Chinese (Simplified)" << true;
+        QTest::newRow("Traditional Chinese") << english << "zh-Hant"
+                                             << "Translate to Chinese (Traditional)" << true;
+        QTest::newRow("Brazilian Portuguese") << english << "pt-BR"
+                                              << "Translate to Portuguese (Brazil)" << true;
+        QTest::newRow("European Portuguese") << english << "pt-PT"
+                                             << "Translate to Portuguese (Portugal)" << true;
     }
     void translationIsOfferedOnlyIntoAnotherLanguage()
     {
@@ -462,8 +621,8 @@ private slots:
         NameEntity entity;
         entity.name.setWrappedValue(text);
         kit::TrackedEditableFieldRow row(entity.name, {});
-        AIEnhanceModifier *menu = presets::aiEnhance(&row, entity.name, language,
-                                                     {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        AIEnhanceModifier *menu = presets::aiEnhance(
+            &row, entity.name, language, {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
         QCOMPARE(titles(*menu).contains(title), offered);
         QVERIFY(titles(*menu).contains(QStringLiteral("Improve Writing")));
     }
@@ -474,9 +633,10 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("note");
-        QTest::newRow("French text into fr-FR")
-            << "translate" << "This text is already in French, so there is nothing to translate.";
-        QTest::newRow("no kind for the field") << "none" << "No AI enhancements are available for this field.";
+        QTest::newRow("French text into fr-FR") << "translate"
+                                                << "This text is already in French, so there is nothing to translate.";
+        QTest::newRow("no kind for the field") << "none"
+                                               << "No AI enhancements are available for this field.";
     }
     void anEmptyMenuSaysWhy()
     {
@@ -485,10 +645,12 @@ private slots:
         AIFixture ai;
         NameForm form([setup](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
             if (setup == u"translate")
-                return AIEnhanceModifier::attach(
-                    row, field,
-                    {QStringLiteral("fr-FR"), true,
-                     AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()}, std::nullopt, {}});
+                return AIEnhanceModifier::attach(row, field,
+                                                 {QStringLiteral("fr-FR"),
+                                                  true,
+                                                  AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()},
+                                                  std::nullopt,
+                                                  {}});
             return presets::aiEnhance(row, field, QStringLiteral("fr-FR"), presets::Categories{});
         });
         QVERIFY(form.focusField());
@@ -515,7 +677,7 @@ private slots:
         QTRY_VERIFY(form.menu->enhanceButton()->isVisible());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        QVERIFY(form.menuRow(QStringLiteral("Translate to French")));
+        QVERIFY(form.menuRow(QStringLiteral("Translate to French (France)")));
         QCOMPARE(form.menu->menu()->note(), QString());
     }
 

@@ -12,8 +12,8 @@
 #include "welcome_drop_overlay.h"
 #include "welcome_hero_section.h"
 #include "welcome_progress_indicator.h"
-#include "welcome_style.h"
 #include "welcome_setup_content_view.h"
+#include "welcome_style.h"
 #include "welcome_view.h"
 #include "welcome_view_model.h"
 
@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,7 +106,8 @@ private slots:
     void wrappedTextsMeasureAsAFreshLabelAfterChanges()
     {
         QWidget host;
-        QLabel *label = welcome_style::textLabel(QStringLiteral("Short"), TextStyle::Body, ColorRole::PrimaryText, &host);
+        QLabel *label =
+            welcome_style::textLabel(QStringLiteral("Short"), TextStyle::Body, ColorRole::PrimaryText, &host);
         const auto agrees = [label] {
             QLabel fresh(label->text());
             fresh.setFont(label->font());
@@ -128,6 +130,21 @@ private slots:
         QVERIFY(agrees());
         label->setWordWrap(false);
         QVERIFY(agrees());
+    }
+
+    // The step stays where it is when the window gets short enough for the
+    // scroll bar to appear.
+    void theStepKeepsItsPlaceWhenTheScrollBarAppears()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QWidget *step = f.importStep()->chooseFileButton();
+        QScrollBar *bar = f.view->setupContent()->verticalScrollBar();
+        QTRY_VERIFY(!bar->isVisible());
+        const QPoint before = step->mapTo(f.view.get(), QPoint(0, 0));
+        f.view->resize(1000, 420);
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(step->mapTo(f.view.get(), QPoint(0, 0)).x(), before.x());
     }
 
     void splitsTheWindowFortySixty()
@@ -167,7 +184,8 @@ private slots:
                 continue;
             const int room = label->contentsRect().width();
             // No panel it sits in cuts it either.
-            for (QWidget *inner = label; inner != f.view.get() && inner->parentWidget(); inner = inner->parentWidget()) {
+            for (QWidget *inner = label; inner != f.view.get() && inner->parentWidget();
+                 inner = inner->parentWidget()) {
                 const QRect placed(label->mapTo(inner->parentWidget(), QPoint(0, 0)), label->size());
                 QVERIFY2(inner->parentWidget()->rect().contains(placed),
                          qPrintable(label->text() + QStringLiteral(" cut by ") + inner->parentWidget()->objectName()));
@@ -454,7 +472,8 @@ private slots:
     {
         Fixture f;
         QMimeData mime;
-        mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generateOtherPkcs8PrivateKeyPem("RSA"))});
+        mime.setUrls(
+            {f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generateOtherPkcs8PrivateKeyPem("RSA"))});
         QVERIFY(!f.drag(&mime, true));
         QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
         QVERIFY(f.view->errorAlert()->informativeText().contains(QStringLiteral("P-256")));
@@ -525,15 +544,16 @@ private slots:
         // Titled by what failed, and wide enough for the whole title as the window system shows it.
         QCOMPARE(alert->windowTitle(), QStringLiteral("API Key Not Imported"));
         QCOMPARE(alert->text(), QStringLiteral("API Key Not Imported"));
-        const QString shown = alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        const QString shown =
+            alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
         QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(shown) + 100,
                  qPrintable(QString::number(alert->width())));
 
         QMimeData binary;
         binary.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), QByteArray("\xff\xfe\x00\x01", 4))});
         QVERIFY(!f.drag(&binary, true));
-        QTRY_VERIFY(
-            f.view->errorAlert()->informativeText().startsWith(QStringLiteral("There was a problem reading the key file: ")));
+        QTRY_VERIFY(f.view->errorAlert()->informativeText().startsWith(
+            QStringLiteral("There was a problem reading the key file: ")));
         QVERIFY(f.model().isShowingError());
         QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);
         QVERIFY(f.model().isShowingError());

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Move to the step this many ms after showing the window."),
                                          QStringLiteral("ms"), QStringLiteral("0"));
     parser.addOptions({step, grab, still, after, width, changeAfter});
+    parser.addHelpOption();
     parser.process(app);
     if (parser.isSet(still))
         WelcomeView::setAnimationsEnabled(false);

@@ -126,29 +126,46 @@ private slots:
                  (QStringList{u"App has no versions"_qs, u"Selected version is not in the versions list"_qs}));
     }
 
-    void namesAndLocalizationsFollowTheCurrentLocale()
+    // The app is named by its primary language whichever language is being
+    // edited; the editor's lookups follow the current locale.
+    void theNameIsThePrimaryLanguagesAndLocalizationsFollowTheCurrentLocale()
     {
         const auto v =
             version(u"v1"_qs, u"1.0"_qs, u"PREPARE_FOR_SUBMISSION"_qs,
                     {versionLocalization(u"vl-fr"_qs, u"fr-FR"_qs), versionLocalization(u"vl-en"_qs, u"en-US"_qs)});
         const auto subject = app({v}, {infoLocalization(u"il-fr"_qs, u"fr-FR"_qs, u"Nom"_qs),
                                        infoLocalization(u"il-en"_qs, u"en-US"_qs, u"English Name"_qs)});
-        // No current locale: the first localization names the app, while the
-        // version texts follow the primary language.
-        QCOMPARE(subject->displayName(), u"Nom"_qs);
+        QSignalSpy renamed(subject.get(), &AppStore::App::displayNameChanged);
+        // No current locale: the version texts follow the primary language.
+        QCOMPARE(subject->displayName(), u"English Name"_qs);
         QCOMPARE(subject->currentVersionLocalization()->appStoreVersionLocalizationId, u"vl-en"_qs);
         QCOMPARE(subject->appInfo()->currentLocalizationId(), std::nullopt);
 
-        subject->appInfo()->setCurrentLocale(u"en-US"_qs);
+        subject->appInfo()->setCurrentLocale(u"fr-FR"_qs);
         QCOMPARE(subject->displayName(), u"English Name"_qs);
-        QCOMPARE(subject->appInfo()->currentLocalizationId(), u"il-en"_qs);
+        QCOMPARE(subject->appInfo()->currentAppName(), u"Nom"_qs);
+        QCOMPARE(subject->appInfo()->currentLocalizationId(), u"il-fr"_qs);
+        QCOMPARE(renamed.size(), 0);
+
+        // A translated name saved leaves the app's name alone; a new primary
+        // language renames it.
+        QList<AppStore::AppInfoLocalization> localizations = subject->appInfo()->appInfoLocalizations();
+        localizations.first().appName = u"Nouveau Nom"_qs;
+        subject->appInfo()->setAppInfoLocalizations(localizations);
+        QCOMPARE(subject->displayName(), u"English Name"_qs);
+        subject->setPrimaryLanguage(u"fr-FR"_qs);
+        QCOMPARE(subject->displayName(), u"Nouveau Nom"_qs);
+        QVERIFY(!renamed.isEmpty());
 
         subject->appInfo()->setCurrentLocale(u"de-DE"_qs);
         QCOMPARE(subject->appInfo()->currentLocalizationId(), std::nullopt);
-        QCOMPARE(subject->appInfo()->currentAppName(), u"Nom"_qs);
         QVERIFY(!subject->currentVersionLocalization());
 
-        const auto unnamed = app({}, {infoLocalization(u"il"_qs, u"en-US"_qs, QString())}, u"en-US"_qs);
+        // A primary language without a name of its own: the catalogue name.
+        const auto unnamed = app({},
+                                 {infoLocalization(u"il"_qs, u"en-US"_qs, QString()),
+                                  infoLocalization(u"il-de"_qs, u"de-DE"_qs, u"Name"_qs)},
+                                 u"de-DE"_qs);
         QCOMPARE(unnamed->displayName(), u"Catalogue Name"_qs);
     }
 

@@ -109,12 +109,32 @@ private slots:
         QCOMPARE(refused.errorDescription(), u"Invalid app state: bad URL"_qs);
     }
 
-    void truncatedToHourDropsMinutesInLocalTime()
+    // App Store Connect keeps the UTC hour: where the clock is half an hour
+    // or 45 minutes off UTC, the kept time keeps those minutes.
+    void truncatedToHourKeepsTheWholeUtcHour_data()
     {
-        const QDateTime late(QDate(2025, 3, 4), QTime(10, 59, 59, 900));
-        QCOMPARE(truncatedToHour(late), QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
-        const QDateTime exact(QDate(2025, 3, 4), QTime(10, 0));
-        QCOMPARE(truncatedToHour(exact), exact);
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QDateTime>("kept");
+        const QDate day(2025, 3, 4);
+        QTest::newRow("UTC") << QDateTime(day, QTime(10, 59, 59, 900), Qt::UTC)
+                             << QDateTime(day, QTime(10, 0), Qt::UTC);
+        QTest::newRow("UTC, whole") << QDateTime(day, QTime(10, 0), Qt::UTC) << QDateTime(day, QTime(10, 0), Qt::UTC);
+        QTest::newRow("India, 22:59") << QDateTime(day, QTime(22, 59), Qt::OffsetFromUTC, 5 * 3600 + 1800)
+                                      << QDateTime(day, QTime(17, 0), Qt::UTC);
+        QTest::newRow("India, 22:10") << QDateTime(day, QTime(22, 10), Qt::OffsetFromUTC, 5 * 3600 + 1800)
+                                      << QDateTime(day, QTime(16, 0), Qt::UTC);
+        QTest::newRow("Newfoundland") << QDateTime(day, QTime(8, 45), Qt::OffsetFromUTC, -(3 * 3600 + 1800))
+                                      << QDateTime(day, QTime(12, 0), Qt::UTC);
+        QTest::newRow("Nepal") << QDateTime(day, QTime(9, 50), Qt::OffsetFromUTC, 5 * 3600 + 2700)
+                               << QDateTime(day, QTime(4, 0), Qt::UTC);
+    }
+    void truncatedToHourKeepsTheWholeUtcHour()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QDateTime, kept);
+        const QDateTime truncated = truncatedToHour(moment);
+        QCOMPARE(truncated.toUTC(), kept);
+        QCOMPARE(truncated.offsetFromUtc(), moment.offsetFromUtc());
     }
 
     void categoryTablesAreExactInverses()
@@ -220,7 +240,8 @@ private slots:
         QCOMPARE(app->appInfo()->appInfoId(), u"app"_qs);
         QCOMPARE(app->primaryLanguage(), u"de-DE"_qs);
         QCOMPARE(app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
-        QCOMPARE(app->displayName(), u"Localized"_qs);
+        // Named by its primary language (de-DE), which has no name of its own.
+        QCOMPARE(app->displayName(), u"Name"_qs);
         QCOMPARE(app->versions().size(), 2);
         QVERIFY(app->selectedVersion());
         QCOMPARE(app->selectedVersion()->id(), u"v1"_qs);

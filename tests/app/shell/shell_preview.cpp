@@ -1,20 +1,22 @@
 // Runs the real application window against the loopback fake service, seeded
-// with one account of three apps, for looking at it by eye.
-//   shell_preview [--section <sidebar title>] [--picker] [--search <text>] [--versions] [--more-apps]
-//                 [--fail-load] [--quit-after <ms>]
-//                 [--version <version string>] [--edit-name <text>] [--save] [--slow-save] [--fail-save]
-//                 [--scroll <px>] [--pick-category] [--screenshot <png> [--screenshot-after <ms>]]
-//                 [--size <width>x<height>] [--hover-card <index>] [--focus-search]
-//                 [--languages <codes> [--language-manager] [--save-languages]]
-// The App Information options pick a version, type an app name, save it with the save prompt
-// (slowly, or failing), and grab the window into a PNG. --languages adds languages in the language
-// sheet (or the language manager); --save-languages saves them and edits the first one added.
+// with one account of three apps, for looking at it by eye. `shell_preview --help`
+// lists every option. Besides the App Information options (pick a version, type
+// an app name, save it with the save prompt, grab the window into a PNG) and the
+// language options, each of these brings a state a user can meet:
+//   --slow-save            saves answer only after the client gave up (a timed-out save)
+//   --late-writes          a save is answered at once but lands in the store seconds later
+//   --unreadable-keychain  the stored keys cannot be read at start
+//   --fail-refresh         Refresh is pressed and its requests fail
+//   --accept-key-checks    every key check passes (a second key can be added; its files are printed)
+//   --rename-during-check  the key page renames the active key while its check runs
+//   --no-content-rights    Alpine Weather has no content-rights answer
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_essentials_section.h"
 #include "app_info_header.h"
 #include "app_selection_card.h"
 #include "app_selector_sheet.h"
+#include "app_store_connect_settings_view_multi_key.h"
 #include "app_store_information_view.h"
 #include "application_setup.h"
 #include "application_state.h"
@@ -41,10 +43,14 @@
 #include "wait_for.h"
 #include "welcome_view.h"
 
+#include "api_key_profile_form_entity.h"
+#include "key_form_section.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
+#include "secret_store.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
 
@@ -53,13 +59,18 @@
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+
+#include <QCoroSignal>
 
 #include <httplib.h>
 
@@ -72,6 +83,40 @@ namespace {
 class RefusingChecker final : public APIKeyChecker {
 public:
     QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("preview: no key checks"); }
+};
+
+// Passes every key, after `delay`: with a long delay there is time to act
+// while a check runs.
+class AcceptingChecker final : public APIKeyChecker {
+public:
+    std::chrono::milliseconds delay{300};
+    QCoro::Task<void> check(KeyCredentials) override
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delay);
+        co_await qCoro(&timer, &QTimer::timeout);
+    }
+};
+
+// The stored key list cannot be read; everything else behaves.
+class UnreadableKeysStore final : public SecretStore {
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        if (account == QLatin1String("APIKeyProfiles"))
+            throw SecretStoreError(SecretStoreError::Operation::Read, account,
+                                   QStringLiteral("preview: the keychain refused to hand out the keys"));
+        co_return co_await m_items.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await m_items.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override { co_await m_items.remove(std::move(account)); }
+
+private:
+    MemorySecretStore m_items;
 };
 
 QByteArray iconPng(const QColor &color, const QString &letter)
@@ -116,7 +161,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption editName(QStringLiteral("edit-name"), QStringLiteral("Type this app name."),
                                       QStringLiteral("text"));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Press Save Changes."));
-    const QCommandLineOption slowSave(QStringLiteral("slow-save"), QStringLiteral("Saves take a minute."));
+    const QCommandLineOption slowSave(
+        QStringLiteral("slow-save"),
+        QStringLiteral("App Information saves answer 30 s after the client gave up: the save times out."));
     const QCommandLineOption failSave(QStringLiteral("fail-save"), QStringLiteral("Saves fail."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Grab the window into a PNG."),
                                         QStringLiteral("file"));
@@ -150,7 +197,30 @@ int main(int argc, char *argv[])
     parser.addOptions({hoverCard, focusSearch});
     parser.addOptions({section, picker, versions, failLoad, quitAfter, moreApps, search, version, editName, save,
                        slowSave, failSave, scroll, pickCategory, screenshot, screenshotAfter});
+    const QCommandLineOption clientTimeout(
+        QStringLiteral("client-timeout"),
+        QStringLiteral("How long the client waits for an answer before it gives up (default 60)."),
+        QStringLiteral("seconds"), QStringLiteral("60"));
+    const QCommandLineOption lateWrites(
+        QStringLiteral("late-writes"),
+        QStringLiteral("Saves are answered at once, but what they change reaches the store 8 s later."));
+    const QCommandLineOption unreadableKeychain(QStringLiteral("unreadable-keychain"),
+                                                QStringLiteral("The stored API keys cannot be read at start."));
+    const QCommandLineOption failRefresh(QStringLiteral("fail-refresh"),
+                                         QStringLiteral("Press Refresh once the apps are shown; its requests fail."));
+    const QCommandLineOption acceptKeyChecks(
+        QStringLiteral("accept-key-checks"),
+        QStringLiteral("Every key check passes; a second key's IDs and private key file are printed for adding it."));
+    const QCommandLineOption renameDuringCheck(
+        QStringLiteral("rename-during-check"),
+        QStringLiteral("Open the key page, check the active key (the check takes 8 s) and rename the key meanwhile."));
+    const QCommandLineOption noContentRights(QStringLiteral("no-content-rights"),
+                                             QStringLiteral("Alpine Weather has no content-rights answer."));
+    parser.addOptions({clientTimeout, lateWrites, unreadableKeychain, failRefresh, acceptKeyChecks, renameDuringCheck,
+                       noContentRights});
+    parser.addHelpOption();
     parser.process(application);
+    const std::chrono::milliseconds transferTimeout(std::max(1, parser.value(clientTimeout).toInt()) * 1000);
 
     // Icons: one that loads, one that fails.
     httplib::Server icons;
@@ -187,12 +257,14 @@ int main(int argc, char *argv[])
         seeds.append({"a5", "Ember Photos", "com.example.ember", "none", {{"0.9", "DEVELOPER_REJECTED"}}});
     }
     for (const Seed &seed : seeds) {
-        server.put(QStringLiteral("apps"), seed.id,
-                   QJsonObject{{"name", seed.name},
-                               {"bundleId", seed.bundleId},
-                               {"sku", "SKU-" + seed.id},
-                               {"primaryLocale", "en-US"},
-                               {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}});
+        QJsonObject appAttributes{{"name", seed.name},
+                                  {"bundleId", seed.bundleId},
+                                  {"sku", "SKU-" + seed.id},
+                                  {"primaryLocale", "en-US"},
+                                  {"contentRightsDeclaration", "DOES_NOT_USE_THIRD_PARTY_CONTENT"}};
+        if (parser.isSet(noContentRights) && seed.id == QLatin1String("a1"))
+            appAttributes.remove(QStringLiteral("contentRightsDeclaration"));
+        server.put(QStringLiteral("apps"), seed.id, appAttributes);
         const QString buildId = seed.id + QStringLiteral("-build");
         server.put(QStringLiteral("builds"), buildId,
                    QJsonObject{
@@ -250,7 +322,11 @@ int main(int argc, char *argv[])
     if (parser.isSet(failLoad))
         server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
     if (parser.isSet(slowSave))
-        server.setLatency(std::chrono::seconds(60), QStringLiteral("/v1/appInfoLocalizations"));
+        server.setLatency(transferTimeout + std::chrono::seconds(30), QStringLiteral("/v1/appInfoLocalizations"));
+    if (parser.isSet(lateWrites)) {
+        for (const char *method : {"PATCH", "POST", "DELETE"})
+            server.setLateWrites(QString::fromLatin1(method), QStringLiteral("/v1/"), std::chrono::seconds(8), 1000);
+    }
     if (parser.isSet(failSave))
         server.failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/a1-info-en"), 500,
                         QJsonArray{QJsonObject{{"status", "500"},
@@ -258,18 +334,37 @@ int main(int argc, char *argv[])
                                                {"title", "An unexpected error occurred."},
                                                {"detail", "The server could not store the change."}}});
 
-    MemorySecretStore secrets;
+    MemorySecretStore memorySecrets;
+    UnreadableKeysStore unreadableSecrets;
+    SecretStore &secrets = parser.isSet(unreadableKeychain) ? static_cast<SecretStore &>(unreadableSecrets)
+                                                            : static_cast<SecretStore &>(memorySecrets);
     UserSettings settings(secrets);
     testing::waitFor(settings.load());
-    if (!parser.isSet(noKey))
-        testing::waitFor(settings.saveAPIKeyProfiles(
-        {APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), issuer,
-                               QString::fromLatin1(key.privateKeyPem), true)}));
+    if (!parser.isSet(noKey) && !parser.isSet(unreadableKeychain))
+        testing::waitFor(
+            settings.saveAPIKeyProfiles({APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"),
+                                                               issuer, QString::fromLatin1(key.privateKeyPem), true)}));
 
     ConnectionFactories factories = ConnectionFactories::live();
     factories.baseUrl = server.baseUrl();
+    factories.makeExecutor = [transferTimeout] { return std::make_shared<NetworkRequestExecutor>(transferTimeout); };
     TessaroApp tessaroApp(settings, factories);
-    RefusingChecker checker;
+    RefusingChecker refusingChecker;
+    AcceptingChecker acceptingChecker;
+    if (parser.isSet(renameDuringCheck))
+        acceptingChecker.delay = std::chrono::seconds(8);
+    APIKeyChecker &checker = parser.isSet(acceptKeyChecks) || parser.isSet(renameDuringCheck)
+                                 ? static_cast<APIKeyChecker &>(acceptingChecker)
+                                 : static_cast<APIKeyChecker &>(refusingChecker);
+    if (parser.isSet(acceptKeyChecks)) {
+        // A second key to add by hand: the checks pass for it too.
+        const fakes::TestKeyPair second = fakes::generateEcKey();
+        QFile file(QDir::temp().filePath(QStringLiteral("shell-preview-second-key.p8")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(second.privateKeyPem);
+        qInfo("second key: key ID SECOND1234, issuer ID %s, private key in %s", qPrintable(issuer),
+              qPrintable(file.fileName()));
+    }
     RootWindow window(
         tessaroApp, [&](QWidget *parent, std::function<void()>) { return new WelcomeView(settings, checker, parent); },
         nullptr, ScreenFactory({&settings, &checker, &secrets}));
@@ -406,6 +501,33 @@ int main(int argc, char *argv[])
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });
+        if (parser.isSet(failRefresh)) {
+            QTimer::singleShot(1600, view, [&, view] {
+                // Everything the refresh asks about the shown app fails.
+                server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps/a1"), 503, 20);
+                if (auto *refresh = view->findChild<QToolButton *>(QStringLiteral("refreshButton")))
+                    refresh->click();
+            });
+        }
+        if (parser.isSet(renameDuringCheck)) {
+            tessaroApp.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+            QTimer::singleShot(1200, view, [&, view] {
+                auto *keys = view->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+                const auto active = keys ? keys->entity().activeProfile() : std::nullopt;
+                if (!active)
+                    return;
+                keys->verify(*active);
+                keys->startEditing(active->id);
+                KeyFormSection *form = keys->formSection();
+                if (!form)
+                    return;
+                form->entity().name.setWrappedValue(QStringLiteral("Preview (renamed during its check)"));
+                QTimer::singleShot(300, form, [form] {
+                    if (auto *bar = form->container()->pendingChanges())
+                        bar->saveButton()->click();
+                });
+            });
+        }
         if (parser.isSet(screenshot))
             QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, grab);
     });

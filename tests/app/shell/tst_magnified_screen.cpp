@@ -1,10 +1,13 @@
 // The main window on a screen that, magnified, offers less room than the
 // window would like at least: all of it stays on the screen.
 #include "api_key_checker.h"
+#include "app_info_header.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
+#include "signed_in_window.h"
 #include "tessaro_app.h"
 #include "user_settings.h"
+#include "version_selector.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace tessaro;
@@ -32,12 +36,12 @@ public:
     // A 1440×900 screen shown at twice the size: 720×450 of room.
     static void initMain()
     {
-        const QString config = QDir::temp().filePath(QStringLiteral("tessaro-magnified-screen-%1.json")
-                                                         .arg(QCoreApplication::applicationPid()));
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-magnified-screen-%1.json").arg(QCoreApplication::applicationPid()));
         QFile file(config);
         if (file.open(QIODevice::WriteOnly)) {
-            const QJsonObject screen{{"name", "magnified"}, {"x", 0},           {"y", 0},
-                                     {"width", 1440},       {"height", 900},    {"logicalDpi", 96},
+            const QJsonObject screen{{"name", "magnified"},  {"x", 0},        {"y", 0},
+                                     {"width", 1440},        {"height", 900}, {"logicalDpi", 96},
                                      {"logicalBaseDpi", 96}, {"dpr", 1}};
             file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson());
         }
@@ -49,9 +53,8 @@ private slots:
     void theWindowFitsTheScreen()
     {
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-        QVERIFY2(room.width() < 900 && room.height() < 600, qPrintable(QStringLiteral("%1x%2")
-                                                                          .arg(room.width())
-                                                                          .arg(room.height())));
+        QVERIFY2(room.width() < 900 && room.height() < 600,
+                 qPrintable(QStringLiteral("%1x%2").arg(room.width()).arg(room.height())));
         MemorySecretStore secrets;
         UserSettings settings(secrets);
         testing::waitFor(settings.load());
@@ -69,6 +72,37 @@ private slots:
         const QSize whole = window.frameGeometry().size();
         QVERIFY2(whole.width() <= room.width() && whole.height() <= room.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(whole.width()).arg(whole.height())));
+    }
+
+    // Signed in, the window opens inside the screen and every control of its
+    // sidebar keeps the height it needs: the sidebar scrolls instead.
+    void theSignedInWindowOpensInsideTheScreen()
+    {
+        fixtures::SignedInWindow shell;
+        QVERIFY(shell.start());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto where = [&] {
+            const QRect at = shell.window->frameGeometry();
+            return QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        };
+        QVERIFY2(available.contains(shell.window->frameGeometry()), qPrintable(where()));
+
+        auto *selector = shell.view()->findChild<VersionSelector *>();
+        QVERIFY(selector);
+        QTRY_VERIFY(selector->isVisible());
+        QTRY_VERIFY2(
+            selector->height() >= selector->minimumSizeHint().height(),
+            qPrintable(QStringLiteral("%1 of %2").arg(selector->height()).arg(selector->minimumSizeHint().height())));
+        auto *scroll = shell.view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        QVERIFY(scroll);
+        for (SidebarRow *row : shell.view()->sidebar()->rows()) {
+            QVERIFY2(row->height() >= row->sizeHint().height(), qPrintable(row->text()));
+            // Scrolled to, the row shows whole inside the window.
+            scroll->ensureWidgetVisible(row, 0, 0);
+            const QRect at(row->mapTo(shell.window.get(), QPoint(0, 0)), row->size());
+            QVERIFY2(shell.window->rect().contains(at), qPrintable(row->text()));
+        }
+        shell.stop();
     }
 };
 

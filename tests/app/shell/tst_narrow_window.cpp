@@ -3,6 +3,7 @@
 #include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "eliding_label.h"
+#include "floating_card.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "root_window.h"
@@ -11,6 +12,7 @@
 #include "signed_in_window.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
+#include "vantro_save_prompt.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -18,10 +20,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTextDocument>
 
 using namespace tessaro;
@@ -45,8 +48,8 @@ QString cutOff(const QLabel *label, const QWidget *top)
     const QString text = label->text();
     if (text.isEmpty() || qobject_cast<const ElidingLabel *>(label))
         return {};
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     const QRect contents = label->contentsRect();
     if (!rich && !label->wordWrap()) {
         const int needed = label->fontMetrics().horizontalAdvance(text);
@@ -78,8 +81,7 @@ QString cutOff(const QLabel *label, const QWidget *top)
             const bool scrollsAcross = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
             const int viewportWidth = area->viewport()->width();
             if (!scrollsAcross && page.width() > viewportWidth && rect.right() >= viewportWidth)
-                return QStringLiteral("\"%1\" lies beyond the viewport and the page does not scroll across")
-                    .arg(text);
+                return QStringLiteral("\"%1\" lies beyond the viewport and the page does not scroll across").arg(text);
             return {};
         }
         if (!w->rect().contains(rect))
@@ -122,7 +124,6 @@ public:
     }
 
 private:
-
     fixtures::SignedInWindow m_shell;
 
     TessaroView *view() const { return m_shell.view(); }
@@ -138,10 +139,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_shell.start());
-    }
+    void initTestCase() { QVERIFY(m_shell.start()); }
 
     void cleanupTestCase() { m_shell.stop(); }
 
@@ -258,6 +256,69 @@ private slots:
         QTest::qWait(300);
         QStringList cut;
         QTRY_VERIFY2((cut = cutOffLabels(view()->detail())).isEmpty(), qPrintable(cut.join(u"\n")));
+    }
+
+    // No page scrolls sideways at 900 px: its cards fit the column. A strip
+    // that only scrolls across (a row of choices) is made to.
+    void noPageScrollsSideways_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        for (const SidebarItem item : allSidebarItems())
+            QTest::addRow("%s", qPrintable(sidebarItemTitle(item))) << item;
+    }
+    void noPageScrollsSideways()
+    {
+        QFETCH(SidebarItem, item);
+        resizeTo(900, 600);
+        open(item);
+        QTest::qWait(300);
+        for (const QAbstractScrollArea *area : view()->detail()->findChildren<QAbstractScrollArea *>()) {
+            if (!shownIn(area, view()->detail()) || area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+                area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                continue;
+            QTRY_VERIFY2(area->horizontalScrollBar()->maximum() == 0,
+                         qPrintable(QStringLiteral("%1 (%2) scrolls %3 px across")
+                                        .arg(QString::fromLatin1(area->metaObject()->className()), area->objectName())
+                                        .arg(area->horizontalScrollBar()->maximum())));
+        }
+    }
+
+    // At 900×600 with the save prompt shown, the bars over App Information
+    // leave two thirds of its page free, and only their drawn cards take
+    // clicks: the room for a card's shadow belongs to the page.
+    void theBarsLeaveMostOfTheNarrowPageFree()
+    {
+        resizeTo(900, 600);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *row = nullptr;
+        QTRY_VERIFY((row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))));
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        QTRY_VERIFY(prompt->isVisible());
+        QTest::qWait(500);
+
+        QWidget *bar = frame->floatingBar();
+        const int page = frame->page()->viewport()->height();
+        const auto covered = [bar] { return bar->mask().boundingRect().height(); };
+        QTRY_VERIFY2(covered() <= page / 3, qPrintable(QStringLiteral("%1 of %2 px").arg(covered()).arg(page)));
+
+        auto *card = frame->findChild<QWidget *>(QStringLiteral("readinessFloatingButton"));
+        QVERIFY(card && card->isVisible());
+        const QPoint drawnTop = card->mapTo(bar, QPoint(card->width() / 2, FloatingCard::kRoom + 2));
+        const QPoint shadow = card->mapTo(bar, QPoint(card->width() / 2, FloatingCard::kRoom - 4));
+        QVERIFY(bar->mask().contains(drawnTop));
+        QVERIFY(!bar->mask().contains(shadow));
     }
 };
 

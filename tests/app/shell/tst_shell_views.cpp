@@ -20,18 +20,24 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWidgetAction>
 
 #include <httplib.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 using namespace tessaro;
 
@@ -84,6 +90,32 @@ QList<AppStore::AppPtr> sampleApps(int count)
                                   {fixtures::version(QStringLiteral("v-%1").arg(i), QStringLiteral("1.%1").arg(i))}));
     return apps;
 }
+
+// A screen in one colour whose first frame takes long to paint, as the
+// largest editors' first frames do on a busy machine; it says when that
+// frame is done.
+class SlowFirstFrame final : public QWidget {
+public:
+    SlowFirstFrame(const QColor &color, std::function<void()> painted)
+        : m_color(color)
+        , m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), m_color);
+        if (m_painted) {
+            QThread::msleep(400);
+            std::exchange(m_painted, nullptr)();
+        }
+    }
+
+private:
+    QColor m_color;
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -639,6 +671,52 @@ private slots:
         const auto labels = card.findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
                             [](const QLabel *label) { return label->text() == QStringLiteral("Alpha Pro"); }));
+    }
+
+    // A section whose first frame takes long still fades in whole: the
+    // picture of the screen left stands untouched until the new screen's
+    // first frame, and fades for the whole 0.2 s after it.
+    void theSectionFadeStartsWithTheNewScreensFirstFrame()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstFrame = -1;
+        bool fadeStandingAtFirstFrame = false;
+        QPointer<QWidget> fade;
+        DetailContentView detail({}, [&](SidebarItem item, const EnvironmentValues &) -> QWidget * {
+            if (item == SidebarItem::screenshots)
+                return new SlowFirstFrame(Qt::red, nullptr);
+            return new SlowFirstFrame(Qt::blue, [&] {
+                firstFrame = clock.elapsed();
+                fadeStandingAtFirstFrame = bool(fade);
+            });
+        });
+        detail.resize(400, 300);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        // Something else in the window moves meanwhile (a busy indicator),
+        // so the animation clock keeps running through the switch.
+        QVariantAnimation elsewhere;
+        elsewhere.setStartValue(0.0);
+        elsewhere.setEndValue(1.0);
+        elsewhere.setDuration(1000);
+        elsewhere.setLoopCount(-1);
+        elsewhere.start();
+        QTest::qWait(50);
+
+        detail.setSelection(SidebarItem::aiChat);
+        // The picture of the screen left, over the new screen.
+        for (QWidget *child : detail.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != detail.screen() && child->isVisible())
+                fade = child;
+        QVERIFY(fade);
+        qint64 gone = -1;
+        connect(fade, &QObject::destroyed, this, [&] { gone = clock.elapsed(); });
+        QTRY_VERIFY(firstFrame >= 0);
+        QVERIFY(fadeStandingAtFirstFrame);
+        QTRY_VERIFY(gone >= 0);
+        QVERIFY2(gone - firstFrame >= 180, qPrintable(QStringLiteral("faded %1 ms").arg(gone - firstFrame)));
+        QCOMPARE(detail.grab().toImage().pixelColor(200, 150), QColor(Qt::blue));
     }
 
     void sidebarRowsDriveTheRouter()

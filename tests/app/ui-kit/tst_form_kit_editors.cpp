@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <QVBoxLayout>
 
 using namespace tessaro::kit;
 using namespace tessaro::kit::light;
@@ -325,6 +325,13 @@ void TestFormKitEditors::entityEditorDiscardAsksFirst()
     EntityEditorView view(&entity);
     view.show();
     entity.note->setValue(QStringLiteral("Edited"));
+
+    // Enter answers Cancel: the changes stay.
+    QTest::mouseClick(view.discardButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.discardAlert() && view.discardAlert()->isVisible());
+    QTest::keyClick(view.discardAlert(), Qt::Key_Return);
+    QTRY_VERIFY(!view.discardAlert());
+    QCOMPARE(entity.note->value(), QStringLiteral("Edited"));
 
     for (const QString &choice : {QStringLiteral("Cancel"), QStringLiteral("Discard")}) {
         QTest::mouseClick(view.discardButton(), Qt::LeftButton);

@@ -7,8 +7,8 @@
 #include "date_control_appearance.h"
 #include "detailed_section_header.h"
 #include "elided_label.h"
-#include "field_frame.h"
 #include "field_change_indicator.h"
+#include "field_frame.h"
 #include "field_validation_indicator.h"
 #include "info_display_row.h"
 #include "kit_style.h"
@@ -26,15 +26,16 @@
 #include <QBuffer>
 #include <QDateTimeEdit>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -248,6 +249,9 @@ private slots:
         QTest::newRow("save disabled") << true << false << false << "Pending Changes"
                                        << "subtitle changed"
                                        << "clock.fill";
+        QTest::newRow("saving, both disabled") << true << true << true << "Saving Changes..."
+                                               << "Saving to App Store..."
+                                               << "arrow.triangle.2.circlepath";
     }
     void pendingBarStates()
     {
@@ -265,6 +269,11 @@ private slots:
         QCOMPARE(bar.discardButton()->isEnabled(), !discardDisabled);
         QCOMPARE(bar.saveButton()->tint(), theme::color(saveDisabled ? ColorRole::SecondaryText : ColorRole::Blue));
         QCOMPARE(bar.saveButton()->labelColor(), theme::color(ColorRole::Blue));
+        // Discard keeps its red, enabled or not; a disabled button says why.
+        QCOMPARE(bar.discardButton()->tint(), theme::color(ColorRole::Red));
+        QCOMPARE(bar.discardButton()->labelColor(), theme::color(ColorRole::Red));
+        QCOMPARE(bar.saveButton()->toolTip().isEmpty(), !saveDisabled);
+        QCOMPARE(bar.discardButton()->toolTip().isEmpty(), !discardDisabled);
         QSignalSpy saves(&bar, &PendingChangesIndicator::saveClicked);
         QTest::mouseClick(bar.saveButton(), Qt::LeftButton);
         QCOMPARE(saves.count(), saveDisabled ? 0 : 1);
@@ -273,6 +282,34 @@ private slots:
         bar.setState(QString(), false, false, false);
         QCOMPARE(bar.title(), QStringLiteral("Pending Changes"));
         QCOMPARE(bar.detail(), QString());
+    }
+
+    // The saving pulse goes out to 110 % in 0.6 s and back in 0.6 s, each
+    // half eased in and out: it slows to a stop at its largest, no snap.
+    void savingPulseEasesEachHalf_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("start") << 0 << 1.0;
+        QTest::newRow("a quarter") << 300 << 1.05;
+        QTest::newRow("just before the peak") << 590 << 1.1;
+        QTest::newRow("peak") << 600 << 1.1;
+        QTest::newRow("just after the peak") << 610 << 1.1;
+        QTest::newRow("three quarters") << 900 << 1.05;
+        QTest::newRow("end") << 1199 << 1.0;
+    }
+    void savingPulseEasesEachHalf()
+    {
+        QFETCH(int, ms);
+        QFETCH(qreal, scale);
+        PendingChangesIndicator bar(QStringLiteral("subtitle changed"), true, true, true);
+        auto *pulse = bar.findChild<QVariantAnimation *>(QStringLiteral("savingPulse"));
+        QVERIFY(pulse);
+        QCOMPARE(pulse->loopCount(), -1);
+        QCOMPARE(pulse->duration(), 1200);
+        pulse->setCurrentTime(ms);
+        QVERIFY2(qAbs(pulse->currentValue().toReal() - scale) < 0.001,
+                 qPrintable(QString::number(pulse->currentValue().toReal(), 'f', 4)));
     }
 
     void smallMarkers()
@@ -373,7 +410,7 @@ private slots:
         QTest::addColumn<QString>("look");
         QTest::addColumn<QRect>("part");
         const QList<QPair<const char *, QRect>> parts = {
-            {"flat inside", QRect(40, 40, 200, 100)},     {"just inside the hairline", QRect(20, 6, 260, 30)},
+            {"flat inside", QRect(40, 40, 200, 100)},      {"just inside the hairline", QRect(20, 6, 260, 30)},
             {"along the top edge", QRect(20, 0, 260, 12)}, {"across a corner", QRect(0, 0, 40, 40)},
             {"the bottom edge", QRect(30, 150, 240, 50)},
         };
@@ -434,13 +471,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("width");
-        const QString start = QStringLiteral("description: 'A long text about the app' \u2192 'A long text about the app!");
-        QTest::newRow("typed at the end") << QStringList{start, start + QStringLiteral("x"), start + QStringLiteral("xy")} << 160;
+        const QString start =
+            QStringLiteral("description: 'A long text about the app' \u2192 'A long text about the app!");
+        QTest::newRow("typed at the end")
+            << QStringList{start, start + QStringLiteral("x"), start + QStringLiteral("xy")} << 160;
         QTest::newRow("changed where it shows")
             << QStringList{start, QStringLiteral("title: 'Short' \u2192 'Shorter'") + start.mid(10)} << 160;
         QTest::newRow("cut back to fit") << QStringList{start, QStringLiteral("name: 'A' \u2192 'B'")} << 160;
         QTest::newRow("line break near the cut")
-            << QStringList{start, start.left(14) + u'\n' + start.mid(15), start.left(14) + u'\n' + start.mid(15) + QStringLiteral("z")}
+            << QStringList{start, start.left(14) + u'\n' + start.mid(15),
+                           start.left(14) + u'\n' + start.mid(15) + QStringLiteral("z")}
             << 120;
         QTest::newRow("narrowed after typing") << QStringList{start, start + QStringLiteral("x")} << -90;
     }

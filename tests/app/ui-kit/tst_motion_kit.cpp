@@ -2,16 +2,17 @@
 // their widget hides or their state ends, fades and expansion leave nothing
 // behind, and a painted shadow stays inside the widget's margins.
 #include "motion.h"
+#include "motion_painting.h"
 
 #include "pointer_events.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace tessaro;
@@ -136,6 +137,33 @@ private slots:
         spin->setActive(false); // the state it showed ended
         QVERIFY(!spin->isRunning());
         QCOMPARE(spin->phase(), 0.0);
+    }
+
+    // The faint shadows cards stand on (2 % blurred over 8, 5 % over 4) show
+    // around the card on a light window background, and fade out with distance.
+    void faintShadowsShowAroundTheShape_data()
+    {
+        QTest::addColumn<qreal>("alpha");
+        QTest::addColumn<qreal>("blur");
+        QTest::newRow("card") << 0.02 << 8.0;
+        QTest::newRow("section card") << 0.05 << 4.0;
+    }
+    void faintShadowsShowAroundTheShape()
+    {
+        QFETCH(qreal, alpha);
+        QFETCH(qreal, blur);
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(236, 236, 236));
+        {
+            QPainter painter(&image);
+            motion::paintSoftShadow(painter, QRectF(30, 30, 60, 60), 10, QColor::fromRgbF(0, 0, 0, float(alpha)), blur,
+                                    QPointF(0, 2));
+        }
+        const int background = qGray(image.pixel(5, 5));
+        // Just outside the shape's edge, beside it and below it.
+        QVERIFY2(qGray(image.pixel(60, 92)) < background, qPrintable(QString::number(qGray(image.pixel(60, 92)))));
+        QVERIFY2(qGray(image.pixel(28, 60)) < background, qPrintable(QString::number(qGray(image.pixel(28, 60)))));
+        QCOMPARE(qGray(image.pixel(60, 30 + 2 + 60 + int(blur))), background);
     }
 
     void countedPulseEndsByItself()

@@ -1,18 +1,16 @@
 #include "character_count_view.h"
 #include "field_frame.h"
+#include "focus_ring.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
 #include "secure_text_editor.h"
 #include "symbol_view.h"
-#include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -190,6 +188,68 @@ private slots:
         QCOMPARE(row.headerSymbol()->symbolName(), symbol);
     }
 
+    // A message with a fix takes the width of the row: neither is squeezed
+    // into a narrow column beside the other.
+    void aMessageAndItsFixUseTheRowsWidth()
+    {
+        vantro::Tracked<QString> field(QString(), {[](const QString &) {
+                                           return ValidationResult::invalid(
+                                               ValidationSeverity::error,
+                                               QStringLiteral("Description is far over the limit (165 of 80)"),
+                                               QStringLiteral("Shorten it by 85 characters"));
+                                       }});
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, options(Kind::singleLine, std::nullopt), &page);
+        layout->addWidget(row);
+        layout->addStretch(1);
+        page.resize(480, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        field.setWrappedValue(QStringLiteral("x"));
+        QTRY_VERIFY(row->messageLine()->isVisible() && !row->messageLine()->graphicsEffect());
+        auto *message = row->findChild<QLabel *>(QStringLiteral("message"));
+        auto *fix = row->findChild<QLabel *>(QStringLiteral("suggestedFix"));
+        QVERIFY(message && fix && fix->isVisible());
+        // Each reads on one line, as the width of the row allows.
+        QTRY_VERIFY2(message->height() < 2 * message->fontMetrics().height(),
+                     qPrintable(QString::number(message->height())));
+        QVERIFY2(fix->height() < 2 * fix->fontMetrics().height(), qPrintable(QString::number(fix->height())));
+        QVERIFY(message->width() >= message->fontMetrics().horizontalAdvance(message->text()));
+    }
+
+    // The show and hide button of a secret field shows that it has the
+    // keyboard focus, as every other button does.
+    void theEyeButtonShowsItsFocus_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("secure line") << Kind::secure;
+        QTest::newRow("secure editor") << Kind::secureTextEditor;
+    }
+    void theEyeButtonShowsItsFocus()
+    {
+        QFETCH(Kind, kind);
+        FocusRings::install();
+        vantro::Tracked<QString> field(QStringLiteral("secret"));
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, options(kind, std::nullopt), &page);
+        layout->addWidget(row);
+        auto *after = new QPushButton(QStringLiteral("Next"), &page);
+        layout->addWidget(after);
+        focus(&page, row->inputWidget());
+        QToolButton *eye = row->visibilityToggle();
+        QVERIFY(eye);
+        eye->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(eye, Qt::Key_Tab); // the keyboard is in use
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), eye);
+        QTRY_COMPARE(FocusRings::ringedWidget(), eye);
+        const QImage withFocus = eye->grab().toImage();
+        after->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(eye->grab().toImage() != withFocus);
+    }
+
     // The message line opens when a message appears, fades the new words in
     // when the message changes, and closes when it goes; it rests with no
     // effect on it once each motion is over.
@@ -318,233 +378,6 @@ private slots:
     }
 };
 
-class TstTrackedDatePicker : public QObject {
-    Q_OBJECT
-private slots:
-    // An empty field shows no date it does not hold, not even on focus; the
-    // first step picks the date a pick starts from (now) and writes it.
-    void emptyFieldShowsNoDateAndTheFirstStepWrites()
-    {
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
-        QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
-        TrackedDatePicker::Options o;
-        o.label = QStringLiteral("Earliest Release Date");
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        picker.dateEdit()->setFocus();
-        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
-        QVERIFY(!field.wrappedValue().has_value());
-        QCOMPARE(writes.count(), 0);
-
-        QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
-        QVERIFY(field.wrappedValue().has_value());
-        QVERIFY(qAbs(field.wrappedValue()->secsTo(QDateTime::currentDateTime())) < 120);
-        QCOMPARE(*field.wrappedValue(), picker.dateEdit()->dateTime());
-        QVERIFY(field.hasChanged());
-    }
-
-    // The calendar of an empty field opens on the day a pick starts from, not
-    // at the control's floor; choosing that day writes it at the starting hour.
-    void anEmptyFieldsCalendarOpensWhereAPickStarts()
-    {
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
-        TrackedDatePicker::Options o;
-        o.dateRange = QDateTime::currentDateTime();
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        o.wholeHours = true;
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        QDateTimeEdit *edit = picker.dateEdit();
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
-        QCalendarWidget *calendar = edit->calendarWidget();
-        QTRY_VERIFY(calendar->isVisible());
-        const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
-        QCOMPARE(calendar->yearShown(), start.date().year());
-        QCOMPARE(calendar->monthShown(), start.date().month());
-        QVERIFY(!field.wrappedValue().has_value());
-        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
-        QTRY_VERIFY(!calendar->isVisible());
-        QVERIFY(field.wrappedValue().has_value());
-        QCOMPARE(field.wrappedValue()->date(), start.date());
-        QCOMPARE(field.wrappedValue()->time(), QTime(start.time().hour(), 0));
-        QCOMPARE(edit->dateTime(), *field.wrappedValue());
-        QVERIFY(picker.refusalText().isEmpty());
-    }
-
-    // A whole date typed over the field is read as the user wrote it: as the
-    // field shows dates (spaces as they come), with the month spelt out, or
-    // as an ISO date; a day alone keeps the time the field holds.
-    void aWholeTypedDateIsReadAsWritten_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDateTime>("expected");
-        const QDateTime christmasEve(QDate(2031, 12, 24), QTime(9, 0));
-        QTest::newRow("as shown") << QStringLiteral("24 Dec 2031 09:00") << christmasEve;
-        QTest::newRow("spaces as they come") << QStringLiteral(" 24  Dec 2031   9:00 ") << christmasEve;
-        QTest::newRow("month spelt out") << QStringLiteral("24 December 2031 09:00") << christmasEve;
-        QTest::newRow("month first") << QStringLiteral("Dec 24, 2031 09:00") << christmasEve;
-        QTest::newRow("ISO") << QStringLiteral("2031-12-24 09:00") << christmasEve;
-        QTest::newRow("ISO with T") << QStringLiteral("2031-12-24T09:00") << christmasEve;
-        QTest::newRow("day alone") << QStringLiteral("24 Dec 2031") << QDateTime(QDate(2031, 12, 24), QTime(18, 0));
-    }
-    void aWholeTypedDateIsReadAsWritten()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QDateTime, expected);
-        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
-        TrackedDatePicker::Options o;
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        o.wholeHours = true;
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        picker.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
-        picker.dateEdit()->setFocus();
-        QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : typed)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 2), QTime(18, 0)));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(field.wrappedValue(), expected);
-        QCOMPARE(picker.dateEdit()->dateTime(), expected);
-        QVERIFY(picker.dateEdit()->isVisible());
-        QVERIFY(picker.refusalText().isEmpty());
-    }
-
-    void failingDateShowsMessageAndTint_data()
-    {
-        QTest::addColumn<ValidationSeverity>("severity");
-        QTest::addColumn<bool>("tinted");
-        QTest::newRow("critical") << ValidationSeverity::critical << true;
-        QTest::newRow("error") << ValidationSeverity::error << false;
-    }
-    void failingDateShowsMessageAndTint()
-    {
-        QFETCH(ValidationSeverity, severity);
-        QFETCH(bool, tinted);
-        const auto rule = [severity](const std::optional<QDateTime> &v) {
-            return v ? ValidationResult::invalid(severity, QStringLiteral("Too early"), QStringLiteral("Pick later"))
-                     : ValidationResult::valid();
-        };
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt, {rule}};
-        TrackedDatePicker::Options o;
-        o.label = QStringLiteral("Date");
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        QVERIFY(!picker.messageLine()->isVisible());
-        QVERIFY(!picker.headerSymbol()->isVisible());
-
-        field.setWrappedValue(QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
-        QCOMPARE(picker.dateEdit()->dateTime(), QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
-        QVERIFY(picker.messageLine()->isVisible());
-        QCOMPARE(picker.messageText(), QStringLiteral("Too early"));
-        QCOMPARE(picker.suggestedFixLabel(), QStringLiteral("• Pick later"));
-        QCOMPARE(picker.fieldFrame()->fieldStyle().background == quaternaryFill(0.3), !tinted);
-        QCOMPARE(picker.fieldFrame()->fieldStyle().borderWidth, 1.0);
-    }
-
-    // Typing a day and picking one in the calendar write it; a day before the
-    // range is refused with the reason and taken back when the edit ends.
-    void typedAndCalendarPicksWriteAndEarlierOnesSayWhy()
-    {
-        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(9, 0))};
-        TrackedDatePicker::Options o;
-        o.dateRange = QDateTime::currentDateTime();
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        o.wholeHours = true;
-        o.note = QStringLiteral("Whole hours only.");
-        QWidget window;
-        auto *picker = new TrackedDatePicker(field, o, &window);
-        auto *other = new QLineEdit(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(picker);
-        layout->addWidget(other);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QDateTimeEdit *edit = picker->dateEdit();
-        QCOMPARE(edit->text(), QStringLiteral("2 Jan 2030  09:00"));
-        QCOMPARE(picker->noteText(), QStringLiteral("Whole hours only."));
-
-        // The day, typed over the day shown.
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
-        QTest::keyClicks(edit, QStringLiteral("15"));
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 15), QTime(9, 0)));
-
-        // The next day, from the calendar.
-        // The drop-down arrow at the control's right edge opens the calendar.
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
-        QCalendarWidget *calendar = edit->calendarWidget();
-        QTRY_VERIFY(calendar->isVisible());
-        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Right);
-        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
-        QTRY_VERIFY(!calendar->isVisible());
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
-        QVERIFY(picker->refusalText().isEmpty());
-
-        // A year long past: refused with why, the field keeps its date.
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::YearSection);
-        QTest::keyClicks(edit, QStringLiteral("2020"));
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
-        QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen: the earliest is")),
-                 qPrintable(picker->refusalText()));
-        other->setFocus();
-        QTRY_COMPARE(edit->dateTime(), QDateTime(QDate(2030, 1, 16), QTime(9, 0)));
-    }
-
-    // What is sent is what is shown: a time with minutes becomes its hour.
-    void wholeHoursNeverWriteMinutes()
-    {
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
-        TrackedDatePicker::Options o;
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        o.wholeHours = true;
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        picker.dateEdit()->setDateTime(QDateTime(QDate(2031, 3, 4), QTime(18, 37)));
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 3, 4), QTime(18, 0)));
-        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("4 Mar 2031  18:00"));
-    }
-
-    void anUnrestrictedPickerTakesEarlyDates()
-    {
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
-        TrackedDatePicker::Options open;
-        TrackedDatePicker unrestricted(field, open);
-        unrestricted.show();
-        unrestricted.dateEdit()->setDateTime(QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
-        QCOMPARE(field.wrappedValue(), QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
-        QVERIFY(unrestricted.refusalText().isEmpty());
-    }
-
-    // An empty field keeps the time a pick starts from current without a
-    // timer ticking on a still screen.
-    void anEmptyPickerRunsNoTimer()
-    {
-        // The focused control's caret blinks by design; that is not the timer looked for.
-        const int flash = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
-        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
-        TrackedDatePicker::Options o;
-        o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-        TrackedDatePicker picker(field, o);
-        picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        QList<QObject *> tree = picker.findChildren<QObject *>();
-        tree.append(&picker);
-        for (QObject *object : std::as_const(tree))
-            QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
-                     object->metaObject()->className());
-        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
-    }
-};
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -552,10 +385,6 @@ int main(int argc, char *argv[])
     {
         TstTrackedFieldRow rows;
         status |= QTest::qExec(&rows, argc, argv);
-    }
-    {
-        TstTrackedDatePicker dates;
-        status |= QTest::qExec(&dates, argc, argv);
     }
     return status;
 }

@@ -263,7 +263,10 @@ private slots:
         QTRY_VERIFY(alertOf(*form));
         QCOMPARE(entity.saveCalls, 1);
         QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));
-        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The changes were not saved.")));
+        // Said with the one trace it has: what is still pending.
+        QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The changes were not saved: the save ended "
+                                            "without an error, yet these changes are still pending: Changed from "
+                                            "'Old' to 'New'. They are kept here.")));
         QVERIFY(entity.hasUnsavedChanges());
     }
 

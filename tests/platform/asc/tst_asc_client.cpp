@@ -475,6 +475,42 @@ private slots:
         QCOMPARE(attached.data.relationships.id("build"), "build-2");
     }
 
+    // Tests of timed-out saves lean on this: a read between the answer and the late
+    // write must still see the old state, and the write must then land whole.
+    void aLateWriteIsAnsweredAtOnceAndLandsLater()
+    {
+        seedCatalogue();
+        m_server->setLateWrites("POST", "/v1/appStoreVersionLocalizations", std::chrono::milliseconds(400));
+        m_server->setLateWrites("DELETE", "/v1/appStoreVersionLocalizations/loc-de", std::chrono::milliseconds(400));
+        const asc::CreateAppStoreVersionLocalization create{
+            .appStoreVersionId = "ver-1", .locale = "ja", .description = "Setsumei"};
+        const auto created = testing::waitFor(m_provider->send(create));
+        QCOMPARE(created.reply.statusCode, 201);
+        const auto deleted = testing::waitFor(m_provider->send(asc::DeleteAppStoreVersionLocalization{"loc-de"}));
+        QCOMPARE(deleted.reply.statusCode, 204);
+
+        QVERIFY(!m_server->resource("appStoreVersionLocalizations", created.data.id));
+        QVERIFY(m_server->resource("appStoreVersionLocalizations", "loc-de"));
+        QTRY_VERIFY(m_server->resource("appStoreVersionLocalizations", created.data.id));
+        QTRY_VERIFY(!m_server->resource("appStoreVersionLocalizations", "loc-de"));
+        QCOMPARE(m_server->resource("appStoreVersionLocalizations", created.data.id)->value("attributes")["locale"],
+                 "ja");
+
+        // Only the writes asked for are held back.
+        const asc::CreateAppStoreVersionLocalization other{.appStoreVersionId = "ver-1", .locale = "ko"};
+        const auto second = testing::waitFor(m_provider->send(other));
+        QVERIFY(m_server->resource("appStoreVersionLocalizations", second.data.id));
+
+        // Sending the landed addition again is what a client that forgot it would do:
+        // the service holds one localization per locale and refuses it.
+        try {
+            testing::waitFor(m_provider->send(create));
+            QFAIL("a second localization of the same locale was accepted");
+        } catch (const tessaro::AscError &error) {
+            QCOMPARE(error.httpStatus(), 409);
+        }
+    }
+
     void pagingFollowsNextLinksAcrossThreePages()
     {
         for (int i = 1; i <= 7; ++i)

@@ -7,9 +7,12 @@
 #include "tracked_validation_dsl_demo_view.h"
 #include "validation_cache.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -174,6 +177,37 @@ private slots:
                                                QStringLiteral("🎉 All entities submitted successfully!")}));
         QCOMPARE(text(screen, QStringLiteral("changesValue")), QStringLiteral("No changes"));
         QVERIFY(!child<QPushButton>(screen, QStringLiteral("submitButton"))->isEnabled());
+    }
+
+    // Tab leaves the description without typing into it, and Tab by Tab
+    // reaches Submit All, which the page scrolls into view.
+    void tabLeavesTheDescriptionAndReachesSubmitAll()
+    {
+        NewChangeTrackingDemo screen(0ms);
+        screen.resize(700, 500);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *name = child<QLineEdit>(screen, QStringLiteral("appNameInput"));
+        QTest::keyClicks(name, QStringLiteral("Notes"));
+        auto *description = child<QPlainTextEdit>(screen, QStringLiteral("descriptionInput"));
+        description->setFocus(Qt::TabFocusReason);
+        const QString before = screen.appEntity().appDescription();
+        QTest::keyClick(description, Qt::Key_Tab);
+        QVERIFY(!description->hasFocus());
+        QCOMPARE(description->toPlainText(), before);
+        QCOMPARE(screen.appEntity().appDescription(), before);
+
+        auto *submit = child<QPushButton>(screen, QStringLiteral("submitButton"));
+        QVERIFY(submit->isEnabled());
+        for (int i = 0; i < 40 && !submit->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(submit->hasFocus());
+        auto *area = screen.findChild<QScrollArea *>();
+        QVERIFY(area);
+        const QRect at(submit->mapTo(area->viewport(), QPoint(0, 0)), submit->size());
+        QVERIFY2(area->viewport()->rect().contains(at), qPrintable(QStringLiteral("at y %1").arg(at.y())));
     }
 
     void discardRestoresTheInputs()

@@ -173,6 +173,13 @@ LLMChatView::LLMChatView(QWidget *parent)
                                      header, QFont::Bold));
     titles->addWidget(kit::makeLabel(tr("Ask me anything about your app development"), TextStyle::Subheadline,
                                      theme::color(ColorRole::SecondaryText), header));
+    // Nothing here reaches a model: the user should not take its answers for one's.
+    QLabel *simulated =
+        kit::makeLabel(tr("A simulated assistant: its answers are built in and nothing is sent to a service."),
+                       TextStyle::Caption, theme::color(ColorRole::SecondaryText), header);
+    simulated->setObjectName(QStringLiteral("simulatedAssistantNote"));
+    simulated->setWordWrap(true);
+    titles->addWidget(simulated);
     headerRow->addLayout(titles, 1);
     m_clear = new QPushButton(tr("Clear"), header);
     m_clear->setIcon(Symbols::icon(QStringLiteral("trash"), theme::color(ColorRole::SecondaryText)));

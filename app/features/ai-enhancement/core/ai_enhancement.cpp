@@ -86,4 +86,29 @@ QString graphemePrefix(const QString &text, int count)
     return text.left(position);
 }
 
+QString wordPrefix(const QString &text, int count)
+{
+    QString prefix = graphemePrefix(text, count);
+    if (prefix.size() >= text.size())
+        return prefix;
+    // A cut inside a word goes back to the blank before it; a single word
+    // longer than the whole limit has no such blank and is cut where it must be.
+    if (!prefix.isEmpty() && !prefix.back().isSpace() && !text.at(prefix.size()).isSpace()) {
+        qsizetype end = prefix.size();
+        while (end > 0 && !prefix.at(end - 1).isSpace())
+            --end;
+        if (end > 0)
+            prefix.truncate(end);
+    }
+    // Nor does it end on a blank or a dangling separator ("Timer –").
+    static const QString separators = QStringLiteral(",;:-\u2013\u2014/|&\u00b7");
+    qsizetype end = prefix.size();
+    while (end > 0 && (prefix.at(end - 1).isSpace() || separators.contains(prefix.at(end - 1))))
+        --end;
+    if (end == 0)
+        return graphemePrefix(text, count);
+    prefix.truncate(end);
+    return prefix;
+}
+
 } // namespace tessaro

@@ -56,6 +56,10 @@ using AIEnhancementPtr = std::shared_ptr<const AIEnhancement>;
 using AIEnhancementList = QList<AIEnhancementPtr>;
 
 // One proposed rewrite. Nothing is written back by producing it.
+// The metadata key under which a kind that cut its answer to its limit keeps
+// the length it received (in user-perceived characters).
+inline constexpr const char *kShortenedFrom = "shortenedFrom";
+
 struct EnhancementResult {
     EnhancementResult(QString originalText, QString enhancedText, AIEnhancementPtr enhancement, QString sourceLanguage,
                       double confidence, QMap<QString, QString> metadata);
@@ -136,5 +140,9 @@ inline bool operator==(const AIEnhancement &a, const AIEnhancement &b)
 // accented letter built from two code points counts once).
 int graphemeCount(const QString &text);
 QString graphemePrefix(const QString &text, int count);
+// At most `count` user-perceived characters of `text`, ended at a word: a cut
+// that would split a word ends before it, and no blank or separator is left
+// hanging at the end. A first word longer than `count` is cut inside.
+QString wordPrefix(const QString &text, int count);
 
 } // namespace tessaro

@@ -75,8 +75,11 @@ QCoro::Task<EnhancementResult> OpenAIEnhancement::run(QString prompt, QString te
     const EnhancementResponse response = co_await service->enhance(request, cancellation);
 
     QString enhanced = response.enhancedText;
-    if (m_limit)
-        enhanced = graphemePrefix(enhanced, *m_limit);
+    // Models overrun limits they are told; the kind cuts at a word and says so.
+    const int received = graphemeCount(enhanced);
+    const bool shortened = m_limit && received > *m_limit;
+    if (shortened)
+        enhanced = wordPrefix(enhanced, *m_limit);
     QMap<QString, QString> metadata{{QStringLiteral("targetLanguage"), targetLanguage}};
     if (withType)
         metadata.insert(QStringLiteral("enhancementType"), displayName());
@@ -84,6 +87,8 @@ QCoro::Task<EnhancementResult> OpenAIEnhancement::run(QString prompt, QString te
         metadata.insert(it.key(), it.value());
     if (m_limit)
         metadata.insert(QStringLiteral("characterCount"), QString::number(graphemeCount(enhanced)));
+    if (shortened)
+        metadata.insert(QString::fromLatin1(kShortenedFrom), QString::number(received));
     co_return EnhancementResult(text, enhanced, self, QStringLiteral("auto-detected"), confidence, metadata);
 }
 

@@ -3,13 +3,14 @@
 #include "ai_enhancement_error.h"
 #include "ai_enhancement_preview_sheet.h"
 #include "ai_enhancement_registry.h"
+#include "character_count_view.h"
 #include "context_aware_enhancement.h"
 #include "field_frame.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
+#include "local_enhancements.h"
 #include "modern_loading_view.h"
 #include "motion.h"
-#include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -22,10 +23,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -111,7 +112,7 @@ QString EnhancementOptionRow::title(const AIEnhancementPtr &enhancement, const Q
         base = wrapper->baseEnhancement().get();
     // The language by its name: "Translate to French" rather than "Translate to fr-FR".
     if (dynamic_cast<const OpenAITranslationEnhancement *>(base))
-        return OpenAITranslationEnhancement::label(languageName(targetLanguage));
+        return OpenAITranslationEnhancement::label(languageVariantName(targetLanguage));
     return enhancement->displayName();
 }
 
@@ -272,17 +273,25 @@ AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::
     progressRow->setContentsMargins(8, 2, 8, 2);
     progressRow->setSpacing(6);
     progressRow->addWidget(new kit::Spinner(12, theme::color(ColorRole::Purple), m_progress));
-    m_progressLabel = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText),
-                                     m_progress, QFont::Medium);
+    m_progressLabel = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText), m_progress,
+                                     QFont::Medium);
     m_progressLabel->setWordWrap(false);
     progressRow->addWidget(m_progressLabel);
     m_progress->hide();
     connect(m_button, &QPushButton::clicked, this, &AIEnhanceModifier::buttonPressed);
     m_button->installEventFilter(this);
+    m_input = row->inputWidget();
+    if (m_input)
+        m_input->installEventFilter(this);
     row->fieldFrame()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshButton(); });
-    // Whether the menu is offered can hang on the field's text.
-    connect(&field, &vantro::TrackedBase::valueChanged, this, [this] { refreshButton(); });
+    // Whether the menu is offered can hang on the field's text. A change while
+    // a run is out is the user at work in the field.
+    connect(&field, &vantro::TrackedBase::valueChanged, this, [this] {
+        if (m_processing)
+            m_typedDuringRun = true;
+        refreshButton();
+    });
     // A change of the registry redraws the menu the next time it opens; an open one is rebuilt.
     connect(&AIEnhancementRegistry::shared(), &AIEnhancementRegistry::enhancementsChanged, this, [this] {
         if (m_menu && m_menu->isVisible()) {
@@ -471,12 +480,16 @@ void AIEnhanceModifier::refreshButton()
     // The pointer on the button keeps it: a press may move the focus before the click lands.
     const bool pointed = m_buttonWanted && m_button->underMouse();
     const bool wanted = fieldHasFocus() || m_button->hasFocus() || pointed || menuOpen || previewOpen;
-    // A running request keeps its Stop reachable; otherwise the menu is offered only where the options allow.
-    const bool visible = m_processing || (wanted && options().isEnabled);
-    const QColor color = theme::color(m_processing ? ColorRole::Red : ColorRole::Purple);
-    const QString text = m_processing ? tr("Stop") : tr("AI Enhance");
+    // A running request keeps its Stop reachable, and a waiting suggestion its
+    // notice; otherwise the menu is offered only where the options allow.
+    const bool visible = m_processing || m_suggestionWaiting || (wanted && options().isEnabled);
+    const QColor color = theme::color(m_processing          ? ColorRole::Red
+                                      : m_suggestionWaiting ? ColorRole::Green
+                                                            : ColorRole::Purple);
+    const QString text = m_processing ? tr("Stop") : m_suggestionWaiting ? tr("Suggestion ready") : tr("AI Enhance");
     if (m_button->text() != text || m_button->styleSheet().isEmpty()) {
         m_button->setText(text);
+        m_button->setToolTip(m_suggestionWaiting ? tr("Open the suggestion when you are ready") : QString());
         m_button->setIcon(
             Symbols::icon(m_processing ? QStringLiteral("stop.circle") : QStringLiteral("sparkles"), color));
         m_button->setIconSize(QSize(12, 12));
@@ -563,6 +576,8 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
         if (m_progress->isVisible())
             m_progress->move(m_button->x() - m_progress->width() - 4, m_progress->y());
     }
+    if (watched == m_input && event->type() == QEvent::KeyPress && m_processing)
+        m_typedDuringRun = true;
     if (watched == m_button && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
         QTimer::singleShot(0, this, [this] { refreshButton(); });
     return QObject::eventFilter(watched, event);
@@ -570,6 +585,11 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
 
 void AIEnhanceModifier::buttonPressed()
 {
+    if (m_suggestionWaiting) {
+        m_suggestionWaiting = false;
+        showPreview(true);
+        return;
+    }
     if (m_processing) {
         // Stop really stops: the request is cancelled and its outcome, if any, is dropped.
         if (m_cancellation)
@@ -621,6 +641,8 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
     if (m_cancellation)
         m_cancellation->cancel();
     m_cancellation = chat::Cancellation::create();
+    m_suggestionWaiting = false;
+    m_typedDuringRun = false;
     m_runningTitle = EnhancementOptionRow::title(enhancement, options().targetLanguage);
     const quint64 runId = ++m_runId;
     setProcessing(true);
@@ -632,7 +654,16 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
                 return;
             self->m_result = result;
             self->setProcessing(false);
-            self->showPreview();
+            // A sheet that opened under the user's typing would take the keys
+            // meant for the field (a Space would accept it): while they type,
+            // the suggestion waits behind the button until they open it.
+            if (self->m_typedDuringRun) {
+                self->m_suggestionWaiting = true;
+                self->refreshButton();
+                emit self->suggestionWaiting();
+                return;
+            }
+            self->showPreview(false);
         },
         [self, runId](const QString &description) {
             if (!self || self->m_runId != runId)
@@ -653,7 +684,7 @@ void AIEnhanceModifier::setProcessing(bool processing)
     emit processingChanged(processing);
 }
 
-void AIEnhanceModifier::showPreview()
+void AIEnhanceModifier::showPreview(bool chosen)
 {
     if (!m_rowGuard || !m_result)
         return;
@@ -676,7 +707,13 @@ void AIEnhanceModifier::showPreview()
         m_row->window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { refreshButton(); });
+    if (const kit::CharacterCountView *count = m_row->characterCount())
+        sheet->setCharacterLimit(count->limit());
     m_sheet = sheet;
+    // One that opened by itself lets keys already on their way for the
+    // field go by before it listens.
+    if (!chosen)
+        sheet->ignoreKeysFor(std::chrono::milliseconds(500));
     sheet->open();
     refreshButton();
     emit previewShown();

@@ -53,7 +53,9 @@ struct AIEnhanceOptions {
 // or the pointer is on the button, a menu of kinds grouped by category (a
 // translation only into a language the text is not already in), a red "Stop"
 // beside a spinner naming the running kind while a request runs (Stop cancels
-// it), the preview sheet for the result, and an alert for a failure. Only
+// it), the preview sheet for the result (or, when the user typed in the field
+// while the request ran, a "Suggestion ready" button that opens it when they
+// choose), and an alert for a failure. Only
 // "Use Enhanced" writes into the field, as one whole new value and one
 // undoable edit of the field's control. The button follows the field in the tab
 // order, so Tab then Space (or Return) opens the menu from the keyboard; while
@@ -86,6 +88,9 @@ public:
     QString emptyMenuNote() const;
 
     bool isProcessing() const { return m_processing; }
+    // A result that arrived while the user typed in the field waits behind
+    // the button ("Suggestion ready") until they open it.
+    bool isSuggestionWaiting() const { return m_suggestionWaiting; }
     bool isButtonVisible() const;
     // Offered now; a withdrawn button stays visible while it fades out.
     bool isButtonOffered() const;
@@ -100,7 +105,7 @@ public:
     QMessageBox *errorAlert() const;
     const std::optional<EnhancementResult> &enhancementResult() const { return m_result; }
 
-    // The button: Stop while processing, else opens the menu.
+    // The button: Stop while processing, opens a waiting suggestion, else opens the menu.
     void buttonPressed();
     void showMenu();
     void performEnhancement(AIEnhancementPtr enhancement);
@@ -110,6 +115,7 @@ public:
 signals:
     void processingChanged(bool processing);
     void previewShown();
+    void suggestionWaiting();
     void errorShown(const QString &description);
 
 protected:
@@ -123,7 +129,8 @@ private:
     void refreshButton();
     void placeButton();
     void keepTextClear(int reserved);
-    void showPreview();
+    // `chosen`: the user opened it, rather than the result arriving.
+    void showPreview(bool chosen);
     void showError(const QString &description);
     bool fieldHasFocus() const;
     AIEnhancementList offeredKinds(bool skipSameLanguage) const;
@@ -153,6 +160,10 @@ private:
     QPointer<QWidget> m_sheet;
     QPointer<QWidget> m_alert;
     bool m_processing = false;
+    // Keys reached the field (or its text changed) while the run was out.
+    bool m_typedDuringRun = false;
+    bool m_suggestionWaiting = false;
+    QPointer<QWidget> m_input;
     quint64 m_runId = 0;
     chat::CancellationToken m_cancellation;
     std::optional<EnhancementResult> m_result;

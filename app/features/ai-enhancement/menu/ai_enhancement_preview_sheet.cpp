@@ -1,5 +1,7 @@
 #include "ai_enhancement_preview_sheet.h"
 
+#include "character_count_view.h"
+
 #include "kit_style.h"
 #include "motion.h"
 #include "pop_motion.h"
@@ -8,10 +10,12 @@
 #include "theme.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,9 +120,21 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(44 + 2 * kFooterButtonMargin);
+        // Never the sheet's default: Return typed for something else must
+        // not decide. Focused by the user, it takes Return like Space.
+        setAutoDefault(false);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -144,8 +160,8 @@ protected:
         }
         painter.setFont(font());
         painter.setPen(m_textColor);
-        painter.drawText(QRectF(x, shape.top(), width - iconWidth + 1, shape.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         text());
+        painter.drawText(QRectF(x, shape.top(), width - iconWidth + 1, shape.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
@@ -301,6 +317,31 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     connect(m_copy, &QPushButton::clicked, this, &AIEnhancementPreviewSheet::copyToClipboard);
     stats->addWidget(m_copy);
     enhancedLayout->addLayout(stats);
+    // What became of the suggestion's length: that it was shortened to fit,
+    // and its count against the field's limit, marked as the field marks it.
+    auto *fit = new QWidget(enhancedView);
+    fit->setObjectName(QStringLiteral("previewFit"));
+    m_fitRow = new QHBoxLayout(fit);
+    m_fitRow->setContentsMargins(0, 0, 0, 12);
+    m_fitRow->setSpacing(12);
+    bool ok = false;
+    const int received = m_result.metadata.value(QString::fromLatin1(kShortenedFrom)).toInt(&ok);
+    if (ok) {
+        auto *icon = new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                         theme::color(ColorRole::Orange), 11, 13, false, fit);
+        m_fitRow->addWidget(icon);
+        m_shortenedNote = kit::makeLabel(tr("Shortened at a word to %1 characters; the suggestion had %2.")
+                                             .arg(graphemeCount(m_result.enhancedText))
+                                             .arg(received),
+                                         TextStyle::Caption, theme::color(ColorRole::SecondaryText), fit);
+        m_shortenedNote->setObjectName(QStringLiteral("shortenedNote"));
+        m_shortenedNote->setWordWrap(true);
+        m_fitRow->addWidget(m_shortenedNote, 1);
+    } else {
+        m_fitRow->addStretch(1);
+    }
+    fit->setVisible(ok);
+    enhancedLayout->addWidget(fit);
     m_enhancedText = textBox(m_result.enhancedText, theme::color(ColorRole::ControlBackground),
                              theme::withOpacity(accent, 0.2), 15, enhancedView);
     enhancedLayout->addWidget(m_enhancedText, 1);
@@ -347,7 +388,6 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
                                 1.02, footer);
     m_accept->setIcon(Symbols::icon(QStringLiteral("checkmark.circle.fill"), Qt::white));
     m_accept->setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
-    m_accept->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_onCancel)
             m_onCancel();
@@ -364,8 +404,58 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
 
     refreshMode();
     refreshCopy();
-    // Focus on the decision, not in the read-only text (which would show a caret).
-    m_accept->setFocus();
+    // The sheet holds the focus itself, on no button and not in the read-only
+    // text (which would show a caret): it has no default button, so no key
+    // decides for the user; Tab reaches the choices.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void AIEnhancementPreviewSheet::ignoreKeysFor(std::chrono::milliseconds duration)
+{
+    if (!m_keyGuard) {
+        m_keyGuard = new QTimer(this);
+        m_keyGuard->setSingleShot(true);
+        connect(m_keyGuard, &QTimer::timeout, this, [this] { qApp->removeEventFilter(this); });
+    }
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    m_keyGuard->start(duration);
+}
+
+bool AIEnhancementPreviewSheet::isIgnoringKeys() const
+{
+    return m_keyGuard && m_keyGuard->isActive();
+}
+
+bool AIEnhancementPreviewSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            return true;
+        break;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AIEnhancementPreviewSheet::setCharacterLimit(int limit)
+{
+    if (m_count && m_count->limit() == limit)
+        return;
+    delete m_count;
+    QWidget *fit = m_fitRow->parentWidget();
+    m_count =
+        new kit::CharacterCountView(graphemeCount(m_result.enhancedText), limit, QStringLiteral("textformat.abc"), fit);
+    m_fitRow->addWidget(m_count);
+    fit->show();
+}
+
+QString AIEnhancementPreviewSheet::shortenedNote() const
+{
+    return m_shortenedNote ? m_shortenedNote->text() : QString();
 }
 
 QString AIEnhancementPreviewSheet::enhancedTextShown() const

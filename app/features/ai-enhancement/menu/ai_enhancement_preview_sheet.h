@@ -4,18 +4,27 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace tessaro {
+
+namespace kit {
+class CharacterCountView;
+}
 
 // The sheet that shows one run's proposal before anything is written: the
 // enhanced text with two small statistics, or original and enhanced side by
 // side. "Use Enhanced" calls onAccept, "Keep Original" onCancel; the close
 // button (and Escape) close it without calling either. It never touches the field.
+// It has no default button and opens with no button focused: deciding takes a
+// click, or Tab to a choice and Space or Return.
 class AIEnhancementPreviewSheet final : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +42,16 @@ public:
     QWidget *enhancedView() const { return m_enhancedView; }
     QWidget *comparisonView() const { return m_comparison; }
     bool isCopyConfirmed() const { return m_copied; }
+    // For a sheet that opened by itself: keys typed in the next moment, meant
+    // for whatever had the focus, reach nothing in it.
+    void ignoreKeysFor(std::chrono::milliseconds duration);
+    bool isIgnoringKeys() const;
+    // The field's limit: the suggestion's count is shown against it, marked
+    // as the field marks typed text.
+    void setCharacterLimit(int limit);
+    kit::CharacterCountView *characterCount() const { return m_count; }
+    // Said when the kind cut the suggestion to its limit; empty otherwise.
+    QString shortenedNote() const;
     void copyToClipboard();
     void toggleComparison();
 
@@ -45,6 +64,9 @@ public:
     QLabel *changeChip() const { return m_changeChip; }
     QLabel *wordChip() const { return m_wordChip; }
     QString enhancedTextShown() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refreshMode();
@@ -66,6 +88,10 @@ private:
     QPushButton *m_cancel = nullptr;
     QLabel *m_changeChip = nullptr;
     QLabel *m_wordChip = nullptr;
+    QHBoxLayout *m_fitRow = nullptr;
+    QLabel *m_shortenedNote = nullptr;
+    kit::CharacterCountView *m_count = nullptr;
+    QTimer *m_keyGuard = nullptr;
 };
 
 // The colour a kind names, in the current appearance.

@@ -1,5 +1,6 @@
 #include "text_language.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -20,19 +21,35 @@ struct Words {
 const std::array<Words, 7> &commonWords()
 {
     static const std::array<Words, 7> lists{{
-        {"en", {"the", "and", "for", "with", "your", "you", "of", "to", "is", "on", "this", "that", "it", "from",
-                "by", "are", "be", "or", "all", "every", "our", "my", "what", "new"}},
-        {"de", {"der", "die", "das", "und", "für", "mit", "ist", "ein", "eine", "nicht", "zu", "den", "dem", "auf",
-                "sie", "ihre", "ihr", "von", "im", "wie", "jeden", "alle", "neu", "dein", "deine"}},
-        {"fr", {"le", "les", "et", "pour", "avec", "des", "une", "est", "du", "dans", "vos", "votre", "sur", "au",
-                "aux", "pas", "chaque", "tous", "nouveau", "ton", "ta"}},
-        {"es", {"el", "los", "las", "y", "para", "con", "una", "es", "del", "por", "su", "tus", "tu", "que", "más",
-                "cada", "todo", "nuevo", "nueva"}},
+        {"en", {"the", "and",  "for", "with", "your", "you", "of",  "to",    "is",  "on", "this", "that",
+                "it",  "from", "by",  "are",  "be",   "or",  "all", "every", "our", "my", "what", "new"}},
+        {"de", {"der",   "die",    "das",   "und",    "für",    "mit",   "ist",   "ein",  "eine", "nicht", "zu",
+                "den",   "dem",    "auf",   "sie",    "ihre",   "ihr",   "von",   "im",   "wie",  "jeden", "alle",
+                "neu",   "dein",   "deine", "deinen", "deinem", "einen", "einem", "auch", "oder", "aber",  "sich",
+                "wird",  "werden", "kann",  "mehr",   "noch",   "bei",   "beim",  "zum",  "zur",  "nach",  "über",
+                "unser", "unsere", "jede",  "jeder",  "ohne",   "durch", "dich",  "dir",  "wir"}},
+        {"fr", {"le",    "les", "et", "pour", "avec", "des",    "une",  "est",     "du",  "dans", "vos",
+                "votre", "sur", "au", "aux",  "pas",  "chaque", "tous", "nouveau", "ton", "ta"}},
+        {"es",
+         {"el", "los", "las", "y", "para", "con", "una", "es", "del", "por", "su", "tus", "tu", "que", "más", "cada",
+          "todo", "nuevo", "nueva"}},
         {"it", {"il", "lo", "gli", "per", "della", "di", "che", "non", "tuo", "tua", "ogni", "tutti", "nuovo", "è"}},
         {"pt", {"os", "para", "com", "uma", "um", "do", "da", "em", "seu", "sua", "não", "cada", "todos", "novo", "é"}},
         {"nl", {"het", "een", "voor", "met", "van", "op", "je", "jouw", "niet", "te", "zijn", "elke", "alle", "nieuw"}},
     }};
     return lists;
+}
+
+// Word shapes English hardly has: German endings ("Planung", "Zeitlich",
+// "konzentriert") and "sch"/"tz" inside a word. A hint, not a verdict.
+bool looksGerman(const QString &word)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:.{3,}(?:ung|ungen|keit|heit|lich|iert|ieren|isch|schaft)|.*(?:sch|tz).*)$"));
+    // "young", "school", "schedule", "scheme", "blitz": English words of those shapes.
+    static const QStringList english{QStringLiteral("school"), QStringLiteral("schedule"), QStringLiteral("scheme"),
+                                     QStringLiteral("schema"), QStringLiteral("blitz"),    QStringLiteral("quartz")};
+    return shape.match(word).hasMatch() && !english.contains(word) && !word.startsWith(u"schedul");
 }
 
 QString fromScript(const QString &text)
@@ -103,22 +120,10 @@ QString guessedTextLanguage(const QString &text)
         }
         if (lists == 1)
             ++scores[QString::fromLatin1(only)];
+        else if (lists == 0 && looksGerman(word))
+            ++scores[QStringLiteral("de")];
     }
-    QString best;
-    int bestScore = 0;
-    bool tie = false;
-    for (auto it = scores.cbegin(); it != scores.cend(); ++it) {
-        if (it.value() > bestScore) {
-            best = it.key();
-            bestScore = it.value();
-            tie = false;
-        } else if (it.value() == bestScore) {
-            tie = true;
-        }
-    }
-    if (bestScore > 0 && !tie)
-        return best;
-    // Letters only some languages use.
+    // Letters only some languages use count as one more hint for each.
     static const std::array<std::pair<const char *, const char *>, 4> letters{{
         {"de", "äöüß"},
         {"es", "ñ¿¡"},
@@ -127,13 +132,31 @@ QString guessedTextLanguage(const QString &text)
     }};
     for (const auto &[language, marks] : letters) {
         for (const QChar mark : QString::fromUtf8(marks)) {
-            if (text.contains(mark, Qt::CaseInsensitive))
-                return QString::fromLatin1(language);
+            if (text.contains(mark, Qt::CaseInsensitive)) {
+                ++scores[QString::fromLatin1(language)];
+                break;
+            }
         }
     }
-    // Plain letters without a telling word could be any Latin-script
-    // language (German typed without umlauts, a list of keywords): unknown.
-    return {};
+    QString best;
+    int bestScore = 0;
+    int others = 0;
+    for (auto it = scores.cbegin(); it != scores.cend(); ++it) {
+        if (it.value() > bestScore) {
+            others += bestScore;
+            best = it.key();
+            bestScore = it.value();
+        } else {
+            others += it.value();
+        }
+    }
+    // A text that mixes languages ("Notizen für dein Team, for your focus")
+    // is in none of them for sure: only a clear lead names a language. Plain
+    // letters without a telling word could be any Latin-script language
+    // (German typed without umlauts, a list of keywords): unknown.
+    if (bestScore == 0 || bestScore < 3 * others)
+        return {};
+    return best;
 }
 
 QString languageName(const QString &code)
@@ -142,6 +165,33 @@ QString languageName(const QString &code)
     if (code.isEmpty() || locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
         return code;
     return QLocale::languageToString(locale.language());
+}
+
+QString languageVariantName(const QString &code)
+{
+    const QString name = languageName(code);
+    if (name == code)
+        return name;
+    const QStringList parts = code.split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
+    const QLocale locale(code);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part.size() == 4) {
+            // Chinese comes in two scripts, each a language of its own to a reader.
+            if (part.compare(u"Hans", Qt::CaseInsensitive) == 0)
+                return QCoreApplication::translate("TextLanguage", "%1 (Simplified)").arg(name);
+            if (part.compare(u"Hant", Qt::CaseInsensitive) == 0)
+                return QCoreApplication::translate("TextLanguage", "%1 (Traditional)").arg(name);
+            return QStringLiteral("%1 (%2)").arg(name, QLocale::scriptToString(locale.script()));
+        }
+    }
+    // The languages the stores keep in several regions; one kept in a
+    // single region needs no region named.
+    static const QStringList regional{QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"),
+                                      QStringLiteral("pt")};
+    if (parts.size() > 1 && regional.contains(primaryLanguage(code)) && locale.territory() != QLocale::AnyTerritory)
+        return QStringLiteral("%1 (%2)").arg(name, QLocale::territoryToString(locale.territory()));
+    return name;
 }
 
 } // namespace tessaro

@@ -257,9 +257,8 @@ QString SubmissionConfirmation::changeDescription() const
     if (allConfirmed())
         return QStringLiteral("All submission requirements confirmed");
     const int open = 3 - confirmedCount();
-    return QStringLiteral("%1 submission %2 need confirmation")
-        .arg(open)
-        .arg(open == 1 ? QStringLiteral("requirement") : QStringLiteral("requirements"));
+    return open == 1 ? QStringLiteral("1 submission requirement needs confirmation")
+                     : QStringLiteral("%1 submission requirements need confirmation").arg(open);
 }
 
 vantro::ValidationResult SubmissionConfirmation::validationResult() const

@@ -157,7 +157,10 @@ vantro::ValidationResult AppEssentials::validationResult() const
 void AppEssentials::loadData()
 {
     const AppStore::AppInfoPtr info = m_app->appInfo();
-    appName.load(m_app->displayName());
+    // The editor shows the name of the language being edited; the app's
+    // display name is its primary language's.
+    const QString shownName = info ? info->currentAppName() : QString();
+    appName.load(shownName.isEmpty() ? m_app->name() : shownName);
     subtitle.load(info ? info->currentSubtitle() : QString());
     primaryCategory.load(
         AppCategoryRegistry::categoryOrEmpty(info ? info->primaryCategory().value_or(QString()) : QString()));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,8 +103,8 @@ protected:
         const QRectF shape = QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
         motion::scaleAbout(painter, shape.center(), m_hover->scale());
         const qreal t = m_hover->progress();
-        kit::paintPanel(painter, shape, 12, motion::mix(m_fill, m_hoverFill, t), motion::mix(m_stroke, m_hoverStroke, t),
-                        m_width);
+        kit::paintPanel(painter, shape, 12, motion::mix(m_fill, m_hoverFill, t),
+                        motion::mix(m_stroke, m_hoverStroke, t), m_width);
     }
 
 private:
@@ -213,16 +214,16 @@ GenericCategoryOptionCard::GenericCategoryOptionCard(const CategoryOption &optio
 
 QString GenericCategoryOptionCard::stateSymbol() const
 {
-    if (m_selected)
-        return QStringLiteral("checkmark.circle.fill");
-    return m_hovered ? QStringLiteral("circle.fill") : QStringLiteral("circle");
+    // Under the pointer the ring turns blue but stays empty: a filled dot
+    // reads as a choice already made.
+    return m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
 }
 
 QColor GenericCategoryOptionCard::stateColor() const
 {
     if (m_selected)
         return theme::color(ColorRole::Blue);
-    return m_hovered ? theme::withOpacity(theme::color(ColorRole::Blue), 0.3)
+    return m_hovered ? theme::withOpacity(theme::color(ColorRole::Blue), 0.6)
                      : theme::withOpacity(theme::color(ColorRole::SecondaryText), 0.4);
 }
 
@@ -350,6 +351,7 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
     column->addWidget(header);
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -360,10 +362,9 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
     m_list->setPalette(palette);
     m_listLayout = new QVBoxLayout(m_list);
     // The cards carry room for their shadows, which makes up the gap between them.
-    m_listLayout->setContentsMargins(24 - GenericCategoryOptionCard::kShadowMargin,
-                                     20 - GenericCategoryOptionCard::kShadowMargin,
-                                     24 - GenericCategoryOptionCard::kShadowMargin,
-                                     20 - GenericCategoryOptionCard::kShadowMargin);
+    m_listLayout->setContentsMargins(
+        24 - GenericCategoryOptionCard::kShadowMargin, 20 - GenericCategoryOptionCard::kShadowMargin,
+        24 - GenericCategoryOptionCard::kShadowMargin, 20 - GenericCategoryOptionCard::kShadowMargin);
     m_listLayout->setSpacing(12 - 2 * GenericCategoryOptionCard::kShadowMargin);
     scroll->setWidget(m_list);
     column->addWidget(scroll, 1);
@@ -441,6 +442,22 @@ void GenericCategorySelectorSheet::rebuild()
         m_listLayout->addWidget(card);
     }
     m_listLayout->addStretch(1);
+}
+
+void GenericCategorySelectorSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Opened on the current choice, which may lie far down the list; placed
+    // before the first frame, so nothing scrolls under the pointer.
+    m_list->layout()->activate();
+    for (GenericCategoryOptionCard *card : cards()) {
+        if (card->isSelected()) {
+            m_scroll->ensureWidgetVisible(card, 0, 20 - GenericCategoryOptionCard::kShadowMargin);
+            break;
+        }
+    }
 }
 
 void GenericCategorySelectorSheet::withholdEmptyOption(const QString &note)

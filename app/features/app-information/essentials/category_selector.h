@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -25,7 +26,7 @@ class ValidationAnimationModifier;
 namespace motion {
 class HoverMotion;
 class Tween;
-}
+} // namespace motion
 
 // One value a category picker offers, as the picker shows it.
 struct CategoryOption {
@@ -128,6 +129,9 @@ public:
     void selectCategory(int index);
     int selectedIndex() const { return m_selected; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
 
@@ -138,6 +142,7 @@ private:
     std::function<void(int)> m_select;
     GenericCategorySearchBar *m_search;
     QToolButton *m_close;
+    QScrollArea *m_scroll;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;
     QPointer<QWidget> m_emptySearch;

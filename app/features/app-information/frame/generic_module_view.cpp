@@ -3,13 +3,16 @@
 #include "console.h"
 #include "field_place.h"
 #include "form_layout.h"
+#include "kit_style.h"
 #include "readiness_slot.h"
+#include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "vantro_save_prompt.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QCoreApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -100,6 +103,8 @@ constexpr int kEdge = 16;
 // Side by side again only with this much to spare: at a width on the edge of
 // fitting, a hint that moves by a pixel must not flip the bars back and forth.
 constexpr int kStackingSlack = 24;
+// Below this much room across, the cards are compact.
+constexpr int kCompactBelow = 760;
 
 bool stackedAt(bool stackedNow, int sideBySideWidth, int room)
 {
@@ -128,6 +133,14 @@ void GenericModuleView::placeBar()
     // layout, which must find nothing more to do.
     const int room = std::max(0, width() - 2 * kEdge);
     auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness);
+    // A narrow page gets the compact cards, so the bars stacked over it
+    // leave most of it free. Decided from the width alone: the cards' own
+    // widths change with it.
+    const bool compact = room < kCompactBelow;
+    if (m_prompt)
+        m_prompt->setCompact(compact);
+    if (readiness && readiness->floatingButton())
+        readiness->floatingButton()->setCompact(compact);
     if (readiness)
         readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
@@ -180,7 +193,10 @@ void GenericModuleView::placeBar()
     // beneath is seen, so it is clicked there too.
     QRegion cards;
     const auto addCard = [&cards, this](const QWidget *card) {
-        cards += QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size());
+        // A card's shadow lies around what it draws, and clicks there belong
+        // to the page the shadow falls on.
+        const auto shadow = card->property(kit::kShadowMarginsProperty).value<QMargins>();
+        cards += QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size()).marginsRemoved(shadow);
     };
     for (QWidget *child : m_bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isHidden() || child->isWindow())

@@ -9,12 +9,14 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +37,8 @@ constexpr int kShadowBottom = int(kShadowBlur / 2 + kShadowDrop);
 // foot, which lies its own outer padding under it.
 constexpr std::chrono::milliseconds kSlideDuration{300};
 constexpr int kOuterPadding = 20;
+constexpr int kMinimumWidth = 400;
+constexpr int kCompactMinimumWidth = 300;
 
 // The prompt's column. A row that holds the prompt asks how tall it is for
 // the row's whole width, but the prompt is never wider than its maximum:
@@ -74,8 +78,10 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
 {
     setObjectName(QStringLiteral("savePrompt"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setMinimumWidth(400);
+    setMinimumWidth(kMinimumWidth);
     setMaximumWidth(520);
+    setProperty(kit::kShadowMarginsProperty,
+                QVariant::fromValue(QMargins(kShadowSide, kShadowSide, kShadowSide, kShadowBottom)));
     auto *column = new CappedColumn(this);
     column->setContentsMargins(20 + kShadowSide, 16 + kShadowSide, 20 + kShadowSide, 16 + kShadowBottom);
     column->setSpacing(16);
@@ -96,7 +102,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_status->setBackdrop(theme::color(ColorRole::CardBackground));
     statusRow->addWidget(m_status, 0, Qt::AlignTop);
     statusRow->addWidget(m_message, 1);
-    column->addLayout(statusRow);
+    // The message above the buttons; beside them in a compact prompt.
+    m_head = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_head->setSpacing(16);
+    m_head->addLayout(statusRow, 1);
+    column->addLayout(m_head);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -118,8 +128,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_spinner->setBackdrop(theme::color(ColorRole::Gray));
     m_spinner->hide();
     buttons->addWidget(m_save);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    m_buttonsEnd = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    buttons->addItem(m_buttonsEnd);
+    m_head->addLayout(buttons);
 
     m_errorRow = new QWidget;
     auto *errorLayout = new QHBoxLayout(m_errorRow);
@@ -164,6 +175,25 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, &VantroSavePrompt::refresh);
     connect(m_saver, &kit::TrackerSaver::finished, this, &VantroSavePrompt::saveEnded);
     refresh();
+}
+
+void VantroSavePrompt::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    // Compact: one row with tighter padding, so a short window keeps most of
+    // its page free.
+    m_head->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_head->setSpacing(compact ? 12 : 16);
+    m_buttonsEnd->changeSize(0, 0, compact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    const int side = compact ? 14 : 20;
+    const int top = compact ? 10 : 16;
+    layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
+    layout()->setSpacing(compact ? 10 : 16);
+    setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
+    layout()->invalidate();
+    updateGeometry();
 }
 
 bool VantroSavePrompt::isSubmitting() const
@@ -299,7 +329,8 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
             named = true;
         }
         if (!named)
-            lines.append({QString(), entity->entityName() + QStringLiteral(": ") + entity->validationResult().message()});
+            lines.append(
+                {QString(), entity->entityName() + QStringLiteral(": ") + entity->validationResult().message()});
     }
     QStringList keys;
     for (const Line &line : lines)
@@ -407,8 +438,7 @@ void VantroSavePrompt::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(kShadowSide, kShadowSide, -kShadowSide, -kShadowBottom);
-    motion::paintSoftShadow(painter, panel, 16, QColor::fromRgbF(0, 0, 0, 0.1f), kShadowBlur,
-                            QPointF(0, kShadowDrop));
+    motion::paintSoftShadow(painter, panel, 16, QColor::fromRgbF(0, 0, 0, 0.1f), kShadowBlur, QPointF(0, kShadowDrop));
     kit::paintPanel(painter, panel, 16, theme::color(ColorRole::CardBackground),
                     theme::withOpacity(theme::color(ColorRole::Orange), 0.3));
 }

@@ -24,6 +24,9 @@ namespace tessaro::motion {
 class LoopMotion;
 }
 
+class QBoxLayout;
+class QSpacerItem;
+
 namespace tessaro {
 
 // The bar that floats over an editor while its tracker holds unsaved changes:
@@ -72,6 +75,10 @@ public:
     void save();
     void askToDiscard();
 
+    // One row with the buttons beside the message, for a narrow page.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+
 signals:
     void saveFinished(bool succeeded);
 
@@ -95,6 +102,9 @@ private:
     std::optional<QString> m_saveError;
 
     QWidget *m_bar = nullptr;
+    bool m_compact = false;
+    QBoxLayout *m_head = nullptr;
+    QSpacerItem *m_buttonsEnd = nullptr;
     kit::SymbolView *m_status = nullptr;
     motion::LoopMotion *m_statusPulse = nullptr;
     QLabel *m_message = nullptr;

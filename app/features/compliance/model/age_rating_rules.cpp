@@ -119,6 +119,69 @@ bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration)
            isIntense(a.gamblingSimulated) || isIntense(a.horrorOrFearThemes) || isIntense(a.sexualContentOrNudity);
 }
 
+QStringList reasons(const AgeRatingDeclaration &declaration)
+{
+    if (!declaration.attributes)
+        return {};
+    const AgeRatingAttributes &a = *declaration.attributes;
+    const QString rating = computedRating(declaration);
+    if (isYes(a.seventeenPlus) || a.ageRatingOverride == AppStoreAgeRating::seventeenPlus)
+        return {Tr::tr("Declared 17+ in the questionnaire")};
+    if (a.kidsAgeBand)
+        return {Tr::tr("Made for Kids")};
+    // The answers that reach the rating's tier, in the questionnaire's order,
+    // each with the level given: the tiers are those of the rules above.
+    QStringList found;
+    const auto content = [&](const char *title, const std::optional<QString> &value) {
+        if (const std::optional<ContentFrequency> given = level(value); given && *given != ContentFrequency::none)
+            found.append(Tr::tr("%1: %2").arg(Tr::tr(title), contentFrequencyText(*given)));
+    };
+    using Test = bool (*)(const std::optional<QString> &);
+    struct Row {
+        const char *title;
+        std::optional<QString> AgeRatingAttributes::*member;
+        Test nine;
+        Test twelve;
+        Test seventeen;
+    };
+    const Test never = [](const std::optional<QString> &) { return false; };
+    const QList<Row> rows{
+        {QT_TR_NOOP("Cartoon or Fantasy Violence"), &AgeRatingAttributes::violenceCartoonOrFantasy, isMild, isIntense,
+         never},
+        {QT_TR_NOOP("Realistic Violence"), &AgeRatingAttributes::violenceRealistic, never, isMild, isIntense},
+        {QT_TR_NOOP("Prolonged Graphic or Sadistic Realistic Violence"),
+         &AgeRatingAttributes::violenceRealisticProlongedGraphicOrSadistic, never, never, isMildOrIntense},
+        {QT_TR_NOOP("Profanity or Crude Humor"), &AgeRatingAttributes::profanityOrCrudeHumor, isMild, isIntense, never},
+        {QT_TR_NOOP("Mature/Suggestive Themes"), &AgeRatingAttributes::matureOrSuggestiveThemes, isMild, isIntense,
+         never},
+        {QT_TR_NOOP("Horror/Fear Themes"), &AgeRatingAttributes::horrorOrFearThemes, never, isMild, isIntense},
+        {QT_TR_NOOP("Alcohol, Tobacco, or Drug Use or References"),
+         &AgeRatingAttributes::alcoholTobaccoOrDrugUseOrReferences, never, never, isIntense},
+        {QT_TR_NOOP("Simulated Gambling"), &AgeRatingAttributes::gamblingSimulated, never, never, isIntense},
+        {QT_TR_NOOP("Sexual Content or Nudity"), &AgeRatingAttributes::sexualContentOrNudity, never, isMild, isIntense},
+        {QT_TR_NOOP("Graphic Sexual Content and Nudity"), &AgeRatingAttributes::sexualContentGraphicAndNudity, never,
+         never, isMildOrIntense},
+    };
+    for (const Row &row : rows) {
+        const std::optional<QString> &value = a.*(row.member);
+        const Test reaches = rating == AppStoreAgeRating::seventeenPlus ? row.seventeen
+                             : rating == AppStoreAgeRating::twelvePlus  ? row.twelve
+                             : rating == AppStoreAgeRating::ninePlus    ? row.nine
+                                                                        : never;
+        if (reaches(value))
+            content(row.title, value);
+    }
+    if (rating == AppStoreAgeRating::seventeenPlus) {
+        if (isYes(a.gambling))
+            found.append(Tr::tr("Real-money gambling"));
+        if (isYes(a.unrestrictedWebAccess))
+            found.append(Tr::tr("Unrestricted web access"));
+    }
+    if (found.isEmpty() && rating == AppStoreAgeRating::fourPlus)
+        found.append(Tr::tr("No objectionable content"));
+    return found;
+}
+
 QString computedRating(const AgeRatingDeclaration &declaration)
 {
     if (!declaration.attributes)

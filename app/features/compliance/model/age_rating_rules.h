@@ -3,6 +3,7 @@
 #include "age_rating_declaration.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaro::compliance {
 
@@ -15,6 +16,10 @@ QString computedRating(const AgeRatingDeclaration &declaration);
 bool qualifiesForNinePlus(const AgeRatingDeclaration &declaration);
 bool qualifiesForTwelvePlus(const AgeRatingDeclaration &declaration);
 bool qualifiesForSeventeenPlus(const AgeRatingDeclaration &declaration);
+// Why the answers give computedRating(): the answers that reach its tier
+// ("Unrestricted web access", "Realistic Violence: Frequent/Intense"), in
+// the questionnaire's order. Empty for a declaration without answers.
+QStringList reasons(const AgeRatingDeclaration &declaration);
 
 // Any rating the service gives presents as itself ("13+", "L", "Unrated");
 // an empty one (none given) as no rating, never as a tier.

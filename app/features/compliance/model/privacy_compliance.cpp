@@ -94,8 +94,8 @@ bool PrivacyCompliance::isDeclarationNotSet(const AgeRatingDeclaration &declarat
 PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
                                      std::shared_ptr<PrivacyComplianceRepository> repository, QObject *parent)
     : vantro::TrackableEntity(parent)
-    , privacyPolicyURL(this, QStringLiteral("privacyPolicyURL"), QString(), {privacyPolicyUrlRule})
-    , privacyChoicesURL(this, QStringLiteral("privacyChoicesURL"), QString(), {privacyChoicesUrlRule})
+    , privacyPolicyURL(this, QStringLiteral("privacyPolicyURL"))
+    , privacyChoicesURL(this, QStringLiteral("privacyChoicesURL"))
     , ageRatingDeclaration(this, QStringLiteral("ageRatingDeclaration"), AgeRatingDeclaration::empty(),
                            {ageRatingDeclarationRule})
     , appStoreAgeRating(this, QStringLiteral("appStoreAgeRating"), AppStoreAgeRating::fourPlus, {appStoreAgeRatingRule})
@@ -106,6 +106,15 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {
+    // In a language App Store Connect holds no app information for, the URLs
+    // cannot be edited: a rule about them there would block everything else
+    // and count against a submission while nothing can be done about it.
+    privacyPolicyURL.addValidation([this](const QString &text) {
+        return m_urlsAvailable ? privacyPolicyUrlRule(text) : vantro::ValidationResult::valid();
+    });
+    privacyChoicesURL.addValidation([this](const QString &text) {
+        return m_urlsAvailable ? privacyChoicesUrlRule(text) : vantro::ValidationResult::valid();
+    });
     loadData();
     observeLanguageChanges(this);
 }
@@ -190,35 +199,41 @@ void PrivacyCompliance::loadUrls()
     const QString language = currentStoreLanguage(*m_app);
     const bool wasAvailable = m_urlsAvailable;
     const QString previousLanguage = m_urlsLanguage;
+    std::optional<AppStore::AppInfoLocalization> found;
+    if (appInfo && locale) {
+        for (const AppStore::AppInfoLocalization &localization : appInfo->appInfoLocalizations()) {
+            if (localization.locale == *locale) {
+                found = localization;
+                break;
+            }
+        }
+    }
     m_urlsLanguage = language;
-    m_urlsAvailable = false;
-    const auto announce = [&] {
-        if (wasAvailable != m_urlsAvailable || previousLanguage != m_urlsLanguage)
-            emit urlsLocalizationChanged();
-    };
-    const QList<AppStore::AppInfoLocalization> localizations =
-        appInfo ? appInfo->appInfoLocalizations() : QList<AppStore::AppInfoLocalization>{};
-    for (const AppStore::AppInfoLocalization &localization : localizations) {
-        if (!locale)
-            break;
-        if (localization.locale != *locale)
-            continue;
-        privacyPolicyURL.load(localization.privacyPolicyUrl.value_or(QString()));
-        privacyChoicesURL.load(localization.privacyChoicesUrl.value_or(QString()));
+    // Set before the fields load, so their rules see whether they apply.
+    m_urlsAvailable = found.has_value();
+    // No localization of that language: showing the previous language's URLs
+    // would pass them off as this one's, so the fields show nothing and the
+    // section says why.
+    privacyPolicyURL.load(found ? found->privacyPolicyUrl.value_or(QString()) : QString());
+    privacyChoicesURL.load(found ? found->privacyChoicesUrl.value_or(QString()) : QString());
+    if (found) {
         qCDebug(lcStatistics).noquote()
             << QStringLiteral("📝 Loaded Privacy Policy URL: %1").arg(privacyPolicyURL.wrappedValue());
         qCDebug(lcStatistics).noquote()
             << QStringLiteral("📝 Loaded Privacy Choices URL: %1").arg(privacyChoicesURL.wrappedValue());
-        m_urlsAvailable = true;
-        announce();
-        return;
     }
-    // No localization of that language: showing the previous language's URLs
-    // would pass them off as this one's, so the fields show nothing and the
-    // section says why.
-    privacyPolicyURL.load(QString());
-    privacyChoicesURL.load(QString());
-    announce();
+    if (wasAvailable != m_urlsAvailable || previousLanguage != m_urlsLanguage)
+        emit urlsLocalizationChanged();
+}
+
+void PrivacyCompliance::appInfoLocalizationsChanged()
+{
+    // The language shown has app information now (it was just added, or a
+    // save created it): its URLs can be edited from here on. Fields that
+    // could not be edited hold no edit to lose.
+    if (m_urlsAvailable || privacyPolicyURL.hasChanged() || privacyChoicesURL.hasChanged())
+        return;
+    loadUrls();
 }
 
 void PrivacyCompliance::loadData()
@@ -424,11 +439,10 @@ void PrivacyCompliance::writeBack(const PrivacyComplianceValues &sent, bool urls
             appInfo->setAppInfoLocalizations(localizations);
         }
     }
-    if (appInfo && declarationSent) {
+    // The rating is App Store Connect's to give: the one worked out here from
+    // the answers is not written into the model as if it had given it.
+    if (appInfo && declarationSent)
         appInfo->setAgeRatingDeclaration(sent.ageRatingDeclaration.toResource());
-        appInfo->setAppStoreAgeRating(sent.appStoreAgeRating.isEmpty() ? std::nullopt
-                                                                       : std::optional(sent.appStoreAgeRating));
-    }
     if (contentRightsSent)
         m_app->setContentRightsDeclaration(sent.contentRightsDeclaration);
 }

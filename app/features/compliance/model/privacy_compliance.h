@@ -49,6 +49,8 @@ public:
     // content rights answers are the app's and survive a language switch.
     bool hasLanguageBoundChanges() const override;
     void discardLanguageBoundChanges() override;
+    // Unlocks the URLs once the language shown has app information.
+    void appInfoLocalizationsChanged() override;
 
     AppStore::AppPtr app() const override { return m_app; }
 

@@ -2,7 +2,7 @@
 
 #include "app_language_aware.h"
 #include "app_store_content_section.h"
-#include "copied_texts.h"
+#include "field_place.h"
 #include "kit_style.h"
 #include "pressable_panel.h"
 #include "privacy_compliance.h"
@@ -45,10 +45,8 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     policy.placeholder = QStringLiteral("https://example.com/privacy");
     policy.additionalContent =
         kit::makeLabel(tr("Required"), TextStyle::Caption, theme::color(ColorRole::Orange), nullptr);
-    policy.note = copiedTextNote(entity.app(), CopiedText::privacyPolicyURL);
     m_policy = new kit::TrackedEditableFieldRow(entity.privacyPolicyURL, policy, this);
     m_policy->setObjectName(QStringLiteral("privacyPolicyURLRow"));
-    followCopiedText(m_policy, entity.app());
     rows->addWidget(m_policy);
 
     kit::TrackedEditableFieldRow::Options choices;
@@ -58,10 +56,8 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     choices.placeholder = QStringLiteral("https://example.com/privacy-choices");
     choices.additionalContent =
         kit::makeLabel(tr("Optional"), TextStyle::Caption, theme::color(ColorRole::SecondaryText), nullptr);
-    choices.note = copiedTextNote(entity.app(), CopiedText::privacyChoicesURL);
     m_choices = new kit::TrackedEditableFieldRow(entity.privacyChoicesURL, choices, this);
     m_choices->setObjectName(QStringLiteral("privacyChoicesURLRow"));
-    followCopiedText(m_choices, entity.app());
     rows->addWidget(m_choices);
     column->addLayout(rows);
 
@@ -94,7 +90,29 @@ AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     m_field = new TrackedAgeRatingField(entity.appStoreAgeRating, entity.ageRatingDeclaration, this);
+    kit::markFieldPlace(m_field->card(), entity.ageRatingDeclaration, tr("Age Rating"));
+    kit::markFieldPlace(m_field->card(), entity.appStoreAgeRating, tr("Age Rating"));
     column->addWidget(m_field);
+
+    // The rating App Store Connect gave lives in the app model; the card
+    // says it beside the one the answers give.
+    const std::weak_ptr<AppStore::App> app = entity.app();
+    m_field->setGivenRating([app] {
+        const AppStore::AppPtr held = app.lock();
+        return held && held->appInfo() ? held->appInfo()->appStoreAgeRating().value_or(QString()) : QString();
+    });
+    const QPointer<TrackedAgeRatingField> field = m_field;
+    const auto follow = [field, app] {
+        const AppStore::AppPtr held = app.lock();
+        if (!field || !held || !held->appInfo())
+            return;
+        connect(held->appInfo().get(), &AppStore::AppInfo::appStoreAgeRatingChanged, field,
+                &TrackedAgeRatingField::refresh, Qt::UniqueConnection);
+        field->refresh();
+    };
+    follow();
+    if (const AppStore::AppPtr held = app.lock())
+        connect(held.get(), &AppStore::App::appInfoChanged, m_field, follow);
 }
 
 ContentRightsSection::ContentRightsSection(PrivacyCompliance &entity, bool, QWidget *parent)
@@ -107,6 +125,9 @@ ContentRightsSection::ContentRightsSection(PrivacyCompliance &entity, bool, QWid
                                              theme::color(ColorRole::Purple), this));
     m_selector =
         new TrackedContentRightsSelector(tr("Third-party Content Declaration"), entity.contentRightsDeclaration, this);
+    // An issue about the declaration leads to this choice, not to the first
+    // control of the section.
+    kit::markFieldPlace(m_selector, entity.contentRightsDeclaration, tr("Content Rights"));
     column->addWidget(m_selector);
 }
 

@@ -6,6 +6,7 @@
 #include "motion.h"
 #include "pop_motion.h"
 #include "pressable_panel.h"
+#include "privacy_compliance.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -124,6 +125,7 @@ TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedPr
     connect(m_card, &PressablePanel::clicked, this, &TrackedAgeRatingField::openAgeRatingSelector);
     connect(m_card, &PressablePanel::hoveredChanged, this, &TrackedAgeRatingField::restyleCard);
     connect(&trackedProperty, &vantro::TrackedBase::stateChanged, this, &TrackedAgeRatingField::refresh);
+    connect(&ageRatingDeclaration, &vantro::TrackedBase::stateChanged, this, &TrackedAgeRatingField::refresh);
     restyleCard();
     refresh();
 }
@@ -136,6 +138,11 @@ QString TrackedAgeRatingField::shortLabel() const
 QString TrackedAgeRatingField::ratingName() const
 {
     return m_name->text();
+}
+
+QString TrackedAgeRatingField::ratingDescription() const
+{
+    return m_description->text();
 }
 
 bool TrackedAgeRatingField::showsChangeDot() const
@@ -155,11 +162,52 @@ void TrackedAgeRatingField::restyleCard()
     m_card->setPanel(12, kit::quaternaryFill(hovered ? 0.2 : 0.1), theme::withOpacity(green, hovered ? 0.4 : 0.2), 1.0);
 }
 
+void TrackedAgeRatingField::setGivenRating(std::function<QString()> given)
+{
+    m_given = std::move(given);
+    refresh();
+}
+
 void TrackedAgeRatingField::refresh()
 {
-    if (!m_ratingGuard)
+    if (!m_ratingGuard || !m_declarationGuard)
         return;
-    const QString rating = m_rating->wrappedValue();
+    // What the card says: the rating App Store Connect gave and the one the
+    // answers give, both when they differ, so the card tells the same after
+    // a save as after a reload of the same answers.
+    const AgeRatingDeclaration declaration = m_declaration->wrappedValue();
+    const bool answered = !PrivacyCompliance::isDeclarationNotSet(declaration);
+    const QString answers = answered ? AgeRatingRules::computedRating(declaration) : QString();
+    const QString because = AgeRatingRules::reasons(declaration).join(QStringLiteral("; "));
+    QString rating = m_rating->wrappedValue();
+    QString name = AgeRatingRules::displayName(rating);
+    QString description = AgeRatingRules::ratingDescription(rating);
+    if (answered && m_rating->hasChanged() && rating == answers) {
+        // Answered just now and not saved: the rating they lead to, and why.
+        if (!because.isEmpty())
+            description = because;
+    } else if (answered && m_given) {
+        const QString given = m_given();
+        if (given.isEmpty()) {
+            // No tier it did not give is shown as its own.
+            rating = QString();
+            name = AgeRatingRules::displayName(rating);
+            description = tr("App Store Connect has not given a rating yet; your answers give %1")
+                              .arg(AgeRatingRules::shortLabel(answers));
+        } else if (given != answers) {
+            rating = given;
+            name = AgeRatingRules::displayName(given);
+            description = tr("App Store Connect gives %1; your answers give %2")
+                              .arg(AgeRatingRules::shortLabel(given), AgeRatingRules::shortLabel(answers));
+        } else {
+            rating = given;
+            name = AgeRatingRules::displayName(given);
+            if (!because.isEmpty())
+                description = because;
+        }
+    } else if (answered && rating == answers && !because.isEmpty()) {
+        description = because;
+    }
     const QString label = AgeRatingRules::shortLabel(rating);
     // "12+" and "17+" would touch the badge's edges at the callout size.
     // Longer words of the service ("Unrated", "18+") widen the badge rather
@@ -172,8 +220,8 @@ void TrackedAgeRatingField::refresh()
     m_badge->setText(label);
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; }")
                                .arg(kit::colorFromName(AgeRatingRules::badgeColor(rating)).name()));
-    m_name->setText(AgeRatingRules::displayName(rating));
-    m_description->setText(AgeRatingRules::ratingDescription(rating));
+    m_name->setText(name);
+    m_description->setText(description);
     m_changeDot->setVisible(m_rating->hasChanged());
 
     const vantro::ValidationResult result = m_rating->validationResult();

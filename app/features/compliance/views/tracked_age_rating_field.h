@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace tessaro::kit {
@@ -31,8 +33,15 @@ public:
     AgeRatingSelectorSheet *sheet() const { return m_sheet; }
     bool showsAgeRatingSelector() const { return m_sheet != nullptr; }
 
+    // The rating App Store Connect has given, empty while none; without it
+    // the card shows the tracked rating alone.
+    void setGivenRating(std::function<QString()> given);
+    // Reads the ratings again; call when the given rating changes.
+    void refresh();
+
     QString shortLabel() const;
     QString ratingName() const;
+    QString ratingDescription() const;
     bool showsChangeDot() const;
     QWidget *validationRow() const { return m_validationRow; }
     QString validationText() const;
@@ -40,7 +49,6 @@ public:
     void openAgeRatingSelector();
 
 private:
-    void refresh();
     void restyleCard();
 
     vantro::Tracked<QString> *m_rating;
@@ -48,6 +56,7 @@ private:
     QPointer<vantro::TrackedBase> m_ratingGuard;
     QPointer<vantro::TrackedBase> m_declarationGuard;
     QPointer<AgeRatingSelectorSheet> m_sheet;
+    std::function<QString()> m_given;
 
     PressablePanel *m_card;
     QLabel *m_badge;

@@ -18,6 +18,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <QTimer>
+
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
 
@@ -28,9 +30,52 @@ namespace tessaro {
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
 constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
 constexpr char kUploadTagHeader[] = "x-amz-meta-tessaro-upload";
+// Set on a reply that was aborted on purpose, which is no transport failure.
+constexpr char kStoppedProperty[] = "tessaroStopped";
+
+QList<DefaultR2StorageService *> &registry()
+{
+    static QList<DefaultR2StorageService *> services;
+    return services;
+}
+
+QString tr(const char *text, int n = -1)
+{
+    return QCoreApplication::translate("DefaultR2StorageService", text, nullptr, n);
+}
+
+// Qt ends a transfer that outlives its timeout as cancelled ("Operation
+// canceled"), though nobody cancelled it: the store did not answer.
+QString transportFailure(const QNetworkReply &reply, int timeoutMs)
+{
+    if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError)
+        return tr("The store did not answer within %n second(s)", timeoutMs / 1000);
+    return reply.errorString();
+}
+
+// Counts an upload as running for as long as it is alive.
+class UploadActivity {
+public:
+    UploadActivity(int &count, std::function<void()> ended)
+        : m_count(count)
+        , m_ended(std::move(ended))
+    {
+        ++m_count;
+    }
+    ~UploadActivity()
+    {
+        --m_count;
+        m_ended();
+    }
+    UploadActivity(const UploadActivity &) = delete;
+    UploadActivity &operator=(const UploadActivity &) = delete;
+
+private:
+    int &m_count;
+    std::function<void()> m_ended;
+};
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -54,6 +99,19 @@ QString redactedBody(const QByteArray &body)
         QRegularExpression::DotMatchesEverythingOption);
     QString text = QString::fromUtf8(body);
     text.replace(secretElements, QStringLiteral("<\\1>(redacted)</\\1>"));
+    return text;
+}
+
+// What the store answered, its status first: the server did answer, with a refusal.
+QString storeAnswerText(int status, const QByteArray &body)
+{
+    QString text = tr("The store answered with HTTP status %1").arg(status);
+    if (const auto error = parseStoreError(body)) {
+        if (!error->message.isEmpty() && !error->code.isEmpty())
+            return text + QStringLiteral(": %1 (%2)").arg(error->message, error->code);
+        if (!error->code.isEmpty() || !error->message.isEmpty())
+            return text + QStringLiteral(": ") + (error->code.isEmpty() ? error->message : error->code);
+    }
     return text;
 }
 
@@ -126,9 +184,55 @@ DefaultR2StorageService::DefaultR2StorageService(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
 {
+    registry().append(this);
 }
 
-DefaultR2StorageService::~DefaultR2StorageService() = default;
+DefaultR2StorageService::~DefaultR2StorageService()
+{
+    registry().removeAll(this);
+}
+
+QList<DefaultR2StorageService *> DefaultR2StorageService::instances()
+{
+    return registry();
+}
+
+bool DefaultR2StorageService::isIdle() const
+{
+    return m_inFlight.isEmpty() && m_uploadsRunning == 0;
+}
+
+void DefaultR2StorageService::emitIdleIfSo()
+{
+    if (isIdle())
+        emit idle();
+}
+
+void DefaultR2StorageService::stopEverything()
+{
+    m_refusing = true;
+    stopUploads();
+    // Aborted replies answer at once, and what waited on them goes on to its end.
+    const QSet<QNetworkReply *> inFlight = m_inFlight;
+    for (QNetworkReply *reply : inFlight) {
+        if (m_inFlight.contains(reply)) {
+            reply->setProperty(kStoppedProperty, true);
+            reply->abort();
+        }
+    }
+    emitIdleIfSo();
+}
+
+QCoro::Task<void> DefaultR2StorageService::awaitReply(QNetworkReply *reply)
+{
+    m_inFlight.insert(reply);
+    co_await reply;
+    m_inFlight.remove(reply);
+    // Whoever waits goes on before anyone hears that nothing runs.
+    QTimer::singleShot(0, this, &DefaultR2StorageService::emitIdleIfSo);
+    if (reply->property(kStoppedProperty).toBool())
+        throw R2RequestStopped();
+}
 
 void DefaultR2StorageService::setConfiguration(std::optional<R2Configuration> configuration)
 {
@@ -165,10 +269,12 @@ QUrl DefaultR2StorageService::makeUrl(const R2Configuration &configuration, cons
 }
 
 QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2Request request, ProgressFn progress,
-                                                                         QIODevice *bodyDevice, QUuid upload)
+                                                                             QIODevice *bodyDevice, QUuid upload)
 {
+    if (m_refusing)
+        throw R2RequestStopped();
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(kTimeoutMs);
+    networkRequest.setTransferTimeout(m_timeoutMs);
     for (const auto &[name, value] : request.headers())
         networkRequest.setRawHeader(name, value);
     const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
@@ -192,15 +298,22 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
     }
     if (!upload.isNull())
         m_runningUploads.insert(upload, raw);
-    co_await raw;
+    std::optional<R2RequestStopped> stopped;
+    try {
+        co_await awaitReply(raw);
+    } catch (const R2RequestStopped &error) {
+        stopped = error;
+    }
     if (!upload.isNull()) {
         m_runningUploads.remove(upload);
         if (m_cancelledUploads.remove(upload))
             throw R2UploadCancelled();
     }
+    if (stopped)
+        throw *stopped;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw R2TransportError(raw->errorString());
+        throw R2TransportError(transportFailure(*raw, m_timeoutMs));
     co_return Response{status.toInt(), raw->readAll()};
 }
 
@@ -265,11 +378,12 @@ QCoro::Task<QStringList> DefaultR2StorageService::listAllKeys(QString prefix)
     co_return keys;
 }
 
-QUuid DefaultR2StorageService::appendRecord(const QString &fileName, qint64 totalBytes)
+QUuid DefaultR2StorageService::appendRecord(const QString &key, qint64 totalBytes)
 {
     UploadProgress record;
     record.id = QUuid::createUuid();
-    record.fileName = fileName;
+    record.fileName = fileNameOf(key);
+    record.key = key;
     record.totalBytes = totalBytes;
     m_uploadProgresses.append(record);
     emit uploadProgressesChanged();
@@ -287,25 +401,88 @@ void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<
     }
 }
 
+QUuid DefaultR2StorageService::queueUpload(const QString &key, qint64 totalBytes)
+{
+    const QUuid record = appendRecord(key, totalBytes);
+    updateRecord(record, [](UploadProgress &progress) { progress.isQueued = true; });
+    return record;
+}
+
+void DefaultR2StorageService::dropQueued(const QUuid &record, const QString &reason)
+{
+    m_cancelledUploads.remove(record);
+    updateRecord(record, [&reason](UploadProgress &progress) {
+        if (!progress.isQueued)
+            return;
+        progress.isQueued = false;
+        progress.isCancelled = true;
+        progress.error = reason;
+    });
+}
+
 QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString localPath, QString key)
 {
-    const R2Configuration configuration = requireConfiguration();
-    refuseControlCharacters(key, QStringLiteral("Object names"));
-    refuseDotSegments(key);
-    refuseOverlongKey(key);
-    const QString fileName = fileNameOf(localPath);
-    console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
+    const QUuid none;
+    co_return co_await upload(std::move(localPath), std::move(key), none);
+}
 
+QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadQueuedFile(QString localPath, QString key, QUuid record)
+{
+    co_return co_await upload(std::move(localPath), std::move(key), record);
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath, QString key, QUuid queued)
+{
+    const QPointer<DefaultR2StorageService> guard(this);
+    const UploadActivity activity(m_uploadsRunning, [guard] {
+        if (guard)
+            QTimer::singleShot(0, guard, &DefaultR2StorageService::emitIdleIfSo);
+    });
+    // A waiting record cancelled before its turn: nothing is sent.
+    if (m_refusing || (!queued.isNull() && m_cancelledUploads.contains(queued))) {
+        if (!queued.isNull())
+            dropQueued(queued, QStringLiteral("Cancelled"));
+        throw R2UploadCancelled();
+    }
+    const QString fileName = fileNameOf(localPath);
     // Read as the transfer goes: a file of any size costs a few buffers.
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(localPath).isDir())
-        throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
-                             QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    R2Configuration configuration;
+    try {
+        configuration = requireConfiguration();
+        refuseControlCharacters(key, QStringLiteral("Object names"));
+        refuseDotSegments(key);
+        refuseOverlongKey(key);
+        console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
+        if (!file.open(QIODevice::ReadOnly) || QFileInfo(localPath).isDir())
+            throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
+                                 QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    } catch (const std::exception &error) {
+        // A waiting record does not wait on for a file that will never go.
+        if (!queued.isNull()) {
+            const QString description = QString::fromUtf8(error.what());
+            updateRecord(queued, [&description](UploadProgress &progress) {
+                progress.isQueued = false;
+                progress.error = description;
+            });
+        }
+        throw;
+    }
     const qint64 size = file.size();
 
-    // The record carries the name the file is stored under, which differs
-    // from the local one when the user chose to keep both.
-    const QUuid record = appendRecord(fileNameOf(key), size);
+    // The record carries the key the file is stored under, which differs
+    // from the local name when the user chose to keep both.
+    QUuid record = queued;
+    if (record.isNull()) {
+        record = appendRecord(key, size);
+    } else {
+        updateRecord(record, [&key, size](UploadProgress &progress) {
+            progress.isQueued = false;
+            progress.key = key;
+            progress.fileName = fileNameOf(key);
+            progress.totalBytes = size;
+        });
+    }
     // Each PUT carries its record id, so that a cancel removes exactly what
     // its own broken transfer left behind and never a later upload or a
     // replacement of the same key.
@@ -341,10 +518,10 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
         };
         const Response response = co_await send(std::move(request), std::move(onProgress), &file, record);
         if (response.status != 200)
-            throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
-                                 QStringLiteral("Upload failed with status code. ") +
-                                     storeFailureText(response.status, response.body));
+            throw R2ServiceError(R2ServiceError::Kind::uploadFailed, storeAnswerText(response.status, response.body));
     } catch (const R2UploadCancelled &) {
+        cancelled = true;
+    } catch (const R2RequestStopped &) {
         cancelled = true;
     } catch (const std::exception &error) {
         m_cancelledUploads.remove(record);
@@ -373,7 +550,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
         try {
             const QPointer<DefaultR2StorageService> self(this);
             for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
-                if (!self || m_keyWrites.value(key) != writesAtStart)
+                // Quitting sends nothing more and waits for nothing.
+                if (!self || m_refusing || m_keyWrites.value(key) != writesAtStart)
                     break;
                 if (pauseMs > 0)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
@@ -391,7 +569,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
                 }
             }
         } catch (const std::exception &error) {
-            console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") + QString::fromUtf8(error.what()));
+            console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") +
+                           QString::fromUtf8(error.what()));
         }
         throw R2UploadCancelled();
     }
@@ -406,7 +585,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
 
 void DefaultR2StorageService::clearFinishedUploads()
 {
-    const qsizetype removed = m_uploadProgresses.removeIf([](const UploadProgress &record) { return !record.isRunning(); });
+    const qsizetype removed =
+        m_uploadProgresses.removeIf([](const UploadProgress &record) { return !record.isRunning(); });
     if (removed > 0)
         emit uploadProgressesChanged();
 }
@@ -417,9 +597,37 @@ void DefaultR2StorageService::cancelUpload(const QUuid &record)
                                       [&record](const UploadProgress &progress) { return progress.id == record; });
     if (running == m_uploadProgresses.cend() || !running->isRunning())
         return;
+    const bool waiting = running->isQueued;
     m_cancelledUploads.insert(record);
+    if (waiting) {
+        // Says so at once; its batch passes it by when its turn comes.
+        updateRecord(record, [](UploadProgress &progress) {
+            progress.isQueued = false;
+            progress.isCancelled = true;
+            progress.error = QStringLiteral("Cancelled");
+        });
+        return;
+    }
     if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
         reply->abort();
+}
+
+void DefaultR2StorageService::stopUploads()
+{
+    ++m_uploadStops;
+    QList<QUuid> running;
+    for (const UploadProgress &record : std::as_const(m_uploadProgresses)) {
+        if (record.isRunning())
+            running.append(record.id);
+    }
+    for (const QUuid &record : std::as_const(running))
+        cancelUpload(record);
+}
+
+bool DefaultR2StorageService::hasRunningUploads() const
+{
+    return m_uploadsRunning > 0 || std::any_of(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
+                                               [](const UploadProgress &record) { return record.isRunning(); });
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
@@ -441,15 +649,29 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
     int uploaded = 0;
     QStringList failed;
     QStringList reasons;
+    const quint64 stops = m_uploadStops;
     for (const QString &path : files) {
         const QString relative = root.relativeFilePath(path);
         const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
+        // Stop ends the whole folder, not only the file it is on.
+        if (m_uploadStops != stops || m_refusing) {
+            failed.append(relative);
+            reasons.append(tr("Stopped"));
+            continue;
+        }
         try {
             co_await uploadFile(path, key);
             ++uploaded;
         } catch (const std::exception &error) {
             failed.append(relative);
-            reasons.append(QString::fromUtf8(error.what()));
+            // Each reason said once: the caller names the file as not uploaded.
+            const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
+            if (dynamic_cast<const R2UploadCancelled *>(&error))
+                reasons.append(m_uploadStops != stops ? tr("Stopped") : tr("Cancelled"));
+            else if (serviceError && serviceError->kind() == R2ServiceError::Kind::uploadFailed)
+                reasons.append(serviceError->message());
+            else
+                reasons.append(QString::fromUtf8(error.what()));
             console::print(QStringLiteral("❌ Failed to upload file in folder: ") + fileNameOf(path));
         }
     }
@@ -518,19 +740,22 @@ QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2Storage
     request.url = makeUrl(configuration, key);
     R2RequestSigner::signRequest(request, configuration);
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(kTimeoutMs);
+    networkRequest.setTransferTimeout(m_timeoutMs);
     for (const auto &[name, value] : request.headers())
         networkRequest.setRawHeader(name, value);
+    if (m_refusing)
+        throw R2RequestStopped();
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->head(networkRequest));
-    co_await reply.get();
+    co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw R2TransportError(reply->errorString());
+        throw R2TransportError(transportFailure(*reply, m_timeoutMs));
     if (status.toInt() == 404)
         co_return std::nullopt;
     if (status.toInt() != 200)
-        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
-                             QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status.toInt()));
+        throw R2ServiceError(
+            R2ServiceError::Kind::operationFailed,
+            QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status.toInt()));
     co_return ObjectHead{reply->rawHeader("ETag"), reply->rawHeader(kUploadTagHeader)};
 }
 
@@ -549,7 +774,8 @@ QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString
     const Response response = co_await send(std::move(request));
     if (response.status != 200 || parseStoreError(response.body))
         throw R2ServiceError(R2ServiceError::Kind::operationFailed,
-                             QStringLiteral("Failed to copy file. ") + storeFailureText(response.status, response.body));
+                             QStringLiteral("Failed to copy file. ") +
+                                 storeFailureText(response.status, response.body));
     if (!confirmsCopy(response.body))
         throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                              QStringLiteral("Failed to copy file: the store did not confirm the copy"));
@@ -609,7 +835,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString fol
         co_await deleteFile(folderKey);
         ++deleted;
     }
-    co_return R2OperationResult{true, QCoreApplication::translate("DefaultR2StorageService", "Deleted %n object(s)", nullptr, int(deleted)), deleted};
+    co_return R2OperationResult{
+        true, QCoreApplication::translate("DefaultR2StorageService", "Deleted %n object(s)", nullptr, int(deleted)),
+        deleted};
 }
 
 QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)
@@ -633,8 +861,12 @@ QCoro::Task<std::optional<QString>> DefaultR2StorageService::connectionProblem(R
     request.setHeader("x-amz-content-sha256", R2RequestSigner::kUnsignedPayload);
     request.setHeader("Authorization", R2RequestSigner::authorizationHeader(request, configuration, now).toUtf8());
     Response response;
+    // Stoppable through stopConnectionTest(), as an upload is through its record.
+    const QUuid test = QUuid::createUuid();
+    const ProgressFn noProgress;
+    m_connectionTestId = test;
     try {
-        response = co_await send(std::move(request));
+        response = co_await send(std::move(request), noProgress, nullptr, test);
     } catch (const R2TransportError &error) {
         const QString description = QString::fromUtf8(error.what());
         console::print(QStringLiteral("❌ Connection test failed: ") + description);
@@ -650,9 +882,17 @@ QCoro::Task<std::optional<QString>> DefaultR2StorageService::connectionProblem(R
         console::print(QStringLiteral("❌ Response body: ") +
                        (decoder.hasError() ? QStringLiteral("No body") : redactedBody(response.body)));
         Q_UNUSED(decoded);
-        co_return QStringLiteral("Connection test failed: ") + storeFailureText(response.status, response.body);
+        co_return storeAnswerText(response.status, response.body);
     }
     co_return std::nullopt;
+}
+
+void DefaultR2StorageService::stopConnectionTest()
+{
+    if (const QPointer<QNetworkReply> reply = m_runningUploads.value(m_connectionTestId)) {
+        reply->setProperty(kStoppedProperty, true);
+        reply->abort();
+    }
 }
 
 } // namespace tessaro

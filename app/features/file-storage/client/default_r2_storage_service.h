@@ -26,6 +26,8 @@ public:
     ~DefaultR2StorageService() override;
 
     std::optional<R2Configuration> configuration() const { return m_configuration; }
+    // How long a request may go without any answer before it fails (60 s).
+    void setTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     void setConfiguration(std::optional<R2Configuration> configuration);
 
     QCoro::Task<R2ListingResult> listFiles(std::optional<QString> prefix,
@@ -37,8 +39,21 @@ public:
     // R2UploadCancelled when cancelUpload() stopped it; a cancelled upload
     // leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
-    // Stops the running upload of that record; nothing happens once it ended.
+    // A record for a file of a batch that waits for its turn, shown from the
+    // moment the batch is chosen; uploadQueuedFile() sends it.
+    QUuid queueUpload(const QString &key, qint64 totalBytes);
+    // The same as uploadFile(), into the record queueUpload() made. A record
+    // cancelled while it waited fails with R2UploadCancelled, nothing sent.
+    QCoro::Task<R2OperationResult> uploadQueuedFile(QString localPath, QString key, QUuid record);
+    // Ends a waiting record that will not be sent, `reason` shown on it.
+    void dropQueued(const QUuid &record, const QString &reason);
+    // Stops the running or waiting upload of that record; nothing happens once it ended.
     void cancelUpload(const QUuid &record);
+    // Stops every upload, running or waiting, and every batch at the file it is on.
+    void stopUploads();
+    // How often stopUploads() ran: a batch that sees it change sends no more.
+    quint64 uploadStops() const { return m_uploadStops; }
+    bool hasRunningUploads() const;
     // Drops the records of uploads that have ended (completed, failed or
     // cancelled); running ones stay.
     void clearFinishedUploads();
@@ -50,6 +65,8 @@ public:
     // Stops at the first failure; `data` holds the number deleted.
     QCoro::Task<R2OperationResult> deleteFolder(QString folderKey);
     QCoro::Task<bool> testConnection(R2Configuration configuration) override;
+    // Stops the connection test that runs: it fails with R2RequestStopped.
+    void stopConnectionTest();
     // The same test, saying why it failed: nullopt when the store answered
     // with success, else the store's own reason where it gave one.
     QCoro::Task<std::optional<QString>> connectionProblem(R2Configuration configuration);
@@ -67,9 +84,19 @@ public:
     QCoro::Task<std::optional<ObjectHead>> objectHead(QString key);
     R2ListingResult parseListResponse(const QByteArray &body) const;
 
+    // Before the application quits: stops every upload and every request in
+    // flight and sends no more, so that every operation ends and nothing is
+    // left waiting for an answer. idle() fires once none runs.
+    void stopEverything();
+    // No request in flight and no upload running.
+    bool isIdle() const;
+    // Every service of the process, for the window that closes.
+    static QList<DefaultR2StorageService *> instances();
+
 signals:
     void uploadProgressesChanged();
     void configurationChanged();
+    void idle();
 
 private:
     struct Response {
@@ -85,8 +112,12 @@ private:
     // from as the transfer goes; `upload` registers the reply for cancelUpload().
     QCoro::Task<Response> send(R2Request request, ProgressFn progress = {}, QIODevice *bodyDevice = nullptr,
                                QUuid upload = {});
+    QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued);
+    // Waits for `reply`, kept in flight meanwhile; fails when no HTTP answer came.
+    QCoro::Task<void> awaitReply(QNetworkReply *reply);
+    void emitIdleIfSo();
 
-    QUuid appendRecord(const QString &fileName, qint64 totalBytes);
+    QUuid appendRecord(const QString &key, qint64 totalBytes);
     void updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change);
 
     QNetworkAccessManager *m_network;
@@ -94,6 +125,12 @@ private:
     QList<UploadProgress> m_uploadProgresses;
     QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
     QSet<QUuid> m_cancelledUploads;
+    QSet<QNetworkReply *> m_inFlight;
+    QUuid m_connectionTestId;
+    int m_uploadsRunning = 0;
+    quint64 m_uploadStops = 0;
+    int m_timeoutMs = 60000;
+    bool m_refusing = false;
     // Writes started per key, so that a cancelled upload's clean-up can tell
     // that the key has since been written again.
     QHash<QString, quint64> m_keyWrites;

@@ -56,6 +56,25 @@ bool hasDotSegment(const QString &key)
     return false;
 }
 
+QString visibleName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'\n': shown += QStringLiteral("\\n"); break;
+        case u'\r': shown += QStringLiteral("\\r"); break;
+        case u'\t': shown += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
 QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken)
 {
     // The extension is what follows the last dot, unless that dot starts the name.

@@ -24,6 +24,11 @@ std::optional<QString> objectKeyProblem(const QString &key);
 // change which path a request addresses, so no request is built for it.
 bool hasDotSegment(const QString &key);
 
+// `name` as a message shows it: line breaks, tabs and other control
+// characters written as escapes ("\n", "\t", "\u0007"), so that a refused
+// name reads as one line and shows what is wrong with it.
+QString visibleName(const QString &name);
+
 // `name` with " 2", " 3", … before its extension, the first that `isTaken`
 // does not claim ("clip.mov" gives "clip 2.mov"; a folder-less ".env" gives ".env 2").
 QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken);

@@ -41,6 +41,16 @@ public:
     }
 };
 
+// A request stopped at the user's request (a connection test, or everything
+// when the application quits) before its answer came.
+class R2RequestStopped : public std::runtime_error {
+public:
+    R2RequestStopped()
+        : std::runtime_error("Stopped")
+    {
+    }
+};
+
 // No HTTP response at all (unreachable host, timeout, refused TLS): carries the
 // network layer's own description.
 class R2TransportError : public std::runtime_error {

@@ -13,11 +13,16 @@ namespace tessaro {
 struct UploadProgress {
     QUuid id;
     QString fileName;
+    // Where the file goes in the bucket: two files of the same name in
+    // different folders of a batch are told apart by it.
+    QString key;
     qint64 totalBytes = 0;
     qint64 uploadedBytes = 0;
     bool isCompleted = false;
     // Stopped by the user; `error` then says so.
     bool isCancelled = false;
+    // Waiting for its turn in a batch: nothing sent yet.
+    bool isQueued = false;
     std::optional<QString> error;
 
     // Still sending: neither completed nor ended by a failure or a cancel.

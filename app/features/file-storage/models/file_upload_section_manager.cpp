@@ -1,6 +1,7 @@
 #include "file_upload_section_manager.h"
 
 #include "console.h"
+#include "default_r2_storage_service.h"
 #include "object_names.h"
 #include "r2_manager.h"
 #include "r2_service_error.h"
@@ -29,26 +30,26 @@ QString localName(const QString &path)
     return QFileInfo(trimmed).fileName();
 }
 
-// A name as an error message shows it: a very long one is cut in the middle,
-// so that the message still says what went wrong.
+// A name as an error message shows it: control characters escaped, and a
+// very long one cut in the middle, so that the message still says what went
+// wrong.
 QString shownName(const QString &name)
 {
     constexpr qsizetype kKept = 30;
-    if (name.size() <= 2 * kKept + 4)
-        return name;
-    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
+    const QString visible = visibleName(name);
+    if (visible.size() <= 2 * kKept + 4)
+        return visible;
+    return visible.left(kKept) + QChar(0x2026) + visible.right(kKept);
 }
 
-// Each file not uploaded with its reason, one per line.
-QString notUploadedText(const QList<QPair<QString, QString>> &failures)
+// What an upload failure says, once: the service's "Upload failed: " is
+// left out where the report already says the file was not uploaded.
+QString uploadFailureText(const std::exception &error)
 {
-    if (failures.size() == 1)
-        return QStringLiteral("Failed to upload %1: %2").arg(shownName(failures.first().first), failures.first().second);
-    QStringList lines{QCoreApplication::translate("FileUploadSectionManager", "%n file(s) not uploaded:", nullptr,
-                                                  int(failures.size()))};
-    for (const auto &[name, reason] : failures)
-        lines.append(QStringLiteral("%1: %2").arg(shownName(name), reason));
-    return lines.join(u'\n');
+    if (const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
+        serviceError && serviceError->kind() == R2ServiceError::Kind::uploadFailed)
+        return serviceError->message();
+    return QString::fromUtf8(error.what());
 }
 
 QStringList nonEmptyParts(const QString &path)
@@ -105,6 +106,56 @@ void FileUploadSectionManager::clearErrorMessage()
 {
     m_errorMessage.reset();
     emit changed();
+}
+
+std::optional<QString> FileUploadSectionManager::uploadReport() const
+{
+    if (m_notUploaded.isEmpty())
+        return std::nullopt;
+    // A careless pick of a big folder may leave thousands: the first ones
+    // are named, the rest counted.
+    constexpr qsizetype kNamed = 50;
+    QStringList lines{tr("%n file(s) not uploaded:", nullptr, int(m_notUploaded.size()))};
+    for (qsizetype i = 0; i < std::min(kNamed, m_notUploaded.size()); ++i)
+        lines.append(QStringLiteral("%1: %2").arg(shownName(m_notUploaded.at(i).first), m_notUploaded.at(i).second));
+    if (m_notUploaded.size() > kNamed)
+        lines.append(tr("… and %n more", nullptr, int(m_notUploaded.size() - kNamed)));
+    return lines.join(u'\n');
+}
+
+void FileUploadSectionManager::dismissUploadReport()
+{
+    m_notUploaded.clear();
+    emit changed();
+}
+
+void FileUploadSectionManager::reportNotUploaded(const QList<QPair<QString, QString>> &files)
+{
+    if (files.isEmpty())
+        return;
+    m_notUploaded.append(files);
+    console::print(QStringLiteral("❌ Upload failed: %1 file(s) not uploaded").arg(files.size()));
+    emit changed();
+}
+
+QUuid FileUploadSectionManager::queueUpload(const QString &name, qint64 totalBytes)
+{
+    return m_sharedManager.r2Service().queueUpload(childKey(name), totalBytes);
+}
+
+void FileUploadSectionManager::dropQueued(const QUuid &record, const QString &reason)
+{
+    m_sharedManager.r2Service().dropQueued(record, reason);
+}
+
+void FileUploadSectionManager::stopUploads()
+{
+    m_sharedManager.r2Service().stopUploads();
+}
+
+quint64 FileUploadSectionManager::uploadStops() const
+{
+    return m_sharedManager.r2Service().uploadStops();
 }
 
 QString FileUploadSectionManager::currentFolderName() const
@@ -241,29 +292,36 @@ QCoro::Task<void> FileUploadSectionManager::uploadFileAs(QString localPath, QStr
 {
     const Running running(*this);
     m_sharedManager.r2Service().clearFinishedUploads();
-    const std::optional<QString> failure = co_await uploadOne(localPath, name);
-    if (failure)
-        fail(QStringLiteral("Failed to upload %1: %2").arg(shownName(name), *failure),
-             QStringLiteral("❌ Upload failed: ") + *failure, ErrorPlace::uploads);
+    const QUuid none;
+    const quint64 stops = uploadStops();
+    if (const std::optional<QString> failure = co_await uploadOne(localPath, name, none, stops))
+        reportNotUploaded({{name, *failure}});
 }
 
-QCoro::Task<std::optional<QString>> FileUploadSectionManager::uploadOne(QString localPath, QString name)
+QCoro::Task<std::optional<QString>> FileUploadSectionManager::uploadOne(QString localPath, QString name, QUuid record,
+                                                                        quint64 stops)
 {
     const Running running(*this);
     if (const std::optional<QString> problem = objectNameProblem(name)) {
         console::print(QStringLiteral("❌ Upload failed: ") + *problem);
+        if (!record.isNull())
+            dropQueued(record, *problem);
         co_return problem;
     }
     try {
-        co_await m_sharedManager.r2Service().uploadFile(localPath, childKey(name));
+        DefaultR2StorageService &service = m_sharedManager.r2Service();
+        if (record.isNull())
+            co_await service.uploadFile(localPath, childKey(name));
+        else
+            co_await service.uploadQueuedFile(localPath, childKey(name), record);
     } catch (const R2UploadCancelled &) {
-        // Asked for: no error to show, the record says "Cancelled".
+        // Asked for: not a failure, yet the file is not in the store.
         refreshUploadProgress();
-        co_return std::nullopt;
+        co_return uploadStops() != stops ? tr("Stopped") : tr("Cancelled");
     } catch (const std::exception &error) {
         console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
         refreshUploadProgress();
-        co_return describe(error);
+        co_return uploadFailureText(error);
     }
     console::print(QStringLiteral("✅ Successfully uploaded: ") + name);
     refreshUploadProgress();
@@ -273,29 +331,29 @@ QCoro::Task<std::optional<QString>> FileUploadSectionManager::uploadOne(QString 
 QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
 {
     const Running running(*this);
-    QList<QPair<QString, QString>> pathsAndNames;
-    for (const QString &path : std::as_const(localPaths))
-        pathsAndNames.append({path, localName(path)});
-    co_await uploadFilesAs(pathsAndNames);
+    // Rows of earlier batches that have ended make room for this one.
+    m_sharedManager.r2Service().clearFinishedUploads();
+    QList<PlannedUpload> plan;
+    for (const QString &path : std::as_const(localPaths)) {
+        const QString name = localName(path);
+        plan.append({path, name, queueUpload(name, QFileInfo(path).size())});
+    }
+    co_await uploadFilesAs(plan);
 }
 
-QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames,
+QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<PlannedUpload> plan,
                                                           QList<QPair<QString, QString>> notUploaded)
 {
     const Running running(*this);
-    // Rows of earlier batches that have ended make room for this one.
-    m_sharedManager.r2Service().clearFinishedUploads();
     // One at a time, in the order given; a failure does not stop the batch.
-    for (const auto &[path, name] : std::as_const(pathsAndNames)) {
-        if (const std::optional<QString> failure = co_await uploadOne(path, name))
-            notUploaded.append({name, *failure});
+    const quint64 stops = uploadStops();
+    for (const PlannedUpload &file : std::as_const(plan)) {
+        if (const std::optional<QString> failure = co_await uploadOne(file.localPath, file.name, file.record, stops))
+            notUploaded.append({file.name, *failure});
     }
     refreshUploadProgress();
+    reportNotUploaded(notUploaded);
     co_await loadFiles();
-    // Named after the reload, which clears the message at its start.
-    if (!notUploaded.isEmpty())
-        fail(notUploadedText(notUploaded),
-             QStringLiteral("❌ Upload failed: %1 file(s) not uploaded").arg(notUploaded.size()), ErrorPlace::uploads);
 }
 
 QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString name)
@@ -306,8 +364,7 @@ QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString n
         co_return taken;
     } catch (const std::exception &error) {
         m_lastCheckFailure = describe(error);
-        fail(QStringLiteral("Failed to upload %1: %2").arg(shownName(name), describe(error)),
-             QStringLiteral("❌ Upload failed: ") + describe(error), ErrorPlace::uploads);
+        console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
     }
     co_return std::nullopt;
 }
@@ -346,26 +403,19 @@ QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
     try {
         result = co_await m_sharedManager.r2Service().uploadFolder(localPath, childKey(name));
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to upload folder %1: %2").arg(shownName(name), describe(error)),
-             QStringLiteral("❌ Folder upload failed: ") + describe(error), ErrorPlace::uploads);
+        reportNotUploaded({{name, uploadFailureText(error)}});
         co_return;
     }
     console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
     refreshUploadProgress();
-    co_await loadFiles();
-    // Files that could not be sent are named after the reload, which would
-    // otherwise clear the message at its start.
+    // Files that could not be sent are named by their path in the folder.
     const QStringList failed = result.data.toMap().value(QStringLiteral("failed")).toStringList();
     const QStringList reasons = result.data.toMap().value(QStringLiteral("reasons")).toStringList();
-    if (!failed.isEmpty()) {
-        QStringList lines;
-        for (qsizetype i = 0; i < failed.size(); ++i)
-            lines.append(i < reasons.size() ? QStringLiteral("%1: %2").arg(shownName(failed.at(i)), reasons.at(i))
-                                            : shownName(failed.at(i)));
-        fail(QStringLiteral("Failed to upload folder %1: %2. Not uploaded:\n%3")
-                 .arg(shownName(name), result.message, lines.join(u'\n')),
-             QStringLiteral("❌ Folder upload failed: ") + result.message, ErrorPlace::uploads);
-    }
+    QList<QPair<QString, QString>> notUploaded;
+    for (qsizetype i = 0; i < failed.size(); ++i)
+        notUploaded.append({name + u'/' + failed.at(i), reasons.value(i)});
+    reportNotUploaded(notUploaded);
+    co_await loadFiles();
 }
 
 QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)

@@ -25,7 +25,14 @@ public:
     enum class ErrorPlace {
         files,      // the listing and the rows' own actions
         navigation, // New Folder
-        uploads,    // Upload Files and Upload Folder
+    };
+
+    // A file of a batch, under the name it goes to, with the waiting record
+    // that shows it until its turn.
+    struct PlannedUpload {
+        QString localPath;
+        QString name;
+        QUuid record;
     };
 
     explicit FileUploadSectionManager(R2Manager &sharedManager, QObject *parent = nullptr);
@@ -41,6 +48,12 @@ public:
     // points to the settings instead of showing an empty folder and an error.
     bool needsConfiguration() const { return m_needsConfiguration; }
     void clearErrorMessage();
+    // Every file of the batches so far that was not uploaded, with why; kept
+    // through reloads and later errors until dismissed. nullopt when none.
+    std::optional<QString> uploadReport() const;
+    void dismissUploadReport();
+    // Names files not uploaded (name, reason) in the report.
+    void reportNotUploaded(const QList<QPair<QString, QString>> &files);
     const QList<UploadProgress> &uploadProgress() const { return m_uploadProgress; }
     bool isUploading() const { return m_isUploading; }
     FileSortOption sortOption() const { return m_sortOption; }
@@ -65,12 +78,20 @@ public:
     QCoro::Task<void> uploadFileAs(QString localPath, QString name);
     // The files one after another, then the upload records, then a reload.
     QCoro::Task<void> uploadFiles(QStringList localPaths);
-    // The same, each file under the name paired with it. Files of the batch
-    // that were left out before it started come as (name, reason) pairs in
-    // `notUploaded`; after the reload every file not uploaded is named with
-    // its reason.
-    QCoro::Task<void> uploadFilesAs(QList<QPair<QString, QString>> pathsAndNames,
-                                    QList<QPair<QString, QString>> notUploaded = {});
+    // The same, each file under its planned name and into its waiting
+    // record. Files of the batch that were left out before it started come
+    // as (name, reason) pairs in `notUploaded`; every file not uploaded is
+    // named in the report.
+    QCoro::Task<void> uploadFilesAs(QList<PlannedUpload> plan, QList<QPair<QString, QString>> notUploaded = {});
+    // A waiting record for a file of a batch, shown at once; `name` is its
+    // name in the open folder.
+    QUuid queueUpload(const QString &name, qint64 totalBytes);
+    // Ends a waiting record that will not be sent.
+    void dropQueued(const QUuid &record, const QString &reason);
+    // Stops every upload and batch, running or waiting.
+    void stopUploads();
+    // Changes with every stopUploads(): a batch that sees it change sends no more.
+    quint64 uploadStops() const;
     // Whether the open folder holds an object of that name; nullopt (with
     // errorMessage set) when the store could not say.
     QCoro::Task<std::optional<bool>> isNameTaken(QString name);
@@ -111,13 +132,15 @@ private:
     void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files);
     // The upload of one file; its failure's reason, nullopt when it was
     // uploaded or cancelled.
-    QCoro::Task<std::optional<QString>> uploadOne(QString localPath, QString name);
+    // `stops`: uploadStops() when the batch began, to tell a Stop from a row's Cancel.
+    QCoro::Task<std::optional<QString>> uploadOne(QString localPath, QString name, QUuid record, quint64 stops);
 
     R2Manager &m_sharedManager;
     QList<R2FileItem> m_files;
     QString m_currentPath;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    QList<QPair<QString, QString>> m_notUploaded;
     ErrorPlace m_errorPlace = ErrorPlace::files;
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;

@@ -1,6 +1,7 @@
 #include "r2_manager.h"
 
 #include "console.h"
+#include "r2_service_error.h"
 #include "secret_store.h"
 #include "settings_store.h"
 
@@ -208,15 +209,28 @@ QCoro::Task<void> R2Manager::testConnection()
     std::optional<ConnectionTestResult> result;
     try {
         const std::optional<QString> problem = co_await m_service->connectionProblem(configuration);
-        result = problem ? ConnectionTestResult::failure(*problem) : ConnectionTestResult::success();
+        result = problem ? ConnectionTestResult::refusal(*problem) : ConnectionTestResult::success();
+    } catch (const R2RequestStopped &) {
+        // Stopped by the user: no outcome to show.
+        console::print(QStringLiteral("⏹️ Connection test stopped"));
     } catch (const std::exception &error) {
         result = ConnectionTestResult::failure(QString::fromUtf8(error.what()));
     }
     m_testing = false;
     // Values edited while the test ran were not tested: their result stays open.
-    if (currentConfiguration() == configuration)
+    if (result && currentConfiguration() == configuration)
         m_testResult = result;
     emit changed();
+}
+
+} // namespace tessaro
+
+namespace tessaro {
+
+void R2Manager::stopConnectionTest()
+{
+    if (m_testing)
+        m_service->stopConnectionTest();
 }
 
 } // namespace tessaro

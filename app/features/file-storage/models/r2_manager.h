@@ -74,6 +74,8 @@ public:
     // so the emptied values count as unsaved changes.
     void resetToDefaults();
     QCoro::Task<void> testConnection();
+    // Ends the running test without a result.
+    void stopConnectionTest();
 
 signals:
     void changed();

@@ -7,32 +7,68 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace tessaro {
 
-namespace {
-
-// A label wraps only between words; a long run without a break (a name, a
-// path, a key) gets places where it may wrap.
-QString wrappable(const QString &text)
+WrappingText::WrappingText(QWidget *parent)
+    : QTextEdit(parent)
 {
-    constexpr qsizetype kLongestRun = 32;
-    QString result;
-    result.reserve(text.size() + text.size() / kLongestRun);
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            run = 0;
-        } else if (++run > kLongestRun) {
-            result.append(QChar(0x200B));
-            run = 1;
-        }
-        result.append(c);
-    }
-    return result;
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::ClickFocus);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-} // namespace
+void WrappingText::setText(const QString &text)
+{
+    setPlainText(text);
+    updateGeometry();
+}
+
+int WrappingText::heightForWidth(int width) const
+{
+    QTextDocument measure;
+    measure.setDefaultFont(font());
+    measure.setDocumentMargin(0);
+    measure.setDefaultTextOption(document()->defaultTextOption());
+    measure.setPlainText(toPlainText());
+    measure.setTextWidth(std::max(1, width - 2 * frameWidth()));
+    return int(std::ceil(measure.size().height())) + 2 * frameWidth();
+}
+
+QSize WrappingText::sizeHint() const
+{
+    const int width = QTextEdit::sizeHint().width();
+    return {width, heightForWidth(this->width() > 1 ? this->width() : width)};
+}
+
+QSize WrappingText::minimumSizeHint() const
+{
+    return {0, heightForWidth(width() > 1 ? width() : QTextEdit::sizeHint().width())};
+}
+
+void WrappingText::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    // Another width, another number of lines.
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
 
 ErrorBanner::ErrorBanner(QWidget *parent)
     : kit::PanelWidget(parent)
@@ -46,13 +82,13 @@ ErrorBanner::ErrorBanner(QWidget *parent)
     warning->setPixmap(
         Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), red, devicePixelRatioF()));
     row->addWidget(warning, 0, Qt::AlignTop);
-    m_text = kit::makeLabel(QString(), TextStyle::Callout, red, this);
+    m_text = new WrappingText(this);
     m_text->setObjectName(QStringLiteral("errorText"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
+    m_text->setFont(kit::font(TextStyle::Callout));
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Text, red);
+    m_text->setPalette(palette);
     m_text->setMinimumWidth(0);
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(m_text, 1);
     m_dismiss = new QPushButton(tr("Dismiss"), this);
     m_dismiss->setObjectName(QStringLiteral("dismissButton"));
@@ -69,7 +105,7 @@ void ErrorBanner::setMessage(const std::optional<QString> &message)
     if (text == m_message)
         return;
     m_message = text;
-    m_text->setText(wrappable(text));
+    m_text->setText(text);
 }
 
 } // namespace tessaro

@@ -2,12 +2,33 @@
 
 #include "panel_widget.h"
 
+#include <QTextEdit>
+
 #include <optional>
 
-class QLabel;
 class QPushButton;
 
 namespace tessaro {
+
+// Selectable text that wraps between words and, where a run without a break
+// (a name, a path, a key) is wider than the line, anywhere inside it. The
+// text is kept exactly as given: what is selected and copied is the message.
+class WrappingText : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit WrappingText(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return toPlainText(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
 
 // A failure shown where its action was started: a red panel with the message,
 // wrapped to the width it is given (a long name or path never widens the
@@ -19,14 +40,14 @@ public:
 
     // Shows `message`, or hides the banner for nullopt.
     void setMessage(const std::optional<QString> &message);
-    QLabel *textLabel() const { return m_text; }
+    WrappingText *textLabel() const { return m_text; }
     QPushButton *dismissButton() const { return m_dismiss; }
 
 signals:
     void dismissed();
 
 private:
-    QLabel *m_text;
+    WrappingText *m_text;
     QPushButton *m_dismiss;
     QString m_message;
 };

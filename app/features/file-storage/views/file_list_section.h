@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tessaro {
 
 class ErrorBanner;
+class WrappingText;
 class FileRowView;
 class FileUploadSectionManager;
 
@@ -35,7 +36,7 @@ public:
     QWidget *notConfiguredState() const { return m_notConfigured; }
     QPushButton *openSettingsButton() const { return m_openSettings; }
     ErrorBanner *errorBanner() const { return m_banner; }
-    QLabel *errorText() const { return m_errorText; }
+    WrappingText *errorText() const { return m_errorText; }
     QPushButton *dismissButton() const { return m_dismiss; }
     // The rows built so far, in display order.
     QList<FileRowView *> rows() const;
@@ -67,7 +68,7 @@ private:
     QWidget *m_notConfigured;
     QPushButton *m_openSettings;
     ErrorBanner *m_banner;
-    QLabel *m_errorText;
+    WrappingText *m_errorText;
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;
     int m_built = 0;

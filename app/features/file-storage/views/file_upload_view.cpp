@@ -1,6 +1,7 @@
 #include "file_upload_view.h"
 
 #include "console.h"
+#include "default_r2_storage_service.h"
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
@@ -29,6 +30,8 @@
 
 #include <QCoroSignal>
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -102,9 +105,22 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     cards->addWidget(m_navigationCard);
 
     auto *progress = new QWidget;
-    m_progressRows = new QVBoxLayout(progress);
+    auto *progressColumn = new QVBoxLayout(progress);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
+    progressColumn->setSpacing(8);
+    // Always in place while the card shows, enabled while something runs:
+    // nothing moves when a batch starts or ends.
+    auto *stopRow = new QHBoxLayout;
+    stopRow->addStretch(1);
+    m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.circle"), progress);
+    m_stopUploads->setObjectName(QStringLiteral("stopUploadsButton"));
+    m_stopUploads->setToolTip(tr("Stop the running upload and every file still waiting"));
+    stopRow->addWidget(m_stopUploads);
+    progressColumn->addLayout(stopRow);
+    m_progressRows = new QVBoxLayout;
     m_progressRows->setContentsMargins(0, 0, 0, 0);
     m_progressRows->setSpacing(8);
+    progressColumn->addLayout(m_progressRows);
     m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
                                      QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
     cards->addWidget(m_progressCard);
@@ -151,8 +167,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
     connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
-    for (ErrorBanner *banner : {m_navigationError, m_uploadError})
-        connect(banner, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
+    connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
+    connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
+    connect(m_stopUploads, &QPushButton::clicked, m_fileManager, &FileUploadSectionManager::stopUploads);
     connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
     connect(&m_sharedManager, &R2Manager::loaded, this, &FileUploadView::refresh);
     refresh();
@@ -220,7 +237,7 @@ void FileUploadView::refresh()
         return m_fileManager->errorPlace() == place && !unconfigured ? m_fileManager->errorMessage() : std::nullopt;
     };
     m_navigationError->setMessage(errorIn(Place::navigation));
-    m_uploadError->setMessage(errorIn(Place::uploads));
+    m_uploadError->setMessage(unconfigured ? std::nullopt : m_fileManager->uploadReport());
     if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
         m_shownPath = m_fileManager->currentPath();
         rebuildBreadcrumb();
@@ -266,6 +283,8 @@ void FileUploadView::refreshProgress()
 {
     const QList<UploadProgress> &records = m_fileManager->uploadProgress();
     m_progressCard->setVisible(!records.isEmpty());
+    m_stopUploads->setEnabled(
+        std::any_of(records.cbegin(), records.cend(), [](const UploadProgress &record) { return record.isRunning(); }));
     QList<UploadProgressRow *> rows = progressRows();
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i < rows.size()) {
@@ -358,47 +377,88 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
 {
     QPointer<FileUploadView> self(this);
     FileUploadSectionManager *manager = m_fileManager;
-    QList<QPair<QString, QString>> plan;
-    QList<QPair<QString, QString>> notUploaded;
-    QStringList planned;
+    // Every file shows a waiting row from the moment it is chosen, also while
+    // the names are checked and another batch still runs.
+    manager->sharedManager().r2Service().clearFinishedUploads();
+    QList<FileUploadSectionManager::PlannedUpload> waiting;
     for (const QString &path : std::as_const(paths)) {
         const QString name = QFileInfo(path).fileName();
+        waiting.append({path, name, manager->queueUpload(name, QFileInfo(path).size())});
+    }
+    const quint64 stops = manager->uploadStops();
+    QList<FileUploadSectionManager::PlannedUpload> plan;
+    QList<QPair<QString, QString>> notUploaded;
+    QStringList planned;
+    // The screen went away while asking: nothing of the batch is sent.
+    DefaultR2StorageService &service = manager->sharedManager().r2Service();
+    const auto abandon = [&service, &waiting] {
+        for (const FileUploadSectionManager::PlannedUpload &file : std::as_const(waiting))
+            service.dropQueued(file.record, QStringLiteral("Cancelled"));
+    };
+    const auto leaveOut = [manager, &notUploaded](const FileUploadSectionManager::PlannedUpload &file,
+                                                  const QString &reason) {
+        manager->dropQueued(file.record, reason);
+        notUploaded.append({file.name, reason});
+    };
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        const FileUploadSectionManager::PlannedUpload &file = waiting.at(i);
+        // Stop ends the batch while it is being planned too.
+        if (manager->uploadStops() != stops) {
+            leaveOut(file, tr("Stopped"));
+            continue;
+        }
+        const QString &name = file.name;
         if (objectNameProblem(name)) {
-            plan.append({path, name}); // refused with its reason when its turn comes
+            plan.append(file); // refused with its reason when its turn comes
             continue;
         }
         bool taken = planned.contains(name);
         if (!taken) {
             const std::optional<bool> stored = co_await manager->isNameTaken(name);
-            if (!self)
+            if (!self) {
+                abandon();
                 co_return;
+            }
             if (!stored) {
-                notUploaded.append({name, manager->lastCheckFailure()});
+                leaveOut(file, manager->lastCheckFailure());
                 continue;
             }
             taken = *stored;
         }
         if (!taken) {
-            plan.append({path, name});
+            plan.append(file);
             planned.append(name);
             continue;
         }
         const std::optional<QString> alternative = co_await manager->freeName(name, planned);
-        if (!self)
+        if (!self) {
+            abandon();
             co_return;
+        }
         if (!alternative) {
-            notUploaded.append({name, manager->lastCheckFailure()});
+            leaveOut(file, manager->lastCheckFailure());
             continue;
         }
         const TakenNameChoice choice = co_await askAboutTakenName(name, *alternative);
-        if (!self)
+        if (!self) {
+            abandon();
             co_return;
-        if (choice == TakenNameChoice::replace) {
-            plan.append({path, name});
-        } else if (choice == TakenNameChoice::keepBoth) {
-            plan.append({path, *alternative});
-            planned.append(*alternative);
         }
+        if (manager->uploadStops() != stops) {
+            leaveOut(file, tr("Stopped"));
+        } else if (choice == TakenNameChoice::replace) {
+            plan.append(file);
+        } else if (choice == TakenNameChoice::keepBoth) {
+            plan.append({file.localPath, *alternative, file.record});
+            planned.append(*alternative);
+        } else {
+            leaveOut(file, tr("Cancelled at “Replace File?”: the file in the folder was kept"));
+        }
+    }
+    if (manager->uploadStops() != stops) {
+        for (const FileUploadSectionManager::PlannedUpload &file : std::as_const(plan))
+            leaveOut(file, tr("Stopped"));
+        plan.clear();
     }
     if (!plan.isEmpty() || !notUploaded.isEmpty())
         co_await manager->uploadFilesAs(plan, notUploaded);
@@ -407,9 +467,9 @@ QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
 QCoro::Task<FileUploadView::TakenNameChoice> FileUploadView::askAboutTakenName(QString name, QString alternative)
 {
     // Window-modal and answered through its signal, as the delete question is.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, tr("Replace File?"),
-                                                tr("“%1” already exists in this folder.").arg(name),
-                                                QMessageBox::NoButton, this);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, tr("Replace File?"), tr("“%1” already exists in this folder.").arg(name),
+                        QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("takenNameQuestion"));
     box->setInformativeText(tr("Replace it, or keep both and upload this file as “%1”?").arg(alternative));
     QPushButton *replace = box->addButton(tr("Replace"), QMessageBox::DestructiveRole);

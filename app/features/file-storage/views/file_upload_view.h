@@ -53,6 +53,8 @@ public:
     FileListSection *fileList() const { return m_fileList; }
     UploadOptionsView *uploadOptions() const { return m_uploadOptions; }
     QList<UploadProgressRow *> progressRows() const;
+    // Stops every upload and what is left of every batch; in the progress card.
+    QPushButton *stopUploadsButton() const { return m_stopUploads; }
     // The open "Create New Folder" or "Rename File" prompt, if any.
     NamePromptDialog *newFolderDialog() const { return m_newFolderDialog; }
     NamePromptDialog *renameDialog() const { return m_renameDialog; }
@@ -101,6 +103,7 @@ private:
     ErrorBanner *m_navigationError;
     ErrorBanner *m_uploadError;
     QVBoxLayout *m_progressRows;
+    QPushButton *m_stopUploads;
     FileListSection *m_fileList;
     UploadOptionsView *m_uploadOptions;
     QPointer<NamePromptDialog> m_newFolderDialog;

@@ -16,18 +16,22 @@
 #include "theme.h"
 #include "unsaved_changes_guard.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
+#include <utility>
 
 namespace tessaro {
 
@@ -144,8 +148,9 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     configurationColumn->addWidget(fieldGroup(tr("Access Key ID"), QStringLiteral("key"), m_accessKey, configuration));
     configurationColumn->addWidget(
         fieldGroup(tr("Secret Access Key"), QStringLiteral("lock"), m_secret, configuration));
-    m_configurationCard = makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
-                                          QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration);
+    m_configurationCard =
+        makeSectionCard(tr("R2 Configuration"), tr("Enter your Cloudflare R2 credentials and settings"),
+                        QStringLiteral("gear"), theme::color(ColorRole::Blue), configuration);
     cards->addWidget(m_configurationCard);
     // In the card's top trailing corner, as on every editor with unsaved changes.
     m_modified = new kit::ChangeIndicator(m_configurationCard);
@@ -203,6 +208,22 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_actions->addWidget(m_reset);
     cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
                                      QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));
+    // The test's outcome comes below everything the user works with: showing
+    // or clearing it moves no field and no button.
+    m_statusSlot = new QWidget(content);
+    m_statusSlot->setObjectName(QStringLiteral("statusSlot"));
+    auto *slotLayout = new QVBoxLayout(m_statusSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    cards->addWidget(m_statusSlot);
+    m_stopTest = new QPushButton(tr("Stop"), actions);
+    m_stopTest->setObjectName(QStringLiteral("stopTestButton"));
+    m_stopTest->setCursor(Qt::PointingHandCursor);
+    m_stopTest->setToolTip(tr("Stop the connection test"));
+    m_stopTest->setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    m_stopTest->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: none; "
+                                             "border-radius: 6px; padding: 3px 12px; }")
+                                  .arg(theme::color(ColorRole::Blue).name()));
+    m_stopTest->hide();
     m_sections = {configuration, advanced, actions};
 
     m_page =
@@ -246,6 +267,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
         Q_UNUSED(task);
     });
     connect(m_reset, &QPushButton::clicked, this, &R2SettingsView::askToReset);
+    connect(m_stopTest, &QPushButton::clicked, this, [&model] { model.stopConnectionTest(); });
     connect(&model, &R2Manager::changed, this, &R2SettingsView::refresh);
 
     // The shell asks this guard before another section or app is shown or
@@ -284,6 +306,25 @@ void R2SettingsView::placeTestProgress()
     const int textWidth = m_test->fontMetrics().horizontalAdvance(m_test->text());
     const int group = m_testProgress->width() + 4 + textWidth;
     m_testProgress->move((m_test->width() - group) / 2, (m_test->height() - m_testProgress->height()) / 2);
+    m_stopTest->adjustSize();
+    m_stopTest->move(m_test->geometry().right() - m_stopTest->width() - 8,
+                     m_test->geometry().top() + (m_test->height() - m_stopTest->height()) / 2);
+}
+
+void R2SettingsView::closeEvent(QCloseEvent *event)
+{
+    const bool approved = std::exchange(m_closeApproved, false);
+    if (approved || !isWindow() || !m_leaveGuard->holdsUnsavedWork()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_leaveGuard->requestLeave([self = QPointer<R2SettingsView>(this)] {
+        if (!self)
+            return;
+        self->m_closeApproved = true;
+        self->close();
+    });
 }
 
 void R2SettingsView::placeModifiedMark()
@@ -299,7 +340,7 @@ bool R2SettingsView::savedNoteShown() const
 
 bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
         if (watched == m_test)
             placeTestProgress();
         else if (watched == m_configurationCard)
@@ -376,8 +417,8 @@ QCoro::Task<void> R2SettingsView::save()
     m_justSaved = false;
     if (!checkBeforeUse()) {
         refresh();
-        m_leaveGuard->saveEnded(
-            kit::SaveOutcome::refused(tr("These fields need fixing before the settings can be saved:"), saveProblems()));
+        m_leaveGuard->saveEnded(kit::SaveOutcome::refused(
+            tr("These fields need fixing before the settings can be saved:"), saveProblems()));
         co_return;
     }
     QPointer<R2SettingsView> self(this);
@@ -387,10 +428,11 @@ QCoro::Task<void> R2SettingsView::save()
         co_return;
     m_justSaved = stored;
     refresh();
-    m_leaveGuard->saveEnded(stored ? kit::SaveOutcome::saved()
-                                   : kit::SaveOutcome{kit::SaveOutcome::Kind::failed,
-                                                      model.storageProblem().value_or(tr("The settings were not saved.")),
-                                                      {}});
+    m_leaveGuard->saveEnded(stored
+                                ? kit::SaveOutcome::saved()
+                                : kit::SaveOutcome{kit::SaveOutcome::Kind::failed,
+                                                   model.storageProblem().value_or(tr("The settings were not saved.")),
+                                                   {}});
 }
 
 void R2SettingsView::askToReset()
@@ -436,6 +478,7 @@ void R2SettingsView::refresh()
     refreshWarnings();
 
     const bool testing = model.isTestingConnection();
+    const bool testable = loaded && model.currentConfiguration().isValid() && !testing;
     m_test->setText(testing ? tr("Testing...") : tr("Test Connection"));
     if (testing == m_testProgress->isHidden()) {
         // While testing, a blank icon keeps the place where the spinner turns.
@@ -445,8 +488,23 @@ void R2SettingsView::refresh()
         m_test->setIcon(testing ? QIcon(blank) : Symbols::icon(QStringLiteral("network"), QColor(Qt::white)));
         placeTestProgress();
         m_testProgress->setVisible(testing);
+        // The focus stays where the click was. A focused button that goes
+        // disabled or hidden hands it on, and the page scrolls to wherever it
+        // lands: everything under the pointer would move.
+        if (testing) {
+            m_stopTest->show();
+            m_stopTest->raise();
+            if (m_test->hasFocus())
+                m_stopTest->setFocus(Qt::OtherFocusReason);
+        } else {
+            const bool stopHadFocus = m_stopTest->hasFocus();
+            m_test->setEnabled(testable);
+            if (stopHadFocus && testable)
+                m_test->setFocus(Qt::OtherFocusReason);
+            m_stopTest->hide();
+        }
     }
-    m_test->setEnabled(loaded && model.currentConfiguration().isValid() && !testing);
+    m_test->setEnabled(testable);
     m_save->setEnabled(loaded && model.hasUnsavedChanges() && !model.isSaving());
     m_reset->setEnabled(loaded);
 
@@ -479,7 +537,8 @@ void R2SettingsView::refreshStatusCard()
     m_shownStatus = status;
     m_shownMessage = message;
     if (m_statusCard) {
-        m_cards->removeWidget(m_statusCard);
+        m_statusSlot->setMinimumHeight(std::max(m_statusSlot->minimumHeight(), m_statusSlot->height()));
+        m_statusSlot->layout()->removeWidget(m_statusCard);
         m_statusCard->hide();
         m_statusCard->deleteLater();
         m_statusCard = nullptr;
@@ -487,6 +546,8 @@ void R2SettingsView::refreshStatusCard()
     if (!result)
         return;
     const bool success = result->isSuccess();
+    // A refusal is an answer: the store was reached and said no.
+    const bool answered = result->storeAnswered();
     const QColor color = success ? theme::color(ColorRole::Green) : theme::color(ColorRole::Red);
     const QString symbol =
         success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
@@ -499,8 +560,10 @@ void R2SettingsView::refreshStatusCard()
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *headline = kit::makeLabel(success ? tr("Connected") : tr("Connection Failed"), TextStyle::Headline,
-                                    theme::color(ColorRole::PrimaryText), row, QFont::DemiBold);
+    auto *headline = kit::makeLabel(success    ? tr("Connected")
+                                    : answered ? tr("Store Answered with an Error")
+                                               : tr("Connection Failed"),
+                                    TextStyle::Headline, theme::color(ColorRole::PrimaryText), row, QFont::DemiBold);
     headline->setObjectName(QStringLiteral("statusHeadline"));
     texts->addWidget(headline);
     auto *detail = kit::makeLabel(success ? tr("Connection successful!") : result->message(), TextStyle::Subheadline,
@@ -513,13 +576,7 @@ void R2SettingsView::refreshStatusCard()
     layout->addLayout(texts, 1);
     m_statusCard = makeSectionCard(tr("Connection Status"), tr("Current connection test result"), symbol, color, row);
     m_statusCard->setObjectName(QStringLiteral("connectionStatusCard"));
-    m_cards->insertWidget(m_cards->indexOf(m_loading) + 1, m_statusCard);
-    // The page grows above where the user is: bring the outcome into view.
-    QPointer<QWidget> shown(m_statusCard);
-    QTimer::singleShot(0, this, [this, shown] {
-        if (shown)
-            m_page->ensureWidgetVisible(shown);
-    });
+    m_statusSlot->layout()->addWidget(m_statusCard);
 }
 
 } // namespace tessaro

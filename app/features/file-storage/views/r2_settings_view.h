@@ -46,9 +46,11 @@ public:
     QPushButton *testButton() const { return m_test; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *resetButton() const { return m_reset; }
-    // The "Connection Status" section at the top of the page with the outcome
-    // of the last connection test; null while there is none.
+    // The "Connection Status" section with the outcome of the last connection
+    // test, below the actions; null while there is none.
     QWidget *statusCard() const { return m_statusCard; }
+    // Over the test button's end while a test runs; stops it.
+    QPushButton *stopTestButton() const { return m_stopTest; }
     // Spins in the test button while a test runs.
     SmallProgressView *testProgress() const { return m_testProgress; }
     // "Modified", shown while the values differ from what was stored.
@@ -65,6 +67,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Shown as a window of its own, closing asks about unsaved edits as
+    // leaving the screen does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void refresh();
@@ -93,6 +98,11 @@ private:
     QList<QWidget *> m_sections;
     QWidget *m_loading;
     QWidget *m_statusCard = nullptr;
+    // Holds the status card; keeps the room of the tallest card shown, so that
+    // the page never shrinks under the pointer when a result goes.
+    QWidget *m_statusSlot;
+    QPushButton *m_stopTest;
+    bool m_closeApproved = false;
     int m_shownStatus = -1;
     QString m_shownMessage;
     kit::AppTextField *m_endpoint;

@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 #include "middle_elided_label.h"
+#include "object_names.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -70,12 +71,17 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
     m_record = record;
     const QColor color = record.isCompleted ? theme::color(ColorRole::Green) : theme::color(ColorRole::Blue);
     m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
-    m_name->setText(record.fileName);
+    // The key, not the bare name: two files of one name in different folders
+    // of a batch are told apart.
+    m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
     m_cancel->setVisible(record.isRunning());
     m_bar->setValue(int(record.fraction() * 1000));
     m_percent->setText(QString::number(record.percent()) + u'%');
     if (record.isCancelled) {
-        m_detail->setText(tr("Cancelled"));
+        m_detail->setText(record.error.value_or(tr("Cancelled")));
+        kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+    } else if (record.isQueued) {
+        m_detail->setText(tr("Waiting"));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
     } else if (record.error) {
         m_detail->setText(tr("Error: ") + *record.error);

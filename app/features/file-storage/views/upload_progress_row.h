@@ -21,6 +21,7 @@ public:
     void setRecord(const UploadProgress &record);
     const UploadProgress &record() const { return m_record; }
     QProgressBar *bar() const { return m_bar; }
+    MiddleElidedLabel *nameLabel() const { return m_name; }
     QLabel *percentLabel() const { return m_percent; }
     QLabel *detailLabel() const { return m_detail; }
     QString stateSymbol() const;

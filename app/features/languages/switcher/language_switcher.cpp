@@ -445,9 +445,14 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     status->setSpacing(4);
     QLabel *dot = new QLabel;
     dot->setFixedSize(6, 6);
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(ColorRole::Green))));
+    // A language added here is not on App Store Connect until the save.
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
+                           .arg(rgba(theme::color(pendingAddition ? ColorRole::Orange : ColorRole::Green))));
     status->addWidget(dot);
-    status->addWidget(textLabel(tr("Active"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText)));
+    QLabel *statusText = textLabel(pendingAddition ? tr("Not saved yet") : tr("Active"), TextStyle::Caption2,
+                                   theme::color(ColorRole::SecondaryText));
+    statusText->setObjectName(QStringLiteral("languageStatus"));
+    status->addWidget(statusText);
     status->addStretch(1);
     column->addLayout(status);
     row->addLayout(column, 1);
@@ -743,7 +748,12 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
     grid->setColumnMinimumWidth(0, 10);
     grid->setColumnMinimumWidth(1, 10);
     for (int i = 0; i < cards.size(); ++i) {
-        cards[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // The column sets the width; the height follows it, so a name that
+        // wraps in a narrow card gets its lines. A fixed height would hold
+        // the card at one line and cut the name top and bottom.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(cards[i]->hasHeightForWidth());
+        cards[i]->setSizePolicy(policy);
         grid->addWidget(cards[i], i / 2, i % 2);
     }
     column->addLayout(grid);
@@ -761,6 +771,8 @@ QString LanguageSwitcherSheet::listsKey() const
                                                                                           : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
+    // The note names every addition, also one the search hides.
+    parts.append(copiedTextsNote());
     return parts.join(QLatin1Char(';'));
 }
 
@@ -777,6 +789,7 @@ void LanguageSwitcherSheet::rebuild()
             card->setSelected(card->locale() == current);
         if (auto *badge = lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))) {
             auto *fresh = new LanguageBadge(cards.size(), localeDisplayName(current));
+            fresh->setTotal(m_appLanguages->availableLanguages.wrappedValue().size());
             fresh->setObjectName(QStringLiteral("activeBadge"));
             if (QLayoutItem *replaced = badge->parentWidget()->layout()->replaceWidget(badge, fresh)) {
                 delete replaced;

@@ -183,6 +183,9 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMinimumHeight(120 + 2 * kRoom);
+    // It grows with its grid column up to its widest and then stands at the
+    // column's leading edge.
+    setMaximumWidth(kMaximumCardWidth + 2 * kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, &SelectableBuildColumn::tapped);
 }
@@ -190,6 +193,11 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
 QSize SelectableBuildColumn::sizeHint() const
 {
     return {220 + 2 * kRoom, std::max(120 + 2 * kRoom, layout()->sizeHint().height())};
+}
+
+QRect SelectableBuildColumn::cardRect() const
+{
+    return rect().adjusted(kRoom, kRoom, -kRoom, -kRoom);
 }
 
 bool SelectableBuildColumn::isHovered() const
@@ -234,7 +242,7 @@ void SelectableBuildColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
+    const QRectF area = QRectF(cardRect());
     const QColor green = theme::color(ColorRole::Green);
     const QColor blue = theme::color(ColorRole::Blue);
     const QColor primary = theme::color(ColorRole::PrimaryText);

@@ -14,7 +14,7 @@ class SymbolView;
 namespace motion {
 class HoverMotion;
 class Tween;
-}
+} // namespace motion
 
 // The small state capsule of a build card's header.
 class BuildProcessingStateBadge : public QWidget {
@@ -90,6 +90,9 @@ public:
     void setSelected(bool selected);
     // The painted card's scale about its centre, hover and choice together.
     qreal scale() const;
+    // Where the card itself is drawn, before its scale: inside the room kept
+    // around it for its grown size and shadow.
+    QRect cardRect() const;
 
     QSize sizeHint() const override;
 
@@ -102,6 +105,8 @@ protected:
 private:
     // Room around the painted card for its grown size and its shadow.
     static constexpr int kRoom = 8;
+    // However wide its grid column, the card stops at this width.
+    static constexpr int kMaximumCardWidth = 240;
 
     AppBuild m_build;
     bool m_selected;

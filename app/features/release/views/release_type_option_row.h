@@ -10,7 +10,7 @@ class SymbolView;
 namespace tessaro::motion {
 class HoverMotion;
 class Tween;
-}
+} // namespace tessaro::motion
 class QLabel;
 
 namespace tessaro {
@@ -20,6 +20,9 @@ namespace tessaro {
 // `action` once.
 class ReleaseTypeOptionRow : public QAbstractButton {
     Q_OBJECT
+    // Written by the option selector when the choice moves, so the row stays
+    // and eases across rather than being built again.
+    Q_PROPERTY(bool selected READ isSelected WRITE setSelected)
 public:
     ReleaseTypeOptionRow(ReleaseType releaseType, bool isSelected, std::function<void()> action,
                          QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "app_store_content_section.h"
 #include "build_views.h"
 #include "kit_style.h"
+#include "modern_detail_view.h"
 #include "motion.h"
 #include "pop_motion.h"
 #include "release_type_option_row.h"
@@ -12,6 +13,7 @@
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "tracked_option_selector.h"
 #include "version_release.h"
 
 #include <QDateTimeEdit>
@@ -90,6 +92,51 @@ private:
     QTimer m_release;
 };
 
+// Lets a row that has just appeared be seen whole: over the next moments the
+// page places it and the save prompt comes up over the page's foot, so the
+// row is scrolled clear of what floats there each time the page changes. It
+// lets go once the page has stopped changing, and at once when the user
+// scrolls, so it never fights the user and an idle page runs nothing.
+class RevealWhenPlaced final : public QObject {
+public:
+    RevealWhenPlaced(ModernDetailView *page, QWidget *field)
+        : QObject(page->widget())
+        , m_page(page)
+        , m_field(field)
+    {
+        page->widget()->installEventFilter(this);
+        connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, this, &QObject::deleteLater);
+        m_release.setSingleShot(true);
+        connect(&m_release, &QTimer::timeout, this, &QObject::deleteLater);
+        m_release.start(kFirstChange);
+        QTimer::singleShot(0, this, [this] { reveal(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+            QTimer::singleShot(0, this, [this] { reveal(); });
+            m_release.start(std::max(m_release.remainingTime(), int(kSettled.count())));
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kFirstChange{1000};
+    static constexpr std::chrono::milliseconds kSettled{400};
+
+    void reveal()
+    {
+        if (m_page && m_field)
+            m_page->revealClearOfCover(m_field);
+    }
+
+    QPointer<ModernDetailView> m_page;
+    QPointer<QWidget> m_field;
+    QTimer m_release;
+};
+
 constexpr int kCardWidth = 220;
 constexpr int kCardSpacing = 20;
 // A little past the card's 0.2 s exit, so it is out of sight when it goes.
@@ -117,7 +164,7 @@ VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     auto *header =
-        new SectionHeader(QString(), QStringLiteral("cube.box.fill"), theme::color(ColorRole::Teal), m_controls);
+        new SectionHeader(QString(), QStringLiteral("cube.box.fill"), theme::color(ColorRole::Mint), m_controls);
     m_headerTitle = header->findChild<QLabel *>(QStringLiteral("title"));
     column->addWidget(header);
     auto *blocks = new QVBoxLayout;
@@ -140,16 +187,25 @@ VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, 
         rebuildBuilds();
     });
     connect(entity, &VersionRelease::availableBuildsChanged, this, &VersionReleaseView::rebuildBuilds);
-    connect(&entity->releaseType, &vantro::TrackedBase::stateChanged, this, [this] {
-        rebuildReleaseTypes();
-        refreshDateRow();
-    });
+    connect(&entity->releaseType, &vantro::TrackedBase::stateChanged, this, &VersionReleaseView::refreshDateRow);
     connect(&entity->earliestReleaseDate, &vantro::TrackedBase::stateChanged, this,
             &VersionReleaseView::refreshDateRow);
     refreshHeader();
     rebuildBuilds();
-    rebuildReleaseTypes();
     refreshDateRow();
+}
+
+VersionReleaseView::~VersionReleaseView()
+{
+    // The focus leaves a control while the widgets go, and a date typed there
+    // still reaches the entity: by then this part of the view has gone.
+    if (!m_entity)
+        return;
+    disconnect(m_entity, nullptr, this, nullptr);
+    for (const vantro::TrackedBase *field : {static_cast<const vantro::TrackedBase *>(&m_entity->primaryBuild),
+                                             static_cast<const vantro::TrackedBase *>(&m_entity->releaseType),
+                                             static_cast<const vantro::TrackedBase *>(&m_entity->earliestReleaseDate)})
+        disconnect(field, nullptr, this, nullptr);
 }
 
 QString VersionReleaseView::currentBuildTitle() const
@@ -164,13 +220,16 @@ QList<SelectableBuildColumn *> VersionReleaseView::buildCards() const
 
 QList<ReleaseTypeOptionRow *> VersionReleaseView::releaseTypeRows() const
 {
-    return m_releaseTypeRows;
+    QList<ReleaseTypeOptionRow *> rows;
+    for (QWidget *row : m_releaseSelector->rows())
+        if (auto *option = qobject_cast<ReleaseTypeOptionRow *>(row))
+            rows.append(option);
+    return rows;
 }
 
 QString VersionReleaseView::releaseTypeMessage() const
 {
-    return m_releaseTypeMessage->isVisible() || !m_releaseTypeMessage->isHidden() ? m_releaseTypeMessage->text()
-                                                                                  : QString();
+    return m_releaseSelector->showsValidationRow() ? m_releaseSelector->validationText() : QString();
 }
 
 QWidget *VersionReleaseView::makeBuildPicker()
@@ -256,16 +315,26 @@ QWidget *VersionReleaseView::makeReleaseSettings()
         new SectionHeaderView(tr("Release Settings"), QStringLiteral("gear"), theme::color(ColorRole::Green), block));
 
     auto *panel = new OptionPanel(block);
-    auto *selector = new QVBoxLayout(panel);
-    selector->setContentsMargins(12, 12, 12, 12);
-    selector->setSpacing(8);
-    selector->addWidget(makeLabel(tr("Release Type"), TextStyle::Subheadline, theme::color(ColorRole::PrimaryText),
-                                  panel, QFont::DemiBold));
-    m_releaseTypeLayout = new QVBoxLayout;
-    m_releaseTypeLayout->setSpacing(8);
-    selector->addLayout(m_releaseTypeLayout);
-    m_releaseTypeMessage = makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), panel);
-    selector->addWidget(m_releaseTypeMessage);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(12, 0, 12, 0);
+    QList<ReleaseType> offered;
+    for (const ReleaseType type : allReleaseTypes())
+        if (type != ReleaseType::None)
+            offered.append(type);
+    const QPointer<VersionReleaseView> self(this);
+    m_releaseSelector = new TrackedOptionSelector(
+        tr("Release Type"), m_entity->releaseType, offered,
+        TrackedOptionSelector::RowBuilder<ReleaseType>(
+            [self](const ReleaseType &type, bool selected, std::function<void()> select) -> QWidget * {
+                return new ReleaseTypeOptionRow(type, selected, [self, type, select = std::move(select)] {
+                    select();
+                    // The date row this choice brings is the next thing to fill in.
+                    if (self && type == ReleaseType::Scheduled)
+                        self->revealDateRow();
+                });
+            }),
+        panel);
+    panelLayout->addWidget(m_releaseSelector);
     column->addWidget(panel);
 
     TrackedDatePicker::Options date;
@@ -274,11 +343,11 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     date.iconColor = theme::color(ColorRole::Orange);
     date.isRequired = true;
     date.subtitle = tr("App will be released on or after this date once approved");
-    date.dateRange = m_entity->clock()();
+    date.clock = m_entity->clock();
     date.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
-    // App Store Connect keeps the hour of the date only: pick what will be sent.
+    // App Store Connect keeps the whole UTC hour of the date: pick what will be sent.
     date.wholeHours = true;
-    date.note = tr("Release times are whole hours: App Store Connect keeps only the hour.");
+    date.note = tr("Release times are whole hours in UTC: App Store Connect keeps only the hour.");
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     column->addWidget(m_datePicker);
 
@@ -322,19 +391,36 @@ QString VersionReleaseView::buildMessage() const
 
 void VersionReleaseView::orderTabsAsShown()
 {
-    // Cards are made after the rows shown below them, so Tab would reach
-    // them last. Qt can only move a widget after another, so everything
-    // below the picker is moved after the last card, keeping its own order.
-    if (m_cards.isEmpty())
-        return;
-    const QWidget *picker = m_buildGrid->parentWidget();
-    QList<QWidget *> order(m_cards.cbegin(), m_cards.cend());
+    // Widgets join the window's Tab chain in the order they are made, and
+    // the cards are made again whenever the builds change, often after the
+    // store has answered and the rest of the page stands: Tab would reach
+    // them after everything else. The chain is laid again in the order the
+    // page shows its parts, starting where the editor itself stands.
+    QList<QWidget *> chain;
     for (QWidget *widget = m_controls->nextInFocusChain(); widget != m_controls; widget = widget->nextInFocusChain()) {
-        if (m_controls->isAncestorOf(widget) && !picker->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
-            order.append(widget);
+        if (m_controls->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+            chain.append(widget);
     }
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    QList<QWidget *> order(m_cards.cbegin(), m_cards.cend());
+    for (const QWidget *part : {static_cast<QWidget *>(m_versionRow), static_cast<QWidget *>(m_copyrightRow),
+                                static_cast<QWidget *>(m_releaseSelector), static_cast<QWidget *>(m_datePicker)}) {
+        for (QWidget *widget : std::as_const(chain))
+            if (part->isAncestorOf(widget))
+                order.append(widget);
+    }
+    for (QWidget *widget : std::as_const(chain))
+        if (!order.contains(widget) && !m_buildGrid->isAncestorOf(widget))
+            order.append(widget);
+    // Qt links only widgets that take the focus; the editor's own widget
+    // takes it for as long as the first link is made.
+    const Qt::FocusPolicy policy = m_controls->focusPolicy();
+    m_controls->setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = m_controls;
+    for (QWidget *widget : std::as_const(order)) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    m_controls->setFocusPolicy(policy);
 }
 
 void VersionReleaseView::rebuildBuilds()
@@ -404,8 +490,9 @@ void VersionReleaseView::rebuildBuilds()
             continue;
         }
         // A build that went shrinks to 80 % and fades where it stood; the
-        // card goes once it has gone from sight.
+        // card goes once it has gone from sight, and Tab no longer stops there.
         card->setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->setFocusPolicy(Qt::NoFocus);
         card->raise();
         motion::popOut(card, 0.8);
         QTimer::singleShot(kCardLeaveMs, card, &QObject::deleteLater);
@@ -466,29 +553,6 @@ void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
     m_entity->selectBuild(build);
 }
 
-void VersionReleaseView::rebuildReleaseTypes()
-{
-    if (!m_entity)
-        return;
-    const ReleaseType current = m_entity->releaseType.wrappedValue();
-    // The rows stay; the choice moves between them, so its motion shows.
-    for (ReleaseTypeOptionRow *row : std::as_const(m_releaseTypeRows))
-        row->setSelected(row->releaseType() == current);
-    for (ReleaseType type : m_releaseTypeRows.isEmpty() ? allReleaseTypes() : QList<ReleaseType>{}) {
-        if (type == ReleaseType::None)
-            continue;
-        auto *row = new ReleaseTypeOptionRow(type, type == current, [this, type] {
-            if (m_entity)
-                m_entity->releaseType.setWrappedValue(type);
-        });
-        m_releaseTypeLayout->addWidget(row);
-        m_releaseTypeRows.append(row);
-    }
-    const vantro::ValidationResult result = m_entity->releaseType.validationResult();
-    m_releaseTypeMessage->setText(result.message());
-    m_releaseTypeMessage->setVisible(!result.message().isEmpty());
-}
-
 void VersionReleaseView::refreshDateRow()
 {
     if (!m_entity)
@@ -502,8 +566,6 @@ void VersionReleaseView::refreshDateRow()
         else
             motion::popOut(m_datePicker, 0.95);
     }
-    // New picks start now; a stored earlier date is still shown as it is, not clamped.
-    m_datePicker->setMinimumDateTime(m_entity->clock()());
     const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
     // A failure (no date) is shown by the row itself; only warnings are said here.
     const bool warns = scheduled && result.isValid() && result.severity() >= vantro::ValidationSeverity::warning &&
@@ -511,6 +573,18 @@ void VersionReleaseView::refreshDateRow()
     m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
                                                      : result.message());
     m_dateWarning->setVisible(warns);
+}
+
+void VersionReleaseView::revealDateRow()
+{
+    if (!m_datePicker->isVisible())
+        return;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(w); page && page->widget()) {
+            new RevealWhenPlaced(page, m_datePicker);
+            return;
+        }
+    }
 }
 
 QString VersionReleaseView::dateWarning() const

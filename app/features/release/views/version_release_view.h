@@ -18,6 +18,7 @@ class TrackedFormContainer;
 
 class ReleaseTypeOptionRow;
 class SelectableBuildColumn;
+class TrackedOptionSelector;
 class VersionRelease;
 
 // The editor of one VersionRelease: the build to publish, version number,
@@ -29,6 +30,7 @@ class VersionReleaseView : public QWidget {
     Q_OBJECT
 public:
     VersionReleaseView(VersionRelease *entity, bool isEditMode, QWidget *parent = nullptr);
+    ~VersionReleaseView() override;
 
     kit::TrackedFormContainer *container() const { return m_container; }
     QString currentBuildTitle() const;
@@ -36,6 +38,7 @@ public:
     QWidget *emptyBuildsView() const { return m_emptyBuilds; }
     // Why the version cannot go to App Review without a build; empty with one.
     QString buildMessage() const;
+    TrackedOptionSelector *releaseTypeSelector() const { return m_releaseSelector; }
     QList<ReleaseTypeOptionRow *> releaseTypeRows() const;
     QString releaseTypeMessage() const;
     kit::TrackedEditableFieldRow *versionNumberRow() const { return m_versionRow; }
@@ -57,8 +60,10 @@ private:
     void rebuildBuilds();
     void orderTabsAsShown();
     void layOutBuilds();
-    void rebuildReleaseTypes();
     void refreshDateRow();
+    // Once the date row has appeared for the user's choice, scrolls the page
+    // so the row stands clear of what floats over it.
+    void revealDateRow();
     void toggleBuild(SelectableBuildColumn *card);
 
     QPointer<VersionRelease> m_entity;
@@ -71,9 +76,7 @@ private:
     QLabel *m_buildMessage = nullptr;
     QList<SelectableBuildColumn *> m_cards;
     int m_columns = 0;
-    QVBoxLayout *m_releaseTypeLayout = nullptr;
-    QList<ReleaseTypeOptionRow *> m_releaseTypeRows;
-    QLabel *m_releaseTypeMessage = nullptr;
+    TrackedOptionSelector *m_releaseSelector = nullptr;
     kit::TrackedEditableFieldRow *m_versionRow = nullptr;
     kit::TrackedEditableFieldRow *m_copyrightRow = nullptr;
     kit::TrackedDatePicker *m_datePicker = nullptr;

@@ -4,15 +4,16 @@
 
 #include "statistics_log.h"
 
+#include <QCoroFuture>
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QThreadPool>
-#include <QCoroFuture>
-#include <QCoroSignal>
 #include <QUuid>
 
 #include <algorithm>
@@ -489,10 +490,9 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
         return tr("Nothing was dropped.");
     const qsizetype count = screenshots.wrappedValue().size() + fileURLs.size();
     if (count > kMaxScreenshots)
-        return tr("A display type holds at most %n screenshot(s):", nullptr, int(kMaxScreenshots)) +
-               QLatin1Char(' ') +
-               tr("%n (is|are) there already,", nullptr, int(screenshots.wrappedValue().size())) +
-               QLatin1Char(' ') + tr("%n more (does|do) not fit.", nullptr, int(fileURLs.size()));
+        return tr("A display type holds at most %n screenshot(s):", nullptr, int(kMaxScreenshots)) + QLatin1Char(' ') +
+               tr("%n (is|are) there already,", nullptr, int(screenshots.wrappedValue().size())) + QLatin1Char(' ') +
+               tr("%n more (does|do) not fit.", nullptr, int(fileURLs.size()));
     const QStringList extensions = displaytypes::supportedFileExtensions(displayType.wrappedValue());
     for (const QUrl &url : fileURLs) {
         if (!url.isLocalFile())
@@ -532,8 +532,7 @@ std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType ty
         return AppScreenshots::tr("\"%1\" is not a PNG or JPEG image.").arg(name);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return AppScreenshots::tr("\"%1\" is damaged: its image cannot be read (%2).")
-            .arg(name, reader.errorString());
+        return AppScreenshots::tr("\"%1\" is damaged: its image cannot be read (%2).").arg(name, reader.errorString());
     const QList<PixelSize> accepted = displaytypes::acceptedSizes(type);
     const bool fits = accepted.isEmpty() || std::any_of(accepted.begin(), accepted.end(), [&image](PixelSize s) {
                           return s.width == image.width() && s.height == image.height();
@@ -578,15 +577,19 @@ QString AppScreenshots::FileScreening::message() const
 QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
 {
     const ScreenshotDisplayType type = displayType.wrappedValue();
-    const qsizetype room = std::max<qsizetype>(0, kMaxScreenshots - screenshots.wrappedValue().size());
-    // What the set holds already, by the file it came from here or by the checksum App Store
-    // Connect keeps of each file.
+    const AppScreenshotList held = screenshots.wrappedValue();
+    const qsizetype room = std::max<qsizetype>(0, kMaxScreenshots - held.size());
+    // What the set holds already, or is on its way there, by the file it came from here or
+    // by the checksum App Store Connect keeps of each file. A failed upload put nothing in
+    // the set: its file goes again, in the place its entry already takes.
     QSet<QString> heldPaths;
     QSet<QString> heldChecksums;
-    for (const AppScreenshotPtr &s : screenshots.wrappedValue()) {
+    QSet<QString> failedPaths;
+    for (const AppScreenshotPtr &s : held) {
+        const bool failed = s->isFailed() && !s->serverId();
         if (s->fileURL() && s->fileURL()->isLocalFile())
-            heldPaths.insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
-        if (s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
+            (failed ? failedPaths : heldPaths).insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
+        if (!failed && s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
             heldChecksums.insert(*s->sourceFileChecksum());
     }
     // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
@@ -613,30 +616,69 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
     });
     const QList<std::optional<QString>> problems = co_await future;
     FileScreening screening;
+    screening.displayType = type;
+    qsizetype added = 0;
     for (qsizetype i = 0; i < fileURLs.size(); ++i) {
+        const bool again = fileURLs.at(i).isLocalFile() &&
+                           failedPaths.contains(QFileInfo(fileURLs.at(i).toLocalFile()).canonicalFilePath());
         if (problems.value(i)) {
             screening.refusals.append(*problems.value(i));
-        } else if (screening.accepted.size() >= room) {
-            screening.refusals.append(
-                tr("\"%1\" does not fit: a display type holds at most %2 screenshots.")
-                    .arg(fileURLs.at(i).fileName())
-                    .arg(kMaxScreenshots));
+        } else if (again) {
+            screening.accepted.append(fileURLs.at(i));
+        } else if (added >= room) {
+            screening.refusals.append(tr("\"%1\" does not fit: a display type holds at most %2 screenshots.")
+                                          .arg(fileURLs.at(i).fileName())
+                                          .arg(kMaxScreenshots));
         } else {
+            ++added;
             screening.accepted.append(fileURLs.at(i));
         }
     }
     co_return screening;
 }
 
+AppScreenshotList AppScreenshots::listOf(ScreenshotDisplayType type) const
+{
+    return type == displayType.wrappedValue() ? screenshots.wrappedValue() : m_allScreenshotsByType.value(type);
+}
+
 QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL)
 {
     auto self = shared_from_this();
+    co_await uploadScreenshot(std::move(fileURL), displayType.wrappedValue());
+}
+
+QCoro::Task<void> AppScreenshots::uploadScreenshot(QUrl fileURL, ScreenshotDisplayType type)
+{
+    auto self = shared_from_this();
+    if (fileURL.isLocalFile()) {
+        const QString path = QFileInfo(fileURL.toLocalFile()).canonicalFilePath();
+        const AppScreenshotList list = listOf(type);
+        const auto failed = std::find_if(list.begin(), list.end(), [&path](const AppScreenshotPtr &s) {
+            return s->canRetry() && !s->serverId() && s->fileURL() && s->fileURL()->isLocalFile() &&
+                   QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath() == path;
+        });
+        if (!path.isEmpty() && failed != list.end()) {
+            co_await retryUpload(*failed);
+            co_return;
+        }
+    }
     auto entry = std::make_shared<AppScreenshot>(QUuid::createUuid().toString(QUuid::WithoutBraces), fileURL.fileName(),
-                                                 fileURL, displayType.wrappedValue(), ScreenshotUploadState::pending);
+                                                 fileURL, type, ScreenshotUploadState::pending);
     watch(entry);
-    AppScreenshotList list = screenshots.wrappedValue();
-    list.append(entry);
-    screenshots.setWrappedValue(list);
+    // The display type shown may have changed since the file was chosen: the file still
+    // goes where it was chosen for, and was checked against.
+    if (type == displayType.wrappedValue()) {
+        AppScreenshotList list = screenshots.wrappedValue();
+        list.append(entry);
+        screenshots.setWrappedValue(list);
+    } else {
+        AppScreenshotList list = m_allScreenshotsByType.value(type);
+        list.append(entry);
+        m_allScreenshotsByType.insert(type, list);
+        emit allScreenshotsByTypeChanged();
+        emit changed();
+    }
     co_await uploadEntry(entry);
 }
 
@@ -709,8 +751,14 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     // the new screenshots and unlink every other one from the set.
     if (m_loadFailed || !m_loaded)
         co_return;
+    co_await waitForOrderWrites();
+    m_orderWriteRunning = true;
+    const auto ended = qScopeGuard([this] { endOrderWrite(); });
+    // Read once the writes before it have ended: a save meanwhile may have sent the user's
+    // new order, which this one must not undo.
+    const bool shown = type == displayType.wrappedValue();
     const AppScreenshotList saved =
-        onServer(current ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
+        onServer(shown ? screenshots.originalValue() : m_savedOrders.value(type, m_allScreenshotsByType.value(type)));
     // One new screenshot at the end is where the set put it; otherwise the set's order is
     // the order of the reservations, not the user's.
     if (completed < 2 && !saved.isEmpty() && saved.last() == uploaded)
@@ -718,8 +766,22 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     try {
         co_await m_repository->reorderScreenshots(saved, type, localizationId);
     } catch (const std::exception &error) {
-        reportFailure(tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
+        reportFailure(
+            tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+QCoro::Task<void> AppScreenshots::waitForOrderWrites()
+{
+    auto self = shared_from_this();
+    while (m_orderWriteRunning)
+        co_await qCoro(this, &AppScreenshots::orderWriteEnded);
+}
+
+void AppScreenshots::endOrderWrite()
+{
+    m_orderWriteRunning = false;
+    emit orderWriteEnded();
 }
 
 void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
@@ -927,6 +989,9 @@ QCoro::Task<void> AppScreenshots::restoreCachedScreenshots()
 QCoro::Task<void> AppScreenshots::saveChanges()
 {
     auto self = shared_from_this();
+    co_await waitForOrderWrites();
+    m_orderWriteRunning = true;
+    const auto ended = qScopeGuard([this] { endOrderWrite(); });
     const ScreenshotDisplayType type = displayType.wrappedValue();
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("📸 Saving screenshot changes for display type: %1").arg(displaytypes::rawValue(type));

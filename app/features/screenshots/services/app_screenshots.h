@@ -104,8 +104,13 @@ public:
     QCoro::Task<void> loadScreenshots();
     // Empty when there is none.
     QCoro::Task<QString> currentLocalizationId();
-    // Adds one local image file as a pending screenshot and uploads it at once.
+    // Adds one local image file as a pending screenshot of the current display type and
+    // uploads it at once.
     QCoro::Task<void> uploadScreenshot(QUrl fileURL);
+    // The same for the display type the file was chosen for, shown or not: it joins that
+    // display type's list. A file whose earlier upload there failed is uploaded again in
+    // its own place rather than added twice.
+    QCoro::Task<void> uploadScreenshot(QUrl fileURL, ScreenshotDisplayType type);
     // Why these dropped files cannot be taken (none: they can). Checks them all before any
     // upload: local png/jpg/jpeg files of at most 10 MB, no more than 10 per display type.
     std::optional<QString> problemWithFiles(const QList<QUrl> &fileURLs) const;
@@ -114,6 +119,8 @@ public:
     // of at most 10 MB that decodes whole, in a pixel size the display type accepts, while
     // there is room. `refusals` names each refused file with the reason, in the given order.
     struct FileScreening {
+        // The display type the files were checked against, and so the one they go to.
+        ScreenshotDisplayType displayType = ScreenshotDisplayType::APP_IPHONE_67;
         QList<QUrl> accepted;
         QStringList refusals;
         // One text for all refusals (empty when there are none).
@@ -149,6 +156,8 @@ signals:
     void operationFailed(const QString &message);
     // A set creation ended, well or not; uploads waiting for it go on.
     void screenshotSetCreationEnded();
+    // A write of a set's order ended, well or not; the next one waiting goes on.
+    void orderWriteEnded();
 
 private slots:
     void revalidateScreenshots();
@@ -171,6 +180,12 @@ private:
     // set in the order the user has them: the set lists them in the order they were reserved.
     QCoro::Task<void> keepUploadOrder(ScreenshotDisplayType type, AppScreenshotPtr uploaded, QString localizationId);
     void forgetDeleted(const AppScreenshotPtr &entry);
+    // Order writes go one at a time: each reads the set and replaces its list, so two at
+    // once could land in either order, the older order last.
+    QCoro::Task<void> waitForOrderWrites();
+    void endOrderWrite();
+    // The list of `type` as it stands: the one shown, or the one kept for it.
+    AppScreenshotList listOf(ScreenshotDisplayType type) const;
     std::optional<AppStore::AppStoreVersionPtr> version() const;
 
     const QString m_entityId;
@@ -193,6 +208,7 @@ private:
     // yet saved; m_allScreenshotsByType holds the user's order.
     ScreenshotsByType m_savedOrders;
     int m_loadsRunning = 0;
+    bool m_orderWriteRunning = false;
     // Uploads that finished while a load ran: its answer may not list them yet.
     AppScreenshotList m_completedDuringLoad;
 };

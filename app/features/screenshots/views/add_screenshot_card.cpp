@@ -10,13 +10,14 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
-#include <QPointer>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -50,20 +51,40 @@ CardBlock cardBlock(qreal h, qreal scale)
 // With a refusal shown, the block moves up to make room for it below.
 constexpr qreal kRefusedTop = 12;
 
-QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url)
+// What one batch of files came to: the files refused before any upload, and those whose
+// upload failed since. Each new failure reports the batch again, naming every file of it
+// that did not get in, so a later failure does not hide an earlier one.
+struct BatchReport {
+    QString refusals;
+    QStringList failures;
+    QString message() const
+    {
+        QStringList parts;
+        if (!refusals.isEmpty())
+            parts.append(refusals);
+        parts.append(failures);
+        return parts.join(QLatin1Char('\n'));
+    }
+};
+
+QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url, ScreenshotDisplayType type,
+                                 std::shared_ptr<BatchReport> report)
 {
     try {
-        co_await entity->uploadScreenshot(url);
+        co_await entity->uploadScreenshot(url, type);
     } catch (const std::exception &error) {
         // The card shows the failure too; the message names which file it was.
-        entity->reportFailure(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
-                                  .arg(url.fileName(), QString::fromUtf8(error.what())));
+        report->failures.append(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
+                                    .arg(url.fileName(), QString::fromUtf8(error.what())));
+        entity->reportFailure(report->message());
     }
 }
 
 // Drops and files chosen in the dialog take this one path: every file is checked, the good
 // ones start one upload each in the order given, and the refused ones are named on the card
-// they were given to (when it is still there) and in the section's message.
+// they were given to (when it is still there) and in the section's message. The files go to
+// the display type shown when they were given, even if another is shown by the time they
+// have been checked.
 QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl> urls,
                               QPointer<AddScreenshotCard> card)
 {
@@ -72,14 +93,16 @@ QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl
     if (card)
         card->showRefusal(QString());
     const AppScreenshots::FileScreening screening = co_await entity->screenFiles(urls);
+    auto report = std::make_shared<BatchReport>();
+    report->refusals = screening.message();
     for (const QUrl &url : screening.accepted)
-        uploadReported(entity, url);
+        uploadReported(entity, url, screening.displayType, report);
     if (screening.refusals.isEmpty())
         co_return;
-    const QString message = screening.message();
-    if (card)
-        card->showRefusal(message);
-    entity->reportFailure(message);
+    // The card speaks of the display type it shows; the section's message names the files.
+    if (card && entity->displayType.wrappedValue() == screening.displayType)
+        card->showRefusal(screening.message());
+    entity->reportFailure(report->message());
 }
 } // namespace
 
@@ -99,6 +122,10 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Add Screenshots"));
     setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
+    // Reached by Tab like any button; Return, Enter or Space opens the file chooser, and the
+    // application's focus ring follows the card's rounded shape.
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("focusRingRadius", cardLayout.cornerRadius);
     setFixedSize(sizeHint());
     updateShadow();
     // A refusal stays on the card it concerns until the next files or another display type.
@@ -125,6 +152,7 @@ QSize AddScreenshotCard::sizeHint() const
 void AddScreenshotCard::setCardLayout(const CardLayout &layout)
 {
     m_layout = layout;
+    setProperty("focusRingRadius", layout.cornerRadius);
     setFixedSize(sizeHint());
     updateShadow();
     update();
@@ -286,6 +314,18 @@ void AddScreenshotCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         openFileDialog();
+}
+
+void AddScreenshotCard::keyPressEvent(QKeyEvent *event)
+{
+    const bool activates =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activates && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        openFileDialog();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AddScreenshotCard::dragEnterEvent(QDragEnterEvent *event)

@@ -22,9 +22,10 @@ class Tween;
 class AppScreenshots;
 
 // The card through which image files enter the screenshot set: drop them on it, or click
-// it to pick them. Each accepted file becomes a pending screenshot that uploads at once.
-// Each file is checked before it is reserved; the files refused are named, with the reason,
-// on this card and through the entity, while the good ones of the same drop go ahead.
+// it (or press Return or Space on it) to pick them. Each accepted file becomes a pending
+// screenshot that uploads at once. Each file is checked before it is reserved; the files
+// refused are named, with the reason, on this card and through the entity, while the good
+// ones of the same drop go ahead.
 class AddScreenshotCard final : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

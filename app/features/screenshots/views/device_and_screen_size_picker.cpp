@@ -234,8 +234,12 @@ void DeviceAndScreenSizePicker::selectType(ScreenshotDisplayType type)
 
 void DeviceAndScreenSizePicker::refresh()
 {
-    const bool loading = m_entity->isLoadingAvailableTypes();
+    // Only the first load shows the loading row: the reload after a set was made keeps the
+    // tabs and options where they are, as swapping the row in for a moment moved everything
+    // below the picker under the pointer.
+    const bool loading = m_entity->isLoadingAvailableTypes() && !m_shownOnce;
     const bool none = !loading && offeredDisplayTypes().isEmpty();
+    m_shownOnce = m_shownOnce || !loading;
     m_tabsShown = !loading && !none;
     m_loadingRow->setVisible(loading);
     m_noSets->setVisible(none);
@@ -298,6 +302,18 @@ void DeviceAndScreenSizePicker::refreshOptions()
         for (ScreenshotDisplayType type :
              DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available))
             wanted.append({type, false});
+    // A display type whose set was just made keeps its place in the strip: moving it to the
+    // front with the others that have a set moved the option under the pointer. The order
+    // of the platform's options is settled again when another platform is shown.
+    if (m_optionsPlatform == m_selectedPlatform) {
+        const auto place = [this](ScreenshotDisplayType type) {
+            const auto found = std::find_if(m_options.begin(), m_options.end(),
+                                            [type](ScreenSizeOption *option) { return option->displayType() == type; });
+            return found == m_options.end() ? m_options.size() : std::distance(m_options.begin(), found);
+        };
+        std::stable_sort(wanted.begin(), wanted.end(),
+                         [&place](const Wanted &a, const Wanted &b) { return place(a.type) < place(b.type); });
+    }
 
     // Options that stay keep their widget, so their selection eases and the strip keeps
     // its scroll position; only those that come or go are made or removed.

@@ -70,6 +70,8 @@ private:
     std::optional<ScreenshotPlatform> m_optionsPlatform;
     QPointer<QMessageBox> m_alert;
     bool m_tabsShown = false;
+    // The first load has ended and the picker has shown what it found.
+    bool m_shownOnce = false;
 };
 
 } // namespace tessaro

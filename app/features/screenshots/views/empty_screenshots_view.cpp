@@ -28,9 +28,12 @@ EmptyScreenshotsView::EmptyScreenshotsView(QWidget *parent)
                                  theme::color(ColorRole::SecondaryText), this, QFont::Medium);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *line = kit::makeLabel(tr("Upload screenshots to show your app in action"), TextStyle::Body,
-                                theme::color(ColorRole::TertiaryText), this);
+    // Shown only for a version that can no longer change: nothing can be uploaded to it.
+    auto *line = kit::makeLabel(tr("This version can no longer be changed, so no screenshots can be added to it."),
+                                TextStyle::Body, theme::color(ColorRole::TertiaryText), this);
     line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setObjectName(QStringLiteral("emptyScreenshotsLine"));
     column->addWidget(line);
     column->addStretch();
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <QToolButton>
 
@@ -38,6 +39,35 @@ bool fades(ScreenshotCard::Overlay overlay)
     using O = ScreenshotCard::Overlay;
     return overlay == O::uploadProgress || overlay == O::deliveryError || overlay == O::processing;
 }
+
+// `text` in lines no wider than `width`, broken between words (or inside a word too long
+// for a line), at most `maxLines` of them; what does not fit ends the last line in an
+// ellipsis rather than being cut off unseen.
+QStringList wrappedLines(QString text, const QFont &font, qreal width, int maxLines)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            QString rest = text.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            lines.append(metrics.elidedText(rest.simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+constexpr int kMessageLines = 3;
 
 QRectF scaledAbout(const QRectF &rect, qreal scale)
 {
@@ -290,6 +320,9 @@ void ScreenshotCard::refresh()
     }
     m_info->setTarget(showsInfoPanel() ? 1 : 0);
     m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
+    // The card shows as much of the message as fits; the whole of it is a hover away.
+    if (const QString message = overlayMessage(shown); toolTip() != message)
+        setToolTip(message);
     placeButtons();
     update();
 }
@@ -554,9 +587,8 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
     qreal height = 12 + 28 + 8 + 20 + 12;
     const QString message = overlayMessage(shown);
     if (!message.isEmpty()) {
-        const QFontMetricsF metrics(kit::font(TextStyle::Caption));
-        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width - 20, 1000), Qt::TextWordWrap, message);
-        height += std::min(bounds.height(), metrics.lineSpacing() * 3) + 4;
+        const QFont font = kit::font(TextStyle::Caption);
+        height += wrappedLines(message, font, width - 20, kMessageLines).size() * QFontMetricsF(font).lineSpacing() + 4;
     }
     if (shown == Overlay::failedUpload && m_screenshot->canRetry())
         height += m_retry->sizeHint().height() + 8;
@@ -662,16 +694,31 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
     y += 28 + 8;
     painter.setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
     painter.setPen(ink);
-    painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, 20), Qt::AlignCenter, title);
+    const QRectF titleRect(panel.left() + 10, y, panel.width() - 20, 20);
+    painter.drawText(titleRect, Qt::AlignCenter,
+                     QFontMetricsF(painter.font()).elidedText(title, Qt::ElideRight, titleRect.width()));
     y += 20 + 4;
-    const QString message = overlayMessage(shown);
-    if (!message.isEmpty()) {
-        painter.setFont(kit::font(TextStyle::Caption));
-        painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));
-        const QFontMetricsF metrics(painter.font());
-        painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, metrics.lineSpacing() * 3),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message);
+    painter.setFont(kit::font(TextStyle::Caption));
+    painter.setPen(shown == Overlay::failedUpload ? ink : c(ColorRole::SecondaryText));
+    const qreal lineSpacing = QFontMetricsF(painter.font()).lineSpacing();
+    for (const QString &line : overlayMessageLines(shown, panel.width() - 20)) {
+        painter.drawText(QRectF(panel.left() + 10, y, panel.width() - 20, lineSpacing), Qt::AlignHCenter | Qt::AlignTop,
+                         line);
+        y += lineSpacing;
     }
+}
+
+QStringList ScreenshotCard::overlayMessageLines() const
+{
+    const Overlay shown = overlay();
+    return overlayMessageLines(shown, overlayPanel(QRectF(rect()), shown).width() - 20);
+}
+
+QStringList ScreenshotCard::overlayMessageLines(Overlay shown, qreal width) const
+{
+    const QString message = overlayMessage(shown);
+    return message.isEmpty() ? QStringList()
+                             : wrappedLines(message, kit::font(TextStyle::Caption), width, kMessageLines);
 }
 
 void ScreenshotCard::paintInfoPanel(QPainter &painter, const QRectF &rect)

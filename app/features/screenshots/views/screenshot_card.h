@@ -47,6 +47,9 @@ public:
     Overlay overlay() const;
     QString overlayTitle() const;
     QString overlayMessage() const;
+    // The message as drawn on the card: wrapped to its panel, at most three lines, the
+    // last ending in an ellipsis when the message is longer.
+    QStringList overlayMessageLines() const;
     bool isHovered() const { return m_hovered; }
     // The upload overlay's turning symbol and travelling highlight; runs only
     // while the card shows an upload or processing in progress.
@@ -70,6 +73,8 @@ signals:
 public:
     // The image drawn now; null while it is still being decoded or fetched.
     const QPixmap &image() const { return m_image; }
+    // Whether the image is still on its way: being decoded, or fetched from its address.
+    bool isLoadingImage() const { return m_image.isNull() && !m_imageFailed; }
     void setHovered(bool hovered);
     QToolButton *deleteButton() const { return m_delete; }
     QPushButton *retryButton() const { return m_retry; }
@@ -94,6 +99,7 @@ private:
     void paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title);
     QString overlayTitle(Overlay shown) const;
     QString overlayMessage(Overlay shown) const;
+    QStringList overlayMessageLines(Overlay shown, qreal width) const;
     QRectF overlayPanel(const QRectF &rect, Overlay shown) const;
     void followOverlay(Overlay shown);
     void updateShadow();

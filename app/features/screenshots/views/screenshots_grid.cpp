@@ -118,6 +118,15 @@ void ScreenshotsGrid::rebuild()
         ordered.append(card);
     }
     m_cards = ordered;
+    // Tab goes through the cards in the order they are shown, then to the add card below them.
+    QWidget *previous = nullptr;
+    for (ScreenshotCard *card : std::as_const(m_cards)) {
+        if (previous)
+            setTabOrder(previous, card->retryButton());
+        previous = card->retryButton();
+    }
+    if (previous && m_addCard)
+        setTabOrder(previous, m_addCard);
     // Cards that stay spring to their new places as others come, go or move.
     relayout(std::chrono::milliseconds(600), motion::spring());
 }
@@ -136,10 +145,10 @@ void ScreenshotsGrid::confirmDelete(const AppScreenshotPtr &screenshot)
     }
     if (m_deleteConfirmation)
         m_deleteConfirmation->close();
-    auto *question = new QMessageBox(
-        QMessageBox::Warning, tr("Delete Screenshot"),
-        tr("Delete \"%1\" from App Store Connect? This cannot be undone.").arg(screenshot->fileName()),
-        QMessageBox::NoButton, this);
+    auto *question =
+        new QMessageBox(QMessageBox::Warning, tr("Delete Screenshot"),
+                        tr("Delete \"%1\" from App Store Connect? This cannot be undone.").arg(screenshot->fileName()),
+                        QMessageBox::NoButton, this);
     question->setObjectName(QStringLiteral("deleteScreenshotConfirmation"));
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setWindowModality(Qt::WindowModal);
@@ -177,11 +186,10 @@ QSize ScreenshotsGrid::sizeHint() const
     return QSize(800, contentHeight(m_layout));
 }
 
-void ScreenshotsGrid::place(QWidget *card, QPoint target, std::chrono::milliseconds duration,
-                            const QEasingCurve &curve)
+void ScreenshotsGrid::place(QWidget *card, QPoint target, std::chrono::milliseconds duration, const QEasingCurve &curve)
 {
-    for (auto *running : card->findChildren<QPropertyAnimation *>(QStringLiteral("gridMove"),
-                                                                  Qt::FindDirectChildrenOnly)) {
+    for (auto *running :
+         card->findChildren<QPropertyAnimation *>(QStringLiteral("gridMove"), Qt::FindDirectChildrenOnly)) {
         running->setObjectName(QString());
         running->stop();
     }

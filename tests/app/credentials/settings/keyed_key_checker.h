@@ -10,15 +10,19 @@
 
 #include <stdexcept>
 
-// Refuses the keys whose key ID is listed; accepts every other key.
+// Refuses the keys whose key ID is listed in `refused`, cannot reach the
+// service for those in `unreachable`, and accepts every other key.
 class KeyedKeyChecker : public tessaro::APIKeyChecker {
 public:
     QSet<QString> refused;
+    QSet<QString> unreachable;
     QList<QString> checkedKeyIDs;
 
     QCoro::Task<void> check(tessaro::KeyCredentials credentials) override
     {
         checkedKeyIDs.append(credentials.keyID);
+        if (unreachable.contains(credentials.keyID))
+            throw tessaro::KeyCheckUnreachable("connection refused");
         if (refused.contains(credentials.keyID))
             throw std::runtime_error("HTTP 401: NOT_AUTHORIZED");
         co_return;

@@ -21,7 +21,8 @@ const QString kKey = QString::fromUtf8(testing::generatePkcs8PrivateKeyPem());
 
 APIKeyProfile stored(const QString &name, const QString &keyID, bool active = false)
 {
-    APIKeyProfile p = APIKeyProfile::create(name, keyID, QUuid::createUuid().toString(QUuid::WithoutBraces), kKey, active);
+    APIKeyProfile p =
+        APIKeyProfile::create(name, keyID, QUuid::createUuid().toString(QUuid::WithoutBraces), kKey, active);
     return p;
 }
 
@@ -63,6 +64,58 @@ void fill(APIKeyProfileFormEntity &form, const QString &name, const QString &key
 class TstKeySettingsEntities : public QObject {
     Q_OBJECT
 private slots:
+    // The stored check, a failed check here and the service's answer to a
+    // load speak for the same key; the newest of them is what is shown.
+    void theNewestWordDecidesAKeysStanding()
+    {
+        APIKeyProfile active = stored(QStringLiteral("Production"), QStringLiteral("GOOD123456"), true);
+        active.isValid = true;
+        active.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        Fixture f({active});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        const auto current = [&] { return entity.standing(*f.storedProfile(active.id)); };
+        QVERIFY(current().key.isValid);
+        QVERIFY(!current().failure);
+
+        QSignalSpy changed(&entity, &MultiKeyAppStoreConnectSettingsEntity::validationStateChanged);
+        f.settings.noteRefusedKey(*f.storedProfile(active.id), QStringLiteral("HTTP 401: NOT_AUTHORIZED"));
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(!current().key.isValid);
+        QVERIFY(current().key.lastValidated > active.lastValidated);
+        QCOMPARE(current().failure, std::optional<QString>(QStringLiteral("HTTP 401: NOT_AUTHORIZED")));
+
+        // A check here that could not reach the service judged nothing: its
+        // message is the newest word, the refusal still stands.
+        f.checker.unreachable.insert(QStringLiteral("GOOD123456"));
+        testing::waitFor(entity.validateProfileValue(*f.storedProfile(active.id)));
+        QVERIFY(!current().key.isValid);
+        QVERIFY(current().failure && current().failure->contains(QStringLiteral("could not be reached")));
+
+        // A later load that worked outdates both.
+        QTest::qWait(2);
+        f.settings.noteWorkingKey(*f.storedProfile(active.id));
+        QVERIFY(current().key.isValid);
+        QVERIFY(!current().failure);
+        // An answer for other key material says nothing about this key.
+        APIKeyProfile edited = *f.storedProfile(active.id);
+        edited.keyID = QStringLiteral("OTHR123456");
+        f.settings.noteRefusedKey(edited, QStringLiteral("HTTP 401"));
+        QVERIFY(current().key.isValid);
+    }
+
+    void theRemovalTriesTheKeyTheEntityNames()
+    {
+        const APIKeyProfile first = stored(QStringLiteral("First"), QStringLiteral("FRST123456"));
+        const APIKeyProfile active = stored(QStringLiteral("Active"), QStringLiteral("ACTV123456"), true);
+        const APIKeyProfile last = stored(QStringLiteral("Last"), QStringLiteral("LAST123456"));
+        Fixture f({first, active, last});
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+        QCOMPARE(entity.successorOf(active.id)->id, first.id);
+        QVERIFY(!entity.successorOf(first.id)); // not the active key: nothing takes over
+        const auto outcome = testing::waitFor(entity.removeProfile(*f.storedProfile(active.id)));
+        QCOMPARE(outcome.activatedId, std::optional(first.id));
+    }
+
     void checkingAnEditFormLeavesTheStoredKeyAlone()
     {
         const APIKeyProfile working = stored(QStringLiteral("Production"), QStringLiteral("GOOD123456"), true);
@@ -98,7 +151,8 @@ private slots:
         const APIKeyProfile existing = stored(QStringLiteral("Old"), QStringLiteral("OLD1234567"));
         Fixture f({existing});
         APIKeyProfileFormEntity form(f.settings, f.checker, editing ? std::optional(existing) : std::nullopt);
-        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), kKey);
+        fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"),
+             QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), kKey);
         QList<APIKeyProfile> handed;
         form.onSaveCompleted = [&handed](APIKeyProfile p) -> QCoro::Task<void> {
             handed.append(p);

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(screen);
         QTRY_VERIFY(!screen->connectionStatus()->isConnected());
         ConnectionStatusSection *status = screen->connectionStatus();
-        QVERIFY2(status->reasonText().startsWith(QStringLiteral("The last check of the active key \"Main\" failed")),
+        QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect refused the active key \"Main\"")),
                  qPrintable(status->reasonText()));
         QVERIFY2(status->reasonText().contains(QStringLiteral("sec. ago")), qPrintable(status->reasonText()));
         QVERIFY(!status->checkFailureText().isEmpty());

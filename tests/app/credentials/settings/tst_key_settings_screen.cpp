@@ -3,8 +3,8 @@
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
-#include "focus_ring.h"
 #include "fake_asc_server.h"
+#include "focus_ring.h"
 #include "growing_text_edit.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -26,6 +26,7 @@
 #include "wait_for.h"
 #include "your_api_keys_section.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -120,6 +122,17 @@ void click(QWidget *widget)
     QVERIFY(widget);
     QTRY_VERIFY(widget->isVisible() && !widget->size().isEmpty());
     QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Answers the question a way out of a form with typed values asks.
+void answerLeaveQuestion(QWidget &screen, const QString &button)
+{
+    const auto question = [&] { return screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion")); };
+    QTRY_VERIFY(question() && question()->isVisible());
+    auto *pressed = question()->findChild<QPushButton *>(button);
+    QVERIFY(pressed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTRY_VERIFY(!question());
 }
 
 void shoot(QWidget &widget, const QString &name)
@@ -262,7 +275,8 @@ private slots:
         QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
         shoot(screen, QStringLiteral("key-settings-edit-refused.png"));
         click(form->validationSection()->cancelButton());
-        QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesDiscard"));
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
         QCOMPARE(settings.apiKeyProfiles().first(), productionBefore);
 
         // Remove the active key: the other key passes its check and takes over.
@@ -345,23 +359,25 @@ private slots:
         QVERIFY(stored.isValid);
         QCOMPARE(stored.lastValidated, key.lastValidated);
 
-        // A changed key ID does need the check, and without one Save is refused.
+        // A changed key ID does need the check: without one Save is off and
+        // says why, and pressing it does nothing.
         click(rowNamed(screen.keysSection(), QStringLiteral("New name"))->editButton());
         form = screen.formSection();
         replaceText(*form, 1, QStringLiteral("OTHR123456"));
         QVERIFY(form->validationSection()->reminderNotice()->isVisible());
         bar = form->container()->pendingChanges();
         QTRY_VERIFY(bar && bar->isVisible());
-        click(bar->saveButton());
-        QTRY_VERIFY(form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")));
-        auto *alert = form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"));
-        QTRY_VERIFY(alert->isVisible());
-        // The alert is wide enough for its whole title as the window system shows it.
-        const QString title = alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-        QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
-                 qPrintable(QString::number(alert->width())));
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Please validate credentials before saving"));
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!form->container()->saveErrorAlert());
         QCOMPARE(settings.apiKeyProfiles().first().keyID, m_production.keyID);
-        alert->close();
+        // Back to the stored key ID, nothing needs a check and Save is on again.
+        replaceText(*form, 1, m_production.keyID);
+        replaceText(*form, 0, QStringLiteral("Newer name"));
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QVERIFY(bar->saveButton()->toolTip().isEmpty());
     }
 
     // The card's times stay true while it is shown, redrawn only when their
@@ -378,8 +394,7 @@ private slots:
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
-                                                  m_production.issuer,
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
         key.isValid = accepted;
         key.lastValidated = QDateTime::currentDateTimeUtc().addMSecs(-58500);
@@ -394,7 +409,7 @@ private slots:
         const auto shown = [&] { return accepted ? status->verifiedText() : status->reasonText(); };
         QVERIFY2(shown().contains(QStringLiteral("sec. ago")), qPrintable(shown()));
         if (!accepted) {
-            QVERIFY2(shown().startsWith(QStringLiteral("The last check of the active key \"Production\" failed 5")),
+            QVERIFY2(shown().startsWith(QStringLiteral("App Store Connect refused the active key \"Production\" 5")),
                      qPrintable(shown()));
             // A failed key is marked as such in the list and its details.
             APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
@@ -402,15 +417,226 @@ private slots:
             click(row);
             QTRY_VERIFY(screen.detailsSection());
             const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
-            QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](KeyInfoRow *r) {
-                return r->shownText().startsWith(QStringLiteral("Failed on "));
-            }));
+            QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
+                                [](KeyInfoRow *r) { return r->shownText().startsWith(QStringLiteral("Failed on ")); }));
         }
         QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("1 min. ago")), 5000);
         // Next words are a minute away: the card waits that long, not a second.
         QVERIFY2(status->nextTickIn() > 50000, qPrintable(QString::number(status->nextTickIn())));
         screen.hide();
         QVERIFY(!status->isTicking());
+    }
+
+    // The service answered a load with the active key after its last check:
+    // the card, the key's row and its details all follow that newer answer.
+    void theNewestAnswerDecidesCardRowAndDetails_data()
+    {
+        QTest::addColumn<bool>("storedValid");
+        QTest::addColumn<bool>("answerAccepted");
+        QTest::newRow("refused on load after a passed check") << true << false;
+        QTest::newRow("accepted on load after a failed check") << false << true;
+    }
+    void theNewestAnswerDecidesCardRowAndDetails()
+    {
+        QFETCH(bool, storedValid);
+        QFETCH(bool, answerAccepted);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        key.isValid = storedValid;
+        key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Production")));
+        QTRY_VERIFY(screen.detailsSection());
+        QCOMPARE(screen.connectionStatus()->isConnected(), storedValid);
+
+        // The answer comes while the page is shown, as a load's does.
+        const QString refusal = QStringLiteral("Invalid credentials: HTTP 401 NOT_AUTHORIZED");
+        if (answerAccepted)
+            settings.noteWorkingKey(settings.apiKeyProfiles().first());
+        else
+            settings.noteRefusedKey(settings.apiKeyProfiles().first(), refusal);
+
+        ConnectionStatusSection *status = screen.connectionStatus();
+        QTRY_COMPARE(status->isConnected(), answerAccepted);
+        QTRY_COMPARE(rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsValidBadge(), answerAccepted);
+        QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsCheckFailedBadge(),
+                 !answerAccepted);
+        KeyDetailsSection *details = screen.detailsSection();
+        QVERIFY(details);
+        const QString lastCheck = details->infoRows().last()->shownText();
+        QCOMPARE(lastCheck.startsWith(QStringLiteral("Failed on ")), !answerAccepted);
+        QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
+        if (answerAccepted) {
+            QVERIFY2(status->verifiedText().contains(QStringLiteral("sec. ago")), qPrintable(status->verifiedText()));
+        } else {
+            // Not merely "not yet connected": the card says the key was refused, and why.
+            QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
+            QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect refused the active key "
+                                                                    "\"Production\"")),
+                     qPrintable(status->reasonText()));
+            QCOMPARE(status->checkFailureText(), refusal);
+        }
+    }
+
+    // Cancel is a way out of a key form like any other: typed values are not
+    // dropped without asking; Stay keeps them, Discard closes the form.
+    void cancelAsksBeforeDroppingTypedValues_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new key") << false;
+        QTest::newRow("stored key") << true;
+    }
+    void cancelAsksBeforeDroppingTypedValues()
+    {
+        QFETCH(bool, editing);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        using Mode = AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode;
+        const Mode formMode = editing ? Mode::editing : Mode::adding;
+
+        // Untouched, Cancel closes at once.
+        if (editing)
+            click(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton());
+        else
+            click(screen.keysSection()->addNewButton());
+        click(screen.formSection()->validationSection()->cancelButton());
+        QCOMPARE(screen.screenMode(), Mode::list);
+
+        if (editing)
+            click(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton());
+        else
+            click(screen.keysSection()->addNewButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        if (editing) {
+            replaceText(*form, 0, QStringLiteral("Production EU"));
+        } else {
+            type(*form, 0, QStringLiteral("Staging"));
+            type(*form, 1, m_staging.keyID);
+            type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        }
+        click(form->validationSection()->cancelButton());
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
+        QCOMPARE(screen.screenMode(), formMode);
+        QCOMPARE(screen.formSection(), form);
+        QCOMPARE(form->entity().name.wrappedValue(),
+                 editing ? QStringLiteral("Production EU") : QStringLiteral("Staging"));
+
+        click(form->validationSection()->cancelButton());
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesDiscard"));
+        QTRY_COMPARE(screen.screenMode(), Mode::list);
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Production"));
+        // A new form starts empty.
+        click(screen.keysSection()->addNewButton());
+        QVERIFY(screen.formSection());
+        QVERIFY(screen.formSection()->entity().name.wrappedValue().isEmpty());
+    }
+
+    // Tab goes down the key list as the page shows it: each row, then its
+    // buttons, then the next row, and the add button under the list last.
+    void tabFollowsTheKeyList()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const auto make = [](const QString &name, const Account &account) {
+            return APIKeyProfile::create(name, account.keyID, account.issuer,
+                                         QString::fromUtf8(account.key.privateKeyPem), false);
+        };
+        testing::waitFor(settings.saveAPIKeyProfiles(
+            {make(QStringLiteral("Production"), m_production), make(QStringLiteral("Staging"), m_staging)}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        APIKeyRow *production = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        APIKeyRow *staging = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        // The status card sits above the list; the details of the selected key below it.
+        click(staging);
+        QTRY_VERIFY(screen.detailsSection());
+        production = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        staging = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        KeyDetailsSection *details = screen.detailsSection();
+        QTRY_VERIFY(production->isVisible() && staging->isVisible() && details->isVisible());
+        const QList<QWidget *> expected{screen.connectionStatus()->addFirstKeyButton(),
+                                        production,
+                                        production->editButton(),
+                                        production->deleteButton(),
+                                        staging,
+                                        staging->editButton(),
+                                        staging->deleteButton(),
+                                        screen.keysSection()->addNewButton(),
+                                        details->verifyButton(),
+                                        details->activateButton(),
+                                        details->editButton(),
+                                        details->deleteButton(),
+                                        details->eyeButton()};
+        QTest::keyClick(&screen, Qt::Key_Tab);
+        QList<QWidget *> stops;
+        while (stops.size() < 40) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (stops.contains(focused))
+                break;
+            stops.append(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        // Tab goes round: read the round from the first control of the page.
+        const qsizetype first = stops.indexOf(expected.first());
+        QVERIFY(first >= 0);
+        stops = stops.mid(first) + stops.mid(0, first);
+        QList<QWidget *> seen;
+        for (QWidget *stop : std::as_const(stops)) {
+            if (expected.contains(stop))
+                seen.append(stop);
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    // On a narrow page (a 900 px window beside its sidebar) the connected
+    // card's details go onto more lines instead of widening the page.
+    void theStatusCardFitsANarrowPage()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        key.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(520, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(screen.connectionStatus()->isConnected());
+        QTest::qWait(100);
+        auto *page = screen.findChild<QAbstractScrollArea *>();
+        QVERIFY(page);
+        QVERIFY(!page->horizontalScrollBar()->isVisible());
+        for (auto *detail : screen.connectionStatus()->findChildren<ConnectionDetail *>()) {
+            const QRect onPage(detail->mapTo(&screen, QPoint(0, 0)), detail->size());
+            QVERIFY2(onPage.right() < screen.width() && detail->width() >= detail->sizeHint().width(),
+                     qPrintable(detail->value()));
+        }
     }
 
     // Opening a form moves the focus into its first field, wherever it was:
@@ -427,16 +653,17 @@ private slots:
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
-                                                        m_production.issuer,
-                                                        QString::fromUtf8(m_production.key.privateKeyPem), false);
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), false);
         testing::waitFor(settings.saveAPIKeyProfiles({key}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.resize(1100, 1000);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        QWidget *trigger = editing ? static_cast<QWidget *>(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton())
-                                   : static_cast<QWidget *>(screen.keysSection()->addNewButton());
+        QWidget *trigger =
+            editing ? static_cast<QWidget *>(rowNamed(screen.keysSection(), QStringLiteral("Production"))->editButton())
+                    : static_cast<QWidget *>(screen.keysSection()->addNewButton());
         trigger->setFocus(Qt::TabFocusReason);
         QTest::keyClick(trigger, Qt::Key_Space);
         KeyFormSection *form = screen.formSection();
@@ -462,8 +689,8 @@ private slots:
                                    << QStringLiteral("This private key is not an App Store Connect API key");
         QTest::newRow("rsa key") << testing::generateOtherPkcs8PrivateKeyPem("RSA")
                                  << QStringLiteral("This private key is not an App Store Connect API key");
-        QTest::newRow("p-256 key in ec form") << testing::generateEcPrivateKeyPem()
-                                              << QStringLiteral("This key is in the \"EC PRIVATE KEY\" form.");
+        QTest::newRow("p-256 key in ec form")
+            << testing::generateEcPrivateKeyPem() << QStringLiteral("This key is in the \"EC PRIVATE KEY\" form.");
     }
     void aLongKeyMessageWrapsInsideThePage()
     {
@@ -524,9 +751,14 @@ private slots:
         click(bar->saveButton());
         QVERIFY(!form->container()->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")));
 
+        // Every field filled: Save waits for the check, and says so.
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        QTRY_VERIFY(!missing->isVisible());
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        click(form->validationSection()->validateButton());
         QTRY_VERIFY(bar->saveButton()->isEnabled());
-        QVERIFY(!missing->isVisible());
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
         click(bar->saveButton());
         QTRY_COMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
@@ -620,23 +852,26 @@ private slots:
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        APIKeyProfile production = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
-                                                         m_production.issuer,
-                                                         QString::fromUtf8(m_production.key.privateKeyPem), true);
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
         production.markValidated(true);
-        const APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID,
-                                                            m_staging.issuer,
-                                                            QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
         testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
         testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.resize(1100, 1000);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
+        // With a key's details open: their buttons and the eye are stops too.
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
         QTest::keyClick(&screen, Qt::Key_Tab);
 
         QList<QWidget *> stops;
-        while (stops.size() < 20) {
+        while (stops.size() < 30) {
             QWidget *focused = QApplication::focusWidget();
             QVERIFY(focused);
             if (stops.contains(focused))
@@ -646,12 +881,13 @@ private slots:
             QTest::keyClick(focused, Qt::Key_Tab);
             if (QApplication::focusWidget() == focused)
                 break;
-            QTRY_VERIFY2(focused->grab().toImage() != withFocus,
-                         qPrintable(QStringLiteral("%1 \"%2\"")
-                                        .arg(QString::fromLatin1(focused->metaObject()->className()),
-                                             focused->objectName())));
+            QTRY_VERIFY2(
+                focused->grab().toImage() != withFocus,
+                qPrintable(QStringLiteral("%1 \"%2\"")
+                               .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName())));
         }
         QVERIFY2(stops.size() >= 4, qPrintable(QString::number(stops.size())));
+        QVERIFY(stops.contains(screen.detailsSection()->eyeButton()));
     }
 
     void removingTheActiveKeySaysSoWhenNoOtherKeyAnswers()
@@ -796,6 +1032,13 @@ private slots:
         QTRY_VERIFY(form->container()->saveErrorAlert());
         QVERIFY(
             form->container()->saveErrorAlert()->informativeText().contains(QStringLiteral("the keychain is locked")));
+        // The alert is wide enough for its whole title as the window system shows it.
+        QMessageBox *alert = form->container()->saveErrorAlert();
+        QTRY_VERIFY(alert->isVisible());
+        const QString title =
+            alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(alert->width())));
         form->container()->saveErrorAlert()->accept();
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
         QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Staging"));
@@ -903,7 +1146,9 @@ private slots:
         type(*form, 1, m_staging.keyID);
         type(*form, 2, m_staging.issuer);
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
-        click(form->container()->pendingChanges()->saveButton()); // checks, then saves
+        click(form->validationSection()->validateButton());
+        QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::validated);
+        click(form->container()->pendingChanges()->saveButton());
         QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(screen.selectedKeyId(), std::optional(key.id));

@@ -1,9 +1,13 @@
+#include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
+#include "section_header.h"
+#include "symbol_view.h"
 #include "theme.h"
 #include "validate_credentials_button.h"
 #include "your_api_keys_section.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -199,7 +203,8 @@ private slots:
                                       << QStringLiteral(
                                              "Remove the API key \"Team \"B\"\"? You can always add it back later.");
         QTest::newRow("inactive only key")
-            << false << 1 << QString() << QStringLiteral("Remove the API key \"Team \"B\"\"? You can always add it back later.");
+            << false << 1 << QString()
+            << QStringLiteral("Remove the API key \"Team \"B\"\"? You can always add it back later.");
     }
     void removalDialogNamesWhatIsLost()
     {
@@ -247,6 +252,79 @@ private slots:
         QFETCH(QString, text);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QCOMPARE(keysettings::relativeTimeText(now.addSecs(-secondsAgo), now), text);
+    }
+
+    // The clock of a shown time wakes when the words change and not before,
+    // for a date behind the clock and for one ahead of it (a skewed clock).
+    void relativeTimeIsRedrawnWhenItsWordsChange_data()
+    {
+        QTest::addColumn<qint64>("offsetMs"); // the date, from now: negative behind, positive ahead
+        QTest::newRow("seconds ago") << qint64(-12300);
+        QTest::newRow("minutes ago") << qint64(-185000);
+        QTest::newRow("hours ago") << qint64(-2 * 3600000 - 5000);
+        QTest::newRow("seconds ahead") << qint64(12300);
+        QTest::newRow("minutes ahead") << qint64(10 * 60000 + 30000);
+        QTest::newRow("hours ahead") << qint64(5 * 3600000 + 1000);
+        QTest::newRow("days ahead") << qint64(3 * 86400000LL + 7000);
+    }
+    void relativeTimeIsRedrawnWhenItsWordsChange()
+    {
+        QFETCH(qint64, offsetMs);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime date = now.addMSecs(offsetMs);
+        const int wait = keysettings::msecsUntilRelativeTimeChanges(date, now);
+        const QString shown = keysettings::relativeTimeText(date, now);
+        QVERIFY2(wait > 0 && wait <= 86400000, qPrintable(QString::number(wait)));
+        QCOMPARE(keysettings::relativeTimeText(date, now.addMSecs(wait - 40)), shown);
+        QVERIFY2(keysettings::relativeTimeText(date, now.addMSecs(wait)) != shown,
+                 qPrintable(shown + QStringLiteral(" after ") + QString::number(wait)));
+    }
+
+    // "Created" and "Last Verified" read as the user's language writes a date
+    // of medium length and a time, with no English joining word.
+    void keyDatesFollowTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("American English") << QStringLiteral("en_US") << QStringLiteral("Dec 18, 2026");
+        QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("18. Dez. 2026");
+        QTest::newRow("French") << QStringLiteral("fr_FR") << QStringLiteral("18 d\u00E9c. 2026");
+        QTest::newRow("Japanese") << QStringLiteral("ja_JP") << QStringLiteral("2026\u5E7412\u670818\u65E5");
+    }
+    void keyDatesFollowTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QDateTime when(QDate(2026, 12, 18), QTime(15, 4));
+        const QString text = keysettings::keyDateText(when.toUTC());
+        QLocale::setDefault(before);
+        QVERIFY2(text.startsWith(date), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral(" at ")), qPrintable(text));
+        QVERIFY2(text.contains(QLocale(locale).toString(QTime(15, 4), QLocale::ShortFormat)), qPrintable(text));
+        QVERIFY2(!text.contains(QLocale(locale).dayName(when.date().dayOfWeek())), qPrintable(text));
+    }
+
+    // The details header is the palette's indigo, in the light and the dark look.
+    void keyDetailsHeaderIsThePalettesIndigo_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::Light;
+        QTest::newRow("dark") << Appearance::Dark;
+    }
+    void keyDetailsHeaderIsThePalettesIndigo()
+    {
+        QFETCH(Appearance, appearance);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(theme::applicationPalette(appearance));
+        KeyDetailsSection details(key(QStringLiteral("Production"), QStringLiteral("2X9R4HXF34")), false, {});
+        QApplication::setPalette(before);
+        auto *header = details.findChild<kit::SectionHeader *>();
+        QVERIFY(header);
+        auto *symbol = header->findChild<kit::SymbolView *>();
+        QVERIFY(symbol);
+        QCOMPARE(symbol->color(), theme::color(ColorRole::Indigo, appearance));
     }
 
     void searchRowShowsFromFourKeysOrWithAQuery()

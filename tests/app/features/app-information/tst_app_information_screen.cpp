@@ -44,6 +44,7 @@
 
 #include <QLabel>
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -398,12 +399,13 @@ private slots:
         const auto rowNamed = [&screen](const QString &name) {
             return screen->findChild<kit::TrackedEditableFieldRow *>(name);
         };
-        const QStringList copied{"appNameRow",      "subtitleRow",    "descriptionRow",
-                                 "whatsNewRow",     "keywordsRow",    "promotionalTextRow",
-                                 "supportURLRow",   "marketingURLRow", "privacyPolicyURLRow"};
+        const QStringList copied{"appNameRow",  "subtitleRow", "descriptionRow",
+                                 "whatsNewRow", "keywordsRow", "promotionalTextRow"};
+        // Copied too, but meant to read the same in every language.
+        const QStringList links{"supportURLRow", "marketingURLRow", "privacyPolicyURLRow", "privacyChoicesURLRow"};
         const auto notes = [&] {
             QStringList shown;
-            for (const QString &name : copied + QStringList{QStringLiteral("privacyChoicesURLRow")}) {
+            for (const QString &name : copied + links) {
                 kit::TrackedEditableFieldRow *row = rowNamed(name);
                 if (!row)
                     return QStringList{name + QStringLiteral(" missing")};
@@ -413,8 +415,8 @@ private slots:
             return shown;
         };
 
-        // Picked in the manager, French shows the copies: every copied field
-        // but the privacy choices URL, which English leaves empty.
+        // Picked in the manager, French marks the copies a translator
+        // changes; the links it copied carry no mark.
         LanguageRow *frenchRow = nullptr;
         QTRY_VERIFY([&] {
             for (LanguageRow *row : manager->rows())
@@ -709,6 +711,53 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), target);
             QVERIFY2(!target->visibleRegion().isEmpty(), qPrintable(message));
         }
+    }
+
+    // "Content Rights is required" leads to the content-rights choice, not to
+    // the first field of its section, and shows the whole choice clear of the
+    // bars that float over the page.
+    void theContentRightsIssueLeadsToItsChoiceClearOfTheBars()
+    {
+        QJsonObject app = *m_asc.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"));
+        QJsonObject attributes = app.value(QStringLiteral("attributes")).toObject();
+        attributes.remove(QStringLiteral("contentRightsDeclaration"));
+        app.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(app);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *choice = screen->findChild<compliance::TrackedContentRightsSelector *>();
+        QVERIFY(choice);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        page->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(choice->visibleRegion().isEmpty());
+
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(bar->issueSheet() && bar->issueSheet()->isVisible());
+        BusinessValidationIssueCard *found = nullptr;
+        for (IssueSection *section : bar->issueSheet()->sections())
+            for (BusinessValidationIssueCard *card : section->cards())
+                if (card->validation().message() == QLatin1String("Content Rights is required"))
+                    found = card;
+        QVERIFY(found);
+        QVERIFY(found->isActivatable());
+        bar->issueSheet()->findChild<QScrollArea *>()->ensureWidgetVisible(found);
+        QTest::mouseClick(found, Qt::LeftButton);
+        QTRY_VERIFY(!bar->issueSheet());
+        screen->activateWindow();
+        QTRY_VERIFY(QApplication::focusWidget() && choice->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!page->floatingCover().isEmpty());
+        const QRect shown(choice->mapTo(page->viewport(), QPoint(0, 0)), choice->size());
+        QVERIFY2(page->viewport()->rect().contains(shown) && !page->floatingCover().intersects(shown),
+                 qPrintable(QStringLiteral("choice %1,%2 %3x%4 under cover %5")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(page->floatingCover().boundingRect().top())));
     }
 
     void theSavePromptExplainsRefusalsAndFailures()

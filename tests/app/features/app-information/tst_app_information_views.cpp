@@ -19,10 +19,13 @@
 #include "vantro_save_prompt.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -159,6 +162,47 @@ private slots:
             QCOMPARE(food->findChild<kit::SymbolView *>(QStringLiteral("optionState"))->symbolName(),
                      QStringLiteral("checkmark.circle.fill"));
         }
+        QTRY_VERIFY(!selector.sheet());
+    }
+
+    // The sheet opens on the current choice, however far down the list it
+    // is; under the pointer a card's ring turns blue but stays empty, so
+    // only the chosen card looks chosen.
+    void theCategorySheetOpensOnTheChoice()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        const AppCategory last = AppCategoryRegistry::allCategories().last();
+        entity.primaryCategory.setWrappedValue(last);
+        TrackedCategorySelector selector(QStringLiteral("PRIMARY CATEGORY"), entity.primaryCategory,
+                                         AppCategoryRegistry::allCategories(), true);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QTest::mouseClick(selector.card(), Qt::LeftButton);
+        QTRY_VERIFY(selector.sheet() && selector.sheet()->isVisible());
+        GenericCategorySelectorSheet *sheet = selector.sheet();
+        GenericCategoryOptionCard *chosen = nullptr;
+        for (GenericCategoryOptionCard *card : sheet->cards())
+            if (card->isSelected())
+                chosen = card;
+        QVERIFY(chosen);
+        QCOMPARE(chosen->text(), last.displayName);
+        auto *area = sheet->findChild<QScrollArea *>();
+        QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
+        const QRect shown(chosen->mapTo(area->viewport(), QPoint(0, 0)), chosen->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(QStringLiteral("card at %1..%2 of %3")
+                                                                          .arg(shown.top())
+                                                                          .arg(shown.bottom())
+                                                                          .arg(area->viewport()->height())));
+
+        GenericCategoryOptionCard *other = sheet->cards().at(1);
+        QVERIFY(!other->isSelected());
+        const QPointF centre = QRectF(other->rect()).center();
+        QEnterEvent enter(centre, other->mapToGlobal(centre), other->mapToGlobal(centre));
+        QCoreApplication::sendEvent(other, &enter);
+        QVERIFY(other->isHovered());
+        QCOMPARE(other->stateSymbol(), QStringLiteral("circle"));
+        QVERIFY(other->stateSymbol() != chosen->stateSymbol());
+        sheet->closeButton()->click();
         QTRY_VERIFY(!selector.sheet());
     }
 

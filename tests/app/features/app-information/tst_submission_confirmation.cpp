@@ -69,7 +69,7 @@ private slots:
         entity->hasValidScreenshots.setWrappedValue(true);
         QCOMPARE(entity->changeDescription(), QStringLiteral("2 submission requirements need confirmation"));
         entity->hasPricingConfigured.setWrappedValue(true);
-        QCOMPARE(entity->changeDescription(), QStringLiteral("1 submission requirement need confirmation"));
+        QCOMPARE(entity->changeDescription(), QStringLiteral("1 submission requirement needs confirmation"));
         entity->hasDataUsageAnswers.setWrappedValue(true);
         QCOMPARE(entity->changeDescription(), QStringLiteral("All submission requirements confirmed"));
         QVERIFY(entity->unmetSubmissionRequirements().isEmpty());

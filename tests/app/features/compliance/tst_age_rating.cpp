@@ -100,6 +100,43 @@ private slots:
         QCOMPARE(AgeRatingRules::computedRating(declaration), rating);
     }
 
+    // The reason given for a rating is the answers that reach its tier, not
+    // a fixed sentence per tier.
+    void reasonsNameTheAnswersThatReachTheTier_data()
+    {
+        QTest::addColumn<AgeRatingDeclaration>("declaration");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QStringList>("reasons");
+        using A = AgeRatingAttributes;
+        QTest::newRow("gambling alone") << answered([](A &a) { a.gambling = true; }) << u"SEVENTEEN_PLUS"_qs
+                                        << QStringList{u"Real-money gambling"_qs};
+        QTest::newRow("web access alone") << answered([](A &a) { a.unrestrictedWebAccess = true; })
+                                          << u"SEVENTEEN_PLUS"_qs << QStringList{u"Unrestricted web access"_qs};
+        QTest::newRow("lower answers are not reasons")
+            << answered([](A &a) {
+                   a.unrestrictedWebAccess = true;
+                   a.violenceCartoonOrFantasy = mild;
+                   a.violenceRealistic = intense;
+               })
+            << u"SEVENTEEN_PLUS"_qs
+            << QStringList{u"Realistic Violence: Frequent/Intense"_qs, u"Unrestricted web access"_qs};
+        QTest::newRow("twelve") << answered([](A &a) { a.horrorOrFearThemes = mild; }) << u"TWELVE_PLUS"_qs
+                                << QStringList{u"Horror/Fear Themes: Infrequent/Mild"_qs};
+        QTest::newRow("declared") << answered([](A &a) { a.ageRatingOverride = u"SEVENTEEN_PLUS"_qs; })
+                                  << u"SEVENTEEN_PLUS"_qs << QStringList{u"Declared 17+ in the questionnaire"_qs};
+        QTest::newRow("nothing") << answered([](A &) {}) << u"FOUR_PLUS"_qs
+                                 << QStringList{u"No objectionable content"_qs};
+    }
+
+    void reasonsNameTheAnswersThatReachTheTier()
+    {
+        QFETCH(AgeRatingDeclaration, declaration);
+        QFETCH(QString, rating);
+        QFETCH(QStringList, reasons);
+        QCOMPARE(AgeRatingRules::computedRating(declaration), rating);
+        QCOMPARE(AgeRatingRules::reasons(declaration), reasons);
+    }
+
     void presentationShowsTheServicesRating_data()
     {
         QTest::addColumn<QString>("rating");

@@ -139,7 +139,8 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
         const AppStore::AppInfoPtr appInfo = m_fixture.app->appInfo();
         QCOMPARE(appInfo->appInfoLocalizations().first().privacyPolicyUrl, u"https://example.com/new-privacy"_qs);
-        QCOMPARE(appInfo->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
+        // App Store Connect's rating stays until it gives another.
+        QCOMPARE(appInfo->appStoreAgeRating(), u"FOUR_PLUS"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"violenceCartoonOrFantasy"_qs), u"INFREQUENT_OR_MILD"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"contests"_qs), u"FREQUENT"_qs);
         QCOMPARE(appInfo->ageRatingDeclaration()->text(u"horrorOrFearThemes"_qs), u"NONE"_qs);
@@ -148,9 +149,11 @@ private slots:
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
         QCOMPARE(entity->ageRatingDeclaration.wrappedValue().attributes->ageRatingOverride, u"NONE"_qs);
 
-        // What was saved is what a discard or a reload now shows.
+        // What was saved is what a discard or a reload now shows: the answers
+        // as sent, and the rating as App Store Connect last gave it.
         entity->discardChanges();
-        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"SEVENTEEN_PLUS"_qs);
+        QCOMPARE(entity->ageRatingDeclaration.wrappedValue().attributes->unrestrictedWebAccess, true);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
@@ -247,6 +250,34 @@ private slots:
         QCOMPARE(entity->changeDescription(), u"privacy policy URL"_qs);
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
         QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->attributes->value("gambling"), QJsonValue(true));
+    }
+
+    // The URLs of a language without app information cannot be edited
+    // there, so their rules block no save and count against no submission;
+    // once the language has app information they are the language's URLs,
+    // with their rules, at once.
+    void urlsThatCannotBeEditedBlockNothingUntilTheyCan()
+    {
+        auto entity = makeEntity();
+        m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        QTRY_VERIFY(!entity->urlsAvailable());
+        QVERIFY(entity->privacyPolicyURL.validationResult().isValid());
+        QVERIFY(entity->validationResult().isValid());
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        QVERIFY(entity->validationResult().isValid());
+
+        QSignalSpy announced(entity.get(), &PrivacyCompliance::urlsLocalizationChanged);
+        QList<AppStore::AppInfoLocalization> localizations = m_fixture.app->appInfo()->appInfoLocalizations();
+        localizations.append({u"il-de"_qs, u"Notizen"_qs, QString(), u"de-DE"_qs, std::nullopt, std::nullopt});
+        m_fixture.app->appInfo()->setAppInfoLocalizations(localizations);
+        QTRY_VERIFY(entity->urlsAvailable());
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(entity->urlsLanguage(), u"de-DE"_qs);
+        QCOMPARE(entity->privacyPolicyURL.validationResult().message(), u"Privacy Policy URL is required"_qs);
+        QVERIFY(!entity->validationResult().isValid());
+        // The answer given meanwhile stays.
+        QCOMPARE(entity->contentRightsDeclaration.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
+        QVERIFY(entity->hasUnsavedChanges());
     }
 
     // Nothing declared is shown as nothing: no answer is assumed, the gap

@@ -167,7 +167,8 @@ private slots:
             m_asc.server->resource(u"ageRatingDeclarations"_qs, u"ard-next"_qs)->value("attributes").toObject();
         QCOMPARE(stored.value("violenceRealistic").toString(), u"FREQUENT_OR_INTENSE"_qs);
         QCOMPARE(stored.value("violenceCartoonOrFantasy").toString(), u"NONE"_qs);
-        QCOMPARE(m_asc.state->selectedApp()->appInfo()->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
+        // The rating stays the one App Store Connect gave until it gives another.
+        QCOMPARE(m_asc.state->selectedApp()->appInfo()->appStoreAgeRating(), u"FOUR_PLUS"_qs);
     }
 };
 

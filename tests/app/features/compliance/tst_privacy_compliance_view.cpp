@@ -151,6 +151,8 @@ private slots:
 
         click(sheet->ageCategoryOptions().at(0));
         QCOMPARE(field->shortLabel(), u"17+"_qs);
+        // Web access alone is what gives 17+, and the card says so.
+        QCOMPARE(field->ratingDescription(), u"Unrestricted web access"_qs);
         click(sheet->saveButton());
         QTRY_VERIFY(!field->sheet());
         // Closing keeps every answer.
@@ -189,7 +191,35 @@ private slots:
                                           {"sexualContentOrNudity", "NONE"},
                                           {"violenceRealistic", "NONE"},
                                           {"violenceRealisticProlongedGraphicOrSadistic", "NONE"}}));
-        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
+        // The rating is App Store Connect's to give: the model keeps the one
+        // it gave, and the card says both, after the save as after a reload.
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"FOUR_PLUS"_qs);
+        const QString both = u"App Store Connect gives 4+; your answers give 17+"_qs;
+        QCOMPARE(field->shortLabel(), u"4+"_qs);
+        QCOMPARE(field->ratingDescription(), both);
+        testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
+        QTRY_COMPARE(field->ratingDescription(), both);
+        QCOMPARE(field->shortLabel(), u"4+"_qs);
+    }
+
+    // Answers App Store Connect has not rated yet: the card says it has not,
+    // and what the answers give.
+    void theCardSaysWhenNoRatingIsGivenYet()
+    {
+        auto &server = *m_fixture.asc.server;
+        QJsonObject info = *server.resource(u"appInfos"_qs, u"info-1"_qs);
+        QJsonObject attributes = info.value("attributes").toObject();
+        attributes.remove("appStoreAgeRating");
+        info.insert("attributes", attributes);
+        server.put(info);
+        server.put(u"ageRatingDeclarations"_qs, u"ard-1"_qs,
+                   QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", true}, {"contests", "NONE"}});
+        testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        QCOMPARE(field->shortLabel(), u"–"_qs);
+        QCOMPARE(field->ratingName(), u"No Rating Yet"_qs);
+        QCOMPARE(field->ratingDescription(), u"App Store Connect has not given a rating yet; your answers give 17+"_qs);
     }
 
     // Each question of the questionnaire is one Tab stop, its marked answer;
@@ -311,6 +341,17 @@ private slots:
         QVERIFY(!urls->policyRow()->isEnabled() && !urls->choicesRow()->isEnabled());
         QVERIFY(!m_entity->hasUnsavedChanges());
         keepScreenshot(m_window.get(), u"privacy-urls-without-localization"_qs);
+
+        // App information created for the language (its name saved, the
+        // language added) unlocks the URLs where they are, no switch needed.
+        QList<AppStore::AppInfoLocalization> localizations = m_fixture.app->appInfo()->appInfoLocalizations();
+        localizations.append(
+            {u"il-de"_qs, u"Notizen"_qs, QString(), u"de-DE"_qs, u"https://example.de/datenschutz"_qs, std::nullopt});
+        m_fixture.app->appInfo()->setAppInfoLocalizations(localizations);
+        QTRY_VERIFY(urls->policyRow()->isEnabled() && urls->choicesRow()->isEnabled());
+        QVERIFY(!urls->unavailableLabel()->isVisible());
+        QCOMPARE(policy->text(), u"https://example.de/datenschutz"_qs);
+        QCOMPARE(m_fixture.app->appInfo()->currentLocale(), u"de-DE"_qs);
 
         m_fixture.app->appInfo()->setCurrentLocale(u"fr-FR"_qs);
         QTRY_COMPARE(policy->text(), u"https://example.fr/vie-privee"_qs);

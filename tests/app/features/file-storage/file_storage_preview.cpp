@@ -100,6 +100,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption testingNow("testing", "Show a connection test that is still running");
     parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, failedFolder, edited,
                        testingNow});
+    parser.addHelpOption();
     parser.process(app);
 
     fakes::S3rverProcess server;

@@ -226,7 +226,8 @@ void TestFileStorageModels::connectionTestResults()
     testing::waitFor(manager->testConnection());
     // The store's reason, not only that it failed.
     const QString refused = manager->connectionTestResult()->message();
-    QVERIFY2(refused.startsWith(QStringLiteral("Connection test failed: ")), qPrintable(refused));
+    QVERIFY2(refused.startsWith(QStringLiteral("The store answered with HTTP status 403: ")), qPrintable(refused));
+    QVERIFY(manager->connectionTestResult()->storeAnswered());
     QVERIFY2(refused.contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(refused));
     // A value edited afterwards clears the result: it no longer speaks for the values.
     manager->setAccessKeyId(QStringLiteral("NOT-A-KEY-EITHER"));
@@ -374,8 +375,13 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     writeFile(report, "pdf");
     writeFile(notes, "txt");
     testing::waitFor(browser.uploadFiles({report, m_dir.filePath(QStringLiteral("missing.txt")), notes}));
-    QCOMPARE(browser.uploadProgress().size(), 2); // the unreadable file never started
-    QVERIFY(!browser.isUploading());
+    // Every file shows from the start; the unreadable one ends with why.
+    QCOMPARE(browser.uploadProgress().size(), 3);
+    QVERIFY(
+        browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
+    QVERIFY(browser.uploadProgress().at(0).isCompleted && browser.uploadProgress().at(2).isCompleted);
+    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read")),
+             qPrintable(*browser.uploadReport()));
     QStringList keys;
     for (const R2FileItem &item : browser.sortedFiles())
         keys << item.key;
@@ -422,9 +428,11 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
     testing::waitFor(browser.uploadFolder(trip));
     QCOMPARE(browser.files().size(), 1);
     QCOMPARE(browser.files().first().key, QStringLiteral("trip/"));
-    QVERIFY(browser.errorMessage());
-    QVERIFY2(browser.errorMessage()->contains(QStringLiteral("bad\rname.txt")), qPrintable(*browser.errorMessage()));
-    QVERIFY(browser.errorMessage()->contains(QStringLiteral("Uploaded 1 file with 1 error")));
+    QVERIFY(!browser.errorMessage());
+    // Named by its path in the folder, its line break shown escaped.
+    QVERIFY(browser.uploadReport());
+    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\ntrip/bad\\rname.txt: ")),
+             qPrintable(*browser.uploadReport()));
 }
 
 void TestFileStorageModels::failuresEndInTheErrorMessage()

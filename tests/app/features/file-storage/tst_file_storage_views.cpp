@@ -1,30 +1,31 @@
 // The storage screens driven through their widgets, headless, against s3rver.
 #include "app_list_status.h"
 #include "app_text_field.h"
-#include "error_banner.h"
 #include "application_state.h"
+#include "change_indicator.h"
+#include "error_banner.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
 #include "file_row_view.h"
 #include "file_thumbnail_view.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
+#include "idle_work.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
 #include "s3rver_process.h"
-#include "scripted_store.h"
 #include "screen_factory.h"
+#include "scripted_store.h"
 #include "settings_store.h"
 #include "sidebar_view.h"
-#include "tessaro_view.h"
-#include "upload_options_view.h"
 #include "small_progress_view.h"
+#include "tessaro_view.h"
 #include "unsaved_changes_guard.h"
+#include "upload_options_view.h"
 #include "upload_progress_row.h"
-#include "change_indicator.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -222,10 +223,12 @@ private slots:
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
     void aRunningUploadCanBeCancelled();
+    void everyBatchStopsAtOnce();
     void aBatchNamesEveryFileItDidNotUpload();
     void errorsShowWhereTheActionWasTaken();
     void longNamesLeaveEveryRowsActionsInReach();
     void aTestResultSpeaksForWhatItTested();
+    void closingTheSettingsWindowAsks();
 
 private:
     void storeSettings(const QString &bucket, SecretStore &secrets);
@@ -240,8 +243,9 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
-    QVERIFY2(m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors"}),
-             qPrintable(m_server.errorString()));
+    QVERIFY2(
+        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors"}),
+        qPrintable(m_server.errorString()));
 }
 
 void TestFileStorageViews::init()
@@ -350,10 +354,10 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
              QStringLiteral("Connected"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
              QStringLiteral("Connection successful!"));
-    // The outcome is the first section of the page, above the fields.
+    // The outcome is a section of its own below the actions, where it pushes nothing.
     QTRY_VERIFY(view.statusCard()->isVisible());
-    QTRY_VERIFY(view.statusCard()->geometry().bottom() <
-                view.endpointField()->mapTo(view.statusCard()->parentWidget(), QPoint()).y());
+    QTRY_VERIFY(view.statusCard()->mapTo(&view, QPoint()).y() >
+                view.resetButton()->mapTo(&view, QPoint(0, view.resetButton()->height())).y());
     QVERIFY(view.statusCard()->findChild<QLabel *>(QStringLiteral("title")) ||
             view.statusCard()->objectName() == QStringLiteral("connectionStatusCard"));
 
@@ -371,7 +375,7 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(view.statusCard() ? view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text()
                                    : QString(),
-                 QStringLiteral("Connection Failed"));
+                 QStringLiteral("Store Answered with an Error"));
 
     // Reset asks first; "Cancel" keeps everything.
     {
@@ -472,6 +476,7 @@ void TestFileStorageViews::testingShowsItsProgress()
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     R2SettingsView view(*manager);
+    view.resize(900, 1400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(view.testProgress()->isHidden());
@@ -482,8 +487,22 @@ void TestFileStorageViews::testingShowsItsProgress()
     QVERIFY(!view.statusCard());
     QVERIFY(view.testButton()->rect().contains(view.testProgress()->geometry()));
     QTRY_VERIFY(!slow->requests().isEmpty());
+    // The test can be stopped from where it was started; no outcome then.
+    QVERIFY(whollyVisible(view.stopTestButton()));
+    QVERIFY(view.testButton()->geometry().contains(view.stopTestButton()->geometry()));
+    QTest::mouseClick(view.stopTestButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.testProgress()->isHidden());
+    QVERIFY(view.stopTestButton()->isHidden());
+    QVERIFY(!view.statusCard());
+    QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+    QTRY_COMPARE(slow->abandoned(), 1);
+
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(slow->requests().size(), 2);
     slow.reset();
     QTRY_VERIFY(view.statusCard());
+    QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text(),
+             QStringLiteral("Connection Failed"));
     QVERIFY(view.testProgress()->isHidden());
     QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
 }
@@ -494,9 +513,12 @@ void TestFileStorageViews::leavingUnsavedSettingsAsks_data()
     QTest::addColumn<bool>("left");
     QTest::addColumn<QString>("storedBucket"); // after the answer
     QTest::addColumn<QString>("modelBucket");
-    QTest::newRow("save") << "Save" << true << "edited" << "edited";
-    QTest::newRow("discard") << "Discard" << true << "screens" << "screens";
-    QTest::newRow("stay") << "Stay" << false << "screens" << "edited";
+    QTest::newRow("save") << "Save" << true << "edited"
+                          << "edited";
+    QTest::newRow("discard") << "Discard" << true << "screens"
+                             << "screens";
+    QTest::newRow("stay") << "Stay" << false << "screens"
+                          << "edited";
 }
 
 void TestFileStorageViews::leavingUnsavedSettingsAsks()
@@ -789,15 +811,18 @@ void TestFileStorageViews::uploadsShowProgressAndReload()
     // s3rver lists no common prefix for a folder that holds only folders, so
     // the set has a file of its own as well.
     writeFile(local.filePath(QStringLiteral("set/inner/c.txt")), "c");
+    writeFile(local.filePath(QStringLiteral("set/inner/d.txt")), "d");
     writeFile(local.filePath(QStringLiteral("set/d.txt")), "d");
     view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
     QTRY_COMPARE(rowNames(view), QStringList({"big.bin", "note.txt", "set"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // The rows of the earlier batch, finished, made room for this one.
+    // The rows of the earlier batch, finished, made room for this one; two
+    // files of one name are told apart by where they went.
     QStringList shown;
     for (UploadProgressRow *row : view.progressRows())
-        shown << row->record().fileName;
-    QCOMPARE(shown, QStringList({"d.txt", "c.txt"}));
+        shown << row->nameLabel()->text();
+    QCOMPARE(shown, QStringList({"set/d.txt", "set/inner/c.txt", "set/inner/d.txt"}));
+    QVERIFY(!view.stopUploadsButton()->isEnabled());
 }
 
 void TestFileStorageViews::failuresShowInTheBanner()
@@ -844,10 +869,14 @@ void TestFileStorageViews::typedNamesStayInTheirFolder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem"); // empty: the name is taken as typed
-    QTest::newRow("slash") << "/" << "A name cannot contain “/”.";
-    QTest::newRow("dot") << "." << "“.” and “..” cannot be used as names.";
-    QTest::newRow("dot dot") << ".." << "“.” and “..” cannot be used as names.";
-    QTest::newRow("a path through the parent") << "a/../b" << "A name cannot contain “/”.";
+    QTest::newRow("slash") << "/"
+                           << "A name cannot contain “/”.";
+    QTest::newRow("dot") << "."
+                         << "“.” and “..” cannot be used as names.";
+    QTest::newRow("dot dot") << ".."
+                             << "“.” and “..” cannot be used as names.";
+    QTest::newRow("a path through the parent") << "a/../b"
+                                               << "A name cannot contain “/”.";
     QTest::newRow("unicode") << QString::fromUtf8("Fotos – été 日本 ✓") << QString();
     QTest::newRow("200 characters") << QString(196, u'n') + QStringLiteral(".mov") << QString();
 }
@@ -917,12 +946,12 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<QList<qint64>>("sizes"); // of the keys, in order
+    QTest::addColumn<QList<qint64>>("sizes");      // of the keys, in order
     QTest::addColumn<QStringList>("progressRows"); // the names the upload rows show
     QTest::newRow("replace") << "Replace" << QStringList{"clip.mov"} << QList<qint64>{5} << QStringList{"clip.mov"};
     QTest::newRow("keep both") << "Keep Both" << QStringList{"clip 2.mov", "clip.mov"} << QList<qint64>{5, 3}
                                << QStringList{"clip 2.mov"};
-    QTest::newRow("cancel") << "Cancel" << QStringList{"clip.mov"} << QList<qint64>{3} << QStringList{};
+    QTest::newRow("cancel") << "Cancel" << QStringList{"clip.mov"} << QList<qint64>{3} << QStringList{"clip.mov"};
 }
 
 void TestFileStorageViews::anUploadOntoATakenNameAsks()
@@ -1011,36 +1040,114 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
     QCOMPARE(progress->stateSymbol(), QStringLiteral("xmark.circle"));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QVERIFY(view.fileList()->errorBanner()->isHidden()); // asked for: not an error
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    // Asked for, yet not in the store: the report says so.
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("1 file not uploaded:\nstalled.bin: Cancelled"));
+}
+
+void TestFileStorageViews::everyBatchStopsAtOnce()
+{
+    // Takes every file and never answers: each upload runs until stopped.
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                              "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+        return {};
+    });
+    storeSettings(QStringLiteral("uploads"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+
+    QTemporaryDir local;
+    for (const char *name : {"set/one/x.txt", "set/two/x.txt", "set/z.txt", "a.txt", "b.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "x");
+    view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/set/one/x.txt")));
+    QTRY_COMPARE(view.progressRows().size(), 1);
+    QCOMPARE(view.progressRows().first()->nameLabel()->text(), QStringLiteral("set/one/x.txt"));
+
+    // A second batch while the folder runs: its rows show as it is chosen.
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QCOMPARE(view.progressRows().size(), 3);
+    QCOMPARE(view.progressRows().at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/a.txt")));
+
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QVERIFY(view.stopUploadsButton()->isEnabled());
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // Nothing after the stop was sent, and every file left is named.
+    QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")),
+             QStringList({"PUT /uploads/set/one/x.txt", "PUT /uploads/a.txt"}));
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    const QString report = view.uploadErrorBanner()->textLabel()->text();
+    QVERIFY2(report.startsWith(QStringLiteral("5 files not uploaded:\n")), qPrintable(report));
+    for (const char *line :
+         {"set/one/x.txt: Stopped", "set/two/x.txt: Stopped", "set/z.txt: Stopped", "a.txt: Stopped", "b.txt: Stopped"})
+        QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(report));
+    QVERIFY(!view.stopUploadsButton()->isEnabled());
+    QVERIFY(manager->r2Service().isIdle());
 }
 
 void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
 {
     const auto manager = makeManager(QStringLiteral("batch"));
+    put(*manager, QStringLiteral("kept.txt"));
     FileUploadView view(*manager);
     view.resize(700, 900);
     view.show();
-    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
 
     const QString good = m_dir.filePath(QStringLiteral("batch/good.txt"));
     const QString bell = m_dir.filePath(QStringLiteral("batch/bell\x07.txt"));
     const QString tab = m_dir.filePath(QStringLiteral("batch/tab\tname.txt"));
-    for (const QString &path : {good, bell, tab})
+    const QString kept = m_dir.filePath(QStringLiteral("batch/kept.txt"));
+    for (const QString &path : {good, bell, tab, kept})
         writeFile(path, "b");
-    view.handleFilesChosen({bell, good, tab});
-    QTRY_COMPARE(rowNames(view), QStringList{"good.txt"});
+    ButtonAnswerer answerer(QStringLiteral("Cancel"));
+    view.handleFilesChosen({bell, good, tab, kept});
+    QTRY_VERIFY(!answerer.question.isEmpty());
+    QTRY_COMPARE(rowNames(view), QStringList({"good.txt", "kept.txt"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // Named after the batch's reload, in the card where the upload started.
+    // In the card where the upload started; a refused name shown escaped, and
+    // the file kept at "Replace File?" named too.
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
-    const QString message = view.uploadErrorBanner()->textLabel()->text().remove(QChar(0x200B));
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
-    QVERIFY2(message.startsWith(QStringLiteral("2 files not uploaded:")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("bell\x07.txt: ") + reason), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("tab\tname.txt: ") + reason), qPrintable(message));
-    QCOMPARE(view.progressRows().size(), 1);
+    const QString report = QStringLiteral("3 files not uploaded:\n"
+                                          "kept.txt: Cancelled at “Replace File?”: the file in the folder was kept\n") +
+                           QStringLiteral("bell\\u0007.txt: ") + reason + u'\n' + QStringLiteral("tab\\tname.txt: ") +
+                           reason;
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
+    QStringList shown;
+    for (UploadProgressRow *row : view.progressRows())
+        shown << row->nameLabel()->text();
+    QCOMPARE(shown, QStringList({"bell\\u0007.txt", "good.txt", "tab\\tname.txt", "kept.txt"}));
+
+    // A reload keeps the report, and the next batch adds to it.
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
+    const QString broken = m_dir.filePath(QStringLiteral("later/line\nbreak.txt"));
+    writeFile(broken, "l");
+    view.handleFilesChosen({broken});
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("4 files not uploaded:")));
+    QVERIFY(view.uploadErrorBanner()->textLabel()->text().endsWith(QStringLiteral("line\\nbreak.txt: ") + reason));
+    QTRY_VERIFY(!view.fileManager().isBusy());
 
     QTest::mouseClick(view.uploadErrorBanner()->dismissButton(), Qt::LeftButton);
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(view.uploadErrorBanner()->isHidden());
 }
 
@@ -1065,8 +1172,11 @@ void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     QVERIFY(view.uploadErrorBanner()->isHidden());
-    const QString message = view.navigationErrorBanner()->textLabel()->text().remove(QChar(0x200B));
+    const QString message = view.navigationErrorBanner()->textLabel()->text();
     QVERIFY2(message.startsWith(QStringLiteral("Failed to create folder ")), qPrintable(message));
+    // Wrapped inside the long name without a character added: a copy of it is the name.
+    QVERIFY2(message.contains(QString(30, u'n') + QChar(0x2026) + QString(30, u'n')), qPrintable(message));
+    QVERIFY(!message.contains(QChar(0x200B)));
     // The store's reason, not only that it failed.
     QVERIFY2(message.contains(QStringLiteral("InternalError")) || message.contains(QStringLiteral("status")),
              qPrintable(message));
@@ -1074,7 +1184,8 @@ void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
     QCOMPARE(view.width(), 640);
     QTRY_VERIFY(whollyVisible(view.navigationErrorBanner()->dismissButton()));
     // The layout settles after the banner shows; a busy machine may take a moment.
-    QTRY_VERIFY(view.navigationErrorBanner()->textLabel()->height() > view.navigationErrorBanner()->textLabel()->fontMetrics().height());
+    QTRY_VERIFY(view.navigationErrorBanner()->textLabel()->height() >
+                view.navigationErrorBanner()->textLabel()->fontMetrics().height());
     QTRY_VERIFY(whollyVisible(row(view, QStringLiteral("kept.txt"))->deleteButton()));
     QTest::mouseClick(view.navigationErrorBanner()->dismissButton(), Qt::LeftButton);
     QVERIFY(view.navigationErrorBanner()->isHidden());
@@ -1131,14 +1242,40 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
         return view.statusCard() ? view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text()
                                  : QString();
     };
+    // The outcome comes and goes without moving a field or a button.
+    const auto places = [&view] {
+        QList<QPoint> points;
+        for (QWidget *widget :
+             {static_cast<QWidget *>(view.endpointField()), static_cast<QWidget *>(view.regionField()),
+              static_cast<QWidget *>(view.testButton()), static_cast<QWidget *>(view.resetButton())})
+            points << widget->mapTo(&view, QPoint());
+        return points;
+    };
+    QApplication::setCursorFlashTime(0);
+    const auto settle = [&view] {
+        const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+    };
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    QTRY_VERIFY(view.statusCard()->isVisible());
+    settle();
+    const QList<QPoint> shown = places();
     const QPointer<QWidget> shownCard = view.statusCard();
     // Any tested value edited: the result no longer speaks for it.
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
     QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_Backspace);
     QTRY_VERIFY(!view.statusCard());
     QVERIFY(!shownCard || shownCard->isHidden()); // gone from the page at once
+    settle();
+    QCOMPARE(places(), shown);
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
+    QVERIFY(!view.statusCard());
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(headline(), QStringLiteral("Connected"));
+    QTRY_VERIFY(view.statusCard()->isVisible());
+    settle();
+    QCOMPARE(places(), shown);
     QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("s"));
     QVERIFY(!view.statusCard());
 
@@ -1146,12 +1283,49 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
     view.accessKeyIdField()->lineEdit()->selectAll();
     QTest::keyClicks(view.accessKeyIdField()->lineEdit(), QStringLiteral("NOT-A-KEY"));
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
-    QTRY_COMPARE(headline(), QStringLiteral("Connection Failed"));
+    QTRY_COMPARE(headline(), QStringLiteral("Store Answered with an Error"));
     const QString message = view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text();
     QVERIFY2(message.contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(message));
     QTest::keyClick(view.endpointField()->lineEdit(), Qt::Key_End);
     QTest::keyClicks(view.endpointField()->lineEdit(), QStringLiteral("/"));
     QTRY_VERIFY(!view.statusCard());
+
+    // A store that answers with an error was reached: the outcome says what it answered.
+    ScriptedStore failing([](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        return {"500 Internal Server Error", "<html>oops</html>"};
+    });
+    view.endpointField()->lineEdit()->selectAll();
+    QTest::keyClicks(view.endpointField()->lineEdit(), failing.endpoint());
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(headline(), QStringLiteral("Store Answered with an Error"));
+    QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
+             QStringLiteral("The store answered with HTTP status 500"));
+}
+
+void TestFileStorageViews::closingTheSettingsWindowAsks()
+{
+    const auto manager = makeManager(QStringLiteral("screens"));
+    auto *view = new R2SettingsView(*manager);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<R2SettingsView> alive(view);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->bucketNameField()->lineEdit()->selectAll();
+    QTest::keyClicks(view->bucketNameField()->lineEdit(), QStringLiteral("edited"));
+    QTRY_VERIFY(view->modifiedMark()->isVisible());
+    {
+        ButtonAnswerer stay(QStringLiteral("Stay"));
+        view->close();
+        QTRY_VERIFY(!stay.question.isEmpty());
+        QVERIFY2(stay.question.contains(QStringLiteral("R2 settings")), qPrintable(stay.question));
+    }
+    QTest::qWait(50);
+    QVERIFY(alive && alive->isVisible());
+    QCOMPARE(view->bucketNameField()->text(), QStringLiteral("edited"));
+    ButtonAnswerer discard(QStringLiteral("Discard"));
+    view->close();
+    QTRY_VERIFY(!alive);
+    QCOMPARE(manager->bucketName(), QStringLiteral("screens"));
 }
 
 QTEST_MAIN(TestFileStorageViews)

@@ -5,8 +5,8 @@
 #include "default_r2_storage_service.h"
 #include "r2_service_error.h"
 #include "repeating_token_store.h"
-#include "scripted_store.h"
 #include "s3rver_process.h"
+#include "scripted_store.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -67,7 +67,12 @@ private slots:
     void aRenameDeletesOnlyAConfirmedCopy();
     void aCancelledUploadLeavesNothing();
     void aCancelNeverRemovesALaterUploadOfTheSameName();
+    void failedConnectionTestsNameTheStoresReason_data();
     void failedConnectionTestsNameTheStoresReason();
+    void aStoreThatNeverAnswersIsSaidSo();
+    void aConnectionTestCanBeStopped();
+    void stopEndsTheWholeFolder();
+    void stoppingEverythingEndsEveryOperation();
 
 private:
     R2Configuration config(const QString &bucket = QStringLiteral("media")) const;
@@ -194,14 +199,15 @@ void TestR2StorageService::failedUploadEndsItsRecord()
     } catch (const R2ServiceError &error) {
         QCOMPARE(error.kind(), R2ServiceError::Kind::uploadFailed);
         // The store's own reason comes with it.
+        // Said once, with what the store answered.
         QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Upload failed: Upload failed with status code. "
+                 QStringLiteral("Upload failed: The store answered with HTTP status 404: "
                                 "The specified bucket does not exist (NoSuchBucket)"));
     }
     const UploadProgress record = m_service->uploadProgresses().last();
     QVERIFY(!record.isCompleted);
     QCOMPARE(record.uploadedBytes, 0);
-    QVERIFY2(record.error->startsWith(QStringLiteral("Upload failed: Upload failed with status code. ")),
+    QVERIFY2(record.error->startsWith(QStringLiteral("Upload failed: The store answered with HTTP status 404")),
              qPrintable(*record.error));
 
     // A file that cannot be read fails before any record is made.
@@ -238,8 +244,8 @@ void TestR2StorageService::uploadsAFolderAndNamesFailedFiles()
         tooDeep += u'/' + QString(200, QChar(u'a' + level));
     writeFile(tooDeep + QStringLiteral("/x.txt"), "x");
     writeFile(deep.filePath(QStringLiteral("deep/ok.txt")), "o");
-    const R2OperationResult overlong = testing::waitFor(m_service->uploadFolder(deep.filePath(QStringLiteral("deep")),
-                                                                                QStringLiteral("long")));
+    const R2OperationResult overlong =
+        testing::waitFor(m_service->uploadFolder(deep.filePath(QStringLiteral("deep")), QStringLiteral("long")));
     QVERIFY(!overlong.success);
     QCOMPARE(overlong.data.toMap().value("failed").toStringList().size(), 1);
     QVERIFY(overlong.data.toMap().value("failed").toStringList().first().endsWith(QStringLiteral("/x.txt")));
@@ -587,16 +593,138 @@ void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
     QCOMPARE(listing.files.first().size, qint64(5));
 }
 
+void TestR2StorageService::failedConnectionTestsNameTheStoresReason_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("refused key") << QByteArray() << QByteArray()
+                                 << "The store answered with HTTP status 403: The AWS Access Key Id you provided does "
+                                    "not exist in our records. (InvalidAccessKeyId)";
+    QTest::newRow("internal error")
+        << QByteArray("500 Internal Server Error")
+        << QByteArray("<Error><Code>InternalError</Code><Message>We encountered an internal error.</Message></Error>")
+        << "The store answered with HTTP status 500: We encountered an internal error. (InternalError)";
+    QTest::newRow("page of a proxy") << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>")
+                                     << "The store answered with HTTP status 500";
+}
+
 void TestR2StorageService::failedConnectionTestsNameTheStoresReason()
 {
-    R2Configuration wrong = config();
-    wrong.accessKeyId = QStringLiteral("NOT-A-KEY");
-    const std::optional<QString> problem = testing::waitFor(m_service->connectionProblem(wrong));
-    QVERIFY(problem);
-    QVERIFY2(problem->startsWith(QStringLiteral("Connection test failed: ")), qPrintable(*problem));
-    QVERIFY2(problem->contains(QStringLiteral("InvalidAccessKeyId")), qPrintable(*problem));
-    QVERIFY(!problem->contains(wrong.secretAccessKey));
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, problem);
+    // The store answered: the text says what, not that nothing was reached.
+    ScriptedStore answering([&](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        return {status, body};
+    });
+    R2Configuration tested = config();
+    if (status.isEmpty())
+        tested.accessKeyId = QStringLiteral("NOT-A-KEY");
+    else
+        tested.endpoint = answering.endpoint();
+    const std::optional<QString> found = testing::waitFor(m_service->connectionProblem(tested));
+    QCOMPARE(found, std::optional<QString>(problem));
+    QVERIFY(!found->contains(tested.secretAccessKey));
     QCOMPARE(testing::waitFor(m_service->connectionProblem(config())), std::nullopt);
+}
+
+void TestR2StorageService::aStoreThatNeverAnswersIsSaidSo()
+{
+    ScriptedStore silent([](const QByteArray &, const QString &) -> ScriptedStore::Answer { return {}; });
+    R2Configuration tested = config();
+    tested.endpoint = silent.endpoint();
+    m_service->setConfiguration(tested);
+    m_service->setTransferTimeout(1000);
+    try {
+        testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt));
+        QFAIL("a listing nobody answered succeeded");
+    } catch (const R2TransportError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The store did not answer within 1 second"));
+    }
+    try {
+        testing::waitFor(m_service->connectionProblem(tested));
+        QFAIL("a test nobody answered succeeded");
+    } catch (const R2ServiceError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Connection failed: The store did not answer within 1 second"));
+    }
+}
+
+void TestR2StorageService::aConnectionTestCanBeStopped()
+{
+    ScriptedStore silent([](const QByteArray &, const QString &) -> ScriptedStore::Answer { return {}; });
+    R2Configuration tested = config();
+    tested.endpoint = silent.endpoint();
+    QCoro::Task<std::optional<QString>> test = m_service->connectionProblem(tested);
+    QTRY_COMPARE(silent.requests().size(), 1);
+    m_service->stopConnectionTest();
+    QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(std::move(test)));
+    QTRY_COMPARE(silent.abandoned(), 1);
+    QVERIFY(m_service->isIdle());
+}
+
+void TestR2StorageService::stopEndsTheWholeFolder()
+{
+    // Takes every file and never answers: each upload runs until stopped.
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        return {};
+    });
+    R2Configuration tested = config();
+    tested.endpoint = stalled.endpoint();
+    m_service->setConfiguration(tested);
+    QTemporaryDir local;
+    for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "x");
+    QCoro::Task<R2OperationResult> folder = m_service->uploadFolder(local.filePath(QStringLiteral("set")), "set");
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/set/a.txt")));
+    QVERIFY(m_service->hasRunningUploads());
+    m_service->stopUploads();
+    const R2OperationResult result = testing::waitFor(std::move(folder));
+    QVERIFY(!result.success);
+    const QVariantMap data = result.data.toMap();
+    QCOMPARE(data.value("uploaded").toInt(), 0);
+    QCOMPARE(data.value("failed").toStringList(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(data.value("reasons").toStringList(), QStringList({"Stopped", "Stopped", "Stopped"}));
+    // Nothing after the stop was sent.
+    QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")).size(), 1);
+    QVERIFY(!m_service->hasRunningUploads());
+    QTRY_VERIFY(m_service->isIdle());
+}
+
+void TestR2StorageService::stoppingEverythingEndsEveryOperation()
+{
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        return {};
+    });
+    R2Configuration tested = config();
+    tested.endpoint = stalled.endpoint();
+    m_service->setConfiguration(tested);
+    const QString path = m_files.filePath(QStringLiteral("stalled.bin"));
+    writeFile(path, QByteArray(64 * 1024, 's'));
+    QCoro::Task<R2OperationResult> upload = m_service->uploadFile(path, QStringLiteral("stalled.bin"));
+    const QUuid waitingRecord = m_service->queueUpload(QStringLiteral("next.bin"), 1);
+    QCoro::Task<R2ListingResult> listing = m_service->listFiles(std::nullopt, std::nullopt);
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/stalled.bin")));
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("GET /media")));
+    QVERIFY(!m_service->isIdle());
+    QSignalSpy idle(m_service.get(), &DefaultR2StorageService::idle);
+    m_service->stopEverything();
+    QVERIFY_THROWS_EXCEPTION(R2UploadCancelled, testing::waitFor(std::move(upload)));
+    QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(std::move(listing)));
+    QTRY_VERIFY(!idle.isEmpty());
+    QVERIFY(m_service->isIdle());
+    QVERIFY(!m_service->hasRunningUploads());
+    QVERIFY_THROWS_EXCEPTION(R2UploadCancelled, testing::waitFor(m_service->uploadQueuedFile(
+                                                    path, QStringLiteral("next.bin"), waitingRecord)));
+    // Nothing more is sent once the application quits.
+    const qsizetype sent = stalled.requests().size();
+    QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt)));
+    QCOMPARE(stalled.requests().size(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestR2StorageService)

@@ -317,30 +317,51 @@ private slots:
         QVERIFY(!languages.hasUnsavedChanges());
     }
 
-    // A request that timed out and, as read back, did not arrive: the change
-    // stays pending, the error keeps the timeout and says nothing was
-    // changed, and the next save sends it without reading first.
-    void aTimedOutChangeThatDidNotArriveStaysPending_data()
+    // Languages added in one order and saved in another are saved: nothing
+    // stays pending, and a second save has nothing to send.
+    void additionsSavedInAnotherOrderLeaveNothingPending()
+    {
+        auto service = std::make_shared<RecordingLanguageService>();
+        AppLanguages languages(seedOf(service));
+        languages.addLanguage(QStringLiteral("ko"));
+        languages.addLanguage(QStringLiteral("it"));
+        testing::waitFor(languages.saveChanges());
+        QCOMPARE(service->calls, (QStringList{QStringLiteral("create it"), QStringLiteral("create ko")}));
+        QVERIFY(!languages.hasUnsavedChanges());
+        QCOMPARE(languages.changeDescription(), QStringLiteral("language settings"));
+        QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).mid(3),
+                 (QStringList{QStringLiteral("ko"), QStringLiteral("it")}));
+        service->calls.clear();
+        testing::waitFor(languages.saveChanges());
+        QVERIFY(service->calls.isEmpty());
+    }
+
+    // A request that timed out and, as read back, is not seen: the change
+    // stays pending, the error keeps the timeout and says it is not seen yet
+    // and may still arrive, and the next save looks again before sending.
+    void aTimedOutChangeNotSeenYetStaysPending_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("timingOut");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("retry");
         QTest::newRow("add") << QStringLiteral("ja") << QStringLiteral("create ja")
-                             << QStringLiteral("Adding %1 (ja) timed out, and App Store Connect does not hold that "
-                                               "language: nothing was changed for it. The change is kept here to "
-                                               "send again.")
+                             << QStringLiteral("Adding %1 (ja) got no answer in time, and the new language is not "
+                                               "seen yet on App Store Connect: it may still arrive. The change is "
+                                               "kept here; saving again looks for it first and sends it only if it "
+                                               "has not arrived.")
                                     .arg(localeDisplayName(QStringLiteral("ja")))
-                             << QStringList{QStringLiteral("create ja")};
+                             << QStringList{QStringLiteral("read ja"), QStringLiteral("create ja")};
         QTest::newRow("remove") << QStringLiteral("fr-FR") << QStringLiteral("delete version vl-fr-FR")
-                                << QStringLiteral("Removing %1 (fr-FR) timed out, and App Store Connect still holds "
-                                                  "that language: it was not removed. The change is kept here to "
-                                                  "send again.")
+                                << QStringLiteral("Removing %1 (fr-FR) got no answer in time, and the removal is not "
+                                                  "seen yet: App Store Connect still shows that language, and the "
+                                                  "removal may still arrive. The change is kept here; saving again "
+                                                  "looks first and removes it only if it is still there.")
                                        .arg(localeDisplayName(QStringLiteral("fr-FR")))
-                                << QStringList{QStringLiteral("delete version vl-fr-FR"),
+                                << QStringList{QStringLiteral("read fr-FR"), QStringLiteral("delete version vl-fr-FR"),
                                                QStringLiteral("delete info il-fr-FR")};
     }
-    void aTimedOutChangeThatDidNotArriveStaysPending()
+    void aTimedOutChangeNotSeenYetStaysPending()
     {
         QFETCH(QString, locale);
         QFETCH(QString, timingOut);
@@ -411,6 +432,8 @@ private slots:
         languages.addLanguage(QStringLiteral("fr-FR"));
         languages.setPrimaryLanguage(QStringLiteral("de-DE"));
         languages.removeLanguage(QStringLiteral("en-US"));
+        // English is still the language shown while the save runs.
+        QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
         testing::waitFor(languages.saveChanges());
         QVERIFY(!languages.hasUnsavedChanges());
 
@@ -423,11 +446,21 @@ private slots:
                               QStringLiteral("POST /v1/appInfoLocalizations"), QStringLiteral("PATCH /v1/apps/app-1"),
                               QStringLiteral("DELETE /v1/appStoreVersionLocalizations/vl-en"),
                               QStringLiteral("DELETE /v1/appInfoLocalizations/il-en")}));
-        // The new language copies the texts of the primary language chosen.
-        const QJsonObject created = fixture.server->requests().first().body.toObject();
-        QCOMPARE(
-            created[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("description")].toString(),
-            QStringLiteral("Notizen mit Ruhe."));
+        // The new language copies every text of the one language the sheet
+        // names, the primary language chosen, whichever language is shown:
+        // its name too.
+        const auto attributesOf = [&fixture](int index) {
+            return fixture.server->requests()
+                .at(index)
+                .body.toObject()[QStringLiteral("data")]
+                .toObject()[QStringLiteral("attributes")]
+                .toObject();
+        };
+        QCOMPARE(attributesOf(0)[QStringLiteral("description")].toString(), QStringLiteral("Notizen mit Ruhe."));
+        QCOMPARE(attributesOf(2)[QStringLiteral("name")].toString(), QStringLiteral("Ruhige Notizen"));
+        QCOMPARE(attributesOf(2)[QStringLiteral("subtitle")].toString(), QStringLiteral("Schreiben ohne Lärm"));
+        QCOMPARE(attributesOf(2)[QStringLiteral("privacyPolicyUrl")].toString(),
+                 QStringLiteral("https://example.com/de/datenschutz"));
         QVERIFY(!fixture.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en")));
         QCOMPARE(fixture.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"))
                      ->value(QStringLiteral("attributes"))[QStringLiteral("primaryLocale")]

@@ -4,6 +4,7 @@
 #include "app_story_description.h"
 #include "support_contact.h"
 #include "unified_change_tracker.h"
+#include "idle_work.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -152,6 +155,76 @@ private slots:
                  qPrintable(sheet.activeBadgeText()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+        // The switch moves the selection in place; the count still says how
+        // many of all the search leaves.
+        QTRY_VERIFY2(sheet.activeBadgeText().startsWith(localeDisplayName(QStringLiteral("de-DE"))),
+                     qPrintable(sheet.activeBadgeText()));
+        QVERIFY2(sheet.activeBadgeText().endsWith(QStringLiteral("1 of 3 languages")),
+                 qPrintable(sheet.activeBadgeText()));
+    }
+
+    // Every card shows its whole title, inside its painted body, while the
+    // language waits for the save and once it is saved.
+    void cardTitlesShowWholeInTheSheet()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        AvailableLanguageCard *portuguese = nullptr;
+        for (AvailableLanguageCard *card : sheet.availableCards())
+            portuguese = card->locale() == QLatin1String("pt-PT") ? card : portuguese;
+        QVERIFY(portuguese);
+        sheet.findChild<QScrollArea *>(QStringLiteral("languageScroll"))->ensureWidgetVisible(portuguese);
+        QTest::mouseClick(portuguese, Qt::LeftButton);
+        QTRY_VERIFY(activeCard(&sheet, QStringLiteral("pt-PT")));
+        const auto titlesWhole = [&sheet](QString *report) {
+            for (ActiveLanguageCard *card : sheet.activeCards()) {
+                for (QLabel *label : card->findChildren<QLabel *>()) {
+                    if (label->text().isEmpty() || !label->isVisible())
+                        continue;
+                    const QRect at(label->mapTo(card, QPoint(0, 0)), label->size());
+                    // The card paints its body one pixel in from its edges.
+                    const QRect body = card->rect().adjusted(0, 1, 0, -1);
+                    const int needed =
+                        label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                    if (!body.contains(at) || label->height() < needed) {
+                        *report = QStringLiteral("%1: '%2' %3+%4 of %5 (needs %6)")
+                                      .arg(card->locale(), label->text())
+                                      .arg(at.top())
+                                      .arg(at.height())
+                                      .arg(card->height())
+                                      .arg(needed);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        // Checked once the sheet has settled, as it is looked at.
+        sheet.findChild<QScrollArea *>(QStringLiteral("languageScroll"))->verticalScrollBar()->setValue(0);
+        auto outcome = testing::waitUntilIdle(&sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QString report;
+        QVERIFY2(titlesWhole(&report), qPrintable(report));
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the sheet shows, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+            sheet.grab().save(folder + QStringLiteral("/language-cards-pending.png"));
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(activeCard(&sheet, QStringLiteral("pt-PT")) &&
+                    activeCard(&sheet, QStringLiteral("pt-PT"))->badges().isEmpty());
+        outcome = testing::waitUntilIdle(&sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(titlesWhole(&report), qPrintable(report));
+        sheet.reject();
+        fixture.stop();
     }
 
     // A language's name shows whole on its card: on one line where there is
@@ -218,8 +291,17 @@ private slots:
 
         QTRY_VERIFY(!sheet->availableCards().isEmpty());
         AvailableLanguageCard *added = sheet->availableCards().first();
+        const QString addedLocale = added->locale();
         QTest::mouseClick(added, Qt::LeftButton);
         QTRY_VERIFY(languages->hasUnsavedChanges());
+        // A language not saved yet is not called active.
+        const auto statusOf = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            QLabel *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        QTRY_COMPARE(statusOf(addedLocale), QStringLiteral("Not saved yet"));
+        QCOMPARE(statusOf(QStringLiteral("de-DE")), QStringLiteral("Active"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!button->sheet());
         QVERIFY(button->showsUnsavedChanges());
@@ -523,6 +605,11 @@ private slots:
         QVERIFY2(note->text().contains(localeDisplayName(QStringLiteral("fr-FR"))) &&
                      note->text().contains(localeDisplayName(QStringLiteral("en-US"))),
                  qPrintable(note->text()));
+        // A search that hides the new language leaves the note standing, and
+        // the save takes it away all the same.
+        QTest::keyClicks(sheet->searchBar()->field(), QStringLiteral("deutsch"));
+        QTRY_COMPARE(localesOf(sheet->activeCards()), QStringList{QStringLiteral("de-DE")});
+        QVERIFY(sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote")));
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
@@ -566,14 +653,19 @@ private slots:
     {
         QTest::addColumn<bool>("adding");
         QTest::addColumn<bool>("readBackFails");
-        QTest::newRow("add arrived") << true << false;
-        QTest::newRow("remove arrived") << false << false;
-        QTest::newRow("read-back fails") << true << true;
+        // The change lands only after the read-back looked for it.
+        QTest::addColumn<bool>("landsLate");
+        QTest::newRow("add arrived") << true << false << false;
+        QTest::newRow("remove arrived") << false << false << false;
+        QTest::newRow("read-back fails") << true << true << false;
+        QTest::newRow("add lands late") << true << false << true;
+        QTest::newRow("remove lands late") << false << false << true;
     }
     void aTimedOutLanguageChangeIsReadBack()
     {
         QFETCH(bool, adding);
         QFETCH(bool, readBackFails);
+        QFETCH(bool, landsLate);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -606,7 +698,11 @@ private slots:
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
 
         fixture.server->clearRequests();
-        fixture.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        fixture.server->setLatency(std::chrono::seconds(landsLate ? 4 : 3),
+                                   QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (landsLate)
+            fixture.server->setLateWrites(adding ? QStringLiteral("POST") : QStringLiteral("DELETE"),
+                                          QStringLiteral("/v1/appStoreVersionLocalizations"), std::chrono::seconds(3));
         const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
         if (readBackFails)
             fixture.server->failNext(QStringLiteral("GET"), readBack, 500);
@@ -628,7 +724,38 @@ private slots:
             return std::nullopt;
         };
 
-        if (readBackFails) {
+        if (landsLate) {
+            // Not seen by the read-back, the change is kept unconfirmed and
+            // said to be not seen yet; once it has landed, the next save
+            // looks first and sends only what is left.
+            QTRY_VERIFY(alert());
+            const QString name = localeDisplayName(locale);
+            QCOMPARE(alert()->informativeText(),
+                     adding ? QStringLiteral("Adding %1 (fr-FR) got no answer in time, and the new language is not "
+                                             "seen yet on App Store Connect: it may still arrive. The change is kept "
+                                             "here; saving again looks for it first and sends it only if it has not "
+                                             "arrived.")
+                                  .arg(name)
+                            : QStringLiteral("Removing %1 (de-DE) got no answer in time, and the removal is not seen "
+                                             "yet: App Store Connect still shows that language, and the removal may "
+                                             "still arrive. The change is kept here; saving again looks first and "
+                                             "removes it only if it is still there.")
+                                  .arg(name));
+            QVERIFY(adding ? languages->isPendingAddition(locale) : languages->isMarkedForRemoval(locale));
+            alert()->accept();
+            QTRY_VERIFY(!alert());
+            QTRY_VERIFY_WITH_TIMEOUT(bool(heldVersionLocalization()) == adding, 10000);
+            fixture.server->clearRequests();
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+            QCOMPARE(sent(), adding ? (QStringList{QStringLiteral("GET ") + readBack,
+                                                   QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                                   QStringLiteral("POST /v1/appInfoLocalizations")})
+                                    : (QStringList{QStringLiteral("GET ") + readBack,
+                                                   QStringLiteral("DELETE /v1/appInfoLocalizations/il-de")}));
+            for (const fakes::RecordedRequest &request : fixture.server->requests())
+                QVERIFY2(request.status < 400, qPrintable(request.path));
+        } else if (readBackFails) {
             QTRY_VERIFY(alert());
             QCOMPARE(alert()->informativeText(),
                      QStringLiteral("App Store Connect did not answer in time, so %1 (fr-FR) may or may not have "

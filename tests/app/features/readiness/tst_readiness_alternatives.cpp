@@ -7,10 +7,12 @@
 #include "mock_submission_readiness_provider.h"
 #include "readiness_fixture.h"
 #include "readiness_state_views.h"
+#include "readiness_style.h"
 #include "submission_issue_detail_view.h"
 #include "submission_issues_card.h"
 #include "submission_readiness_error.h"
 #include "submission_readiness_view.h"
+#include "symbol_view.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -24,7 +26,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using namespace tessaro;
 using vantro::BusinessImpact;
@@ -201,8 +206,9 @@ private slots:
         const auto shouldFix = FieldValidationGroupedView::ValidationGroup::shouldFix;
         QTRY_VERIFY(!sheet.content()->findChild<FieldValidationGroupedView *>()->isExpanded(shouldFix));
         // The list slides away under its header, then hides.
-        QWidget *closing = groupHeader(&sheet, QStringLiteral("Should Fix"))->parentWidget()->findChild<QWidget *>(
-            QStringLiteral("groupPanel"));
+        QWidget *closing = groupHeader(&sheet, QStringLiteral("Should Fix"))
+                               ->parentWidget()
+                               ->findChild<QWidget *>(QStringLiteral("groupPanel"));
         QVERIFY(closing && closing->isVisible());
         QTRY_VERIFY(!closing->isVisible());
         settle();
@@ -323,7 +329,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&overview));
         const QList<QWidget *> cards =
             overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly);
-        const QString title = FieldValidationGroupedView::groupTitle(FieldValidationGroupedView::ValidationGroup::shouldFix);
+        const QString title =
+            FieldValidationGroupedView::groupTitle(FieldValidationGroupedView::ValidationGroup::shouldFix);
         QWidget *card = nullptr;
         for (QWidget *candidate : cards)
             if (candidate->property("cardTitle").toString() == title)
@@ -355,6 +362,27 @@ private slots:
         QVERIFY(overview.chevronPointsUp(QStringLiteral("Valid Fields")));
         QCOMPARE(overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly),
                  cards);
+    }
+
+    // A field that passed shows the green check symbol beside its name.
+    void validFieldChipsShowTheGreenCheck()
+    {
+        auto report = MockSubmissionReadinessProvider::warningsReport();
+        report.validatedFields = {QStringLiteral("appName"), QStringLiteral("subtitle")};
+        FieldValidationGroupedView overview(report, std::make_shared<RefusingProvider>());
+        const QList<QWidget *> chips = overview.findChildren<QWidget *>(QStringLiteral("validFieldChip"));
+        QCOMPARE(chips.size(), 2);
+        for (QWidget *chip : chips) {
+            auto *check = chip->findChild<kit::SymbolView *>(QStringLiteral("validFieldCheck"));
+            QVERIFY(check);
+            QCOMPARE(check->symbolName(), QStringLiteral("checkmark.circle.fill"));
+            QCOMPARE(check->color(), theme::color(ColorRole::Green));
+            auto *name = chip->findChild<QLabel *>(QStringLiteral("validFieldName"));
+            QVERIFY(name);
+            QVERIFY2(!name->text().contains(QChar(0x2713)), qPrintable(name->text()));
+        }
+        QCOMPARE(chips.first()->findChild<QLabel *>(QStringLiteral("validFieldName"))->text(),
+                 QStringLiteral("appName"));
     }
 
     void enhancedCard()
@@ -422,6 +450,85 @@ private slots:
         // The same counter again changes nothing.
         view.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
         QVERIFY(!title->graphicsEffect());
+    }
+
+    // The card eases its changes: the status symbol cross-fades, the texts'
+    // colours ease over 0.3 s, the badge grows in and shrinks out, and a
+    // spinner stands in for the symbol while a submission runs. Its drawn
+    // edge stands 24 from the view's trailing and bottom edges.
+    void enhancedCardEasesItsChanges()
+    {
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
+        auto entity = std::make_shared<fixtures::EssentialsEntity>();
+        tracker->registerEntity(entity);
+        bool released = false;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new EnhancedSubmissionReadinessView(tracker, [&released]() -> QCoro::Task<void> {
+            while (!released)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        });
+        layout->addWidget(view);
+        window.resize(640, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->canSubmit());
+        QCOMPARE(view->filledLook(), 1.0);
+        QVERIFY(view->badge()->isHidden());
+        const QRect card = view->card()->geometry();
+        QCOMPARE(view->width() - (card.right() + 1 - FloatingCard::kRoom), 24);
+        QCOMPARE(view->height() - (card.bottom() + 1 - FloatingCard::kRoom), 24);
+
+        const QString before = view->statusSymbol()->symbolName();
+        entity->appName.setWrappedValue(QString());
+        QTRY_VERIFY(!view->canSubmit());
+        QTRY_VERIFY(view->badge()->isVisible());
+        QVERIFY(view->statusSymbol()->symbolName() != before);
+        // Mid-change: the old symbol still fading out, the colours between looks, the badge growing in.
+        QVERIFY(view->statusSymbol()->isChanging());
+        QVERIFY(view->filledLook() > 0.0);
+        QVERIFY(view->badge()->graphicsEffect());
+        QTRY_VERIFY(!view->statusSymbol()->isChanging());
+        QTRY_COMPARE(view->filledLook(), 0.0);
+        QTRY_VERIFY(!view->badge()->graphicsEffect());
+
+        entity->appName.setWrappedValue(QStringLiteral("Calm Notes Two"));
+        QTRY_VERIFY(view->canSubmit());
+        // The badge leaves by shrinking and fading, not at once.
+        QVERIFY(view->badge()->isVisible());
+        QVERIFY(view->badge()->graphicsEffect());
+        QTRY_VERIFY(view->badge()->isHidden());
+        QTRY_COMPARE(view->filledLook(), 1.0);
+
+        QVERIFY(view->spinner()->isHidden());
+        QTest::mouseClick(view->card(), Qt::LeftButton);
+        QTRY_VERIFY(view->isSubmitting());
+        QVERIFY(view->spinner()->isVisible());
+        QVERIFY(view->statusSymbol()->isHidden());
+        released = true;
+        QTRY_VERIFY(!view->isSubmitting());
+        QVERIFY(view->spinner()->isHidden());
+        QVERIFY(view->statusSymbol()->isVisible());
+        if (view->errorAlert())
+            view->errorAlert()->close();
+    }
+
+    // White text on the filled cards reads at 4.5:1 on both gradient stops.
+    void filledCardsCarryWhiteText()
+    {
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (const auto &gradient : {readiness::greenGradient(), readiness::blueGradient(), readiness::redGradient(),
+                                     readiness::orangeGradient()}) {
+            for (const QColor &stop : {gradient.first, gradient.second}) {
+                const double ratio = 1.05 / (luminance(stop) + 0.05);
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("white on %1: %2").arg(stop.name()).arg(ratio)));
+            }
+        }
     }
 
     void enhancedCardOverATracker()

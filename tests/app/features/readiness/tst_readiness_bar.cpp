@@ -293,7 +293,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         auto *title = button.findChild<QLabel *>(QStringLiteral("floatingTitle"));
         QVERIFY(!title->graphicsEffect());
-        button.setState({reportWith(0, 0, 0), false, QStringLiteral("Submit for Review"), QStringLiteral("1 issue"), {}});
+        button.setState(
+            {reportWith(0, 0, 0), false, QStringLiteral("Submit for Review"), QStringLiteral("1 issue"), {}});
         auto *fade = qobject_cast<QGraphicsOpacityEffect *>(title->graphicsEffect());
         QVERIFY(fade);
         QVERIFY(fade->opacity() < 1);
@@ -762,7 +763,12 @@ private slots:
         QVERIFY(!sheet.allValidationExpanded());
         QCOMPARE(chevron->symbolName(), QStringLiteral("chevron.down"));
         QVERIFY(detail->isVisible());
+        // It leaves as it came: shrinking while it fades.
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(detail->graphicsEffect());
+        QVERIFY(fade);
+        QTRY_VERIFY(!detail->graphicsEffect() || fade->opacity() < 0.9);
         QTRY_VERIFY(detail->isHidden());
+        QVERIFY(!detail->graphicsEffect());
         QCOMPARE(sheet.content(), content);
     }
 

@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Save a picture and quit."),
                                   QStringLiteral("file"));
     parser.addOptions({state, grab});
+    parser.addHelpOption();
     parser.process(application);
     const QString which = parser.value(state);
 

@@ -6,15 +6,18 @@
 #include "build_views.h"
 #include "focus_ring.h"
 #include "model_fixtures.h"
+#include "modern_detail_view.h"
 #include "modern_status_row.h"
 #include "pending_changes_indicator.h"
 #include "release_overview.h"
 #include "release_type_option_row.h"
+#include "section_header.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "tracked_option_selector.h"
 #include "version_release.h"
 #include "version_release_view.h"
 
@@ -26,12 +29,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -79,6 +83,14 @@ void typeKeys(const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// "HH:mm" of a UTC hour on a clock `offset` minutes east of UTC, worked out
+// here rather than by the field's own format.
+QString wallClock(int utcHour, int offset)
+{
+    const int minutes = ((utcHour * 60 + offset) % 1440 + 1440) % 1440;
+    return u"%1:%2"_qs.arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // A click that puts the cursor before character `index` of the control's text.
@@ -275,11 +287,26 @@ private slots:
     }
 
     // Tab follows what the eye sees: into the section from the field above,
-    // the build cards first, then the version number and the copyright.
+    // the build cards first, then the version number and the copyright, the
+    // release types and the date, and on to the field below; also when the
+    // builds arrive after the page stands, as they do from a store that
+    // answers late.
+    void tabOrderFollowsTheLayout_data()
+    {
+        QTest::addColumn<bool>("buildsLate");
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("builds at once") << false << false;
+        QTest::newRow("builds late") << true << false;
+        QTest::newRow("builds late, scheduled") << true << true;
+    }
     void tabOrderFollowsTheLayout()
     {
-        AppStore::AppPtr app =
-            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        QFETCH(bool, buildsLate);
+        QFETCH(bool, scheduled);
+        const QList<AppStore::Build> builds{modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)};
+        AppStore::AppPtr app = seedEditableApp(buildsLate ? QList<AppStore::Build>{} : builds);
+        if (scheduled)
+            app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
         VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
                               [] { return kNow; });
         QWidget window;
@@ -288,24 +315,48 @@ private slots:
         column->addWidget(above);
         auto *view = new VersionReleaseView(&entity, true, &window);
         column->addWidget(view);
-        window.resize(900, 1400);
+        auto *below = new QLineEdit(&window);
+        column->addWidget(below);
+        window.resize(900, 1600);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(view->buildCards().size(), 2);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (buildsLate) {
+            app->selectedVersion()->setBuilds(builds);
+            entity.loadData();
+        }
+        QTRY_COMPARE(view->buildCards().size(), 2);
+        QTRY_COMPARE(view->datePicker()->isVisible(), scheduled);
+
+        QList<QWidget *> expected{view->buildCards()[0], view->buildCards()[1], view->versionNumberRow()->inputWidget(),
+                                  view->copyrightRow()->inputWidget()};
+        for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
+            expected.append(row);
+        if (scheduled)
+            expected.append(view->datePicker()->dateEdit());
+        expected.append(below);
+
         above->setFocus(Qt::TabFocusReason);
         QList<QWidget *> order;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != below; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            // The date control takes Tab from section to section first.
+            if (!order.isEmpty() && order.constLast() == QApplication::focusWidget())
+                continue;
+            QVERIFY2(!order.contains(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->metaObject()->className()));
             order.append(QApplication::focusWidget());
         }
-        const qsizetype first = order.indexOf(view->buildCards()[0]);
-        const qsizetype second = order.indexOf(view->buildCards()[1]);
-        const qsizetype version = order.indexOf(view->versionNumberRow()->inputWidget());
-        const qsizetype copyright = order.indexOf(view->copyrightRow()->inputWidget());
-        QCOMPARE(first, 0);
-        QVERIFY(second > first);
-        QVERIFY(version > second);
-        QVERIFY(copyright > version);
+        qsizetype last = -1;
+        for (QWidget *widget : std::as_const(expected)) {
+            const qsizetype at = order.indexOf(widget);
+            QVERIFY2(at > last,
+                     qPrintable(u"%1 at %2 after %3"_qs.arg(widget->metaObject()->className()).arg(at).arg(last)));
+            last = at;
+        }
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), order.at(order.size() - 2));
     }
 
     // Every control of the editor that Tab reaches shows that it has the
@@ -410,7 +461,7 @@ private slots:
         QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
         QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
         QTRY_VERIFY(view.datePicker()->isVisible());
-        QVERIFY(view.releaseTypeRows()[2]->isSelected());
+        QTRY_VERIFY(view.releaseTypeRows()[2]->isSelected());
         // The hour is what App Store Connect keeps: the minutes are neither shown nor written.
         view.datePicker()->dateEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(9, 45)));
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
@@ -519,7 +570,8 @@ private slots:
         const QList<ReleaseTypeOptionRow *> rows = view.releaseTypeRows();
         QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(30, 10));
         QCOMPARE(view.releaseTypeRows(), rows);
-        QVERIFY(rows[2]->isSelected() && rows[2]->arrow()->isVisible());
+        QTRY_VERIFY(rows[2]->isSelected() && rows[2]->arrow()->isVisible());
+        QCOMPARE(view.releaseTypeRows(), rows);
         QVERIFY(view.datePicker()->isVisible());
         QVERIFY(view.datePicker()->graphicsEffect());
         QTRY_VERIFY(!view.datePicker()->graphicsEffect() && !rows[0]->arrow()->isVisible());
@@ -528,6 +580,107 @@ private slots:
         QVERIFY(view.datePicker()->isVisible());
         QTRY_VERIFY(view.datePicker()->isHidden());
         QTRY_VERIFY(!rows[2]->arrow()->isVisible());
+    }
+
+    // The release type is the shared option selector: its title carries the
+    // changed dot while the choice differs from the saved one and the
+    // validation symbol while none is chosen, with the message and its fix
+    // below. The build header's symbol is mint.
+    void theReleaseTypePickerShowsTheSelectorsMarks()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        TrackedOptionSelector *selector = view.releaseTypeSelector();
+        QVERIFY(selector);
+        QCOMPARE(view.releaseTypeRows().size(), 3);
+        QVERIFY(!selector->showsChangedMark());
+        QVERIFY(!selector->showsValidationRow());
+        const kit::SymbolView *headerSymbol = nullptr;
+        for (const kit::SectionHeader *header : view.findChildren<kit::SectionHeader *>())
+            if (header->title().startsWith(u"Current Build: "_qs))
+                headerSymbol = header->findChild<kit::SymbolView *>();
+        QVERIFY(headerSymbol);
+        QCOMPARE(headerSymbol->symbolName(), u"cube.box.fill"_qs);
+        QCOMPARE(headerSymbol->color(), theme::color(ColorRole::Mint));
+
+        QTest::mouseClick(view.releaseTypeRows()[1], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::AfterApproval);
+        QTRY_VERIFY(selector->showsChangedMark());
+        QVERIFY(!selector->showsValidationRow());
+        // Back to the saved choice: no change, no dot.
+        QTest::mouseClick(view.releaseTypeRows()[0], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(!selector->showsChangedMark());
+
+        entity.releaseType.setWrappedValue(ReleaseType::None);
+        QTRY_VERIFY(selector->showsValidationRow());
+        QVERIFY(selector->showsChangedMark());
+        QCOMPARE(selector->validationText(), u"Release type is required"_qs);
+        QVERIFY(selector->validationAnimation());
+    }
+
+    // Build cards grow with their grid column up to 240 and no further, at
+    // any width of the editor.
+    void buildCardsStopAtTheirWidest_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("900") << 900;
+        QTest::newRow("1100") << 1100;
+        QTest::newRow("1600") << 1600;
+    }
+    void buildCardsStopAtTheirWidest()
+    {
+        QFETCH(int, width);
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(width, 1400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.buildCards().size(), 2);
+        QTRY_VERIFY(view.buildColumns() >= 3);
+        for (SelectableBuildColumn *card : view.buildCards()) {
+            QVERIFY2(card->cardRect().width() <= 240, qPrintable(QString::number(card->cardRect().width())));
+            QVERIFY2(card->cardRect().width() >= 220, qPrintable(QString::number(card->cardRect().width())));
+        }
+        // They stand at the leading edge of their columns, in order.
+        QVERIFY(view.buildCards()[0]->x() < view.buildCards()[1]->x());
+    }
+
+    // Choosing a scheduled release brings the date row; on a page with the
+    // save prompt floating over its foot, the row is scrolled clear of it,
+    // also when the prompt comes up a moment after the choice.
+    void aDateRowBroughtByTheChoiceIsScrolledClearOfTheBars()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *view = new VersionReleaseView(&entity, true);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, view);
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+        // Scroll so the release types stand near the foot of the page.
+        page.verticalScrollBar()->setValue(std::max(0, scheduled->mapTo(page.widget(), QPoint()).y() -
+                                                           page.viewport()->height() + scheduled->height() + 40));
+        QTRY_VERIFY(scheduled->mapTo(page.viewport(), QPoint()).y() + scheduled->height() <= page.viewport()->height());
+        const QRect cover(page.viewport()->width() - 500, page.viewport()->height() - 150, 480, 130);
+        QTimer::singleShot(100, &page, [&page, cover] { page.setFloatingCover(QRegion(cover)); });
+        QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(view->datePicker()->isVisible());
+        QTRY_VERIFY(!page.floatingCover().isEmpty());
+        const auto placed = [&page, view] {
+            kit::TrackedDatePicker *picker = view->datePicker();
+            return QRect(picker->mapTo(page.viewport(), QPoint()), picker->size());
+        };
+        QTRY_VERIFY2(
+            !page.floatingCover().intersects(placed()) && page.viewport()->rect().contains(placed()),
+            qPrintable(
+                u"%1,%2 %3x%4"_qs.arg(placed().x()).arg(placed().y()).arg(placed().width()).arg(placed().height())));
     }
 
     void readOnlyDisablesEveryControl()
@@ -559,9 +712,9 @@ private slots:
                  u"Builds is required • Apps must have a build attached to be submitted to App Store"_qs);
         // Release type "none" chooses no row and says it is required.
         entity.releaseType.setWrappedValue(ReleaseType::None);
-        QVERIFY(std::none_of(view.releaseTypeRows().cbegin(), view.releaseTypeRows().cend(),
-                             [](ReleaseTypeOptionRow *row) { return row->isSelected(); }));
-        QCOMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
+        QTRY_VERIFY(std::none_of(view.releaseTypeRows().cbegin(), view.releaseTypeRows().cend(),
+                                 [](ReleaseTypeOptionRow *row) { return row->isSelected(); }));
+        QTRY_COMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
     }
 
     // A scheduled date that has passed warns where it is shown and blocks nothing:
@@ -589,23 +742,41 @@ private slots:
     }
 
     // What the date field shows, what the entity holds and what the service
-    // was sent agree at every step: with no date, after a whole date typed,
-    // after a digit typed into the hour, after a day picked in the calendar,
-    // and once read back. The service answers late.
+    // was sent agree at every step: with no date, while a whole date is typed
+    // and after, after a digit typed into the hour, after a day picked in the
+    // calendar, and once read back. App Store Connect keeps whole UTC hours:
+    // in zones half an hour off UTC the field shows their minutes. The
+    // service answers late.
     void scheduledDateShownIsTheDateSent_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("locale");
-        QTest::newRow("narrow, English month names") << 640 << u"en_US"_qs;
-        QTest::newRow("wide, German month names") << 1300 << u"de_DE"_qs;
+        QTest::addColumn<QByteArray>("zone");
+        // December offsets, minutes east of UTC, as the zones' rules give them.
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("zoneText");
+        QTest::newRow("narrow, English month names, UTC") << 640 << u"en_US"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
+        QTest::newRow("wide, German month names, UTC") << 1300 << u"de_DE"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
+        QTest::newRow("India") << 900 << u"en_US"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
+        QTest::newRow("Newfoundland") << 900 << u"en_US"_qs << QByteArray("America/St_Johns") << -210
+                                      << u"UTC-03:30"_qs;
     }
     void scheduledDateShownIsTheDateSent()
     {
         QFETCH(int, width);
         QFETCH(QString, locale);
+        QFETCH(QByteArray, zone);
+        QFETCH(int, offset);
+        QFETCH(QString, zoneText);
         const QLocale before;
         QLocale::setDefault(QLocale(locale));
-        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([before] {
+            QLocale::setDefault(before);
+            qputenv("TZ", "UTC");
+            tzset();
+        });
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
         m_asc.server->setLatency(std::chrono::milliseconds(400), u"/v1/appStoreVersions"_qs);
         VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
@@ -618,9 +789,12 @@ private slots:
         kit::TrackedDatePicker *picker = view.datePicker();
         QDateTimeEdit *edit = picker->dateEdit();
         PendingChangesIndicator *bar = view.container()->pendingChanges();
-        const auto shows = [edit](const QDateTime &date) {
-            return edit->text() == edit->locale().toString(date, edit->displayFormat()) && edit->dateTime() == date;
+        // The day as the row's date begins, and the clock as worked out above.
+        const auto shows = [edit](const QDateTime &date, const QString &day, const QString &clock) {
+            return edit->text().startsWith(day + u' ') && edit->text().endsWith(u"  "_qs + clock) &&
+                   edit->dateTime() == date;
         };
+        const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0), Qt::UTC); };
 
         // Scheduled with no date: none is shown, and the version cannot be saved without one.
         QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
@@ -631,39 +805,44 @@ private slots:
         QCOMPARE(view.dateWarning(), QString());
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
-        // The times are this computer's (UTC here), named beside the field.
-        QCOMPARE(picker->timeZoneText(), u"UTC"_qs);
+        // The times are this computer's, named beside the field.
+        QVERIFY2(picker->timeZoneText().contains(zoneText), qPrintable(picker->timeZoneText()));
 
-        // A whole date, typed.
+        // A whole date, typed: a change as soon as it reads as a date.
         QTest::mouseClick(lineOf(edit), Qt::LeftButton);
-        typeKeys(u"24 Dec 2026 09:00"_qs);
+        typeKeys(u"24 Dec 2026 "_qs + wallClock(9, offset));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(24, 9));
+        QVERIFY(entity.hasUnsavedChanges());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        const QDateTime typed(QDate(2026, 12, 24), QTime(9, 0));
-        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), typed);
-        QVERIFY2(shows(typed), qPrintable(edit->text()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(24, 9));
+        QVERIFY2(shows(at(24, 9), u"24"_qs, wallClock(9, offset)), qPrintable(edit->text()));
         QVERIFY(picker->refusalText().isEmpty());
 
         // Over the whole text again, after Ctrl+A.
         QTest::mouseClick(lineOf(edit), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        typeKeys(u"23 Dec 2026 08:00"_qs);
+        typeKeys(u"23 Dec 2026 "_qs + wallClock(8, offset));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        const QDateTime retyped(QDate(2026, 12, 23), QTime(8, 0));
-        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), retyped);
-        QVERIFY2(shows(retyped), qPrintable(edit->text()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(23, 8));
+        QVERIFY2(shows(at(23, 8), u"23"_qs, wallClock(8, offset)), qPrintable(edit->text()));
 
-        // Digits typed with the cursor inside the hour replace the hour.
-        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(u"08"_qs)) + 1));
+        // Digits typed with the cursor inside the hour replace the hour; the
+        // zone's minutes stay.
+        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(wallClock(8, offset))) + 1));
         typeKeys(u"17"_qs);
-        const QDateTime hour(QDate(2026, 12, 23), QTime(17, 0));
+        const int minutes = ((offset % 60) + 60) % 60;
+        const QDateTime hour =
+            QDateTime(QDate(2026, 12, 23), QTime(17, minutes), Qt::OffsetFromUTC, offset * 60).toUTC();
+        QCOMPARE(hour.time().minute(), 0);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), hour);
-        QVERIFY2(shows(hour), qPrintable(edit->text()));
+        const QString seventeen = u"17:%1"_qs.arg(minutes, 2, 10, QLatin1Char('0'));
+        QVERIFY2(shows(hour, u"23"_qs, seventeen), qPrintable(edit->text()));
 
-        // A day from the calendar keeps the hour.
+        // A day from the calendar keeps the time.
         QVERIFY(clickCalendarDay(edit, 22));
-        const QDateTime picked(QDate(2026, 12, 22), QTime(17, 0));
+        const QDateTime picked = hour.addDays(-1);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), picked);
-        QVERIFY2(shows(picked), qPrintable(edit->text()));
+        QVERIFY2(shows(picked, u"22"_qs, seventeen), qPrintable(edit->text()));
 
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
@@ -672,8 +851,9 @@ private slots:
         QCOMPARE(requests.size(), 1);
         const QJsonObject sent = requests[0].body["data"]["attributes"].toObject();
         QCOMPARE(sent.value("releaseType"), u"SCHEDULED"_qs);
-        QCOMPARE(sent.value("earliestReleaseDate"), u"2026-12-22T17:00:00Z"_qs);
-        QVERIFY(shows(picked));
+        QCOMPARE(sent.value("earliestReleaseDate"),
+                 u"2026-12-22T%1:00:00Z"_qs.arg(picked.time().hour(), 2, 10, QLatin1Char('0')));
+        QVERIFY(shows(picked, u"22"_qs, seventeen));
 
         // Read back from the service, as a refresh does: the same date.
         const QString stored = m_asc.server->resource(u"appStoreVersions"_qs, u"v-1"_qs)
@@ -681,8 +861,33 @@ private slots:
                                    .toString();
         app->selectedVersion()->setEarliestReleaseDate(QDateTime::fromString(stored, Qt::ISODate));
         entity.loadData();
-        QVERIFY2(shows(picked), qPrintable(edit->text()));
+        QVERIFY2(shows(picked, u"22"_qs, seventeen), qPrintable(edit->text()));
         QVERIFY(!entity.hasUnsavedChanges());
+    }
+
+    // A date typed over the field and not yet confirmed is a change, and the
+    // editor may go while it is typed (its window closed): the date stays
+    // with the entity, to be saved or asked about, and the editor going
+    // takes in nothing of what it hears on its way out.
+    void anEditorClosedWhileADateIsTypedLeavesItPending()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *view = new VersionReleaseView(&entity, true);
+        view->resize(900, 1400);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QTRY_VERIFY(edit->isVisible());
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        typeKeys(u"24 Dec 2026 09:00"_qs);
+        QVERIFY(view->datePicker()->typedEntry()->hasFocus());
+        delete view;
+        const QDateTime typed(QDate(2026, 12, 24), QTime(9, 0));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), typed);
+        QVERIFY(entity.hasUnsavedChanges());
     }
 
     // A day before the earliest one is refused where it was picked, and the

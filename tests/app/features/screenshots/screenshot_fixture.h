@@ -40,6 +40,9 @@ struct ScreenshotFixture : AscFixture {
     }
 
     // A set of `type` in the en-US localization holding `screenshotIds`, each stored too.
+    // Their thumbnails point at a closed loopback port, which refuses them at once: a
+    // made-up host name waited on the machine's name server, longer than a screen is
+    // given to settle.
     void putSet(const QString &setId, const QString &type, const QStringList &screenshotIds)
     {
         QJsonArray list;
@@ -52,7 +55,7 @@ struct ScreenshotFixture : AscFixture {
                             {QStringLiteral("assetToken"), QStringLiteral("token-") + id},
                             {QStringLiteral("imageAsset"),
                              QJsonObject{{QStringLiteral("templateUrl"),
-                                          QStringLiteral("https://images.fake.invalid/%1/{w}x{h}bb.{f}").arg(id)},
+                                          QStringLiteral("https://127.0.0.1:1/images/%1/{w}x{h}bb.{f}").arg(id)},
                                          {QStringLiteral("width"), 1290},
                                          {QStringLiteral("height"), 2796}}},
                             {QStringLiteral("assetDeliveryState"),

@@ -1,7 +1,7 @@
 // Runs the screenshots screen against the loopback fake service and upload host, walks it
 // through loading, uploading, a hover, a failure and the iPad tab, and saves a picture of
 // each step, for looking at it by eye:
-//   screenshots_preview <output folder> [--dark]
+//   screenshots_preview [<output folder>] [--fail-set-listing]   (--help lists the options)
 #include "add_screenshot_card.h"
 #include "analytics_client.h"
 #include "app_screenshots.h"
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QMimeData>
 #include <QPainter>
@@ -98,8 +99,16 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     LoggingAnalyticsClient analytics;
     setUpApplication(application, analytics);
-    const QStringList arguments = application.arguments();
-    const QString folder = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Where the pictures go (default: the current folder)."));
+    const QCommandLineOption failSetListing(QStringLiteral("fail-set-listing"),
+                                            QStringLiteral("Listing the screenshot sets fails."));
+    parser.addOption(failSetListing);
+    parser.addHelpOption();
+    parser.process(application);
+    const QStringList positional = parser.positionalArguments();
+    const QString folder = positional.isEmpty() ? QDir::currentPath() : positional.first();
     QDir().mkpath(folder);
 
     httplib::Server images;
@@ -155,6 +164,8 @@ int main(int argc, char *argv[])
         f.server->put(shot);
     }
     f.putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {});
+    if (parser.isSet(failSetListing))
+        f.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/"), 503, 5);
 
     auto state = std::make_shared<ApplicationState>(
         fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));

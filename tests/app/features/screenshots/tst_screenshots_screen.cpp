@@ -21,6 +21,8 @@
 
 #include "analytics_client.h"
 #include "application_state.h"
+#include "focus_ring.h"
+#include "kit_style.h"
 #include "tracked_form_container.h"
 
 #include <QDialogButtonBox>
@@ -106,6 +108,49 @@ class TestScreenshotsScreen : public QObject {
                 result.append(request);
         return result;
     }
+
+    // The file chooser the add card opened, showing the test's folder.
+    QFileDialog *shownChooser() const
+    {
+        QFileDialog *dialog = nullptr;
+        const auto find = [&] {
+            return dialog = screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"));
+        };
+        if (!QTest::qWaitFor([&] { return find() && dialog->isVisible(); }))
+            return nullptr;
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(f->files.path());
+        if (!loaded.wait(5000) && loaded.isEmpty())
+            return nullptr;
+        dialog->activateWindow();
+        return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
+    }
+
+    // Types the names into the chooser's field and presses Open.
+    static void choose(QFileDialog *dialog, const QStringList &names)
+    {
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted.append(u'"' + name + u'"');
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        field->setFocus();
+        QTest::keyClicks(field, quoted.join(u' '));
+        QTest::mouseClick(
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open),
+            Qt::LeftButton);
+    }
+
+    // Counts the times a widget was hidden: what lay below it moved up each time.
+    struct Hidings : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                ++count;
+            return false;
+        }
+    };
 
 private slots:
     void init()
@@ -675,6 +720,10 @@ private slots:
         QVERIFY(dragged->dragProgress() > 0);
         QTRY_COMPARE(dragged->dragProgress(), 0.0);
         QCOMPARE(grid()->cards().at(0), dragged);
+        // The cards fetch the thumbnails of the uploaded screenshots: the screen rests once
+        // those requests have ended, each way.
+        for (ScreenshotCard *card : grid()->cards())
+            QTRY_VERIFY(!card->isLoadingImage());
         const testing::IdleOutcome settled = testing::waitUntilIdle(grid());
         QVERIFY2(settled.idle, qPrintable(QStringLiteral("the grid still works after the drag: ") + settled.report));
     }
@@ -737,6 +786,8 @@ private slots:
         QVERIFY(!changes.isEmpty());
         QVERIFY2(allFaded, "an overlay changed without fading");
         QTRY_VERIFY(!card->isAnimating() && !card->isEasing());
+        for (ScreenshotCard *shown : grid()->cards())
+            QTRY_VERIFY(!shown->isLoadingImage());
         const testing::IdleOutcome outcome = testing::waitUntilIdle(grid());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
@@ -937,18 +988,21 @@ private slots:
         QTest::addColumn<QString>("currentLocale");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("localizationId");
-        QTest::newRow("primary language") << QString() << "Localization: English (en-US)" << "loc-en";
-        QTest::newRow("German chosen elsewhere") << "de-DE" << "Localization: German (de-DE)" << "loc-de";
+        QTest::newRow("primary language") << QString() << "Localization: English (en-US)"
+                                          << "loc-en";
+        QTest::newRow("German chosen elsewhere") << "de-DE"
+                                                 << "Localization: German (de-DE)"
+                                                 << "loc-de";
     }
     void theLocalizationShownIsNamed()
     {
         QFETCH(QString, currentLocale);
         QFETCH(QString, named);
         QFETCH(QString, localizationId);
-        f->server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-de"),
-                       QJsonObject{{QStringLiteral("locale"), QStringLiteral("de-DE")}},
-                       f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"),
-                             QStringLiteral("ver-1")));
+        f->server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-de"),
+            QJsonObject{{QStringLiteral("locale"), QStringLiteral("de-DE")}},
+            f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), QStringLiteral("ver-1")));
         open(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}, {},
                            currentLocale.isEmpty() ? std::nullopt : std::optional<QString>(currentLocale)));
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
@@ -957,9 +1011,10 @@ private slots:
         QLabel *label = screen->editor()->localizationLabel();
         QTRY_VERIFY(label->isVisible());
         QCOMPARE(label->text(), named);
-        QVERIFY(!f->requestsTo(QStringLiteral("GET"),
-                               QStringLiteral("/v1/appStoreVersionLocalizations/%1/appScreenshotSets").arg(localizationId))
-                     .isEmpty());
+        QVERIFY(
+            !f->requestsTo(QStringLiteral("GET"),
+                           QStringLiteral("/v1/appStoreVersionLocalizations/%1/appScreenshotSets").arg(localizationId))
+                 .isEmpty());
     }
 
     // A failed upload retried after another one finished still sits where the user put it:
@@ -1143,6 +1198,199 @@ private slots:
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
     }
 
+    // Files go to the display type shown when they were chosen, checked against its sizes,
+    // though the user clicks another device's tab while they are being checked and the
+    // service answers late.
+    void chosenFilesGoWhereTheyWereChosenFor()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        f->pngFile(QStringLiteral("first.png"));
+        f->pngFile(QStringLiteral("second.png"));
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/"));
+
+        QTest::mouseClick(grid()->addCard(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog = shownChooser();
+        QVERIFY(dialog);
+        // The tab is clicked before the event loop turns again: the files' check, on a
+        // worker, cannot have reported back yet, however quick the machine.
+        choose(dialog, {QStringLiteral("first.png"), QStringLiteral("second.png")});
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QCOMPARE(entity->allScreenshotsByType().value(T::APP_IPHONE_67).size(), 2); // none of the files yet
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+
+        // Both reach the iPhone set; nothing reaches the iPad one, and no set is made.
+        QTRY_COMPARE_WITH_TIMEOUT(setOrder(QStringLiteral("set-iphone")).size(), 4, 20000);
+        QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QVERIFY(grid()->cards().isEmpty());
+        QVERIFY(setOrder(QStringLiteral("set-ipad")).isEmpty());
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        for (const auto &request : requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")))
+            QCOMPARE(request.body[u"data"][u"relationships"][u"appScreenshotSet"][u"data"][u"id"].toString(),
+                     QStringLiteral("set-iphone"));
+
+        QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        for (ScreenshotCard *card : grid()->cards())
+            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QCOMPARE(grid()->cards().at(2)->screenshot()->fileName(), QStringLiteral("first.png"));
+        QCOMPARE(grid()->cards().at(3)->screenshot()->fileName(), QStringLiteral("second.png"));
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    // One drop, two reservations refused: the message names both files, not only the last
+    // to fail; and a file whose upload failed is no file "already in this set": dropped
+    // again it goes up in its own card's place.
+    void aBatchNamesEveryFileThatDidNotGetIn()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        f->server->setLatency(std::chrono::milliseconds(200), QStringLiteral("/v1/appScreenshots"));
+        f->server->failNextUnder(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"), 500, 2);
+        const QList<QUrl> files{f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png")),
+                                f->pngFile(QStringLiteral("c.png"))};
+        drop(grid()->addCard(), files);
+        QTRY_COMPARE(grid()->cards().size(), 5);
+        const auto ended = [this] {
+            const QList<ScreenshotCard *> cards = grid()->cards();
+            return std::all_of(cards.begin(), cards.end(), [](ScreenshotCard *card) {
+                return card->screenshot()->isCompleted() || card->screenshot()->isFailed();
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+        QStringList failed;
+        for (ScreenshotCard *card : grid()->cards())
+            if (card->screenshot()->isFailed())
+                failed.append(card->screenshot()->fileName());
+        QCOMPARE(failed.size(), 2);
+        for (const QString &name : failed)
+            QTRY_VERIFY2(section->failureMessage().contains(u'"' + name + QStringLiteral("\" could not be uploaded")),
+                         qPrintable(section->failureMessage()));
+
+        const QUrl again = files.at(failed.first() == u"a.png" ? 0 : failed.first() == u"b.png" ? 1 : 2);
+        drop(grid()->addCard(), {again});
+        const auto failedCount = [this] {
+            const QList<ScreenshotCard *> cards = grid()->cards();
+            return int(std::count_if(cards.begin(), cards.end(),
+                                     [](ScreenshotCard *card) { return card->screenshot()->isFailed(); }));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended() && failedCount() == 1, 20000);
+        QVERIFY2(grid()->addCard()->refusal().isEmpty(), qPrintable(grid()->addCard()->refusal()));
+        QCOMPARE(grid()->cards().size(), 5);
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 5);
+        QCOMPARE(f->server->verifiedCommits(), 2);
+    }
+
+    // The add card is reached by Tab, shows the focus ring, and opens the file chooser with
+    // Space, Return or Enter.
+    void theAddCardWorksFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void theAddCardWorksFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        FocusRings::install();
+        f->pngFile(QStringLiteral("typed.png"));
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")));
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        tab(QStringLiteral("iPhone"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != grid()->addCard(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid()->addCard());
+        QCOMPARE(FocusRings::ringedWidget(), grid()->addCard());
+
+        QTest::keyClick(grid()->addCard(), Qt::Key(key));
+        QFileDialog *dialog = shownChooser();
+        QVERIFY(dialog);
+        choose(dialog, {QStringLiteral("typed.png")});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+    }
+
+    // A set made from a create option stays where the option was: the options stay shown
+    // through the reload, and the option under the pointer is the new set's.
+    void aNewSetStaysUnderThePointer()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        DeviceAndScreenSizePicker *picker = screen->editor()->picker();
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_61));
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/"));
+        ScreenSizeOption *create = visibleOption(T::APP_IPHONE_61);
+        QVERIFY(!create->isAvailable());
+        const QPoint pointer = create->mapTo(screen.get(), create->rect().center());
+        Hidings hidings;
+        picker->optionsStrip()->installEventFilter(&hidings);
+
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_VERIFY(picker->createSetAlert());
+        QTest::mouseClick(picker->createSetAlert()->findChild<QPushButton *>(QStringLiteral("create")), Qt::LeftButton);
+        QTRY_VERIFY(entity->isLoadingAvailableTypes());
+        QTRY_COMPARE_WITH_TIMEOUT(entity->displayType.wrappedValue(), T::APP_IPHONE_61, 10000);
+        QVERIFY(!entity->isLoadingAvailableTypes());
+        auto *under = qobject_cast<ScreenSizeOption *>(screen->childAt(pointer));
+        for (QWidget *at = screen->childAt(pointer); !under && at; at = at->parentWidget())
+            under = qobject_cast<ScreenSizeOption *>(at);
+        QVERIFY(under);
+        QCOMPARE(under->displayType(), T::APP_IPHONE_61);
+        QVERIFY(under->isAvailable() && under->isSelected());
+        QCOMPARE(hidings.count, 0);
+    }
+
+    // A failure too long for its card is cut at the end of the third line with an ellipsis,
+    // words too long for a line broken inside; the card's tooltip holds all of it.
+    void aLongFailureEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::newRow("sentences") << QStringLiteral(
+            "The upload host refused the part because the request had expired long before it arrived, "
+            "and every later part of the same file was refused for the same reason as well.");
+        QTest::newRow("one long word") << QStringLiteral(
+            "https://upload.fake.invalid/assets/0123456789abcdef0123456789abcdef/parts/0000000000000001?"
+            "signature=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
+    }
+    void aLongFailureEndsInAnEllipsis()
+    {
+        QFETCH(QString, error);
+        const auto shot = std::make_shared<AppScreenshot>(QStringLiteral("local"), QStringLiteral("long.png"),
+                                                          f->pngFile(QStringLiteral("long.png")), T::APP_IPHONE_67,
+                                                          ScreenshotUploadState::pending);
+        shot->startUpload();
+        shot->markFailed(error);
+        const CardLayout layout{200, 430, 12, 4};
+        ScreenshotCard card(shot, layout, true, {}, {}, nullptr, nullptr);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QCOMPARE(card.overlay(), ScreenshotCard::Overlay::failedUpload);
+        const QStringList lines = card.overlayMessageLines();
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.join(u'|')));
+        const QFontMetricsF metrics(kit::font(TextStyle::Caption));
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= std::min(card.width() - 16, 210) - 20, qPrintable(line));
+        QVERIFY(error.startsWith(lines.first()));
+        QCOMPARE(card.toolTip(), card.overlayMessage());
+    }
+
     void readOnlyVersionsAndNoSelection()
     {
         open(editableApp(QStringLiteral("READY_FOR_SALE")));
@@ -1154,6 +1402,15 @@ private slots:
         QVERIFY(!grid()->dragCard(0, 1));
         for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
             QVERIFY(option->isAvailable());
+        // An empty set of a version that can no longer change invites no upload.
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QLabel *line = nullptr;
+        QTRY_VERIFY(
+            (line = screen->editor()->management()->findChild<QLabel *>(QStringLiteral("emptyScreenshotsLine"))) &&
+            line->isVisible());
+        QCOMPARE(line->text(),
+                 QStringLiteral("This version can no longer be changed, so no screenshots can be added to it."));
 
         // Another app reloads; clearing the selection shows the empty view.
         const int events = int(analytics.events().size());

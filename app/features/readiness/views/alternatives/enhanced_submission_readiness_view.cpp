@@ -1,10 +1,12 @@
 #include "enhanced_submission_readiness_view.h"
 
 #include "motion.h"
+#include "pop_motion.h"
 
 #include "enhanced_submission_issue_detail_view.h"
 #include "floating_card.h"
 #include "kit_style.h"
+#include "modern_loading_view.h"
 #include "readiness_style.h"
 #include "submission_readiness_error.h"
 #include "submission_readiness_report.h"
@@ -12,20 +14,27 @@
 #include "symbols.h"
 #include "tracked_save.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 using vantro::ValidationResult;
 
 namespace {
+
+// Symbol, colour and title changes of the card ease over this.
+constexpr std::chrono::milliseconds kChange(300);
 
 QPair<QColor, QColor> gradientOf(ReadinessStatus status)
 {
@@ -77,6 +86,63 @@ void springIn(QWidget *label)
 }
 
 } // namespace
+
+// Status symbol
+
+EasedStatusSymbol::EasedStatusSymbol(const QString &name, const QColor &color, int symbolSize, int frameSize,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_name(name)
+    , m_color(color)
+    , m_symbolSize(symbolSize)
+    , m_change(new motion::Tween(this, 1, kChange))
+{
+    setFixedSize(frameSize, frameSize);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void EasedStatusSymbol::setSymbol(const QString &name, const QColor &color)
+{
+    if (name == m_name && color == m_color)
+        return;
+    // Mid-change, the look that shows most is the one that fades out.
+    const bool oldShowsMore = m_change->value() >= 0.5;
+    if (oldShowsMore) {
+        m_previousName = m_name;
+        m_previousColor = m_color;
+    }
+    m_name = name;
+    m_color = color;
+    if (!isVisible()) {
+        m_change->setValue(1);
+        update();
+        return;
+    }
+    m_change->setValue(oldShowsMore ? 0 : 1 - m_change->value());
+    m_change->setTarget(1);
+}
+
+bool EasedStatusSymbol::isChanging() const
+{
+    return m_change->isRunning();
+}
+
+void EasedStatusSymbol::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal t = std::clamp<qreal>(m_change->value(), 0, 1);
+    const auto draw = [&](const QString &name, const QColor &color, qreal opacity) {
+        if (name.isEmpty() || opacity <= 0)
+            return;
+        const QPixmap pm = Symbols::pixmap(name, QSize(m_symbolSize, m_symbolSize), color, devicePixelRatioF());
+        const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
+        p.setOpacity(opacity);
+        p.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), pm);
+    };
+    draw(m_previousName, m_previousColor, 1 - t);
+    draw(m_name, m_color, t);
+}
 
 EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
     std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker, SubmitAction onSubmit,
@@ -188,7 +254,9 @@ void EnhancedSubmissionReadinessView::refresh()
 {
     if (!m_card) {
         auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
+        // The card's drawn edge stands 24 from the trailing and bottom edges;
+        // the room it keeps around its shape is part of that inset.
+        outer->setContentsMargins(0, 0, 24 - FloatingCard::kRoom, 24 - FloatingCard::kRoom);
         outer->addStretch(1);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -202,8 +270,24 @@ void EnhancedSubmissionReadinessView::refresh()
                                   16 + FloatingCard::kRoom);
         label->setSpacing(12);
         label->setSizeConstraint(QLayout::SetFixedSize);
-        m_symbol = new kit::SymbolView(QStringLiteral("star.circle.fill"), Qt::white, 16, 20);
-        label->addWidget(m_symbol);
+        // The status symbol, or in its place while a submission runs a small
+        // spinner (scaled to 0.8 of the frame).
+        auto *icon = new QWidget;
+        icon->setObjectName(QStringLiteral("enhancedIcon"));
+        icon->setFixedSize(20, 20);
+        auto *iconLayers = new QGridLayout(icon);
+        iconLayers->setContentsMargins(0, 0, 0, 0);
+        const ReadinessStatus status = currentAssessment().status;
+        m_symbol =
+            new EasedStatusSymbol(readinessStatusSymbol(status),
+                                  canSubmit() ? QColor(Qt::white) : theme::color(readinessStatusColor(status)), 16, 20);
+        m_symbol->setObjectName(QStringLiteral("enhancedSymbol"));
+        iconLayers->addWidget(m_symbol, 0, 0, Qt::AlignCenter);
+        m_spinner = new kit::Spinner(16, Qt::white);
+        m_spinner->setObjectName(QStringLiteral("enhancedSpinner"));
+        m_spinner->hide();
+        iconLayers->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+        label->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         m_title = new QLabel;
@@ -219,6 +303,7 @@ void EnhancedSubmissionReadinessView::refresh()
         m_badge = new QLabel;
         m_badge->setObjectName(QStringLiteral("enhancedBadge"));
         m_badge->setFont(kit::font(TextStyle::Caption2, QFont::Bold));
+        m_badge->hide();
         sub->addWidget(m_badge);
         sub->addStretch(1);
         texts->addLayout(sub);
@@ -253,33 +338,50 @@ void EnhancedSubmissionReadinessView::refresh()
         arrow->addWidget(info);
         label->addWidget(m_arrow);
         connect(m_card, &QAbstractButton::clicked, this, &EnhancedSubmissionReadinessView::submit);
+        // The texts' colours ease between the neutral and the filled look.
+        m_look = new motion::Tween(m_title, canSubmit() ? 1 : 0, kChange);
+        connect(m_look, &motion::Tween::valueChanged, this, &EnhancedSubmissionReadinessView::applyLook);
     }
     const ReadinessAssessment a = currentAssessment();
     const bool submit = canSubmit();
     const QColor statusColor = theme::color(readinessStatusColor(a.status));
-    static_cast<kit::SymbolView *>(m_symbol)->setSymbol(readinessStatusSymbol(a.status),
-                                                        submit ? QColor(Qt::white) : statusColor);
+    m_symbol->setSymbol(readinessStatusSymbol(a.status), submit ? QColor(Qt::white) : statusColor);
+    m_symbol->setVisible(!m_isSubmitting);
+    m_spinner->setVisible(m_isSubmitting);
     const QString counter = counterText();
     const bool counterChanged = m_shownCounter && counter != *m_shownCounter;
     m_shownCounter = counter;
-    m_title->setText(titleText());
+    const QString title = titleText();
+    const bool titleChanged = !m_title->text().isEmpty() && m_title->text() != title;
+    m_title->setText(title);
+    // A new counter springs into place; other new words fade in over the old.
     if (counterChanged && submit)
         springIn(m_title);
-    m_subtitle->setText(subtitleText());
-    kit::setTextColor(m_title, submit ? QColor(Qt::white) : theme::color(ColorRole::PrimaryText));
-    kit::setTextColor(m_subtitle, submit ? QColor(255, 255, 255, 230) : theme::color(ColorRole::SecondaryText));
+    else if (titleChanged)
+        motion::showMessage(m_title, true, true, kChange);
+    const QString subtitle = subtitleText();
+    const bool subtitleChanged = !m_subtitle->text().isEmpty() && m_subtitle->text() != subtitle;
+    m_subtitle->setText(subtitle);
+    if (subtitleChanged)
+        motion::showMessage(m_subtitle, true, true, kChange);
+    m_look->setTarget(submit ? 1 : 0);
+    applyLook();
     const int issues = issueCount();
-    // The badge pops in with a fade rather than appearing at once.
+    // The badge grows in with a fade where it comes and shrinks out with a
+    // fade where it goes.
     const bool badge = issues > 0 && !submit;
-    const bool badgeCame = badge && m_badge->isHidden();
-    if (badgeCame)
-        motion::fadeIn(m_badge, std::chrono::milliseconds(300));
-    else if (!badge)
-        m_badge->hide();
     const QString number = QString::number(issues);
-    if (badge && !badgeCame && m_badge->text() != number)
+    if (badge != m_badgeWanted) {
+        m_badgeWanted = badge;
+        if (badge)
+            motion::popIn(m_badge, 0.5, kChange);
+        else
+            motion::popOut(m_badge, 0.5, kChange);
+    } else if (badge && m_badge->text() != number) {
         springIn(m_badge);
-    m_badge->setText(number);
+    }
+    if (badge)
+        m_badge->setText(number);
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 2px 6px; }")
                                .arg(statusColor.name(), theme::withOpacity(statusColor, 0.15).name(QColor::HexArgb)));
     m_progress->setVisible(!submit);
@@ -298,6 +400,18 @@ void EnhancedSubmissionReadinessView::refresh()
     m_card->setBusy(m_isSubmitting);
     m_card->setAccessibleName(titleText() + QStringLiteral(". ") + subtitleText());
     m_card->updateGeometry();
+}
+
+qreal EnhancedSubmissionReadinessView::filledLook() const
+{
+    return m_look ? m_look->value() : 0;
+}
+
+void EnhancedSubmissionReadinessView::applyLook()
+{
+    const qreal t = std::clamp<qreal>(m_look->value(), 0, 1);
+    kit::setTextColor(m_title, motion::mix(theme::color(ColorRole::PrimaryText), QColor(Qt::white), t));
+    kit::setTextColor(m_subtitle, motion::mix(theme::color(ColorRole::SecondaryText), QColor(255, 255, 255, 230), t));
 }
 
 void EnhancedSubmissionReadinessView::showDetails()

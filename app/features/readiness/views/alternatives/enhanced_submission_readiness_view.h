@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enhanced_submission_issue_detail_view.h"
+#include "modern_loading_view.h"
 #include "readiness_assessment.h"
 #include "unified_change_tracker.h"
 
@@ -20,6 +21,35 @@ namespace tessaro {
 
 class FloatingCard;
 class NudgeArrow;
+
+namespace motion {
+class Tween;
+}
+
+// A status symbol that cross-fades to a new symbol or colour over 0.3 s,
+// the old one fading out as the new one fades in.
+class EasedStatusSymbol final : public QWidget {
+    Q_OBJECT
+public:
+    EasedStatusSymbol(const QString &name, const QColor &color, int symbolSize, int frameSize,
+                      QWidget *parent = nullptr);
+    void setSymbol(const QString &name, const QColor &color);
+    QString symbolName() const { return m_name; }
+    QColor color() const { return m_color; }
+    // Whether the previous look is still fading out.
+    bool isChanging() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_name;
+    QColor m_color;
+    QString m_previousName;
+    QColor m_previousColor;
+    int m_symbolSize;
+    motion::Tween *m_change;
+};
 
 // A floating submit card driven by a readiness assessment, either of a
 // change tracker's results (rebuilt on every change) or of a fixed list. It
@@ -46,6 +76,13 @@ public:
     bool isSubmitting() const { return m_isSubmitting; }
     FloatingCard *card() const { return m_card; }
     NudgeArrow *arrow() const { return m_arrowSymbol; }
+    EasedStatusSymbol *statusSymbol() const { return m_symbol; }
+    // Stands in for the status symbol while a submission runs.
+    QWidget *spinner() const { return m_spinner; }
+    QLabel *badge() const { return m_badge; }
+    // 0 while the card shows its neutral look, 1 for its filled one, between
+    // while the colours of its texts ease from one to the other.
+    qreal filledLook() const;
     EnhancedSubmissionIssueDetailView *detailsSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
 
@@ -56,6 +93,7 @@ public:
 private:
     QList<vantro::ValidationResult> currentResults() const;
     void refresh();
+    void applyLook();
     void showDetails();
     static QCoro::Task<void> run(QPointer<EnhancedSubmissionReadinessView> self, SubmitAction action);
 
@@ -68,7 +106,9 @@ private:
     std::optional<QString> m_lastError;
 
     FloatingCard *m_card = nullptr;
-    QWidget *m_symbol = nullptr;
+    EasedStatusSymbol *m_symbol = nullptr;
+    kit::Spinner *m_spinner = nullptr;
+    motion::Tween *m_look = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_badge = nullptr;
@@ -79,6 +119,8 @@ private:
     NudgeArrow *m_arrowSymbol = nullptr;
     // The counter the title shows, to tell a change of it from other changes.
     std::optional<QString> m_shownCounter;
+    // Whether the badge is wanted; it lags its visibility while it leaves.
+    bool m_badgeWanted = false;
     QPointer<EnhancedSubmissionIssueDetailView> m_sheet;
     QPointer<QMessageBox> m_alert;
 };

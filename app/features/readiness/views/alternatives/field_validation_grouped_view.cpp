@@ -44,8 +44,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal t = m_hover->progress();
         const QRectF r = QRectF(rect()).adjusted(kRoom, kRoom - 2, -kRoom, -kRoom - 2);
-        motion::paintSoftShadow(p, r, 12, theme::withOpacity(m_color, motion::mix(0.1, 0.2, t)),
-                                motion::mix(4, 8, t), QPointF(0, motion::mix(2, 3, t)));
+        motion::paintSoftShadow(p, r, 12, theme::withOpacity(m_color, motion::mix(0.1, 0.2, t)), motion::mix(4, 8, t),
+                                QPointF(0, motion::mix(2, 3, t)));
         kit::paintPanel(p, r, 12, theme::withOpacity(m_color, motion::mix(0.08, 0.12, t)),
                         theme::withOpacity(m_color, 0.2), 1.0);
         if (hasFocus()) {
@@ -94,6 +94,29 @@ private:
     QColor m_color;
     motion::Tween *m_turn;
 };
+
+// A field that passed: the green check and its name on a green capsule.
+QWidget *validFieldChip(const QString &name)
+{
+    auto *chip = new QFrame;
+    chip->setObjectName(QStringLiteral("validFieldChip"));
+    const QFont font = kit::font(TextStyle::Caption, QFont::Medium);
+    const int height = QFontMetrics(font).height() + 8;
+    chip->setStyleSheet(QStringLiteral("#validFieldChip { background: %1; border-radius: %2px; }")
+                            .arg(theme::withOpacity(theme::color(ColorRole::Green), 0.1).name(QColor::HexArgb))
+                            .arg(height / 2));
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    auto *check = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 10, 12);
+    check->setObjectName(QStringLiteral("validFieldCheck"));
+    row->addWidget(check);
+    auto *label = kit::makeLabel(name, TextStyle::Caption, theme::color(ColorRole::PrimaryText), chip, QFont::Medium);
+    label->setObjectName(QStringLiteral("validFieldName"));
+    row->addWidget(label);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
+}
 
 } // namespace
 
@@ -302,8 +325,8 @@ void FieldValidationGroupedView::rebuild()
             }
         }
         const ValidationGroup group = g.group;
-        addCard(makeCard(groupTitle(group), countText(g.issues->size()), g.symbol, g.color,
-                         m_expanded.contains(group), body, [this, group] { toggle(group); }));
+        addCard(makeCard(groupTitle(group), countText(g.issues->size()), g.symbol, g.color, m_expanded.contains(group),
+                         body, [this, group] { toggle(group); }));
     }
     if (!m_report.validatedFields.isEmpty()) {
         auto *body = new QWidget;
@@ -311,15 +334,12 @@ void FieldValidationGroupedView::rebuild()
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(8);
         for (qsizetype i = 0; i < m_report.validatedFields.size(); ++i) {
-            auto *chip = readiness::makeCapsule(
-                QStringLiteral("\u2713 ") + m_report.validatedFields[i], theme::color(ColorRole::PrimaryText),
-                theme::withOpacity(theme::color(ColorRole::Green), 0.1), TextStyle::Caption, QFont::Medium);
-            grid->addWidget(chip, int(i / 3), int(i % 3), Qt::AlignCenter);
+            grid->addWidget(validFieldChip(m_report.validatedFields[i]), int(i / 3), int(i % 3), Qt::AlignCenter);
         }
         const qsizetype n = m_report.validatedFields.size();
         addCard(makeCard(QStringLiteral("Valid Fields"), countText(n) + QStringLiteral(" passed validation"),
-                                   QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
-                                   [this] { toggleValidFields(); }));
+                         QStringLiteral("checkmark.circle.fill"), ColorRole::Green, m_validExpanded, body,
+                         [this] { toggleValidFields(); }));
     }
     if (!focusedCard.isEmpty()) {
         for (auto *card : findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly))

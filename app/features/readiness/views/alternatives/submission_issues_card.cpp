@@ -47,7 +47,7 @@ SubmissionIssueRow::SubmissionIssueRow(SubmissionIssue issue, bool isFixing, std
     field->setMaximumHeight(field->fontMetrics().lineSpacing() * 2 + 2);
     titleRow->addWidget(field);
     if (showsRequiredBadge()) {
-        auto *required = readiness::makeCapsule(tr("Required"), Qt::white, theme::color(ColorRole::Blue),
+        auto *required = readiness::makeCapsule(tr("Required"), Qt::white, theme::filledColor(ColorRole::Blue),
                                                 TextStyle::Caption2, QFont::Medium);
         required->setObjectName(QStringLiteral("requiredBadge"));
         titleRow->addWidget(required, 0, Qt::AlignTop);

@@ -6,6 +6,7 @@
 #include "symbols.h"
 
 #include <QLayout>
+#include <QMargins>
 #include <QPainter>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ FloatingCard::FloatingCard(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty(kit::kShadowMarginsProperty, QVariant::fromValue(QMargins(kRoom, kRoom, kRoom, kRoom)));
     connect(m_motion, &motion::HoverMotion::hoveredChanged, this, &FloatingCard::hoveredChanged);
 }
 
@@ -66,6 +68,11 @@ void FloatingCard::setBusy(bool busy)
 QSize FloatingCard::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QSize(200, 60);
+}
+
+bool FloatingCard::hitButton(const QPoint &pos) const
+{
+    return rect().marginsRemoved(QMargins(kRoom, kRoom, kRoom, kRoom)).contains(pos);
 }
 
 void FloatingCard::paintEvent(QPaintEvent *)
@@ -187,7 +194,8 @@ void HoverCircleButton::paintEvent(QPaintEvent *)
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     p.setOpacity(0.7 + 0.3 * t);
-    const QPixmap symbol = Symbols::icon(QStringLiteral("info.circle"), m_color).pixmap(iconSize(), devicePixelRatioF());
+    const QPixmap symbol =
+        Symbols::icon(QStringLiteral("info.circle"), m_color).pixmap(iconSize(), devicePixelRatioF());
     const QSizeF size = QSizeF(symbol.size()) / symbol.devicePixelRatio();
     p.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), symbol);
     if (hasFocus()) {

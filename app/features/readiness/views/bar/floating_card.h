@@ -48,6 +48,8 @@ signals:
     void hoveredChanged(bool hovered);
 
 protected:
+    // Only the drawn card is the button, not the room for its shadow.
+    bool hitButton(const QPoint &pos) const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

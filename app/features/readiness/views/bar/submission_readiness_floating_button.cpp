@@ -36,7 +36,9 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(kit::font(TextStyle::Headline, QFont::Medium));
     texts->addWidget(m_title);
-    auto *subtitleRow = new QHBoxLayout;
+    m_subtitleRow = new QWidget;
+    auto *subtitleRow = new QHBoxLayout(m_subtitleRow);
+    subtitleRow->setContentsMargins(0, 0, 0, 0);
     subtitleRow->setSpacing(4);
     m_subtitle = new QLabel;
     m_subtitle->setObjectName(QStringLiteral("floatingSubtitle"));
@@ -49,7 +51,7 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
     m_badge->setAlignment(Qt::AlignCenter);
     subtitleRow->addWidget(m_badge);
     subtitleRow->addStretch(1);
-    texts->addLayout(subtitleRow);
+    texts->addWidget(m_subtitleRow);
     row->addLayout(texts);
 
     m_progress = new QWidget;
@@ -131,6 +133,17 @@ bool SubmissionReadinessFloatingButton::showsProgress() const
     return m_progress->isVisibleTo(this);
 }
 
+void SubmissionReadinessFloatingButton::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    // Compact: the title alone, on tighter padding; the summary moves to the tooltip.
+    layout()->setContentsMargins(compact ? 14 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom,
+                                 compact ? 14 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom);
+    setState(m_state);
+}
+
 void SubmissionReadinessFloatingButton::setState(const State &state)
 {
     m_state = state;
@@ -176,8 +189,10 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
         m_badge->hide();
     }
 
+    m_subtitleRow->setVisible(!m_compact);
+    setToolTip(m_compact ? m_state.subtitle : QString());
     const bool progress = !report || status == SubmissionStatus::requiresAttention;
-    m_progress->setVisible(progress);
+    m_progress->setVisible(progress && !m_compact);
     m_arrow->setVisible(!progress);
     if (progress) {
         const qint64 validated = report ? report->validatedFields.size() : 0;

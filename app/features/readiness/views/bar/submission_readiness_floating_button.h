@@ -34,6 +34,9 @@ public:
     explicit SubmissionReadinessFloatingButton(QWidget *parent = nullptr);
 
     void setState(const State &state);
+    // The title alone on tighter padding, for a narrow page.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
 
     bool canSubmit() const;
     bool isFilled() const;
@@ -52,6 +55,8 @@ signals:
 
 private:
     State m_state;
+    bool m_compact = false;
+    QWidget *m_subtitleRow = nullptr;
     kit::SymbolView *m_symbol = nullptr;
     kit::Spinner *m_spinner = nullptr;
     QLabel *m_title = nullptr;

@@ -83,7 +83,7 @@ IssueSection::IssueSection(Values values, QWidget *parent)
     count->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
     count->setMinimumSize(20, 20);
     count->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px; padding: 0 5px; }")
-                             .arg(m_values.iconColor.name()));
+                             .arg(theme::filledColor(m_values.iconColor).name()));
     titleRow->addWidget(count);
     texts->addLayout(titleRow);
     texts->addWidget(kit::makeLabel(m_values.subtitle, TextStyle::Caption, theme::color(ColorRole::SecondaryText)));

@@ -232,6 +232,9 @@ void ReadinessStatusCard::refreshExpansion()
     m_chevron->setPixmap(
         Symbols::pixmap(name, QSize(12, 12), theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
     m_chevron->setProperty("symbolName", name);
+    // It leaves as it came: fading while its room closes up.
+    if (!m_expanded && m_breakdown->isVisible())
+        motion::fadeOut(m_breakdown, std::chrono::milliseconds(300));
     motion::setExpanded(m_breakdown, m_expanded, std::chrono::milliseconds(300));
 }
 

@@ -63,7 +63,7 @@ AlternativeSubmissionReadinessErrorViewV2::AlternativeSubmissionReadinessErrorVi
     m_retry->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                        " padding: 6px 14px; font-weight: 600; }")
-            .arg(theme::color(ColorRole::Accent).name()));
+            .arg(theme::filledColor(ColorRole::Accent).name()));
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
     connect(m_retry, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {

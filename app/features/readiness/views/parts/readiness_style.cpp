@@ -34,22 +34,22 @@ QString fieldTitle(const std::function<QString(const QString &)> &titles, const 
 
 QPair<QColor, QColor> greenGradient()
 {
-    return {QColor::fromRgbF(0.0f, 0.78f, 0.32f), QColor::fromRgbF(0.0f, 0.69f, 0.28f)};
+    return theme::filledGradient(ColorRole::Green);
 }
 
 QPair<QColor, QColor> blueGradient()
 {
-    return {QColor::fromRgbF(0.0f, 0.48f, 1.0f), QColor::fromRgbF(0.0f, 0.4f, 0.85f)};
+    return theme::filledGradient(ColorRole::Blue);
 }
 
 QPair<QColor, QColor> redGradient()
 {
-    return {QColor::fromRgbF(1.0f, 0.23f, 0.19f), QColor::fromRgbF(0.89f, 0.15f, 0.11f)};
+    return theme::filledGradient(ColorRole::Red);
 }
 
 QPair<QColor, QColor> orangeGradient()
 {
-    return {QColor::fromRgbF(1.0f, 0.58f, 0.0f), QColor::fromRgbF(0.92f, 0.5f, 0.0f)};
+    return theme::filledGradient(ColorRole::Orange);
 }
 
 void paintGradientPanel(QPainter &painter, const QRectF &rect, qreal radius, const QPair<QColor, QColor> &colors,

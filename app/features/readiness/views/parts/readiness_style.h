@@ -23,7 +23,7 @@ QString capitalized(const QString &text);
 // else its name made readable ("appName" -> "App Name").
 QString fieldTitle(const std::function<QString(const QString &)> &titles, const QString &fieldName);
 
-// The two colours of the filled submit cards.
+// The two colours of the filled submit cards; white text reads on both.
 QPair<QColor, QColor> greenGradient();
 QPair<QColor, QColor> blueGradient();
 QPair<QColor, QColor> redGradient();

@@ -111,8 +111,12 @@ void AlternativeSubmissionIssueDetailViewV2::setAllValidationExpanded(bool expan
     if (m_allValidationChevron)
         m_allValidationChevron->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                                           theme::color(ColorRole::SecondaryText));
-    if (m_allValidationDetail)
+    if (m_allValidationDetail) {
+        // It leaves as it came: fading while its room closes up.
+        if (!expanded && m_allValidationDetail->isVisible())
+            motion::fadeOut(m_allValidationDetail, std::chrono::milliseconds(300));
         motion::setExpanded(m_allValidationDetail, expanded, std::chrono::milliseconds(300));
+    }
 }
 
 IssueSection::Values AlternativeSubmissionIssueDetailViewV2::sectionValues(const QList<SubmissionIssue> &issues)
@@ -143,7 +147,7 @@ namespace {
 
 // Out of the layout and out of sight at once: a late deletion must not leave
 // it standing for a frame, nor be found among the sheet's children.
-template <typename T> void dropWidget(QPointer<T> &widget)
+template<typename T> void dropWidget(QPointer<T> &widget)
 {
     if (!widget)
         return;
@@ -156,10 +160,9 @@ template <typename T> void dropWidget(QPointer<T> &widget)
 } // namespace
 
 void AlternativeSubmissionIssueDetailViewV2::placeSection(QPointer<IssueSection> &section, const QString &title,
-                                                          const QString &subtitle, const QString &icon,
-                                                          ColorRole color, const QList<SubmissionIssue> &issues,
-                                                          bool *expanded, bool showFixActions, int priority,
-                                                          bool collapsible)
+                                                          const QString &subtitle, const QString &icon, ColorRole color,
+                                                          const QList<SubmissionIssue> &issues, bool *expanded,
+                                                          bool showFixActions, int priority, bool collapsible)
 {
     if (issues.isEmpty()) {
         dropWidget(section);
@@ -234,9 +237,9 @@ void AlternativeSubmissionIssueDetailViewV2::rebuild()
             m_allClearPanel = makeAllClearPanel();
         else if (!allClear)
             dropWidget(m_allClearPanel);
-        for (QWidget *widget : {static_cast<QWidget *>(m_criticalSection), static_cast<QWidget *>(m_risksSection),
-                                static_cast<QWidget *>(m_improvementsSection), m_allValidationCard.data(),
-                                m_allClearPanel.data()}) {
+        for (QWidget *widget :
+             {static_cast<QWidget *>(m_criticalSection), static_cast<QWidget *>(m_risksSection),
+              static_cast<QWidget *>(m_improvementsSection), m_allValidationCard.data(), m_allClearPanel.data()}) {
             if (widget)
                 shown.append(widget);
         }
@@ -379,8 +382,8 @@ void AlternativeSubmissionIssueDetailViewV2::fillAllValidationCard(const Submiss
             cell->setSpacing(6);
             cell->addWidget(
                 new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 10, 12));
-            auto *name = kit::makeLabel(readiness::fieldTitle(m_fieldTitles, report.validatedFields[i]), TextStyle::Caption,
-                                        theme::color(ColorRole::PrimaryText));
+            auto *name = kit::makeLabel(readiness::fieldTitle(m_fieldTitles, report.validatedFields[i]),
+                                        TextStyle::Caption, theme::color(ColorRole::PrimaryText));
             name->setObjectName(QStringLiteral("validFieldName"));
             cell->addWidget(name, 1);
             grid->addLayout(cell, int(i / 2), int(i % 2));
@@ -417,7 +420,8 @@ void AlternativeSubmissionIssueDetailViewV2::fillAllValidationCard(const Submiss
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(6);
             h->addWidget(new kit::SymbolView(symbol, theme::color(color), 10, 12));
-            auto *text = new QLabel(readiness::fieldTitle(m_fieldTitles, issue.field) + QStringLiteral(": ") + issue.message);
+            auto *text =
+                new QLabel(readiness::fieldTitle(m_fieldTitles, issue.field) + QStringLiteral(": ") + issue.message);
             text->setTextFormat(Qt::PlainText);
             text->setFont(kit::font(TextStyle::Caption2));
             kit::setTextColor(text, theme::color(ColorRole::SecondaryText));

@@ -1,0 +1,103 @@
+#include "quit_with_uploads.h"
+
+#include "default_r2_storage_service.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace tessaro {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QuitWithUploads", text);
+}
+
+bool uploadsRun()
+{
+    const QList<DefaultR2StorageService *> services = DefaultR2StorageService::instances();
+    return std::any_of(services.cbegin(), services.cend(),
+                       [](const DefaultR2StorageService *service) { return service->hasRunningUploads(); });
+}
+
+bool allIdle()
+{
+    const QList<DefaultR2StorageService *> services = DefaultR2StorageService::instances();
+    return std::all_of(services.cbegin(), services.cend(),
+                       [](const DefaultR2StorageService *service) { return service->isIdle(); });
+}
+
+// Calls `proceed` once every service is idle. A stopped request answers at
+// once; should one not, the quit goes on after a few seconds all the same.
+void proceedWhenIdle(QWidget *window, std::function<void()> proceed)
+{
+    auto *waiter = new QObject(window);
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [waiter, done, proceed] {
+        if (*done)
+            return;
+        *done = true;
+        waiter->deleteLater();
+        proceed();
+    };
+    const auto check = [finish] {
+        if (allIdle())
+            finish();
+    };
+    for (DefaultR2StorageService *service : DefaultR2StorageService::instances())
+        QObject::connect(service, &DefaultR2StorageService::idle, waiter, check, Qt::QueuedConnection);
+    QTimer::singleShot(3000, waiter, finish);
+    // Queued: what the stop resumed runs to its end first.
+    QTimer::singleShot(0, waiter, check);
+}
+
+} // namespace
+
+bool objectStoreWorkRuns()
+{
+    return uploadsRun() || !allIdle();
+}
+
+void stopObjectStoreWorkBeforeQuit(QWidget *window, std::function<void()> proceed)
+{
+    const QPointer<QWidget> owner(window);
+    const auto stopThenProceed = [owner, proceed] {
+        if (!owner)
+            return;
+        // Nothing running: the store stays usable should the close not happen.
+        if (objectStoreWorkRuns()) {
+            for (DefaultR2StorageService *service : DefaultR2StorageService::instances())
+                service->stopEverything();
+        }
+        proceedWhenIdle(owner, proceed);
+    };
+    if (!uploadsRun()) {
+        stopThenProceed();
+        return;
+    }
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, tr("Uploads Running"),
+                        tr("Files are still being uploaded to the object store."), QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("quitWhileUploadingQuestion"));
+    box->setInformativeText(tr("Quitting stops the uploads; files not sent yet are not stored."));
+    QPushButton *stop = box->addButton(tr("Stop Uploads and Quit"), QMessageBox::DestructiveRole);
+    QPushButton *keep = box->addButton(tr("Keep Uploading"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, window, [box, stop, stopThenProceed] {
+        if (box->clickedButton() == stop)
+            stopThenProceed();
+    });
+    box->open();
+}
+
+} // namespace tessaro

@@ -1,0 +1,102 @@
+// From a click on a sidebar row to the first frame of that section's screen,
+// for every section, in the signed-in window against the fake App Store
+// Connect holding the preview account. The section change's fade starts at
+// that frame, so this is the pause a user sees before it.
+#include "signed_in_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace tessaro;
+
+fixtures::SignedInWindow *shell = nullptr;
+
+// Notes when the watched screen has been painted.
+class FirstFrame final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Lets a screen finish what it started (its late answers, its fade) so the
+// next click starts from rest.
+void settle()
+{
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void BM_SectionFirstFrame(benchmark::State &state)
+{
+    const auto item = SidebarItem(state.range(0));
+    // From a section other than the one measured.
+    const SidebarItem from = item == SidebarItem::aiChat ? SidebarItem::screenshots : SidebarItem::aiChat;
+    state.SetLabel(sidebarItemTitle(item).toStdString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        shell->open(from);
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(shell->view()->sidebar()->row(item), Qt::LeftButton);
+        FirstFrame frame;
+        if (QWidget *screen = shell->view()->detail()->screen())
+            screen->installEventFilter(&frame);
+        // Each turn of the loop ends after the paint it ran is done.
+        while (!frame.painted && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (QWidget *screen = shell->view()->detail()->screen())
+            screen->removeEventFilter(&frame);
+        if (!frame.painted)
+            state.SkipWithError("the section never painted");
+    }
+}
+
+void everySection(benchmark::internal::Benchmark *benchmark)
+{
+    for (const SidebarItem item : allSidebarItems())
+        benchmark->Arg(int(item));
+}
+
+} // namespace
+
+BENCHMARK(BM_SectionFirstFrame)->Apply(everySection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    auto window = std::make_unique<fixtures::SignedInWindow>();
+    if (!window->start(QSize(1200, 780))) {
+        fprintf(stderr, "the window did not sign in\n");
+        return 1;
+    }
+    shell = window.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shell = nullptr;
+    window->stop();
+    return 0;
+}

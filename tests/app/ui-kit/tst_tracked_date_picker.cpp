@@ -1,0 +1,556 @@
+#include "field_frame.h"
+#include "kit_style.h"
+#include "symbol_view.h"
+#include "tracked_date_picker.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <ctime>
+
+using namespace tessaro;
+using namespace tessaro::kit;
+using vantro::ValidationResult;
+using vantro::ValidationSeverity;
+
+namespace {
+
+// The zone this run stands in (ctest runs the suite in several), with its
+// offsets from UTC as the zone's rules give them, written out here rather
+// than read from Qt or from the field.
+struct Zone {
+    QByteArray name;
+    int januaryMinutes; // east of UTC
+    int mayMinutes;
+    QString mayOffsetText;
+};
+
+Zone zone()
+{
+    const QByteArray name = qgetenv("TZ");
+    if (name == "Asia/Kolkata")
+        return {name, 330, 330, QStringLiteral("UTC+05:30")};
+    if (name == "America/St_Johns")
+        return {name, -210, -150, QStringLiteral("UTC-02:30")};
+    return {"UTC", 0, 0, QStringLiteral("UTC")};
+}
+
+// "HH:mm" of a UTC hour on a clock `offset` minutes east of UTC.
+QString wallClock(int utcHour, int offset)
+{
+    const int minutes = ((utcHour * 60 + offset) % 1440 + 1440) % 1440;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A wheel turned over `widget` as the window system delivers it: to the
+// widget under the pointer, passed on to its parents while none takes it.
+void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As QTest does for keys: sendEvent would mark it as sent by the program,
+    // which Qt hands to the receiver alone.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+TrackedDatePicker::Options withTime()
+{
+    TrackedDatePicker::Options o;
+    o.label = QStringLiteral("Earliest Release Date");
+    o.displayedComponents = TrackedDatePicker::Component::date | TrackedDatePicker::Component::hourAndMinute;
+    return o;
+}
+
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+} // namespace
+
+class TstTrackedDatePicker : public QObject {
+    Q_OBJECT
+private slots:
+    // An empty field shows no date it does not hold, not even on focus; the
+    // first step picks the date a pick starts from (now) and writes it.
+    void emptyFieldShowsNoDateAndTheFirstStepWrites()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        QSignalSpy writes(&field, &vantro::TrackedBase::valueChanged);
+        TrackedDatePicker picker(field, withTime());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.dateEdit()->setFocus();
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
+        QVERIFY(!field.wrappedValue().has_value());
+        QCOMPARE(writes.count(), 0);
+
+        QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
+        QVERIFY(field.wrappedValue().has_value());
+        QVERIFY(qAbs(field.wrappedValue()->secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(*field.wrappedValue(), picker.dateEdit()->dateTime());
+        QVERIFY(field.hasChanged());
+    }
+
+    // The calendar of an empty field opens on the day a pick starts from, not
+    // at the control's floor; choosing that day writes it at the starting
+    // hour: the next whole UTC hour.
+    void anEmptyFieldsCalendarOpensWhereAPickStarts()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime::currentDateTime();
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        const QDateTime start = QDateTime(utc.date(), QTime(utc.time().hour(), 0), Qt::UTC).addSecs(3600);
+        QCOMPARE(calendar->yearShown(), start.toLocalTime().date().year());
+        QCOMPARE(calendar->monthShown(), start.toLocalTime().date().month());
+        QVERIFY(!field.wrappedValue().has_value());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(field.wrappedValue().has_value());
+        // The hour may turn while the test runs.
+        QVERIFY2(*field.wrappedValue() == start || *field.wrappedValue() == start.addSecs(3600),
+                 qPrintable(field.wrappedValue()->toUTC().toString(Qt::ISODate)));
+        QCOMPARE(edit->dateTime(), *field.wrappedValue());
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
+    // A whole date typed over the field is read as the user wrote it: as the
+    // field shows dates (spaces as they come), with the month spelt out, or
+    // as an ISO date; a day alone keeps the time the field holds.
+    void aWholeTypedDateIsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime christmasEve(QDate(2031, 12, 24), QTime(9, 0));
+        QTest::newRow("as shown") << QStringLiteral("24 Dec 2031 09:00") << christmasEve;
+        QTest::newRow("spaces as they come") << QStringLiteral(" 24  Dec 2031   9:00 ") << christmasEve;
+        QTest::newRow("month spelt out") << QStringLiteral("24 December 2031 09:00") << christmasEve;
+        QTest::newRow("month first") << QStringLiteral("Dec 24, 2031 09:00") << christmasEve;
+        QTest::newRow("ISO") << QStringLiteral("2031-12-24 09:00") << christmasEve;
+        QTest::newRow("ISO with T") << QStringLiteral("2031-12-24T09:00") << christmasEve;
+        QTest::newRow("day alone") << QStringLiteral("24 Dec 2031") << QDateTime(QDate(2031, 12, 24), QTime(18, 0));
+    }
+    void aWholeTypedDateIsReadAsWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, expected);
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
+        TrackedDatePicker picker(field, withTime());
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.dateEdit()->setFocus();
+        QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field.wrappedValue(), expected);
+        QCOMPARE(picker.dateEdit()->dateTime(), expected);
+        QVERIFY(picker.dateEdit()->isVisible());
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
+    // A date typed over the field is the field's value as soon as it reads as
+    // one, not only once editing ends: a window closed, a section left or a
+    // language switched in the middle asks about it like any other change.
+    // Text that is no date (yet) leaves the last date it read as; Escape and
+    // unreadable text at the end give the field its date back.
+    void aTypedDateIsAChangeAtOnce()
+    {
+        const QDateTime stored(QDate(2030, 1, 2), QTime(18, 0));
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, withTime(), &window);
+        auto *other = new QLineEdit(&window);
+        column->addWidget(picker);
+        column->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        picker->dateEdit()->setFocus();
+        QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("28 May 2031 08:00"));
+        QVERIFY(picker->typedEntry()->isVisible());
+        const QDateTime typed(QDate(2031, 5, 28), QTime(8, 0));
+        QCOMPARE(field.wrappedValue(), typed);
+        QVERIFY(field.hasChanged());
+        // Half-way through a change of the minutes the text reads as no date.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(field.wrappedValue(), typed);
+        typeKeys(QStringLiteral("30"));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 5, 28), QTime(8, 30)));
+
+        // Escape gives it all up: the field holds its stored date again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(field.wrappedValue(), stored);
+        QVERIFY(!field.hasChanged());
+
+        // Text that never reads as a date leaves the field as it was, and
+        // stays to be mended when the focus moves on.
+        picker->dateEdit()->setFocus();
+        QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("next friday"));
+        QCOMPARE(field.wrappedValue(), stored);
+        other->setFocus();
+        QVERIFY2(picker->refusalText().contains(QStringLiteral("is not a date")), qPrintable(picker->refusalText()));
+        QCOMPARE(field.wrappedValue(), stored);
+        QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next friday"));
+    }
+
+    void failingDateShowsMessageAndTint_data()
+    {
+        QTest::addColumn<ValidationSeverity>("severity");
+        QTest::addColumn<bool>("tinted");
+        QTest::newRow("critical") << ValidationSeverity::critical << true;
+        QTest::newRow("error") << ValidationSeverity::error << false;
+    }
+    void failingDateShowsMessageAndTint()
+    {
+        QFETCH(ValidationSeverity, severity);
+        QFETCH(bool, tinted);
+        const auto rule = [severity](const std::optional<QDateTime> &v) {
+            return v ? ValidationResult::invalid(severity, QStringLiteral("Too early"), QStringLiteral("Pick later"))
+                     : ValidationResult::valid();
+        };
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt, {rule}};
+        TrackedDatePicker::Options o;
+        o.label = QStringLiteral("Date");
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        QVERIFY(!picker.messageLine()->isVisible());
+        QVERIFY(!picker.headerSymbol()->isVisible());
+
+        field.setWrappedValue(QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
+        QCOMPARE(picker.dateEdit()->dateTime(), QDateTime(QDate(2030, 1, 2), QTime(9, 0)));
+        QVERIFY(picker.messageLine()->isVisible());
+        QCOMPARE(picker.messageText(), QStringLiteral("Too early"));
+        QCOMPARE(picker.suggestedFixLabel(), QStringLiteral("• Pick later"));
+        QCOMPARE(picker.fieldFrame()->fieldStyle().background == quaternaryFill(0.3), !tinted);
+        QCOMPARE(picker.fieldFrame()->fieldStyle().borderWidth, 1.0);
+    }
+
+    // Typing a day and picking one in the calendar write it; a day before the
+    // range is refused with the reason and taken back when the edit ends.
+    void typedAndCalendarPicksWriteAndEarlierOnesSayWhy()
+    {
+        const auto at = [](int day) { return QDateTime(QDate(2030, 1, day), QTime(9, 0), Qt::UTC); };
+        vantro::Tracked<std::optional<QDateTime>> field{at(2)};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime::currentDateTime();
+        o.wholeHours = true;
+        o.note = QStringLiteral("Whole hours only.");
+        QWidget window;
+        auto *picker = new TrackedDatePicker(field, o, &window);
+        auto *other = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDateTimeEdit *edit = picker->dateEdit();
+        QCOMPARE(edit->text(), QStringLiteral("2 Jan 2030  ") + wallClock(9, zone().januaryMinutes));
+        QCOMPARE(picker->noteText(), QStringLiteral("Whole hours only."));
+
+        // The day, typed over the day shown.
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("15"));
+        QCOMPARE(field.wrappedValue(), at(15));
+
+        // The next day, from the calendar.
+        // The drop-down arrow at the control's right edge opens the calendar.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(field.wrappedValue(), at(16));
+        QVERIFY(picker->refusalText().isEmpty());
+
+        // A year long past: refused with why, the field keeps its date.
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(edit, QStringLiteral("2020"));
+        QCOMPARE(field.wrappedValue(), at(16));
+        QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen: the earliest is")),
+                 qPrintable(picker->refusalText()));
+        other->setFocus();
+        QTRY_COMPARE(edit->dateTime(), at(16));
+    }
+
+    // App Store Connect keeps whole UTC hours. The field shows the kept value
+    // on this computer's clock, minutes and all where the zone is half an
+    // hour off UTC, and every pick keeps the UTC hour it lies in: a day
+    // picked later keeps 17:00 UTC rather than the local hour's start.
+    void wholeUtcHoursAreShownWithTheirLocalMinutes()
+    {
+        const Zone here = zone();
+        const QDateTime stored(QDate(2027, 5, 28), QTime(17, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        field.load(stored);
+        TrackedDatePicker::Options o = withTime();
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QCOMPARE(edit->text(), QStringLiteral("28 May 2027  ") + wallClock(17, here.mayMinutes));
+        QVERIFY2(picker.timeZoneText().contains(here.mayOffsetText), qPrintable(picker.timeZoneText()));
+
+        // Another day, typed into the day: the same UTC hour on that day.
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("29"));
+        QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2027, 5, 29), QTime(17, 0), Qt::UTC));
+        QCOMPARE(edit->text(), QStringLiteral("29 May 2027  ") + wallClock(17, here.mayMinutes));
+
+        // Another hour, typed into the hour: the zone's minutes stay.
+        edit->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(edit, QStringLiteral("11"));
+        const int minutes = ((here.mayMinutes % 60) + 60) % 60;
+        const QDateTime eleven(QDate(2027, 5, 29), QTime(11, minutes), Qt::OffsetFromUTC, here.mayMinutes * 60);
+        QCOMPARE(field.wrappedValue()->toUTC(), eleven.toUTC());
+        QCOMPARE(eleven.toUTC().time().minute(), 0);
+        QCOMPARE(edit->text(), QStringLiteral("29 May 2027  11:%1").arg(minutes, 2, 10, QLatin1Char('0')));
+
+        // Minutes set to anything else keep the hour's start.
+        edit->setDateTime(QDateTime(QDate(2027, 5, 29), QTime(11, minutes)).addSecs(17 * 60));
+        QCOMPARE(field.wrappedValue()->toUTC(), eleven.toUTC());
+        QCOMPARE(edit->dateTime(), eleven);
+    }
+
+    // The wheel over the page scrolls the page, whether or not the pointer
+    // passes over a date: a control the user did not choose neither steps
+    // nor complains. Chosen, it steps, and an empty one starts from the date
+    // a pick starts from.
+    void theWheelScrollsThePageUnlessTheControlHasFocus_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("set field") << false;
+        QTest::newRow("empty field") << true;
+    }
+    void theWheelScrollsThePageUnlessTheControlHasFocus()
+    {
+        QFETCH(bool, empty);
+        const QDateTime stored(QDate(2031, 3, 4), QTime(10, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{empty ? std::nullopt : std::optional(stored)};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime::currentDateTime();
+        o.wholeHours = true;
+        QScrollArea area;
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *other = new QLineEdit(page);
+        column->addWidget(other);
+        auto *picker = new TrackedDatePicker(field, o, page);
+        column->addWidget(picker);
+        column->addSpacing(2000);
+        area.setWidget(page);
+        area.setWidgetResizable(true);
+        area.resize(500, 400);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        other->setFocus();
+        QLineEdit *line = picker->dateEdit()->findChild<QLineEdit *>();
+        QVERIFY(line);
+
+        turnWheel(line, 1);
+        QVERIFY(area.verticalScrollBar()->value() > 0);
+        QCOMPARE(field.wrappedValue(), empty ? std::nullopt : std::optional(stored));
+        QVERIFY(!field.hasChanged());
+        QCOMPARE(picker->refusalText(), QString());
+        QVERIFY(!picker->dateEdit()->hasFocus());
+
+        // Chosen by a click, it steps.
+        area.verticalScrollBar()->setValue(0);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        QVERIFY(picker->dateEdit()->hasFocus());
+        turnWheel(line, 1);
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        QVERIFY(field.wrappedValue().has_value());
+        QVERIFY(field.hasChanged());
+        QCOMPARE(picker->refusalText(), QString());
+        QVERIFY(*field.wrappedValue() >= QDateTime::currentDateTime().addSecs(-3600));
+    }
+
+    // The earliest date is read at every pick: on a page left open, an hour
+    // that has passed since it was shown is refused.
+    void theEarliestDateIsReadAtEachPick()
+    {
+        QDateTime now(QDate(2030, 1, 10), QTime(9, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC)};
+        TrackedDatePicker::Options o = withTime();
+        o.clock = [&now] { return now; };
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2030, 1, 12), QTime(9, 0), Qt::UTC));
+
+        // Three days later, nothing else having changed.
+        now = now.addDays(3);
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, QStringLiteral("11"));
+        QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2030, 1, 12), QTime(9, 0), Qt::UTC));
+        QVERIFY2(picker.refusalText().contains(QStringLiteral("cannot be chosen")), qPrintable(picker.refusalText()));
+    }
+
+    // Any load ends a refusal, also one that brings back the value the field
+    // shows: what was refused is no longer the question.
+    void anyLoadEndsARefusal()
+    {
+        const QDateTime stored(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime(QDate(2030, 1, 10), QTime(9, 0), Qt::UTC);
+        o.wholeHours = true;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, o, &window);
+        auto *other = new QLineEdit(&window);
+        column->addWidget(picker);
+        column->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        picker->dateEdit()->setFocus();
+        QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("2 Jan 2030"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen")), qPrintable(picker->refusalText()));
+        other->setFocus();
+        QVERIFY(!picker->refusalText().isEmpty());
+        QCOMPARE(field.wrappedValue(), stored);
+
+        field.load(stored);
+        QCOMPARE(picker->refusalText(), QString());
+    }
+
+    // The control is as wide as the widest date it may show, so the whole
+    // date and time stand clear of the drop-down arrow, whatever the month
+    // and the language.
+    void theWholeDateAndTimeAreReadable_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("date");
+        QTest::newRow("May, English") << QStringLiteral("en_US") << QDateTime(QDate(2027, 5, 28), QTime(8, 0));
+        QTest::newRow("December, English") << QStringLiteral("en_US") << QDateTime(QDate(2027, 12, 28), QTime(22, 0));
+        QTest::newRow("March, German") << QStringLiteral("de_DE") << QDateTime(QDate(2027, 3, 28), QTime(8, 0));
+        QTest::newRow("September, French") << QStringLiteral("fr_FR") << QDateTime(QDate(2027, 9, 28), QTime(8, 0));
+    }
+    void theWholeDateAndTimeAreReadable()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        vantro::Tracked<std::optional<QDateTime>> field{date};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(new TrackedDatePicker(field, withTime(), &window));
+        column->addStretch(1);
+        window.resize(window.minimumSizeHint());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDateTimeEdit *edit = window.findChild<QDateTimeEdit *>();
+        QLineEdit *line = edit->findChild<QLineEdit *>();
+        const QString text = line->text();
+        QVERIFY(text.contains(QStringLiteral("28")));
+        // Every character of the text lies inside the entry, which lies clear
+        // of the arrow the style draws at the control's right.
+        const int y = line->height() / 2;
+        QCOMPARE(line->cursorPositionAt(QPoint(1, y)), 0);
+        QCOMPARE(line->cursorPositionAt(QPoint(line->width() - 2, y)), int(text.size()));
+        QStyleOptionComboBox option;
+        option.initFrom(edit);
+        option.editable = true;
+        option.frame = false;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit);
+        QVERIFY2(line->geometry().right() <= arrow.left() + 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(line->geometry().right()).arg(arrow.left())));
+        QVERIFY2(
+            line->fontMetrics().horizontalAdvance(text) < line->width(),
+            qPrintable(QStringLiteral("%1 in %2").arg(line->fontMetrics().horizontalAdvance(text)).arg(line->width())));
+    }
+
+    void anUnrestrictedPickerTakesEarlyDates()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options open;
+        TrackedDatePicker unrestricted(field, open);
+        unrestricted.show();
+        unrestricted.dateEdit()->setDateTime(QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+        QCOMPARE(field.wrappedValue(), QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+        QVERIFY(unrestricted.refusalText().isEmpty());
+    }
+
+    // An empty field keeps the time a pick starts from current without a
+    // timer ticking on a still screen.
+    void anEmptyPickerRunsNoTimer()
+    {
+        // The focused control's caret blinks by design; that is not the timer looked for.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker picker(field, withTime());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QList<QObject *> tree = picker.findChildren<QObject *>();
+        tree.append(&picker);
+        for (QObject *object : std::as_const(tree))
+            QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
+                     object->metaObject()->className());
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // ctest runs this suite in several zones; run by hand, it runs in UTC.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "UTC");
+    tzset();
+    QApplication app(argc, argv);
+    TstTrackedDatePicker dates;
+    return QTest::qExec(&dates, argc, argv);
+}
+
+#include "tst_tracked_date_picker.moc"
