@@ -1,5 +1,6 @@
 #include "welcome_view.h"
 
+#include "message_box_titles.h"
 #include "statistics_log.h"
 #include "welcome_background.h"
 #include "welcome_hero_section.h"
@@ -7,10 +8,8 @@
 #include "welcome_style.h"
 #include "welcome_view_model.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -154,6 +153,8 @@ void WelcomeView::showAlert(const QString &message)
     const QString title = m_viewModel->errorTitle().isEmpty() ? tr("Error") : m_viewModel->errorTitle();
     auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
+    // Wide enough for its whole title, as every message box is.
+    kit::MessageBoxTitles::install(QCoreApplication::instance());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);
@@ -166,16 +167,6 @@ void WelcomeView::showAlert(const QString &message)
     });
     m_alert = alert;
     alert->open();
-    // A short message makes a narrow box whose title bar cuts the title (with
-    // the application name the window system adds): widen it to hold it all.
-    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
-                                   ? title
-                                   : title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 160;
-    if (alert->width() < titleWidth)
-        alert->setFixedWidth(titleWidth);
 }
 
 } // namespace tessaro

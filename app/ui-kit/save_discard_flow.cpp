@@ -1,6 +1,8 @@
 #include "save_discard_flow.h"
 
 #include "statistics_log.h"
+#include "tracked_save.h"
+#include "unified_change_tracker.h"
 
 #include <QEventLoopLocker>
 
@@ -12,6 +14,14 @@ SaveDiscardFlow::SaveDiscardFlow(vantro::TrackableEntity *entity, QObject *paren
     : QObject(parent)
     , m_entity(entity)
 {
+    // Another save of the entity's tracker holds this one's Save and Discard too.
+    if (entity)
+        connect(entity, &vantro::TrackableEntity::trackerSubmittingChanged, this, &SaveDiscardFlow::stateChanged);
+}
+
+bool SaveDiscardFlow::isSaving() const
+{
+    return m_saving || (m_entity && m_entity->isTrackerSubmitting());
 }
 
 void SaveDiscardFlow::clearSaveError()
@@ -24,12 +34,12 @@ void SaveDiscardFlow::clearSaveError()
 
 bool SaveDiscardFlow::saveDisabled() const
 {
-    return m_saving || !m_entity || !m_entity->validationResult().isValid();
+    return isSaving() || !m_entity || !m_entity->validationResult().isValid();
 }
 
 void SaveDiscardFlow::save()
 {
-    if (m_saving || !m_entity)
+    if (isSaving() || !m_entity)
         return;
     // Saving from the press on, so a double click cannot start a second save.
     m_saving = true;
@@ -47,18 +57,28 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     const SaveAction action = self->m_onSave;
     const QString pendingBefore = entity->changeDescription();
 
+    // An entity its tracker saves is saved the tracker's way: held until its
+    // last read-back, and refused while another save of the tracker runs.
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = action ? nullptr : entity->tracker();
     std::exception_ptr failure;
+    std::optional<SaveOutcome> outcome;
     try {
-        if (action)
+        if (tracker) {
+            QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker, QStringList{entity->entityId()});
+            outcome = co_await std::move(save);
+        } else if (action) {
             co_await action(*entity);
-        else
+        } else {
             co_await entity->saveChanges();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
 
     std::optional<QString> message;
-    if (failure) {
+    if (outcome && !outcome->succeeded()) {
+        message = outcome->details();
+    } else if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
@@ -94,7 +114,7 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
 
 void SaveDiscardFlow::discard()
 {
-    if (m_saving || !m_entity)
+    if (isSaving() || !m_entity)
         return;
     if (m_onDiscard)
         m_onDiscard(*m_entity);

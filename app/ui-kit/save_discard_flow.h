@@ -33,7 +33,8 @@ public:
     void setOnDiscard(DiscardAction action) { m_onDiscard = std::move(action); }
     void setOnFocusReset(std::function<void()> action) { m_onFocusReset = std::move(action); }
 
-    bool isSaving() const { return m_saving; }
+    // Also while another save of the entity's tracker runs.
+    bool isSaving() const;
     const std::optional<QString> &saveError() const { return m_saveError; }
     void clearSaveError();
 

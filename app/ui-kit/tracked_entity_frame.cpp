@@ -5,16 +5,15 @@
 #include "entity_validation_block.h"
 #include "focus_return.h"
 #include "kit_style.h"
+#include "message_box_titles.h"
 #include "motion.h"
-#include "pop_motion.h"
 #include "pending_changes_indicator.h"
+#include "pop_motion.h"
 #include "save_discard_flow.h"
 #include "unsaved_changes_guard.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -150,10 +149,9 @@ void TrackedEntityFrame::installLeaveGuard()
     parts.hasUnsavedChanges = [entity] { return entity && entity->hasUnsavedChanges(); };
     parts.isSaving = [flow] { return flow && flow->isSaving(); };
     parts.problems = [entity] {
-        const vantro::ValidationResult result =
-            entity ? entity->validationResult() : vantro::ValidationResult::valid();
-        return result.isValid() ? QStringList() : QStringList{entity->entityName() + QStringLiteral(": ") +
-                                                              result.message()};
+        const vantro::ValidationResult result = entity ? entity->validationResult() : vantro::ValidationResult::valid();
+        return result.isValid() ? QStringList()
+                                : QStringList{entity->entityName() + QStringLiteral(": ") + result.message()};
     };
     parts.changedNames = [entity] { return entity ? entity->entityName() : QString(); };
     parts.save = [flow] {
@@ -166,9 +164,12 @@ void TrackedEntityFrame::installLeaveGuard()
     };
     auto *guard = new UnsavedChangesGuard(this, std::move(parts));
     connect(m_flow, &SaveDiscardFlow::saveSucceeded, guard, [guard] { guard->saveEnded(SaveOutcome::saved()); });
-    connect(m_flow, &SaveDiscardFlow::saveFailed, guard, [guard](const QString &message) {
-        guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}});
-    });
+    // A failure reaches the guard through showSaveError(), which asks it first.
+    if (m_entity)
+        connect(m_entity, &vantro::TrackableEntity::trackerSubmittingChanged, guard, [guard, flow](bool submitting) {
+            if (!submitting && flow && !flow->isSaving())
+                guard->otherSaveEnded();
+        });
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
@@ -183,8 +184,9 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     // A save started from the leave question fails in that question's own
     // notice: a second alert over it would tell the same failure twice.
     if (auto *guard = findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (QMessageBox *notice = guard->openQuestion()) {
-            connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+        if (guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}})) {
+            if (QMessageBox *notice = guard->openQuestion())
+                connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
             return;
         }
     }
@@ -203,23 +205,11 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     }
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    // A short message makes a narrow box, whose title bar then cuts the title
-    // (with the application name the window system adds) down to a few
-    // letters. The box is made wide enough for the whole of it, with room for
-    // the title bar's buttons.
-    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
-                                   ? alert->windowTitle()
-                                   : alert->windowTitle() + QStringLiteral(" \u2014 ") +
-                                         QGuiApplication::applicationDisplayName();
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 160;
+    // Wide enough for its whole title, as every message box is.
+    MessageBoxTitles::install(QCoreApplication::instance());
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
     m_alert = alert;
     alert->open();
-    // The box fixes its own size when shown; widen it afterwards.
-    if (alert->width() < titleWidth)
-        alert->setFixedWidth(titleWidth);
 }
 
 } // namespace tessaro::kit

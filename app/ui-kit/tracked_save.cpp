@@ -1,12 +1,16 @@
 #include "tracked_save.h"
 
 #include "asc_error.h"
+#include "read_back_pass.h"
 #include "service_errors.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tessaro::kit {
 
@@ -64,8 +68,8 @@ QString describeSaveFailure(std::exception_ptr error)
             return QObject::tr("App Store Connect did not answer in time, so your changes may or may not have been "
                                "saved. They are kept here; press Save Changes to send them again.");
         case AscError::Kind::Transport:
-            return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept +
-                   u' ' + retry;
+            return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept + u' ' +
+                   retry;
         case AscError::Kind::Status:
             // The service read the change and refused it: sending it again as it is would not help.
             if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
@@ -83,6 +87,8 @@ QString describeSaveFailure(std::exception_ptr error)
 
 bool timedOut(std::exception_ptr error)
 {
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const AscError &e) {
@@ -94,47 +100,30 @@ bool timedOut(std::exception_ptr error)
 
 namespace {
 
-int changedFieldCount(const vantro::TrackableEntity &entity)
-{
-    int count = 0;
-    for (const auto &field : entity.registeredFields())
-        count += field.field && field.field->hasChanged() ? 1 : 0;
-    return std::max(count, 1);
-}
-
 // The request may have been applied although its answer never came: what
 // the service holds now tells which edits arrived, so those are no longer
-// offered to send again. An entity that cannot tell keeps all its edits.
-QCoro::Task<SaveOutcome> confirmAfterTimeout(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                             std::optional<QStringList> entityIds, std::exception_ptr error)
+// offered to send again. None when the entity cannot tell: it keeps all its
+// edits, and whether they arrived stays unknown.
+QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>
+confirmAfterTimeout(std::shared_ptr<vantro::TrackableEntity> entity)
 {
-    int confirmed = 0;
-    int pending = 0;
-    bool checked = false;
+    auto *confirming = dynamic_cast<ConfirmsUnansweredSave *>(entity.get());
+    if (!confirming)
+        co_return std::nullopt;
     try {
-        for (const auto &entity : tracker->entitiesWithChanges()) {
-            if (entityIds && !entityIds->contains(entity->entityId()))
-                continue;
-            auto *confirming = dynamic_cast<ConfirmsUnansweredSave *>(entity.get());
-            if (!confirming) {
-                pending += changedFieldCount(*entity);
-                continue;
-            }
-            QCoro::Task<ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
-            const ConfirmsUnansweredSave::Confirmation found = co_await std::move(check);
-            checked = true;
-            confirmed += found.confirmed;
-            pending += found.pending;
-        }
+        QCoro::Task<ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
+        co_return co_await std::move(check);
     } catch (...) {
         qCWarning(lcTrackedSave).noquote() << QStringLiteral("Could not read back the unanswered save: %1")
                                                   .arg(describeError(std::current_exception()));
-        co_return SaveOutcome::failed(error);
     }
-    if (!checked)
-        co_return SaveOutcome::failed(error);
-    if (pending == 0 && confirmed > 0)
-        co_return SaveOutcome::saved();
+    co_return std::nullopt;
+}
+
+// What the read-backs of the sections whose answers never came found, told
+// as one: how many of the changes App Store Connect has confirmed since.
+SaveOutcome unconfirmed(std::exception_ptr error, int confirmed)
+{
     SaveOutcome outcome = SaveOutcome::failed(error);
     if (confirmed == 0)
         outcome.message = QObject::tr("App Store Connect did not answer in time and has not confirmed your changes "
@@ -143,7 +132,22 @@ QCoro::Task<SaveOutcome> confirmAfterTimeout(std::shared_ptr<vantro::UnifiedChan
         outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed %n of your "
                                       "changes; the others are kept here to send again.",
                                       nullptr, confirmed);
-    co_return outcome;
+    return outcome;
+}
+
+// One save's outcome from the outcomes of its sections: each section that
+// failed is named with its own reason, as two sections can fail for
+// different reasons in one save.
+SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
+{
+    if (failures.isEmpty())
+        return SaveOutcome::saved();
+    if (failures.size() == 1)
+        return failures.first().second;
+    QStringList lines;
+    for (const auto &[name, outcome] : failures)
+        lines.append(name + QStringLiteral(": ") + outcome.details());
+    return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
 }
 
 } // namespace
@@ -151,40 +155,80 @@ QCoro::Task<SaveOutcome> confirmAfterTimeout(std::shared_ptr<vantro::UnifiedChan
 QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             std::optional<QStringList> entityIds)
 {
-    std::exception_ptr unanswered;
+    // The save holds the tracker from the press to its last read-back: until
+    // then the editor shows it saving, and no other save or discard can
+    // overtake an edit whose fate is not known yet.
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
+    if (!submission)
+        co_return SaveOutcome::refused(QObject::tr("Your changes are being saved. Wait for that save to end."), {});
+    QList<vantro::UnifiedChangeTracker::SaveResult> results;
     try {
-        if (!entityIds) {
-            co_await tracker->submitAll();
-            co_return SaveOutcome::saved();
+        if (entityIds) {
+            // Every entity is checked before the first is sent: a refusal sends nothing.
+            QStringList problems;
+            for (const auto &entity : tracker->entitiesWithChanges()) {
+                if (!entityIds->contains(entity->entityId()))
+                    continue;
+                const vantro::ValidationResult result = entity->validationResult();
+                if (!result.isValid())
+                    problems.append(entity->entityName() + QStringLiteral(": ") + result.message());
+            }
+            if (!problems.isEmpty())
+                co_return SaveOutcome::refused(problems.size() == 1
+                                                   ? QObject::tr("Fix this issue before saving.")
+                                                   : QObject::tr("Fix %1 issues before saving.").arg(problems.size()),
+                                               problems);
         }
-        // Every entity is checked before the first is sent: a refusal sends nothing.
-        QStringList problems;
-        QStringList changed;
-        for (const auto &entity : tracker->entitiesWithChanges()) {
-            if (!entityIds->contains(entity->entityId()))
-                continue;
-            changed.append(entity->entityId());
-            const vantro::ValidationResult result = entity->validationResult();
-            if (!result.isValid())
-                problems.append(entity->entityName() + QStringLiteral(": ") + result.message());
-        }
-        if (!problems.isEmpty())
-            co_return SaveOutcome::refused(problems.size() == 1 ? QObject::tr("Fix this issue before saving.")
-                                                                : QObject::tr("Fix %1 issues before saving.")
-                                                                      .arg(problems.size()),
-                                           problems);
-        for (const QString &id : std::as_const(changed)) {
-            QCoro::Task<void> one = tracker->submit(id);
-            co_await std::move(one);
-        }
-        co_return SaveOutcome::saved();
+        QCoro::Task<QList<vantro::UnifiedChangeTracker::SaveResult>> saving =
+            tracker->submitEach(*submission, std::move(entityIds));
+        results = co_await std::move(saving);
     } catch (...) {
-        if (!timedOut(std::current_exception()))
-            co_return SaveOutcome::failed(std::current_exception());
-        unanswered = std::current_exception();
+        co_return SaveOutcome::failed(std::current_exception());
     }
-    QCoro::Task<SaveOutcome> confirm = confirmAfterTimeout(tracker, std::move(entityIds), unanswered);
-    co_return co_await std::move(confirm);
+    QList<std::pair<QString, SaveOutcome>> failures;
+    // Sections that read the same resource back share one reading of it.
+    std::optional<ReadBackPass> pass;
+    if (std::any_of(results.cbegin(), results.cend(), [](const auto &result) { return timedOut(result.error); }))
+        pass.emplace();
+    int confirmed = 0;
+    QStringList unconfirmedNames;
+    std::exception_ptr unanswered;
+    for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
+        if (!result.error)
+            continue;
+        if (!timedOut(result.error)) {
+            failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
+            continue;
+        }
+        QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>> confirm = confirmAfterTimeout(result.entity);
+        const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirm);
+        if (!found) {
+            failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
+            continue;
+        }
+        confirmed += found->confirmed;
+        if (found->pending > 0 || found->confirmed == 0) {
+            unconfirmedNames.append(result.entity->entityName());
+            unanswered = result.error;
+        }
+    }
+    if (unanswered)
+        failures.append({QLocale().createSeparatedList(unconfirmedNames), unconfirmed(unanswered, confirmed)});
+    co_return combined(failures);
+}
+
+SaveFailure::SaveFailure(SaveOutcome outcome)
+    : m_outcome(std::move(outcome))
+    , m_what(m_outcome.details().toUtf8())
+{
+}
+
+QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker)
+{
+    QCoro::Task<SaveOutcome> save = saveTrackedChanges(std::move(tracker));
+    const SaveOutcome outcome = co_await std::move(save);
+    if (!outcome.succeeded())
+        throw SaveFailure(outcome);
 }
 
 TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker, QObject *parent)
@@ -196,7 +240,7 @@ TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker
 
 void TrackerSaver::save()
 {
-    if (m_saving || !m_tracker->hasUnsavedChanges())
+    if (m_saving || m_tracker->isSubmitting() || !m_tracker->hasUnsavedChanges())
         return;
     m_saving = true;
     emit started();

@@ -2,13 +2,16 @@
 
 #include "unified_change_tracker.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessaro::kit {
 
@@ -41,18 +44,47 @@ public:
         int confirmed = 0;
         int pending = 0;
 
-        // One field after the read-back: saved when the value sent is what
-        // the service holds. A value typed on after the send is still to be
-        // sent, so it counts as pending whether or not the sent one arrived.
-        template<typename Field, typename Value>
-        void settle(Field &field, bool wasSent, bool arrived, const Value &sentValue)
+        // One field after the read-back. `sent` is the value the unanswered
+        // save sent for it, when it sent one; `held` what the service holds
+        // for it now, when that was read and the field still shows what it
+        // was read for (a text read for the language sent says nothing of
+        // the language shown since). `same` compares a held value with a
+        // shown one, as the field's value goes out.
+        //  - The value sent arrived: it is saved; a value typed on after the
+        //    send is still to be sent, so it stays a change.
+        //  - The field shows what the service holds: nothing is left to send.
+        //  - A change that did not arrive stays, with what the service holds
+        //    now as its saved value, so that discarding shows the truth.
+        //  - An unchanged field shows what the service holds.
+        // Nothing read: every edit stays as it is.
+        template<typename Field, typename Value, typename Same = std::equal_to<>>
+        void settle(Field &field, const std::optional<Value> &sent, const std::optional<Value> &held, Same same = {})
         {
-            if (wasSent && arrived) {
-                field.markSaved(sentValue);
-                ++confirmed;
+            if (held) {
+                if (sent && same(*held, *sent)) {
+                    field.markSaved(*sent);
+                    ++confirmed;
+                } else if (same(*held, field.wrappedValue())) {
+                    field.markSaved(field.wrappedValue());
+                } else if (field.hasChanged()) {
+                    if (!same(*held, field.originalValue()))
+                        field.markSaved(*held);
+                } else {
+                    field.setWrappedValue(*held);
+                    field.markSaved(*held);
+                }
             }
             if (field.hasChanged())
                 ++pending;
+        }
+
+        // The same rule for a field whose held value is known only as
+        // "what was sent arrived" or not.
+        template<typename Field, typename Value>
+        void settle(Field &field, bool wasSent, bool arrived, const Value &sentValue)
+        {
+            const std::optional<Value> sent = wasSent ? std::optional<Value>(sentValue) : std::nullopt;
+            settle(field, sent, wasSent && arrived ? sent : std::nullopt);
         }
     };
     virtual ~ConfirmsUnansweredSave() = default;
@@ -66,11 +98,32 @@ QString describeSaveFailure(std::exception_ptr error);
 // have applied it all the same.
 bool timedOut(std::exception_ptr error);
 
-// The one road by which an editor's changes reach the service: validated
-// first, so nothing a rule refuses is sent, then every changed entity (or
-// only `entityIds`, when given) through the tracker. Never throws.
+// The one road by which an editor's changes reach the service, whichever
+// control started it (Save, a question before leaving or switching the
+// language, readiness): validated first, so nothing a rule refuses is sent,
+// then every changed entity (or only `entityIds`, when given) through the
+// tracker. The tracker stays submitting from the start to the end of the
+// last read-back of a save whose answer never came, so the editor shows it
+// saving and another save meanwhile is refused, never sent twice. Each
+// section that failed is told with its own reason. Never throws.
 QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             std::optional<QStringList> entityIds = std::nullopt);
+
+// A save that did not succeed, for callers that go on only after one that
+// did (submitting for review): its text is the outcome's, as the user reads it.
+class SaveFailure : public std::exception {
+public:
+    explicit SaveFailure(SaveOutcome outcome);
+    const SaveOutcome &outcome() const { return m_outcome; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    SaveOutcome m_outcome;
+    QByteArray m_what;
+};
+
+// Saves as saveTrackedChanges() does and throws SaveFailure unless the save succeeded.
+QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker);
 
 // Runs the saves of one editor and tells whoever listens how each ended: the
 // editor's Save button and every question that offers saving share it, so a

@@ -37,6 +37,30 @@ UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver)
     };
     m_parts.discard = [tracker] { tracker->discardAll(); };
     connect(saver, &TrackerSaver::finished, this, &UnsavedChangesGuard::saveEnded);
+    followSavesOf(tracker, saver);
+}
+
+void UnsavedChangesGuard::followSavesOf(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker,
+                                        TrackerSaver *saver)
+{
+    const QPointer<TrackerSaver> guarded(saver);
+    const std::weak_ptr<vantro::UnifiedChangeTracker> weak = tracker;
+    m_parts.isSaving = [editorSaving = m_parts.isSaving, weak] {
+        const std::shared_ptr<vantro::UnifiedChangeTracker> alive = weak.lock();
+        return (editorSaving && editorSaving()) || (alive && alive->isSubmitting());
+    };
+    // Such a save is told where it was started; a way out waiting for it
+    // goes on from what it left.
+    connect(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [this, guarded](bool submitting) {
+        if (!submitting && !(guarded && guarded->isSaving()))
+            otherSaveEnded();
+    });
+}
+
+void UnsavedChangesGuard::otherSaveEnded()
+{
+    if (const auto react = std::exchange(m_onSaveEnded, {}))
+        react(std::nullopt);
 }
 
 bool UnsavedChangesGuard::holdsUnsavedWork() const
@@ -44,10 +68,11 @@ bool UnsavedChangesGuard::holdsUnsavedWork() const
     return m_parts.isSaving() || m_parts.hasUnsavedChanges();
 }
 
-void UnsavedChangesGuard::saveEnded(const SaveOutcome &outcome)
+bool UnsavedChangesGuard::saveEnded(const SaveOutcome &outcome)
 {
     if (const auto react = std::exchange(m_onSaveEnded, {}))
-        react(outcome);
+        return react(outcome);
+    return false;
 }
 
 QList<UnsavedChangesGuard *> UnsavedChangesGuard::within(QWidget *root)
@@ -116,15 +141,17 @@ void UnsavedChangesGuard::saveThenLeave()
         showRefusal(SaveOutcome::refused(tr("These fields need fixing before your changes can be saved:"), problems));
         return;
     }
-    m_onSaveEnded = [this](const SaveOutcome &outcome) {
-        if (outcome.succeeded() && !m_parts.hasUnsavedChanges()) {
+    m_onSaveEnded = [this](const std::optional<SaveOutcome> &outcome) {
+        if (outcome && !outcome->succeeded()) {
+            showRefusal(*outcome);
+            return true;
+        }
+        if (!m_parts.hasUnsavedChanges())
             finish(true);
-        } else if (outcome.succeeded()) {
+        else
             // Typed on while the save ran: that is unsaved again.
             askToSaveOrDiscard();
-        } else {
-            showRefusal(outcome);
-        }
+        return false;
     };
     m_parts.save();
 }
@@ -139,21 +166,22 @@ void UnsavedChangesGuard::waitForRunningSave()
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setEscapeButton(stay);
-    m_onSaveEnded = [this](const SaveOutcome &outcome) {
+    m_onSaveEnded = [this](const std::optional<SaveOutcome> &outcome) {
         QPointer<QMessageBox> notice = m_question;
         m_question = nullptr;
         if (notice) {
             notice->disconnect(this);
             notice->close();
         }
-        if (!outcome.succeeded()) {
-            // The editor's own prompt shows why; the user stays to see it.
+        if (outcome && !outcome->succeeded()) {
+            // Whoever started the save tells why; the user stays to see it.
             finish(false);
         } else if (m_parts.hasUnsavedChanges()) {
             askToSaveOrDiscard();
         } else {
             finish(true);
         }
+        return false;
     };
     connect(box, &QMessageBox::finished, this, [this] {
         m_onSaveEnded = {};
@@ -189,7 +217,9 @@ void UnsavedChangesGuard::finish(bool leave)
     QMetaObject::invokeMethod(
         this,
         [field] {
-            if (!field || !field->isVisible() || !field->isEnabled())
+            // An alert telling why the save failed may be up by now: the
+            // field's window stays behind it.
+            if (!field || !field->isVisible() || !field->isEnabled() || QApplication::activeModalWidget())
                 return;
             field->activateWindow();
             field->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace tessaro::kit {
 
@@ -41,7 +42,17 @@ public:
     // An editor whose saves run through `saver`.
     UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver);
 
-    void saveEnded(const SaveOutcome &outcome);
+    // Whether the guard told the user of the failure itself (a save it
+    // started on the way out fails in its own notice): when it did not, the
+    // editor tells it.
+    bool saveEnded(const SaveOutcome &outcome);
+    // A save the editor did not start, which told its own outcome, ended.
+    void otherSaveEnded();
+
+    // A save of `tracker` that `saver` (the editor's own) did not start, from
+    // a language switch or readiness, holds the way out as the editor's own
+    // does, until its last read-back has ended.
+    void followSavesOf(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker, TrackerSaver *saver);
 
     // Changes not saved yet, or a save still running.
     bool holdsUnsavedWork() const;
@@ -68,7 +79,8 @@ private:
     QPointer<QMessageBox> m_question;
     // The editor's field the user last worked in: staying puts them back there.
     QPointer<QWidget> m_lastFocus;
-    std::function<void(const SaveOutcome &)> m_onSaveEnded;
+    // Without an outcome: a save started elsewhere ended, and told its outcome there.
+    std::function<bool(const std::optional<SaveOutcome> &)> m_onSaveEnded;
 };
 
 } // namespace tessaro::kit

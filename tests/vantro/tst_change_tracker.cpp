@@ -463,6 +463,68 @@ private slots:
         QVERIFY(!tracker.isSubmitting());
     }
 
+    // A submission held past the saves (a read-back after a save that got no
+    // answer) keeps the tracker busy, refuses every other submission, and
+    // tells each entity's outcome, not the first failure alone.
+    void aHeldSubmissionTellsEachSaveAndRefusesOthersUntilDropped()
+    {
+        auto tracker = std::make_shared<UnifiedChangeTracker>(config());
+        auto a = entity(QStringLiteral("a"));
+        auto b = entity(QStringLiteral("b"));
+        auto c = entity(QStringLiteral("c"));
+        a->failure = QStringLiteral("refused");
+        a->saveDuration = std::chrono::milliseconds(1);
+        c->failure = QStringLiteral("timed out");
+        c->saveDuration = std::chrono::milliseconds(30);
+        tracker->registerEntities(QList{a, b, c});
+        for (const auto &changed : {a, b, c})
+            changed->m_title.setWrappedValue(QStringLiteral("New"));
+        QCOMPARE(a->tracker(), tracker);
+
+        QSignalSpy entitySubmitting(b.get(), &vantro::TrackableEntity::trackerSubmittingChanged);
+        std::unique_ptr<UnifiedChangeTracker::Submission> held = tracker->beginSubmission();
+        QVERIFY(held);
+        QVERIFY(tracker->isSubmitting());
+        QVERIFY(b->isTrackerSubmitting());
+        QCOMPARE(entitySubmitting.count(), 1);
+        const QList<UnifiedChangeTracker::SaveResult> results = testing::waitFor(tracker->submitEach(*held));
+        QCOMPARE(results.size(), 3);
+        const auto message = [](const std::exception_ptr &error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            }
+        };
+        QCOMPARE(results[0].entity, a);
+        QCOMPARE(message(results[0].error), QStringLiteral("refused"));
+        QVERIFY(!results[1].error);
+        QCOMPARE(message(results[2].error), QStringLiteral("timed out"));
+        QVERIFY(!b->hasUnsavedChanges());
+
+        // Still held: nothing else is sent meanwhile.
+        QVERIFY(tracker->isSubmitting());
+        QTest::ignoreMessage(QtWarningMsg, "Refused a submission while another one runs");
+        QTest::ignoreMessage(QtWarningMsg, "Refused a submission while another one runs");
+        QVERIFY(!tracker->beginSubmission());
+        QCOMPARE(trackingError(tracker->submitAll()).kind(), ChangeTrackingError::Kind::submissionInProgress);
+        QCOMPARE(a->savesStarted, 1);
+        held.reset();
+        QVERIFY(!tracker->isSubmitting());
+        QCOMPARE(entitySubmitting.count(), 2);
+
+        // Only the listed entities are saved.
+        held = tracker->beginSubmission();
+        a->failure.clear();
+        const auto only = testing::waitFor(tracker->submitEach(*held, QStringList{QStringLiteral("a")}));
+        QCOMPARE(only.size(), 1);
+        QVERIFY(!only[0].error);
+        QCOMPARE(c->savesStarted, 1);
+        held.reset();
+        tracker->unregisterEntity(QStringLiteral("a"));
+        QVERIFY(!a->tracker());
+    }
+
     // Regression: text typed while the save is in flight stays unsaved.
     void anEditDuringTheSaveStaysAChange()
     {

@@ -1,5 +1,7 @@
 #include "trackable_entity.h"
 
+#include "unified_change_tracker.h"
+
 #include "tracked.h"
 #include "validation_cache.h"
 
@@ -92,5 +94,15 @@ QList<NamedProperty> findTrackedPropertiesWithNames(const TrackableEntity &entit
 }
 
 } // namespace PropertyDiscovery
+
+std::shared_ptr<UnifiedChangeTracker> TrackableEntity::tracker() const
+{
+    return m_tracker ? m_tracker->weak_from_this().lock() : nullptr;
+}
+
+bool TrackableEntity::isTrackerSubmitting() const
+{
+    return m_tracker && m_tracker->isSubmitting();
+}
 
 } // namespace vantro

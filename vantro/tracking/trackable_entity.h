@@ -6,9 +6,14 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
+
 namespace vantro {
+
+class UnifiedChangeTracker;
 
 // One editable model object (one editor section). It owns its tracked fields,
 // knows how to save itself, and is what UnifiedChangeTracker registers.
@@ -92,12 +97,23 @@ public:
     // The key of this entity's entry in the shared validation cache.
     QString validationCacheKey() const;
 
+    // The tracker the entity is registered with, when one is and a shared
+    // pointer owns it: a save of the entity alone goes through it too, so
+    // it is held, and refused, as the tracker's other saves are.
+    std::shared_ptr<UnifiedChangeTracker> tracker() const;
+    // Whether that tracker runs a submission now.
+    bool isTrackerSubmitting() const;
+
 signals:
     // Something the five queries answer may have changed.
     void changed();
+    // The tracker the entity is registered with began or ended a submission.
+    void trackerSubmittingChanged(bool submitting);
 
 private:
+    friend class UnifiedChangeTracker;
     QList<NamedField> m_fields;
+    QPointer<UnifiedChangeTracker> m_tracker;
 };
 
 // Finds the tracked fields of an entity and names them after their members.

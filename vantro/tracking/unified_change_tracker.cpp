@@ -22,6 +22,17 @@ UnifiedChangeTracker::~UnifiedChangeTracker()
         disconnect(entry.connection);
 }
 
+void UnifiedChangeTracker::claim(TrackableEntity &entity)
+{
+    entity.m_tracker = this;
+}
+
+void UnifiedChangeTracker::release(TrackableEntity &entity)
+{
+    if (entity.m_tracker == this)
+        entity.m_tracker = nullptr;
+}
+
 void UnifiedChangeTracker::log(const QString &message) const
 {
     if (m_configuration.enableLogging)
@@ -41,6 +52,7 @@ void UnifiedChangeTracker::attach(Entry &entry)
     const QString id = entry.id;
     entry.connection =
         connect(entry.entity.get(), &TrackableEntity::changed, this, [this, id, raw] { onEntityChanged(id, raw); });
+    claim(*entry.entity);
     entry.changed = false;
     entry.valid = true;
     refresh(entry);
@@ -49,6 +61,7 @@ void UnifiedChangeTracker::attach(Entry &entry)
 void UnifiedChangeTracker::detach(Entry &entry)
 {
     disconnect(entry.connection);
+    release(*entry.entity);
     if (entry.changed)
         --m_changedCount;
     if (!entry.valid)
@@ -154,8 +167,10 @@ QList<std::shared_ptr<TrackableEntity>> UnifiedChangeTracker::registeredEntities
 
 void UnifiedChangeTracker::reset()
 {
-    for (Entry &entry : m_entries)
+    for (Entry &entry : m_entries) {
         disconnect(entry.connection);
+        release(*entry.entity);
+    }
     m_entries.clear();
     m_index.clear();
     m_changedCount = 0;
@@ -276,19 +291,104 @@ void UnifiedChangeTracker::setSubmitting(bool submitting)
         return;
     m_submitting = submitting;
     emit submittingChanged(submitting);
+    // Copied: a listener may change the registry.
+    const QList<std::shared_ptr<TrackableEntity>> entities = registeredEntities();
+    for (const auto &entity : entities)
+        emit entity->trackerSubmittingChanged(submitting);
 }
 
 QCoro::Task<void> UnifiedChangeTracker::saveCollecting(std::shared_ptr<TrackableEntity> entity,
-                                                       std::shared_ptr<std::exception_ptr> firstError)
+                                                       std::shared_ptr<std::exception_ptr> firstError,
+                                                       std::shared_ptr<std::vector<std::exception_ptr>> each,
+                                                       std::size_t index)
 {
     try {
         co_await entity->saveChanges();
     } catch (...) {
-        // The first failure to finish is the one reported; later ones are
-        // dropped, and no save is cut short by another's failure.
+        // The first failure to finish is the one submitAll() reports; no
+        // save is cut short by another's failure.
         if (!*firstError)
             *firstError = std::current_exception();
+        if (each)
+            (*each)[index] = std::current_exception();
     }
+}
+
+UnifiedChangeTracker::Submission::Submission(UnifiedChangeTracker *tracker)
+    : m_tracker(tracker)
+{
+    tracker->setSubmitting(true);
+}
+
+UnifiedChangeTracker::Submission::~Submission()
+{
+    if (m_tracker)
+        m_tracker->setSubmitting(false);
+}
+
+std::unique_ptr<UnifiedChangeTracker::Submission> UnifiedChangeTracker::beginSubmission()
+{
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a submission while another one runs";
+        return nullptr;
+    }
+    return std::unique_ptr<Submission>(new Submission(this));
+}
+
+QList<std::shared_ptr<TrackableEntity>>
+UnifiedChangeTracker::checkedForSubmission(const std::optional<QStringList> &entityIds)
+{
+    refreshAll();
+    QList<std::shared_ptr<TrackableEntity>> changedEntities = entitiesWithChanges();
+    if (entityIds)
+        changedEntities.removeIf(
+            [&](const std::shared_ptr<TrackableEntity> &entity) { return !entityIds->contains(entity->entityId()); });
+    if (changedEntities.isEmpty())
+        throw ChangeTrackingError::nothingToSubmit();
+    QStringList errors;
+    if (!entityIds) {
+        errors = validationErrors();
+    } else {
+        for (const auto &entity : std::as_const(changedEntities)) {
+            const ValidationResult result = entity->validationResult();
+            if (!result.isValid())
+                errors.append(entity->entityName() + QStringLiteral(": ") + result.message());
+        }
+    }
+    if (!errors.isEmpty()) {
+        const QString reason =
+            errors.size() == 1 ? tr("Fix this issue") : tr("Fix %1 issues").arg(QString::number(errors.size()));
+        throw ChangeTrackingError::submissionBlocked(reason, errors);
+    }
+    return changedEntities;
+}
+
+QCoro::Task<QList<UnifiedChangeTracker::SaveResult>>
+UnifiedChangeTracker::submitEach(const Submission &submission, std::optional<QStringList> entityIds)
+{
+    Q_ASSERT(submission.m_tracker == this);
+    Q_UNUSED(submission);
+    const QList<std::shared_ptr<TrackableEntity>> changedEntities = checkedForSubmission(entityIds);
+    log(QStringLiteral("Submitting %1 entities").arg(QString::number(changedEntities.size())));
+    const QPointer<UnifiedChangeTracker> self(this);
+    auto firstError = std::make_shared<std::exception_ptr>();
+    auto each = std::make_shared<std::vector<std::exception_ptr>>(std::size_t(changedEntities.size()));
+    std::vector<QCoro::Task<void>> saves;
+    saves.reserve(std::size_t(changedEntities.size()));
+    for (qsizetype i = 0; i < changedEntities.size(); ++i)
+        saves.push_back(saveCollecting(changedEntities[i], firstError, each, std::size_t(i)));
+    for (auto &save : saves)
+        co_await std::move(save);
+
+    QList<SaveResult> results;
+    for (qsizetype i = 0; i < changedEntities.size(); ++i)
+        results.append(SaveResult{changedEntities[i], (*each)[std::size_t(i)]});
+    if (self) {
+        // Whatever arrived changed the tracker, also when another save failed.
+        self->refreshAll();
+        self->bumpVersion();
+    }
+    co_return results;
 }
 
 QCoro::Task<void> UnifiedChangeTracker::submitAll()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,7 @@ namespace vantro {
 // The aggregate answers are kept current from each entity's changed()
 // signal, so they cost the same at 10 000 entities as at 10. Call
 // notifyChange() after changing an entity in a way that does not emit it.
-class UnifiedChangeTracker : public QObject {
+class UnifiedChangeTracker : public QObject, public std::enable_shared_from_this<UnifiedChangeTracker> {
     Q_OBJECT
     Q_PROPERTY(qint64 stateVersion READ stateVersion NOTIFY stateVersionChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
@@ -106,6 +107,40 @@ public:
     std::optional<ValidationResult> getValidationResult(const QString &entityId) const;
     QString getStatusText(const QString &entityId) const;
 
+    // A submission its caller holds open past the entities' own saves, for
+    // work that still belongs to them (reading back what a save whose answer
+    // never came did): until it is dropped the tracker stays submitting and
+    // refuses every other submission, so nothing is sent or discarded twice
+    // while the fate of the first send is unknown.
+    class Submission {
+    public:
+        ~Submission();
+        Submission(const Submission &) = delete;
+        Submission &operator=(const Submission &) = delete;
+
+    private:
+        friend class UnifiedChangeTracker;
+        explicit Submission(UnifiedChangeTracker *tracker);
+        QPointer<UnifiedChangeTracker> m_tracker;
+    };
+
+    // How one entity's save ended: `error` is empty when it succeeded.
+    struct SaveResult {
+        std::shared_ptr<TrackableEntity> entity;
+        std::exception_ptr error;
+    };
+
+    // Starts a submission that ends when the returned object is dropped;
+    // none while another submission runs.
+    std::unique_ptr<Submission> beginSubmission();
+    // Within `submission`: saves every changed entity, or only those of
+    // `entityIds`, concurrently, and tells how each save ended, in
+    // registration order, once all have. Throws nothingToSubmit, or
+    // submissionBlocked as submitAll() does (with `entityIds`, only those
+    // entities are checked); a failing save throws nothing here.
+    QCoro::Task<QList<SaveResult>> submitEach(const Submission &submission,
+                                              std::optional<QStringList> entityIds = std::nullopt);
+
     // Saves every changed entity concurrently on this thread. Throws
     // ChangeTrackingError (nothingToSubmit, submissionBlocked when any
     // registered entity is invalid, submissionInProgress while another
@@ -163,9 +198,14 @@ private:
     const Entry *find(const QString &id) const;
     QList<ValidationResult> entityResults() const;
     void setSubmitting(bool submitting);
+    void claim(TrackableEntity &entity);
+    void release(TrackableEntity &entity);
 
     static QCoro::Task<void> saveCollecting(std::shared_ptr<TrackableEntity> entity,
-                                            std::shared_ptr<std::exception_ptr> firstError);
+                                            std::shared_ptr<std::exception_ptr> firstError,
+                                            std::shared_ptr<std::vector<std::exception_ptr>> each = {},
+                                            std::size_t index = 0);
+    QList<std::shared_ptr<TrackableEntity>> checkedForSubmission(const std::optional<QStringList> &entityIds);
 
     const Configuration m_configuration;
     std::vector<Entry> m_entries;

@@ -2,6 +2,7 @@
 
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "service_errors.h"
 #include "statistics_log.h"
 #include "trim_to_graphemes.h"
 #include "validation_rules.h"
@@ -255,38 +256,15 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppStoryDescription::conf
     const auto ifSent = [](bool changed, const QString &value) {
         return changed ? std::optional<QString>(value) : std::nullopt;
     };
-    settleUnansweredField(description, ifSent(changes.descriptionChanged, changes.description),
-                          held->description.value_or(QString()), same, result);
-    settleUnansweredField(whatsNew, ifSent(changes.whatsNewChanged, changes.whatsNew),
-                          held->whatsNew.value_or(QString()), same, result);
-    settleUnansweredField(keywords, ifSent(changes.keywordsChanged, changes.keywords),
-                          held->keywords.value_or(QString()), same, result);
-    settleUnansweredField(promotionalText, ifSent(changes.promotionalTextChanged, changes.promotionalText),
-                          held->promotionalText.value_or(QString()), same, result);
+    result.settle(description, ifSent(changes.descriptionChanged, changes.description),
+                  std::optional(held->description.value_or(QString())), same);
+    result.settle(whatsNew, ifSent(changes.whatsNewChanged, changes.whatsNew),
+                  std::optional(held->whatsNew.value_or(QString())), same);
+    result.settle(keywords, ifSent(changes.keywordsChanged, changes.keywords),
+                  std::optional(held->keywords.value_or(QString())), same);
+    result.settle(promotionalText, ifSent(changes.promotionalTextChanged, changes.promotionalText),
+                  std::optional(held->promotionalText.value_or(QString())), same);
     co_return result;
-}
-
-void settleUnansweredField(vantro::Tracked<QString> &field, const std::optional<QString> &sent, const QString &held,
-                           const std::function<bool(const QString &held, const QString &value)> &same,
-                           kit::ConfirmsUnansweredSave::Confirmation &confirmation)
-{
-    if (sent && same(held, *sent)) {
-        // Arrived; a text typed on since stays a change.
-        field.markSaved(*sent);
-        ++confirmation.confirmed;
-    } else if (same(held, field.wrappedValue())) {
-        field.markSaved(field.wrappedValue());
-    } else if (field.hasChanged()) {
-        // The typed text stays, over what the service holds now, so that
-        // discarding it shows the truth.
-        if (!same(held, field.originalValue()))
-            field.markSaved(held);
-    } else {
-        field.setWrappedValue(held);
-        field.markSaved(held);
-    }
-    if (field.hasChanged())
-        ++confirmation.pending;
 }
 
 QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
@@ -318,6 +296,7 @@ readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString ap
 QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> AppStoryDescriptionRepository::stored(QString,
                                                                                                        QString)
 {
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 

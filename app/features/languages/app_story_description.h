@@ -121,14 +121,6 @@ QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
 readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId,
                         QString localizationId);
 
-// Settles one text field of a save whose answer never came against what the
-// service holds: saved when it holds what was sent (`sameAsSent` compares
-// them), else the held text becomes the saved one beneath a typed edit, or
-// what the field shows when there is none. Counts into `confirmation`.
-void settleUnansweredField(vantro::Tracked<QString> &field, const std::optional<QString> &sent, const QString &held,
-                           const std::function<bool(const QString &held, const QString &value)> &same,
-                           kit::ConfirmsUnansweredSave::Confirmation &confirmation);
-
 // The error of a store-text save that has no localization to write to.
 class MissingLocalizationError : public std::runtime_error {
 public:

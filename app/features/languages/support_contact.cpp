@@ -3,6 +3,7 @@
 #include "app_story_description.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "service_errors.h"
 #include "statistics_log.h"
 
 #include <QPointer>
@@ -166,16 +167,16 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> SupportContact::confirmUn
     // Addresses go out trimmed, and an emptied marketing URL as none.
     const auto same = [](const QString &stored, const QString &value) { return stored == value.trimmed(); };
     const SupportContactChanges &changes = sent->changes;
-    settleUnansweredField(supportURL, changes.supportURLChanged ? std::optional(changes.supportURL) : std::nullopt,
-                          held->supportURL.value_or(QString()), same, result);
-    settleUnansweredField(marketingURL,
-                          changes.marketingURLChanged ? std::optional(changes.marketingURL) : std::nullopt,
-                          held->marketingURL.value_or(QString()), same, result);
+    result.settle(supportURL, changes.supportURLChanged ? std::optional(changes.supportURL) : std::nullopt,
+                  std::optional(held->supportURL.value_or(QString())), same);
+    result.settle(marketingURL, changes.marketingURLChanged ? std::optional(changes.marketingURL) : std::nullopt,
+                  std::optional(held->marketingURL.value_or(QString())), same);
     co_return result;
 }
 
 QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>> SupportContactRepository::stored(QString, QString)
 {
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "app_store_connect_api.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "read_back_pass.h"
 #include "release_type.h"
 #include "service_errors.h"
 #include "statistics_log.h"
@@ -133,7 +134,7 @@ QCoro::Task<void> DefaultApplicationInfoService::updateContentRights(QString app
 
 QCoro::Task<std::optional<ContentRightsDeclaration>> ApplicationInfoService::fetchContentRights(QString)
 {
-    throw std::runtime_error("This service cannot read back the content rights");
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 
@@ -142,11 +143,11 @@ QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationInfoServi
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     logStart(QStringLiteral("🌐 API: Reading the content rights of app %1").arg(appId));
     // The app comes along with its app infos; there is no read of the app alone.
-    const asc::ListAppInfosOfApp request{appId};
     std::optional<asc::ListDocument<asc::AppInfo>> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await provider->send(request);
+        QCoro::Task<asc::ListDocument<asc::AppInfo>> reading = ReadBackPass::appInfos(provider, appId);
+        reply = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -163,7 +164,7 @@ QCoro::Task<std::optional<ContentRightsDeclaration>> DefaultApplicationInfoServi
 
 QCoro::Task<std::optional<AppInfoCategoryIds>> ApplicationInfoService::fetchAppInfoCategories(QString, QString)
 {
-    throw std::runtime_error("This service cannot read back the categories");
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 
@@ -172,11 +173,11 @@ QCoro::Task<std::optional<AppInfoCategoryIds>> DefaultApplicationInfoService::fe
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     logStart(QStringLiteral("🌐 API: Reading the categories of app info %1").arg(appInfoId));
-    const asc::ListAppInfosOfApp request{appId};
     std::optional<asc::ListDocument<asc::AppInfo>> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await provider->send(request);
+        QCoro::Task<asc::ListDocument<asc::AppInfo>> reading = ReadBackPass::appInfos(provider, appId);
+        reply = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -117,6 +117,11 @@ QDateTime truncatedToHour(const QDateTime &date)
     return whole;
 }
 
+ReadBackUnavailable::ReadBackUnavailable()
+    : std::runtime_error("This store cannot read back what it holds")
+{
+}
+
 QString describeError(std::exception_ptr error)
 {
     try {

@@ -44,6 +44,14 @@ private:
     QByteArray m_what;
 };
 
+// What every store that cannot tell what it holds throws when asked to read
+// back a save whose answer never came: whether that save arrived stays
+// unknown, which is not the same as having read that it did not.
+class ReadBackUnavailable : public std::runtime_error {
+public:
+    ReadBackUnavailable();
+};
+
 // Raised by the application service when it has no gateway to load with.
 class AppStoreConnectError : public std::exception {
 public:

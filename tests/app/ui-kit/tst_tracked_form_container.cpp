@@ -10,12 +10,14 @@
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "unified_change_tracker.h"
 #include "unsaved_changes_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -182,6 +184,72 @@ private slots:
         QVERIFY(!left);
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // Leaving while the save runs waits for it; when it fails, the failure is
+    // told in the editor's alert, and that alert stays in front: the window
+    // is not brought back over it to put the focus back in the field.
+    void aFailedSaveWaitedForOnTheWayOutIsToldInFront()
+    {
+        FakeEntity entity;
+        entity.gated = true;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto *field = new QLineEdit;
+        auto form = std::make_unique<TrackedFormContainer>(&entity, TrackedFormContainer::Mode::edit, field);
+        form->resize(600, 300);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        clickSave(*form);
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        guard->requestLeave([&left] { left = true; });
+        QTRY_VERIFY(guard->openQuestion() && guard->openQuestion()->objectName() == QLatin1String("runningSaveNotice"));
+
+        emit entity.release();
+        QTRY_VERIFY(alertOf(*form) && alertOf(*form)->isVisible());
+        QTRY_VERIFY(!guard->openQuestion());
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(alertOf(*form)));
+        QVERIFY(QApplication::focusWidget() != field);
+        QVERIFY(!left);
+        QTest::mouseClick(alertOf(*form)->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(!alertOf(*form));
+    }
+
+    // An entity a tracker saves is saved the tracker's way from its own bar,
+    // and the bar waits while another save of that tracker runs.
+    void aTrackedEntitysBarSavesThroughItsTracker()
+    {
+        auto entity = std::make_shared<FakeEntity>();
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto form = editForm(*entity);
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
+
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere = tracker->beginSubmission();
+        QVERIFY(form->flow()->isSaving());
+        QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
+        QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
+        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        QCOMPARE(entity->discardCalls, 0);
+        elsewhere.reset();
+        QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+
+        entity->gated = true;
+        clickSave(*form);
+        QVERIFY(tracker->isSubmitting());
+        emit entity->release();
+        QTRY_VERIFY(!form->flow()->isSaving());
+        QVERIFY(!tracker->isSubmitting());
+        QCOMPARE(entity->saveCalls, 1);
+        QVERIFY(!entity->hasUnsavedChanges());
     }
 
     void aSaveThatStoresNothingIsNotReportedAsSaved()

@@ -2,6 +2,7 @@
 
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "read_back_pass.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 #include "trim_to_graphemes.h"
@@ -236,11 +237,18 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         co_return result;
     m_unanswered.reset();
     const bool textsArrived = sent && stored;
-    result.settle(appName, sent && sent->changes.appNameChanged,
-                  textsArrived && stored->appName == sent->changes.appName, sent ? sent->changes.appName : QString());
-    result.settle(subtitle, sent && sent->changes.subtitleChanged,
-                  textsArrived && stored->subtitle == sent->changes.subtitle,
-                  sent ? sent->changes.subtitle : QString());
+    const AppStore::AppInfoPtr info = m_app->appInfo();
+    // Texts read for the language sent say nothing of another language the
+    // fields show by now.
+    const bool textsShown =
+        textsArrived && info && info->appInfoId() == sent->appInfoId && info->currentLocale() == sent->locale;
+    const auto ifSent = [](bool changed, const QString &value) {
+        return changed ? std::optional<QString>(value) : std::nullopt;
+    };
+    result.settle(appName, ifSent(sent && sent->changes.appNameChanged, sent ? sent->changes.appName : QString()),
+                  textsShown ? std::optional<QString>(stored->appName) : std::nullopt);
+    result.settle(subtitle, ifSent(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
+                  textsShown ? std::optional<QString>(stored->subtitle) : std::nullopt);
     const bool categoriesRead = sent && categories;
     result.settle(primaryCategory, sent && sent->changes.primaryCategoryChanged,
                   categoriesRead && categories->primaryCategoryId == apiIdOf(sent->changes.primaryCategory),
@@ -248,7 +256,6 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     result.settle(secondaryCategory, sent && sent->changes.secondaryCategoryChanged,
                   categoriesRead && categories->secondaryCategoryId == apiIdOf(sent->changes.secondaryCategory),
                   sent ? sent->changes.secondaryCategory : AppCategory());
-    const AppStore::AppInfoPtr info = m_app->appInfo();
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.
         AppEssentialsChanges held;
@@ -346,6 +353,7 @@ QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId
 
 QCoro::Task<std::optional<StoredAppTexts>> AppEssentialsRepository::storedTexts(QString, QString)
 {
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 
@@ -367,6 +375,7 @@ QCoro::Task<std::optional<StoredAppTexts>> AppStoreConnectAppEssentialsRepositor
 
 QCoro::Task<std::optional<StoredAppCategories>> AppEssentialsRepository::storedCategories(QString, QString)
 {
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 
@@ -375,8 +384,8 @@ AppStoreConnectAppEssentialsRepository::storedCategories(QString appId, QString 
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     qCInfo(lcStatistics).noquote() << QStringLiteral("Reading back the categories of app info %1").arg(appInfoId);
-    const asc::ListAppInfosOfApp request{appId};
-    const asc::ListDocument<asc::AppInfo> reply = co_await provider->send(request);
+    QCoro::Task<asc::ListDocument<asc::AppInfo>> reading = ReadBackPass::appInfos(provider, appId);
+    const asc::ListDocument<asc::AppInfo> reply = co_await std::move(reading);
     for (const asc::AppInfo &appInfo : reply.data) {
         if (appInfo.id == appInfoId)
             co_return StoredAppCategories{appInfo.relationships.id(QStringLiteral("primaryCategory")),

@@ -117,6 +117,7 @@ void AppStoreInformationView::installLeaveGuard()
     };
     m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
     connect(m_saver, &kit::TrackerSaver::finished, m_leaveGuard, &kit::UnsavedChangesGuard::saveEnded);
+    m_leaveGuard->followSavesOf(tracker, m_saver);
 }
 
 // The languages go first: the texts of an added language can only be stored
@@ -126,18 +127,23 @@ QCoro::Task<void> AppStoreInformationView::saveBeforeLeaving(QPointer<AppStoreIn
     if (const std::shared_ptr<AppLanguages> languages = self->m_appLanguages;
         languages && languages->hasUnsavedChanges()) {
         self->m_savingLanguagesToLeave = true;
-        std::exception_ptr failure;
+        std::optional<kit::SaveOutcome> failure;
         try {
             QCoro::Task<void> save = languages->saveChanges();
             co_await std::move(save);
+        } catch (const LanguageSaveError &error) {
+            // An unanswered change says itself what is known of it and that
+            // it is kept to send again: nothing is to be added to that.
+            failure = error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
+                                       : kit::SaveOutcome::failed(std::current_exception());
         } catch (...) {
-            failure = std::current_exception();
+            failure = kit::SaveOutcome::failed(std::current_exception());
         }
         if (!self)
             co_return;
         self->m_savingLanguagesToLeave = false;
         if (failure) {
-            self->m_leaveGuard->saveEnded(kit::SaveOutcome::failed(failure));
+            self->m_leaveGuard->saveEnded(*failure);
             co_return;
         }
     }

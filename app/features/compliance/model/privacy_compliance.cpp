@@ -351,14 +351,24 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     const PrivacyComplianceValues sent = unanswered ? unanswered->sent : PrivacyComplianceValues();
     const PrivacyComplianceValues saved = unanswered ? unanswered->saved : PrivacyComplianceValues();
     const bool read = unanswered && held;
-    const bool urlsRead = read && held->hasLocalization && unanswered->localizationId;
+    const AppStore::AppInfoPtr shownInfo = m_app->appInfo();
+    // URLs read for the language sent say nothing of another language the
+    // fields show by now.
+    const bool urlsRead = read && held->hasLocalization && unanswered->localizationId && shownInfo &&
+                          shownInfo->appInfoId() == unanswered->appInfoId &&
+                          shownInfo->currentLocale() == unanswered->locale;
+    const auto ifSent = [](bool changed, const QString &value) {
+        return changed ? std::optional<QString>(value) : std::nullopt;
+    };
+    const auto heldURL = [](const std::optional<QString> &url) {
+        return std::optional<QString>(url.value_or(QString()));
+    };
     // The URLs go out trimmed; the field keeps what was typed.
-    result.settle(privacyPolicyURL, sent.privacyPolicyURL != saved.privacyPolicyURL,
-                  urlsRead && held->privacyPolicyURL.value_or(QString()) == sent.privacyPolicyURL.trimmed(),
-                  sent.privacyPolicyURL);
-    result.settle(privacyChoicesURL, sent.privacyChoicesURL != saved.privacyChoicesURL,
-                  urlsRead && held->privacyChoicesURL.value_or(QString()) == sent.privacyChoicesURL.trimmed(),
-                  sent.privacyChoicesURL);
+    const auto sameURL = [](const QString &stored, const QString &shown) { return stored == shown.trimmed(); };
+    result.settle(privacyPolicyURL, ifSent(sent.privacyPolicyURL != saved.privacyPolicyURL, sent.privacyPolicyURL),
+                  urlsRead ? heldURL(held->privacyPolicyURL) : std::nullopt, sameURL);
+    result.settle(privacyChoicesURL, ifSent(sent.privacyChoicesURL != saved.privacyChoicesURL, sent.privacyChoicesURL),
+                  urlsRead ? heldURL(held->privacyChoicesURL) : std::nullopt, sameURL);
 
     // Unanswered questions went out as "None"/"No", as the editor shows them.
     AgeRatingDeclaration declaration = sent.ageRatingDeclaration;

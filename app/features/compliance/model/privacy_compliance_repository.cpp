@@ -7,6 +7,8 @@
 #include "console.h"
 #include "privacy_compliance.h"
 #include "privacy_compliance_error.h"
+#include "read_back_pass.h"
+#include "service_errors.h"
 #include "statistics_log.h"
 
 #include <QCoroTimer>
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
 QCoro::Task<std::optional<StoredPrivacyCompliance>>
 PrivacyComplianceRepository::storedPrivacyCompliance(QString, QString, std::optional<QString>)
 {
-    throw std::runtime_error("This store cannot be read back");
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 
@@ -126,8 +128,8 @@ AppStoreConnectPrivacyComplianceRepository::storedPrivacyCompliance(QString appI
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     qCInfo(lcStatistics).noquote()
         << QStringLiteral("Reading back the privacy and compliance answers of app %1").arg(appId);
-    const asc::ListAppInfosOfApp request{appId};
-    const asc::ListDocument<asc::AppInfo> reply = co_await provider->send(request);
+    QCoro::Task<asc::ListDocument<asc::AppInfo>> reading = ReadBackPass::appInfos(provider, appId);
+    const asc::ListDocument<asc::AppInfo> reply = co_await std::move(reading);
     for (const asc::AppInfo &appInfo : reply.data) {
         if (appInfo.id != appInfoId)
             continue;

@@ -116,6 +116,21 @@ void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     for (vantro::TrackableEntity *entity : pending)
         entities.append(entity);
 
+    // A save still running (or reading back what it sent) decides what these
+    // edits become: neither saving them again nor discarding them is offered
+    // until it has ended.
+    if (const auto tracker = languages->editorsTracker(); tracker && tracker->isSubmitting()) {
+        auto *notice = new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"),
+                                       QObject::tr("Your changes are being saved. You can switch the language once "
+                                                   "the save is finished."),
+                                       QMessageBox::Ok, parent);
+        notice->setObjectName(QStringLiteral("languageSwitchWaitsForSave"));
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::WindowModal);
+        notice->open();
+        return;
+    }
+
     auto *box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("languageSwitchQuestion"));
     box->setIcon(QMessageBox::Question);

@@ -4,6 +4,7 @@
 #include "submission_manager.h"
 #include "submission_readiness_error.h"
 #include "submission_readiness_report.h"
+#include "tracked_save.h"
 
 namespace tessaro {
 
@@ -109,9 +110,11 @@ QCoro::Task<void> AppInformationSubmissionProvider::assessSubmissionReadiness()
 QCoro::Task<void> AppInformationSubmissionProvider::autoFix(SubmissionIssue issue)
 {
     if (issue.type == RequirementType::unsavedChanges) {
-        // Fixing unsaved changes means saving them; it never submits for review.
-        const std::shared_ptr<SubmissionManager> manager = m_manager;
-        co_await manager->changeTracker()->submitAll();
+        // Fixing unsaved changes means saving them, the way the editor's Save
+        // does; it never submits for review.
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_manager->changeTracker();
+        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+        co_await std::move(save);
         co_return;
     }
     if (issue.suggestedAction)
@@ -126,9 +129,16 @@ AppInformationSubmissionProvider::submitForReview()
         throw SubmissionReadinessError::notReadyForSubmission();
     const std::shared_ptr<SubmissionManager> manager = m_manager;
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = manager->changeTracker();
+    // A save still running (or still reading back what it sent) decides
+    // what App Store Connect holds: submitting now would send the edits a
+    // second time or submit while their fate is unknown.
+    if (tracker->isSubmitting())
+        throw kit::SaveFailure(kit::SaveOutcome::refused(
+            tr("Your changes are being saved. Submit for Review once that save has ended."), {}));
     if (tracker->hasUnsavedChanges()) {
         console::print(QStringLiteral("💾 Saving changes before submitting for review"));
-        co_await tracker->submitAll();
+        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+        co_await std::move(save);
     }
     co_return co_await manager->submitToAppStore();
 }

@@ -5,6 +5,7 @@
 #include "asc_requests.h"
 #include "json_api.h"
 #include "release_type_text.h"
+#include "service_errors.h"
 #include "statistics_log.h"
 #include "version_release_rules.h"
 
@@ -117,6 +118,7 @@ QCoro::Task<void> AppStoreConnectVersionReleaseRepository::updateAppStoreVersion
 
 QCoro::Task<std::optional<StoredVersionRelease>> VersionReleaseRepository::storedRelease(QString)
 {
+    throw ReadBackUnavailable();
     co_return std::nullopt;
 }
 

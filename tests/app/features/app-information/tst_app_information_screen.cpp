@@ -21,6 +21,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "pending_changes_indicator.h"
+#include "save_discard_flow.h"
 #include "release_type_option_row.h"
 #include "tinted_button.h"
 #include "privacy_compliance.h"
@@ -35,7 +36,9 @@
 #include "tracked_age_rating_field.h"
 #include "tracked_content_rights_selector.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 #include "tracked_form_container.h"
+#include "unsaved_changes_guard.h"
 #include "vantro_save_prompt.h"
 #include "version_release.h"
 
@@ -50,6 +53,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QGraphicsEffect>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -953,19 +958,31 @@ private slots:
     // typed text, and Discard then shows what the service holds; a read-back
     // that fails keeps every edit and says the save may or may not have
     // arrived. The address is typed with a stray space, as it is sent trimmed.
+    //
+    // From the press to the end of the read-back the save is one: the editor
+    // shows it saving, and Save, Discard, a section's own Save and Submit for
+    // Review pressed meanwhile send nothing again and discard nothing.
     void aTimedOutStoreTextSaveIsReadBack_data()
     {
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<QString>("attribute");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("pressed");
         const QList<std::array<QString, 4>> fields{
             {"store texts", "keywordsRow", "keywords", "calm,notes,quiet"},
             {"support address", "supportURLRow", "supportUrl", "https://example.com/help "}};
         for (const auto &[kind, rowName, attribute, typed] : fields) {
             for (const char *outcome : {"arrived", "changed elsewhere meanwhile", "typed on meanwhile",
                                         "read-back fails"})
-                QTest::addRow("%s, %s", qPrintable(kind), outcome) << rowName << attribute << typed << outcome;
+                QTest::addRow("%s, %s", qPrintable(kind), outcome)
+                    << rowName << attribute << typed << outcome << QString();
+        }
+        for (const char *pressed : {"Save", "Discard", "section Save", "Submit for Review"}) {
+            for (const char *outcome : {"arrived", "changed elsewhere meanwhile"})
+                QTest::addRow("store texts, %s, %s pressed during the read-back", outcome, pressed)
+                    << QStringLiteral("keywordsRow") << QStringLiteral("keywords") << QStringLiteral("calm,notes,quiet")
+                    << outcome << QString::fromLatin1(pressed);
         }
     }
     void aTimedOutStoreTextSaveIsReadBack()
@@ -974,14 +991,33 @@ private slots:
         QFETCH(QString, attribute);
         QFETCH(QString, typed);
         QFETCH(QString, outcome);
+        QFETCH(QString, pressed);
+        // Pressed into, the read-back is slow, though quicker than the
+        // client's time-out, so that it is still read.
+        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 2500);
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.start(timeout));
+        // The checklist confirmed below is kept in the settings: these rows
+        // keep it in settings of their own, as later cases expect it unticked.
+        QTemporaryDir ownSettings;
+        const std::shared_ptr<SettingsStore> sharedSettings = m_asc.settings;
+        const auto restoreSettings = qScopeGuard([&] { m_asc.settings = sharedSettings; });
+        if (pressed == u"Submit for Review") {
+            m_asc.attachBuildToNext();
+            m_asc.settings = std::make_shared<SettingsStore>(ownSettings.filePath(QStringLiteral("defaults.ini")));
+        }
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
         screen->show();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(bar);
+        if (pressed == u"Submit for Review") {
+            entity<SubmissionConfirmation>(*screen)->confirmAll();
+            QTRY_VERIFY(bar->controller()->provider()->readinessReport()->isReadyForSubmission);
+        }
         type(*screen, rowName, typed);
         QTRY_VERIFY(prompt->isVisible());
         auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
@@ -992,7 +1028,7 @@ private slots:
             return entity<SupportContact>(*screen)->supportURL;
         };
 
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->setLatency(timeout * 3, QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (outcome == u"read-back fails")
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
@@ -1007,7 +1043,61 @@ private slots:
                            elsewhere);
         else if (outcome == u"typed on meanwhile")
             type(*screen, rowName, typedOn);
+        if (!pressed.isEmpty()) {
+            // The read-back answers slowly enough to be pressed into.
+            const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+            m_asc.server->setLatency(std::chrono::milliseconds(1500), readBack);
+            const qsizetype readsBefore = m_asc.server->requests().size();
+            const auto readingBack = [&] {
+                const QList<fakes::RecordedRequest> seen = m_asc.server->requests().mid(readsBefore);
+                return std::any_of(seen.cbegin(), seen.cend(),
+                                   [&](const auto &request) { return request.path == readBack; });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(readingBack(), 10000);
+            QCOMPARE(finished.size(), 0);
+            QVERIFY(prompt->isSubmitting());
+            QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving changes to")),
+                     qPrintable(prompt->messageText()));
+            QVERIFY(!prompt->saveButton()->isEnabled());
+            QVERIFY(!prompt->discardButton()->isEnabled());
+            // The section's own bar belongs to the same save.
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = row; up && !frame; up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            QVERIFY(frame && frame->pendingChanges());
+            QVERIFY(frame->flow()->isSaving());
+            QVERIFY(!frame->pendingChanges()->saveButton()->isEnabled());
+            QVERIFY(!frame->pendingChanges()->discardButton()->isEnabled());
+            const qsizetype writesBefore = writes().size();
+            if (pressed == u"Save") {
+                QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+            } else if (pressed == u"Discard") {
+                QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
+                QTest::qWait(100);
+                QVERIFY(!screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")));
+            } else if (pressed == u"section Save") {
+                QTest::mouseClick(frame->pendingChanges()->saveButton(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
+                if (QMessageBox *question = bar->confirmation())
+                    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                                      Qt::LeftButton);
+                QTRY_VERIFY(bar->controller()->showingErrorAlert());
+                QVERIFY2(bar->controller()->lastError()->contains(QStringLiteral("being saved")),
+                         qPrintable(*bar->controller()->lastError()));
+                QTRY_VERIFY(bar->errorAlert());
+                QTest::mouseClick(bar->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertOk")),
+                                  Qt::LeftButton);
+                QTRY_VERIFY(!bar->errorAlert());
+            }
+            QTest::qWait(100);
+            QCOMPARE(writes().size(), writesBefore);
+            QCOMPARE(line->text(), typed);
+            QVERIFY(prompt->isSubmitting());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(!prompt->isSubmitting());
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
 
         const bool arrived = outcome == u"arrived";
         QCOMPARE(finished.first().first().toBool(), arrived);
@@ -1040,6 +1130,140 @@ private slots:
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTRY_COMPARE(line->text(), outcome == u"typed on meanwhile" ? typed.trimmed() : elsewhere);
         QVERIFY(!field().hasChanged());
+    }
+
+    // One save, two sections failing differently: the name is refused at
+    // once while the store texts' answer comes too late. The late one is
+    // still read back, and each failure is told with its own reason.
+    void eachSectionOfASaveIsToldItsOwnOutcome_data()
+    {
+        QTest::addColumn<bool>("overtaken");
+        QTest::newRow("late texts arrived") << false;
+        QTest::newRow("late texts overtaken meanwhile") << true;
+    }
+    void eachSectionOfASaveIsToldItsOwnOutcome()
+    {
+        QFETCH(bool, overtaken);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+
+        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        const auto textsSent = [this] {
+            const QList<fakes::RecordedRequest> sent = writes();
+            return std::any_of(sent.cbegin(), sent.cend(), [](const auto &request) {
+                return request.path.startsWith(QLatin1String("/v1/appStoreVersionLocalizations"));
+            });
+        };
+        QTRY_VERIFY(textsSent());
+        if (overtaken)
+            storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"),
+                           QStringLiteral("keywords"), QStringLiteral("calm,other"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+        QCOMPARE(entity<AppStoryDescription>(*screen)->keywords.hasChanged(), overtaken);
+        const QString error = prompt->errorText();
+        QVERIFY2(error.contains(QStringLiteral("Your changes are kept. Correct them")), qPrintable(error));
+        if (!overtaken) {
+            QVERIFY2(!error.contains(QStringLiteral("did not answer in time")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(error.contains(QStringLiteral("App Essentials: ")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("App Story & Description: App Store Connect did not answer in time and "
+                                               "has not confirmed your changes since.")),
+                 qPrintable(error));
+    }
+
+    // Saving on the way out, a language addition whose answer came too late
+    // and could not be read back says so once: its own words already tell
+    // that the change is kept to send again.
+    void aTimedOutLanguageOnTheWayOutIsToldOnce()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QVERIFY(languages);
+        languages->addLanguage(QStringLiteral("fr-FR"));
+        QVERIFY(languages->hasUnsavedChanges());
+        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->failNext(QStringLiteral("GET"),
+                               QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
+
+        kit::UnsavedChangesGuard *guard = kit::UnsavedChangesGuard::within(screen.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        guard->requestLeave([&left] { left = true; });
+        QTRY_VERIFY(guard->openQuestion());
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(guard->openQuestion() &&
+                                     guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"),
+                                 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        const QString told = guard->openQuestion()->informativeText();
+        QVERIFY2(told.contains(QStringLiteral("may or may not have been added")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Press Save Changes to try again")), qPrintable(told));
+        QCOMPARE(told.count(QStringLiteral("kept")), 1);
+        QTest::mouseClick(guard->openQuestion()->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(!guard->openQuestion());
+        QVERIFY(!left);
+    }
+
+    // Sections that read back the same resource after one save share one
+    // reading of it, instead of each waiting out its own request.
+    void sectionsReadingBackTheSameResourceReadItOnce()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const AppStore::AppPtr app = entity<AppEssentials>(*screen)->app();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        type(*screen, QStringLiteral("privacyPolicyURLRow"), QStringLiteral("https://example.com/privacy-2"));
+        QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
+                     qPrintable(screen->submissionManager()->validationErrors().join(u'|')));
+
+        const QString appInfoPath = QStringLiteral("/v1/appInfos/") + app->appInfo()->appInfoId();
+        m_asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
+        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfoLocalizations/"));
+        m_asc.server->clearRequests();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(writes().size(), 2);
+        // Only the writes answer late; reading back answers at once.
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(prompt->errorText()));
+        int reads = 0;
+        for (const auto &request : m_asc.server->requests())
+            reads += request.method == QLatin1String("GET") &&
+                     request.path == QStringLiteral("/v1/apps/%1/appInfos").arg(app->id());
+        QCOMPARE(reads, 1);
     }
 
     // A category save whose answer came too late, alone or after the name's

@@ -12,6 +12,7 @@
 #include "submission_readiness_report.h"
 #include "symbol_view.h"
 #include "symbols.h"
+#include "tracked_save.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,7 +159,8 @@ EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
             const auto tracker = weak.lock();
             if (!tracker)
                 co_return;
-            co_await tracker->submitAll();
+            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+            co_await std::move(save);
         };
     }
     refresh();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "asc_request_provider.h"
+#include "asc_requests.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace tessaro {
+
+// One pass of reading back what saves whose answers never came did. The
+// sections of one editor ask the same resource (an app's app infos hold its
+// categories, privacy answers, age rating and content rights): while a pass
+// is open it is read once and every section compares with that one reading,
+// instead of each waiting out its own request. A reading begun before the
+// latest pass opened is not used again: it may predate the write that pass
+// reads back. Main thread only.
+class ReadBackPass {
+public:
+    ReadBackPass();
+    ~ReadBackPass();
+    ReadBackPass(const ReadBackPass &) = delete;
+    ReadBackPass &operator=(const ReadBackPass &) = delete;
+
+    // The app infos of `appId` with their included resources; outside a
+    // pass, read afresh at every call. Throws the request's error.
+    static QCoro::Task<asc::ListDocument<asc::AppInfo>> appInfos(std::shared_ptr<AscRequestProvider> provider,
+                                                                 QString appId);
+};
+
+} // namespace tessaro
