@@ -979,7 +979,7 @@ private slots:
                     << rowName << attribute << typed << outcome << QString();
         }
         for (const char *pressed : {"Save", "Discard", "section Save", "Submit for Review"}) {
-            for (const char *outcome : {"arrived", "changed elsewhere meanwhile"})
+            for (const char *outcome : {"arrived", "changed elsewhere meanwhile", "written after the read-back"})
                 QTest::addRow("store texts, %s, %s pressed during the read-back", outcome, pressed)
                     << QStringLiteral("keywordsRow") << QStringLiteral("keywords") << QStringLiteral("calm,notes,quiet")
                     << outcome << QString::fromLatin1(pressed);
@@ -1029,6 +1029,11 @@ private slots:
         };
 
         m_asc.server->setLatency(timeout * 3, QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Answered too late and applied only after the read-back: what was
+        // read still holds the old text.
+        if (outcome == u"written after the read-back")
+            m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"),
+                                        timeout * 2 + std::chrono::milliseconds(2000));
         if (outcome == u"read-back fails")
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
@@ -1119,7 +1124,7 @@ private slots:
                                                   "send them again.");
         QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: ") + kept);
         QVERIFY(prompt->saveButton()->isEnabled());
-        if (outcome == u"read-back fails")
+        if (outcome == u"read-back fails" || outcome == u"written after the read-back")
             return;
 
         // Discarding shows what App Store Connect holds now.
