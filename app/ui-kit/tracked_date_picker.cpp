@@ -11,6 +11,7 @@
 #include "validation_animation_modifier.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -75,9 +79,9 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
 
-    const FieldHeader header = buildFieldHeader(
-        this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired, m_options.subtitle,
-               QStringLiteral("xmark.circle.fill")});
+    const FieldHeader header =
+        buildFieldHeader(this, {m_options.icon, m_options.iconColor, m_options.label, m_options.isRequired,
+                                m_options.subtitle, QStringLiteral("xmark.circle.fill")});
     m_headerSymbol = header.validationSymbol;
     m_animation = new ValidationAnimationModifier(m_headerSymbol);
     column->addLayout(header.layout);
@@ -116,14 +120,19 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
         line->installEventFilter(this);
     frameLayout->addWidget(m_edit, 1);
     // A whole date typed over the control is read only once it is complete.
-    m_entry = new QLineEdit(m_frame);
+    // It stands over the control's text, so the field keeps its look and its
+    // calendar arrow while a date is typed.
+    m_entry = new QLineEdit(m_edit);
     m_entry->setObjectName(QStringLiteral("typedDate"));
     m_entry->setAccessibleName(tr("Type a date"));
     m_entry->setFrame(false);
     m_entry->setFont(kit::font(TextStyle::Callout));
+    QPalette clear = m_entry->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_entry->setPalette(clear);
+    m_entry->setAutoFillBackground(false);
     m_entry->installEventFilter(this);
     m_entry->hide();
-    frameLayout->addWidget(m_entry, 1);
     if (wantsTime) {
         // Times are picked on this computer's clock and stored in UTC: say which clock.
         m_zone = new QLabel(m_frame);
@@ -187,6 +196,8 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     // a refusal: what was refused is no longer the question. Text being typed
     // over the field stays, and starts from that value now.
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, [this] {
+        if (!m_writing)
+            m_stepStart.reset();
         if (m_entry->isHidden())
             m_refusal->hide();
         else if (!m_writing)
@@ -203,6 +214,7 @@ TrackedDatePicker::~TrackedDatePicker()
     // The control loses its focus while the widgets go away and reports the
     // edit as finished: by then this part of the picker is gone.
     disconnect(m_edit, nullptr, this, nullptr);
+    disconnect(m_entry, nullptr, this, nullptr);
     m_edit->removeEventFilter(this);
 }
 
@@ -312,6 +324,14 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
 {
     const QDateTime value = kept(picked).toLocalTime();
     const QDateTime earliest = effectiveMinimum();
+    if (earliest.isValid() && value < earliest && m_steppingUp) {
+        // A step forward that stays short of the earliest date goes on to it:
+        // from a past date the keyboard reaches the first one allowed.
+        m_refusal->hide();
+        write(earliest.toLocalTime());
+        pushValue();
+        return;
+    }
     if (earliest.isValid() && value < earliest) {
         const QLocale locale = m_edit->locale();
         showRefusal(tr("%1 cannot be chosen: the earliest is %2.")
@@ -331,7 +351,7 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
 
 bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
 {
-    auto *line = m_edit->findChild<QLineEdit *>();
+    QLineEdit *line = controlLine();
     if (!line || !m_guard)
         return false;
     const QString text = key->text();
@@ -353,10 +373,41 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
         focusNextPrevChild(key->key() == Qt::Key_Tab);
         return true;
     }
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    // The calendar opens from the keyboard as a drop-down does.
+    if (key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up))) {
+        openCalendar();
+        return true;
+    }
+    const bool step = !alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                               key->key() == Qt::Key_PageDown);
     // Stepping an empty field starts from the date a pick starts from.
-    if (empty && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                  key->key() == Qt::Key_PageDown)) {
+    if (empty && step) {
+        if (!m_stepStart)
+            m_stepStart = m_field->wrappedValue();
         applyPick(shownWhenEmpty(), false);
+        return true;
+    }
+    // The minutes of whole UTC hours are the zone's own, not the user's to set.
+    if (m_options.wholeHours && m_edit->currentSection() == QDateTimeEdit::MinuteSection &&
+        (step || (printable && text.at(0).isLetterOrNumber())))
+        return true;
+    if (step) {
+        if (!m_stepStart)
+            m_stepStart = m_field->wrappedValue();
+        m_steppingUp = key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp;
+        static_cast<QObject *>(m_edit)->event(key);
+        m_steppingUp = false;
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && m_stepStart) {
+        // Escape gives the steps up, as it does typed text.
+        m_refusal->hide();
+        const std::optional<QDateTime> start = *m_stepStart;
+        m_stepStart.reset();
+        if (m_field->wrappedValue() != start)
+            write(start);
+        pushValue();
         return true;
     }
     if (!printable || !text.at(0).isLetterOrNumber())
@@ -376,9 +427,13 @@ void TrackedDatePicker::startEntry(const QString &typed)
 {
     m_entryStart = m_field->wrappedValue();
     m_entry->setText(typed);
+    if (QLineEdit *line = controlLine()) {
+        m_entry->setGeometry(line->geometry());
+        line->hide();
+    }
     m_entry->show();
+    m_entry->raise();
     m_entry->setFocus(Qt::OtherFocusReason);
-    m_edit->hide();
     entryEdited(typed);
 }
 
@@ -438,11 +493,20 @@ void TrackedDatePicker::closeEntry()
         return;
     const QSignalBlocker block(m_entry);
     const bool hadFocus = m_entry->hasFocus();
-    m_edit->show();
+    if (QLineEdit *line = controlLine())
+        line->show();
     if (hadFocus)
         m_edit->setFocus(Qt::OtherFocusReason);
     m_entry->hide();
     m_entry->clear();
+}
+
+QLineEdit *TrackedDatePicker::controlLine() const
+{
+    for (QLineEdit *line : m_edit->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        if (line != m_entry)
+            return line;
+    return nullptr;
 }
 
 QString TrackedDatePicker::exampleText() const
@@ -457,10 +521,10 @@ std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) con
     text.remove(u',');
     // Day, month name or number, year, and a time where the row has one;
     // written the way this row shows dates, or as ISO dates.
-    static const QStringList withTime{
-        QStringLiteral("d MMM yyyy H:mm"), QStringLiteral("d MMMM yyyy H:mm"), QStringLiteral("d MMM yyyy H"),
-        QStringLiteral("MMM d yyyy H:mm"), QStringLiteral("MMMM d yyyy H:mm"), QStringLiteral("yyyy-M-d H:mm"),
-        QStringLiteral("yyyy-M-d'T'H:mm"), QStringLiteral("yyyy-M-d H")};
+    static const QStringList withTime{QStringLiteral("d MMM yyyy H:mm"),  QStringLiteral("d MMMM yyyy H:mm"),
+                                      QStringLiteral("d MMM yyyy H"),     QStringLiteral("MMM d yyyy H:mm"),
+                                      QStringLiteral("MMMM d yyyy H:mm"), QStringLiteral("yyyy-M-d H:mm"),
+                                      QStringLiteral("yyyy-M-d'T'H:mm"),  QStringLiteral("yyyy-M-d H")};
     static const QStringList dateOnly{QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy"),
                                       QStringLiteral("MMM d yyyy"), QStringLiteral("MMMM d yyyy"),
                                       QStringLiteral("yyyy-M-d")};
@@ -490,8 +554,50 @@ std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) con
 void TrackedDatePicker::editingFinished()
 {
     m_typedPosition = -1;
+    m_stepStart.reset();
     // A refused day typed in goes back to the field's value.
     pushValue();
+}
+
+void TrackedDatePicker::openCalendar()
+{
+    if (!m_edit->calendarPopup() || !m_edit->isEnabled() || m_edit->isReadOnly())
+        return;
+    // The control opens its calendar on a press on its arrow, and on nothing else.
+    QStyleOptionComboBox option;
+    option.initFrom(m_edit);
+    option.editable = true;
+    option.frame = m_edit->hasFrame();
+    option.subControls = QStyle::SC_All;
+    QRect arrow = m_edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_edit);
+    if (!arrow.isValid())
+        arrow = QRect(m_edit->width() - 8, 0, 8, m_edit->height());
+    const QPointF at = QRectF(arrow).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, m_edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(m_edit, &press);
+}
+
+void TrackedDatePicker::calendarOpened()
+{
+    auto *calendar = m_edit->findChild<QCalendarWidget *>();
+    if (!calendar || !calendar->isVisible())
+        return;
+    // Quietly: a selection the user did not make must not become the value.
+    const QSignalBlocker quiet(calendar);
+    const QDate selected = calendar->selectedDate();
+    // Days before the earliest one, read now, look as they act: not choosable.
+    const QDateTime earliest = effectiveMinimum();
+    calendar->setMinimumDate(earliest.isValid() ? earliest.toLocalTime().date() : floorDate());
+    if (!m_field->wrappedValue().has_value()) {
+        // The calendar would open on the control's floor: an empty field's
+        // opens on the day a pick starts from instead.
+        const QDate start = shownWhenEmpty().date();
+        calendar->setSelectedDate(start);
+        calendar->setCurrentPage(start.year(), start.month());
+    } else {
+        calendar->setCurrentPage(selected.year(), selected.month());
+    }
 }
 
 void TrackedDatePicker::showEvent(QShowEvent *event)
@@ -507,11 +613,16 @@ void TrackedDatePicker::pushValue()
         return;
     const std::optional<QDateTime> value = m_field->wrappedValue();
     const QSignalBlocker block(m_edit);
+    // "No date chosen" is not text to edit: no cursor blinks in it. A key or
+    // a step there is the picker's to handle.
+    if (QLineEdit *line = controlLine(); line && line->isReadOnly() != !value)
+        line->setReadOnly(!value);
     if (value) {
         if (m_edit->minimumDateTime() != controlFloor())
             m_edit->setMinimumDateTime(controlFloor());
-        // A date read from the store is in UTC; the control shows this computer's clock.
-        const QDateTime shown = value->toLocalTime();
+        // A date read from the store is in UTC; the control shows this
+        // computer's clock, and of the value what is kept and sent.
+        const QDateTime shown = kept(*value).toLocalTime();
         if (m_edit->dateTime() != shown)
             m_edit->setDateTime(shown);
     } else {
@@ -540,12 +651,14 @@ void TrackedDatePicker::refreshValidation()
     const vantro::ValidationResult result = m_field->validationResult();
     const auto presentation = result.uiPresentation();
     const QColor color = colorFromName(presentation.colorName);
-    const bool invalid = !result.isValid();
+    const bool warns = m_options.showsWarnings && result.isValid() &&
+                       result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    const bool shown = !result.isValid() || warns;
     m_headerSymbol->setSymbol(presentation.iconName, color);
     m_animation->setAnimationType(presentation.animationType);
-    m_animation->setShown(invalid);
+    m_animation->setShown(shown);
     const bool messageChanged = m_message->text() != presentation.displayMessage;
-    if (invalid) {
+    if (shown) {
         m_messageSymbol->setSymbol(presentation.iconName, color);
         m_message->setText(presentation.displayMessage);
         setTextColor(m_message, color);
@@ -554,7 +667,7 @@ void TrackedDatePicker::refreshValidation()
         m_fix->setVisible(!fix.isEmpty());
         setTextColor(m_fix, faded(color, 0.8));
     }
-    motion::showMessage(m_messageLine, invalid, messageChanged);
+    motion::showMessage(m_messageLine, shown, messageChanged);
     refreshStyle();
 }
 
@@ -567,6 +680,9 @@ void TrackedDatePicker::refreshStyle()
 
 bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
+    // Events come while the parts are still being built.
+    if (!m_entry)
+        return PanelWidget::eventFilter(watched, event);
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
         m_typedPosition = -1;
@@ -574,24 +690,24 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         if (m_focused && m_guard && !m_field->wrappedValue().has_value())
             pushValue();
         refreshStyle();
-    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard &&
-               !m_field->wrappedValue().has_value()) {
-        // The press may open the calendar, on the control's floor: an empty
-        // field's calendar opens on the day a pick starts from instead.
-        static_cast<QObject *>(m_edit)->event(event);
-        auto *calendar = m_edit->findChild<QCalendarWidget *>();
-        if (calendar && calendar->isVisible()) {
-            // Quietly: a selection the user did not make must not become the value.
-            const QDate start = shownWhenEmpty().date();
-            const QSignalBlocker quiet(calendar);
-            calendar->setSelectedDate(start);
-            calendar->setCurrentPage(start.year(), start.month());
+    } else if (watched == m_edit && !m_entry->isHidden() &&
+               (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // A key the typed entry left alone: the control must not step under it.
+        return true;
+    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard) {
+        // The arrow beside typed text: the text is read first, as on leaving it.
+        if (!m_entry->isHidden()) {
+            finishEntry();
+            if (!m_entry->isHidden())
+                return true;
         }
+        static_cast<QObject *>(m_edit)->event(event);
+        calendarOpened();
         return true;
     } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
         if (editKeyPress(static_cast<QKeyEvent *>(event)))
             return true;
-    } else if ((watched == m_edit || watched == m_edit->findChild<QLineEdit *>()) && event->type() == QEvent::Wheel) {
+    } else if ((watched == m_edit || watched == controlLine()) && event->type() == QEvent::Wheel) {
         if (!m_edit->hasFocus()) {
             // Not ours: it goes on to the page beneath, which scrolls.
             event->ignore();
@@ -604,10 +720,21 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
+    } else if (watched != m_entry && watched != m_edit &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+               qobject_cast<QLineEdit *>(watched)) {
+        m_entry->setGeometry(static_cast<QWidget *>(watched)->geometry());
     } else if (watched != m_entry && watched != m_edit && event->type() == QEvent::MouseButtonPress &&
                qobject_cast<QLineEdit *>(watched)) {
         // A click puts the cursor into a section: the next key starts it afresh.
         m_typedPosition = -1;
+    } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
+               (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
+        // Read here: the entry stands in the control, which must not take the
+        // key afterwards as its own.
+        finishEntry();
+        return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Escape gives the typed text up, as asked: the field keeps its date.

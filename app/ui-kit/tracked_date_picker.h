@@ -51,6 +51,9 @@ public:
         bool wholeHours = false;
         // A line under the field, such as why times are whole hours.
         std::optional<QString> note;
+        // A warning that does not block (a date that has passed) is shown as
+        // a failure is: the symbol in the header and the message under the field.
+        bool showsWarnings = false;
     };
 
     TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &trackedProperty, const Options &options,
@@ -94,9 +97,14 @@ private:
     // What the field keeps of a picked moment (see Options::wholeHours).
     QDateTime kept(const QDateTime &picked) const;
     void closeEntry();
+    // The control's own text line (the typed entry stands over it).
+    QLineEdit *controlLine() const;
     std::optional<QDateTime> parseTyped(const QString &typed) const;
     QString exampleText() const;
     void showRefusal(const QString &text);
+    void openCalendar();
+    // Sets up a calendar the control has just opened.
+    void calendarOpened();
     void editingFinished();
     // The lowest date the control itself takes; below any date a user picks.
     static QDateTime controlFloor();
@@ -130,6 +138,9 @@ private:
     // ones at the same place continue it.
     bool m_typing = false;
     int m_typedPosition = -1;
+    // The field's value before the first of a run of steps, for Escape.
+    std::optional<std::optional<QDateTime>> m_stepStart;
+    bool m_steppingUp = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrackedDatePicker::Components)

@@ -1,3 +1,4 @@
+#include "date_control_appearance.h"
 #include "field_frame.h"
 #include "kit_style.h"
 #include "symbol_view.h"
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QVBoxLayout>
@@ -523,6 +525,173 @@ private slots:
 
     // An empty field keeps the time a pick starts from current without a
     // timer ticking on a still screen.
+    // What the field shows of a loaded value is the whole UTC hour that
+    // would be sent. From a date that has passed, a step forward that stays
+    // short of the earliest date goes on to it; Escape gives the steps up.
+    void aStepFromThePastReachesTheEarliestHour()
+    {
+        const QDateTime now(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC);
+        const QDateTime stored(QDate(2029, 12, 15), QTime(11, 43), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        TrackedDatePicker::Options o = withTime();
+        o.clock = [now] { return now; };
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QCOMPARE(edit->dateTime().toUTC(), QDateTime(QDate(2029, 12, 15), QTime(11, 0), Qt::UTC));
+        QVERIFY(edit->text().endsWith(wallClock(11, zone().januaryMinutes)));
+
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(edit, Qt::Key_Up);
+        const QDateTime earliest(QDate(2030, 1, 10), QTime(10, 0), Qt::UTC);
+        QCOMPARE(field.wrappedValue()->toUTC(), earliest);
+        QCOMPARE(edit->dateTime().toUTC(), earliest);
+        QCOMPARE(picker.refusalText(), QString());
+        QTest::keyClick(edit, Qt::Key_Up);
+        QVERIFY(field.wrappedValue()->toUTC() > earliest);
+
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(field.wrappedValue(), std::optional(stored));
+        QVERIFY(!field.hasChanged());
+        QCOMPARE(picker.refusalText(), QString());
+    }
+
+    // Alt+Down and F4 open the calendar without changing the value; its days
+    // before the earliest one, read as it opens, are not choosable.
+    void theKeyboardOpensTheCalendarWithItsEarliestDay_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    }
+
+    void theKeyboardOpensTheCalendarWithItsEarliestDay()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QDateTime now(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC);
+        const QDateTime stored(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        TrackedDatePicker::Options o = withTime();
+        o.clock = [&now] { return now; };
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        edit->setFocus();
+        for (int days : {0, 4}) {
+            now = QDateTime(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC).addDays(days);
+            QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCalendarWidget *calendar = edit->calendarWidget();
+            QTRY_VERIFY(calendar->isVisible());
+            QCOMPARE(calendar->minimumDate(), now.addSecs(3600).toLocalTime().date());
+            QCOMPARE(calendar->selectedDate(), stored.toLocalTime().date());
+            QCOMPARE(field.wrappedValue(), std::optional(stored));
+            QVERIFY(!field.hasChanged());
+            QTest::keyClick(calendar->findChild<QTableView *>(), Qt::Key_Escape);
+            QTRY_VERIFY(!calendar->isVisible());
+        }
+        QCOMPARE(field.wrappedValue(), std::optional(stored));
+    }
+
+    // The minutes of a whole UTC hour are the zone's: keys in the minutes
+    // neither change them nor move the hour beside them.
+    void theMinutesOfWholeHoursStayTheZones_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("00") << QStringLiteral("00");
+        QTest::newRow("45") << QStringLiteral("45");
+        QTest::newRow("up") << QStringLiteral("^");
+        QTest::newRow("down") << QStringLiteral("v");
+    }
+
+    void theMinutesOfWholeHoursStayTheZones()
+    {
+        QFETCH(QString, keys);
+        const QDateTime stored(QDate(2030, 1, 20), QTime(17, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime(QDate(2030, 1, 10), QTime(9, 0), Qt::UTC);
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::MinuteSection);
+        for (const QChar c : keys) {
+            if (c == u'^')
+                QTest::keyClick(edit, Qt::Key_Up);
+            else if (c == u'v')
+                QTest::keyClick(edit, Qt::Key_Down);
+            else
+                QTest::keyClick(edit, c.toLatin1());
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(field.wrappedValue()->toUTC(), stored);
+        QVERIFY(edit->text().endsWith(wallClock(17, zone().januaryMinutes)));
+        QCOMPARE(picker.refusalText(), QString());
+    }
+
+    // The field looks the same however it is edited: typed text stands on
+    // the field's own background with the calendar arrow beside it, and an
+    // empty field shows no text cursor in "No date chosen".
+    void theFieldKeepsOneLookWhileTyped()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC)};
+        TrackedDatePicker picker(field, withTime());
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        QLineEdit *line = edit->findChild<QLineEdit *>();
+        const QRect arrow(edit->mapTo(picker.fieldFrame(), QPoint(line->geometry().right() + 1, 0)),
+                          QSize(edit->width() - line->geometry().right() - 1, edit->height()));
+        // The control itself has no focus while text is typed over it.
+        const QImage before = picker.fieldFrame()->grab().toImage();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_2);
+        QVERIFY(picker.typedEntry()->isVisible());
+        const QImage typing = picker.fieldFrame()->grab().toImage();
+        // The arrow stands as before (its separator may take the focus colour).
+        int differing = 0;
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+                differing += typing.pixel(x, y) != before.pixel(x, y);
+        QVERIFY2(differing * 4 < arrow.width() * arrow.height(), qPrintable(QString::number(differing)));
+        // The background at the far end of the typed text, where no glyph stands.
+        const QPoint free =
+            picker.typedEntry()->mapTo(picker.fieldFrame(), QPoint(picker.typedEntry()->width() - 3, 2));
+        QCOMPARE(typing.pixelColor(free), before.pixelColor(free));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        vantro::Tracked<std::optional<QDateTime>> empty{std::nullopt};
+        TrackedDatePicker none(empty, withTime());
+        none.show();
+        none.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&none));
+        QTest::mouseClick(none.dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(none.dateEdit()->hasFocus());
+        const int flash = std::max(QApplication::cursorFlashTime(), 200);
+        QList<QImage> frames;
+        for (int i = 0; i < 3; ++i) {
+            frames.append(none.dateEdit()->grab().toImage());
+            QTest::qWait(flash / 2 + 20);
+        }
+        QCOMPARE(frames[1], frames[0]);
+        QCOMPARE(frames[2], frames[0]);
+        QCOMPARE(none.dateEdit()->text(), QStringLiteral("No date chosen"));
+    }
+
     void anEmptyPickerRunsNoTimer()
     {
         // The focused control's caret blinks by design; that is not the timer looked for.
@@ -549,6 +718,8 @@ int main(int argc, char *argv[])
         qputenv("TZ", "UTC");
     tzset();
     QApplication app(argc, argv);
+    // As the application does at start: every date control is borderless on a clear background.
+    DateControlAppearance::install(&app);
     TstTrackedDatePicker dates;
     return QTest::qExec(&dates, argc, argv);
 }

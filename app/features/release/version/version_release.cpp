@@ -22,6 +22,24 @@ VersionRelease::VersionRelease(AppStore::AppPtr app, std::shared_ptr<VersionRele
     connect(&releaseType, &vantro::TrackedBase::valueChanged, this, [this] { earliestReleaseDate.revalidate(); });
     loadData();
     markAllSaved();
+    // A refresh or a language switch is a load like the first one: what the
+    // store holds comes back (an equal value too), edits in progress stay.
+    if (m_app) {
+        connect(m_app.get(), &AppStore::App::detailsReloaded, this, &VersionRelease::loadData);
+        connect(m_app.get(), &AppStore::App::appInfoChanged, this, [this] {
+            watchLocale();
+            loadData();
+        });
+        watchLocale();
+    }
+}
+
+void VersionRelease::watchLocale()
+{
+    disconnect(m_localeConnection);
+    if (const AppStore::AppInfoPtr info = m_app ? m_app->appInfo() : nullptr)
+        m_localeConnection =
+            connect(info.get(), &AppStore::AppInfo::currentLocaleChanged, this, &VersionRelease::loadData);
 }
 
 QString VersionRelease::entityName() const
@@ -81,12 +99,17 @@ void VersionRelease::loadData()
             break;
         }
     }
-    // Release type first: the date's rule reads it.
-    releaseType.load(version ? version->releaseType().value_or(ReleaseType::None) : ReleaseType::None);
-    primaryBuild.load(primary);
-    versionNumber.load(version ? version->version() : QString());
-    copyright.load(version ? version->copyright().value_or(QString()) : QString());
-    earliestReleaseDate.load(version ? version->earliestReleaseDate() : std::nullopt);
+    // A field the user has edited keeps the edit; the others take what the
+    // store holds. Release type first: the date's rule reads it.
+    const auto loadUnedited = [](auto &field, const auto &value) {
+        if (!field.hasChanged())
+            field.load(value);
+    };
+    loadUnedited(releaseType, version ? version->releaseType().value_or(ReleaseType::None) : ReleaseType::None);
+    loadUnedited(primaryBuild, primary);
+    loadUnedited(versionNumber, version ? version->version() : QString());
+    loadUnedited(copyright, version ? version->copyright().value_or(QString()) : QString());
+    loadUnedited(earliestReleaseDate, version ? version->earliestReleaseDate() : std::nullopt);
     emit changed();
 }
 

@@ -76,7 +76,10 @@ private:
     };
     std::optional<SentRelease> m_unanswered;
     const QString m_entityId;
+    void watchLocale();
+
     AppStore::AppPtr m_app;
+    QMetaObject::Connection m_localeConnection;
     std::shared_ptr<VersionReleaseRepository> m_repository;
     Clock m_clock;
     QList<AppBuild> m_availableBuilds;

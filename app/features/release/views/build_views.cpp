@@ -2,16 +2,19 @@
 
 #include "app_icon_view.h"
 #include "build_presentation.h"
+#include "elided_label.h"
 #include "kit_style.h"
 #include "motion.h"
 #include "pop_motion.h"
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -133,10 +136,24 @@ PrimaryBuildIndicator::PrimaryBuildIndicator(QWidget *parent)
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
     row->addWidget(new SymbolView(QStringLiteral("star.fill"), orange, 11, 12, false, this));
-    auto *label = makeLabel(tr("Primary Build for Publishing"), TextStyle::Caption, orange, this, QFont::Medium);
-    label->setWordWrap(false);
-    row->addWidget(label);
+    // A narrow card cuts the text with an ellipsis; the card's tooltip then says it whole.
+    m_label = new ElidedLabel(this);
+    m_label->setObjectName(QStringLiteral("primaryBuildText"));
+    m_label->setFont(kit::font(TextStyle::Caption, QFont::Medium));
+    m_label->setColor(orange);
+    m_label->setText(tr("Primary Build for Publishing"));
+    row->addWidget(m_label, 1);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QString PrimaryBuildIndicator::text() const
+{
+    return m_label->text();
+}
+
+bool PrimaryBuildIndicator::isElided() const
+{
+    return m_label->width() < m_label->sizeHint().width();
 }
 
 void PrimaryBuildIndicator::paintEvent(QPaintEvent *)
@@ -188,6 +205,20 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     setMaximumWidth(kMaximumCardWidth + 2 * kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, &SelectableBuildColumn::tapped);
+}
+
+bool SelectableBuildColumn::event(QEvent *event)
+{
+    // The card takes the pointer for its children: it says what a cut chip hides.
+    if (event->type() == QEvent::ToolTip && m_indicator->isVisible() && m_indicator->isElided()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QRect chip(m_indicator->mapTo(this, QPoint(0, 0)), m_indicator->size());
+        if (chip.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), m_indicator->text(), this, chip);
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
 }
 
 QSize SelectableBuildColumn::sizeHint() const
@@ -264,13 +295,14 @@ void SelectableBuildColumn::paintEvent(QPaintEvent *)
     QPainterPath outside;
     outside.addRect(QRectF(rect()).adjusted(-kRoom, -kRoom, kRoom, kRoom));
     painter.setClipPath(outside.subtracted(shape));
-    motion::paintSoftShadow(painter, area, 12,
-                            blend(theme::withOpacity(primary, 0.06), theme::withOpacity(primary, 0.12),
-                                  theme::withOpacity(green, 0.3)),
-                            blendValue(2, 4, 6), QPointF(0, blendValue(0.5, 1, 2)));
+    motion::paintSoftShadow(
+        painter, area, 12,
+        blend(theme::withOpacity(primary, 0.06), theme::withOpacity(primary, 0.12), theme::withOpacity(green, 0.3)),
+        blendValue(2, 4, 6), QPointF(0, blendValue(0.5, 1, 2)));
     painter.restore();
 
-    painter.fillPath(shape, blend(quaternaryFill(0.3), theme::withOpacity(blue, 0.04), theme::withOpacity(green, 0.06)));
+    painter.fillPath(shape,
+                     blend(quaternaryFill(0.3), theme::withOpacity(blue, 0.04), theme::withOpacity(green, 0.06)));
     QLinearGradient sheen(area.topLeft(), area.bottomRight());
     sheen.setColorAt(0, theme::withOpacity(Qt::white, motion::mix(0.04, 0.08, s)));
     sheen.setColorAt(1, Qt::transparent);
@@ -278,10 +310,10 @@ void SelectableBuildColumn::paintEvent(QPaintEvent *)
 
     QLinearGradient border(area.topLeft(), area.bottomRight());
     const qreal width = blendValue(1.0, 1.5, 2.0);
-    border.setColorAt(0, blend(theme::withOpacity(primary, 0.1), theme::withOpacity(blue, 0.3),
-                               theme::withOpacity(green, 0.7)));
-    border.setColorAt(1, blend(theme::withOpacity(primary, 0.06), theme::withOpacity(blue, 0.15),
-                               theme::withOpacity(green, 0.5)));
+    border.setColorAt(
+        0, blend(theme::withOpacity(primary, 0.1), theme::withOpacity(blue, 0.3), theme::withOpacity(green, 0.7)));
+    border.setColorAt(
+        1, blend(theme::withOpacity(primary, 0.06), theme::withOpacity(blue, 0.15), theme::withOpacity(green, 0.5)));
     QPainterPath inner;
     inner.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
     painter.strokePath(inner, QPen(QBrush(border), width));

@@ -9,8 +9,9 @@
 namespace tessaro {
 
 namespace kit {
+class ElidedLabel;
 class SymbolView;
-}
+} // namespace kit
 namespace motion {
 class HoverMotion;
 class Tween;
@@ -69,8 +70,15 @@ class PrimaryBuildIndicator : public QWidget {
 public:
     explicit PrimaryBuildIndicator(QWidget *parent = nullptr);
 
+    QString text() const;
+    // Whether the chip is too narrow for its whole text (it then ends in "…").
+    bool isElided() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    kit::ElidedLabel *m_label = nullptr;
 };
 
 // One build as a selectable card. It reports clicks (and Space) through
@@ -96,11 +104,14 @@ public:
 
     QSize sizeHint() const override;
 
+    PrimaryBuildIndicator *primaryIndicator() const { return m_indicator; }
+
 signals:
     void tapped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Room around the painted card for its grown size and its shadow.
@@ -113,7 +124,7 @@ private:
     motion::HoverMotion *m_hover;
     motion::Tween *m_selection;
     QWidget *m_details = nullptr;
-    QWidget *m_indicator = nullptr;
+    PrimaryBuildIndicator *m_indicator = nullptr;
     kit::SymbolView *m_mark = nullptr;
 };
 

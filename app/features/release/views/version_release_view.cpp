@@ -348,22 +348,12 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     // App Store Connect keeps the whole UTC hour of the date: pick what will be sent.
     date.wholeHours = true;
     date.note = tr("Release times are whole hours in UTC: App Store Connect keeps only the hour.");
+    // A stored date that has passed (or lies far ahead) warns without
+    // blocking the save, with the row's own validation symbol.
+    date.showsWarnings = true;
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     column->addWidget(m_datePicker);
 
-    // A stored date that has passed (or lies far ahead) warns without
-    // blocking the save; the kit's row shows only failures, so say it here.
-    m_dateWarning = new QWidget(block);
-    auto *warning = new QHBoxLayout(m_dateWarning);
-    warning->setContentsMargins(12, 0, 12, 0);
-    warning->setSpacing(6);
-    const QColor orange = theme::color(ColorRole::Orange);
-    warning->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 12, 14), 0,
-                       Qt::AlignTop);
-    m_dateWarningText = makeLabel(QString(), TextStyle::Caption, orange, m_dateWarning);
-    m_dateWarningText->setObjectName(QStringLiteral("dateWarning"));
-    warning->addWidget(m_dateWarningText, 1);
-    column->addWidget(m_dateWarning);
     return block;
 }
 
@@ -431,10 +421,11 @@ void VersionReleaseView::rebuildBuilds()
     const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
     // The same builds keep their cards and only the choice moves, so the
     // pick springs across and the grid stays as it is.
-    const bool sameBuilds =
-        !m_cards.isEmpty() && m_cards.size() == builds.size() &&
-        std::equal(builds.cbegin(), builds.cend(), m_cards.cbegin(),
-                   [](const AppBuild &build, const SelectableBuildColumn *card) { return card->build().id == build.id; });
+    const bool sameBuilds = !m_cards.isEmpty() && m_cards.size() == builds.size() &&
+                            std::equal(builds.cbegin(), builds.cend(), m_cards.cbegin(),
+                                       [](const AppBuild &build, const SelectableBuildColumn *card) {
+                                           return card->build().id == build.id;
+                                       });
     if (sameBuilds) {
         for (SelectableBuildColumn *card : std::as_const(m_cards))
             card->setSelected(primary && primary->id == card->build().id);
@@ -566,13 +557,6 @@ void VersionReleaseView::refreshDateRow()
         else
             motion::popOut(m_datePicker, 0.95);
     }
-    const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
-    // A failure (no date) is shown by the row itself; only warnings are said here.
-    const bool warns = scheduled && result.isValid() && result.severity() >= vantro::ValidationSeverity::warning &&
-                       !result.message().isEmpty();
-    m_dateWarningText->setText(result.suggestedFix() ? result.message() + QStringLiteral(" • ") + *result.suggestedFix()
-                                                     : result.message());
-    m_dateWarning->setVisible(warns);
 }
 
 void VersionReleaseView::revealDateRow()
@@ -589,7 +573,15 @@ void VersionReleaseView::revealDateRow()
 
 QString VersionReleaseView::dateWarning() const
 {
-    return m_dateWarning->isHidden() ? QString() : m_dateWarningText->text();
+    if (!m_entity)
+        return QString();
+    const vantro::ValidationResult result = m_entity->earliestReleaseDate.validationResult();
+    const bool warns =
+        result.isValid() && result.severity() >= vantro::ValidationSeverity::warning && !result.message().isEmpty();
+    if (!warns || !motion::isRevealed(m_datePicker->messageLine()))
+        return QString();
+    const QString fix = m_datePicker->suggestedFixLabel();
+    return fix.isEmpty() ? m_datePicker->messageText() : m_datePicker->messageText() + u' ' + fix;
 }
 
 QWidget *makeVersionReleaseSectionView(VersionRelease *entity, bool canEdit, QWidget *parent)

@@ -83,8 +83,6 @@ private:
     // Where the date row is heading; it stays visible while it leaves.
     bool m_dateShown = true;
     QWidget *m_controls = nullptr;
-    QWidget *m_dateWarning = nullptr;
-    QLabel *m_dateWarningText = nullptr;
 };
 
 // The "Version & Release" section frame over the editor, as the App

@@ -12,6 +12,7 @@
 #include "release_overview.h"
 #include "release_type_option_row.h"
 #include "section_header.h"
+#include "service_errors.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QHelpEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -386,7 +389,8 @@ private slots:
             QWidget *focus = QApplication::focusWidget();
             if (focus == above)
                 break;
-            if (!view->isAncestorOf(focus) || qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus))
+            if (!view->isAncestorOf(focus) || qobject_cast<QLineEdit *>(focus) ||
+                qobject_cast<QAbstractSpinBox *>(focus))
                 continue;
             QCOMPARE(FocusRings::ringedWidget(), focus);
             ringed.append(focus);
@@ -397,7 +401,8 @@ private slots:
             const QColor accent = theme::color(ColorRole::Accent);
             const auto near = [&accent](const QColor &c) {
                 return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
-                           std::abs(c.blue() - accent.blue()) < 90;
+                           std::abs(c.blue() - accent.blue()) <
+                       90;
             };
             int ringX = -1;
             for (int x = 0; x < focus->width() / 4 && ringX < 0; ++x)
@@ -649,6 +654,22 @@ private slots:
         }
         // They stand at the leading edge of their columns, in order.
         QVERIFY(view.buildCards()[0]->x() < view.buildCards()[1]->x());
+        // The chip of the chosen build stands inside its card, its words whole
+        // or cut with an ellipsis that the tooltip spells out.
+        SelectableBuildColumn *chosen = view.buildCards()[0];
+        PrimaryBuildIndicator *chip = chosen->primaryIndicator();
+        QTRY_VERIFY(chip->isVisible());
+        const QRect chipRect(chip->mapTo(chosen, QPoint(0, 0)), chip->size());
+        QVERIFY2(chosen->cardRect().contains(chipRect),
+                 qPrintable(u"%1 %2"_qs.arg(chipRect.right()).arg(chosen->cardRect().right())));
+        auto *text = chip->findChild<QWidget *>(u"primaryBuildText"_qs);
+        QVERIFY(text);
+        QVERIFY(chip->rect().contains(QRect(text->mapTo(chip, QPoint(0, 0)), text->size())));
+        if (chip->isElided()) {
+            QHelpEvent help(QEvent::ToolTip, chipRect.center(), chosen->mapToGlobal(chipRect.center()));
+            QApplication::sendEvent(chosen, &help);
+            QTRY_COMPARE(QToolTip::text(), u"Primary Build for Publishing"_qs);
+        }
     }
 
     // Choosing a scheduled release brings the date row; on a page with the
@@ -729,8 +750,17 @@ private slots:
         VersionReleaseView view(&entity, true);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.dateWarning(), u"Release date is in the past • Choose a future date or use manual release"_qs);
-        QCOMPARE(view.datePicker()->dateEdit()->dateTime(), kNow.addDays(-2));
+        QTRY_COMPARE(view.dateWarning(),
+                     u"Release date is in the past • Choose a future date or use manual release"_qs);
+        // As every field says its warning: its validation symbol in the header and before the message.
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QTRY_VERIFY(picker->headerSymbol()->isVisible());
+        QVERIFY(picker->messageLine()->isVisible());
+        auto *symbol = picker->messageLine()->findChild<kit::SymbolView *>();
+        QVERIFY(symbol && symbol->isVisible());
+        QVERIFY(symbol->geometry().right() < picker->messageLine()->findChild<QLabel *>(u"message"_qs)->x());
+        // Shown is the whole UTC hour a save would send.
+        QCOMPARE(picker->dateEdit()->dateTime(), truncatedToHour(kNow.addDays(-2)));
         entity.copyright.setWrappedValue(u"2027 Alpine"_qs);
         PendingChangesIndicator *bar = view.container()->pendingChanges();
         QTRY_VERIFY(bar->isVisible());
@@ -918,8 +948,17 @@ private slots:
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
         QTRY_VERIFY(bar->isVisible());
 
-        // The 5th is before the earliest day (the 10th): refused, and not left shown.
-        QVERIFY(clickCalendarDay(edit, 5));
+        // The 5th is before the earliest day (the 10th): the calendar does not take it.
+        QVERIFY(!clickCalendarDay(edit, 5));
+        QCOMPARE(edit->calendarWidget()->minimumDate(), QDate(2026, 3, 10));
+        QTest::keyClick(edit->calendarWidget()->findChild<QTableView *>(), Qt::Key_Escape);
+        QTRY_VERIFY(!edit->calendarWidget()->isVisible());
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
+        // Typed, it is refused with why, and not left shown.
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"5 Mar 2026 15:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(picker->refusalText().contains(u"cannot be chosen"_qs), qPrintable(picker->refusalText()));
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), chosen);
         QCOMPARE(edit->dateTime(), chosen);
@@ -947,6 +986,64 @@ private slots:
         QCOMPARE(picker->refusalText(), QString());
         QCOMPARE(edit->dateTime(), stored);
         QVERIFY(!entity.hasUnsavedChanges());
+    }
+
+    // A refresh and a language switch load the stored values again, also an
+    // equal one: the reason a pick was refused no longer stands, whether or
+    // not another field holds an edit.
+    void aReloadEndsARefusal_data()
+    {
+        QTest::addColumn<bool>("languageSwitch");
+        QTest::addColumn<bool>("pendingEdit");
+        QTest::newRow("refresh") << false << false;
+        QTest::newRow("refresh with an edit") << false << true;
+        QTest::newRow("language switch") << true << false;
+        QTest::newRow("language switch with an edit") << true << true;
+    }
+
+    void aReloadEndsARefusal()
+    {
+        QFETCH(bool, languageSwitch);
+        QFETCH(bool, pendingEdit);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0));
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        if (pendingEdit) {
+            auto *copyright = qobject_cast<QLineEdit *>(view.copyrightRow()->inputWidget());
+            QTest::mouseClick(copyright, Qt::LeftButton);
+            QTest::keyClick(copyright, Qt::Key_End);
+            QTest::keyClicks(copyright, u" Ltd"_qs);
+            QVERIFY(entity.hasUnsavedChanges());
+        }
+        QTest::mouseClick(lineOf(picker->dateEdit()), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"5 Mar 2026 15:00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(picker->refusalText().contains(u"cannot be chosen"_qs), qPrintable(picker->refusalText()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+
+        // What the service does once its answer is in: the same values again.
+        if (languageSwitch) {
+            app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        } else {
+            app->selectedVersion()->setEarliestReleaseDate(stored);
+            emit app->detailsReloaded();
+        }
+        QTRY_COMPARE(picker->refusalText(), QString());
+        QCOMPARE(picker->dateEdit()->dateTime(), stored);
+        QCOMPARE(entity.hasUnsavedChanges(), pendingEdit);
+        if (pendingEdit)
+            QCOMPARE(entity.copyright.wrappedValue(), u"2026 Alpine Ltd"_qs);
     }
 
     void appReviewShowsTheSelectedAppsSubmissionsAndVersions()
@@ -1081,9 +1178,9 @@ private slots:
         QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
                                    << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
                                    << u"Withdrawn from Review"_qs;
-        QTest::newRow("waiting for review") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
-                                            << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs << u"clock"_qs
-                                            << u"Review Complete"_qs;
+        QTest::newRow("waiting for review")
+            << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
+            << u"Waiting for Review"_qs << u"clock"_qs << u"Review Complete"_qs;
         QTest::newRow("in preparation, nothing submitted")
             << u"PREPARE_FOR_SUBMISSION"_qs << u"PREPARE_FOR_SUBMISSION"_qs << QString() << u"No Review Submission"_qs
             << u"doc.badge.plus"_qs << QString();
@@ -1110,9 +1207,10 @@ private slots:
             QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
             forReview.insert("appStoreVersionForReview",
                              fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-3"_qs));
-            s.put(u"reviewSubmissions"_qs, u"rs-3"_qs,
-                  QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
-                  forReview);
+            s.put(
+                u"reviewSubmissions"_qs, u"rs-3"_qs,
+                QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+                forReview);
         }
         const QString v3 = m_asc.fetched(u"appStoreVersions"_qs, u"v-3"_qs).id;
         auto version = std::make_shared<AppStore::AppStoreVersion>(
@@ -1184,7 +1282,8 @@ private slots:
             testers.append(QJsonObject{{"type", "betaTesters"}, {"id", id}});
         }
         QJsonObject qaRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
-        qaRelationships.insert("betaTesters", QJsonObject{{"data", QJsonArray{testers.at(0), testers.at(1), testers.at(2)}}});
+        qaRelationships.insert("betaTesters",
+                               QJsonObject{{"data", QJsonArray{testers.at(0), testers.at(1), testers.at(2)}}});
         s.put(u"betaGroups"_qs, u"g1"_qs, QJsonObject{{"name", "QA Team"}, {"isInternalGroup", true}}, qaRelationships);
         QJsonObject externalRelationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
         externalRelationships.insert("betaTesters", QJsonObject{{"data", testers}});
@@ -1242,11 +1341,14 @@ private slots:
         QTest::newRow("answered") << QJsonValue(true) << QJsonValue(false) << "Uses Non-Exempt Encryption"
                                   << "No";
         QTest::newRow("exempt, uses the identifier")
-            << QJsonValue(false) << QJsonValue(true) << "No Non-Exempt Encryption" << "Yes";
-        QTest::newRow("build not answered") << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null)
-                                            << "Not Answered" << "Not Answered";
+            << QJsonValue(false) << QJsonValue(true) << "No Non-Exempt Encryption"
+            << "Yes";
+        QTest::newRow("build not answered")
+            << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << "Not Answered"
+            << "Not Answered";
         QTest::newRow("no build") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined)
-                                  << "No Build Attached" << "Not Answered";
+                                  << "No Build Attached"
+                                  << "Not Answered";
     }
 
     void appReviewShowsTheComplianceOfTheSelectedVersion()
@@ -1257,7 +1359,8 @@ private slots:
         QFETCH(QString, advertising);
         auto &s = *m_asc.server;
         s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
-        QJsonObject attributes{{"versionString", "2.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}};
+        QJsonObject attributes{
+            {"versionString", "2.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}};
         if (!idfa.isUndefined())
             attributes.insert("usesIdfa", idfa);
         QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
