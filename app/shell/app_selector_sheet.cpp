@@ -5,6 +5,7 @@
 #include "application_state.h"
 #include "motion_painting.h"
 #include "search_list_keys.h"
+#include "sheet_fit.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tween.h"
@@ -179,7 +180,7 @@ AppSelectorSheet::AppSelectorSheet(QList<AppStore::AppPtr> apps, ApplicationStat
     setObjectName(QStringLiteral("appSelectorSheet"));
     setWindowTitle(tr("Select App"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(600, 600);
+    kit::fitSheetToScreen(this, QSize(600, 600));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "settings_view.h"
 
 #include "motion.h"
+#include "sheet_fit.h"
 
 #include "kit_style.h"
 #include "symbol_view.h"
@@ -166,7 +167,7 @@ ValidationErrorsSheet::ValidationErrorsSheet(QList<SettingsValidationError> erro
     , m_errors(std::move(errors))
 {
     setWindowTitle(tr("Configuration Issues"));
-    setFixedSize(520, 480);
+    kit::fitSheetToScreen(this, QSize(520, 480));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);

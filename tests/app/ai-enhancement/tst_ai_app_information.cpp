@@ -5,9 +5,11 @@
 #include "app_information_fixture.h"
 #include "app_languages.h"
 #include "app_store_information_view.h"
+#include "character_count_view.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
+#include "openai_enhancements.h"
 #include "section_header.h"
 #include "store_text_sections.h"
 #include "submission_manager.h"
@@ -113,6 +115,11 @@ private slots:
         // Cut at a word, not inside "Daily", with no "&" left hanging; and said so.
         QCOMPARE(proposed, QStringLiteral("Calm Notes: Quiet Journal"));
         QVERIFY(!menu->previewSheet()->shortenedNote().isEmpty());
+        // Counted against the field's own limit, as the field counts typed text.
+        kit::CharacterCountView *count = menu->previewSheet()->characterCount();
+        QVERIFY(count && count->isVisible());
+        QCOMPARE(count->limit(), 30);
+        QCOMPARE(count->count(), graphemeCount(proposed));
         // The app's own texts travel as context; the name being optimized does not.
         QVERIFY(ai.lastPrompt().contains(QStringLiteral("Current app name:\n") + before));
         QVERIFY(ai.lastPrompt().contains(u"App Category: Business"));
@@ -122,6 +129,37 @@ private slots:
         QTRY_COMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), proposed);
         QTRY_VERIFY(prompt->isVisible());
         QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
+    }
+
+    // A suggestion no kind cuts (a translation) that runs over the field's
+    // limit is shown marked red against that limit on either field.
+    void anOverLongSuggestionIsMarkedAgainstTheFieldsLimit_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::newRow("app name") << QStringLiteral("appNameRow");
+        QTest::newRow("subtitle") << QStringLiteral("subtitleRow");
+    }
+    void anOverLongSuggestionIsMarkedAgainstTheFieldsLimit()
+    {
+        QFETCH(QString, rowName);
+        AIFixture ai;
+        const QString answer = QStringLiteral("Ruhige Notizen: Tagebuch und Planer f\u00fcr jeden Tag");
+        ai.server.setAnswer(answer);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        QVERIFY(showLoaded(screen));
+        AIEnhanceModifier *menu = menuOf(screen, rowName);
+        QVERIFY(menu);
+        QTest::mouseClick(inputOf(screen, rowName), Qt::LeftButton);
+        menu->performEnhancement(std::make_shared<OpenAITranslationEnhancement>());
+        QTRY_VERIFY(menu->previewSheet() && menu->previewSheet()->isVisible());
+        kit::CharacterCountView *count = menu->previewSheet()->characterCount();
+        QVERIFY(count && count->isVisible());
+        QCOMPARE(count->limit(), 30);
+        QCOMPARE(count->count(), graphemeCount(answer));
+        QCOMPARE(count->colorRole(), ColorRole::Red);
+        QTest::mouseClick(menu->previewSheet()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu->previewSheet());
     }
 
     // Each menu is offered where its field allows, judged as the user types.

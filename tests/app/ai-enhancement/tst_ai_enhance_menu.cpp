@@ -5,6 +5,7 @@
 #include "ai_enhancement_usage_examples.h"
 #include "ai_fixture.h"
 #include "character_count_view.h"
+#include "field_frame.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
@@ -20,8 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -278,6 +282,85 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
+    // Chosen from the keyboard, a kind runs and the focus goes back to the
+    // field: what the user types next goes into it, and no Space stops the
+    // request or reopens the menu. Stop is still one Tab away.
+    void afterAKeyboardChoiceTypingGoesIntoTheField()
+    {
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(1500));
+        NameForm form(appNameMenu, true);
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->hasFocus());
+        QTest::keyClick(pill, Qt::Key_Space);
+        QTRY_VERIFY(form.menu->menu() && QApplication::focusWidget() == form.menu->menu()->rows().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!form.menu->menu());
+        QVERIFY(form.menu->isProcessing());
+        // (The offscreen platform leaves no window active once a popup closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Go"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams Go "));
+        QVERIFY(form.menu->isProcessing());
+        QVERIFY(!form.menu->menu());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), pill);
+        QCOMPARE(pill->text(), QStringLiteral("Stop"));
+        QTest::keyClick(pill, Qt::Key_Space);
+        QTRY_VERIFY(!form.menu->isProcessing());
+    }
+
+    // A field low on the screen opens its menu above the pill, wholly on the
+    // screen; one high up opens it below.
+    void theMenuOpensOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("low");
+        QTest::newRow("low") << true;
+        QTest::newRow("high") << false;
+    }
+    void theMenuOpensOnTheScreen()
+    {
+        QFETCH(bool, low);
+        AIFixture ai;
+        NameForm form(appNameMenu);
+        const QRect area = form.window.screen()->availableGeometry();
+        form.window.resize(640, 220);
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+        form.window.move(area.left(), low ? area.bottom() + 1 - form.window.frameGeometry().height() : area.top());
+        QVERIFY(form.focusField());
+        QPushButton *pill = form.menu->enhanceButton();
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        const QRect menu = form.menu->menu()->frameGeometry();
+        const QRect at(pill->mapToGlobal(QPoint(0, 0)), pill->size());
+        const auto where = [&] {
+            return QStringLiteral("menu %1,%2 %3x%4, pill at %5, screen to %6")
+                .arg(menu.x())
+                .arg(menu.y())
+                .arg(menu.width())
+                .arg(menu.height())
+                .arg(at.y())
+                .arg(area.bottom());
+        };
+        QVERIFY2(area.contains(menu), qPrintable(where()));
+        if (low)
+            QVERIFY2(menu.bottom() < at.top(), qPrintable(where()));
+        else
+            QVERIFY2(menu.top() > at.bottom(), qPrintable(where()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu());
+    }
+
     // The pill stays while the pointer rests on it, even once the focus has
     // gone on (here: tabbed past it to the next field).
     void thePillStaysUnderThePointer()
@@ -428,6 +511,43 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
+    // While a request runs in a narrow field, the spinner's words give way
+    // before the field's text does: at least half the field shows its text.
+    void aRunningRequestLeavesTheTextReadable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("words");
+        QTest::newRow("narrow") << 380 << false;
+        QTest::newRow("wide") << 900 << true;
+    }
+    void aRunningRequestLeavesTheTextReadable()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, words);
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(1500));
+        NameForm form(appNameMenu);
+        form.window.resize(width, 360);
+        QVERIFY(form.focusField());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
+        auto *line = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        QVERIFY(line);
+        const int textWidth = line->width() - line->textMargins().left() - line->textMargins().right();
+        QVERIFY2(textWidth >= form.row->fieldFrame()->width() / 2 - 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(textWidth).arg(line->width())));
+        auto *label = form.menu->progressIndicator()->findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(label->isVisible(), words);
+        QCOMPARE(form.menu->enhanceButton()->toolTip(), form.menu->progressText());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->isProcessing());
+    }
+
     // Typing on in the field while a slow reply is out: the Space typed as
     // the reply arrives goes into the field, and so does every other key. The
     // suggestion waits behind "Suggestion ready" until the user opens it.
@@ -473,6 +593,15 @@ private slots:
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QVERIFY(!form.menu->isSuggestionWaiting());
         QCOMPARE(form.entity.name.wrappedValue(), typed);
+        // It compares with the text as it reads now, and says the suggestion
+        // was made for the text before the typing.
+        const QString note = sheet->earlierTextNote();
+        QVERIFY2(note.contains(QStringLiteral("\u201cFocus Timer Pro Plus for Teams\u201d")), qPrintable(note));
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("earlierTextNote"))->isVisible());
+        QTest::mouseClick(sheet->modeButton(), Qt::LeftButton);
+        const QList<QPlainTextEdit *> columns = sheet->comparisonView()->findChildren<QPlainTextEdit *>();
+        QCOMPARE(columns.size(), 2);
+        QCOMPARE(columns.first()->toPlainText(), typed);
         QTest::mouseClick(sheet->acceptButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->previewSheet());
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
@@ -492,6 +621,7 @@ private slots:
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QVERIFY(sheet->earlierTextNote().isEmpty());
         for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
             QVERIFY2(!button->isDefault(), qPrintable(button->text()));
             QVERIFY2(!button->hasFocus(), qPrintable(button->text()));
@@ -563,6 +693,9 @@ private slots:
         QCOMPARE(count->count(), graphemeCount(shown));
         QCOMPARE(count->limit(), 30);
         QCOMPARE(int(count->colorRole()), countRole);
+        // A short text wraps in its box, with no bar to scroll it sideways.
+        for (QPlainTextEdit *box : sheet->findChildren<QPlainTextEdit *>())
+            QVERIFY(!box->horizontalScrollBar()->isVisible());
         QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->previewSheet());
     }

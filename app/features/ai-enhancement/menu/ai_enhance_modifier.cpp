@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -524,10 +525,22 @@ void AIEnhanceModifier::refreshButton()
     const bool working = m_processing && visible;
     if (working) {
         const QString text = tr("%1…").arg(m_runningTitle.isEmpty() ? tr("Working") : m_runningTitle);
-        if (m_progressLabel->text() != text) {
+        if (m_progressLabel->text() != text)
             m_progressLabel->setText(text);
+        if (m_button->toolTip() != text)
+            m_button->setToolTip(text);
+        // The field's own text comes first: where the spinner's words would
+        // leave it less than half the field, the spinner shows alone (its
+        // words stay in Stop's tooltip).
+        const QMargins margins = m_progress->layout()->contentsMargins();
+        const int withWords = margins.left() + 12 + m_progress->layout()->spacing() +
+                              m_progressLabel->sizeHint().width() + margins.right();
+        const int fieldWidth = m_frame ? m_frame->width() : 0;
+        const bool room = fieldWidth - (m_button->width() + 8 + withWords + 4) >= fieldWidth / 2;
+        if (m_progressLabel->isHidden() == room)
+            m_progressLabel->setHidden(!room);
+        if (m_progress->size() != m_progress->sizeHint())
             m_progress->adjustSize();
-        }
         m_progress->move(m_button->x() - m_progress->width() - 4,
                          m_button->y() + (m_button->height() - m_progress->height()) / 2);
         m_progress->raise();
@@ -575,6 +588,8 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
             placeButton();
         if (m_progress->isVisible())
             m_progress->move(m_button->x() - m_progress->width() - 4, m_progress->y());
+        if (m_processing && event->type() == QEvent::Resize)
+            refreshButton();
     }
     if (watched == m_input && event->type() == QEvent::KeyPress && m_processing)
         m_typedDuringRun = true;
@@ -614,21 +629,44 @@ void AIEnhanceModifier::showMenu()
     connect(menu, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             // The press moved the focus to the button; typing goes on in the
-            // field. Asked of the window: while it is not active (a popup
-            // closing can leave it so for a moment) the button has no focus,
-            // yet it is the one that gets it back.
-            if (m_rowGuard && m_button->window()->focusWidget() == m_button && !m_processing)
+            // field, also once a kind was chosen: the button is Stop then, and
+            // a Space meant for the field must not cancel the request. Asked
+            // of the window: while it is not active (a popup closing can leave
+            // it so for a moment) the button has no focus, yet it is the one
+            // that gets it back.
+            if (m_rowGuard && m_button->window()->focusWidget() == m_button)
                 if (QWidget *input = m_row->inputWidget())
                     input->setFocus(Qt::PopupFocusReason);
             refreshButton();
         });
     });
     menu->adjustSize();
-    menu->move(m_button->mapToGlobal(QPoint(m_button->width() - menu->width(), m_button->height() + 4)));
+    menu->move(menuPlace(menu->size()));
     menu->show();
     if (!menu->rows().isEmpty())
         menu->rows().first()->setFocus(Qt::PopupFocusReason);
     refreshButton();
+}
+
+QPoint AIEnhanceModifier::menuPlace(QSize menuSize) const
+{
+    // Under the button, its trailing edges lined up; above it where the
+    // screen has no room below (a field low in the window); always inside
+    // the screen's available area.
+    QPoint place = m_button->mapToGlobal(QPoint(m_button->width() - menuSize.width(), m_button->height() + 4));
+    const QScreen *screen = m_button->screen();
+    if (!screen)
+        return place;
+    const QRect area = screen->availableGeometry();
+    if (place.y() + menuSize.height() > area.bottom() + 1) {
+        const int above = m_button->mapToGlobal(QPoint(0, -4 - menuSize.height())).y();
+        const int roomAbove = above - area.top();
+        const int roomBelow = area.bottom() + 1 - place.y() - menuSize.height();
+        place.setY(roomAbove >= 0 || roomAbove > roomBelow ? above : place.y());
+    }
+    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - menuSize.width())));
+    place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - menuSize.height())));
+    return place;
 }
 
 void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
@@ -691,11 +729,19 @@ void AIEnhanceModifier::showPreview(bool chosen)
     if (m_sheet)
         m_sheet->close();
     const QString enhanced = m_result->enhancedText;
+    // Typed on since the request left: the sheet compares with the text as it
+    // reads now (which accepting replaces) and says the suggestion is for the
+    // earlier one, so accepting is an informed choice.
+    EnhancementResult shown = *m_result;
+    const QString current = m_fieldGuard ? m_field->wrappedValue() : shown.originalText;
+    const bool typedSince = current != shown.originalText;
+    const QString earlier = shown.originalText;
+    shown.originalText = current;
     // The sheet belongs to the window and may outlive this menu (the editor
     // rebuilds its rows): its choices reach the menu only while it lives.
     const QPointer<AIEnhanceModifier> self(this);
     auto *sheet = new AIEnhancementPreviewSheet(
-        *m_result,
+        shown,
         [self, enhanced] {
             if (self)
                 self->applyEnhancement(enhanced);
@@ -709,6 +755,8 @@ void AIEnhanceModifier::showPreview(bool chosen)
     connect(sheet, &QDialog::finished, this, [this] { refreshButton(); });
     if (const kit::CharacterCountView *count = m_row->characterCount())
         sheet->setCharacterLimit(count->limit());
+    if (typedSince)
+        sheet->setMadeForEarlierText(earlier);
     m_sheet = sheet;
     // One that opened by itself lets keys already on their way for the
     // field go by before it listens.

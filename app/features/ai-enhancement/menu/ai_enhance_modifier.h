@@ -130,6 +130,8 @@ private:
     void placeButton();
     void keepTextClear(int reserved);
     // `chosen`: the user opened it, rather than the result arriving.
+    // Where the menu of this size opens: on the screen, below the button or above it.
+    QPoint menuPlace(QSize menuSize) const;
     void showPreview(bool chosen);
     void showError(const QString &description);
     bool fieldHasFocus() const;

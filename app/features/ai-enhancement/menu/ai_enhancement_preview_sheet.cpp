@@ -1,6 +1,7 @@
 #include "ai_enhancement_preview_sheet.h"
 
 #include "character_count_view.h"
+#include "sheet_fit.h"
 
 #include "kit_style.h"
 #include "motion.h"
@@ -80,6 +81,9 @@ QPlainTextEdit *textBox(const QString &text, const QColor &fill, const QColor &s
 {
     auto *box = new QPlainTextEdit(text, parent);
     box->setReadOnly(true);
+    // The text wraps at the box's width: nothing lies to the side to scroll to.
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont font = kit::font(TextStyle::Body);
     font.setPixelSize(fontPixels);
@@ -231,7 +235,7 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     setObjectName(QStringLiteral("AIEnhancementPreviewSheet"));
     setWindowTitle(m_result.enhancement ? m_result.enhancement->displayName() : tr("Enhancement"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(680, 540);
+    kit::fitSheetToScreen(this, QSize(680, 540));
     const QColor accent = kindColor(m_result.enhancement);
 
     auto *root = new QVBoxLayout(this);
@@ -279,6 +283,7 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     // Content
     auto *content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(content);
+    m_contentLayout = contentLayout;
     contentLayout->setContentsMargins(24, 24, 24, 24);
     // Two layers in one place: the enhanced view stays beneath (only faded,
     // so its scroll position survives) and the comparison comes over it.
@@ -456,6 +461,34 @@ void AIEnhancementPreviewSheet::setCharacterLimit(int limit)
 QString AIEnhancementPreviewSheet::shortenedNote() const
 {
     return m_shortenedNote ? m_shortenedNote->text() : QString();
+}
+
+void AIEnhancementPreviewSheet::setMadeForEarlierText(const QString &earlier)
+{
+    if (!m_earlierNote) {
+        auto *line = new QWidget(this);
+        line->setObjectName(QStringLiteral("earlierTextLine"));
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 12);
+        layout->setSpacing(8);
+        layout->addWidget(new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                              theme::color(ColorRole::Orange), 11, 13, false, line),
+                          0, Qt::AlignTop);
+        m_earlierNote = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText), line);
+        m_earlierNote->setObjectName(QStringLiteral("earlierTextNote"));
+        m_earlierNote->setTextFormat(Qt::PlainText);
+        m_earlierNote->setWordWrap(true);
+        layout->addWidget(m_earlierNote, 1);
+        m_contentLayout->insertWidget(0, line);
+    }
+    m_earlierNote->setText(tr("This suggestion was made for the earlier text \u201c%1\u201d. You have typed since: "
+                              "using it replaces the text as it reads now.")
+                               .arg(earlier));
+}
+
+QString AIEnhancementPreviewSheet::earlierTextNote() const
+{
+    return m_earlierNote ? m_earlierNote->text() : QString();
 }
 
 QString AIEnhancementPreviewSheet::enhancedTextShown() const

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -52,6 +53,11 @@ public:
     kit::CharacterCountView *characterCount() const { return m_count; }
     // Said when the kind cut the suggestion to its limit; empty otherwise.
     QString shortenedNote() const;
+    // For a suggestion made for text the user has changed since: says so,
+    // naming that text, above both views. The sheet's original is the text as
+    // it stands now, which accepting replaces.
+    void setMadeForEarlierText(const QString &earlier);
+    QString earlierTextNote() const;
     void copyToClipboard();
     void toggleComparison();
 
@@ -90,6 +96,8 @@ private:
     QLabel *m_wordChip = nullptr;
     QHBoxLayout *m_fitRow = nullptr;
     QLabel *m_shortenedNote = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QLabel *m_earlierNote = nullptr;
     kit::CharacterCountView *m_count = nullptr;
     QTimer *m_keyGuard = nullptr;
 };

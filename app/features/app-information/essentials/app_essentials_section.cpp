@@ -197,6 +197,7 @@ void AppNameSection::rebuild()
         name.placeholder = tr("What's your app called?");
         name.isRequired = true;
         name.subtitle = tr("An app name can be up to 30 characters long");
+        name.characterLimit = 30;
         name.note = copiedTextNote(m_entity->app(), CopiedText::appName);
         m_nameRow = new kit::TrackedEditableFieldRow(m_entity->appName, name);
         m_nameRow->setObjectName(QStringLiteral("appNameRow"));
@@ -208,6 +209,7 @@ void AppNameSection::rebuild()
         subtitle.placeholder = tr("Short description (optional)");
         subtitle.subtitle = tr("A subtitle can be up to 30 characters long and appears below your app's name "
                                "throughout the App Store.");
+        subtitle.characterLimit = 30;
         subtitle.note = copiedTextNote(m_entity->app(), CopiedText::subtitle);
         m_subtitleRow = new kit::TrackedEditableFieldRow(m_entity->subtitle, subtitle);
         m_subtitleRow->setObjectName(QStringLiteral("subtitleRow"));

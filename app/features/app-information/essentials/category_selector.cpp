@@ -7,6 +7,7 @@
 #include "panel_widget.h"
 #include "pop_motion.h"
 #include "search_list_keys.h"
+#include "sheet_fit.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -320,7 +321,7 @@ GenericCategorySelectorSheet::GenericCategorySelectorSheet(const QString &title,
     setObjectName(QStringLiteral("categorySelectorSheet"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(600, 600);
+    kit::fitSheetToScreen(this, QSize(600, 600));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -458,6 +459,28 @@ void GenericCategorySelectorSheet::showEvent(QShowEvent *event)
             break;
         }
     }
+}
+
+bool GenericCategorySelectorSheet::focusNextPrevChild(bool next)
+{
+    QWidget *from = focusWidget();
+    const bool fromOutside = !from || !m_list->isAncestorOf(from);
+    if (!QDialog::focusNextPrevChild(next))
+        return false;
+    // Tabbing into the list lands on the current choice, where the list was
+    // opened, rather than on its first card far above.
+    // (The scroll area itself takes the focus on its way into the list.)
+    QWidget *to = focusWidget();
+    if (!fromOutside || !to || (to != m_scroll && !m_list->isAncestorOf(to)))
+        return true;
+    for (GenericCategoryOptionCard *card : cards()) {
+        if (card->isSelected() && card != to && card->isEnabled()) {
+            card->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            m_scroll->ensureWidgetVisible(card, 0, 20 - GenericCategoryOptionCard::kShadowMargin);
+            break;
+        }
+    }
+    return true;
 }
 
 void GenericCategorySelectorSheet::withholdEmptyOption(const QString &note)

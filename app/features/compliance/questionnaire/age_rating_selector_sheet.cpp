@@ -7,6 +7,7 @@
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "pressable_panel.h"
+#include "sheet_fit.h"
 #include "symbol_view.h"
 #include "theme.h"
 
@@ -25,7 +26,7 @@ AgeRatingSelectorSheet::AgeRatingSelectorSheet(DeclarationBinding declaration, Q
 {
     setWindowTitle(tr("Age Rating Declaration"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(800, 700);
+    kit::fitSheetToScreen(this, QSize(800, 700));
     setAutoFillBackground(true);
     m_questionnaire.ensureAttributes();
 

@@ -1,6 +1,7 @@
 #include "language_manager.h"
 
 #include "motion.h"
+#include "sheet_fit.h"
 
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
@@ -181,7 +182,7 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
 {
     setObjectName(QStringLiteral("addLanguageSelector"));
     setWindowTitle(tr("Add Language"));
-    setFixedSize(500, 500);
+    kit::fitSheetToScreen(this, QSize(500, 500));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -395,7 +396,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
 {
     setObjectName(QStringLiteral("languageManagerSheet"));
     setWindowTitle(tr("Language Manager"));
-    setFixedSize(600, 650);
+    kit::fitSheetToScreen(this, QSize(600, 650));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

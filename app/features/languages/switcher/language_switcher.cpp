@@ -1,6 +1,7 @@
 #include "language_switcher.h"
 
 #include "motion.h"
+#include "sheet_fit.h"
 
 #include "app_language_aware.h"
 #include "console.h"
@@ -677,7 +678,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
 {
     setObjectName(QStringLiteral("languageSwitcherSheet"));
     setWindowTitle(tr("Language Manager"));
-    setFixedSize(900, 700);
+    kit::fitSheetToScreen(this, QSize(900, 700));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -193,6 +193,13 @@ private slots:
                                                                           .arg(shown.top())
                                                                           .arg(shown.bottom())
                                                                           .arg(area->viewport()->height())));
+        // Tab from the search field enters the list on the current choice,
+        // and goes on from there.
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chosen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), sheet->cards().at(sheet->cards().indexOf(chosen) - 1));
 
         GenericCategoryOptionCard *other = sheet->cards().at(1);
         QVERIFY(!other->isSelected());

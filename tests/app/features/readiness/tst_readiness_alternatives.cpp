@@ -184,6 +184,17 @@ private slots:
         auto *overview = sheet.content()->findChild<FieldValidationGroupedView *>();
         QCOMPARE(overview->cardTitles(), (QStringList{QStringLiteral("Must Fix"), QStringLiteral("Could Improve"),
                                                       QStringLiteral("Valid Fields")}));
+        // With room to spare, a section title stays on one line.
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QLabel *title = nullptr;
+        for (QLabel *label : sheet.content()->findChildren<QLabel *>())
+            if (label->text() == u"Field Validation Overview")
+                title = label;
+        QVERIFY(title);
+        QTRY_VERIFY2(title->height() < 2 * title->fontMetrics().lineSpacing(),
+                     qPrintable(QStringLiteral("%1 px tall, %2 wide").arg(title->height()).arg(title->width())));
+        sheet.hide();
 
         auto ready = std::make_shared<MockSubmissionReadinessProvider>(Scenario::readyToSubmit);
         SubmissionIssueDetailView readySheet(ready, QStringLiteral("Submission Issues"), std::nullopt);

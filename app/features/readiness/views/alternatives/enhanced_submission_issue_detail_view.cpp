@@ -3,6 +3,7 @@
 #include "issue_section.h"
 #include "kit_style.h"
 #include "readiness_style.h"
+#include "sheet_fit.h"
 #include "symbol_view.h"
 #include "symbols.h"
 
@@ -20,7 +21,7 @@ EnhancedSubmissionIssueDetailView::EnhancedSubmissionIssueDetailView(ReadinessAs
 {
     setObjectName(QStringLiteral("enhancedIssueSheet"));
     setWindowTitle(tr("Submission Readiness"));
-    setFixedSize(700, 660);
+    kit::fitSheetToScreen(this, QSize(700, 660));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "kit_style.h"
 #include "readiness_header_view.h"
 #include "readiness_state_views.h"
+#include "sheet_fit.h"
 #include "submission_issues_card.h"
 #include "symbol_view.h"
 
@@ -25,9 +26,12 @@ QWidget *sectionHeader(const QString &icon, ColorRole color, const QString &titl
     column->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->addWidget(new kit::SymbolView(icon, theme::color(color), 16, 20));
-    row->addWidget(
-        kit::makeLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium));
-    row->addStretch(1);
+    // The title takes the row's free room, so it wraps only where the row
+    // has too little for it (a wrapping label asks for no more than a sliver).
+    QLabel *heading =
+        kit::makeLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium);
+    heading->setObjectName(QStringLiteral("sectionTitle"));
+    row->addWidget(heading, 1);
     if (!trailing.isEmpty()) {
         auto *text = kit::makeLabel(trailing, TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), nullptr,
                                     QFont::Medium);
@@ -62,7 +66,7 @@ SubmissionIssueDetailView::SubmissionIssueDetailView(std::shared_ptr<SubmissionR
 {
     setObjectName(QStringLiteral("firstGenerationIssueSheet"));
     setWindowTitle(title);
-    setFixedSize(700, 660);
+    kit::fitSheetToScreen(this, QSize(700, 660));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);
@@ -136,9 +140,9 @@ void SubmissionIssueDetailView::showReport(const SubmissionReadinessReport &repo
         auto *v = new QVBoxLayout(overview);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(24);
-        QWidget *header = sectionHeader(QStringLiteral("list.bullet.clipboard"), ColorRole::Blue,
-                                        tr("Field Validation Overview"), tr("All fields grouped by validation status"),
-                                        overviewTrailingText(report));
+        QWidget *header =
+            sectionHeader(QStringLiteral("list.bullet.clipboard"), ColorRole::Blue, tr("Field Validation Overview"),
+                          tr("All fields grouped by validation status"), overviewTrailingText(report));
         m_trailing = header->findChild<QLabel *>(QStringLiteral("overviewTrailing"));
         v->addWidget(header);
         m_overview = new FieldValidationGroupedView(report, m_provider);

@@ -7,6 +7,7 @@
 #include "readiness_header_view.h"
 #include "readiness_state_views.h"
 #include "readiness_style.h"
+#include "sheet_fit.h"
 #include "symbol_view.h"
 #include "symbols.h"
 
@@ -55,7 +56,7 @@ AlternativeSubmissionIssueDetailViewV2::AlternativeSubmissionIssueDetailViewV2(
 {
     setObjectName(QStringLiteral("submissionIssueSheet"));
     setWindowTitle(title);
-    setFixedSize(700, 660);
+    kit::fitSheetToScreen(this, QSize(700, 660));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);

@@ -1,0 +1,147 @@
+// Sheets opened over a window on a screen that, magnified, offers less room
+// than they would like: each opens wholly inside the screen's available area,
+// its choices reachable, its content scrolled where it does not fit.
+#include "ai_enhancement_preview_sheet.h"
+#include "category_selector.h"
+#include "openai_enhancements.h"
+#include "sheet_fit.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tessaro;
+
+namespace {
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QRect globalRect(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+} // namespace
+
+class TstSheetsOnSmallScreen : public QObject {
+    Q_OBJECT
+public:
+    // A 1440×900 screen shown at twice the size: 720×450 of room.
+    static void initMain()
+    {
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-sheets-small-screen-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            const QJsonObject screen{{"name", "magnified"},  {"x", 0},        {"y", 0},
+                                     {"width", 1440},        {"height", 900}, {"logicalDpi", 96},
+                                     {"logicalBaseDpi", 96}, {"dpr", 1}};
+            file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson());
+        }
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+        qputenv("QT_SCALE_FACTOR", "2");
+    }
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        m_window->setGeometry(area.adjusted(0, 30, 0, 0));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    // A sheet wider and taller than the room is fitted to it, and placed
+    // inside it even when its window would centre it partly off the screen.
+    void aSheetFitsTheRoomItIsGiven()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.height() < 500, qPrintable(describe(area)));
+        QDialog sheet(m_window.get());
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *scroll = new QScrollArea;
+        auto *body = new QWidget;
+        body->setMinimumSize(300, 900);
+        scroll->setWidget(body);
+        layout->addWidget(scroll, 1);
+        auto *done = new QPushButton(QStringLiteral("Done"));
+        layout->addWidget(done);
+        kit::fitSheetToScreen(&sheet, QSize(1000, 800));
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_VERIFY2(area.contains(sheet.frameGeometry()), qPrintable(describe(sheet.frameGeometry())));
+        QVERIFY2(area.contains(globalRect(done)), qPrintable(describe(globalRect(done))));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+
+        // Where the screen has room, the sheet keeps the size it asked for.
+        QDialog small(m_window.get());
+        kit::fitSheetToScreen(&small, QSize(300, 200));
+        small.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.size(), QSize(300, 200));
+        QVERIFY(area.contains(small.frameGeometry()));
+    }
+
+    // The AI suggestion sheet: both choices reachable by the pointer.
+    void theSuggestionSheetFits()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EnhancementResult result(QStringLiteral("Alpine Weather"), QStringLiteral("Alpine Weather: Mountain Forecasts"),
+                                 std::make_shared<OpenAIAppNameEnhancement>(), QStringLiteral("en-US"), 0.9, {});
+        AIEnhancementPreviewSheet sheet(result, {}, {}, m_window.get());
+        sheet.setCharacterLimit(30);
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_VERIFY2(area.contains(sheet.frameGeometry()), qPrintable(describe(sheet.frameGeometry())));
+        for (QWidget *button :
+             {static_cast<QWidget *>(sheet.acceptButton()), static_cast<QWidget *>(sheet.cancelButton()),
+              static_cast<QWidget *>(sheet.closeButton())})
+            QVERIFY2(area.contains(globalRect(button)), qPrintable(describe(globalRect(button))));
+    }
+
+    // The category sheet: its current choice, scrolled to, lies on the screen.
+    void theCategorySheetShowsItsCurrentChoice()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QList<CategoryOption> options;
+        for (int i = 0; i < 24; ++i)
+            options.append(CategoryOption{QStringLiteral("Category %1").arg(i), false, QStringLiteral("folder"),
+                                          QStringLiteral("Apps of kind %1").arg(i)});
+        GenericCategorySelectorSheet sheet(QStringLiteral("Primary Category"), options, 20,
+                                           CategoryOption{QStringLiteral("Not selected"), true, {}, {}}, true, {},
+                                           m_window.get());
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_VERIFY2(area.contains(sheet.frameGeometry()), qPrintable(describe(sheet.frameGeometry())));
+        GenericCategoryOptionCard *current = nullptr;
+        for (GenericCategoryOptionCard *card : sheet.cards())
+            if (card->isSelected())
+                current = card;
+        QVERIFY(current);
+        QTRY_VERIFY2(area.contains(globalRect(current)), qPrintable(describe(globalRect(current))));
+        auto *close = sheet.findChild<QToolButton *>(QStringLiteral("closeCategorySheet"));
+        QVERIFY(close);
+        QVERIFY2(area.contains(globalRect(close)), qPrintable(describe(globalRect(close))));
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(TstSheetsOnSmallScreen)
+#include "tst_sheets_on_small_screen.moc"
