@@ -495,6 +495,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     bool knownBefore = false;
     quint64 writesAtStart = 0;
     bool cancelled = false;
+    const quint64 stopsAtStart = m_uploadStops;
     try {
         try {
             before = co_await objectHead(key);
@@ -536,9 +537,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     }
     if (cancelled) {
         m_cancelledUploads.remove(record);
-        updateRecord(record, [](UploadProgress &progress) {
+        // Its row says which of the two ended it: Stop for the batch, or its own Cancel.
+        const QString reason = m_uploadStops != stopsAtStart ? tr("Stopped") : QStringLiteral("Cancelled");
+        updateRecord(record, [&reason](UploadProgress &progress) {
             progress.isCancelled = true;
-            progress.error = QStringLiteral("Cancelled");
+            progress.error = reason;
         });
         console::print(QStringLiteral("⏹️ Upload cancelled: ") + fileName);
         // A store that keeps what arrived of a broken transfer may finish
@@ -593,6 +596,11 @@ void DefaultR2StorageService::clearFinishedUploads()
 
 void DefaultR2StorageService::cancelUpload(const QUuid &record)
 {
+    endUpload(record, QStringLiteral("Cancelled"));
+}
+
+void DefaultR2StorageService::endUpload(const QUuid &record, const QString &reason)
+{
     const auto running = std::find_if(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
                                       [&record](const UploadProgress &progress) { return progress.id == record; });
     if (running == m_uploadProgresses.cend() || !running->isRunning())
@@ -601,10 +609,10 @@ void DefaultR2StorageService::cancelUpload(const QUuid &record)
     m_cancelledUploads.insert(record);
     if (waiting) {
         // Says so at once; its batch passes it by when its turn comes.
-        updateRecord(record, [](UploadProgress &progress) {
+        updateRecord(record, [&reason](UploadProgress &progress) {
             progress.isQueued = false;
             progress.isCancelled = true;
-            progress.error = QStringLiteral("Cancelled");
+            progress.error = reason;
         });
         return;
     }
@@ -621,7 +629,7 @@ void DefaultR2StorageService::stopUploads()
             running.append(record.id);
     }
     for (const QUuid &record : std::as_const(running))
-        cancelUpload(record);
+        endUpload(record, tr("Stopped"));
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const

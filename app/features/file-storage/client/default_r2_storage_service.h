@@ -129,6 +129,8 @@ private:
     QUuid m_connectionTestId;
     int m_uploadsRunning = 0;
     quint64 m_uploadStops = 0;
+    // Marks `record` as ended with `reason` and breaks off its transfer.
+    void endUpload(const QUuid &record, const QString &reason);
     int m_timeoutMs = 60000;
     bool m_refusing = false;
     // Writes started per key, so that a cancelled upload's clean-up can tell

@@ -112,14 +112,11 @@ std::optional<QString> FileUploadSectionManager::uploadReport() const
 {
     if (m_notUploaded.isEmpty())
         return std::nullopt;
-    // A careless pick of a big folder may leave thousands: the first ones
-    // are named, the rest counted.
-    constexpr qsizetype kNamed = 50;
+    // Every file is named, the newest batch first: what the user just did is
+    // what they read first, and a copy of the report is all of it.
     QStringList lines{tr("%n file(s) not uploaded:", nullptr, int(m_notUploaded.size()))};
-    for (qsizetype i = 0; i < std::min(kNamed, m_notUploaded.size()); ++i)
-        lines.append(QStringLiteral("%1: %2").arg(shownName(m_notUploaded.at(i).first), m_notUploaded.at(i).second));
-    if (m_notUploaded.size() > kNamed)
-        lines.append(tr("… and %n more", nullptr, int(m_notUploaded.size() - kNamed)));
+    for (const QPair<QString, QString> &file : std::as_const(m_notUploaded))
+        lines.append(QStringLiteral("%1: %2").arg(shownName(file.first), file.second));
     return lines.join(u'\n');
 }
 
@@ -133,7 +130,7 @@ void FileUploadSectionManager::reportNotUploaded(const QList<QPair<QString, QStr
 {
     if (files.isEmpty())
         return;
-    m_notUploaded.append(files);
+    m_notUploaded = files + m_notUploaded;
     console::print(QStringLiteral("❌ Upload failed: %1 file(s) not uploaded").arg(files.size()));
     emit changed();
 }
@@ -239,7 +236,11 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
             console::print(QStringLiteral("⚠️ Files not listed: the R2 settings are incomplete"));
             emit changed();
         } else {
-            fail(describe(error), QStringLiteral("❌ Failed to load files: ") + describe(error));
+            // Qt's bare "Connection refused" does not say what could not be reached.
+            const QString text = dynamic_cast<const R2TransportError *>(&error)
+                                     ? tr("Could not reach the object store: %1.").arg(describe(error))
+                                     : describe(error);
+            fail(text, QStringLiteral("❌ Failed to load files: ") + describe(error));
         }
         co_return;
     }
@@ -406,7 +407,11 @@ QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
         reportNotUploaded({{name, uploadFailureText(error)}});
         co_return;
     }
-    console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
+    // A folder with files left out did not upload: the log says so.
+    if (result.success)
+        console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
+    else
+        console::print(QStringLiteral("❌ Folder upload failed: %1: %2").arg(name, result.message));
     refreshUploadProgress();
     // Files that could not be sent are named by their path in the folder.
     const QStringList failed = result.data.toMap().value(QStringLiteral("failed")).toStringList();

@@ -213,6 +213,13 @@ QCoro::Task<void> R2Manager::testConnection()
     } catch (const R2RequestStopped &) {
         // Stopped by the user: no outcome to show.
         console::print(QStringLiteral("⏹️ Connection test stopped"));
+    } catch (const R2ServiceError &error) {
+        // The headline already says the connection failed: the detail says why, as a sentence.
+        QString reason =
+            error.kind() == R2ServiceError::Kind::connectionFailed ? error.message() : error.errorDescription();
+        if (!reason.isEmpty() && !reason.endsWith(u'.') && !reason.endsWith(u'!') && !reason.endsWith(u'?'))
+            reason += u'.';
+        result = ConnectionTestResult::failure(reason);
     } catch (const std::exception &error) {
         result = ConnectionTestResult::failure(QString::fromUtf8(error.what()));
     }

@@ -40,6 +40,13 @@ void WrappingText::setText(const QString &text)
     updateGeometry();
 }
 
+void WrappingText::setMaximumLines(int lines)
+{
+    m_maximumLines = lines;
+    setVerticalScrollBarPolicy(lines > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateGeometry();
+}
+
 int WrappingText::heightForWidth(int width) const
 {
     QTextDocument measure;
@@ -48,7 +55,10 @@ int WrappingText::heightForWidth(int width) const
     measure.setDefaultTextOption(document()->defaultTextOption());
     measure.setPlainText(toPlainText());
     measure.setTextWidth(std::max(1, width - 2 * frameWidth()));
-    return int(std::ceil(measure.size().height())) + 2 * frameWidth();
+    int height = int(std::ceil(measure.size().height()));
+    if (m_maximumLines > 0)
+        height = std::min(height, m_maximumLines * fontMetrics().lineSpacing());
+    return height + 2 * frameWidth();
 }
 
 QSize WrappingText::sizeHint() const

@@ -20,6 +20,9 @@ public:
 
     void setText(const QString &text);
     QString text() const { return toPlainText(); }
+    // Beyond `lines` lines the text scrolls inside its own area instead of
+    // growing the page; 0 shows every line.
+    void setMaximumLines(int lines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -28,6 +31,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_maximumLines = 0;
 };
 
 // A failure shown where its action was started: a red panel with the message,
@@ -40,6 +46,8 @@ public:
 
     // Shows `message`, or hides the banner for nullopt.
     void setMessage(const std::optional<QString> &message);
+    // A long message scrolls inside the banner past `lines` lines.
+    void setMaximumTextLines(int lines) { m_text->setMaximumLines(lines); }
     WrappingText *textLabel() const { return m_text; }
     QPushButton *dismissButton() const { return m_dismiss; }
 

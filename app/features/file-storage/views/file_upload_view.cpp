@@ -26,6 +26,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoroSignal>
@@ -121,6 +122,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_progressRows->setContentsMargins(0, 0, 0, 0);
     m_progressRows->setSpacing(8);
     progressColumn->addLayout(m_progressRows);
+    // What a batch left out is said under its rows, where Stop was pressed
+    // and the rows were watched; it grows downwards and moves nothing above.
+    m_uploadError = new ErrorBanner(progress);
+    m_uploadError->setObjectName(QStringLiteral("uploadErrorBanner"));
+    m_uploadError->setMaximumTextLines(12);
+    progressColumn->addWidget(m_uploadError);
     m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
                                      QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
     cards->addWidget(m_progressCard);
@@ -136,9 +143,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     actionsColumn->setSpacing(12);
     m_uploadOptions = new UploadOptionsView;
     actionsColumn->addWidget(m_uploadOptions);
-    m_uploadError = new ErrorBanner(actions);
-    m_uploadError->setObjectName(QStringLiteral("uploadErrorBanner"));
-    actionsColumn->addWidget(m_uploadError);
     m_actionsCard = makeSectionCard(tr("Upload Actions"), tr("Add files and folders to your R2 storage"),
                                     QStringLiteral("plus.circle"), theme::color(ColorRole::Green), actions);
     cards->addWidget(m_actionsCard);
@@ -282,10 +286,26 @@ void FileUploadView::rebuildBreadcrumb()
 void FileUploadView::refreshProgress()
 {
     const QList<UploadProgress> &records = m_fileManager->uploadProgress();
-    m_progressCard->setVisible(!records.isEmpty());
-    m_stopUploads->setEnabled(
-        std::any_of(records.cbegin(), records.cend(), [](const UploadProgress &record) { return record.isRunning(); }));
+    const bool running =
+        std::any_of(records.cbegin(), records.cend(), [](const UploadProgress &record) { return record.isRunning(); });
+    m_progressCard->setVisible(!records.isEmpty() || !m_uploadError->isHidden());
+    if (QLabel *subtitle = sectionSubtitle(m_progressCard))
+        subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
     QList<UploadProgressRow *> rows = progressRows();
+    // A focused button that is about to go (Stop once nothing runs, a row's
+    // Cancel once its file has ended) hands its focus to the card first: Qt
+    // would pass it on to the next control and scroll the page to it, moving
+    // everything under the pointer.
+    if (QWidget *focused = window()->focusWidget(); focused && m_progressCard->isAncestorOf(focused)) {
+        bool goes = focused == m_stopUploads && !running;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (static_cast<QWidget *>(rows.at(i)->cancelButton()) == focused)
+                goes = i >= records.size() || !records.at(i).isRunning();
+        }
+        if (goes)
+            m_progressCard->setFocus(Qt::OtherFocusReason);
+    }
+    m_stopUploads->setEnabled(running);
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i < rows.size()) {
             rows.at(i)->setRecord(records.at(i));

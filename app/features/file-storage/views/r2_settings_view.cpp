@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -199,13 +198,13 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_problem = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Red), actions);
     m_problem->setObjectName(QStringLiteral("storageProblem"));
     m_problem->setWordWrap(true);
-    // The test's outcome goes in under its button (refreshStatusCard), the
-    // save's confirmation and problems under theirs.
+    // Problems go under Save; the save's confirmation comes last, where
+    // appearing it pushes no button.
     m_actions->addWidget(m_test);
     m_actions->addWidget(m_save);
-    m_actions->addWidget(m_savedRow);
     m_actions->addWidget(m_problem);
     m_actions->addWidget(m_reset);
+    m_actions->addWidget(m_savedRow);
     cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
                                      QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));
     // The test's outcome comes below everything the user works with: showing
@@ -505,7 +504,12 @@ void R2SettingsView::refresh()
         }
     }
     m_test->setEnabled(testable);
-    m_save->setEnabled(loaded && model.hasUnsavedChanges() && !model.isSaving());
+    const bool savable = loaded && model.hasUnsavedChanges() && !model.isSaving();
+    // Save goes disabled once saved; Qt would hand its focus to the next
+    // button, Reset, where a Space would ask to wipe the settings.
+    if (!savable && m_save->hasFocus())
+        m_save->parentWidget()->setFocus(Qt::OtherFocusReason);
+    m_save->setEnabled(savable);
     m_reset->setEnabled(loaded);
 
     if (model.hasUnsavedChanges())

@@ -235,7 +235,8 @@ void TestFileStorageModels::connectionTestResults()
 
     manager->setEndpoint(QStringLiteral("http://127.0.0.1:1"));
     testing::waitFor(manager->testConnection());
-    QVERIFY(manager->connectionTestResult()->message().startsWith(QStringLiteral("Connection failed: ")));
+    // The failure is said once, in the headline; the message is its reason, as a sentence.
+    QCOMPARE(manager->connectionTestResult()->message(), QStringLiteral("Connection refused."));
     // The test neither saves nor reconfigures.
     QCOMPARE(manager->r2Service().configuration()->endpoint, m_server.endpoint());
     disconnect(manager.get(), nullptr, this, nullptr);
@@ -446,6 +447,16 @@ void TestFileStorageModels::failuresEndInTheErrorMessage()
         QVERIFY(browser.needsConfiguration());
         QVERIFY(!browser.errorMessage());
         QVERIFY(!browser.isLoading());
+    }
+    {
+        // A store that is not there: the message says what could not be reached.
+        storeValidSettings(QStringLiteral("browse"));
+        m_settings->setValue(QStringLiteral("r2_endpoint"), QStringLiteral("http://127.0.0.1:1"));
+        const auto gone = makeManager();
+        FileUploadSectionManager browser(*gone);
+        testing::waitFor(browser.loadFiles());
+        QCOMPARE(browser.errorMessage().value_or(QString()),
+                 QStringLiteral("Could not reach the object store: Connection refused."));
     }
     {
         // A store that keeps sending the same continuation token.

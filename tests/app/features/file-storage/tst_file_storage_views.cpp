@@ -3,6 +3,7 @@
 #include "app_text_field.h"
 #include "application_state.h"
 #include "change_indicator.h"
+#include "console.h"
 #include "error_banner.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
@@ -29,6 +30,7 @@
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +229,7 @@ private slots:
     void aRunningUploadCanBeCancelled();
     void everyBatchStopsAtOnce();
     void aBatchNamesEveryFileItDidNotUpload();
+    void aLongReportNamesEveryFileNewestFirst();
     void errorsShowWhereTheActionWasTaken();
     void longNamesLeaveEveryRowsActionsInReach();
     void aTestResultSpeaksForWhatItTested();
@@ -365,6 +370,12 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     QTest::mouseClick(view.saveButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.saveButton()->isEnabled());
     QVERIFY(view.savedNoteShown());
+    // The focus does not pass to Reset: a Space typed next asks nothing.
+    QTRY_VERIFY(view.savedNote()->isVisible());
+    QVERIFY(view.window()->focusWidget() != view.resetButton());
+    QTest::keyClick(view.window()->focusWidget() ? view.window()->focusWidget() : &view, Qt::Key_Space);
+    QTest::qWait(50);
+    QVERIFY(!view.resetConfirmation());
     QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved"));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
     QCOMPARE(m_secrets->items().value(QStringLiteral("r2_secret_access_key")), QByteArray("S3RVER"));
@@ -505,6 +516,18 @@ void TestFileStorageViews::testingShowsItsProgress()
              QStringLiteral("Connection Failed"));
     QVERIFY(view.testProgress()->isHidden());
     QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+
+    // A store that never answers: the detail says why, once, as a sentence.
+    ScriptedStore silent([](const QByteArray &, const QString &) -> ScriptedStore::Answer { return {}; });
+    manager->r2Service().setTransferTimeout(1000);
+    view.endpointField()->lineEdit()->selectAll();
+    QTest::keyClicks(view.endpointField()->lineEdit(), silent.endpoint());
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.statusCard());
+    QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text(),
+             QStringLiteral("Connection Failed"));
+    QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
+             QStringLiteral("The store did not answer within 1 second."));
 }
 
 void TestFileStorageViews::leavingUnsavedSettingsAsks_data()
@@ -1063,9 +1086,11 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     FileUploadView view(*manager);
-    view.resize(900, 900);
+    // Short enough that the page scrolls.
+    view.resize(900, 420);
     view.show();
     QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    ConsoleCapture log;
 
     QTemporaryDir local;
     for (const char *name : {"set/one/x.txt", "set/two/x.txt", "set/z.txt", "a.txt", "b.txt"})
@@ -1081,10 +1106,25 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QCOMPARE(view.progressRows().at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/a.txt")));
 
+    auto *page = view.findChild<QScrollArea *>();
+    QVERIFY(page);
+    page->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QVERIFY(page->verticalScrollBar()->maximum() > 0);
+    const int scrolled = page->verticalScrollBar()->value();
+    const QPoint stopAt = view.stopUploadsButton()->mapTo(&view, QPoint());
     QVERIFY(view.stopUploadsButton()->isEnabled());
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    // Nothing under the pointer moved, and the outcome is where Stop was pressed.
+    QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
+    QVERIFY(view.progressCard()->isAncestorOf(view.uploadErrorBanner()));
+    for (UploadProgressRow *row : view.progressRows())
+        QCOMPARE(row->detailLabel()->text(), QStringLiteral("Stopped"));
+    QVERIFY(!log.lines().filter(QStringLiteral("Folder upload failed: set")).isEmpty());
+    QVERIFY2(log.lines().filter(QStringLiteral("Successfully uploaded folder")).isEmpty(),
+             qPrintable(log.lines().join(u'\n')));
     // Nothing after the stop was sent, and every file left is named.
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")),
              QStringList({"PUT /uploads/set/one/x.txt", "PUT /uploads/a.txt"}));
@@ -1095,6 +1135,8 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
          {"set/one/x.txt: Stopped", "set/two/x.txt: Stopped", "set/z.txt: Stopped", "a.txt: Stopped", "b.txt: Stopped"})
         QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(report));
     QVERIFY(!view.stopUploadsButton()->isEnabled());
+    QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
+             QStringLiteral("No uploads running"));
     QVERIFY(manager->r2Service().isIdle());
 }
 
@@ -1140,8 +1182,10 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     const QString broken = m_dir.filePath(QStringLiteral("later/line\nbreak.txt"));
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
+    // The newest batch comes first, before what the report already said.
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("4 files not uploaded:")));
-    QVERIFY(view.uploadErrorBanner()->textLabel()->text().endsWith(QStringLiteral("line\\nbreak.txt: ") + reason));
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("4 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' + report.section(u'\n', 1));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
     QTest::mouseClick(view.uploadErrorBanner()->dismissButton(), Qt::LeftButton);
@@ -1149,6 +1193,52 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(view.uploadErrorBanner()->isHidden());
+}
+
+void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()
+{
+    const auto manager = makeManager(QStringLiteral("batch"));
+    FileUploadView view(*manager);
+    view.resize(700, 600);
+    view.show();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    // Names the store refuses: each is left out with its reason, at once.
+    QStringList chosen;
+    for (int i = 0; i < 66; ++i) {
+        chosen << m_dir.filePath(QStringLiteral("long-report/bad\x01%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        writeFile(chosen.last(), "r");
+    }
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const QString later = m_dir.filePath(QStringLiteral("long-report/later\x02.txt"));
+    writeFile(later, "l");
+    view.handleFilesChosen({later});
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("67 files not uploaded:\n")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    WrappingText *text = view.uploadErrorBanner()->textLabel();
+    const QString report = text->text();
+    const QStringList lines = report.split(u'\n');
+    QCOMPARE(lines.size(), 68);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(1)));
+    for (int i = 0; i < 66; ++i)
+        QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt: ").arg(i, 2, 10, QLatin1Char('0'))),
+                 qPrintable(report));
+    QVERIFY(!report.contains(QStringLiteral("more")));
+    // Long, it scrolls inside the card rather than stretching the page.
+    QVERIFY(text->height() < view.height());
+    QVERIFY(text->verticalScrollBar()->maximum() > 0);
+
+    // Selected and copied whole from the keyboard.
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(text->hasFocus() || QApplication::focusWidget() == text || text->viewport()->hasFocus() ||
+                text->window()->focusWidget() == text);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::clipboard()->text(), report);
 }
 
 void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
@@ -1227,6 +1317,7 @@ void TestFileStorageViews::longNamesLeaveEveryRowsActionsInReach()
     QTRY_VERIFY(whollyVisible(view.fileList()->rows().first()->deleteButton()));
     QTRY_COMPARE(view.breadcrumbButtons().last()->toolTip(), longFolder);
     QTRY_VERIFY(whollyVisible(view.breadcrumbButtons().last()));
+
     // A listed key that walks out of its folder gets no preview fetched from elsewhere.
     QVERIFY(FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/b.png")));
     QVERIFY(!FileThumbnailView::thumbnailAddress(m_server.endpoint(), QStringLiteral("a/../../b.png")));
