@@ -1,5 +1,6 @@
 #include "field_place.h"
 
+#include "modern_detail_view.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_editable_field_row.h"
@@ -121,6 +122,15 @@ QWidget *firstFocusable(QWidget *widget)
 
 } // namespace
 
+bool revealClearOfCover(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(w))
+            return page->revealClearOfCover(widget);
+    }
+    return false;
+}
+
 void revealFieldPlace(const FieldPlace &place)
 {
     QWidget *widget = place.widget;
@@ -143,6 +153,8 @@ void revealFieldPlace(const FieldPlace &place)
             area->ensureWidgetVisible(widget, 0, 24);
         }
     }
+    if (!place.isSection)
+        revealClearOfCover(widget);
     if (QWidget *focus = firstFocusable(widget))
         focus->setFocus(Qt::OtherFocusReason);
 }
