@@ -122,6 +122,15 @@ QWidget *firstFocusable(QWidget *widget)
 
 } // namespace
 
+bool revealClearOfCover(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(w))
+            return page->revealClearOfCover(widget);
+    }
+    return false;
+}
+
 void revealFieldPlace(const FieldPlace &place)
 {
     QWidget *widget = place.widget;
@@ -146,14 +155,8 @@ void revealFieldPlace(const FieldPlace &place)
     }
     // A control of several parts (a choice of options) shows whole, clear of
     // what floats over the page, not just the part that takes the focus.
-    if (!place.isSection) {
-        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-            if (auto *page = qobject_cast<ModernDetailView *>(w)) {
-                page->revealClearOfCover(widget);
-                break;
-            }
-        }
-    }
+    if (!place.isSection)
+        revealClearOfCover(widget);
     if (QWidget *focus = firstFocusable(widget))
         focus->setFocus(Qt::OtherFocusReason);
 }

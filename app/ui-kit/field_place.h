@@ -43,9 +43,12 @@ void markSectionFields(QWidget *section, const QStringList &fieldNames);
 // control when there is one, else the section that holds it; empty when
 // the page does not show it.
 FieldPlace findFieldPlace(QWidget *root, const QString &fieldName);
+// Scrolls the page `widget` lies on, if it is one with bars floating over
+// it, so that the widget shows whole and clear of them.
+bool revealClearOfCover(QWidget *widget);
 // Scrolls every scroll area around the place until it shows (a section from
-// its top) and gives the keyboard focus to its control, or to a section's
-// first control that takes it.
+// its top, a control clear of the bars floating over the page) and gives the keyboard focus to its control, or to a
+// section's first control that takes it.
 void revealFieldPlace(const FieldPlace &place);
 
 // The mark markFieldPlace() and markSectionFields() leave on a widget.

@@ -49,8 +49,10 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // Keyboard focus moving under the cover (Tab, a reveal from elsewhere).
     // The area's own scrolling to the new focus comes after the change, so
     // this looks once it is done.
+    // A click gives the focus where the user can see: the page stays put, so
+    // nothing moves under the pointer between the press and the next click.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (m_cover.isEmpty() || !isOnPage(now))
+        if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
             if (field && field->hasFocus())
@@ -95,8 +97,7 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
         return;
     const bool grew = !cover.subtracted(m_cover).isEmpty();
     m_cover = cover;
-    const int padding =
-        cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
+    const int padding = cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
     if (padding != m_bottomPadding) {
         m_bottomPadding = padding;
         m_column->setContentsMargins(0, 0, 0, kEndPadding + padding);

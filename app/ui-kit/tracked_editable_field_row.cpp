@@ -4,6 +4,7 @@
 #include "elided_label.h"
 #include "field_frame.h"
 #include "field_header.h"
+#include "field_place.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
 #include "motion.h"
@@ -275,6 +276,8 @@ void TrackedEditableFieldRow::reveal()
         if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(this))
             area->ensureWidgetVisible(this, 0, 24);
     }
+    // The row whole, message included, clear of what floats over the page.
+    revealClearOfCover(this);
     if (QWidget *input = inputWidget())
         input->setFocus(Qt::OtherFocusReason);
 }

@@ -3,6 +3,7 @@
 #include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "eliding_label.h"
+#include "field_frame.h"
 #include "floating_card.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
@@ -21,11 +22,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 using namespace tessaro;
 
@@ -319,6 +323,156 @@ private slots:
         const QPoint shadow = card->mapTo(bar, QPoint(card->width() / 2, FloatingCard::kRoom - 4));
         QVERIFY(bar->mask().contains(drawnTop));
         QVERIFY(!bar->mask().contains(shadow));
+    }
+
+    // At 900×600 the wheel turned over the sidebar scrolls it until its last
+    // row shows whole.
+    void theWheelScrollsTheSidebar()
+    {
+        resizeTo(900, 600);
+        QTRY_COMPARE(m_shell.window->height(), 600);
+        auto *scroll = view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(0);
+        QWidget *last = view()->sidebar()->row(SidebarItem::appStoreConnect);
+        const auto whole = [&] {
+            const QRect at(last->mapTo(m_shell.window.get(), QPoint(0, 0)), last->size());
+            const QRect shown(scroll->viewport()->mapTo(m_shell.window.get(), QPoint(0, 0)),
+                              scroll->viewport()->size());
+            return at.top() >= shown.top() && at.bottom() <= shown.bottom() && at.bottom() < m_shell.window->height();
+        };
+        QVERIFY2(!whole(), "the sidebar fits: nothing to scroll at this size");
+        // Over the first row, as the window system delivers it: to the widget
+        // under the pointer, passed on to its parents while none takes it.
+        QWidget *first = view()->sidebar()->row(allSidebarItems().first());
+        for (int turn = 0; turn < 20 && !whole(); ++turn) {
+            const QPoint global = first->mapToGlobal(QPoint(first->width() / 2, first->height() / 2));
+            QWidget *under = QApplication::widgetAt(global);
+            QVERIFY(under);
+            const QPointF at = under->mapFromGlobal(QPointF(global));
+            QWheelEvent wheel(at, QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            QTest::qWait(50);
+        }
+        const QRect at(last->mapTo(m_shell.window.get(), QPoint(0, 0)), last->size());
+        const QRect shown(scroll->viewport()->mapTo(m_shell.window.get(), QPoint(0, 0)), scroll->viewport()->size());
+        QVERIFY2(whole(), qPrintable(QStringLiteral("scrolled to %1 of %2; row %3..%4, sidebar %5..%6, window %7")
+                                         .arg(scroll->verticalScrollBar()->value())
+                                         .arg(scroll->verticalScrollBar()->maximum())
+                                         .arg(at.top())
+                                         .arg(at.bottom())
+                                         .arg(shown.top())
+                                         .arg(shown.bottom())
+                                         .arg(m_shell.window->height())));
+        scroll->verticalScrollBar()->setValue(0);
+    }
+
+    // Clicking into the App Name field moves nothing on the page: a second
+    // click aimed at a field below lands on it.
+    void focusingTheAppNameMovesNothing()
+    {
+        resizeTo(900, 780);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *row = nullptr;
+        QTRY_VERIFY((row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))));
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        // Somewhere else first, so the click gives the field the focus.
+        m_shell.window->setFocus();
+        frame->page()->verticalScrollBar()->setValue(0);
+        QTest::qWait(400);
+        QList<QPointer<QWidget>> below;
+        for (QWidget *w : frame->page()->widget()->findChildren<QWidget *>()) {
+            if (w->isVisible() && (qobject_cast<QLineEdit *>(w) || w->objectName().endsWith(u"Selector")))
+                below.append(w);
+        }
+        QVERIFY(below.size() > 2);
+        const auto places = [&] {
+            QStringList at;
+            for (const QPointer<QWidget> &w : below)
+                at.append(QStringLiteral("%1 %2,%3")
+                              .arg(w ? w->objectName() : QString())
+                              .arg(w ? w->mapTo(frame, QPoint(0, 0)).x() : -1)
+                              .arg(w ? w->mapTo(frame, QPoint(0, 0)).y() : -1));
+            return at;
+        };
+        const QStringList before = places();
+        QTest::mouseClick(row->inputWidget(), Qt::LeftButton);
+        QTRY_VERIFY(row->inputWidget()->hasFocus());
+        // Past every ease a focus may start.
+        QTest::qWait(600);
+        QCOMPARE(places(), before);
+    }
+
+    // A field reached by a line of the save prompt's Details shows whole,
+    // clear of the prompt and the bars over the page.
+    void detailsShowTheirFieldClearOfTheBars()
+    {
+        resizeTo(900, 600);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *row = nullptr;
+        QTRY_VERIFY((row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("promotionalTextRow"))));
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        auto *input = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(input);
+        const QString original = input->text();
+        frame->page()->ensureWidgetVisible(input);
+        QTest::mouseClick(input, Qt::LeftButton);
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QString(180, u'x'));
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->detailsButton() && prompt->detailsButton()->isVisible());
+        QTest::mouseClick(prompt->detailsButton(), Qt::LeftButton);
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QLabel *line = nullptr;
+        for (QLabel *each : prompt->blockerLines())
+            if (each->property("fieldName").toString() == QLatin1String("promotionalText"))
+                line = each;
+        QVERIFY(line);
+        // Scrolled away from the field, to the page's top.
+        frame->page()->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(row->visibleRegion().isEmpty());
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, line->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        const QWidget *viewport = frame->page()->viewport();
+        // The box typed in and what the row says under it.
+        const auto field = [&] {
+            QRect at(row->fieldFrame()->mapTo(frame, QPoint(0, 0)), row->fieldFrame()->size());
+            if (auto *message = row->findChild<QWidget *>(QStringLiteral("messageLine"));
+                message && message->isVisible())
+                at |= QRect(message->mapTo(frame, QPoint(0, 0)), message->size());
+            return at;
+        };
+        const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
+        const auto report = [&] {
+            const QRect at = field();
+            const QRect over = cards().boundingRect();
+            return QStringLiteral("field %1..%2, cards %3..%4, view %5")
+                .arg(at.top())
+                .arg(at.bottom())
+                .arg(over.top())
+                .arg(over.bottom())
+                .arg(viewport->height());
+        };
+        QTRY_VERIFY2(!cards().intersects(field()) &&
+                         QRect(viewport->mapTo(frame, QPoint(0, 0)), viewport->size()).contains(field()),
+                     qPrintable(report()));
+        // Leaves the page as it found it.
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Delete);
+        QTest::keyClicks(input, original);
     }
 };
 

@@ -733,8 +733,11 @@ private slots:
                  u"Builds is required • Apps must have a build attached to be submitted to App Store"_qs);
         // Release type "none" chooses no row and says it is required.
         entity.releaseType.setWrappedValue(ReleaseType::None);
-        QTRY_VERIFY(std::none_of(view.releaseTypeRows().cbegin(), view.releaseTypeRows().cend(),
-                                 [](ReleaseTypeOptionRow *row) { return row->isSelected(); }));
+        QTRY_VERIFY([&view] {
+            const auto rows = view.releaseTypeRows();
+            return std::none_of(rows.cbegin(), rows.cend(),
+                                [](ReleaseTypeOptionRow *row) { return row->isSelected(); });
+        }());
         QTRY_COMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
     }
 
