@@ -125,11 +125,11 @@ void TessaroApp::connectWith(const APIKeyProfileList &profiles)
 
 std::optional<TessaroApp::ConnectionKey> TessaroApp::connectionKeyOf(const APIKeyProfileList &profiles)
 {
-    const auto active = std::find_if(profiles.cbegin(), profiles.cend(),
-                                     [](const APIKeyProfile &profile) { return profile.isActive; });
+    const auto active =
+        std::find_if(profiles.cbegin(), profiles.cend(), [](const APIKeyProfile &profile) { return profile.isActive; });
     const APIKeyProfile *chosen = active != profiles.cend() ? &*active
-                                  : profiles.size() == 1   ? &profiles.first()
-                                                           : nullptr;
+                                  : profiles.size() == 1    ? &profiles.first()
+                                                            : nullptr;
     if (!chosen)
         return std::nullopt;
     return ConnectionKey{chosen->id, chosen->keyID, chosen->issuerID, chosen->privateKey};
@@ -139,8 +139,24 @@ void TessaroApp::handleProfilesChange()
 {
     // A change of the active profile's id is handled by its own signal, which follows this one.
     const std::optional<ConnectionKey> key = connectionKeyOf(m_userSettings.apiKeyProfiles());
-    if (!m_evaluated || !key || !m_connectedKey || key->id != m_connectedKey->id || *key == *m_connectedKey)
+    if (!m_evaluated || !key || !m_connectedKey || key->id != m_connectedKey->id)
         return;
+    if (*key == *m_connectedKey) {
+        // A check that passed after the service refused this very key: the
+        // list is loaded again, as the sidebar's Retry does, so the sidebar
+        // does not go on telling of a refusal the check has overruled.
+        if (m_keyRefusedAt && m_listStatus->phase() == AppListStatus::Phase::failed) {
+            for (const APIKeyProfile &profile : m_userSettings.apiKeyProfiles()) {
+                if (profile.id == key->id && profile.isValid && profile.lastValidated &&
+                    *profile.lastValidated > *m_keyRefusedAt) {
+                    qCInfo(lcStatistics).noquote() << "The refused API key passed a check, loading the apps again";
+                    reloadApps();
+                    break;
+                }
+            }
+        }
+        return;
+    }
     qCInfo(lcStatistics).noquote() << "Credentials of the connected API key profile changed, reconnecting";
     connectWith(m_userSettings.apiKeyProfiles());
 }
@@ -148,6 +164,7 @@ void TessaroApp::handleProfilesChange()
 void TessaroApp::initializeServices(const AppConnectionStatus &status)
 {
     m_evaluated = true;
+    m_keyRefusedAt.reset();
     // Any load still running belongs to the connection being replaced.
     ++m_generation;
     if (status.kind() == AppConnectionStatus::Kind::authenticated) {
@@ -202,8 +219,10 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     if (failure) {
         qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load apps: %1").arg(*failure);
         m_listStatus->setFailed(*failure);
-        if (keyRefused)
+        if (keyRefused) {
+            m_keyRefusedAt = QDateTime::currentDateTimeUtc();
             recordKeyAnswer(false, *failure);
+        }
         emit appsLoadFinished();
         co_return;
     }
@@ -214,6 +233,7 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully loaded %1 apps").arg(apps.size());
     m_listStatus->setLoaded();
+    m_keyRefusedAt.reset();
     recordKeyAnswer(true, {});
     emit appsLoadFinished();
 }

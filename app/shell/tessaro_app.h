@@ -3,6 +3,7 @@
 #include "api_key_profile.h"
 #include "app_connection_status.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QUrl>
 
@@ -97,6 +98,8 @@ private:
     UserSettings &m_userSettings;
     ConnectionFactories m_factories;
     std::optional<ConnectionKey> m_connectedKey;
+    // When the service last refused the connected key on loading the apps.
+    std::optional<QDateTime> m_keyRefusedAt;
     AppConnectionStatus m_appStatus = AppConnectionStatus::unauthenticated();
     std::shared_ptr<ApplicationService> m_applicationService;
     std::shared_ptr<AppReleaseService> m_appReleaseService;

@@ -55,8 +55,7 @@ SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, in
     m_mask->setPalette(maskPalette);
     grid->addWidget(m_live, 0, 0);
     grid->addWidget(m_mask, 0, 0);
-    connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, m_mask->verticalScrollBar(),
-            &QScrollBar::setValue);
+    connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, m_mask->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_live->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { m_mask->verticalScrollBar()->setValue(m_live->verticalScrollBar()->value()); });
     // The live editor's text is transparent, and so would be its caret: one is
@@ -76,6 +75,7 @@ SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, in
     connect(m_live, &QTextEdit::cursorPositionChanged, this, placeCaret);
     connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, this, placeCaret);
     m_live->installEventFilter(this);
+    m_live->viewport()->installEventFilter(this);
     connect(m_live, &QTextEdit::textChanged, this, [this] {
         refreshMask();
         emit textEdited(m_live->toPlainText());
@@ -116,6 +116,13 @@ bool SecureTextEditor::eventFilter(QObject *watched, QEvent *event)
             setFocused(true);
         else if (event->type() == QEvent::FocusOut)
             setFocused(false);
+    }
+    // A wheel turned while the pointer merely passes over the box scrolls the
+    // page; the box scrolls only once it is being edited. Ignored, the event
+    // goes on to the widgets around it.
+    if ((watched == m_live || watched == m_live->viewport()) && event->type() == QEvent::Wheel && !m_live->hasFocus()) {
+        event->ignore();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

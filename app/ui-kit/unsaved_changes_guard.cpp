@@ -109,14 +109,22 @@ void UnsavedChangesGuard::askToSaveOrDiscard()
     QMessageBox *box = makeQuestion(QMessageBox::Question, tr("Unsaved Changes"),
                                     tr("Your changes to %1 are not saved yet.").arg(m_parts.changedNames()));
     box->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    box->setInformativeText(tr("Save them before you go on, discard them, or stay to keep editing."));
+    // Changes that cannot be saved as they stand offer no Save: Return then
+    // stays rather than running into a refusal.
+    const QStringList problems = m_parts.problems ? m_parts.problems() : QStringList();
+    if (problems.isEmpty())
+        box->setInformativeText(tr("Save them before you go on, discard them, or stay to keep editing."));
+    else
+        box->setInformativeText(tr("They cannot be saved yet: %1\nDiscard them, or stay to keep editing.")
+                                    .arg(problems.join(QLatin1Char('\n'))));
     QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("unsavedChangesSave"));
+    save->setEnabled(problems.isEmpty());
     QPushButton *discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("unsavedChangesDiscard"));
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
-    box->setDefaultButton(save);
+    box->setDefaultButton(problems.isEmpty() ? save : stay);
     box->setEscapeButton(stay);
     // Answered by the button, never by the box closing: closing it any other
     // way (Escape, the window's close button) is staying.

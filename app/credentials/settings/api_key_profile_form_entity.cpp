@@ -224,8 +224,10 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
     if (hasUnsavedChanges()) {
         if (const std::optional<QString> missing = missingFields())
             return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *missing);
+        // A check that was refused is the reason itself, not a reminder to check.
         if (const std::optional<QString> reminder = checkReminder())
-            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *reminder);
+            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error,
+                                                     m_validationError.value_or(*reminder));
     }
     return vantro::ValidationResult::valid();
 }

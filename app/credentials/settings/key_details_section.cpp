@@ -132,7 +132,7 @@ void KeyDetailsSection::rebuildRows()
                                      m_rowsHost);
     else if (m_key.lastValidated)
         m_infoRows << new KeyInfoRow(tr("Last Check"),
-                                     tr("Failed on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false,
+                                     tr("Refused on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false,
                                      m_rowsHost);
     for (KeyInfoRow *row : std::as_const(m_infoRows))
         rows->addWidget(row);

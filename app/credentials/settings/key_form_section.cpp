@@ -110,7 +110,8 @@ void ValidationSectionWithCancel::refresh()
     m_errorText->setText(entity.validationError().value_or(QString()));
     m_errorNotice->setVisible(entity.validationError().has_value());
     // Also why Save is off: the bar's Save waits for the same check.
-    const std::optional<QString> reminder = entity.checkReminder();
+    // After a refused check the refusal is the one reason shown.
+    const std::optional<QString> reminder = entity.validationError() ? std::nullopt : entity.checkReminder();
     if (reminder)
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());

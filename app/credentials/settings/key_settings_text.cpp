@@ -38,6 +38,11 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
     if (profile.isActive && storedProfileCount < 2)
         texts.message = tr("This is your only connection to App Store Connect. You'll need to add a new key to "
                            "continue using App Store Connect features.");
+    else if (profile.isActive && !successorName.isEmpty() && storedProfileCount == 2)
+        // No further key to fall back on: none is made active unchecked.
+        texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
+                           "activate \"%1\" if that key passes its check.")
+                            .arg(successorName);
     else if (profile.isActive && !successorName.isEmpty())
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
                            "activate \"%1\" (or, should that key fail its check, the next key that passes).")

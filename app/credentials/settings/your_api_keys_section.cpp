@@ -157,14 +157,14 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
         valid->setAttribute(Qt::WA_TransparentForMouseEvents);
         badges->addWidget(valid);
     } else if (key.lastValidated) {
-        // A refused key says so, not merely nothing.
+        // A refused key says so, in the words the card and the details use.
         const QColor orange = theme::color(ColorRole::Orange);
         auto *failed = badge(
-            tr("Check Failed"), orange,
+            tr("Refused"), orange,
             new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, 12, false, nullptr), this);
         failed->setObjectName(QStringLiteral("checkFailedBadge"));
         failed->setAttribute(Qt::WA_TransparentForMouseEvents);
-        failed->setToolTip(tr("Last checked %1").arg(keysettings::keyDateText(*key.lastValidated)));
+        failed->setToolTip(tr("Refused on %1").arg(keysettings::keyDateText(*key.lastValidated)));
         badges->addWidget(failed);
     }
     meta->addLayout(badges);
@@ -191,6 +191,18 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
 QSize APIKeyRow::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QSize(300, 56);
+}
+
+QStringList APIKeyRow::badgeTexts() const
+{
+    QStringList texts;
+    for (const char *name : {"activeBadge", "validBadge", "checkFailedBadge"}) {
+        if (const auto *badge = findChild<QWidget *>(QLatin1String(name))) {
+            if (const auto *label = badge->findChild<QLabel *>())
+                texts << label->text();
+        }
+    }
+    return texts;
 }
 
 void APIKeyRow::paintEvent(QPaintEvent *)

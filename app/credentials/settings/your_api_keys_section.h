@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ public:
     bool showsActiveBadge() const { return m_key.isActive; }
     bool showsValidBadge() const { return m_key.isValid; }
     bool showsCheckFailedBadge() const { return !m_key.isValid && m_key.lastValidated.has_value(); }
+    // The words of the badges, left to right.
+    QStringList badgeTexts() const;
 
     QSize sizeHint() const override;
 

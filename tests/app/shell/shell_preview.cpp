@@ -70,7 +70,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <httplib.h>
 
@@ -90,13 +90,7 @@ public:
 class AcceptingChecker final : public APIKeyChecker {
 public:
     std::chrono::milliseconds delay{300};
-    QCoro::Task<void> check(KeyCredentials) override
-    {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delay);
-        co_await qCoro(&timer, &QTimer::timeout);
-    }
+    QCoro::Task<void> check(KeyCredentials) override { co_await QCoro::sleepFor(delay); }
 };
 
 // The stored key list cannot be read; everything else behaves.

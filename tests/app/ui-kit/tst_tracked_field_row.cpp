@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -102,6 +105,17 @@ void focus(QWidget *window, QWidget *target)
 }
 
 } // namespace
+
+// A wheel turned over `widget` as the window system delivers it: to the
+// widget under the pointer, passed on to its parents while none takes it.
+void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
 
 class TstTrackedFieldRow : public QObject {
     Q_OBJECT
@@ -367,6 +381,45 @@ private slots:
         auto *editor = qobject_cast<QTextEdit *>(row.inputWidget());
         QCOMPARE(editor->placeholderText(), QStringLiteral("Enter a name"));
         QVERIFY(editor->toPlainText().isEmpty());
+    }
+
+    // The wheel over a secret box the user is not editing scrolls the page
+    // around it; once the box has focus, the box scrolls.
+    void wheelOverTheSecretBoxScrollsThePageUntilItIsFocused()
+    {
+        QScrollArea page;
+        page.resize(400, 300);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *editor = new SecureTextEditor(QStringLiteral("Paste"), 60, 80);
+        column->addWidget(editor);
+        column->addSpacing(1200);
+        page.setWidget(content);
+        page.setWidgetResizable(true);
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        editor->setText(lines.join(QLatin1Char('\n')));
+        auto *focusElsewhere = new QLineEdit;
+        column->insertWidget(0, focusElsewhere);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        focusElsewhere->setFocus();
+        QTRY_VERIFY(editor->editor()->verticalScrollBar()->maximum() > 0);
+
+        editor->editor()->verticalScrollBar()->setValue(0);
+        QWidget *under = editor->editor()->viewport();
+        turnWheel(under, 1);
+        QTRY_VERIFY(page.verticalScrollBar()->value() > 0);
+        QCOMPARE(editor->editor()->verticalScrollBar()->value(), 0);
+
+        page.verticalScrollBar()->setValue(0);
+        QTest::mouseClick(under, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(editor->editor()->hasFocus());
+        editor->editor()->verticalScrollBar()->setValue(0);
+        turnWheel(under, 1);
+        QTRY_VERIFY(editor->editor()->verticalScrollBar()->value() > 0);
+        QCOMPARE(page.verticalScrollBar()->value(), 0);
     }
 
     void rowStopsTouchingAFieldThatIsGone()

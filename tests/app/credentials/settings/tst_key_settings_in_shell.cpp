@@ -1,3 +1,4 @@
+#include "app_list_status.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
 #include "application_state.h"
@@ -148,6 +149,59 @@ private slots:
         QVERIFY(!status->checkFailureText().isEmpty());
         // Nothing is written to the keychain for it.
         QCOMPARE(settings.apiKeyProfiles().first().lastValidated, storedCheck);
+    }
+
+    // The service refused the list of apps; a check of the same key that
+    // passes afterwards loads the list again, so the sidebar stops telling of
+    // the refusal once the service agrees.
+    void aPassingCheckAfterARefusedLoadLoadsTheAppsAgain()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        server.put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
+        server.put(QStringLiteral("apps"), QStringLiteral("a1"),
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("Alpine Weather")},
+                               {QStringLiteral("bundleId"), QStringLiteral("com.example.alpine")},
+                               {QStringLiteral("sku"), QStringLiteral("SKU-a1")},
+                               {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 401);
+
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        APIKeyProfile main =
+            APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, QString::fromUtf8(key.privateKeyPem), true);
+        main.isValid = true;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addDays(-1);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(app.appListStatus()->phase(), AppListStatus::Phase::failed);
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned *screen = shownScreen(window);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->connectionStatus()->isConnected());
+        PillButton *verify = screen->connectionStatus()->verifyButton();
+        QVERIFY(verify);
+        QTRY_VERIFY(verify->isVisible() && verify->isEnabled());
+        QTest::mouseClick(verify, Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
+        QTRY_VERIFY(app.appState()->selectedApp());
+        QTRY_VERIFY(shownScreen(window) && shownScreen(window)->connectionStatus()->isConnected());
     }
 };
 

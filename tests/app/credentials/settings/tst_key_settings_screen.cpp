@@ -135,6 +135,19 @@ void answerLeaveQuestion(QWidget &screen, const QString &button)
     QTRY_VERIFY(!question());
 }
 
+// The leave question for changes that cannot be saved: Save is off, Return
+// stays, and the reason is told.
+void expectSaveOffInLeaveQuestion(QWidget &screen, const QString &reason)
+{
+    const auto question = [&] { return screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion")); };
+    QTRY_VERIFY(question() && question()->isVisible());
+    auto *save = question()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave"));
+    QVERIFY(save);
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(question()->defaultButton(), question()->findChild<QPushButton *>(QStringLiteral("unsavedChangesStay")));
+    QVERIFY2(question()->informativeText().contains(reason), qPrintable(question()->informativeText()));
+}
+
 void shoot(QWidget &widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
@@ -215,6 +228,10 @@ private slots:
         QCOMPARE(validate->state(), ValidateCredentialsButton::State::ready);
         QVERIFY(form->validationSection()->reminderNotice()->isVisible());
         shoot(screen, QStringLiteral("key-settings-add-form.png"));
+        // Leaving asks, and offers no Save that cannot work.
+        click(form->validationSection()->cancelButton());
+        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Please validate credentials before saving"));
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
 
         // Validate: refused by the service.
         click(validate);
@@ -222,7 +239,11 @@ private slots:
         QVERIFY2(form->validationSection()->errorText().startsWith(QStringLiteral("Invalid credentials: ")),
                  qPrintable(form->validationSection()->errorText()));
         QVERIFY(form->validationSection()->errorText().contains(QStringLiteral("401")));
-        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        // One reason: the refusal, not also a reminder to check.
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
+        click(form->validationSection()->cancelButton());
+        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Invalid credentials: "));
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         shoot(screen, QStringLiteral("key-settings-add-refused.png"));
 
@@ -286,10 +307,10 @@ private slots:
         click(screen.detailsSection()->deleteButton());
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(asked.size(), 1);
-        // The dialog names the key that takes over.
+        // The dialog names the key that takes over, and no further key when there is none.
         QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
-                                                  "will automatically activate \"Production\" (or, should that key "
-                                                  "fail its check, the next key that passes)."));
+                                                  "will automatically activate \"Production\" if that key passes its "
+                                                  "check."));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), production.id);
         QCOMPARE(activeChanged.last().first().toUuid(), production.id);
@@ -414,11 +435,13 @@ private slots:
             // A failed key is marked as such in the list and its details.
             APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
             QVERIFY(row->showsCheckFailedBadge() && !row->showsValidBadge());
+            QCOMPARE(row->badgeTexts(), QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Refused")}));
             click(row);
             QTRY_VERIFY(screen.detailsSection());
             const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
-            QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
-                                [](KeyInfoRow *r) { return r->shownText().startsWith(QStringLiteral("Failed on ")); }));
+            QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](KeyInfoRow *r) {
+                return r->shownText().startsWith(QStringLiteral("Refused on "));
+            }));
         }
         QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("1 min. ago")), 5000);
         // Next words are a minute away: the card waits that long, not a second.
@@ -472,7 +495,7 @@ private slots:
         KeyDetailsSection *details = screen.detailsSection();
         QVERIFY(details);
         const QString lastCheck = details->infoRows().last()->shownText();
-        QCOMPARE(lastCheck.startsWith(QStringLiteral("Failed on ")), !answerAccepted);
+        QCOMPARE(lastCheck.startsWith(QStringLiteral("Refused on ")), !answerAccepted);
         QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
         if (answerAccepted) {
             QVERIFY2(status->verifiedText().contains(QStringLiteral("sec. ago")), qPrintable(status->verifiedText()));
@@ -1206,7 +1229,7 @@ private slots:
         const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.last()->shownText(),
-                 QStringLiteral("Failed on ") +
+                 QStringLiteral("Refused on ") +
                      keysettings::keyDateText(*settings.apiKeyProfiles().first().lastValidated));
         QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsCheckFailedBadge());
     }

@@ -199,6 +199,10 @@ private slots:
             << true << 3 << QStringLiteral("Staging")
             << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
                               "activate \"Staging\" (or, should that key fail its check, the next key that passes).");
+        QTest::newRow("active, the successor is the only other key")
+            << true << 2 << QStringLiteral("Staging")
+            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+                              "activate \"Staging\" if that key passes its check.");
         QTest::newRow("inactive key") << false << 3 << QStringLiteral("Staging")
                                       << QStringLiteral(
                                              "Remove the API key \"Team \"B\"\"? You can always add it back later.");
