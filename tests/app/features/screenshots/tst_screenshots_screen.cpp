@@ -1468,11 +1468,13 @@ private slots:
         QTRY_VERIFY(entity->isLoadingAvailableTypes());
         QTRY_COMPARE_WITH_TIMEOUT(entity->displayType.wrappedValue(), T::APP_IPHONE_61, 10000);
         QVERIFY(!entity->isLoadingAvailableTypes());
-        auto *under = qobject_cast<ScreenSizeOption *>(screen->childAt(pointer));
-        for (QWidget *at = screen->childAt(pointer); !under && at; at = at->parentWidget())
-            under = qobject_cast<ScreenSizeOption *>(at);
+        // Where the option is drawn (a focus ring may lie over it, taking no clicks).
+        ScreenSizeOption *under = visibleOption(T::APP_IPHONE_61);
         QVERIFY(under);
-        QCOMPARE(under->displayType(), T::APP_IPHONE_61);
+        QVERIFY2(QRect(under->mapTo(screen.get(), QPoint()), under->size()).contains(pointer),
+                 qPrintable(QStringLiteral("%1 moved to %2")
+                                .arg(pointer.x())
+                                .arg(under->mapTo(screen.get(), under->rect().center()).x())));
         QVERIFY(under->isAvailable() && under->isSelected());
         QCOMPARE(hidings.count, 0);
         QCOMPARE(scrolled.count(), 0);
