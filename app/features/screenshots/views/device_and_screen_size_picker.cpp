@@ -153,6 +153,10 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     m_optionsRow = new QHBoxLayout(options);
     m_optionsRow->setContentsMargins(4, 0, 4, 0);
     m_optionsRow->setSpacing(12);
+    // The row is always exactly as wide as its options. Sized once by hand, it stayed wider
+    // while an option that went was still in it, and the layout spread the spare width
+    // between the options, moving them under the pointer.
+    m_optionsRow->setSizeConstraint(QLayout::SetFixedSize);
     m_optionsStrip = horizontalStrip(options, 72 + 14);
     m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
     choices->addWidget(m_optionsStrip);

@@ -1459,6 +1459,7 @@ private slots:
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QSignalSpy scrolled(strip->horizontalScrollBar(), &QScrollBar::valueChanged);
         const QPoint pointer = create->mapTo(screen.get(), create->rect().center());
+        const QPoint place = create->mapTo(screen.get(), QPoint());
         Hidings hidings;
         picker->optionsStrip()->installEventFilter(&hidings);
 
@@ -1475,6 +1476,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 moved to %2")
                                 .arg(pointer.x())
                                 .arg(under->mapTo(screen.get(), under->rect().center()).x())));
+        // Not even a little: a shift short of leaving the pointer is still a jump.
+        QCOMPARE(under->mapTo(screen.get(), QPoint()), place);
         QVERIFY(under->isAvailable() && under->isSelected());
         QCOMPARE(hidings.count, 0);
         QCOMPARE(scrolled.count(), 0);
