@@ -586,9 +586,11 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
     QSet<QString> heldChecksums;
     QSet<QString> failedPaths;
     for (const AppScreenshotPtr &s : held) {
-        const bool failed = s->isFailed() && !s->serverId();
-        if (s->fileURL() && s->fileURL()->isLocalFile())
-            (failed ? failedPaths : heldPaths).insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
+        // Neither a failed upload nor one the store refused holds the file: a copy may go.
+        const bool failed = s->isFailed() || s->hasDeliveryError();
+        const bool retried = s->isFailed() && !s->serverId();
+        if (s->fileURL() && s->fileURL()->isLocalFile() && (retried || !failed))
+            (retried ? failedPaths : heldPaths).insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
         if (!failed && s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
             heldChecksums.insert(*s->sourceFileChecksum());
     }
@@ -1120,6 +1122,11 @@ void AppScreenshots::validateScreenshotDimensions() const
 void AppScreenshots::reportFailure(const QString &message)
 {
     emit operationFailed(message);
+}
+
+void AppScreenshots::reportBatch(ScreenshotDisplayType type, const QString &message)
+{
+    emit batchReported(type, message);
 }
 
 } // namespace tessaro

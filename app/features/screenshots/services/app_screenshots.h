@@ -146,6 +146,8 @@ public:
 
     // A view reports a failure of an operation it started; the screen shows it.
     void reportFailure(const QString &message);
+    // What a batch of files given for `type` came to; shown with that set, not another.
+    void reportBatch(ScreenshotDisplayType type, const QString &message);
 
     vantro::Tracked<AppScreenshotList> screenshots;
     vantro::Tracked<ScreenshotDisplayType> displayType;
@@ -154,6 +156,7 @@ signals:
     void allScreenshotsByTypeChanged();
     void loadingChanged();
     void operationFailed(const QString &message);
+    void batchReported(ScreenshotDisplayType type, const QString &message);
     // A set creation ended, well or not; uploads waiting for it go on.
     void screenshotSetCreationEnded();
     // A write of a set's order ended, well or not; the next one waiting goes on.

@@ -12,13 +12,10 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -48,9 +45,6 @@ CardBlock cardBlock(qreal h, qreal scale)
     return {std::max(0.08 * h, 14.0), std::min(0.3 * h, 64.0) * scale, std::min(0.12 * h, 20.0),
             std::min(0.09 * h, 16.0), std::min(0.08 * h, 14.0),        std::min(0.07 * h, 13.0)};
 }
-// With a refusal shown, the block moves up to make room for it below.
-constexpr qreal kRefusedTop = 12;
-
 // What one batch of files came to: the files refused before any upload, and those whose
 // upload failed since. Each new failure reports the batch again, naming every file of it
 // that did not get in, so a later failure does not hide an earlier one.
@@ -73,25 +67,22 @@ QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl ur
     try {
         co_await entity->uploadScreenshot(url, type);
     } catch (const std::exception &error) {
-        // The card shows the failure too; the message names which file it was.
+        // The card of the file shows the failure too; the report names which file it was.
         report->failures.append(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
                                     .arg(url.fileName(), QString::fromUtf8(error.what())));
-        entity->reportFailure(report->message());
+        entity->reportBatch(type, report->message());
     }
 }
 
 // Drops and files chosen in the dialog take this one path: every file is checked, the good
-// ones start one upload each in the order given, and the refused ones are named on the card
-// they were given to (when it is still there) and in the section's message. The files go to
-// the display type shown when they were given, even if another is shown by the time they
-// have been checked.
-QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl> urls,
-                              QPointer<AddScreenshotCard> card)
+// ones start one upload each in the order given, and the refused ones are named in the
+// batch's report, which the screen shows with the set the files were given for. The files
+// go to the display type shown when they were given, even if another is shown by the time
+// they have been checked.
+QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl> urls)
 {
     if (!entity || urls.isEmpty())
         co_return;
-    if (card)
-        card->showRefusal(QString());
     const AppScreenshots::FileScreening screening = co_await entity->screenFiles(urls);
     auto report = std::make_shared<BatchReport>();
     report->refusals = screening.message();
@@ -99,10 +90,7 @@ QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl
         uploadReported(entity, url, screening.displayType, report);
     if (screening.refusals.isEmpty())
         co_return;
-    // The card speaks of the display type it shows; the section's message names the files.
-    if (card && entity->displayType.wrappedValue() == screening.displayType)
-        card->showRefusal(screening.message());
-    entity->reportFailure(report->message());
+    entity->reportBatch(screening.displayType, report->message());
 }
 } // namespace
 
@@ -128,20 +116,7 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setProperty("focusRingRadius", cardLayout.cornerRadius);
     setFixedSize(sizeHint());
     updateShadow();
-    // A refusal stays on the card it concerns until the next files or another display type.
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusal"));
-    m_refusal->setWordWrap(true);
-    m_refusal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_refusal->setFont(kit::font(TextStyle::Caption));
-    m_refusal->setAttribute(Qt::WA_StyledBackground);
-    m_refusal->setContentsMargins(6, 4, 6, 4);
-    m_refusal->setStyleSheet(QStringLiteral("#refusal { background: %1; color: %2; border-radius: 6px; }")
-                                 .arg(theme::withOpacity(theme::color(ColorRole::Red), 0.12).name(QColor::HexArgb),
-                                      theme::color(ColorRole::PrimaryText).name(QColor::HexArgb)));
-    m_refusal->hide();
     connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, [this] { showRefusal(QString()); });
 }
 
 QSize AddScreenshotCard::sizeHint() const
@@ -229,59 +204,13 @@ bool AddScreenshotCard::handleDroppedURLs(const QList<QUrl> &urls)
     const auto entity = m_entity.lock();
     if (!entity || urls.isEmpty())
         return false;
-    acceptFiles(entity, urls, this);
+    acceptFiles(entity, urls);
     return true;
-}
-
-void AddScreenshotCard::showRefusal(const QString &message)
-{
-    if (message == m_refusalText && m_refusal->isHidden() == message.isEmpty())
-        return;
-    m_refusalText = message;
-    m_refusal->setToolTip(message);
-    m_refusal->setVisible(!message.isEmpty());
-    placeRefusal();
-    update();
-}
-
-QString AddScreenshotCard::refusal() const
-{
-    return m_refusal->isHidden() ? QString() : m_refusalText;
-}
-
-qreal AddScreenshotCard::linesBottom() const
-{
-    const qreal h = m_layout.height;
-    const qreal block = cardBlock(h, 1.0).height();
-    if (!m_refusal->isHidden())
-        return kRefusedTop + block;
-    // The line of further sizes sits at the foot of the card.
-    return moreSizesLine().isEmpty() ? (h + block) / 2 : h - std::max(0.08 * h, 16.0);
-}
-
-void AddScreenshotCard::placeRefusal()
-{
-    if (!m_refusal || m_refusal->isHidden())
-        return;
-    // Below the card's own lines, never over them; what does not fit ends in an ellipsis, and
-    // the whole text is in the tooltip and in the section's message.
-    const int width = std::max(40, this->width() - 16);
-    const int top = int(std::ceil(kRefusedTop + cardBlock(m_layout.height, 1.0).height() + 6));
-    const int room = std::max(24, this->height() - 8 - top);
-    QString shown = m_refusalText;
-    m_refusal->setText(shown);
-    while (m_refusal->heightForWidth(width) > room && shown.size() > 1) {
-        const qsizetype cut = shown.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
-        shown = shown.left(cut > 0 ? cut : shown.size() - 1).trimmed();
-        m_refusal->setText(shown + QStringLiteral("\u2026"));
-    }
-    m_refusal->setGeometry(8, top, width, std::min(room, m_refusal->heightForWidth(width)));
 }
 
 void AddScreenshotCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeRefusal();
     updateShadow();
 }
 
@@ -295,12 +224,11 @@ void AddScreenshotCard::openFileDialog()
     // filesSelected, not urlsSelected: Qt's own dialog emits only the former. The entity,
     // not this card, receives them: the grid may have replaced the card meanwhile.
     std::weak_ptr<AppScreenshots> entity = m_entity;
-    QPointer<AddScreenshotCard> card(this);
-    connect(dialog, &QFileDialog::filesSelected, dialog, [entity, card](const QStringList &files) {
+    connect(dialog, &QFileDialog::filesSelected, dialog, [entity](const QStringList &files) {
         QList<QUrl> urls;
         for (const QString &file : files)
             urls.append(QUrl::fromLocalFile(file));
-        acceptFiles(entity.lock(), urls, card);
+        acceptFiles(entity.lock(), urls);
     });
     dialog->open();
 }
@@ -372,8 +300,7 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
                             .arg(m_hover->progress())
                             .arg(m_drag->value())
                             .arg(platformLabel(), sizeLine(), moreSizesLine())
-                            .arg(theme::color(ColorRole::CardBackground).rgba()) +
-                        (m_refusal->isHidden() ? QStringLiteral("/") : QStringLiteral("/refused"));
+                            .arg(theme::color(ColorRole::CardBackground).rgba());
     if (key != m_restingKey) {
         QPixmap resting((QSizeF(size()) * ratio).toSize());
         resting.setDevicePixelRatio(ratio);
@@ -422,8 +349,7 @@ void AddScreenshotCard::paintCard(QPainter &painter)
     const qreal sizeSize = block.sizeSize;
     const qreal moreSize = block.moreSize;
 
-    const bool refused = m_refusal && !m_refusal->isHidden();
-    qreal y = refused ? kRefusedTop : (h - block.height()) / 2;
+    qreal y = (h - block.height()) / 2;
     const QPointF centre(w / 2, y + diameter / 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(blue(circle));
@@ -451,7 +377,7 @@ void AddScreenshotCard::paintCard(QPainter &painter)
     text(platformLabel(), labelSize, QFont::Medium, theme::color(ColorRole::SecondaryText));
     if (!sizeLine().isEmpty())
         text(sizeLine(), sizeSize, QFont::Normal, theme::color(ColorRole::SecondaryText));
-    if (!moreSizesLine().isEmpty() && !refused) {
+    if (!moreSizesLine().isEmpty()) {
         y = h - std::max(0.08 * h, 16.0) - moreSize * 1.4;
         text(moreSizesLine(), moreSize, QFont::Medium, theme::color(ColorRole::TertiaryText));
     }

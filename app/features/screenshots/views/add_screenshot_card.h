@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class QLabel;
 class QPainter;
 
 namespace tessaro {
@@ -24,8 +23,8 @@ class AppScreenshots;
 // The card through which image files enter the screenshot set: drop them on it, or click
 // it (or press Return or Space on it) to pick them. Each accepted file becomes a pending
 // screenshot that uploads at once. Each file is checked before it is reserved; the files
-// refused are named, with the reason, on this card and through the entity, while the good
-// ones of the same drop go ahead.
+// refused are named, with the reason, in the batch's report to the entity (shown once, with
+// the set they were given for), while the good ones of the same drop go ahead.
 class AddScreenshotCard final : public QWidget {
     Q_OBJECT
 public:
@@ -35,11 +34,6 @@ public:
     // Checks the files, then starts one upload per accepted file in list order, without
     // waiting for them; false when there is nothing to check.
     bool handleDroppedURLs(const QList<QUrl> &urls);
-    // Why files given to this card were refused, shown on it (empty: nothing refused).
-    QString refusal() const;
-    // Where the card's own lines (title, platform, size) end, as they are laid out now.
-    qreal linesBottom() const;
-    void showRefusal(const QString &message);
 
     bool isHovered() const;
     bool isDragOver() const { return m_dragOver; }
@@ -68,7 +62,6 @@ protected:
 
 private:
     void openFileDialog();
-    void placeRefusal();
     void updateShadow();
     void paintCard(QPainter &painter);
 
@@ -77,9 +70,6 @@ private:
     motion::HoverMotion *m_hover = nullptr;
     motion::Tween *m_drag = nullptr;
     bool m_dragOver = false;
-    QLabel *m_refusal = nullptr;
-    // The whole refusal; the label shows as much of it as fits below the card's own lines.
-    QString m_refusalText;
     CardShadow m_shadow;
     // The plus symbol as last drawn, so a repaint at rest renders no vector image.
     QPixmap m_plus;

@@ -153,6 +153,10 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     m_optionsRow = new QHBoxLayout(options);
     m_optionsRow->setContentsMargins(4, 0, 4, 0);
     m_optionsRow->setSpacing(12);
+    // The row is always exactly as wide as its options. Sized once by hand, it stayed wider
+    // while an option that went was still in it, and the layout spread the spare width
+    // between the options, moving them under the pointer.
+    m_optionsRow->setSizeConstraint(QLayout::SetFixedSize);
     m_optionsStrip = horizontalStrip(options, 72 + 14);
     m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
     choices->addWidget(m_optionsStrip);
@@ -317,6 +321,7 @@ void DeviceAndScreenSizePicker::refreshOptions()
 
     // Options that stay keep their widget, so their selection eases and the strip keeps
     // its scroll position; only those that come or go are made or removed.
+    const int scrolled = m_optionsStrip->horizontalScrollBar()->value();
     QList<ScreenSizeOption *> previous = m_options;
     QList<ScreenSizeOption *> next;
     bool changed = previous.size() != wanted.size();
@@ -346,10 +351,6 @@ void DeviceAndScreenSizePicker::refreshOptions()
         }
         next.append(option);
     }
-    for (ScreenSizeOption *gone : std::as_const(previous)) {
-        gone->hide();
-        gone->deleteLater();
-    }
     m_options = next;
     if (changed) {
         for (qsizetype i = 0; i < next.size(); ++i) {
@@ -359,10 +360,23 @@ void DeviceAndScreenSizePicker::refreshOptions()
         }
         row->adjustSize();
     }
+    // Hiding the focused option would pass focus on, and the strip would scroll to the
+    // widget that took it: the option's replacement takes the focus first, and the strip
+    // stays where it was, so nothing under the pointer moves.
+    for (ScreenSizeOption *gone : std::as_const(previous)) {
+        if (gone->hasFocus())
+            for (ScreenSizeOption *option : std::as_const(next))
+                if (option->displayType() == gone->displayType())
+                    option->setFocus(Qt::OtherFocusReason);
+        gone->hide();
+        gone->deleteLater();
+    }
     // Another platform's list starts at its beginning.
     if (m_optionsPlatform != m_selectedPlatform) {
         m_optionsPlatform = m_selectedPlatform;
         m_optionsStrip->horizontalScrollBar()->setValue(0);
+    } else {
+        m_optionsStrip->horizontalScrollBar()->setValue(scrolled);
     }
     for (ScreenSizeOption *option : std::as_const(m_options))
         option->setSelected(option->displayType() == current);

@@ -26,9 +26,21 @@ Decoded decode(const QString &path, QSize size)
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     const bool larger = full.isValid() && (full.width() > size.width() || full.height() > size.height());
-    if (larger)
+    // The reader's own scaling turns palette images (1-bit above all) into noise: those are
+    // read whole and scaled once in true colour.
+    const QImage::Format format = reader.imageFormat();
+    const bool palette =
+        format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+    if (larger && !palette)
         reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
-    return {reader.read(), !larger};
+    QImage image = reader.read();
+    if (palette && !image.isNull()) {
+        image =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (larger)
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return {image, !larger};
 }
 
 bool covers(QSize have, QSize wanted)

@@ -587,6 +587,9 @@ void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, boo
     } else {
         painter.fillRect(rect, c(ColorRole::ControlBackground));
     }
+    // Under an overlay the placeholder's symbol and caption would only show through it.
+    if (m_shownOverlay != Overlay::none || (m_leavingOverlay != Overlay::none && m_overlayOut->value() > 0))
+        return;
     const qreal symbol = std::max(rect.height() * 0.15, 28.0);
     const qreal caption = std::max(rect.height() * 0.08, 14.0);
     const QColor ink = withGradient ? QColor(255, 255, 255, 230) : c(ColorRole::SecondaryText);
@@ -595,10 +598,16 @@ void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, boo
                                                       icon.size().toSize(), ink, devicePixelRatioF()));
     QFont font = kit::font(TextStyle::Body, QFont::Medium);
     font.setPixelSize(int(caption));
+    // The caption fits inside the card, smaller if need be, and ends in an ellipsis at worst.
+    const QString text = m_screenshot->fileURL() ? tr("Loading...") : tr("Screenshot");
+    const qreal room = std::max<qreal>(1, rect.width() - 16);
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > room)
+        font.setPixelSize(std::max(10, int(caption * room / wide)));
     painter.setFont(font);
     painter.setPen(withGradient ? QColor(255, 255, 255, 204) : c(ColorRole::SecondaryText));
-    painter.drawText(QRectF(rect.left(), icon.bottom() + 10, rect.width(), caption * 1.5), Qt::AlignHCenter,
-                     m_screenshot->fileURL() ? tr("Loading...") : tr("Screenshot"));
+    painter.drawText(QRectF(rect.left() + 8, icon.bottom() + 10, room, caption * 1.5), Qt::AlignHCenter,
+                     QFontMetricsF(font).elidedText(text, Qt::ElideRight, room));
 }
 
 QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const

@@ -11,10 +11,67 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <memory>
+
 namespace tessaro {
+
+namespace {
+
+// Selectable text that wraps inside a word too long for its line (a long file name) and
+// takes the height its text needs at its width: a label breaks only between words, and
+// breaking points put into the text would be copied with it.
+class WrappingText final : public QTextEdit {
+public:
+    explicit WrappingText(QWidget *parent)
+        : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::ClickFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setText(const QString &text)
+    {
+        setPlainText(text);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> measured(document()->clone());
+        measured->setDefaultFont(font());
+        measured->setTextWidth(std::max(1, width));
+        return int(std::ceil(measured->size().height()));
+    }
+    QSize sizeHint() const override { return QSize(200, heightForWidth(std::max(width(), 1))); }
+    QSize minimumSizeHint() const override { return QSize(40, heightForWidth(std::max(width(), 1))); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTextEdit::resizeEvent(event);
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+};
+
+} // namespace
 
 ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScreenshots> entity, bool isEditMode,
                                                          QWidget *parent)
@@ -44,15 +101,16 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     icon->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16),
                                     theme::color(ColorRole::Red), devicePixelRatioF()));
     bar->addWidget(icon, 0, Qt::AlignTop);
-    m_failure = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), m_failureBar);
+    m_failure = new WrappingText(m_failureBar);
+    m_failure->setFont(kit::font(TextStyle::Callout));
+    kit::setTextColor(m_failure, theme::color(ColorRole::PrimaryText));
     m_failure->setObjectName(QStringLiteral("failureMessage"));
-    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_failure, 1);
     auto *dismiss = new QToolButton(m_failureBar);
     dismiss->setAutoRaise(true);
     dismiss->setIcon(Symbols::icon(QStringLiteral("xmark"), theme::color(ColorRole::SecondaryText)));
     dismiss->setAccessibleName(tr("Dismiss"));
-    connect(dismiss, &QToolButton::clicked, m_failureBar, &QWidget::hide);
+    connect(dismiss, &QToolButton::clicked, this, &ScreenshotManagementSection::dismiss);
     bar->addWidget(dismiss, 0, Qt::AlignTop);
     m_failureBar->hide();
     column->addWidget(m_failureBar);
@@ -63,8 +121,9 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
 
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotManagementSection::refresh);
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
-    // A message about another display type's screenshots would only confuse.
-    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, m_failureBar, &QWidget::hide);
+    connect(m_entity.get(), &AppScreenshots::batchReported, this, &ScreenshotManagementSection::showBatch);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this,
+            &ScreenshotManagementSection::followDisplayType);
     if (const std::optional<QString> &failure = m_entity->loadFailure())
         showFailure(*failure);
     refresh();
@@ -77,13 +136,42 @@ QString ScreenshotManagementSection::title() const
 
 QString ScreenshotManagementSection::failureMessage() const
 {
-    return m_failureBar->isHidden() ? QString() : m_failure->text();
+    return m_failureBar->isHidden() ? QString() : m_failure->toPlainText();
 }
 
 void ScreenshotManagementSection::showFailure(const QString &message)
 {
-    m_failure->setText(message);
+    m_shownBatch.reset();
+    static_cast<WrappingText *>(m_failure)->setText(message);
     m_failureBar->show();
+}
+
+void ScreenshotManagementSection::showBatch(ScreenshotDisplayType type, const QString &message)
+{
+    m_batchReports.insert(type, message);
+    const bool here = type == m_entity->displayType.wrappedValue();
+    // Seen with another set's screenshots, the report says which set it is about.
+    showFailure(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
+    m_shownBatch = type;
+}
+
+void ScreenshotManagementSection::followDisplayType()
+{
+    // A message about another display type's screenshots would only confuse; the shown
+    // set's own batch report comes back with it.
+    m_failureBar->hide();
+    m_shownBatch.reset();
+    const ScreenshotDisplayType type = m_entity->displayType.wrappedValue();
+    if (m_batchReports.contains(type))
+        showBatch(type, m_batchReports.value(type));
+}
+
+void ScreenshotManagementSection::dismiss()
+{
+    if (m_shownBatch)
+        m_batchReports.remove(*m_shownBatch);
+    m_shownBatch.reset();
+    m_failureBar->hide();
 }
 
 void ScreenshotManagementSection::refresh()

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "screenshot_display_type.h"
+
+#include <QMap>
 #include <QWidget>
+
+#include <optional>
 
 #include <memory>
 
 class QLabel;
+class QTextEdit;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -26,12 +32,19 @@ public:
 private:
     void refresh();
     void showFailure(const QString &message);
+    void showBatch(ScreenshotDisplayType type, const QString &message);
+    void followDisplayType();
+    void dismiss();
 
     std::shared_ptr<AppScreenshots> m_entity;
     bool m_editMode;
     QLabel *m_title;
     QWidget *m_failureBar;
-    QLabel *m_failure;
+    QTextEdit *m_failure;
+    // Each set's last batch report, kept until dismissed: the user may be looking at
+    // another set when it arrives.
+    QMap<ScreenshotDisplayType, QString> m_batchReports;
+    std::optional<ScreenshotDisplayType> m_shownBatch;
     QVBoxLayout *m_body;
     QWidget *m_content = nullptr;
     ScreenshotsGrid *m_grid = nullptr;

@@ -25,6 +25,7 @@
 #include "kit_style.h"
 #include "tracked_form_container.h"
 
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -298,7 +299,6 @@ private slots:
         drop(grid()->addCard(), nine);
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("No file was added:\n")));
         QVERIFY(section->failureMessage().contains(QStringLiteral("\"n8.png\" is 10 \u00d7 10 pixels")));
-        QCOMPARE(grid()->addCard()->refusal(), section->failureMessage());
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
 
@@ -425,7 +425,6 @@ private slots:
 
         if (!refusal.isEmpty()) {
             QTRY_COMPARE(section->failureMessage(), refusal);
-            QCOMPARE(grid()->addCard()->refusal(), refusal);
             QTRY_COMPARE(grid()->cards().size(), 3);
             QCOMPARE(grid()->cards().last()->screenshot()->fileName(), QStringLiteral("one.png"));
             QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
@@ -496,16 +495,13 @@ private slots:
         ScreenshotManagementSection *section = screen->editor()->management();
 
         drop(grid()->addCard(), urls);
-        QTRY_VERIFY(!grid()->addCard()->refusal().isEmpty());
-        const QString refusal = grid()->addCard()->refusal();
+        QTRY_VERIFY(!section->failureMessage().isEmpty());
+        const QString refusal = section->failureMessage();
         for (const QString &text : named)
             QVERIFY2(refusal.contains(text), qPrintable(refusal));
-        QLabel *label = grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"));
-        QVERIFY(label->isVisible());
-        // Below the card's own lines, never over them, and inside the card.
-        QVERIFY(label->geometry().top() >= grid()->addCard()->linesBottom());
-        QVERIFY(label->geometry().bottom() < grid()->addCard()->height());
-        QCOMPARE(section->failureMessage(), refusal);
+        // Said once, in the section: the card keeps its own look and no copy of it.
+        for (QWidget *child : grid()->addCard()->findChildren<QWidget *>())
+            QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
         QTRY_COMPARE(grid()->cards().size(), 2 + added.size());
         for (qsizetype i = 0; i < added.size(); ++i)
             QCOMPARE(grid()->cards().at(2 + i)->screenshot()->fileName(), added.at(i));
@@ -552,6 +548,39 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QVERIFY(!card->image().isNull());
+    }
+
+    // Files of every pixel format come out in their own colours, scaled down: a 1-bit or
+    // 8-bit palette as well as true colour.
+    void aScaledThumbnailKeepsItsColours_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("1-bit palette") << int(QImage::Format_Mono);
+        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8);
+        QTest::newRow("true colour") << int(QImage::Format_RGB32);
+    }
+    void aScaledThumbnailKeepsItsColours()
+    {
+        QFETCH(int, format);
+        const QColor skyBlue(135, 206, 235);
+        QImage full(1242, 2688, QImage::Format(format));
+        if (format != QImage::Format_RGB32) {
+            full.setColorTable({skyBlue.rgb(), qRgb(20, 20, 20)});
+            full.fill(0);
+        } else {
+            full.fill(skyBlue);
+        }
+        const QString path = f->files.filePath(QStringLiteral("palette.png"));
+        QVERIFY(full.save(path, "PNG"));
+        LocalImageLoader loader;
+        QSignalSpy finished(&loader, &LocalImageLoader::finished);
+        loader.request(path, QSize(200, 430));
+        QVERIFY(finished.wait(10000));
+        const QImage shown = loader.image(path).toImage();
+        QVERIFY(!shown.isNull() && shown.height() <= 430);
+        for (const QPoint at : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(3, 3),
+                                QPoint(shown.width() - 4, shown.height() - 4)})
+            QCOMPARE(shown.pixelColor(at), skyBlue);
     }
 
     void savingTheOrderWaitsForUploads()
@@ -1174,9 +1203,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
 
         const QUrl b = f->pngFile(QStringLiteral("b.png"));
+        ScreenshotManagementSection *section = screen->editor()->management();
         drop(grid()->addCard(), {a, b, b});
-        QTRY_VERIFY(!grid()->addCard()->refusal().isEmpty());
-        QCOMPARE(grid()->addCard()->refusal().split(u'\n').mid(1),
+        QTRY_VERIFY(!section->failureMessage().isEmpty());
+        QCOMPARE(section->failureMessage().split(u'\n').mid(1),
                  (QStringList{QStringLiteral("\"a.png\" is already in this set."),
                               QStringLiteral("\"b.png\" is already in this set.")}));
         QTRY_COMPARE(grid()->cards().size(), 4);
@@ -1190,24 +1220,21 @@ private slots:
         const QString copy = f->files.filePath(QStringLiteral("a copy.png"));
         QVERIFY(QFile::copy(a.toLocalFile(), copy));
         drop(grid()->addCard(), {QUrl::fromLocalFile(copy)});
-        QTRY_COMPARE(grid()->addCard()->refusal(), QStringLiteral("\"a copy.png\" is already in this set."));
-        // Drawn below the card's own lines, inside the card.
-        QLabel *label = grid()->addCard()->findChild<QLabel *>(QStringLiteral("refusal"));
-        QVERIFY(label->isVisible());
-        QVERIFY(label->geometry().top() >= grid()->addCard()->linesBottom());
-        QVERIFY(label->geometry().bottom() < grid()->addCard()->height());
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
+                     QStringLiteral("\"a copy.png\" is already in this set."));
         QTest::qWait(50);
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
     }
 
     // Files go to the display type shown when they were chosen, checked against its sizes,
     // though the user clicks another device's tab while they are being checked and the
-    // service answers late.
+    // service answers late; the batch's report of the file refused stays with that set.
     void chosenFilesGoWhereTheyWereChosenFor()
     {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         f->pngFile(QStringLiteral("first.png"));
         f->pngFile(QStringLiteral("second.png"));
+        f->pngFile(QStringLiteral("wrong.png"), 1000, 1000);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
@@ -1220,7 +1247,7 @@ private slots:
         QVERIFY(dialog);
         // The tab is clicked before the event loop turns again: the files' check, on a
         // worker, cannot have reported back yet, however quick the machine.
-        choose(dialog, {QStringLiteral("first.png"), QStringLiteral("second.png")});
+        choose(dialog, {QStringLiteral("first.png"), QStringLiteral("wrong.png"), QStringLiteral("second.png")});
         QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
         QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
         QCOMPARE(entity->allScreenshotsByType().value(T::APP_IPHONE_67).size(), 2); // none of the files yet
@@ -1235,8 +1262,14 @@ private slots:
         for (const auto &request : requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")))
             QCOMPARE(request.body[u"data"][u"relationships"][u"appScreenshotSet"][u"data"][u"id"].toString(),
                      QStringLiteral("set-iphone"));
+        // Seen on the iPad tab, the report says which set it is about.
+        ScreenshotManagementSection *section = screen->editor()->management();
+        const QString set = displaytypes::shortName(T::APP_IPHONE_67);
+        QTRY_VERIFY(section->failureMessage().contains(u"wrong.png"));
+        QVERIFY2(section->failureMessage().contains(set), qPrintable(section->failureMessage()));
 
         QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_VERIFY2(section->failureMessage().contains(u"wrong.png"), qPrintable(section->failureMessage()));
         QTRY_COMPARE(grid()->cards().size(), 4);
         for (ScreenshotCard *card : grid()->cards())
             QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
@@ -1285,10 +1318,72 @@ private slots:
                                      [](ScreenshotCard *card) { return card->screenshot()->isFailed(); }));
         };
         QTRY_VERIFY_WITH_TIMEOUT(ended() && failedCount() == 1, 20000);
-        QVERIFY2(grid()->addCard()->refusal().isEmpty(), qPrintable(grid()->addCard()->refusal()));
+        QVERIFY2(!screen->editor()->management()->failureMessage().contains(u"already in this set"),
+                 qPrintable(screen->editor()->management()->failureMessage()));
         QCOMPARE(grid()->cards().size(), 5);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 5);
         QCOMPARE(f->server->verifiedCommits(), 2);
+    }
+
+    // A refused file with a long unbroken name wraps inside the name, in the section: the
+    // page does not grow past the window, and the message is the text itself, copyable.
+    void aLongRefusedNameStaysInsideTheWindow()
+    {
+        open(editableApp());
+        screen->resize(700, 1400);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        const int columns = grid()->cards().at(1)->y() == grid()->cards().at(0)->y() ? 2 : 1;
+        const QString name =
+            QStringLiteral("a_really_long_file_name_that_goes_on_and_on_and_on_wrong_size_image_file.png");
+        drop(grid()->addCard(), {f->pngFile(name, 1000, 1000)});
+        QTRY_VERIFY(section->failureMessage().contains(name));
+        QWidget *bar = section->findChild<QWidget *>(QStringLiteral("failureBar"));
+        auto *close = bar->findChild<QToolButton *>();
+        QTRY_VERIFY(bar->isVisible() && close->isVisible());
+        QTest::qWait(50);
+        QVERIFY2(section->width() <= screen->width(), qPrintable(QString::number(section->width())));
+        const QRect closeShown(close->mapTo(screen.get(), QPoint()), close->size());
+        QVERIFY2(screen->rect().contains(closeShown), qPrintable(QString::number(closeShown.right())));
+        QVERIFY(QRect(QPoint(), section->size()).contains(QRect(bar->mapTo(section, QPoint()), bar->size())));
+        for (QWidget *at = section; at; at = at->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(at))
+                QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(grid()->cards().at(1)->y() == grid()->cards().at(0)->y() ? 2 : 1, columns);
+    }
+
+    // A screenshot the store refused holds no file: a byte-identical copy of it goes up
+    // rather than being called "already in this set".
+    void aCopyOfARefusedScreenshotGoesUp()
+    {
+        const QUrl original = f->pngFile(QStringLiteral("refused.png"));
+        QFile file(original.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString checksum =
+            QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toBase64());
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("bad")});
+        f->server->put(QStringLiteral("appScreenshots"), QStringLiteral("bad"),
+                       QJsonObject{{QStringLiteral("fileName"), QStringLiteral("refused.png")},
+                                   {QStringLiteral("sourceFileChecksum"), checksum},
+                                   {QStringLiteral("assetDeliveryState"),
+                                    QJsonObject{{QStringLiteral("state"), QStringLiteral("FAILED")}}}},
+                       fixtures::ScreenshotFixture::to(QStringLiteral("appScreenshotSet"),
+                                                       QStringLiteral("appScreenshotSets"),
+                                                       QStringLiteral("set-iphone")));
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY(grid()->cards().last()->screenshot()->hasDeliveryError());
+
+        const QString copy = f->files.filePath(QStringLiteral("refused copy.png"));
+        QVERIFY(QFile::copy(original.toLocalFile(), copy));
+        drop(grid()->addCard(), {QUrl::fromLocalFile(copy)});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QVERIFY2(!screen->editor()->management()->failureMessage().contains(u"already in this set"),
+                 qPrintable(screen->editor()->management()->failureMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
     }
 
     // The add card is reached by Tab, shows the focus ring, and opens the file chooser with
@@ -1453,10 +1548,19 @@ private slots:
     }
 
     // A set made from a create option stays where the option was: the options stay shown
-    // through the reload, and the option under the pointer is the new set's.
+    // through the reload, the strip does not scroll, and the option under the pointer is
+    // the new set's; also in a window too narrow for the strip, scrolled to the option.
+    void aNewSetStaysUnderThePointer_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 560;
+    }
     void aNewSetStaysUnderThePointer()
     {
+        QFETCH(int, width);
         open(editableApp());
+        screen->resize(width, 1400);
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
         QTRY_VERIFY(!entity->isLoadingAvailableTypes());
@@ -1465,7 +1569,25 @@ private slots:
         f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/"));
         ScreenSizeOption *create = visibleOption(T::APP_IPHONE_61);
         QVERIFY(!create->isAvailable());
+        QScrollArea *strip = picker->optionsStrip();
+        const auto inView = [&] {
+            const QRect shown(create->mapTo(strip->viewport(), QPoint()), create->size());
+            return strip->viewport()->rect().contains(shown);
+        };
+        for (int notch = 0; notch < 40 && !inView(); ++notch) {
+            const QPointF at(strip->viewport()->width() / 2.0, strip->viewport()->height() / 2.0);
+            QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip->viewport(), &wheel);
+        }
+        QVERIFY(inView());
+        if (width < 1000)
+            QVERIFY(strip->horizontalScrollBar()->value() > 0);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QSignalSpy scrolled(strip->horizontalScrollBar(), &QScrollBar::valueChanged);
         const QPoint pointer = create->mapTo(screen.get(), create->rect().center());
+        const QPoint place = create->mapTo(screen.get(), QPoint());
         Hidings hidings;
         picker->optionsStrip()->installEventFilter(&hidings);
 
@@ -1475,13 +1597,18 @@ private slots:
         QTRY_VERIFY(entity->isLoadingAvailableTypes());
         QTRY_COMPARE_WITH_TIMEOUT(entity->displayType.wrappedValue(), T::APP_IPHONE_61, 10000);
         QVERIFY(!entity->isLoadingAvailableTypes());
-        auto *under = qobject_cast<ScreenSizeOption *>(screen->childAt(pointer));
-        for (QWidget *at = screen->childAt(pointer); !under && at; at = at->parentWidget())
-            under = qobject_cast<ScreenSizeOption *>(at);
+        // Where the option is drawn (a focus ring may lie over it, taking no clicks).
+        ScreenSizeOption *under = visibleOption(T::APP_IPHONE_61);
         QVERIFY(under);
-        QCOMPARE(under->displayType(), T::APP_IPHONE_61);
+        QVERIFY2(QRect(under->mapTo(screen.get(), QPoint()), under->size()).contains(pointer),
+                 qPrintable(QStringLiteral("%1 moved to %2")
+                                .arg(pointer.x())
+                                .arg(under->mapTo(screen.get(), under->rect().center()).x())));
+        // Not even a little: a shift short of leaving the pointer is still a jump.
+        QCOMPARE(under->mapTo(screen.get(), QPoint()), place);
         QVERIFY(under->isAvailable() && under->isSelected());
         QCOMPARE(hidings.count, 0);
+        QCOMPARE(scrolled.count(), 0);
     }
 
     // A failure too long for its card is cut at the end of the third line with an ellipsis,
