@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving to App Store..."));
         QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
-        // Disabled looks it and says why.
-        QVERIFY(form->pendingChanges()->discardButton()->tint() != theme::color(ColorRole::Red));
+        // Disabled keeps its red, dimmed, and says why.
+        QCOMPARE(form->pendingChanges()->discardButton()->tint(), theme::color(ColorRole::Red));
         QVERIFY(form->pendingChanges()->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
         QCOMPARE(entity.discardCalls, 0);
