@@ -20,6 +20,26 @@ inline void enter(QWidget *widget)
     }
 }
 
+// Whether a click on the middle of `widget` lands on it: laid out, and not
+// covered or masked away. A widget shown a moment ago may not be laid out yet,
+// and a click sent through the window then lands on whatever is there.
+inline bool reachable(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QWidget *at = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return at && (at == widget || widget->isAncestorOf(at));
+}
+
+// Clicks the middle of `widget` once a click there reaches it, as the user's
+// click does; false when it never does.
+inline bool clickWhenReachable(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    if (!QTest::qWaitFor([&] { return reachable(widget); }))
+        return false;
+    QTest::mouseClick(widget, button);
+    return true;
+}
+
 // Moves the pointer off `widget` onto `elsewhere`.
 inline void leave(QWidget *widget, QWidget *elsewhere)
 {

@@ -21,6 +21,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "save_discard_flow.h"
 #include "release_type_option_row.h"
 #include "tinted_button.h"
@@ -536,7 +537,7 @@ private slots:
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
 
         m_asc.server->setLatency(std::chrono::milliseconds(600));
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QVERIFY(prompt->isSubmitting());
         QCOMPARE(QApplication::focusWidget(), line);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -856,7 +857,7 @@ private slots:
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         // Someone else stores other keywords while the answer is late.
         const auto textsWritten = [this] {
             const QList<fakes::RecordedRequest> sent = writes();
@@ -925,7 +926,7 @@ private slots:
 
         m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         if (!applied) {
             // Someone else stores another name while the answer is late.
             QTRY_VERIFY(!writes().isEmpty());
@@ -1038,7 +1039,7 @@ private slots:
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty());
         const QString elsewhere = rowName == u"keywordsRow" ? QStringLiteral("calm,other")
                                                             : QStringLiteral("https://example.com/other");
@@ -1075,7 +1076,7 @@ private slots:
             QVERIFY(!frame->pendingChanges()->discardButton()->isEnabled());
             const qsizetype writesBefore = writes().size();
             if (pressed == u"Save") {
-                QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+                QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
             } else if (pressed == u"Discard") {
                 QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
                 QTest::qWait(100);
@@ -1164,7 +1165,7 @@ private slots:
         m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
         m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         const auto textsSent = [this] {
             const QList<fakes::RecordedRequest> sent = writes();
             return std::any_of(sent.cbegin(), sent.cend(), [](const auto &request) {
@@ -1258,7 +1259,7 @@ private slots:
         m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfoLocalizations/"));
         m_asc.server->clearRequests();
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE(writes().size(), 2);
         // Only the writes answer late; reading back answers at once.
         m_asc.server->setLatency(std::chrono::milliseconds(0));
@@ -1309,7 +1310,7 @@ private slots:
         const QString appInfoPath = QStringLiteral("/v1/appInfos/") + app->appInfo()->appInfoId();
         m_asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appInfoPath);
         // Only the write answers late; reading back answers at once.
         m_asc.server->setLatency(std::chrono::milliseconds(0), appInfoPath);
@@ -1406,7 +1407,7 @@ private slots:
         const QString versionPath = QStringLiteral("/v1/appStoreVersions/") + version->id();
         m_asc.server->setLatency(std::chrono::seconds(3), versionPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == versionPath);
         // Only the write answers late; reading back answers at once.
         m_asc.server->setLatency(std::chrono::milliseconds(0), versionPath);
@@ -1507,7 +1508,7 @@ private slots:
         const QString appPath = QStringLiteral("/v1/apps/") + app->id();
         m_asc.server->setLatency(std::chrono::seconds(3), appPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == appPath);
         m_asc.server->setLatency(std::chrono::milliseconds(0), appPath);
         const QString localizationId = *app->appInfo()->currentLocalizationId();
@@ -1601,7 +1602,7 @@ private slots:
         const QString declarationPath = QStringLiteral("/v1/ageRatingDeclarations/") + declarationId;
         m_asc.server->setLatency(std::chrono::seconds(3), declarationPath);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty() && writes().last().path == declarationPath);
         if (meanwhile == QLatin1String("changed elsewhere")) {
             QJsonObject stored = *m_asc.server->resource(QStringLiteral("ageRatingDeclarations"), declarationId);
@@ -1666,7 +1667,10 @@ private slots:
         QVERIFY(readiness && readiness->accessory());
         VantroSavePrompt *prompt = frame->savePrompt();
         QWidget *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
-        QTest::mouseClick(field, Qt::LeftButton);
+        // The page may still be settling after the language switch: scroll
+        // until the field stands clear of the bars, where a click reaches it.
+        QTRY_VERIFY((frame->page()->ensureWidgetVisible(field, 50, 300), testing::reachable(field)));
+        QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notizen,ruhe,stille"));
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
@@ -1868,7 +1872,7 @@ private slots:
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
         m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfoLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QVERIFY(prompt->isSubmitting());
         QApplication::setCursorFlashTime(0); // the caret of the field typed in would blink
 
