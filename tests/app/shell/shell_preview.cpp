@@ -10,6 +10,9 @@
 //   --accept-key-checks    every key check passes (a second key can be added; its files are printed)
 //   --rename-during-check  the key page renames the active key while its check runs
 //   --no-content-rights    Alpine Weather has no content-rights answer
+//   --slow-read-back       once the apps are shown, reads answer late, so a timed-out
+//                          save is still being read back when Save, Discard or Submit is pressed
+//   --language-without-app-info  Alpine Weather has German store texts but no German app information
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_essentials_section.h"
@@ -210,8 +213,17 @@ int main(int argc, char *argv[])
         QStringLiteral("Open the key page, check the active key (the check takes 8 s) and rename the key meanwhile."));
     const QCommandLineOption noContentRights(QStringLiteral("no-content-rights"),
                                              QStringLiteral("Alpine Weather has no content-rights answer."));
+    const QCommandLineOption slowReadBack(
+        QStringLiteral("slow-read-back"),
+        QStringLiteral("Once the apps are shown, reads of the app's information, versions and texts answer 10 s late: "
+                       "with --slow-save, Save, Discard and Submit can be pressed while the timed-out save is read "
+                       "back."));
+    const QCommandLineOption languageWithoutAppInfo(
+        QStringLiteral("language-without-app-info"),
+        QStringLiteral("Alpine Weather has German store texts but no German app information (name, subtitle, "
+                       "privacy URLs)."));
     parser.addOptions({clientTimeout, lateWrites, unreadableKeychain, failRefresh, acceptKeyChecks, renameDuringCheck,
-                       noContentRights});
+                       noContentRights, slowReadBack, languageWithoutAppInfo});
     parser.addHelpOption();
     parser.process(application);
     const std::chrono::milliseconds transferTimeout(std::max(1, parser.value(clientTimeout).toInt()) * 1000);
@@ -286,6 +298,15 @@ int main(int argc, char *argv[])
                                    {"supportUrl", "https://example.com/support"},
                                    {"marketingUrl", "https://example.com"}},
                        QJsonObject{{"appStoreVersion", fakes::FakeAscServer::toOne("appStoreVersions", versionId)}});
+            if (parser.isSet(languageWithoutAppInfo) && seed.id == QLatin1String("a1"))
+                server.put(
+                    QStringLiteral("appStoreVersionLocalizations"), versionId + QStringLiteral("-de"),
+                    QJsonObject{{"locale", "de-DE"},
+                                {"description", QStringLiteral("Bergwetter auf einen Blick: klar, schnell und "
+                                                               "ruhig, jeden Tag.")},
+                                {"keywords", "wetter,berge,wandern"},
+                                {"supportUrl", "https://example.com/support"}},
+                    QJsonObject{{"appStoreVersion", fakes::FakeAscServer::toOne("appStoreVersions", versionId)}});
         }
         // The app information: categories, the age rating declaration and the
         // English name, subtitle and privacy policy URL.
@@ -315,8 +336,10 @@ int main(int argc, char *argv[])
     seedReleaseData(server);
     if (parser.isSet(failLoad))
         server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503);
-    if (parser.isSet(slowSave))
-        server.setLatency(transferTimeout + std::chrono::seconds(30), QStringLiteral("/v1/appInfoLocalizations"));
+    if (parser.isSet(slowSave)) {
+        for (const char *path : {"/v1/appInfoLocalizations", "/v1/appStoreVersionLocalizations"})
+            server.setLatency(transferTimeout + std::chrono::seconds(30), QString::fromLatin1(path));
+    }
     if (parser.isSet(lateWrites)) {
         for (const char *method : {"PATCH", "POST", "DELETE"})
             server.setLateWrites(QString::fromLatin1(method), QStringLiteral("/v1/"), std::chrono::seconds(8), 1000);
@@ -495,6 +518,12 @@ int main(int argc, char *argv[])
             if (parser.isSet(save) && screen->moduleFrame() && screen->moduleFrame()->savePrompt())
                 QTimer::singleShot(300, screen, [screen] { screen->moduleFrame()->savePrompt()->save(); });
         });
+        if (parser.isSet(slowReadBack)) {
+            QTimer::singleShot(1600, view, [&] {
+                for (const char *path : {"/v1/apps/", "/v1/appInfos/", "/v1/appStoreVersions/"})
+                    server.setLatency(std::chrono::seconds(10), QString::fromLatin1(path));
+            });
+        }
         if (parser.isSet(failRefresh)) {
             QTimer::singleShot(1600, view, [&, view] {
                 // Everything the refresh asks about the shown app fails.
