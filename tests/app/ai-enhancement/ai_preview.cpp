@@ -1,6 +1,6 @@
 // Not a test: the AI screens against the loopback fake chat service, each
 // grabbed to a PNG for looking at it by eye.
-//   ai_preview <output folder>
+//   ai_preview [folder]   (--help lists the options)
 #include "ai_enhance_modifier.h"
 #include "ai_enhance_presets.h"
 #include "ai_enhancement_preview_sheet.h"
@@ -18,6 +18,7 @@
 #include "tracked_form_container.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
@@ -53,7 +54,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme::applicationPalette(Appearance::Light));
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Grabs the AI screens, each into a PNG."));
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Where the pictures go (default: the current folder)."));
+    parser.addHelpOption();
+    parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    const QDir out(positional.isEmpty() ? QDir::currentPath() : positional.first());
 
     AIFixture ai;
     ai.server.setAnswer(QStringLiteral("FocusFlow: Deep Work Timer and Planner ⏱️"));
@@ -101,7 +109,8 @@ int main(int argc, char *argv[])
         shot.save(out.filePath(QStringLiteral("enhance-menu.png")));
         // Which kinds the menu offers depends on the text (no translation of
         // English into English): take the second when there is one.
-        const QList<EnhancementOptionRow *> rows = menu->menu() ? menu->menu()->rows() : QList<EnhancementOptionRow *>{};
+        const QList<EnhancementOptionRow *> rows =
+            menu->menu() ? menu->menu()->rows() : QList<EnhancementOptionRow *>{};
         if (rows.isEmpty())
             qWarning("the enhance menu offered nothing");
         else
