@@ -122,7 +122,9 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
     if (m_options.note) {
-        // One cut line of fixed height: its text changes only repaint it.
+        // The caption wraps rather than being cut: at a narrow window it is
+        // still read whole. Its text only comes and goes, and its room stays
+        // while the field holds the copy, so typing moves nothing.
         m_noteLine = new QWidget(this);
         m_noteLine->setObjectName(QStringLiteral("noteLine"));
         auto *noteRow = new QHBoxLayout(m_noteLine);
@@ -130,13 +132,16 @@ TrackedEditableFieldRow::TrackedEditableFieldRow(vantro::Tracked<QString> &track
         noteRow->setSpacing(4);
         noteRow->addWidget(
             new SymbolView(QStringLiteral("doc.on.doc"), theme::color(ColorRole::Orange), 11, 12, false, m_noteLine), 0,
-            Qt::AlignVCenter);
-        m_note = new ElidedLabel(m_noteLine);
+            Qt::AlignTop);
+        m_note = new QLabel(m_noteLine);
         m_note->setObjectName(QStringLiteral("note"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
         m_note->setFont(kit::font(TextStyle::Caption));
-        m_note->setColor(theme::color(ColorRole::SecondaryText));
+        QPalette notePalette = m_note->palette();
+        notePalette.setColor(QPalette::WindowText, theme::color(ColorRole::SecondaryText));
+        m_note->setPalette(notePalette);
         noteRow->addWidget(m_note, 1);
-        m_noteLine->setFixedHeight(std::max(12, m_note->height()));
         m_noteLine->hide();
         lines->addWidget(m_noteLine);
     }
@@ -346,7 +351,9 @@ void TrackedEditableFieldRow::refreshNote()
         m_noteLine->setSizePolicy(policy);
     }
     const QString text = note.text(m_field->wrappedValue());
-    m_note->setText(text);
+    // A hidden caption keeps its words, so the room it holds stays the same.
+    if (!text.isEmpty() && m_note->text() != text)
+        m_note->setText(text);
     // Shown and hidden only when that changes; every keystroke asks, few
     // change anything.
     if (m_noteLine->isHidden() != text.isEmpty())

@@ -17,7 +17,6 @@ class QToolButton;
 namespace tessaro::kit {
 
 class CharacterCountView;
-class ElidedLabel;
 class FieldFrame;
 class GrowingTextEdit;
 class SecureTextEditor;
@@ -128,7 +127,7 @@ private:
     QLabel *m_fix = nullptr;
     CharacterCountView *m_count = nullptr;
     QWidget *m_noteLine = nullptr;
-    ElidedLabel *m_note = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 } // namespace tessaro::kit
