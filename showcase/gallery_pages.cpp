@@ -16,9 +16,11 @@
 #include "change_indicator.h"
 #include "change_tracking_modifier.h"
 #include "character_count_view.h"
+#include "date_control_appearance.h"
 #include "entity_editor_view.h"
 #include "field_change_indicator.h"
 #include "field_validation_indicator.h"
+#include "focus_ring.h"
 #include "form_layout.h"
 #include "gallery_entity.h"
 #include "gallery_settings_page.h"
@@ -44,12 +46,14 @@
 #include "tracked_form_container.h"
 #include "url_display_row.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -387,6 +391,14 @@ QTabWidget *galleryTabs(QWidget *window, AIEnhancementSettings &aiSettings, int 
     tabs->addTab(languagesPage(window), QStringLiteral("Languages"));
     tabs->addTab(scrolling(appInformationSamplesPage()), QStringLiteral("App Information"));
     return tabs;
+}
+
+void setUpGalleryApplication(QApplication &app)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(theme::applicationPalette(Appearance::Light));
+    DateControlAppearance::install(&app);
+    FocusRings::install();
 }
 
 } // namespace tessaro::gallery

@@ -1,5 +1,6 @@
 #pragma once
 
+class QApplication;
 class QTabWidget;
 class QWidget;
 
@@ -16,6 +17,11 @@ namespace gallery {
 // page works on `aiSettings`; `formWidth` (300, 400 or 1000) is the form
 // styles page's first width.
 QTabWidget *galleryTabs(QWidget *window, AIEnhancementSettings &aiSettings, int formWidth);
+
+// Gives the gallery the application's look and behaviour, so the pieces show
+// as they do in it: its style and palette, its date controls and its keyboard
+// focus rings.
+void setUpGalleryApplication(QApplication &app);
 
 } // namespace gallery
 

@@ -2,14 +2,12 @@
 // presentations no screen uses. Not part of the application.
 
 #include "ai_enhancement_settings.h"
-#include "date_control_appearance.h"
 #include "entity_editor_view.h"
 #include "gallery_pages.h"
 #include "memory_secret_store.h"
 #include "readiness_page.h"
 #include "save_discard_flow.h"
 #include "settings_store.h"
-#include "theme.h"
 #include "tracked_form_container.h"
 
 #include <QApplication>
@@ -20,7 +18,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,9 +28,7 @@ using namespace tessaro::kit;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(theme::applicationPalette(Appearance::Light));
-    DateControlAppearance::install(&app);
+    gallery::setUpGalleryApplication(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -129,22 +129,27 @@ QWidget *readinessPage(QWidget *window)
     column->setSpacing(24);
     column->addWidget(kit::makeLabel(QStringLiteral("Readiness bar"), TextStyle::Title2,
                                      theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold));
-    auto *bars = new QGridLayout;
+    // One bar under the other: a bar never narrows below its words, and the
+    // widest two side by side would need a window wider than 900.
+    auto *bars = new QVBoxLayout;
     bars->setSpacing(24);
     const AppStore::ReviewSubmissionInfo waiting{QStringLiteral("rs-1"), QStringLiteral("WAITING_FOR_REVIEW"),
                                                  QStringLiteral("IOS"), QDateTime::currentDateTimeUtc()};
-    bars->addWidget(barOf(QStringLiteral("No report yet"), mock(Scenario::assessing)), 0, 0);
-    bars->addWidget(barOf(QStringLiteral("Must fix"), mock(Scenario::requiresAttention)), 0, 1);
-    bars->addWidget(barOf(QStringLiteral("Should fix"), mock(Scenario::withWarnings)), 1, 0);
-    bars->addWidget(barOf(QStringLiteral("Suggestions"), mock(Scenario::withSuggestions)), 1, 1);
-    bars->addWidget(barOf(QStringLiteral("Ready"), mock(Scenario::readyToSubmit)), 2, 0);
-    bars->addWidget(barOf(QStringLiteral("Submitting"), mock(Scenario::readyToSubmit), std::nullopt, true), 2, 1);
-    bars->addWidget(barOf(QStringLiteral("Waiting for review"), mock(Scenario::readyToSubmit), waiting), 3, 0);
+    bars->addWidget(barOf(QStringLiteral("No report yet"), mock(Scenario::assessing)));
+    bars->addWidget(barOf(QStringLiteral("Must fix"), mock(Scenario::requiresAttention)));
+    bars->addWidget(barOf(QStringLiteral("Should fix"), mock(Scenario::withWarnings)));
+    bars->addWidget(barOf(QStringLiteral("Suggestions"), mock(Scenario::withSuggestions)));
+    bars->addWidget(barOf(QStringLiteral("Ready"), mock(Scenario::readyToSubmit)));
+    bars->addWidget(barOf(QStringLiteral("Submitting"), mock(Scenario::readyToSubmit), std::nullopt, true));
+    bars->addWidget(barOf(QStringLiteral("Waiting for review"), mock(Scenario::readyToSubmit), waiting));
     column->addLayout(bars);
 
     column->addWidget(kit::makeLabel(QStringLiteral("Issue sheets"), TextStyle::Title2,
                                      theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold));
-    auto *buttons = new QHBoxLayout;
+    // Three to a row, close together: all six in one row would ask for more
+    // than a 900-wide window has.
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(8);
     const QList<QPair<QString, QString>> sheets{
         {QStringLiteral("Issue sheet"), QStringLiteral("v2")},
         {QStringLiteral("Issue sheet, warnings"), QStringLiteral("v2-warnings")},
@@ -152,12 +157,14 @@ QWidget *readinessPage(QWidget *window)
         {QStringLiteral("First-generation sheet"), QStringLiteral("first")},
         {QStringLiteral("Enhanced details"), QStringLiteral("enhanced")},
         {QStringLiteral("Enhanced, all clear"), QStringLiteral("enhanced-clear")}};
-    for (const auto &[title, name] : sheets) {
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        const auto &[title, name] = sheets[i];
         auto *button = new QPushButton(title);
-        QObject::connect(button, &QPushButton::clicked, window, [name, window] { openReadinessSheet(name, window); });
-        buttons->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, window,
+                         [name = name, window] { openReadinessSheet(name, window); });
+        buttons->addWidget(button, int(i / 3), int(i % 3));
     }
-    buttons->addStretch(1);
+    buttons->setColumnStretch(3, 1);
     column->addLayout(buttons);
 
     column->addWidget(kit::makeLabel(QStringLiteral("Enhanced readiness card and integration example"),

@@ -4,6 +4,7 @@
 #include "tween.h"
 #include "unsaved_changes_guard.h"
 
+#include <QAbstractAnimation>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -20,46 +21,90 @@ namespace {
 // an ease in and out, so a section change reads as one motion rather than a
 // cut. It takes no input and removes itself once it is gone. It holds still
 // until start(): building the new screen can take longer than the fade, and a
-// clock running meanwhile would spend the fade on frames nobody sees.
+// clock running meanwhile would spend the fade on frames nobody sees. For the
+// same reason its clock counts frames rather than the wall: a screen that goes
+// on loading after its first frame blocks the event loop, and the time lost
+// there counts as one frame, so the fade still shows whole afterwards.
 class FadingSnapshot final : public QWidget {
 public:
     FadingSnapshot(const QPixmap &picture, const QRect &geometry, QWidget *parent)
         : QWidget(parent)
         , m_picture(picture)
-        , m_opacity(this, 1.0, std::chrono::milliseconds(200))
+        , m_clock(this)
     {
         setObjectName(QStringLiteral("sectionFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(geometry);
-        connect(&m_opacity, &motion::Tween::valueChanged, this, [this](qreal opacity) {
-            if (opacity <= 0.001)
-                deleteLater();
-        });
         show();
         raise();
     }
 
-    bool isStarted() const { return m_started; }
+    bool isStarted() const { return m_clock.state() != QAbstractAnimation::Stopped || m_spent > 0; }
 
     void start()
     {
-        if (std::exchange(m_started, true))
+        if (isStarted())
             return;
-        m_opacity.setTarget(0);
+        m_clock.start();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setOpacity(m_opacity.value());
+        painter.setOpacity(opacity());
         painter.drawPixmap(0, 0, m_picture);
     }
 
 private:
+    // Runs with the animation timer, for as long as the fade lasts.
+    class FrameClock final : public QAbstractAnimation {
+    public:
+        explicit FrameClock(FadingSnapshot *fade)
+            : QAbstractAnimation(fade)
+            , m_fade(fade)
+        {
+        }
+        int duration() const override { return -1; }
+
+    protected:
+        void updateCurrentTime(int time) override
+        {
+            const int step = std::clamp(time - m_last, 0, kLongestFrame);
+            m_last = time;
+            m_fade->advance(step);
+        }
+
+    private:
+        FadingSnapshot *m_fade;
+        int m_last = 0;
+    };
+
+    static constexpr int kDuration = 200;
+    // Longer than any frame of a smooth fade; a longer gap is a stall.
+    static constexpr int kLongestFrame = 40;
+
+    qreal opacity() const
+    {
+        return 1.0 - motion::easeInOut().valueForProgress(std::min(1.0, qreal(m_spent) / kDuration));
+    }
+
+    void advance(int milliseconds)
+    {
+        if (milliseconds <= 0)
+            return;
+        m_spent += milliseconds;
+        if (m_spent >= kDuration) {
+            m_clock.stop();
+            deleteLater();
+            return;
+        }
+        update();
+    }
+
     QPixmap m_picture;
-    motion::Tween m_opacity;
-    bool m_started = false;
+    FrameClock m_clock;
+    int m_spent = 0;
 };
 
 // Starts the fade once the screen beneath has been painted for the first

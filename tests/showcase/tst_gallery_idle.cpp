@@ -1,6 +1,7 @@
 // Every page of the kit gallery, and the sheets it opens, must rest once it
 // has settled: no layout, paint or timer loop while nothing changes.
 #include "ai_enhancement_settings.h"
+#include "focus_ring.h"
 #include "gallery_pages.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
@@ -14,10 +15,12 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tessaro;
 
@@ -57,6 +60,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setCursorFlashTime(0);
+        gallery::setUpGalleryApplication(*qApp);
         m_settings = std::make_unique<SettingsStore>(m_scratch.filePath(QStringLiteral("settings.ini")));
         m_aiSettings = std::make_unique<AIEnhancementSettings>(*m_settings, m_secrets);
         testing::waitFor(m_aiSettings->load());
@@ -142,6 +146,60 @@ private slots:
         QTest::mouseClick(reset, Qt::LeftButton);
         QCOMPARE(name->text(), sample);
         QTest::mouseClick(button(QStringLiteral("400")), Qt::LeftButton);
+    }
+
+    // In a 900-wide window no page needs scrolling sideways: nothing on it
+    // asks for more width than the window has.
+    void noPageScrollsSidewaysAt900_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"Form Styles", "Readiness"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+    void noPageScrollsSidewaysAt900()
+    {
+        QFETCH(QString, page);
+        const QSize before = m_window->size();
+        m_window->resize(900, 600);
+        showTab(page);
+        auto *area = qobject_cast<QScrollArea *>(m_tabs->currentWidget());
+        if (!area)
+            area = m_tabs->currentWidget()->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QTRY_COMPARE(m_window->width(), 900);
+        const testing::IdleOutcome settled = testing::waitUntilIdle(m_window.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const int wanted = area->widget() ? area->widget()->minimumSizeHint().width() : 0;
+        const int room = area->viewport()->width();
+        const bool sideways = area->horizontalScrollBar()->isVisible();
+        m_window->resize(before);
+        QVERIFY2(!sideways, qPrintable(QStringLiteral("the page asks for %1 of %2").arg(wanted).arg(room)));
+    }
+
+    // The show and hide buttons of the secret fields show the keyboard focus
+    // as every other button of the application does.
+    void theEyeButtonsShowTheirFocus()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        showTab(QStringLiteral("Fields"));
+        auto *area = qobject_cast<QScrollArea *>(m_tabs->currentWidget());
+        QList<QToolButton *> eyes;
+        for (QToolButton *candidate : m_tabs->currentWidget()->findChildren<QToolButton *>())
+            if (candidate->property("symbol").toString().startsWith(QStringLiteral("eye")))
+                eyes.append(candidate);
+        QVERIFY(eyes.size() >= 2);
+        for (QToolButton *eye : eyes) {
+            if (area)
+                area->ensureWidgetVisible(eye);
+            eye->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(eye, Qt::Key_Tab); // the keyboard is in use
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTRY_COMPARE(QApplication::focusWidget(), eye);
+            QTRY_COMPARE(FocusRings::ringedWidget(), eye);
+            auto *ring = eye->findChild<QWidget *>(QStringLiteral("focusRing"));
+            QVERIFY(ring && ring->isVisible() && ring->geometry() == eye->rect());
+        }
     }
 
     // A motion sample that came to rest is played again from its Replay button.

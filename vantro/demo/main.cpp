@@ -1,20 +1,16 @@
+#include "demo_application.h"
 #include "new_change_tracking_demo.h"
-#include "theme.h"
 #include "tracked_validation_dsl_demo_view.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QTabWidget>
-
-#include <algorithm>
 
 // Shows the library's demonstration screens side by side, one per tab.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(tessaro::theme::applicationPalette(tessaro::Appearance::Light));
+    vantro::demo::setUpDemoApplication();
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -29,9 +25,6 @@ int main(int argc, char *argv[])
     auto *dsl = new vantro::TrackedValidationDSLDemoView;
     window.addTab(dsl, dsl->windowTitle());
     window.setCurrentIndex(parser.value(tabOption).toInt());
-    // As tall as the screen allows, so more of each screen shows without scrolling.
-    const int available = window.screen()->availableGeometry().height();
-    window.resize(900, std::clamp(available - 40, 600, 1500));
-    window.show();
+    vantro::demo::showDemoWindow(window);
     return app.exec();
 }

@@ -94,11 +94,41 @@ QList<AppStore::AppPtr> sampleApps(int count)
 // A screen in one colour whose first frame takes long to paint, as the
 // largest editors' first frames do on a busy machine; it says when that
 // frame is done.
+// Calls `seen` for each event of one type that reaches `watched`.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+// A screen that is slow to show its first frame (it blocks inside that
+// paint), or that goes on with heavy work a moment after it (loading and
+// building its sections) before the event loop is free again.
 class SlowFirstFrame final : public QWidget {
 public:
-    SlowFirstFrame(const QColor &color, std::function<void()> painted)
+    SlowFirstFrame(const QColor &color, std::function<void()> painted = nullptr, int stallInPaint = 0,
+                   int stallAfterPaint = 0, std::function<void()> stalled = nullptr)
         : m_color(color)
         , m_painted(std::move(painted))
+        , m_stallInPaint(stallInPaint)
+        , m_stallAfterPaint(stallAfterPaint)
+        , m_stalled(std::move(stalled))
     {
     }
 
@@ -107,7 +137,14 @@ protected:
     {
         QPainter(this).fillRect(rect(), m_color);
         if (m_painted) {
-            QThread::msleep(400);
+            QThread::msleep(m_stallInPaint);
+            if (m_stallAfterPaint > 0) {
+                QTimer::singleShot(20, this, [this] {
+                    QThread::msleep(m_stallAfterPaint);
+                    if (m_stalled)
+                        m_stalled();
+                });
+            }
             std::exchange(m_painted, nullptr)();
         }
     }
@@ -115,6 +152,9 @@ protected:
 private:
     QColor m_color;
     std::function<void()> m_painted;
+    int m_stallInPaint;
+    int m_stallAfterPaint;
+    std::function<void()> m_stalled;
 };
 
 } // namespace
@@ -673,23 +713,37 @@ private slots:
                             [](const QLabel *label) { return label->text() == QStringLiteral("Alpha Pro"); }));
     }
 
-    // A section whose first frame takes long still fades in whole: the
-    // picture of the screen left stands untouched until the new screen's
-    // first frame, and fades for the whole 0.2 s after it.
+    // A section whose first frame takes long, or that goes on loading after
+    // it, still fades in whole: the picture of the screen left stands
+    // untouched until the new screen's first frame, and a stall after that
+    // frame does not eat the fade: it still shows in between frames after it.
+    void theSectionFadeStartsWithTheNewScreensFirstFrame_data()
+    {
+        QTest::addColumn<int>("stallInPaint");
+        QTest::addColumn<int>("stallAfterPaint");
+        QTest::newRow("slow first frame") << 400 << 0;
+        QTest::newRow("loading after the first frame") << 0 << 400;
+    }
     void theSectionFadeStartsWithTheNewScreensFirstFrame()
     {
+        QFETCH(int, stallInPaint);
+        QFETCH(int, stallAfterPaint);
         QElapsedTimer clock;
         clock.start();
         qint64 firstFrame = -1;
+        qint64 stallOver = -1;
         bool fadeStandingAtFirstFrame = false;
         QPointer<QWidget> fade;
         DetailContentView detail({}, [&](SidebarItem item, const EnvironmentValues &) -> QWidget * {
             if (item == SidebarItem::screenshots)
-                return new SlowFirstFrame(Qt::red, nullptr);
-            return new SlowFirstFrame(Qt::blue, [&] {
-                firstFrame = clock.elapsed();
-                fadeStandingAtFirstFrame = bool(fade);
-            });
+                return new SlowFirstFrame(Qt::red);
+            return new SlowFirstFrame(
+                Qt::blue,
+                [&] {
+                    firstFrame = clock.elapsed();
+                    fadeStandingAtFirstFrame = bool(fade);
+                },
+                stallInPaint, stallAfterPaint, [&] { stallOver = clock.elapsed(); });
         });
         detail.resize(400, 300);
         detail.show();
@@ -712,10 +766,22 @@ private slots:
         QVERIFY(fade);
         qint64 gone = -1;
         connect(fade, &QObject::destroyed, this, [&] { gone = clock.elapsed(); });
+        // The frames of the fade shown once the screen is free again.
+        int framesAfterStall = 0;
+        EventWatch paints(fade, QEvent::Paint, [&] {
+            if (stallAfterPaint == 0 || stallOver >= 0)
+                ++framesAfterStall;
+        });
         QTRY_VERIFY(firstFrame >= 0);
         QVERIFY(fadeStandingAtFirstFrame);
         QTRY_VERIFY(gone >= 0);
         QVERIFY2(gone - firstFrame >= 180, qPrintable(QStringLiteral("faded %1 ms").arg(gone - firstFrame)));
+        if (stallAfterPaint > 0) {
+            QVERIFY(stallOver >= 0);
+            QVERIFY2(gone - stallOver >= 100,
+                     qPrintable(QStringLiteral("faded %1 ms after the stall").arg(gone - stallOver)));
+        }
+        QVERIFY2(framesAfterStall >= 3, qPrintable(QString::number(framesAfterStall)));
         QCOMPARE(detail.grab().toImage().pixelColor(200, 150), QColor(Qt::blue));
     }
 

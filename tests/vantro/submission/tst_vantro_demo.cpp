@@ -1,6 +1,8 @@
 #include "app_essentials_with_dsl.h"
 #include "console.h"
+#include "demo_application.h"
 #include "flow_layout.h"
+#include "focus_ring.h"
 #include "new_change_tracking_demo.h"
 #include "showcase_entities.h"
 #include "theme.h"
@@ -12,7 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -180,9 +184,12 @@ private slots:
     }
 
     // Tab leaves the description without typing into it, and Tab by Tab
-    // reaches Submit All, which the page scrolls into view.
+    // reaches Submit All, which the page scrolls into view. Each button on
+    // the way shows that it has the focus, the flat Discard All Changes right
+    // after the description first of all: Space there discards everything.
     void tabLeavesTheDescriptionAndReachesSubmitAll()
     {
+        demo::setUpDemoApplication();
         NewChangeTrackingDemo screen(0ms);
         screen.resize(700, 500);
         screen.show();
@@ -198,16 +205,40 @@ private slots:
         QVERIFY(!description->hasFocus());
         QCOMPARE(description->toPlainText(), before);
         QCOMPARE(screen.appEntity().appDescription(), before);
+        auto *discard = child<QPushButton>(screen, QStringLiteral("discardButton"));
+        QCOMPARE(QApplication::focusWidget(), discard);
+        QTRY_COMPARE(tessaro::FocusRings::ringedWidget(), discard);
 
         auto *submit = child<QPushButton>(screen, QStringLiteral("submitButton"));
         QVERIFY(submit->isEnabled());
-        for (int i = 0; i < 40 && !submit->hasFocus(); ++i)
+        for (int i = 0; i < 40 && !submit->hasFocus(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+                QTRY_COMPARE(tessaro::FocusRings::ringedWidget(), button);
+        }
         QVERIFY(submit->hasFocus());
         auto *area = screen.findChild<QScrollArea *>();
         QVERIFY(area);
         const QRect at(submit->mapTo(area->viewport(), QPoint(0, 0)), submit->size());
         QVERIFY2(area->viewport()->rect().contains(at), qPrintable(QStringLiteral("at y %1").arg(at.y())));
+    }
+
+    // The window opens inside the screen's free area, its bottom row of
+    // buttons included, however small the screen.
+    void theWindowOpensInsideTheScreen()
+    {
+        QTabWidget window;
+        window.addTab(new NewChangeTrackingDemo(0ms), QStringLiteral("Change Tracking"));
+        demo::showDemoWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                                            .arg(window.frameGeometry().width())
+                                                                            .arg(window.frameGeometry().height())
+                                                                            .arg(window.frameGeometry().x())
+                                                                            .arg(window.frameGeometry().y())
+                                                                            .arg(available.width())
+                                                                            .arg(available.height())));
     }
 
     void discardRestoresTheInputs()

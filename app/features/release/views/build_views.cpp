@@ -151,9 +151,24 @@ QString PrimaryBuildIndicator::text() const
     return m_label->text();
 }
 
+QSize PrimaryBuildIndicator::sizeHint() const
+{
+    // The label stretches into whatever room the row leaves it, so the row
+    // alone would ask for none: the capsule asks for its whole text and is
+    // cut only where the card has less room.
+    QSize hint = QWidget::sizeHint();
+    hint.rwidth() += wholeTextWidth();
+    return hint;
+}
+
+int PrimaryBuildIndicator::wholeTextWidth() const
+{
+    return m_label->fontMetrics().horizontalAdvance(m_label->text()) + 1;
+}
+
 bool PrimaryBuildIndicator::isElided() const
 {
-    return m_label->width() < m_label->sizeHint().width();
+    return m_label->width() < wholeTextWidth();
 }
 
 void PrimaryBuildIndicator::paintEvent(QPaintEvent *)

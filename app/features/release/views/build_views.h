@@ -74,10 +74,14 @@ public:
     // Whether the chip is too narrow for its whole text (it then ends in "…").
     bool isElided() const;
 
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int wholeTextWidth() const;
+
     kit::ElidedLabel *m_label = nullptr;
 };
 

@@ -665,6 +665,13 @@ private slots:
         auto *text = chip->findChild<QWidget *>(u"primaryBuildText"_qs);
         QVERIFY(text);
         QVERIFY(chip->rect().contains(QRect(text->mapTo(chip, QPoint(0, 0)), text->size())));
+        // The words show whole where the card has the room for them, and
+        // take all the room it has where it has not.
+        const int whole = text->fontMetrics().horizontalAdvance(chip->text());
+        const int room = chosen->layout()->contentsRect().width() - (chip->width() - text->width());
+        QVERIFY2(text->width() >= std::min(whole, room),
+                 qPrintable(u"%1 of %2, room %3"_qs.arg(text->width()).arg(whole).arg(room)));
+        QCOMPARE(chip->isElided(), whole > room);
         if (chip->isElided()) {
             QHelpEvent help(QEvent::ToolTip, chipRect.center(), chosen->mapToGlobal(chipRect.center()));
             QApplication::sendEvent(chosen, &help);
