@@ -55,28 +55,6 @@ QString transportFailure(const QNetworkReply &reply, int timeoutMs)
     return reply.errorString();
 }
 
-// Counts an upload as running for as long as it is alive.
-class UploadActivity {
-public:
-    UploadActivity(int &count, std::function<void()> ended)
-        : m_count(count)
-        , m_ended(std::move(ended))
-    {
-        ++m_count;
-    }
-    ~UploadActivity()
-    {
-        --m_count;
-        m_ended();
-    }
-    UploadActivity(const UploadActivity &) = delete;
-    UploadActivity &operator=(const UploadActivity &) = delete;
-
-private:
-    int &m_count;
-    std::function<void()> m_ended;
-};
-
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -199,7 +177,7 @@ QList<DefaultR2StorageService *> DefaultR2StorageService::instances()
 
 bool DefaultR2StorageService::isIdle() const
 {
-    return m_inFlight.isEmpty() && m_uploadsRunning == 0;
+    return m_inFlight.isEmpty() && *m_uploadsRunning == 0;
 }
 
 void DefaultR2StorageService::emitIdleIfSo()
@@ -420,6 +398,38 @@ void DefaultR2StorageService::dropQueued(const QUuid &record, const QString &rea
     });
 }
 
+// Counts an upload as running for as long as it is alive. The count is
+// shared, not the service's own: a suspended upload may outlive its service.
+class DefaultR2StorageService::UploadActivity {
+public:
+    UploadActivity(std::shared_ptr<int> count, std::function<void()> ended)
+        : m_count(std::move(count))
+        , m_ended(std::move(ended))
+    {
+        ++*m_count;
+    }
+    ~UploadActivity()
+    {
+        --*m_count;
+        m_ended();
+    }
+    UploadActivity(const UploadActivity &) = delete;
+    UploadActivity &operator=(const UploadActivity &) = delete;
+
+private:
+    std::shared_ptr<int> m_count;
+    std::function<void()> m_ended;
+};
+
+DefaultR2StorageService::UploadActivity DefaultR2StorageService::uploadActivity()
+{
+    const QPointer<DefaultR2StorageService> guard(this);
+    return UploadActivity(m_uploadsRunning, [guard] {
+        if (guard)
+            QTimer::singleShot(0, guard, &DefaultR2StorageService::emitIdleIfSo);
+    });
+}
+
 QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString localPath, QString key)
 {
     const QUuid none;
@@ -433,11 +443,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadQueuedFile(QString
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath, QString key, QUuid queued)
 {
-    const QPointer<DefaultR2StorageService> guard(this);
-    const UploadActivity activity(m_uploadsRunning, [guard] {
-        if (guard)
-            QTimer::singleShot(0, guard, &DefaultR2StorageService::emitIdleIfSo);
-    });
+    const UploadActivity activity = uploadActivity();
     // A waiting record cancelled before its turn: nothing is sent.
     if (m_refusing || (!queued.isNull() && m_cancelledUploads.contains(queued))) {
         if (!queued.isNull())
@@ -553,8 +559,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         try {
             const QPointer<DefaultR2StorageService> self(this);
             for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
-                // Quitting sends nothing more and waits for nothing.
-                if (!self || m_refusing || m_keyWrites.value(key) != writesAtStart)
+                // Quitting sends nothing more and waits for nothing; a file
+                // stopped before its PUT left nothing behind.
+                if (!self || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
                     break;
                 if (pauseMs > 0)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
@@ -634,8 +641,8 @@ void DefaultR2StorageService::stopUploads()
 
 bool DefaultR2StorageService::hasRunningUploads() const
 {
-    return m_uploadsRunning > 0 || std::any_of(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
-                                               [](const UploadProgress &record) { return record.isRunning(); });
+    return *m_uploadsRunning > 0 || std::any_of(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
+                                                [](const UploadProgress &record) { return record.isRunning(); });
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
@@ -654,21 +661,48 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
     }
     files.sort();
 
+    // The batch runs, and can be stopped, from now until its last file ends:
+    // every file waits in a record of its own from the start.
+    const UploadActivity activity = uploadActivity();
+    struct Planned {
+        QString path;
+        QString relative;
+        QString key;
+        QUuid record;
+    };
+    QList<Planned> plan;
+    for (const QString &path : std::as_const(files)) {
+        const QString relative = root.relativeFilePath(path);
+        const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
+        UploadProgress record;
+        record.id = QUuid::createUuid();
+        record.fileName = fileNameOf(key);
+        record.key = key;
+        record.totalBytes = QFileInfo(path).size();
+        record.isQueued = true;
+        m_uploadProgresses.append(record);
+        plan.append({path, relative, key, record.id});
+    }
+    // Once for the whole folder: a folder of thousands of files is one change.
+    if (!plan.isEmpty())
+        emit uploadProgressesChanged();
+
     int uploaded = 0;
     QStringList failed;
     QStringList reasons;
     const quint64 stops = m_uploadStops;
-    for (const QString &path : files) {
-        const QString relative = root.relativeFilePath(path);
-        const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
+    for (const Planned &file : std::as_const(plan)) {
+        const QString &path = file.path;
+        const QString &relative = file.relative;
         // Stop ends the whole folder, not only the file it is on.
         if (m_uploadStops != stops || m_refusing) {
+            dropQueued(file.record, tr("Stopped"));
             failed.append(relative);
             reasons.append(tr("Stopped"));
             continue;
         }
         try {
-            co_await uploadFile(path, key);
+            co_await uploadQueuedFile(path, file.key, file.record);
             ++uploaded;
         } catch (const std::exception &error) {
             failed.append(relative);

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class QNetworkAccessManager;
@@ -57,6 +58,9 @@ public:
     // Drops the records of uploads that have ended (completed, failed or
     // cancelled); running ones stay.
     void clearFinishedUploads();
+    // Every file under `localPath`, one after another; each shows a waiting
+    // record from the start, and the folder counts as running until its last
+    // file has ended.
     QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
@@ -113,6 +117,9 @@ private:
     QCoro::Task<Response> send(R2Request request, ProgressFn progress = {}, QIODevice *bodyDevice = nullptr,
                                QUuid upload = {});
     QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued);
+    class UploadActivity;
+    // Counts the caller as a running upload until the result goes; idle() follows its end.
+    UploadActivity uploadActivity();
     // Waits for `reply`, kept in flight meanwhile; fails when no HTTP answer came.
     QCoro::Task<void> awaitReply(QNetworkReply *reply);
     void emitIdleIfSo();
@@ -127,7 +134,7 @@ private:
     QSet<QUuid> m_cancelledUploads;
     QSet<QNetworkReply *> m_inFlight;
     QUuid m_connectionTestId;
-    int m_uploadsRunning = 0;
+    std::shared_ptr<int> m_uploadsRunning = std::make_shared<int>(0);
     quint64 m_uploadStops = 0;
     // Marks `record` as ended with `reason` and breaks off its transfer.
     void endUpload(const QUuid &record, const QString &reason);

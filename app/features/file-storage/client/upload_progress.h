@@ -25,6 +25,8 @@ struct UploadProgress {
     bool isQueued = false;
     std::optional<QString> error;
 
+    bool operator==(const UploadProgress &) const = default;
+
     // Still sending: neither completed nor ended by a failure or a cancel.
     bool isRunning() const { return !isCompleted && !error; }
 

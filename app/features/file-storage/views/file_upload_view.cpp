@@ -130,7 +130,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     progressColumn->addWidget(m_uploadError);
     m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
                                      QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
-    cards->addWidget(m_progressCard);
 
     m_fileList = new FileListSection(*m_fileManager, m_network);
     m_filesCard = makeSectionCard(tr("Files & Folders"), QString(), QStringLiteral("list.bullet"),
@@ -146,6 +145,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_actionsCard = makeSectionCard(tr("Upload Actions"), tr("Add files and folders to your R2 storage"),
                                     QStringLiteral("plus.circle"), theme::color(ColorRole::Green), actions);
     cards->addWidget(m_actionsCard);
+    // Last, under the upload buttons: it shows up and grows as a batch is
+    // chosen there, and pushes nothing down under the pointer.
+    cards->addWidget(m_progressCard);
 
     auto *page =
         new kit::ModernDetailView(tr("R2 File Storage"), tr("Upload and manage files in your Cloudflare R2 bucket"),
@@ -308,7 +310,9 @@ void FileUploadView::refreshProgress()
     m_stopUploads->setEnabled(running);
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i < rows.size()) {
-            rows.at(i)->setRecord(records.at(i));
+            // Each byte sent changes one record: the rows of the others stay as they are.
+            if (rows.at(i)->record() != records.at(i))
+                rows.at(i)->setRecord(records.at(i));
         } else {
             auto *row = new UploadProgressRow(records.at(i), m_progressCard);
             connect(row, &UploadProgressRow::cancelRequested, m_fileManager, &FileUploadSectionManager::cancelUpload);

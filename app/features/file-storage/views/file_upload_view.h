@@ -28,9 +28,9 @@ class UploadOptionsView;
 class UploadProgressRow;
 
 // The "File Storage" screen: one folder level of the bucket at a time, with
-// navigation, upload progress, the file list and the upload entries. All
-// storage work goes through the browser state it creates; a screen built anew
-// starts at the bucket's root.
+// navigation, the file list, the upload entries and, under them, the upload
+// progress. All storage work goes through the browser state it creates; a
+// screen built anew starts at the bucket's root.
 class FileUploadView : public QWidget {
     Q_OBJECT
 public:

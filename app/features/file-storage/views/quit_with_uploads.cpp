@@ -34,8 +34,14 @@ bool allIdle()
                        [](const DefaultR2StorageService *service) { return service->isIdle(); });
 }
 
-// Calls `proceed` once every service is idle. A stopped request answers at
-// once; should one not, the quit goes on after a few seconds all the same.
+// How long a stopped request may take to end before it is broken off again.
+constexpr int kPatienceMs = 3000;
+
+// Calls `proceed` once every service is idle: every stopped upload and
+// request has ended, and no operation is left suspended, waiting for an
+// answer that would never come once the application is gone. A stopped
+// request answers at once; one that still has not after a while is broken
+// off again rather than left behind.
 void proceedWhenIdle(QWidget *window, std::function<void()> proceed)
 {
     auto *waiter = new QObject(window);
@@ -53,7 +59,15 @@ void proceedWhenIdle(QWidget *window, std::function<void()> proceed)
     };
     for (DefaultR2StorageService *service : DefaultR2StorageService::instances())
         QObject::connect(service, &DefaultR2StorageService::idle, waiter, check, Qt::QueuedConnection);
-    QTimer::singleShot(3000, waiter, finish);
+    auto *patience = new QTimer(waiter);
+    QObject::connect(patience, &QTimer::timeout, waiter, [check] {
+        for (DefaultR2StorageService *service : DefaultR2StorageService::instances()) {
+            if (!service->isIdle())
+                service->stopEverything();
+        }
+        check();
+    });
+    patience->start(kPatienceMs);
     // Queued: what the stop resumed runs to its end first.
     QTimer::singleShot(0, waiter, check);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -19,6 +20,7 @@ public:
     struct Answer {
         QByteArray status; // "200 OK"; empty: never answer
         QByteArray body;
+        int afterMs = 0; // how long the store takes to answer
     };
     using Script = std::function<Answer(const QByteArray &method, const QString &path)>;
 
@@ -47,6 +49,7 @@ public:
 private:
     struct Pending {
         QByteArray data;
+        bool read = false;
         bool answered = false;
     };
 
@@ -61,7 +64,7 @@ private:
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             Pending &pending = m_pending[socket];
             pending.data += socket->readAll();
-            if (pending.answered)
+            if (pending.read)
                 return;
             const qsizetype end = pending.data.indexOf("\r\n\r\n");
             if (end < 0)
@@ -78,14 +81,23 @@ private:
             const QByteArray method = requestLine.value(0);
             const QString path = QUrl(QString::fromLatin1(requestLine.value(1))).path(QUrl::FullyDecoded);
             m_requests.append(QString::fromLatin1(method) + u' ' + path);
+            pending.read = true;
             const Answer answer = m_script(method, path);
             if (answer.status.isEmpty())
                 return;
-            pending.answered = true;
-            socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
-                          QByteArray::number(method == "HEAD" ? 0 : answer.body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + (method == "HEAD" ? QByteArray() : answer.body));
-            socket->disconnectFromHost();
+            const auto respond = [this, socket, method, answer] {
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    return; // the client gave up first
+                m_pending[socket].answered = true;
+                socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
+                              QByteArray::number(method == "HEAD" ? 0 : answer.body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + (method == "HEAD" ? QByteArray() : answer.body));
+                socket->disconnectFromHost();
+            };
+            if (answer.afterMs > 0)
+                QTimer::singleShot(answer.afterMs, socket, respond);
+            else
+                respond();
         });
     }
 

@@ -20,6 +20,7 @@
 #include "s3rver_process.h"
 #include "screen_factory.h"
 #include "scripted_store.h"
+#include "section_card.h"
 #include "settings_store.h"
 #include "sidebar_view.h"
 #include "small_progress_view.h"
@@ -228,6 +229,7 @@ private slots:
     void anUploadOntoATakenNameAsks();
     void aRunningUploadCanBeCancelled();
     void everyBatchStopsAtOnce();
+    void aFolderBatchRunsUntilItsLastFile();
     void aBatchNamesEveryFileItDidNotUpload();
     void aLongReportNamesEveryFileNewestFirst();
     void errorsShowWhereTheActionWasTaken();
@@ -1055,6 +1057,8 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QTRY_COMPARE(view.progressRows().size(), 1);
     UploadProgressRow *progress = view.progressRows().first();
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/stalled.bin")));
+    // The card is under the upload buttons: the user scrolls down to it.
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(progress->cancelButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(progress->cancelButton()));
     QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(progress->record().isCancelled);
@@ -1097,13 +1101,13 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
         writeFile(local.filePath(QString::fromLatin1(name)), "x");
     view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/set/one/x.txt")));
-    QTRY_COMPARE(view.progressRows().size(), 1);
+    QCOMPARE(view.progressRows().size(), 3);
     QCOMPARE(view.progressRows().first()->nameLabel()->text(), QStringLiteral("set/one/x.txt"));
 
     // A second batch while the folder runs: its rows show as it is chosen.
     view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
-    QCOMPARE(view.progressRows().size(), 3);
-    QCOMPARE(view.progressRows().at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
+    QCOMPARE(view.progressRows().size(), 5);
+    QCOMPARE(view.progressRows().at(4)->detailLabel()->text(), QStringLiteral("Waiting"));
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/a.txt")));
 
     auto *page = view.findChild<QScrollArea *>();
@@ -1137,6 +1141,84 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
              QStringLiteral("No uploads running"));
+    QVERIFY(manager->r2Service().isIdle());
+}
+
+void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
+{
+    // Answers everything, late: a folder's files go one after another, each
+    // first checked for a name already taken.
+    ScriptedStore slow([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}, 400};
+        if (method == "PUT")
+            return {"200 OK", {}, 50};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+    });
+    storeSettings(QStringLiteral("uploads"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), slow.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QVERIFY(view.progressCard()->isHidden());
+    QTemporaryDir local;
+    for (const char *name : {"set/f1.txt", "set/f2.txt", "set/f3.txt", "set/f4.txt", "more/g1.txt", "more/g2.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "x");
+    QPushButton *uploadFolder = view.uploadOptions()->uploadFolderButton();
+    const QPoint listAt = view.filesCard()->mapTo(&view, QPoint());
+    const QPoint uploadAt = uploadFolder->mapTo(&view, QPoint());
+
+    // Every file of the folder has its row from the pick on, the later ones waiting.
+    view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QList<UploadProgressRow *> rows = view.progressRows();
+    QCOMPARE(rows.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(rows.at(i)->detailLabel()->text(), QStringLiteral("Waiting"));
+    QCOMPARE(rows.at(3)->nameLabel()->text(), QStringLiteral("set/f4.txt"));
+    // The card comes where it pushes nothing down under the pointer.
+    QTRY_VERIFY(view.progressCard()->isVisible());
+    QTest::qWait(20);
+    QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
+    QCOMPARE(uploadFolder->mapTo(&view, QPoint()), uploadAt);
+
+    // Between two files (the first stored, the second still being checked)
+    // the batch runs, and says so.
+    QTRY_VERIFY(slow.requests().contains(QStringLiteral("HEAD /uploads/set/f2.txt")));
+    rows = view.progressRows();
+    QCOMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
+    QCOMPARE(rows.at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
+    QVERIFY(view.stopUploadsButton()->isEnabled());
+    QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("Ongoing file uploads"));
+
+    // A second folder while the first runs: its rows at once (the first
+    // file's, ended, made room).
+    view.handleFolderChosen({local.filePath(QStringLiteral("more"))});
+    rows = view.progressRows();
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.at(0)->nameLabel()->text(), QStringLiteral("set/f2.txt"));
+    QCOMPARE(rows.at(4)->nameLabel()->text(), QStringLiteral("more/g2.txt"));
+    QCOMPARE(rows.at(4)->detailLabel()->text(), QStringLiteral("Waiting"));
+
+    // One Stop ends both batches, also the files that only waited.
+    auto *page = view.findChild<QScrollArea *>();
+    page->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const QStringList puts = slow.requests().filter(QStringLiteral("PUT "));
+    for (const char *later : {"PUT /uploads/set/f3.txt", "PUT /uploads/set/f4.txt", "PUT /uploads/more/g2.txt"})
+        QVERIFY2(!puts.contains(QString::fromLatin1(later)), qPrintable(puts.join(u'\n')));
+    rows = view.progressRows();
+    QCOMPARE(rows.size(), 5);
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(rows.at(i)->detailLabel()->text(), QStringLiteral("Stopped"));
+    QVERIFY(!view.stopUploadsButton()->isEnabled());
+    QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("No uploads running"));
     QVERIFY(manager->r2Service().isIdle());
 }
 

@@ -4,12 +4,14 @@
 #include "../../shell/signed_in_window.h"
 #include "default_r2_storage_service.h"
 #include "file_list_section.h"
+#include "file_upload_section_manager.h"
 #include "file_upload_view.h"
 #include "s3rver_process.h"
 #include "scripted_store.h"
 #include "settings_store.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -63,8 +65,16 @@ class TestQuitDuringUploads : public QObject {
     Q_OBJECT
 
 private slots:
+    void closingWhileUploadingAsksAndStopsThem_data();
     void closingWhileUploadingAsksAndStopsThem();
 };
+
+void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("files") << false;
+    QTest::newRow("folder") << true;
+}
 
 void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem()
 {
@@ -96,16 +106,23 @@ void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem()
     QVERIFY(browser);
     QTRY_VERIFY(browser->fileList()->emptyState()->isVisible());
 
+    QFETCH(bool, folder);
     QTemporaryDir local;
-    const QString first = local.filePath(QStringLiteral("first.bin"));
-    const QString second = local.filePath(QStringLiteral("second.bin"));
+    QVERIFY(QDir(local.path()).mkdir(QStringLiteral("set")));
+    const QString first = local.filePath(QStringLiteral("set/first.bin"));
+    const QString second = local.filePath(QStringLiteral("set/second.bin"));
     for (const QString &path : {first, second}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(256 * 1024, 'u'));
     }
-    browser->handleFilesChosen({first, second});
-    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/first.bin")));
+    const QString firstPut =
+        folder ? QStringLiteral("PUT /uploads/set/first.bin") : QStringLiteral("PUT /uploads/first.bin");
+    if (folder)
+        browser->handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    else
+        browser->handleFilesChosen({first, second});
+    QTRY_VERIFY(stalled.requests().contains(firstPut));
 
     // Keeping the uploads keeps the window.
     {
@@ -126,8 +143,11 @@ void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem()
     QTRY_VERIFY(!shell.window->isVisible());
     QVERIFY(!stop.question.isEmpty());
     QVERIFY(everyStoreIdle());
+    // Every operation of the screen has come to its end: none is left
+    // suspended for the sanitizer to find at exit.
+    QVERIFY(!browser->fileManager().isBusy());
     QTRY_VERIFY(stalled.abandoned() >= 1);
-    QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /uploads/first.bin"});
+    QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")), QStringList{firstPut});
     shell.stop();
 }
 

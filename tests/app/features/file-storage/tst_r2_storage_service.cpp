@@ -73,6 +73,7 @@ private slots:
     void aConnectionTestCanBeStopped();
     void stopEndsTheWholeFolder();
     void stoppingEverythingEndsEveryOperation();
+    void anUploadMayOutliveItsService();
 
 private:
     R2Configuration config(const QString &bucket = QStringLiteral("media")) const;
@@ -679,6 +680,17 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
         writeFile(local.filePath(QString::fromLatin1(name)), "x");
     QCoro::Task<R2OperationResult> folder = m_service->uploadFolder(local.filePath(QStringLiteral("set")), "set");
+    // Every file of the folder has its record from the start, those after
+    // the first waiting.
+    QStringList keys;
+    QStringList waiting;
+    for (const UploadProgress &record : m_service->uploadProgresses()) {
+        keys << record.key;
+        if (record.isQueued)
+            waiting << record.key;
+    }
+    QCOMPARE(keys, QStringList({"set/a.txt", "set/b.txt", "set/c.txt"}));
+    QCOMPARE(waiting, QStringList({"set/b.txt", "set/c.txt"}));
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/set/a.txt")));
     QVERIFY(m_service->hasRunningUploads());
     m_service->stopUploads();
@@ -691,6 +703,8 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     // Nothing after the stop was sent.
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")).size(), 1);
     QVERIFY(!m_service->hasRunningUploads());
+    for (const UploadProgress &record : m_service->uploadProgresses())
+        QCOMPARE(record.error, QStringLiteral("Stopped"));
     QTRY_VERIFY(m_service->isIdle());
 }
 
@@ -725,6 +739,31 @@ void TestR2StorageService::stoppingEverythingEndsEveryOperation()
     const qsizetype sent = stalled.requests().size();
     QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt)));
     QCOMPARE(stalled.requests().size(), sent);
+}
+
+void TestR2StorageService::anUploadMayOutliveItsService()
+{
+    // Takes the file and never answers; the cancelled upload then looks for
+    // what it left, pausing between looks.
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        return {};
+    });
+    R2Configuration tested = config();
+    tested.endpoint = stalled.endpoint();
+    auto *service = new DefaultR2StorageService;
+    service->setConfiguration(tested);
+    const QString path = m_files.filePath(QStringLiteral("outlived.bin"));
+    writeFile(path, QByteArray(64 * 1024, 'o'));
+    QCoro::Task<R2OperationResult> upload = service->uploadFile(path, QStringLiteral("outlived.bin"));
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/outlived.bin")));
+    service->cancelUpload(service->uploadProgresses().first().id);
+    // The service goes while the upload pauses (half a second) before its next look.
+    QTRY_COMPARE(stalled.requests().filter(QStringLiteral("HEAD ")).size(), 3);
+    QTest::qWait(200);
+    delete service;
+    QVERIFY_THROWS_EXCEPTION(R2UploadCancelled, testing::waitFor(std::move(upload)));
 }
 
 QTEST_GUILESS_MAIN(TestR2StorageService)
