@@ -132,6 +132,9 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_entry->setPalette(clear);
     m_entry->setAutoFillBackground(false);
     m_entry->installEventFilter(this);
+    // Tab leaves typed text for what follows the field, never for the entry
+    // itself standing over the control.
+    m_entry->setFocusPolicy(Qt::ClickFocus);
     m_entry->hide();
     if (wantsTime) {
         // Times are picked on this computer's clock and stored in UTC: say which clock.
@@ -193,15 +196,16 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     connect(m_entry, &QLineEdit::editingFinished, this, &TrackedDatePicker::finishEntry);
     connect(m_entry, &QLineEdit::textEdited, this, &TrackedDatePicker::entryEdited);
     // A value given from elsewhere (a load, a discard, an accepted pick) ends
-    // a refusal: what was refused is no longer the question. Text being typed
-    // over the field stays, and starts from that value now.
+    // a refusal: what was refused is no longer the question. Text typed over
+    // the field is the field's value while it is open, so a value given from
+    // elsewhere (a discard, above all) takes the text back with it.
     connect(m_guard, &vantro::TrackedBase::valueChanged, this, [this] {
-        if (!m_writing)
+        if (!m_writing) {
             m_stepStart.reset();
+            closeEntry();
+        }
         if (m_entry->isHidden())
             m_refusal->hide();
-        else if (!m_writing)
-            m_entryStart = m_field->wrappedValue();
         pushValue();
     });
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
@@ -390,8 +394,14 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
     }
     // The minutes of whole UTC hours are the zone's own, not the user's to set.
     if (m_options.wholeHours && m_edit->currentSection() == QDateTimeEdit::MinuteSection &&
-        (step || (printable && text.at(0).isLetterOrNumber())))
+        (step || (printable && text.at(0).isLetterOrNumber()))) {
+        // Digits typed there would go nowhere without a word: say why.
+        if (!step)
+            showRefusal(tr("The minutes cannot be typed: App Store Connect takes whole hours in UTC, which on this "
+                           "clock fall at :%1.")
+                            .arg(m_edit->time().minute(), 2, 10, QLatin1Char('0')));
         return true;
+    }
     if (step) {
         if (!m_stepStart)
             m_stepStart = m_field->wrappedValue();
@@ -441,18 +451,55 @@ void TrackedDatePicker::entryEdited(const QString &typed)
 {
     if (!m_guard || m_entry->isHidden())
         return;
+    m_refusal->hide();
+    if (typed.simplified().isEmpty()) {
+        // Nothing typed (yet): the field keeps its date.
+        restoreEntryStart();
+        return;
+    }
     const std::optional<QDateTime> parsed = parseTyped(typed);
-    if (!parsed)
-        return; // Not a date yet: the field keeps the last one the text read as.
-    const QDateTime value = kept(*parsed).toLocalTime();
+    if (!parsed) {
+        // Not a date yet: the text is still a change, one that cannot be
+        // kept. Why is said once the typing ends.
+        writeUnkept();
+        return;
+    }
+    if (const QString why = unkeptTimeText(*parsed); !why.isEmpty()) {
+        // A date in full whose time cannot be kept: said at once, as nothing
+        // more typed makes this text a whole UTC hour.
+        showRefusal(why);
+        writeUnkept();
+        return;
+    }
+    const QDateTime value = parsed->toLocalTime();
     const QDateTime earliest = effectiveMinimum();
     // An earlier date is said once the typing ends; until then it may still
     // become a later one.
-    if (earliest.isValid() && value < earliest)
+    if (earliest.isValid() && value < earliest) {
+        writeUnkept();
         return;
-    m_refusal->hide();
+    }
     if (m_field->wrappedValue() != std::optional(value))
         write(value);
+}
+
+void TrackedDatePicker::writeUnkept()
+{
+    const std::optional<QDateTime> unkept = QDateTime();
+    if (m_field->wrappedValue() != unkept)
+        write(unkept);
+}
+
+QString TrackedDatePicker::unkeptTimeText(const QDateTime &picked) const
+{
+    if (!m_options.wholeHours || kept(picked) == picked)
+        return QString();
+    const QLocale locale = m_edit->locale();
+    const QString format = QStringLiteral("HH:mm");
+    const QDateTime before = kept(picked).toLocalTime();
+    return tr("%1 cannot be kept: App Store Connect takes whole hours in UTC, which here are %2 and %3.")
+        .arg(locale.toString(picked.toLocalTime().time(), format), locale.toString(before.time(), format),
+             locale.toString(before.addSecs(3600).time(), format));
 }
 
 void TrackedDatePicker::restoreEntryStart()
@@ -474,10 +521,15 @@ void TrackedDatePicker::finishEntry()
     }
     const std::optional<QDateTime> parsed = parseTyped(typed);
     if (!parsed) {
-        // The text stays where it was typed, to be mended; the field holds
-        // the date it had.
-        restoreEntryStart();
+        // The text stays where it was typed, to be mended, and stays a
+        // change that cannot be saved until it is mended or given up.
+        writeUnkept();
         showRefusal(tr("“%1” is not a date this field can read. Type it like %2.").arg(typed, exampleText()));
+        return;
+    }
+    if (const QString why = unkeptTimeText(*parsed); !why.isEmpty()) {
+        writeUnkept();
+        showRefusal(why);
         return;
     }
     closeEntry();
@@ -485,6 +537,15 @@ void TrackedDatePicker::finishEntry()
     if (earliest.isValid() && kept(*parsed) < earliest)
         restoreEntryStart();
     applyPick(*parsed, false);
+}
+
+void TrackedDatePicker::moveFocusOn(bool next)
+{
+    // From the control, whose place in the Tab order is the field's: the
+    // control itself hands Tab to its sections.
+    if (!m_edit->hasFocus())
+        m_edit->setFocus(Qt::TabFocusReason);
+    focusNextPrevChild(next);
 }
 
 void TrackedDatePicker::closeEntry()
@@ -511,8 +572,8 @@ QLineEdit *TrackedDatePicker::controlLine() const
 
 QString TrackedDatePicker::exampleText() const
 {
-    return m_edit->locale().toString(m_field->wrappedValue().value_or(shownWhenEmpty()),
-                                     m_edit->displayFormat().simplified());
+    const std::optional<QDateTime> value = m_entry->isHidden() ? m_field->wrappedValue() : m_entryStart;
+    return m_edit->locale().toString(value.value_or(shownWhenEmpty()), m_edit->displayFormat().simplified());
 }
 
 std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) const
@@ -617,7 +678,10 @@ void TrackedDatePicker::pushValue()
     // a step there is the picker's to handle.
     if (QLineEdit *line = controlLine(); line && line->isReadOnly() != !value)
         line->setReadOnly(!value);
-    if (value) {
+    if (value && !value->isValid()) {
+        // Typed text that cannot be kept stands over the control, which
+        // keeps showing where the typing began.
+    } else if (value) {
         if (m_edit->minimumDateTime() != controlFloor())
             m_edit->setMinimumDateTime(controlFloor());
         // A date read from the store is in UTC; the control shows this
@@ -635,7 +699,7 @@ void TrackedDatePicker::pushValue()
         m_edit->setDateTime(empty);
     }
     if (m_zone) {
-        const QDateTime at = (value ? *value : QDateTime::currentDateTime()).toLocalTime();
+        const QDateTime at = (value && value->isValid() ? *value : QDateTime::currentDateTime()).toLocalTime();
         const QString offset = utcOffsetText(at.offsetFromUtc());
         const QString name = at.timeZoneAbbreviation();
         m_zone->setText(name.isEmpty() || name == offset || name.startsWith(QStringLiteral("UTC"))
@@ -648,7 +712,7 @@ void TrackedDatePicker::refreshValidation()
 {
     if (!m_guard)
         return;
-    const vantro::ValidationResult result = m_field->validationResult();
+    const vantro::ValidationResult result = shownResult();
     const auto presentation = result.uiPresentation();
     const QColor color = colorFromName(presentation.colorName);
     const bool warns = m_options.showsWarnings && result.isValid() &&
@@ -675,7 +739,16 @@ void TrackedDatePicker::refreshStyle()
 {
     if (!m_guard)
         return;
-    m_frame->setFieldStyle(fieldStyle(m_field->validationResult(), m_focused, m_options.iconColor));
+    m_frame->setFieldStyle(fieldStyle(shownResult(), m_focused, m_options.iconColor));
+}
+
+vantro::ValidationResult TrackedDatePicker::shownResult() const
+{
+    // Typed text that cannot be kept is refused by the field's rules, so it
+    // is not saved; the picker says why itself, once the typing ends, rather
+    // than mark every key typed on the way to a date as a failure.
+    const std::optional<QDateTime> &value = m_field->wrappedValue();
+    return value && !value->isValid() ? vantro::ValidationResult::valid() : m_field->validationResult();
 }
 
 bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
@@ -734,6 +807,16 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         // Read here: the entry stands in the control, which must not take the
         // key afterwards as its own.
         finishEntry();
+        return true;
+    } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
+               (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab ||
+                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backtab) &&
+               !(static_cast<QKeyEvent *>(event)->modifiers() &
+                 (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Tab leaves typed text as Return does, and goes on: text that cannot
+        // be kept stays to be mended, with why.
+        finishEntry();
+        moveFocusOn(static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab);
         return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

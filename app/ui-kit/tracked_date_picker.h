@@ -22,9 +22,10 @@ class ValidationAnimationModifier;
 
 // The kit's date row over a Tracked optional date. An empty field says it
 // holds no date rather than show one that is not stored; the first pick
-// writes a date. A typed date, a section typed into, a step and a calendar
-// pick all end with the control showing the field's value: a refused one
-// goes back with the reason shown under the field.
+// writes a date. A section typed into, a step and a calendar pick all end
+// with the control showing the field's value: a refused one goes back with
+// the reason shown under the field. A whole date typed over the field that
+// cannot be kept as typed stays, with the reason, to be mended or given up.
 class TrackedDatePicker : public PanelWidget {
     Q_OBJECT
 public:
@@ -47,7 +48,8 @@ public:
         Components displayedComponents = Component::date;
         // Times in the whole UTC hours App Store Connect keeps: a pick keeps
         // the start of its UTC hour, shown in local time with the minutes the
-        // local offset gives it (22:30 in India for 17:00 UTC).
+        // local offset gives it (22:30 in India for 17:00 UTC). A time typed
+        // in full is kept only as typed: another one is refused.
         bool wholeHours = false;
         // A line under the field, such as why times are whole hours.
         std::optional<QString> note;
@@ -87,10 +89,18 @@ private:
     void applyPick(const QDateTime &picked, bool stillTyping);
     bool editKeyPress(QKeyEvent *event);
     void startEntry(const QString &typed);
-    // Typed text that reads as a date the field takes is the field's value
-    // at once: it is a change like any other, whichever way the user leaves.
+    // Typed text is a change at once, whichever way the user leaves: text
+    // that reads as a date the field takes is the field's value; any other
+    // text leaves an invalid date, which the field's rules refuse to save,
+    // so what is typed is never saved as something else.
     void entryEdited(const QString &typed);
     void finishEntry();
+    void writeUnkept();
+    // Why a typed time cannot be kept as typed (not a whole UTC hour);
+    // empty when it can.
+    QString unkeptTimeText(const QDateTime &picked) const;
+    // Tab and Shift+Tab from the field, wherever in it the focus stands.
+    void moveFocusOn(bool next);
     // Gives the field back the value it had when typing began.
     void restoreEntryStart();
     void write(const std::optional<QDateTime> &value);
@@ -113,6 +123,7 @@ private:
     void pushValue();
     void refreshValidation();
     void refreshStyle();
+    vantro::ValidationResult shownResult() const;
 
     vantro::Tracked<std::optional<QDateTime>> *m_field;
     QPointer<vantro::TrackedBase> m_guard;

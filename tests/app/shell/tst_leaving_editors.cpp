@@ -12,18 +12,22 @@
 #include "application_service.h"
 #include "language_switcher.h"
 #include "submission_manager.h"
+#include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 #include "unsaved_changes_guard.h"
 #include "vantro_save_prompt.h"
+#include "version_release_view.h"
 #include "version_selector.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -69,9 +73,11 @@ class TstLeavingEditors : public QObject {
     {
         if (!m_shell.open(SidebarItem::appInformation))
             return false;
-        if (!QTest::qWaitFor([this] { return infoScreen()->viewState() == AppStoreInformationView::ViewState::loaded &&
-                                             nameField(); },
-                             10000))
+        if (!QTest::qWaitFor(
+                [this] {
+                    return infoScreen()->viewState() == AppStoreInformationView::ViewState::loaded && nameField();
+                },
+                10000))
             return false;
         QLineEdit *line = nameField();
         // Typing needs the window active, as a click gives it on a desktop.
@@ -93,9 +99,7 @@ class TstLeavingEditors : public QObject {
     {
         TessaroView *view = m_shell.view();
         switch (way) {
-        case Way::sidebar:
-            QTest::mouseClick(view->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
-            break;
+        case Way::sidebar: QTest::mouseClick(view->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton); break;
         case Way::appPicker: {
             QTest::mouseClick(view->header()->appCard(), Qt::LeftButton);
             AppSelectorSheet *sheet = nullptr;
@@ -258,7 +262,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
         if (answer == QLatin1String("unsavedChangesSave")) {
             QCOMPARE(writesTo(kNamePath), 1);
-            const auto stored = m_shell.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"));
+            const auto stored =
+                m_shell.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"));
             QCOMPARE(stored->value("attributes").toObject().value("name").toString(), m_typed);
         } else {
             QCOMPARE(writesTo(kNamePath), 0);
@@ -387,6 +392,76 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
         QCOMPARE(writesTo(kNamePath), 1);
+    }
+
+    // Text typed over the release date that reads as no date is pending
+    // work like a typed name: closing the window asks, Save cannot run
+    // while the text is not a date, Discard takes the text back and Stay
+    // keeps it where it was typed.
+    void unreadableTypedDateIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"unsavedChangesStay", "unsavedChangesDiscard"})
+            QTest::newRow(answer + 14) << QString::fromLatin1(answer);
+    }
+
+    void unreadableTypedDateIsAskedAbout()
+    {
+        QFETCH(QString, answer);
+        infoScreen()->submissionManager()->discardAll();
+        QTRY_VERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        // The version is scheduled in the store, so the date is all that is typed.
+        const QString versions = QStringLiteral("appStoreVersions");
+        const std::optional<QJsonObject> before = m_shell.server->resource(versions, QStringLiteral("a1-v1"));
+        QVERIFY(before);
+        const auto restore = qScopeGuard([this, before] { m_shell.server->put(*before); });
+        QJsonObject version = *before;
+        QJsonObject attributes = version.value(QStringLiteral("attributes")).toObject();
+        const QDateTime utc = QDateTime::currentDateTimeUtc().addDays(10);
+        attributes.insert(QStringLiteral("releaseType"), QStringLiteral("SCHEDULED"));
+        attributes.insert(QStringLiteral("earliestReleaseDate"),
+                          QDateTime(utc.date(), QTime(utc.time().hour(), 0), Qt::UTC).toString(Qt::ISODate));
+        version.insert(QStringLiteral("attributes"), attributes);
+        m_shell.server->put(version);
+        const int loadsBefore = m_loads;
+        QTest::mouseClick(m_shell.view()->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(m_loads > loadsBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.app->applicationService()->isLoading(), 10000);
+        kit::TrackedDatePicker *picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(infoScreen() && infoScreen()->findChild<VersionReleaseView *>() &&
+                                     (picker = infoScreen()->findChild<VersionReleaseView *>()->datePicker()) &&
+                                     picker->isVisible(),
+                                 10000);
+        QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : QStringLiteral("next friday"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next friday"));
+
+        take(Way::windowClose);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = openBox(QStringLiteral("unsavedChangesQuestion"))) != nullptr);
+        QVERIFY(m_shell.window->isVisible());
+        QVERIFY(!box->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave"))->isEnabled());
+        QVERIFY2(box->informativeText().contains(QStringLiteral("release date")), qPrintable(box->informativeText()));
+        this->answer(QStringLiteral("unsavedChangesQuestion"), answer);
+        QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+        QCOMPARE(writesTo(QStringLiteral("/v1/appStoreVersions/a1-v1")), 0);
+        if (answer == QLatin1String("unsavedChangesStay")) {
+            QVERIFY(m_shell.window->isVisible());
+            QVERIFY(picker->typedEntry()->isVisible());
+            QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next friday"));
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            return;
+        }
+        QTRY_VERIFY(!m_shell.window->isVisible());
+        QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        QVERIFY(!picker->typedEntry()->isVisible());
     }
 };
 

@@ -180,8 +180,10 @@ private slots:
     // A date typed over the field is the field's value as soon as it reads as
     // one, not only once editing ends: a window closed, a section left or a
     // language switched in the middle asks about it like any other change.
-    // Text that is no date (yet) leaves the last date it read as; Escape and
-    // unreadable text at the end give the field its date back.
+    // Text that is no date (yet) is a change too, one that keeps no date (an
+    // invalid one, which the field's rules refuse to save): nothing is kept
+    // under text that says otherwise. Escape, and a value given from
+    // elsewhere (a discard), take the text back.
     void aTypedDateIsAChangeAtOnce()
     {
         const QDateTime stored(QDate(2030, 1, 2), QTime(18, 0));
@@ -205,7 +207,8 @@ private slots:
         // Half-way through a change of the minutes the text reads as no date.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QCOMPARE(field.wrappedValue(), typed);
+        QVERIFY(field.wrappedValue().has_value() && !field.wrappedValue()->isValid());
+        QVERIFY(field.hasChanged());
         typeKeys(QStringLiteral("30"));
         QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 5, 28), QTime(8, 30)));
 
@@ -219,11 +222,76 @@ private slots:
         picker->dateEdit()->setFocus();
         QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(QStringLiteral("next friday"));
-        QCOMPARE(field.wrappedValue(), stored);
+        QVERIFY(field.wrappedValue().has_value() && !field.wrappedValue()->isValid());
+        QVERIFY(field.hasChanged());
         other->setFocus();
         QVERIFY2(picker->refusalText().contains(QStringLiteral("is not a date")), qPrintable(picker->refusalText()));
-        QCOMPARE(field.wrappedValue(), stored);
+        QVERIFY(field.hasChanged());
+        QVERIFY(!field.wrappedValue()->isValid());
         QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next friday"));
+
+        // A discard takes the text back with the change.
+        field.discardChanges();
+        QVERIFY(!picker->typedEntry()->isVisible());
+        QCOMPARE(picker->refusalText(), QString());
+        QCOMPARE(picker->dateEdit()->dateTime(), stored);
+        QCOMPARE(picker->dateEdit()->text(), QStringLiteral("2 Jan 2030  18:00"));
+    }
+
+    // Tab and Shift+Tab leave typed text as Return does, and go on to the
+    // next or previous control: a date is kept, text that cannot be kept
+    // stays to be mended, with why, and stays a change.
+    void tabLeavesTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("date, Tab") << QStringLiteral("28 May 2031 08:00") << true << true;
+        QTest::newRow("date, Shift+Tab") << QStringLiteral("28 May 2031 08:00") << false << true;
+        QTest::newRow("no date, Tab") << QStringLiteral("next friday") << true << false;
+        QTest::newRow("half a date, Shift+Tab") << QStringLiteral("28 Ma") << false << false;
+    }
+    void tabLeavesTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, forward);
+        QFETCH(bool, read);
+        const QDateTime stored(QDate(2030, 1, 2), QTime(18, 0));
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *picker = new TrackedDatePicker(field, withTime(), &window);
+        auto *after = new QLineEdit(&window);
+        column->addWidget(before);
+        column->addWidget(picker);
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(typed);
+        QVERIFY(picker->typedEntry()->hasFocus());
+        if (forward)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(forward ? after : before));
+        QVERIFY(field.hasChanged());
+        if (read) {
+            QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 5, 28), QTime(8, 0)));
+            QVERIFY(!picker->typedEntry()->isVisible());
+            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2031  08:00"));
+            QCOMPARE(picker->refusalText(), QString());
+        } else {
+            QVERIFY(!field.wrappedValue()->isValid());
+            QVERIFY(picker->typedEntry()->isVisible());
+            QCOMPARE(picker->typedEntry()->text(), typed);
+            QVERIFY2(picker->refusalText().contains(QStringLiteral("is not a date")),
+                     qPrintable(picker->refusalText()));
+        }
     }
 
     void failingDateShowsMessageAndTint_data()
@@ -348,6 +416,75 @@ private slots:
         edit->setDateTime(QDateTime(QDate(2027, 5, 29), QTime(11, minutes)).addSecs(17 * 60));
         QCOMPARE(field.wrappedValue()->toUTC(), eleven.toUTC());
         QCOMPARE(edit->dateTime(), eleven);
+    }
+
+    // A time typed in full is kept only as typed. One that is no whole UTC
+    // hour here (13:00 in India) keeps nothing new: the text stays, marked as
+    // a change that cannot be saved, with why and which times can be taken,
+    // however the typing ends. A whole UTC hour typed is kept as shown.
+    void aTypedTimeIsKeptOnlyAsTyped_data()
+    {
+        QTest::addColumn<int>("leave");
+        QTest::newRow("not left") << 0;
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void aTypedTimeIsKeptOnlyAsTyped()
+    {
+        QFETCH(int, leave);
+        const Zone here = zone();
+        const QDateTime stored(QDate(2027, 5, 28), QTime(17, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        field.load(stored);
+        TrackedDatePicker::Options o = withTime();
+        o.wholeHours = true;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, o, &window);
+        auto *other = new QLineEdit(&window);
+        column->addWidget(picker);
+        column->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto finish = [leave] {
+            if (leave)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(leave));
+        };
+
+        // Half past 07:00 UTC on this clock: 13:00 in India, 07:30 in UTC.
+        const QString halfPast = wallClock(7, here.mayMinutes + 30);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("28 May 2027 ") + halfPast);
+        finish();
+        QVERIFY(field.hasChanged());
+        QVERIFY(!field.wrappedValue()->isValid());
+        QVERIFY(picker->typedEntry()->isVisible());
+        QCOMPARE(picker->typedEntry()->text(), QStringLiteral("28 May 2027 ") + halfPast);
+        const QString why = picker->refusalText();
+        QVERIFY2(why.contains(halfPast + QStringLiteral(" cannot be kept")), qPrintable(why));
+        QVERIFY2(why.contains(wallClock(7, here.mayMinutes) + QStringLiteral(" and ") + wallClock(8, here.mayMinutes)),
+                 qPrintable(why));
+        QCOMPARE(QApplication::focusWidget(),
+                 leave == Qt::Key_Tab ? static_cast<QWidget *>(other) : static_cast<QWidget *>(picker->typedEntry()));
+
+        // Mended to a whole UTC hour, it is kept exactly as typed.
+        QTest::mouseClick(picker->typedEntry(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        const QString whole = wallClock(8, here.mayMinutes);
+        typeKeys(whole);
+        const QDateTime eight(QDate(2027, 5, 28), QTime(8, 0), Qt::UTC);
+        QCOMPARE(field.wrappedValue()->toUTC(), eight);
+        QCOMPARE(picker->refusalText(), QString());
+        finish();
+        if (leave) {
+            QVERIFY(!picker->typedEntry()->isVisible());
+            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2027  ") + whole);
+        }
+        QCOMPARE(field.wrappedValue()->toUTC(), eight);
     }
 
     // The wheel over the page scrolls the page, whether or not the pointer
@@ -602,19 +739,22 @@ private slots:
     }
 
     // The minutes of a whole UTC hour are the zone's: keys in the minutes
-    // neither change them nor move the hour beside them.
+    // neither change them nor move the hour beside them, and digits typed
+    // there say why they go nowhere.
     void theMinutesOfWholeHoursStayTheZones_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::newRow("00") << QStringLiteral("00");
-        QTest::newRow("45") << QStringLiteral("45");
-        QTest::newRow("up") << QStringLiteral("^");
-        QTest::newRow("down") << QStringLiteral("v");
+        QTest::addColumn<bool>("explained");
+        QTest::newRow("00") << QStringLiteral("00") << true;
+        QTest::newRow("45") << QStringLiteral("45") << true;
+        QTest::newRow("up") << QStringLiteral("^") << false;
+        QTest::newRow("down") << QStringLiteral("v") << false;
     }
 
     void theMinutesOfWholeHoursStayTheZones()
     {
         QFETCH(QString, keys);
+        QFETCH(bool, explained);
         const QDateTime stored(QDate(2030, 1, 20), QTime(17, 0), Qt::UTC);
         vantro::Tracked<std::optional<QDateTime>> field{stored};
         TrackedDatePicker::Options o = withTime();
@@ -635,10 +775,17 @@ private slots:
             else
                 QTest::keyClick(edit, c.toLatin1());
         }
+        const QString minutes = wallClock(17, zone().januaryMinutes);
+        if (explained) {
+            QVERIFY2(picker.refusalText().contains(QStringLiteral("whole hours in UTC")),
+                     qPrintable(picker.refusalText()));
+            QVERIFY2(picker.refusalText().contains(u':' + minutes.right(2)), qPrintable(picker.refusalText()));
+        } else {
+            QCOMPARE(picker.refusalText(), QString());
+        }
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(field.wrappedValue()->toUTC(), stored);
-        QVERIFY(edit->text().endsWith(wallClock(17, zone().januaryMinutes)));
-        QCOMPARE(picker.refusalText(), QString());
+        QVERIFY(edit->text().endsWith(minutes));
     }
 
     // The field looks the same however it is edited: typed text stands on

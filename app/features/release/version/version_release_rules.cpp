@@ -84,6 +84,12 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type)
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now)
 {
+    // Typed text the date field could not keep: whatever the release type,
+    // it is never saved as some other date.
+    if (date && !date->isValid())
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
+                                        QStringLiteral("The typed release date is not kept"),
+                                        QStringLiteral("Mend the date typed, or press Escape to keep the one before"));
     if (type != ReleaseType::Scheduled)
         return vantro::ValidationResult::valid();
     // A scheduled release without a date would go out as soon as it is

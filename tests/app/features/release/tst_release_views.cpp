@@ -981,7 +981,8 @@ private slots:
         QCOMPARE(edit->dateTime(), stored);
         QCOMPARE(picker->refusalText(), QString());
 
-        // Text that is no date is kept, with why, until the user gives it up.
+        // Text that is no date is kept, with why, until the user gives it up:
+        // a change that cannot be saved as long as it stands.
         QTest::mouseClick(lineOf(edit), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(u"next friday"_qs);
@@ -989,7 +990,9 @@ private slots:
         QVERIFY2(picker->refusalText().contains(u"is not a date"_qs), qPrintable(picker->refusalText()));
         QVERIFY(picker->typedEntry()->isVisible());
         QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
-        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
+        QVERIFY(entity.hasUnsavedChanges());
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!picker->typedEntry()->isVisible());
         QVERIFY(edit->isVisible());
