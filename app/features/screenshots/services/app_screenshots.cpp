@@ -1,5 +1,6 @@
 #include "app_screenshots.h"
 
+#include "screenshot_upload_error.h"
 #include "screenshot_validation_service.h"
 
 #include "statistics_log.h"
@@ -28,7 +29,8 @@ QString errorMessage(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        // The card showing it says the upload failed.
+        return uploadFailureReason(error);
     } catch (...) {
         return QStringLiteral("Upload failed");
     }
@@ -1127,6 +1129,11 @@ void AppScreenshots::reportFailure(const QString &message)
 void AppScreenshots::reportBatch(ScreenshotDisplayType type, const QString &message)
 {
     emit batchReported(type, message);
+}
+
+void AppScreenshots::reportUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason)
+{
+    emit uploadFailureReported(type, fileName, reason);
 }
 
 } // namespace tessaro

@@ -146,8 +146,11 @@ public:
 
     // A view reports a failure of an operation it started; the screen shows it.
     void reportFailure(const QString &message);
-    // What a batch of files given for `type` came to; shown with that set, not another.
+    // The files of a batch given for `type` that were refused before any upload; shown with
+    // that set, not another.
     void reportBatch(ScreenshotDisplayType type, const QString &message);
+    // An upload of a file given for `type`, or its retry, failed for `reason`; shown with that set.
+    void reportUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
 
     vantro::Tracked<AppScreenshotList> screenshots;
     vantro::Tracked<ScreenshotDisplayType> displayType;
@@ -157,6 +160,7 @@ signals:
     void loadingChanged();
     void operationFailed(const QString &message);
     void batchReported(ScreenshotDisplayType type, const QString &message);
+    void uploadFailureReported(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
     // A set creation ended, well or not; uploads waiting for it go on.
     void screenshotSetCreationEnded();
     // A write of a set's order ended, well or not; the next one waiting goes on.

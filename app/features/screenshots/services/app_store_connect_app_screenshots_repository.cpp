@@ -176,7 +176,7 @@ AssetUploadRequest requestOf(const asc::UploadOperation &operation)
 QString incompleteInstructions()
 {
     return QStringLiteral("App Store Connect's upload instructions did not cover the whole file, so none of it "
-                          "was sent. Press Retry to ask for new ones.");
+                          "was sent. The Retry button on its card asks for new ones.");
 }
 
 } // namespace
@@ -381,12 +381,10 @@ std::exception_ptr reservationLeft(std::exception_ptr failure, const QString &re
 
 // Everything after the reservation: the parts, the commit with the checksum, and the wait
 // until App Store Connect has processed the asset.
-QCoro::Task<AppScreenshotPtr> completeReservation(std::shared_ptr<AscRequestProvider> provider,
-                                                  std::shared_ptr<AssetUploadClient> uploads,
-                                                  AppStoreConnectAppScreenshotsRepository::Sleeper sleeper,
-                                                  QString path, QString uploadedName,
-                                                  ScreenshotDisplayType uploadedType, asc::AppScreenshot reservation,
-                                                  UploadProgressHandler progress)
+QCoro::Task<AppScreenshotPtr>
+completeReservation(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<AssetUploadClient> uploads,
+                    AppStoreConnectAppScreenshotsRepository::Sleeper sleeper, QString path, QString uploadedName,
+                    ScreenshotDisplayType uploadedType, asc::AppScreenshot reservation, UploadProgressHandler progress)
 {
     const QList<asc::UploadOperation> operations = *reservation.attributes->uploadOperations;
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Upload operations received: %1").arg(operations.size());

@@ -61,4 +61,14 @@ ScreenshotUploadError ScreenshotUploadError::missingServerId()
     return {Kind::missingServerId, QStringLiteral("Server ID not found in response")};
 }
 
+QString uploadFailureReason(const std::exception &error)
+{
+    const auto *upload = dynamic_cast<const ScreenshotUploadError *>(&error);
+    if (!upload || upload->kind() != ScreenshotUploadError::Kind::uploadFailed || upload->payload().isEmpty())
+        return QString::fromUtf8(error.what());
+    QString reason = upload->payload();
+    reason[0] = reason.at(0).toUpper();
+    return reason;
+}
+
 } // namespace tessaro

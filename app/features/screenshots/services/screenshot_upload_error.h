@@ -41,6 +41,10 @@ private:
     QString m_payload;
 };
 
+// What a failure of an upload says where the words around it already say that the upload
+// failed (a card's "Upload Failed", a report's "could not be uploaded"): the reason alone.
+QString uploadFailureReason(const std::exception &error);
+
 // The token-free transfer of one part failed before any HTTP reply came back.
 class AssetTransferError : public std::runtime_error {
 public:

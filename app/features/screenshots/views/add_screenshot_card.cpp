@@ -3,6 +3,7 @@
 #include "motion.h"
 
 #include "app_screenshots.h"
+#include "screenshot_upload_error.h"
 
 #include "kit_style.h"
 #include "symbols.h"
@@ -45,52 +46,30 @@ CardBlock cardBlock(qreal h, qreal scale)
     return {std::max(0.08 * h, 14.0), std::min(0.3 * h, 64.0) * scale, std::min(0.12 * h, 20.0),
             std::min(0.09 * h, 16.0), std::min(0.08 * h, 14.0),        std::min(0.07 * h, 13.0)};
 }
-// What one batch of files came to: the files refused before any upload, and those whose
-// upload failed since. Each new failure reports the batch again, naming every file of it
-// that did not get in, so a later failure does not hide an earlier one.
-struct BatchReport {
-    QString refusals;
-    QStringList failures;
-    QString message() const
-    {
-        QStringList parts;
-        if (!refusals.isEmpty())
-            parts.append(refusals);
-        parts.append(failures);
-        return parts.join(QLatin1Char('\n'));
-    }
-};
-
-QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url, ScreenshotDisplayType type,
-                                 std::shared_ptr<BatchReport> report)
+QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl url, ScreenshotDisplayType type)
 {
     try {
         co_await entity->uploadScreenshot(url, type);
     } catch (const std::exception &error) {
         // The card of the file shows the failure too; the report names which file it was.
-        report->failures.append(AddScreenshotCard::tr("\"%1\" could not be uploaded: %2")
-                                    .arg(url.fileName(), QString::fromUtf8(error.what())));
-        entity->reportBatch(type, report->message());
+        entity->reportUploadFailure(type, url.fileName(), uploadFailureReason(error));
     }
 }
 
 // Drops and files chosen in the dialog take this one path: every file is checked, the good
 // ones start one upload each in the order given, and the refused ones are named in the
-// batch's report, which the screen shows with the set the files were given for. The files
-// go to the display type shown when they were given, even if another is shown by the time
-// they have been checked.
+// report the screen shows with the set the files were given for. The files go to the
+// display type shown when they were given, even if another is shown by the time they have
+// been checked.
 QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl> urls)
 {
     if (!entity || urls.isEmpty())
         co_return;
     const AppScreenshots::FileScreening screening = co_await entity->screenFiles(urls);
-    auto report = std::make_shared<BatchReport>();
-    report->refusals = screening.message();
+    if (!screening.refusals.isEmpty())
+        entity->reportBatch(screening.displayType, screening.message());
     for (const QUrl &url : screening.accepted)
-        uploadReported(entity, url, screening.displayType, report);
-    if (screening.refusals.isEmpty())
-        co_return;
-    entity->reportBatch(screening.displayType, report->message());
+        uploadReported(entity, url, screening.displayType);
 }
 } // namespace
 

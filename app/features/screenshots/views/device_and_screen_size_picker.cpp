@@ -48,6 +48,9 @@ QScrollArea *horizontalStrip(QWidget *row, int height)
     scroll->setFixedHeight(height);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab goes to the tabs and options in it, and the strip scrolls to the one focused; a
+    // stop on the strip itself would show nothing focused.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // A slim bar: the options are many on some platforms, but the strip should stay light.
     scroll->horizontalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
@@ -157,7 +160,7 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     // while an option that went was still in it, and the layout spread the spare width
     // between the options, moving them under the pointer.
     m_optionsRow->setSizeConstraint(QLayout::SetFixedSize);
-    m_optionsStrip = horizontalStrip(options, 72 + 14);
+    m_optionsStrip = horizontalStrip(options, 80 + 14);
     m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
     choices->addWidget(m_optionsStrip);
     m_column->addWidget(m_choices);
@@ -252,6 +255,7 @@ void DeviceAndScreenSizePicker::refresh()
         return;
     refreshTabs();
     refreshOptions();
+    threadFocusChain();
 }
 
 void DeviceAndScreenSizePicker::refreshTabs()
@@ -306,14 +310,13 @@ void DeviceAndScreenSizePicker::refreshOptions()
         for (ScreenshotDisplayType type :
              DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available))
             wanted.append({type, false});
-    // A display type whose set was just made keeps its place in the strip: moving it to the
-    // front with the others that have a set moved the option under the pointer. The order
-    // of the platform's options is settled again when another platform is shown.
-    if (m_optionsPlatform == m_selectedPlatform) {
-        const auto place = [this](ScreenshotDisplayType type) {
-            const auto found = std::find_if(m_options.begin(), m_options.end(),
-                                            [type](ScreenSizeOption *option) { return option->displayType() == type; });
-            return found == m_options.end() ? m_options.size() : std::distance(m_options.begin(), found);
+    // A display type whose set was made since keeps its place in the strip, also after
+    // another platform was shown: moving it to the front with the others that have a set
+    // moved the option under the pointer, or away from where the user saw it last.
+    if (const auto kept = m_optionOrders.constFind(m_selectedPlatform); kept != m_optionOrders.cend()) {
+        const auto place = [&kept](ScreenshotDisplayType type) {
+            const qsizetype index = kept->indexOf(type);
+            return index < 0 ? kept->size() : index;
         };
         std::stable_sort(wanted.begin(), wanted.end(),
                          [&place](const Wanted &a, const Wanted &b) { return place(a.type) < place(b.type); });
@@ -352,6 +355,10 @@ void DeviceAndScreenSizePicker::refreshOptions()
         next.append(option);
     }
     m_options = next;
+    QList<ScreenshotDisplayType> order;
+    for (ScreenSizeOption *option : std::as_const(next))
+        order.append(option->displayType());
+    m_optionOrders.insert(m_selectedPlatform, order);
     if (changed) {
         for (qsizetype i = 0; i < next.size(); ++i) {
             m_optionsRow->removeWidget(next.at(i));
@@ -380,6 +387,37 @@ void DeviceAndScreenSizePicker::refreshOptions()
     }
     for (ScreenSizeOption *option : std::as_const(m_options))
         option->setSelected(option->displayType() == current);
+    revealSelectedOption();
+}
+
+void DeviceAndScreenSizePicker::revealSelectedOption()
+{
+    // A newly chosen option cut off at the strip's edge is scrolled fully into view, once:
+    // the strip is left where the user scrolled it while the choice stays.
+    const ScreenshotDisplayType current = m_entity->displayType.wrappedValue();
+    if (m_revealed == current)
+        return;
+    m_revealed = current;
+    const auto found = std::find_if(m_options.begin(), m_options.end(),
+                                    [current](ScreenSizeOption *option) { return option->displayType() == current; });
+    if (found == m_options.end() || !m_optionsStrip->isVisible())
+        return;
+    m_optionsRow->activate();
+    // Without a margin: an option already wholly in view stays exactly where it is.
+    m_optionsStrip->ensureWidgetVisible(*found, 0, 0);
+}
+
+void DeviceAndScreenSizePicker::threadFocusChain()
+{
+    QWidget *previous = m_focusAnchor;
+    const auto follow = [&previous](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (DeviceTab *tab : std::as_const(m_tabs))
+        follow(tab);
+    for (ScreenSizeOption *option : std::as_const(m_options))
+        follow(option);
 }
 
 void DeviceAndScreenSizePicker::askToCreate(ScreenshotDisplayType type)
@@ -438,6 +476,7 @@ QWidget *DeviceAndScreenSizePicker::buildNoSets()
     button->setObjectName(QStringLiteral("createFirstScreenshotSet"));
     button->setVisible(editable);
     button->setDefault(true);
+    m_focusAnchor = button;
     connect(button, &QPushButton::clicked, this, &DeviceAndScreenSizePicker::askToCreateFirst);
     column->addWidget(button, 0, Qt::AlignCenter);
     return view;

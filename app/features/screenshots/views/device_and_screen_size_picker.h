@@ -2,6 +2,8 @@
 
 #include "screenshot_display_type.h"
 
+#include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +47,8 @@ private:
     void followDisplayType();
     void refreshTabs();
     void refreshOptions();
+    void revealSelectedOption();
+    void threadFocusChain();
     void autoSelectSinglePlatform();
     void autoSelectFirstDisplayType(ScreenshotPlatform platform);
     void selectType(ScreenshotDisplayType type);
@@ -68,6 +72,14 @@ private:
     QHBoxLayout *m_optionsRow = nullptr;
     QList<ScreenSizeOption *> m_options;
     std::optional<ScreenshotPlatform> m_optionsPlatform;
+    // The order each platform's options were first shown in: a set made since, or another
+    // platform shown in between, does not move an option to another place.
+    QMap<ScreenshotPlatform, QList<ScreenshotDisplayType>> m_optionOrders;
+    // The display type whose option was last brought into view.
+    std::optional<ScreenshotDisplayType> m_revealed;
+    // Where the picker sits in the window's focus chain: tabs and options made later are
+    // threaded behind it, so Tab reaches them where they are shown, above the screenshots.
+    QWidget *m_focusAnchor = nullptr;
     QPointer<QMessageBox> m_alert;
     bool m_tabsShown = false;
     // The first load has ended and the picker has shown what it found.

@@ -13,6 +13,9 @@ namespace tessaro {
 
 namespace {
 
+// Room around the card for the focus ring and the gap inside it.
+constexpr int kRingRoom = 4;
+
 QColor c(ColorRole role, qreal opacity = 1.0)
 {
     return kit::faded(theme::color(role), opacity);
@@ -35,6 +38,9 @@ ScreenSizeOption::ScreenSizeOption(ScreenshotDisplayType displayType, bool isSel
                                   : tr("Create %1").arg(displaytypes::shortName(displayType)));
     setToolTip(displaytypes::displayName(displayType));
     setCheckable(false);
+    // The keyboard's focus ring goes round the card with a gap, outside the blue border that
+    // marks the chosen option, so that focus and choice can be told apart.
+    setProperty("focusRingRadius", 14 + kRingRoom);
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(200));
     m_selection = new motion::Tween(this, isSelected ? 1 : 0, std::chrono::milliseconds(250));
 }
@@ -66,7 +72,7 @@ QSize ScreenSizeOption::sizeHint() const
     const QFontMetrics name(kit::font(TextStyle::Body, QFont::DemiBold));
     const int badge = m_available ? 0 : 56;
     const int textWidth = std::max(name.horizontalAdvance(text()) + badge, 150);
-    return QSize(16 + 44 + 16 + textWidth + 16 + 22 + 16, 12 + 48 + 12);
+    return QSize(16 + 44 + 16 + textWidth + 16 + 22 + 16 + 2 * kRingRoom, 12 + 48 + 12 + 2 * kRingRoom);
 }
 
 void ScreenSizeOption::enterEvent(QEnterEvent *)
@@ -85,7 +91,7 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -4);
+    const QRectF card = QRectF(rect()).adjusted(2 + kRingRoom, 2 + kRingRoom, -2 - kRingRoom, -4 - kRingRoom);
     // Hover and selection each blend between two looks; a selected option keeps its look
     // under the pointer, where only its tile and mark grow.
     const qreal t = std::clamp<qreal>(m_hover->progress(), 0, 1);

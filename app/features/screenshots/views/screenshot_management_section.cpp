@@ -11,11 +11,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -121,7 +123,9 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
 
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotManagementSection::refresh);
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
-    connect(m_entity.get(), &AppScreenshots::batchReported, this, &ScreenshotManagementSection::showBatch);
+    connect(m_entity.get(), &AppScreenshots::batchReported, this, &ScreenshotManagementSection::addRefusals);
+    connect(m_entity.get(), &AppScreenshots::uploadFailureReported, this,
+            &ScreenshotManagementSection::addUploadFailure);
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this,
             &ScreenshotManagementSection::followDisplayType);
     if (const std::optional<QString> &failure = m_entity->loadFailure())
@@ -146,9 +150,43 @@ void ScreenshotManagementSection::showFailure(const QString &message)
     m_failureBar->show();
 }
 
-void ScreenshotManagementSection::showBatch(ScreenshotDisplayType type, const QString &message)
+QString ScreenshotManagementSection::Report::message() const
 {
-    m_batchReports.insert(type, message);
+    QStringList lines = refusals;
+    // Files that failed for the same reason share one line: the reason is often long.
+    QStringList reasons;
+    for (const auto &failure : failures)
+        if (!reasons.contains(failure.second))
+            reasons.append(failure.second);
+    for (const QString &reason : std::as_const(reasons)) {
+        QStringList names;
+        for (const auto &failure : failures)
+            if (failure.second == reason)
+                names.append(u'"' + failure.first + u'"');
+        lines.append(tr("%1 could not be uploaded: %2").arg(QLocale().createSeparatedList(names), reason));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ScreenshotManagementSection::addRefusals(ScreenshotDisplayType type, const QString &message)
+{
+    m_reports[type].refusals.append(message);
+    showReport(type);
+}
+
+void ScreenshotManagementSection::addUploadFailure(ScreenshotDisplayType type, const QString &fileName,
+                                                   const QString &reason)
+{
+    // A file whose retry failed too is named once, with why it failed the last time.
+    QList<std::pair<QString, QString>> &failures = m_reports[type].failures;
+    failures.removeIf([&fileName](const auto &failure) { return failure.first == fileName; });
+    failures.append({fileName, reason});
+    showReport(type);
+}
+
+void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
+{
+    const QString message = m_reports.value(type).message();
     const bool here = type == m_entity->displayType.wrappedValue();
     // Seen with another set's screenshots, the report says which set it is about.
     showFailure(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
@@ -158,27 +196,42 @@ void ScreenshotManagementSection::showBatch(ScreenshotDisplayType type, const QS
 void ScreenshotManagementSection::followDisplayType()
 {
     // A message about another display type's screenshots would only confuse; the shown
-    // set's own batch report comes back with it.
+    // set's own report comes back with it.
     m_failureBar->hide();
     m_shownBatch.reset();
     const ScreenshotDisplayType type = m_entity->displayType.wrappedValue();
-    if (m_batchReports.contains(type))
-        showBatch(type, m_batchReports.value(type));
+    if (m_reports.contains(type))
+        showReport(type);
 }
 
 void ScreenshotManagementSection::dismiss()
 {
     if (m_shownBatch)
-        m_batchReports.remove(*m_shownBatch);
+        m_reports.remove(*m_shownBatch);
     m_shownBatch.reset();
     m_failureBar->hide();
 }
 
+void ScreenshotManagementSection::refreshTitle()
+{
+    const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
+    // A failed upload is not in the store, but its card keeps its place among the 10 until
+    // it is retried or deleted: the count says how many of them failed.
+    const auto failed =
+        std::count_if(list.begin(), list.end(), [](const AppScreenshotPtr &s) { return s->isFailed(); });
+    if (m_title)
+        m_title->setText(failed > 0 ? tr("Your Screenshots (%1 of 10, %2 failed)").arg(list.size()).arg(failed)
+                                    : tr("Your Screenshots (%1 of 10)").arg(list.size()));
+}
+
 void ScreenshotManagementSection::refresh()
 {
-    const qsizetype count = m_entity->screenshots.wrappedValue().size();
-    if (m_title)
-        m_title->setText(tr("Your Screenshots (%1 of 10)").arg(count));
+    const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
+    const qsizetype count = list.size();
+    for (const AppScreenshotPtr &screenshot : list)
+        connect(screenshot.get(), &AppScreenshot::uploadStateChanged, this, &ScreenshotManagementSection::refreshTitle,
+                Qt::UniqueConnection);
+    refreshTitle();
     const bool empty = count == 0 && !m_editMode;
     const bool showsGrid = m_grid != nullptr;
     if (m_content && showsGrid == !empty)

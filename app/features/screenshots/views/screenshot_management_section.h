@@ -2,12 +2,15 @@
 
 #include "screenshot_display_type.h"
 
+#include <QList>
 #include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
 #include <memory>
+#include <utility>
 
 class QLabel;
 class QTextEdit;
@@ -31,8 +34,11 @@ public:
 
 private:
     void refresh();
+    void refreshTitle();
     void showFailure(const QString &message);
-    void showBatch(ScreenshotDisplayType type, const QString &message);
+    void addRefusals(ScreenshotDisplayType type, const QString &message);
+    void addUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
+    void showReport(ScreenshotDisplayType type);
     void followDisplayType();
     void dismiss();
 
@@ -41,9 +47,15 @@ private:
     QLabel *m_title;
     QWidget *m_failureBar;
     QTextEdit *m_failure;
-    // Each set's last batch report, kept until dismissed: the user may be looking at
-    // another set when it arrives.
-    QMap<ScreenshotDisplayType, QString> m_batchReports;
+    // What did not get into each set: the files refused, and those whose upload or retry
+    // failed, the last reason of each. Kept until dismissed: the user may be looking at
+    // another set when it arrives, and a later failure must not hide an earlier one.
+    struct Report {
+        QStringList refusals;
+        QList<std::pair<QString, QString>> failures; // file name, reason
+        QString message() const;
+    };
+    QMap<ScreenshotDisplayType, Report> m_reports;
     std::optional<ScreenshotDisplayType> m_shownBatch;
     QVBoxLayout *m_body;
     QWidget *m_content = nullptr;

@@ -6,6 +6,7 @@
 #include "app_screenshots.h"
 #include "local_image_loader.h"
 #include "screenshot_card.h"
+#include "screenshot_upload_error.h"
 
 #include "app_icon_loader.h"
 
@@ -31,6 +32,17 @@ QCoro::Task<void> reported(std::shared_ptr<AppScreenshots> entity, QCoro::Task<v
         co_await std::move(task);
     } catch (const std::exception &error) {
         entity->reportFailure(what.arg(QString::fromUtf8(error.what())));
+    }
+}
+
+// A failed retry joins the report of the set's files that did not get in, by its file name.
+QCoro::Task<void> retryReported(std::shared_ptr<AppScreenshots> entity, AppScreenshotPtr screenshot,
+                                ScreenshotDisplayType type)
+{
+    try {
+        co_await entity->retryUpload(screenshot);
+    } catch (const std::exception &error) {
+        entity->reportUploadFailure(type, screenshot->fileName(), uploadFailureReason(error));
     }
 }
 
@@ -110,7 +122,7 @@ void ScreenshotsGrid::rebuild()
                 const auto target = weak.lock();
                 const auto owner = entity.lock();
                 if (target && owner)
-                    reported(owner, owner->retryUpload(target), tr("The upload could not be retried: %1"));
+                    retryReported(owner, target, owner->displayType.wrappedValue());
             },
             m_thumbnails, m_localImages, this);
         card->installEventFilter(this);

@@ -155,9 +155,8 @@ private slots:
         QTest::newRow("part refused with 403")
             << none << 403 << QByteArray("Request has expired") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Request has expired" << 0 << 0;
-        QTest::newRow("commit refused")
-            << QStringList{QStringLiteral("COMMIT_REFUSED")} << 0 << QByteArray()
-            << -1 << QString() << 0 << 0;
+        QTest::newRow("commit refused") << QStringList{QStringLiteral("COMMIT_REFUSED")} << 0 << QByteArray() << -1
+                                        << QString() << 0 << 0;
         QTest::newRow("part refused, body not UTF-8")
             << none << 500 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Unknown error" << 0 << 0;
@@ -249,34 +248,33 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString ok = QStringLiteral("image/png");
         QTest::newRow("request line split")
-            << QStringLiteral("PUT / HTTP/1.1\r\nX: y\r\n\r\nPUT") << "Content-Type" << ok << qint64(100)
-            << qint64(-1) << "Upload failed: an upload operation's method is not an HTTP method";
+            << QStringLiteral("PUT / HTTP/1.1\r\nX: y\r\n\r\nPUT") << "Content-Type" << ok << qint64(100) << qint64(-1)
+            << "Upload failed: an upload operation's method is not an HTTP method";
         QTest::newRow("method with a space")
             << QStringLiteral("PUT /other") << "Content-Type" << ok << qint64(100) << qint64(-1)
             << "Upload failed: an upload operation's method is not an HTTP method";
         QTest::newRow("header name with a colon")
             << QStringLiteral("PUT") << "Host: evil.invalid\r\nX" << ok << qint64(100) << qint64(-1)
             << "Upload failed: an upload operation has a header name that is not an HTTP token";
-        QTest::newRow("header name with a space") << QStringLiteral("PUT") << "Content Type" << ok << qint64(100)
-                                                  << qint64(-1)
-                                                  << "Upload failed: an upload operation has a header name that is "
-                                                     "not an HTTP token";
+        QTest::newRow("header name with a space")
+            << QStringLiteral("PUT") << "Content Type" << ok << qint64(100) << qint64(-1)
+            << "Upload failed: an upload operation has a header name that is "
+               "not an HTTP token";
         QTest::newRow("header value with a control character")
-            << QStringLiteral("PUT") << "Content-Type" << QStringLiteral("image/png\u0001") << qint64(100)
-            << qint64(-1) << "Upload failed: an upload operation has a header value with control characters";
-        QTest::newRow("overlapping ranges") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(50)
-                                            << qint64(-1) << "Upload failed: the upload operations overlap";
+            << QStringLiteral("PUT") << "Content-Type" << QStringLiteral("image/png\u0001") << qint64(100) << qint64(-1)
+            << "Upload failed: an upload operation has a header value with control characters";
+        QTest::newRow("overlapping ranges") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(50) << qint64(-1)
+                                            << "Upload failed: the upload operations overlap";
         QTest::newRow("a gap") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(150) << qint64(-1)
                                << "Upload failed: App Store Connect's upload instructions did not cover the whole "
-                                  "file, so none of it was sent. Press Retry to ask for new ones.";
+                                  "file, so none of it was sent. The Retry button on its card asks for new ones.";
         QTest::newRow("past the end of the file")
             << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100) << qint64(1 << 20)
             << "Upload failed: an upload operation's range reaches past the end of the file";
-        QTest::newRow("the end left out") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100)
-                                          << qint64(10)
+        QTest::newRow("the end left out") << QStringLiteral("PUT") << "Content-Type" << ok << qint64(100) << qint64(10)
                                           << "Upload failed: App Store Connect's upload instructions did not "
-                                             "cover the whole file, so none of it was sent. Press Retry to ask "
-                                             "for new ones.";
+                                             "cover the whole file, so none of it was sent. The Retry button on "
+                                             "its card asks for new ones.";
     }
     void hostileUploadOperationsAreRefusedBeforeAnyByte()
     {
@@ -301,16 +299,17 @@ private slots:
         };
         const QJsonObject reply{
             {QStringLiteral("data"),
-             QJsonObject{{QStringLiteral("type"), QStringLiteral("appScreenshots")},
-                         {QStringLiteral("id"), QStringLiteral("res-1")},
-                         {QStringLiteral("attributes"),
-                          QJsonObject{{QStringLiteral("fileName"), QStringLiteral("a.png")},
-                                      {QStringLiteral("uploadOperations"),
-                                       QJsonArray{operation(QStringLiteral("PUT"), 0, 100, QStringLiteral("Content-Type"),
-                                                            QStringLiteral("image/png")),
-                                                  operation(method, secondOffset,
-                                                            secondLength < 0 ? size - secondOffset : secondLength,
-                                                            headerName, headerValue)}}}}}}};
+             QJsonObject{
+                 {QStringLiteral("type"), QStringLiteral("appScreenshots")},
+                 {QStringLiteral("id"), QStringLiteral("res-1")},
+                 {QStringLiteral("attributes"),
+                  QJsonObject{
+                      {QStringLiteral("fileName"), QStringLiteral("a.png")},
+                      {QStringLiteral("uploadOperations"),
+                       QJsonArray{operation(QStringLiteral("PUT"), 0, 100, QStringLiteral("Content-Type"),
+                                            QStringLiteral("image/png")),
+                                  operation(method, secondOffset, secondLength < 0 ? size - secondOffset : secondLength,
+                                            headerName, headerValue)}}}}}}};
         fixture->server->replyRawNext(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"), 201,
                                       QJsonDocument(reply).toJson());
         auto repo = repository();

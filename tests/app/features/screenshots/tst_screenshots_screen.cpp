@@ -163,7 +163,7 @@ private slots:
         // These lay out their own sets.
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
-            test == "aDeviceTabShowsThatDevicesScreenshots")
+            test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -286,18 +286,20 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 2);
         ScreenshotManagementSection *section = screen->editor()->management();
 
+        // Each batch adds to the report: a later one does not hide what an earlier one refused.
         drop(grid()->addCard(), {f->rawFile(QStringLiteral("notes.txt"), "hello")});
         QTRY_COMPARE(section->failureMessage(), QStringLiteral("\"notes.txt\" is not a PNG or JPEG image."));
         drop(grid()->addCard(), {QUrl(QStringLiteral("https://example.com/a.png"))});
         QTRY_COMPARE(section->failureMessage(),
-                     QStringLiteral("\"a.png\" is not on this computer: only files on this computer can be uploaded."));
+                     QStringLiteral("\"notes.txt\" is not a PNG or JPEG image.\n\"a.png\" is not on this computer: "
+                                    "only files on this computer can be uploaded."));
         drop(grid()->addCard(), {f->rawFile(QStringLiteral("huge.png"), QByteArray(10 * 1024 * 1024 + 1, 'x'))});
-        QTRY_COMPARE(section->failureMessage(), QStringLiteral("\"huge.png\" is larger than 10 MB."));
+        QTRY_VERIFY(section->failureMessage().endsWith(QStringLiteral("\n\"huge.png\" is larger than 10 MB.")));
         QList<QUrl> nine;
         for (int i = 0; i < 9; ++i)
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
-        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("No file was added:\n")));
+        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("\nNo file was added:\n")));
         QVERIFY(section->failureMessage().contains(QStringLiteral("\"n8.png\" is 10 \u00d7 10 pixels")));
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
@@ -308,8 +310,11 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 3);
         ScreenshotCard *card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
-        QCOMPARE(card->overlayMessage(), QStringLiteral("Upload failed: Request has expired"));
-        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("late.png")));
+        // The card's title and the report's words say that it failed; the reason says why, once.
+        QCOMPARE(card->overlayMessage(), QStringLiteral("Request has expired"));
+        QTRY_VERIFY2(section->failureMessage().endsWith(
+                         QStringLiteral("\n\"late.png\" could not be uploaded: Request has expired")),
+                     qPrintable(section->failureMessage()));
         QVERIFY(!entity->validationResult().isValid()); // revalidated when the upload failed
         QVERIFY(!entity->hasUnsavedChanges());          // nothing reached the set, nothing to save
         QVERIFY(card->retryButton()->isVisible());
@@ -713,6 +718,75 @@ private slots:
         QCOMPARE(visibleOption(T::APP_IPHONE_55), picked.data());
         QCOMPARE(strip->horizontalScrollBar()->value(), scrolled);
         QCOMPARE(moved.count(), 0);
+    }
+
+    QList<T> stripOrder() const
+    {
+        QList<ScreenSizeOption *> options;
+        for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
+            if (option->isVisible())
+                options.append(option);
+        std::sort(options.begin(), options.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        QList<T> types;
+        for (ScreenSizeOption *option : options)
+            types.append(option->displayType());
+        return types;
+    }
+
+    // A set made from an option cut off at the strip's edge: the option is scrolled into
+    // view, and keeps its place in the strip, also after another device was shown.
+    void theStripKeepsItsOrderAcrossDevices()
+    {
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {});
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")));
+        QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_65));
+        const QList<T> order = stripOrder();
+        QCOMPARE(order.first(), T::APP_IPHONE_67);
+
+        // The option the strip's trailing edge cuts, cut in half by a slightly narrower window.
+        QScrollArea *strip = screen->editor()->picker()->optionsStrip();
+        const auto shownPart = [&](QWidget *option) {
+            return QRect(option->mapTo(strip->viewport(), QPoint()), option->size()) & strip->viewport()->rect();
+        };
+        ScreenSizeOption *create = nullptr;
+        for (T type : order)
+            if (ScreenSizeOption *option = visibleOption(type); shownPart(option).width() < option->width()) {
+                create = option;
+                break;
+            }
+        QVERIFY(create && create->displayType() != order.first() && !create->isAvailable());
+        const T type = create->displayType();
+        screen->resize(screen->width() - (strip->viewport()->width() - create->mapTo(strip->viewport(), QPoint()).x() -
+                                          create->width() / 2),
+                       screen->height());
+        QTRY_VERIFY(shownPart(create).width() > 40 && shownPart(create).width() < create->width() - 40);
+        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
+
+        QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(20, create->height() / 2));
+        QTRY_VERIFY(screen->editor()->picker()->createSetAlert());
+        QTest::mouseClick(
+            screen->editor()->picker()->createSetAlert()->findChild<QPushButton *>(QStringLiteral("create")),
+            Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), type);
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        ScreenSizeOption *made = visibleOption(type);
+        QVERIFY(made && made->isAvailable() && made->isSelected());
+        QTRY_COMPARE(shownPart(made).size(), made->size());
+        QCOMPARE(stripOrder(), order);
+
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), type);
+        QTRY_VERIFY(visibleOption(type));
+        QCOMPARE(stripOrder(), order);
+        QTRY_COMPARE(shownPart(visibleOption(type)).size(), visibleOption(type)->size());
     }
 
     // A card picked up turns faint and a little smaller, and the card under the drag takes
@@ -1306,9 +1380,40 @@ private slots:
             if (card->screenshot()->isFailed())
                 failed.append(card->screenshot()->fileName());
         QCOMPARE(failed.size(), 2);
-        for (const QString &name : failed)
-            QTRY_VERIFY2(section->failureMessage().contains(u'"' + name + QStringLiteral("\" could not be uploaded")),
-                         qPrintable(section->failureMessage()));
+        // The two failed for the same reason: it is said once, for both, each named once.
+        const auto namedOnceEach = [&] {
+            const QString report = section->failureMessage();
+            return report.count(QStringLiteral("could not be uploaded")) == 1 &&
+                   std::all_of(failed.begin(), failed.end(),
+                               [&report](const QString &name) { return report.count(u'"' + name + u'"') == 1; });
+        };
+        QTRY_VERIFY2(namedOnceEach(), qPrintable(section->failureMessage()));
+        // The failed ones hold their places among the 10, but are not in the set.
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots (5 of 10, 2 failed)"));
+
+        // A retry that fails too, for another reason, adds to the report instead of replacing
+        // it: the other file stays named under its reason, the retried one under its new one.
+        ScreenshotCard *retried = nullptr;
+        for (ScreenshotCard *card : grid()->cards())
+            if (card->screenshot()->isFailed())
+                retried = card;
+        const QString retriedName = u'"' + retried->screenshot()->fileName() + u'"';
+        f->uploads.failNext(403, "Request has expired");
+        const QString before = section->failureMessage();
+        QVERIFY(retried->retryButton()->isVisible());
+        QTest::mouseClick(retried->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(retried->screenshot()->isUploading());
+        QTRY_VERIFY_WITH_TIMEOUT(retried->screenshot()->isFailed(), 20000);
+        QTRY_VERIFY(section->failureMessage() != before);
+        const QStringList lines = section->failureMessage().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString &name : failed) {
+            QCOMPARE(section->failureMessage().count(u'"' + name + u'"'), 1);
+            const bool isRetried = u'"' + name + u'"' == retriedName;
+            QVERIFY2(lines.at(isRetried ? 1 : 0).startsWith(u'"' + name + QStringLiteral("\" could not be uploaded: ")),
+                     qPrintable(section->failureMessage()));
+        }
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots (5 of 10, 2 failed)"));
 
         const QUrl again = files.at(failed.first() == u"a.png" ? 0 : failed.first() == u"b.png" ? 1 : 2);
         drop(grid()->addCard(), {again});
@@ -1407,8 +1512,30 @@ private slots:
         QTRY_VERIFY(tab(QStringLiteral("iPhone")));
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        // Another device and back: the display types are made anew, after the rest of the page.
+        const auto entity = screen->appScreenshots();
+        QTest::mouseClick(tab(QStringLiteral("iPad")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+
+        // Tab goes down the page as it is shown, and Shift+Tab comes back up the same way.
+        const QStringList expected = topToBottom();
+        QStringList visited{name(tab(QStringLiteral("iPhone")))};
         tab(QStringLiteral("iPhone"))->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 60 && QApplication::focusWidget() != grid()->addCard(); ++i)
+        while (visited.size() < expected.size() + 2 && QApplication::focusWidget() != grid()->addCard()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(name(QApplication::focusWidget()));
+        }
+        QCOMPARE(visited.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        QStringList back{name(grid()->addCard())};
+        while (back.size() < expected.size() + 2 && QApplication::focusWidget() != tab(QStringLiteral("iPhone"))) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            back.prepend(name(QApplication::focusWidget()));
+        }
+        QCOMPARE(back.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        for (int i = 1; i < expected.size(); ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), grid()->addCard());
         QCOMPARE(FocusRings::ringedWidget(), grid()->addCard());
@@ -1419,6 +1546,45 @@ private slots:
         choose(dialog, {QStringLiteral("typed.png")});
         QTRY_COMPARE(grid()->cards().size(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+    }
+
+    // What the focus lands on, as a keyboard user would name it.
+    static QString name(QWidget *widget)
+    {
+        if (!widget)
+            return QStringLiteral("nothing");
+        if (auto *card = qobject_cast<ScreenshotCard *>(widget))
+            return QStringLiteral("card ") + card->screenshot()->fileName();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+            return button->text();
+        return widget->accessibleName().isEmpty()
+                   ? QString::fromUtf8(widget->metaObject()->className()) + u' ' + widget->objectName()
+                   : widget->accessibleName();
+    }
+    // The page's controls from top to bottom, leading to trailing: the device tabs, the
+    // display types, the cards each with a shown retry, the add card.
+    QStringList topToBottom() const
+    {
+        const auto byPlace = [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        };
+        QList<QWidget *> tabs = visibleTabs();
+        std::sort(tabs.begin(), tabs.end(), byPlace);
+        QList<QWidget *> options;
+        for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>())
+            if (option->isVisible())
+                options.append(option);
+        std::sort(options.begin(), options.end(), byPlace);
+        QStringList names;
+        for (QWidget *widget : tabs + options)
+            names.append(name(widget));
+        for (ScreenshotCard *card : grid()->cards()) {
+            names.append(name(card));
+            if (card->retryButton()->isVisible())
+                names.append(name(card->retryButton()));
+        }
+        names.append(name(grid()->addCard()));
+        return names;
     }
 
     // Tab from the device tabs until `target` has the focus, as a keyboard user gets there.
