@@ -755,6 +755,12 @@ private slots:
                                             << "Translate to English (United Kingdom)" << false;
         QTest::newRow("English into de-DE") << english << "de-DE"
                                             << "Translate to German" << true;
+        // No common word, yet English letter groups ("th" in "Weather").
+        QTest::newRow("English name into en-US") << "Alpine Weather"
+                                                 << "en-US" << usEnglish << false;
+        QTest::newRow("English name into de-DE") << "Alpine Weather"
+                                                 << "de-DE"
+                                                 << "Translate to German" << true;
         QTest::newRow("German into de-DE") << german << "de-DE"
                                            << "Translate to German" << false;
         QTest::newRow("German into en-US") << german << "en-US" << usEnglish << true;
