@@ -312,10 +312,11 @@ private slots:
             QCOMPARE(menu->options().targetLanguage, language);
             QCOMPARE(offeredTitles(*menu), titles);
         };
-        // A text known to be English offers no translation into en-US; a name,
-        // keywords or a short note that do not tell their language keep it.
+        // A text known to be English ("without" reads as English) offers no
+        // translation into en-US; a name, keywords or a short note that do
+        // not tell their language keep it.
         expect("appNameRow", {"Translate to English (United States)", "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Translate to English (United States)", "Optimize Subtitle (30 chars)"});
+        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
         expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
         expect("keywordsRow", {"Translate to English (United States)", "Keywords optimization"});
         expect("promotionalTextRow",

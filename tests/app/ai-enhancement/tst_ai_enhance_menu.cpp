@@ -607,33 +607,67 @@ private slots:
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
     }
 
-    // A sheet that opened by itself has no default button and no focused
-    // choice: Space and Return typed at it decide nothing. A deliberate
-    // Tab to "Use Enhanced" and Return accept.
+    // A sheet that opens by itself comes while the user may be typing: in
+    // this field after they stopped for a moment, or in another field of the
+    // window. What they type in its first moment goes on where they were
+    // typing, and decides nothing in the sheet. It has no default button and
+    // no focused choice, so Space and Return typed at it later decide nothing
+    // either; a deliberate Tab to "Use Enhanced" and Return accept.
+    void aSheetThatOpensByItselfTakesNoKey_data()
+    {
+        QTest::addColumn<bool>("inOtherField");
+        QTest::newRow("the field, typing paused") << false;
+        QTest::newRow("another field, typing on") << true;
+    }
     void aSheetThatOpensByItselfTakesNoKey()
     {
+        QFETCH(bool, inOtherField);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(300));
+        ai.server.setLatency(std::chrono::milliseconds(700));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
-        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(!form.menu->menu());
+        // (The offscreen platform leaves no window active once a popup closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        auto *typedInto = inOtherField ? form.other : qobject_cast<QLineEdit *>(form.row->inputWidget());
+        QVERIFY(typedInto);
+        typedInto->setFocus();
+        QTRY_VERIFY(typedInto->hasFocus());
+        // A key in the field while the run is out keeps the reply waiting
+        // behind the button; in another field it does not.
+        if (inOtherField)
+            QTest::keyClicks(typedInto, QStringLiteral("Alpine"));
+        const QString before = typedInto->text();
+        QVERIFY(form.menu->isProcessing());
+
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
-        QVERIFY(sheet->earlierTextNote().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), sheet);
         for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
             QVERIFY2(!button->isDefault(), qPrintable(button->text()));
             QVERIFY2(!button->hasFocus(), qPrintable(button->text()));
         }
-        for (int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_A)})
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Go"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(typedInto->text(), before + QStringLiteral(" Go"));
         QVERIFY(sheet->isVisible());
-        QTRY_VERIFY(!sheet->isIgnoringKeys());
+        QCOMPARE(form.entity.name.wrappedValue(), inOtherField ? QStringLiteral("Focus Timer Pro Plus for Teams")
+                                                               : QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+
+        QTRY_VERIFY(!sheet->isPassingKeysOn());
         for (int key : {int(Qt::Key_Space), int(Qt::Key_Return)})
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QVERIFY(sheet->isVisible());
-        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams"));
+        QCOMPARE(typedInto->text(), before + QStringLiteral(" Go"));
+        QVERIFY(form.entity.name.wrappedValue() != QStringLiteral("FocusFlow Timer"));
 
         for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != sheet->acceptButton(); ++tabs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -721,6 +755,12 @@ private slots:
                                             << "Translate to English (United Kingdom)" << false;
         QTest::newRow("English into de-DE") << english << "de-DE"
                                             << "Translate to German" << true;
+        // No common word, yet English letter groups ("th" in "Weather").
+        QTest::newRow("English name into en-US") << "Alpine Weather"
+                                                 << "en-US" << usEnglish << false;
+        QTest::newRow("English name into de-DE") << "Alpine Weather"
+                                                 << "de-DE"
+                                                 << "Translate to German" << true;
         QTest::newRow("German into de-DE") << german << "de-DE"
                                            << "Translate to German" << false;
         QTest::newRow("German into en-US") << german << "en-US" << usEnglish << true;

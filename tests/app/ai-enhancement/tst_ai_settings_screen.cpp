@@ -5,6 +5,9 @@
 #include "theme.h"
 #include "tracked_editable_field_row.h"
 
+#include <QCoroTimer>
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +15,42 @@
 using namespace tessaro;
 
 namespace {
+
+// A keychain that answers late, as the real one does.
+class LateSecretStore final : public SecretStore {
+public:
+    explicit LateSecretStore(MemorySecretStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_return co_await m_inner.read(account);
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_await m_inner.write(account, secret);
+    }
+    QCoro::Task<void> remove(QString account) override { return m_inner.remove(account); }
+
+private:
+    MemorySecretStore &m_inner;
+};
+
+// Where a widget's centre is in its window, as the user sees it now.
+QPoint centreInWindow(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+// Typed as the keyboard does: to whatever has the focus in the window.
+void typeAtWindow(QWidget *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
 
 QStringList badges(const AIEnhancementView &view)
 {
@@ -125,10 +164,15 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
-        QTest::newRow("with v1") << "/v1" << "Connected" << "";
-        QTest::newRow("with v1 and slash") << "/v1/" << "Connected" << "";
-        QTest::newRow("not the service's")
-            << "/chat" << "Connection Failed" << "Failed to connect to {service} (HTTP 404 for {base}/chat/v1/models)";
+        QTest::newRow("with v1") << "/v1"
+                                 << "Connected"
+                                 << "";
+        QTest::newRow("with v1 and slash") << "/v1/"
+                                           << "Connected"
+                                           << "";
+        QTest::newRow("not the service's") << "/chat"
+                                           << "Connection Failed"
+                                           << "Failed to connect to {service} (HTTP 404 for {base}/chat/v1/models)";
     }
     void theBaseUrlIsTakenWithOrWithoutTheVersion()
     {
@@ -218,6 +262,50 @@ private slots:
         QTRY_VERIFY(!view.isTestingConnection());
         QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
         QVERIFY(view.connectionTestResult()->message.startsWith(u"Connection test failed: Network error: "));
+    }
+
+    // The user replaces the base URL, then at once clicks the key field
+    // where they see it and types a key. A complaint about the half-typed
+    // address came and went meanwhile: every character still lands in the
+    // key field, and stays there once the stored key has come in.
+    void aKeyTypedRightAfterTheBaseUrlIsKept()
+    {
+        AIFixture ai;
+        ai.configure(QString(), QString());
+        LateSecretStore late(ai.secrets);
+        auto repository = std::make_shared<LocalAIEnhancementRepository>(ai.defaults, late);
+        AIEnhancementSection section(repository);
+        section.resize(900, 600);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        AIEnhancementView &view = *section.view();
+        QVERIFY(!section.entity()->isLoaded());
+        QTRY_VERIFY(section.entity()->isLoaded());
+        auto *base = qobject_cast<QLineEdit *>(view.baseURLRow()->inputWidget());
+        auto *key = qobject_cast<QLineEdit *>(view.apiKeyRow()->inputWidget());
+        QVERIFY(base && key);
+
+        QTest::mouseClick(section.windowHandle(), Qt::LeftButton, {}, centreInWindow(base));
+        QTRY_VERIFY(base->hasFocus());
+        QTest::keyClick(section.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        const QString address = QStringLiteral("http://127.0.0.1:48152");
+        QTest::keyClick(section.windowHandle(), address.at(0).toLatin1());
+        QTRY_VERIFY(view.baseURLRow()->messageLine()->isVisible());
+        // Where the user sees the key field while they type.
+        QTest::qWait(250);
+        const QPoint aim = centreInWindow(key);
+        typeAtWindow(&section, address.mid(1));
+        QCOMPARE(base->text(), address);
+        // The moment it takes to move the hand to the mouse.
+        QTest::qWait(150);
+        QTest::mouseClick(section.windowHandle(), Qt::LeftButton, {}, aim);
+        const QString typed = QStringLiteral("sk-abcdefghijklmno");
+        typeAtWindow(&section, typed);
+        QCOMPARE(key->text(), typed);
+        QCOMPARE(section.entity()->openaiAPIKey(), typed);
+        QCOMPARE(section.entity()->openaiBaseURL(), address);
+        QTRY_VERIFY(!view.baseURLRow()->messageLine()->isVisible());
+        QCOMPARE(key->text(), typed);
     }
 
     void closingThePageDuringATestIsHarmless()

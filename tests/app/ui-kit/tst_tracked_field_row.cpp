@@ -8,6 +8,7 @@
 #include "tracked_editable_field_row.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,7 +267,9 @@ private slots:
 
     // The message line opens when a message appears, fades the new words in
     // when the message changes, and closes when it goes; it rests with no
-    // effect on it once each motion is over.
+    // effect on it once each motion is over. A message that goes while the
+    // field is typed in takes its words at once and its room only once the
+    // focus leaves the field, so the rows below stay under the pointer.
     void messageLineMovesWithTheMessage()
     {
         vantro::Tracked<QString> field(QStringLiteral("abcdefghij"), {nameRule});
@@ -288,8 +291,23 @@ private slots:
         QVERIFY(line->graphicsEffect());
         QTRY_VERIFY(!line->graphicsEffect());
 
+        const int height = line->height();
         QTest::keyClicks(row.inputWidget(), QStringLiteral("Ada"));
         QVERIFY(line->isVisible());
+        auto *blank = qobject_cast<QGraphicsOpacityEffect *>(line->graphicsEffect());
+        QVERIFY(blank);
+        QCOMPARE(blank->opacity(), 0.0);
+        QTest::qWait(400);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->height(), height);
+
+        // A message back in the room it kept fades up from blank.
+        QTest::keyClicks(row.inputWidget(), QStringLiteral("lovelace"));
+        QCOMPARE(row.messageText(), QStringLiteral("Name is too long"));
+        QTRY_VERIFY(!line->graphicsEffect());
+        QTest::keyClick(row.inputWidget(), Qt::Key_Backspace);
+        QVERIFY(line->isVisible());
+        row.inputWidget()->clearFocus();
         QTRY_VERIFY(line->isHidden());
     }
 

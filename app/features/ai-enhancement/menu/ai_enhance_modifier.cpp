@@ -758,10 +758,12 @@ void AIEnhanceModifier::showPreview(bool chosen)
     if (typedSince)
         sheet->setMadeForEarlierText(earlier);
     m_sheet = sheet;
-    // One that opened by itself lets keys already on their way for the
-    // field go by before it listens.
-    if (!chosen)
-        sheet->ignoreKeysFor(std::chrono::milliseconds(500));
+    // One that opened by itself came while the user may be typing, in this
+    // field or another of the window: what they type in the next moment
+    // still goes where they were typing.
+    QWidget *typedInto = QApplication::focusWidget();
+    if (!chosen && typedInto && typedInto->window() == m_row->window())
+        sheet->passKeysFor(std::chrono::milliseconds(500), typedInto);
     sheet->open();
     refreshButton();
     emit previewShown();

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tessaro {
 
@@ -415,8 +416,12 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     setFocus(Qt::OtherFocusReason);
 }
 
-void AIEnhancementPreviewSheet::ignoreKeysFor(std::chrono::milliseconds duration)
+void AIEnhancementPreviewSheet::passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto)
 {
+    if (!typedInto)
+        return;
+    m_typedInto = typedInto;
+    m_keyGuardDuration = duration;
     if (!m_keyGuard) {
         m_keyGuard = new QTimer(this);
         m_keyGuard->setSingleShot(true);
@@ -427,20 +432,39 @@ void AIEnhancementPreviewSheet::ignoreKeysFor(std::chrono::milliseconds duration
     m_keyGuard->start(duration);
 }
 
-bool AIEnhancementPreviewSheet::isIgnoringKeys() const
+bool AIEnhancementPreviewSheet::isPassingKeysOn() const
 {
     return m_keyGuard && m_keyGuard->isActive();
 }
 
 bool AIEnhancementPreviewSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || !isPassingKeysOn())
+        return QDialog::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Keys reach the sheet only from here on: the moment counts from now.
+        if (watched == this)
+            m_keyGuard->start(m_keyGuardDuration);
+        break;
+    case QEvent::ShortcutOverride:
+        // Taken as text for the earlier widget, not as a shortcut of the sheet.
+        event->accept();
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
-            return true;
-        break;
+        if (!m_typedInto) {
+            qApp->removeEventFilter(this);
+            m_keyGuard->stop();
+            break;
+        }
+        {
+            const std::unique_ptr<QEvent> copy(event->clone());
+            m_keyGuard->start(m_keyGuardDuration);
+            QCoreApplication::sendEvent(m_typedInto, copy.get());
+        }
+        return true;
     default: break;
     }
     return QDialog::eventFilter(watched, event);

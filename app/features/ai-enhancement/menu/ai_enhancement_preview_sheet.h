@@ -3,6 +3,7 @@
 #include "ai_enhancement.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -43,10 +44,12 @@ public:
     QWidget *enhancedView() const { return m_enhancedView; }
     QWidget *comparisonView() const { return m_comparison; }
     bool isCopyConfirmed() const { return m_copied; }
-    // For a sheet that opened by itself: keys typed in the next moment, meant
-    // for whatever had the focus, reach nothing in it.
-    void ignoreKeysFor(std::chrono::milliseconds duration);
-    bool isIgnoringKeys() const;
+    // For a sheet that opened by itself: keys typed at it in the next moment
+    // were meant for `typedInto` (what had the focus before it opened) and go
+    // there instead. Each such key holds the moment open a little longer, so
+    // someone typing on without a pause keeps typing where they were.
+    void passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto);
+    bool isPassingKeysOn() const;
     // The field's limit: the suggestion's count is shown against it, marked
     // as the field marks typed text.
     void setCharacterLimit(int limit);
@@ -100,6 +103,8 @@ private:
     QLabel *m_earlierNote = nullptr;
     kit::CharacterCountView *m_count = nullptr;
     QTimer *m_keyGuard = nullptr;
+    std::chrono::milliseconds m_keyGuardDuration{0};
+    QPointer<QWidget> m_typedInto;
 };
 
 // The colour a kind names, in the current appearance.

@@ -52,6 +52,16 @@ bool looksGerman(const QString &word)
     return shape.match(word).hasMatch() && !english.contains(word) && !word.startsWith(u"schedul");
 }
 
+// Letter groups few other Latin-script languages write: "ght" ("light",
+// "flight"), "wh" ("what", "whale") and "th" inside a word ("weather",
+// "with"; at the start German has it too: "Thema"). A hint, not a verdict:
+// a text also holding other languages' hints stays unknown.
+bool looksEnglish(const QString &word)
+{
+    static const QRegularExpression shape(QStringLiteral("ght|wh|.th"));
+    return shape.match(word).hasMatch();
+}
+
 QString fromScript(const QString &text)
 {
     int han = 0, kana = 0, hangul = 0, cyrillic = 0, arabic = 0, hebrew = 0, greek = 0, thai = 0, devanagari = 0,
@@ -122,6 +132,8 @@ QString guessedTextLanguage(const QString &text)
             ++scores[QString::fromLatin1(only)];
         else if (lists == 0 && looksGerman(word))
             ++scores[QStringLiteral("de")];
+        else if (lists == 0 && looksEnglish(word))
+            ++scores[QStringLiteral("en")];
     }
     // Letters only some languages use count as one more hint for each.
     static const std::array<std::pair<const char *, const char *>, 4> letters{{

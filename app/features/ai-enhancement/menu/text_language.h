@@ -9,10 +9,10 @@ QString primaryLanguage(const QString &code);
 
 // The primary subtag of the language `text` is most likely written in, or
 // empty when the text does not tell. A guess from the script, a few common
-// words, letters only some languages use and German word shapes; it names a
-// language only when that one's hints clearly outweigh all others (German
-// with a few English words is no English), and words with nothing else to go
-// by leave the language unknown.
+// words, letters only some languages use and German and English word shapes;
+// it names a language only when that one's hints clearly outweigh all others
+// (German with a few English words is no English), and words with nothing
+// else to go by leave the language unknown.
 QString guessedTextLanguage(const QString &text);
 
 // The English name of a language code's language ("fr-FR" gives "French"),
