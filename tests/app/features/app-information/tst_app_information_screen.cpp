@@ -8,24 +8,23 @@
 #include "app_store_section_container.h"
 #include "app_story_description.h"
 #include "business_validation_issue_card.h"
-#include "category_selector.h"
 #include "cancel_review_floating_button.h"
+#include "category_selector.h"
 #include "console.h"
 #include "content_description_row.h"
 #include "content_rights_option_row.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
-#include "readiness_slot.h"
 #include "idle_work.h"
 #include "issue_section.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
-#include "save_discard_flow.h"
-#include "release_type_option_row.h"
-#include "tinted_button.h"
 #include "privacy_compliance.h"
+#include "readiness_slot.h"
+#include "release_type_option_row.h"
+#include "save_discard_flow.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
 #include "submission_issue_detail_sheet.h"
@@ -34,6 +33,7 @@
 #include "submission_readiness_view.h"
 #include "support_contact.h"
 #include "symbol_view.h"
+#include "tinted_button.h"
 #include "tracked_age_rating_field.h"
 #include "tracked_content_rights_selector.h"
 #include "tracked_editable_field_row.h"
@@ -43,18 +43,18 @@
 #include "vantro_save_prompt.h"
 #include "version_release.h"
 
-#include <QLabel>
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QGraphicsEffect>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -149,7 +149,9 @@ class TstAppInformationScreen : public QObject {
         const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
         const int across = page->horizontalScrollBar()->isVisible() ? page->horizontalScrollBar()->height() : 0;
         if (view.top() != 0 || view.height() + across != frame->height())
-            return QStringLiteral("the page's view is %1 high in a frame of %2").arg(view.height()).arg(frame->height());
+            return QStringLiteral("the page's view is %1 high in a frame of %2")
+                .arg(view.height())
+                .arg(frame->height());
         const int before = page->verticalScrollBar()->value();
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         const int end = page->content()->mapTo(frame, QPoint(0, page->content()->height())).y();
@@ -507,16 +509,16 @@ private slots:
         QTest::mouseClick(first->savePrompt()->saveButton(), Qt::LeftButton);
         QVERIFY(first->savePrompt()->isSubmitting());
 
-        app->selectedVersion()->setReviewSubmission(
-            AppStore::ReviewSubmissionInfo{QStringLiteral("rs-1"), QStringLiteral("READY_FOR_REVIEW"),
-                                           QStringLiteral("IOS"), std::nullopt});
+        app->selectedVersion()->setReviewSubmission(AppStore::ReviewSubmissionInfo{
+            QStringLiteral("rs-1"), QStringLiteral("READY_FOR_REVIEW"), QStringLiteral("IOS"), std::nullopt});
         QTRY_VERIFY(!first);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QVERIFY(prompt->isSubmitting());
         QVERIFY(prompt->messageText().startsWith(QStringLiteral("Saving changes")));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
         QVERIFY(prompt->isErrorRowShown());
-        QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")), qPrintable(prompt->errorText()));
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")),
+                 qPrintable(prompt->errorText()));
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
     }
 
@@ -623,7 +625,8 @@ private slots:
         secondary->sheet()->findChild<QScrollArea *>()->ensureWidgetVisible(business);
         QTest::mouseClick(business, Qt::LeftButton);
         QTRY_VERIFY(!secondary->sheet());
-        QCOMPARE(secondary->validationText(), QStringLiteral("Secondary category must differ from the primary category"));
+        QCOMPARE(secondary->validationText(),
+                 QStringLiteral("Secondary category must differ from the primary category"));
         // Every line of the error and of what to do shows inside the card.
         for (const char *name : {"categoryValidation", "categoryValidationFix"}) {
             auto *text = secondary->findChild<QLabel *>(QString::fromLatin1(name));
@@ -974,8 +977,8 @@ private slots:
             {"store texts", "keywordsRow", "keywords", "calm,notes,quiet"},
             {"support address", "supportURLRow", "supportUrl", "https://example.com/help "}};
         for (const auto &[kind, rowName, attribute, typed] : fields) {
-            for (const char *outcome : {"arrived", "changed elsewhere meanwhile", "typed on meanwhile",
-                                        "read-back fails"})
+            for (const char *outcome :
+                 {"arrived", "changed elsewhere meanwhile", "typed on meanwhile", "read-back fails"})
                 QTest::addRow("%s, %s", qPrintable(kind), outcome)
                     << rowName << attribute << typed << outcome << QString();
         }
@@ -1041,8 +1044,8 @@ private slots:
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!writes().isEmpty());
-        const QString elsewhere = rowName == u"keywordsRow" ? QStringLiteral("calm,other")
-                                                            : QStringLiteral("https://example.com/other");
+        const QString elsewhere =
+            rowName == u"keywordsRow" ? QStringLiteral("calm,other") : QStringLiteral("https://example.com/other");
         const QString typedOn = typed.trimmed() + QStringLiteral(",more");
         if (outcome == u"changed elsewhere meanwhile")
             storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"), attribute,
@@ -1666,7 +1669,8 @@ private slots:
         auto *readiness = qobject_cast<SubmissionReadinessView *>(frame->readinessElement());
         QVERIFY(readiness && readiness->accessory());
         VantroSavePrompt *prompt = frame->savePrompt();
-        QWidget *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        QWidget *field =
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
         // The page may still be settling after the language switch: scroll
         // until the field stands clear of the bars, where a click reaches it.
         QTRY_VERIFY((frame->page()->ensureWidgetVisible(field, 50, 300), testing::reachable(field)));
@@ -1680,8 +1684,8 @@ private slots:
 
         // The widths the cards ask for, settled, give the window width at which they just fit.
         const auto wanted = [](const QWidget *card) {
-            return std::clamp(std::max(card->sizeHint().width(), card->minimumSizeHint().width()),
-                              card->minimumWidth(), std::max(card->minimumWidth(), card->maximumWidth()));
+            return std::clamp(std::max(card->sizeHint().width(), card->minimumSizeHint().width()), card->minimumWidth(),
+                              std::max(card->minimumWidth(), card->maximumWidth()));
         };
         const int chrome = screen->width() - frame->width() + 2 * 16;
         const int edge = promptEdge ? wanted(prompt) + 16 + readiness->sideBySideWidth() + chrome
@@ -1734,7 +1738,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("state");
         for (const QSize size : {QSize(900, 600), QSize(1200, 780), QSize(1440, 900)}) {
-            for (const char *state : {"at rest", "prompt", "error line"})
+            for (const char *state : {"at rest", "prompt", "error line", "details"})
                 QTest::addRow("%dx%d %s", size.width(), size.height(), state) << size << QString::fromLatin1(state);
         }
     }
@@ -1756,9 +1760,9 @@ private slots:
         if (state != QLatin1String("at rest")) {
             // Typed into with the mouse and keys: the prompt that comes up
             // over the field (with its error line) leaves the field clear.
-            const bool error = state == QLatin1String("error line");
+            const bool error = state != QLatin1String("prompt");
             auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(error ? QStringLiteral("supportURLRow")
-                                                                                  : QStringLiteral("appNameRow"));
+                                                                                : QStringLiteral("appNameRow"));
             QWidget *typed = row->inputWidget();
             // Near the top of the view, where no bar is, to be clicked.
             QTRY_VERIFY((page->verticalScrollBar()->setValue(typed->mapTo(page->widget(), QPoint(0, 0)).y() - 80),
@@ -1770,6 +1774,24 @@ private slots:
             if (error)
                 QTRY_VERIFY(prompt->isErrorRowShown());
             QTRY_VERIFY(!page->floatingCover().intersects(at(typed)) && page->viewport()->rect().contains(at(typed)));
+            if (state == QLatin1String("details")) {
+                // The list opens away from the buttons: Save Changes, and
+                // Details itself, stay under the pointer.
+                // Details reads Hide Details then: it keeps its right edge.
+                const auto where = [frame](const QWidget *button) {
+                    return button->mapTo(frame, QPoint(button->width(), 0));
+                };
+                QTRY_VERIFY(prompt->detailsButton()->isVisible());
+                QTest::qWait(100);
+                const QPoint save = where(prompt->saveButton());
+                const QPoint details = where(prompt->detailsButton());
+                QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+                QTRY_VERIFY(prompt->isBlockerListShown() && !prompt->blockerLines().isEmpty());
+                const auto settled = testing::waitUntilIdle(screen.get());
+                QVERIFY2(settled.idle, qPrintable(settled.report));
+                QCOMPARE(where(prompt->saveButton()), save);
+                QCOMPARE(where(prompt->detailsButton()), details);
+            }
         }
         QApplication::setCursorFlashTime(0);
         const auto outcome = testing::waitUntilIdle(screen.get());
