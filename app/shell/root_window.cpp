@@ -27,8 +27,10 @@ namespace tessaro {
 namespace {
 constexpr QSize kMinimumSize(900, 600);
 constexpr QSize kFirstSize(1200, 780);
-// Before the window is first shown the window system has not said how much
-// its title bar and borders take; this much is kept free for them meanwhile.
+// The window system says how much its title bar and borders take only some
+// time after the window is first shown (until then it reports none): at
+// least this much is kept free for them, or a window fitted to the screen
+// would put its title bar above the screen's top.
 constexpr QSize kFrameAllowance(16, 48);
 } // namespace
 
@@ -97,7 +99,7 @@ QSize RootWindow::frameSize() const
     if (!isVisible() || !windowHandle())
         return kFrameAllowance;
     const QMargins margins = windowHandle()->frameMargins();
-    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom()).expandedTo(kFrameAllowance);
 }
 
 void RootWindow::openInsideScreen()

@@ -65,7 +65,8 @@ private:
     void fitToScreen();
     // The first size, or what the screen can hold of it, centred on the screen.
     void openInsideScreen();
-    // What the window system adds around the window; an allowance before it is shown.
+    // What the window system adds around the window, never less than an
+    // allowance for it: right after the window is shown it still says nothing.
     QSize frameSize() const;
     void watchScreen(QScreen *screen);
 

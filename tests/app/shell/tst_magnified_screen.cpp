@@ -86,6 +86,15 @@ private slots:
             return QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
         };
         QVERIFY2(available.contains(shell.window->frameGeometry()), qPrintable(where()));
+        // A window system that tells the frame's size only some time after
+        // the window shows (this one tells it at once) still finds room for
+        // a title bar and borders: the window can be moved and made smaller.
+        constexpr QSize titleBarAndBorders(8, 24);
+        QVERIFY2(
+            shell.window->minimumWidth() + titleBarAndBorders.width() <= available.width() &&
+                shell.window->minimumHeight() + titleBarAndBorders.height() <= available.height(),
+            qPrintable(
+                QStringLiteral("minimum %1x%2").arg(shell.window->minimumWidth()).arg(shell.window->minimumHeight())));
 
         auto *selector = shell.view()->findChild<VersionSelector *>();
         QVERIFY(selector);

@@ -7,6 +7,7 @@
 #include "floating_card.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
+#include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -287,11 +289,19 @@ private slots:
         }
     }
 
-    // At 900×600 with the save prompt shown, the bars over App Information
-    // leave two thirds of its page free, and only their drawn cards take
-    // clicks: the room for a card's shadow belongs to the page.
+    // At 900×600 with the save prompt shown, and with the list of what keeps
+    // it from saving open, the bars over App Information leave two thirds of
+    // its page free, and only their drawn cards take clicks: the room for a
+    // card's shadow belongs to the page.
+    void theBarsLeaveMostOfTheNarrowPageFree_data()
+    {
+        QTest::addColumn<bool>("details");
+        QTest::newRow("prompt") << false;
+        QTest::newRow("details open") << true;
+    }
     void theBarsLeaveMostOfTheNarrowPageFree()
     {
+        QFETCH(bool, details);
         resizeTo(900, 600);
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
@@ -306,10 +316,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
         QTest::mouseClick(line, Qt::LeftButton);
         QTest::keyClick(line, Qt::Key_End);
-        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        // Past the name's limit, so something keeps the prompt from saving.
+        const QString typed = details ? QString(40, u'x') : QStringLiteral(" Pro");
+        QTest::keyClicks(line, typed);
         VantroSavePrompt *prompt = frame->savePrompt();
         QVERIFY(prompt);
         QTRY_VERIFY(prompt->isVisible());
+        // Later tests find the page as the prompt row leaves it.
+        const auto leave = qScopeGuard([&] {
+            if (!details)
+                return;
+            if (prompt->isBlockerListShown())
+                QTest::mouseClick(prompt->detailsButton(), Qt::LeftButton);
+            QTest::keyClick(line, Qt::Key_End);
+            for (int i = 0; i < typed.size(); ++i)
+                QTest::keyClick(line, Qt::Key_Backspace);
+        });
+        if (details) {
+            QTRY_VERIFY(prompt->detailsButton()->isVisible());
+            QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+            QTRY_VERIFY(prompt->isBlockerListShown());
+        }
         QTest::qWait(500);
 
         QWidget *bar = frame->floatingBar();

@@ -20,6 +20,12 @@
 
 namespace tessaro {
 
+namespace {
+constexpr int kSideBySideSpacing = 16;
+// Stacked, the room each card keeps for its shadow already parts them.
+constexpr int kStackedSpacing = 6;
+} // namespace
+
 GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     : QWidget(parent)
 {
@@ -34,7 +40,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_bar->setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QHBoxLayout(m_bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(kSideBySideSpacing);
     if (values.allowSubmission) {
         const std::weak_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
         m_prompt = new VantroSavePrompt(
@@ -156,11 +162,13 @@ void GenericModuleView::placeBar()
                 sideBySide += wantedWidth(card);
             ++shown;
         }
-        sideBySide += std::max(0, shown - 1) * row->spacing();
+        sideBySide += std::max(0, shown - 1) * kSideBySideSpacing;
         const bool stacked = shown > 1 && stackedAt(row->direction() == QBoxLayout::TopToBottom, sideBySide, room);
         const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (row->direction() != direction)
             row->setDirection(direction);
+        if (const int spacing = stacked ? kStackedSpacing : kSideBySideSpacing; row->spacing() != spacing)
+            row->setSpacing(spacing);
         for (int i = 0; i < row->count(); ++i) {
             QLayoutItem *item = row->itemAt(i);
             QWidget *widget = item->widget();
@@ -178,7 +186,16 @@ void GenericModuleView::placeBar()
     // Wrapped text grows taller as the bar gets narrower: give it the height
     // its width needs, or its letters are cut.
     const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
-    const int needed = m_bar->hasHeightForWidth() ? m_bar->heightForWidth(barWidth) : m_bar->sizeHint().height();
+    const auto neededAt = [this](int width) {
+        return m_bar->hasHeightForWidth() ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
+    };
+    int needed = neededAt(barWidth);
+    // The bars leave two thirds of the page free: a long list of what blocks
+    // saving scrolls within the prompt instead.
+    if (m_prompt && m_prompt->limitBlockerList(needed - m_page->viewport()->height() / 3)) {
+        m_prompt->updateGeometry();
+        needed = neededAt(barWidth);
+    }
     const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
     const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)

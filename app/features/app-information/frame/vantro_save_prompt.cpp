@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -57,6 +58,59 @@ public:
         return QVBoxLayout::heightForWidth(width);
     }
 };
+
+} // namespace
+
+// The lines Details opens, as tall as they need up to a cap, scrolling past
+// it: the bars they stand in must leave most of the page free.
+class BlockerList final : public QScrollArea {
+public:
+    explicit BlockerList(QWidget *lines)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(lines);
+        // The prompt's panel shows through.
+        viewport()->setAutoFillBackground(false);
+        lines->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    // The height of every line at `width`.
+    int linesHeight(int width) const
+    {
+        const QWidget *lines = widget();
+        return lines->hasHeightForWidth() ? lines->heightForWidth(width) : lines->sizeHint().height();
+    }
+    int cap() const { return m_cap; }
+    void setCap(int cap)
+    {
+        if (cap == m_cap)
+            return;
+        m_cap = cap;
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::min(m_cap, linesHeight(width)); }
+    // The lines wrap at the width the prompt has without them: opening them
+    // must not widen the prompt and move its buttons aside.
+    QSize sizeHint() const override
+    {
+        return {0, heightForWidth(width() > 0 ? width() : widget()->sizeHint().width())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {0, std::min(linesHeight(width() > 0 ? width() : widget()->sizeHint().width()),
+                            fontMetrics().lineSpacing())};
+    }
+
+private:
+    int m_cap = QWIDGETSIZE_MAX;
+};
+
+namespace {
 
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
@@ -106,7 +160,6 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_head = new QBoxLayout(QBoxLayout::TopToBottom);
     m_head->setSpacing(16);
     m_head->addLayout(statusRow, 1);
-    column->addLayout(m_head);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -149,6 +202,10 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
         m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
                                      .arg(theme::color(ColorRole::Red).name()));
+        m_details->setText(tr("Hide Details"));
+        m_detailsWidth = m_details->sizeHint().width();
+        m_details->setText(tr("Details"));
+        m_details->setMinimumWidth(m_detailsWidth);
         connect(m_details, &QPushButton::clicked, this, [this] {
             m_blockersOpen = !m_blockersOpen;
             if (m_blockersOpen && m_onShowErrors)
@@ -157,15 +214,20 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         });
         errorLayout->addWidget(m_details, 0, Qt::AlignTop);
     }
-    column->addWidget(m_errorRow);
     m_blockers = new QWidget;
     m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
     auto *blockerLayout = new QVBoxLayout(m_blockers);
     // In line with the error text, past its symbol.
     blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
     blockerLayout->setSpacing(6);
-    m_blockers->hide();
-    column->addWidget(m_blockers);
+    m_blockerList = new BlockerList(m_blockers);
+    m_blockerList->hide();
+    // The prompt stands on the foot of the page and grows upward: what comes
+    // and goes (the error row, the list Details opens) stands above the
+    // buttons, so neither they nor Details move under the pointer.
+    column->addWidget(m_blockerList);
+    column->addWidget(m_errorRow);
+    column->addLayout(m_head);
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
@@ -190,8 +252,15 @@ void VantroSavePrompt::setCompact(bool compact)
     const int side = compact ? 14 : 20;
     const int top = compact ? 10 : 16;
     layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
-    layout()->setSpacing(compact ? 10 : 16);
+    layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
+    // Beside the other bar the prompt is as wide as its rows ask: Details is
+    // as wide as its longer wording, so turning to Hide Details widens
+    // neither and the buttons stay where they are. A compact prompt takes
+    // the whole width it is given, and the error text beside Details keeps
+    // the room.
+    if (m_details)
+        m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
     layout()->invalidate();
     updateGeometry();
 }
@@ -294,7 +363,23 @@ void VantroSavePrompt::setFieldNavigation(std::function<QString(const QString &)
 
 bool VantroSavePrompt::isBlockerListShown() const
 {
-    return !m_blockers->isHidden();
+    return !m_blockerList->isHidden();
+}
+
+bool VantroSavePrompt::limitBlockerList(int excess)
+{
+    if (m_blockerList->isHidden())
+        return false;
+    // Measured against the list at its whole height, so the cap found is the
+    // same however the list stands now.
+    const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_blockers->sizeHint().width();
+    const int whole = m_blockerList->linesHeight(width);
+    const int wholeExcess = excess - std::min(m_blockerList->cap(), whole) + whole;
+    const int cap = wholeExcess > 0 ? std::max(fontMetrics().lineSpacing(), whole - wholeExcess) : QWIDGETSIZE_MAX;
+    if (cap == m_blockerList->cap())
+        return false;
+    m_blockerList->setCap(cap);
+    return true;
 }
 
 QList<QLabel *> VantroSavePrompt::blockerLines() const
@@ -305,7 +390,7 @@ QList<QLabel *> VantroSavePrompt::blockerLines() const
 void VantroSavePrompt::refreshBlockers(bool hasErrors)
 {
     const bool open = m_blockersOpen && hasErrors && m_details;
-    m_blockers->setVisible(open);
+    m_blockerList->setVisible(open);
     if (!open) {
         m_blockerKeys.clear();
         return;

@@ -29,6 +29,8 @@ class QSpacerItem;
 
 namespace tessaro {
 
+class BlockerList;
+
 // The bar that floats over an editor while its tracker holds unsaved changes:
 // what changed, Save (every changed entity at once through the tracker) and
 // Discard (after a confirmation). Hidden while nothing is unsaved.
@@ -71,6 +73,10 @@ public:
     // The list Details opens: one line per field that blocks saving.
     bool isBlockerListShown() const;
     QList<QLabel *> blockerLines() const;
+    // Where the bars over a page would take more of it than they may, the
+    // open list gives up `excess` pixels of its height and scrolls instead,
+    // down to a line. Returns whether the list's height changed.
+    bool limitBlockerList(int excess);
 
     void save();
     void askToDiscard();
@@ -114,7 +120,9 @@ private:
     QWidget *m_errorRow = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_details = nullptr;
+    int m_detailsWidth = 0;
     QWidget *m_blockers = nullptr;
+    BlockerList *m_blockerList = nullptr;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
     std::function<QString(const QString &)> m_fieldLabel;

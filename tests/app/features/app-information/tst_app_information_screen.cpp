@@ -1747,7 +1747,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("state");
         for (const QSize size : {QSize(900, 600), QSize(1200, 780), QSize(1440, 900)}) {
-            for (const char *state : {"at rest", "prompt", "error line"})
+            for (const char *state : {"at rest", "prompt", "error line", "details"})
                 QTest::addRow("%dx%d %s", size.width(), size.height(), state) << size << QString::fromLatin1(state);
         }
     }
@@ -1769,7 +1769,7 @@ private slots:
         if (state != QLatin1String("at rest")) {
             // Typed into with the mouse and keys: the prompt that comes up
             // over the field (with its error line) leaves the field clear.
-            const bool error = state == QLatin1String("error line");
+            const bool error = state != QLatin1String("prompt");
             auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(error ? QStringLiteral("supportURLRow")
                                                                                 : QStringLiteral("appNameRow"));
             QWidget *typed = row->inputWidget();
@@ -1783,6 +1783,24 @@ private slots:
             if (error)
                 QTRY_VERIFY(prompt->isErrorRowShown());
             QTRY_VERIFY(!page->floatingCover().intersects(at(typed)) && page->viewport()->rect().contains(at(typed)));
+            if (state == QLatin1String("details")) {
+                // The list opens away from the buttons: Save Changes, and
+                // Details itself, stay under the pointer.
+                // Details reads Hide Details then: it keeps its right edge.
+                const auto where = [frame](const QWidget *button) {
+                    return button->mapTo(frame, QPoint(button->width(), 0));
+                };
+                QTRY_VERIFY(prompt->detailsButton()->isVisible());
+                QTest::qWait(100);
+                const QPoint save = where(prompt->saveButton());
+                const QPoint details = where(prompt->detailsButton());
+                QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+                QTRY_VERIFY(prompt->isBlockerListShown() && !prompt->blockerLines().isEmpty());
+                const auto settled = testing::waitUntilIdle(screen.get());
+                QVERIFY2(settled.idle, qPrintable(settled.report));
+                QCOMPARE(where(prompt->saveButton()), save);
+                QCOMPARE(where(prompt->detailsButton()), details);
+            }
         }
         QApplication::setCursorFlashTime(0);
         const auto outcome = testing::waitUntilIdle(screen.get());
