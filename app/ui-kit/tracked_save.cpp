@@ -150,17 +150,17 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
     return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
 }
 
-} // namespace
-
-QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                            std::optional<QStringList> entityIds)
+SaveOutcome refusedWhileSaving()
 {
-    // The save holds the tracker from the press to its last read-back: until
-    // then the editor shows it saving, and no other save or discard can
-    // overtake an edit whose fate is not known yet.
-    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
-    if (!submission)
-        co_return SaveOutcome::refused(QObject::tr("Your changes are being saved. Wait for that save to end."), {});
+    return SaveOutcome::refused(QObject::tr("Your changes are being saved. Wait for that save to end."), {});
+}
+
+// The save of the changed entities within `submission`, which its caller
+// holds from the press to the end of the last read-back.
+QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                    const vantro::UnifiedChangeTracker::Submission &submission,
+                                    std::optional<QStringList> entityIds)
+{
     QList<vantro::UnifiedChangeTracker::SaveResult> results;
     try {
         if (entityIds) {
@@ -180,7 +180,7 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
                                                problems);
         }
         QCoro::Task<QList<vantro::UnifiedChangeTracker::SaveResult>> saving =
-            tracker->submitEach(*submission, std::move(entityIds));
+            tracker->submitEach(submission, std::move(entityIds));
         results = co_await std::move(saving);
     } catch (...) {
         co_return SaveOutcome::failed(std::current_exception());
@@ -217,6 +217,21 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     co_return combined(failures);
 }
 
+} // namespace
+
+QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            std::optional<QStringList> entityIds)
+{
+    // The save holds the tracker from the press to its last read-back: until
+    // then the editor shows it saving, and no other save or discard can
+    // overtake an edit whose fate is not known yet.
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
+    if (!submission)
+        co_return refusedWhileSaving();
+    QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(entityIds));
+    co_return co_await std::move(save);
+}
+
 SaveFailure::SaveFailure(SaveOutcome outcome)
     : m_outcome(std::move(outcome))
     , m_what(m_outcome.details().toUtf8())
@@ -238,20 +253,39 @@ TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker
     qRegisterMetaType<SaveOutcome>();
 }
 
-void TrackerSaver::save()
+void TrackerSaver::save(FirstStep first)
 {
-    if (m_saving || m_tracker->isSubmitting() || !m_tracker->hasUnsavedChanges())
+    if (m_saving || m_tracker->isSubmitting() || (!first && !m_tracker->hasUnsavedChanges()))
         return;
     m_saving = true;
     emit started();
-    run(QPointer<TrackerSaver>(this), m_tracker, changedEntityNames(*m_tracker));
+    run(QPointer<TrackerSaver>(this), m_tracker, changedEntityNames(*m_tracker), std::move(first));
 }
 
 QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                    QString names)
+                                    QString names, FirstStep first)
 {
-    QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker);
-    const SaveOutcome outcome = co_await std::move(save);
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
+    std::optional<SaveOutcome> ended;
+    if (!submission) {
+        ended = refusedWhileSaving();
+    } else if (first) {
+        try {
+            QCoro::Task<std::optional<SaveOutcome>> step = first();
+            ended = co_await std::move(step);
+        } catch (...) {
+            ended = SaveOutcome::failed(std::current_exception());
+        }
+    }
+    if (!ended && !tracker->hasUnsavedChanges())
+        ended = SaveOutcome::saved();
+    if (!ended) {
+        QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::nullopt);
+        ended = co_await std::move(save);
+    }
+    // The editor stops showing the save before it is told how it ended.
+    submission.reset();
+    const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
     else

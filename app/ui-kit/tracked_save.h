@@ -137,8 +137,15 @@ public:
 
     const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker() const { return m_tracker; }
     bool isSaving() const { return m_saving; }
-    // Starts saving every change; ignored while a save runs or nothing is unsaved.
-    void save();
+    // Work of a save that goes before the tracker's entities (the languages
+    // the texts of an added language need). An outcome it returns ends the
+    // save there; none goes on to the entities.
+    using FirstStep = std::function<QCoro::Task<std::optional<SaveOutcome>>()>;
+    // Starts saving every change; ignored while a save runs, or while nothing
+    // is unsaved and there is no `first`. `first` runs within the same hold
+    // on the tracker, so the editor shows one save from its start to the end
+    // of the entities' last read-back.
+    void save(FirstStep first = {});
 
 signals:
     void started();
@@ -146,7 +153,7 @@ signals:
 
 private:
     static QCoro::Task<void> run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                 QString names);
+                                 QString names, FirstStep first);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     bool m_saving = false;

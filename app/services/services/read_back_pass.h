@@ -25,7 +25,8 @@ public:
     ReadBackPass &operator=(const ReadBackPass &) = delete;
 
     // The app infos of `appId` with their included resources; outside a
-    // pass, read afresh at every call. Throws the request's error.
+    // pass, read afresh at every call. Throws the request's error; within a
+    // pass a failed reading is kept too, so every section is told the same.
     static QCoro::Task<asc::ListDocument<asc::AppInfo>> appInfos(std::shared_ptr<AscRequestProvider> provider,
                                                                  QString appId);
 };

@@ -162,12 +162,21 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
         co_return result;
     m_unanswered.reset();
     const bool read = sent && held;
-    result.settle(primaryCategory, sent && sent->primaryChanged, read && held->primaryCategory == sent->primaryId,
-                  sent ? sent->primary : QString());
+    // The fields hold a category by its name, as loading shows it; two names
+    // are the same category when they name the same id, as they go out trimmed.
+    const auto heldName = [read](const std::optional<QString> &id) {
+        return read ? std::optional(id ? categoryDisplayNameByAPIID(*id).value_or(*id) : QString()) : std::nullopt;
+    };
+    const auto sameCategory = [](const QString &held, const QString &shown) {
+        return categoryAPIIDByDisplayName(held).value_or(held) ==
+               categoryAPIIDByDisplayName(shown.trimmed()).value_or(shown.trimmed());
+    };
+    const auto ifSent = [](bool changed, const QString &name) { return changed ? std::optional(name) : std::nullopt; };
+    result.settle(primaryCategory, ifSent(sent && sent->primaryChanged, sent ? sent->primary : QString()),
+                  heldName(read ? held->primaryCategory : std::nullopt), sameCategory);
     // No secondary id leaves the service's own, which then is not the one chosen.
-    result.settle(secondaryCategory, sent && sent->secondaryChanged,
-                  read && sent->secondaryId && held->secondaryCategory == sent->secondaryId,
-                  sent ? sent->secondary : QString());
+    result.settle(secondaryCategory, ifSent(sent && sent->secondaryChanged, sent ? sent->secondary : QString()),
+                  heldName(read ? held->secondaryCategory : std::nullopt), sameCategory);
     co_return result;
 }
 

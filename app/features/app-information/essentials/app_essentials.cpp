@@ -113,10 +113,9 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
                {[this](const QString &value) { return subtitleRule(value, vantro::trimToGraphemes(&subtitle, 30)); }})
     , primaryCategory(this, QStringLiteral("_primaryCategory"), AppCategoryRegistry::emptyCategory(),
                       {primaryCategoryResult})
-    , secondaryCategory(this, QStringLiteral("_secondaryCategory"), AppCategoryRegistry::emptyCategory(),
-                        {[this](const AppCategory &value) {
-                            return secondaryCategoryResult(value, primaryCategory.wrappedValue());
-                        }})
+    , secondaryCategory(
+          this, QStringLiteral("_secondaryCategory"), AppCategoryRegistry::emptyCategory(),
+          {[this](const AppCategory &value) { return secondaryCategoryResult(value, primaryCategory.wrappedValue()); }})
     , m_entityId(QStringLiteral("app_essentials_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
     , m_app(std::move(app))
     , m_repository(std::move(repository))
@@ -250,12 +249,26 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     result.settle(subtitle, ifSent(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
                   textsShown ? std::optional<QString>(stored->subtitle) : std::nullopt);
     const bool categoriesRead = sent && categories;
-    result.settle(primaryCategory, sent && sent->changes.primaryCategoryChanged,
-                  categoriesRead && categories->primaryCategoryId == apiIdOf(sent->changes.primaryCategory),
-                  sent ? sent->changes.primaryCategory : AppCategory());
-    result.settle(secondaryCategory, sent && sent->changes.secondaryCategoryChanged,
-                  categoriesRead && categories->secondaryCategoryId == apiIdOf(sent->changes.secondaryCategory),
-                  sent ? sent->changes.secondaryCategory : AppCategory());
+    // The category the service holds, as loading shows it; two are the same
+    // when the service knows them by the same id.
+    const auto heldCategory = [categoriesRead](const std::optional<QString> &id) {
+        return categoriesRead ? std::optional(AppCategoryRegistry::categoryOrEmpty(id.value_or(QString())))
+                              : std::nullopt;
+    };
+    const auto sameCategory = [](const AppCategory &held, const AppCategory &shown) {
+        return apiIdOf(held) == apiIdOf(shown);
+    };
+    const auto categorySent = [](bool changed, const AppCategory &category) {
+        return changed ? std::optional(category) : std::nullopt;
+    };
+    result.settle(primaryCategory,
+                  categorySent(sent && sent->changes.primaryCategoryChanged,
+                               sent ? sent->changes.primaryCategory : AppCategory()),
+                  heldCategory(categoriesRead ? categories->primaryCategoryId : std::nullopt), sameCategory);
+    result.settle(secondaryCategory,
+                  categorySent(sent && sent->changes.secondaryCategoryChanged,
+                               sent ? sent->changes.secondaryCategory : AppCategory()),
+                  heldCategory(categoriesRead ? categories->secondaryCategoryId : std::nullopt), sameCategory);
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.
         AppEssentialsChanges held;

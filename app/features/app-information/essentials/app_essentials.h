@@ -5,8 +5,8 @@
 #include "app_store_app.h"
 #include "submission_manager.h"
 #include "trackable_entity.h"
-#include "tracked_save.h"
 #include "tracked.h"
+#include "tracked_save.h"
 
 #include <QCoroTask>
 
@@ -60,12 +60,13 @@ class AppEssentialsRepository {
 public:
     virtual ~AppEssentialsRepository() = default;
     // What the service holds for the categories of the app info `appInfoId`
-    // of the app `appId`; none when it has no such app info or the store
-    // cannot be read back. Throws the request's error.
+    // of the app `appId`; none when it has no such app info. Throws the
+    // request's error, or ReadBackUnavailable from a store that cannot be
+    // read back (this default).
     virtual QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString appId, QString appInfoId);
     // What the service holds for the app info's localization in `locale`;
-    // none when it has no such localization or the store cannot be read back.
-    // Throws the request's error.
+    // none when it has no such localization. Throws the request's error, or
+    // ReadBackUnavailable from a store that cannot be read back (this default).
     virtual QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale);
     // Sends what changed: the name and subtitle to the app info localization,
     // the categories to the app info. Throws the request's error, or refuses

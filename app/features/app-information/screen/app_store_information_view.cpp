@@ -88,7 +88,7 @@ void AppStoreInformationView::installLeaveGuard()
     parts.hasUnsavedChanges = [tracker, languagesPending] {
         return tracker->hasUnsavedChanges() || languagesPending() != nullptr;
     };
-    parts.isSaving = [self] { return self && (self->m_saver->isSaving() || self->m_savingLanguagesToLeave); };
+    parts.isSaving = [self] { return self && self->m_saver->isSaving(); };
     parts.problems = [tracker, languagesPending] {
         QStringList problems = tracker->isValid() ? QStringList() : tracker->validationErrors();
         if (const std::shared_ptr<AppLanguages> languages = languagesPending()) {
@@ -108,7 +108,7 @@ void AppStoreInformationView::installLeaveGuard()
     };
     parts.save = [self] {
         if (self)
-            saveBeforeLeaving(self);
+            self->saveBeforeLeaving();
     };
     parts.discard = [tracker, languagesPending] {
         tracker->discardAll();
@@ -121,36 +121,37 @@ void AppStoreInformationView::installLeaveGuard()
 }
 
 // The languages go first: the texts of an added language can only be stored
-// once App Store Connect has that language.
-QCoro::Task<void> AppStoreInformationView::saveBeforeLeaving(QPointer<AppStoreInformationView> self)
+// once App Store Connect has that language. Both are one save of the
+// editor's, so it shows saving, and offers neither Save nor Discard, until
+// the languages and the texts have been sent and read back.
+void AppStoreInformationView::saveBeforeLeaving()
 {
-    if (const std::shared_ptr<AppLanguages> languages = self->m_appLanguages;
-        languages && languages->hasUnsavedChanges()) {
-        self->m_savingLanguagesToLeave = true;
-        std::optional<kit::SaveOutcome> failure;
-        try {
-            QCoro::Task<void> save = languages->saveChanges();
-            co_await std::move(save);
-        } catch (const LanguageSaveError &error) {
-            // An unanswered change says itself what is known of it and that
-            // it is kept to send again: nothing is to be added to that.
-            failure = error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
-                                       : kit::SaveOutcome::failed(std::current_exception());
-        } catch (...) {
-            failure = kit::SaveOutcome::failed(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        self->m_savingLanguagesToLeave = false;
-        if (failure) {
-            self->m_leaveGuard->saveEnded(*failure);
-            co_return;
-        }
+    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
+    if (!languages || !languages->hasUnsavedChanges()) {
+        if (m_manager->changeTracker()->hasUnsavedChanges())
+            m_saver->save();
+        else
+            m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
+        return;
     }
-    if (self->m_manager->changeTracker()->hasUnsavedChanges())
-        self->m_saver->save();
-    else
-        self->m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
+    m_saver->save([languages] { return saveLanguages(languages); });
+}
+
+QCoro::Task<std::optional<kit::SaveOutcome>>
+AppStoreInformationView::saveLanguages(std::shared_ptr<AppLanguages> languages)
+{
+    try {
+        QCoro::Task<void> save = languages->saveChanges();
+        co_await std::move(save);
+    } catch (const LanguageSaveError &error) {
+        // An unanswered change says itself what is known of it and that
+        // it is kept to send again: nothing is to be added to that.
+        co_return error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
+                                   : kit::SaveOutcome::failed(std::current_exception());
+    } catch (...) {
+        co_return kit::SaveOutcome::failed(std::current_exception());
+    }
+    co_return std::nullopt;
 }
 
 AppStoreInformationView::~AppStoreInformationView()
@@ -308,7 +309,8 @@ void AppStoreInformationView::showLoaded()
     values.changeTracker = m_manager->changeTracker();
     values.appReleaseService = m_environment.appReleaseService;
     values.content = content;
-    values.submissionAccessory = makeSubmissionAccessory(app, m_environment, m_appLanguages, m_manager->changeTracker());
+    values.submissionAccessory =
+        makeSubmissionAccessory(app, m_environment, m_appLanguages, m_manager->changeTracker());
     values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();

@@ -21,6 +21,7 @@ namespace tessaro {
 
 class AppLanguages;
 namespace kit {
+struct SaveOutcome;
 class TrackerSaver;
 class UnsavedChangesGuard;
 } // namespace kit
@@ -99,7 +100,8 @@ private:
     // The one leave question covers the editors and the pending language
     // additions and removals alike.
     void installLeaveGuard();
-    static QCoro::Task<void> saveBeforeLeaving(QPointer<AppStoreInformationView> self);
+    void saveBeforeLeaving();
+    static QCoro::Task<std::optional<kit::SaveOutcome>> saveLanguages(std::shared_ptr<AppLanguages> languages);
     static QCoro::Task<void> readBackReviewStates(std::shared_ptr<ApplicationService> service, QString appId);
 
     EnvironmentValues m_environment;
@@ -107,7 +109,6 @@ private:
     std::unique_ptr<SubmissionManager> m_manager;
     kit::TrackerSaver *m_saver = nullptr;
     kit::UnsavedChangesGuard *m_leaveGuard = nullptr;
-    bool m_savingLanguagesToLeave = false;
     ViewState m_viewState = ViewState::idle;
     std::optional<AppStoreError> m_error;
     AppStore::AppPtr m_loadedApp;

@@ -392,10 +392,13 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     // The rating is worked out here from the answers; it stands or falls with them.
     result.settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating,
                   !declarationSent || declarationArrived, sent.appStoreAgeRating);
+    // No answer is never sent: the service keeps the one it holds.
+    using ContentRights = std::optional<ContentRightsDeclaration>;
     result.settle(contentRightsDeclaration,
-                  sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration,
-                  read && held->contentRightsDeclaration == sent.contentRightsDeclaration,
-                  sent.contentRightsDeclaration);
+                  sent.contentRightsDeclaration && sent.contentRightsDeclaration != saved.contentRightsDeclaration
+                      ? std::optional<ContentRights>(sent.contentRightsDeclaration)
+                      : std::nullopt,
+                  read ? std::optional<ContentRights>(held->contentRightsDeclaration) : std::nullopt);
 
     if (read) {
         // The model shows what the service holds, whichever of the answers arrived.

@@ -210,20 +210,28 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
     // The service keeps the date to the hour.
     const std::optional<QDateTime> sentDate =
         snapshot.earliestReleaseDate ? std::optional(truncatedToHour(*snapshot.earliestReleaseDate)) : std::nullopt;
-    const bool sameVersion = read && stored->versionNumber == snapshot.versionNumber;
-    result.settle(versionNumber, snapshot.versionNumberChanged, sameVersion, snapshot.versionNumber);
-    result.settle(copyright, snapshot.copyrightChanged,
-                  read && stored->copyright.value_or(QString()) == snapshot.copyright, snapshot.copyright);
-    const std::optional<QString> sentType = releaseTypeApiValue(snapshot.releaseType);
-    result.settle(releaseType, snapshot.releaseTypeChanged, read && sentType && stored->releaseType == sentType,
-                  snapshot.releaseType);
+    // A value of the field's own type: a date, itself optional, stays one.
+    const auto ifSent = [](bool changed, auto value) {
+        return changed ? std::optional<decltype(value)>(std::move(value)) : std::nullopt;
+    };
+    result.settle(versionNumber, ifSent(snapshot.versionNumberChanged, snapshot.versionNumber),
+                  read ? std::optional<QString>(stored->versionNumber) : std::nullopt);
+    result.settle(copyright, ifSent(snapshot.copyrightChanged, snapshot.copyright),
+                  read ? std::optional<QString>(stored->copyright.value_or(QString())) : std::nullopt);
+    // Read as the model takes it when loading.
+    std::optional<ReleaseType> heldType;
+    if (read)
+        heldType = stored->releaseType ? releaseTypeFromText(*stored->releaseType).value_or(ReleaseType::None)
+                                       : ReleaseType::None;
+    result.settle(releaseType, ifSent(snapshot.releaseTypeChanged, snapshot.releaseType), heldType);
     const bool dateArrived = read && stored->earliestReleaseDate == sentDate;
     if (snapshot.earliestReleaseDateChanged && dateArrived && sentDate &&
         earliestReleaseDate.wrappedValue() == snapshot.earliestReleaseDate) {
         earliestReleaseDate.load(*sentDate);
         ++result.confirmed;
     } else {
-        result.settle(earliestReleaseDate, snapshot.earliestReleaseDateChanged, dateArrived, sentDate);
+        result.settle(earliestReleaseDate, ifSent(snapshot.earliestReleaseDateChanged, sentDate),
+                      read ? std::optional<std::optional<QDateTime>>(stored->earliestReleaseDate) : std::nullopt);
     }
     result.settle(primaryBuild, snapshot.primaryBuildChanged,
                   read && snapshot.primaryBuild && stored->buildId == snapshot.primaryBuild->id, snapshot.primaryBuild);

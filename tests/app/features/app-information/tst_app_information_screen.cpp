@@ -42,6 +42,7 @@
 #include "unsaved_changes_guard.h"
 #include "vantro_save_prompt.h"
 #include "version_release.h"
+#include "version_release_view.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -1208,7 +1209,9 @@ private slots:
 
     // Saving on the way out, a language addition whose answer came too late
     // and could not be read back says so once: its own words already tell
-    // that the change is kept to send again.
+    // that the change is kept to send again. The languages are part of the
+    // one save: while they are sent and read back the editor shows it
+    // saving, and its Save and Discard send and discard nothing.
     void aTimedOutLanguageOnTheWayOutIsToldOnce()
     {
         m_asc.stop();
@@ -1218,6 +1221,10 @@ private slots:
         screen->resize(1200, 700);
         screen->show();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+        const auto essentials = entity<AppEssentials>(*screen);
         const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
         QVERIFY(languages);
         languages->addLanguage(QStringLiteral("fr-FR"));
@@ -1231,12 +1238,35 @@ private slots:
         bool left = false;
         guard->requestLeave([&left] { left = true; });
         QTRY_VERIFY(guard->openQuestion());
-        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
-                          Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(
+            guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave"))));
+        QTRY_VERIFY(!guard->openQuestion() && !writes().isEmpty());
+        // The name goes out only after the languages, and only once.
+        const auto nameWrites = [&] {
+            const QList<fakes::RecordedRequest> sent = writes();
+            return std::count_if(sent.cbegin(), sent.cend(), [](const auto &request) {
+                return request.path.startsWith(QStringLiteral("/v1/appInfoLocalizations/"));
+            });
+        };
+        QVERIFY(prompt->isSubmitting());
+        QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving changes to")),
+                 qPrintable(prompt->messageText()));
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QTest::qWait(100);
+        QVERIFY(!screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")));
+        QCOMPARE(nameWrites(), 0);
+        QVERIFY(essentials->appName.hasChanged());
+        QVERIFY(prompt->isSubmitting());
         QTRY_VERIFY_WITH_TIMEOUT(guard->openQuestion() &&
                                      guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"),
                                  10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
+        QCOMPARE(nameWrites(), 0);
+        QVERIFY(!prompt->isSubmitting());
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         const QString told = guard->openQuestion()->informativeText();
         QVERIFY2(told.contains(QStringLiteral("may or may not have been added")), qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("Press Save Changes to try again")), qPrintable(told));
@@ -1247,9 +1277,19 @@ private slots:
     }
 
     // Sections that read back the same resource after one save share one
-    // reading of it, instead of each waiting out its own request.
+    // reading of it, instead of each waiting out its own request; a reading
+    // that fails or answers too late is shared too, and every section is
+    // told the same.
+    void sectionsReadingBackTheSameResourceReadItOnce_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("answers") << QStringLiteral("answers");
+        QTest::newRow("fails") << QStringLiteral("fails");
+        QTest::newRow("answers too late") << QStringLiteral("answers too late");
+    }
     void sectionsReadingBackTheSameResourceReadItOnce()
     {
+        QFETCH(QString, reading);
         m_asc.stop();
         QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -1273,21 +1313,34 @@ private slots:
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE(writes().size(), 2);
-        // Only the writes answer late; reading back answers at once.
+        // Only the writes answer late; reading back answers at once, unless
+        // the reading is to fail.
         m_asc.server->setLatency(std::chrono::milliseconds(0));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        QVERIFY2(finished.first().first().toBool(), qPrintable(prompt->errorText()));
+        const QString readBack = QStringLiteral("/v1/apps/%1/appInfos").arg(app->id());
+        if (reading == u"fails")
+            m_asc.server->failNext(QStringLiteral("GET"), readBack, 500);
+        else if (reading == u"answers too late")
+            m_asc.server->setLatency(std::chrono::milliseconds(1500), readBack);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         int reads = 0;
         for (const auto &request : m_asc.server->requests())
-            reads += request.method == QLatin1String("GET") &&
-                     request.path == QStringLiteral("/v1/apps/%1/appInfos").arg(app->id());
+            reads += request.method == QLatin1String("GET") && request.path == readBack;
         QCOMPARE(reads, 1);
+        if (reading == u"answers") {
+            QVERIFY2(finished.first().first().toBool(), qPrintable(prompt->errorText()));
+            return;
+        }
+        QVERIFY(!finished.first().first().toBool());
+        const QString unknown = QStringLiteral("App Store Connect did not answer in time, so your changes may or may "
+                                               "not have been saved.");
+        QVERIFY2(prompt->errorText().count(unknown) == 2, qPrintable(prompt->errorText()));
     }
 
     // A category save whose answer came too late, alone or after the name's
     // request had answered in time, is read back: the category the service
-    // holds is saved, one overtaken by someone else's choice is kept and the
-    // model shows theirs, and a read-back that fails leaves everything kept
+    // holds is saved, one overtaken by someone else's choice is kept with
+    // theirs as the saved one (the model shows it, and choosing it leaves
+    // nothing to send), and a read-back that fails leaves everything kept
     // with the answer unknown.
     void aTimedOutCategorySaveIsReadBack_data()
     {
@@ -1360,12 +1413,20 @@ private slots:
         }
         if (!arrived)
             QVERIFY(prompt->saveButton()->isEnabled());
+        if (meanwhile != QLatin1String("changed elsewhere"))
+            return;
+        // Choosing what the service holds leaves nothing to send.
+        pickCategory(*screen, false, QStringLiteral("Games"));
+        QVERIFY(!essentials->secondaryCategory.hasChanged());
+        QTRY_VERIFY(!prompt->isVisible());
     }
 
     // A release save whose answer came too late is read back field by
-    // field: what the service holds as sent is saved, a copyright someone
-    // else stored meanwhile or one typed on during the save stays to send,
-    // and a read-back that fails keeps everything with the answer unknown.
+    // field: what the service holds as sent is saved, a copyright or release
+    // type someone else stored meanwhile or one typed on during the save
+    // stays to send (against what the service holds: choosing that leaves
+    // nothing to send), and a read-back that fails keeps everything with
+    // the answer unknown.
     void aTimedOutReleaseSaveIsReadBack_data()
     {
         QTest::addColumn<QString>("meanwhile");
@@ -1374,6 +1435,7 @@ private slots:
                                             "confirmed 1 of your changes; the others are kept here to send again.");
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << kept;
+        QTest::newRow("release type changed elsewhere meanwhile") << QStringLiteral("release type elsewhere") << kept;
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
             << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
@@ -1429,6 +1491,11 @@ private slots:
             attributes.insert(QStringLiteral("copyright"), QStringLiteral("2026 Someone Else"));
             stored.insert(QStringLiteral("attributes"), attributes);
             m_asc.server->put(stored);
+        } else if (meanwhile == QLatin1String("release type elsewhere")) {
+            storeElsewhere(QStringLiteral("appStoreVersions"), version->id(), QStringLiteral("releaseType"),
+                           QStringLiteral("SCHEDULED"));
+            storeElsewhere(QStringLiteral("appStoreVersions"), version->id(), QStringLiteral("earliestReleaseDate"),
+                           QStringLiteral("2027-06-01T14:00:00Z"));
         } else if (meanwhile == QLatin1String("typed on")) {
             QTest::keyClick(line, Qt::Key_End);
             QTest::keyClicks(line, QStringLiteral(" Ltd"));
@@ -1439,22 +1506,46 @@ private slots:
 
         QCOMPARE(finished.first().first().toBool(), error.isEmpty());
         const bool typedOn = meanwhile == QLatin1String("typed on");
+        const bool typeElsewhere = meanwhile == QLatin1String("release type elsewhere");
         QCOMPARE(release->copyright.wrappedValue(),
                  typedOn ? QStringLiteral("2026 Calm Co Ltd") : QStringLiteral("2026 Calm Co"));
-        QCOMPARE(release->copyright.hasChanged(), meanwhile != QLatin1String("arrived"));
-        QCOMPARE(release->releaseType.hasChanged(), meanwhile == QLatin1String("read-back fails"));
+        QCOMPARE(release->copyright.hasChanged(), meanwhile != QLatin1String("arrived") && !typeElsewhere);
+        QCOMPARE(release->releaseType.hasChanged(), meanwhile == QLatin1String("read-back fails") || typeElsewhere);
         if (meanwhile == QLatin1String("changed elsewhere"))
             QCOMPARE(version->copyright(), std::optional(QStringLiteral("2026 Someone Else")));
         else if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(version->copyright(), std::optional(QStringLiteral("2026 Calm Co")));
         if (meanwhile != QLatin1String("read-back fails"))
-            QCOMPARE(version->releaseType(), std::optional(ReleaseType::AfterApproval));
+            QCOMPARE(version->releaseType(),
+                     std::optional(typeElsewhere ? ReleaseType::Scheduled : ReleaseType::AfterApproval));
         if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
-        } else {
-            QCOMPARE(prompt->errorText(), error);
-            QVERIFY(prompt->saveButton()->isEnabled());
+            return;
         }
+        QCOMPARE(prompt->errorText(), error);
+        QVERIFY(prompt->saveButton()->isEnabled());
+        if (!typeElsewhere)
+            return;
+
+        // What App Store Connect holds now is the saved type: choosing it
+        // leaves nothing to send.
+        auto *releaseView = screen->findChild<VersionReleaseView *>();
+        QVERIFY(releaseView);
+        QCOMPARE(release->earliestReleaseDate.wrappedValue(),
+                 std::optional(QDateTime(QDate(2027, 6, 1), QTime(14, 0), Qt::UTC)));
+        ReleaseTypeOptionRow *scheduled = nullptr;
+        for (ReleaseTypeOptionRow *option : releaseView->releaseTypeRows())
+            if (option->releaseType() == ReleaseType::Scheduled)
+                scheduled = option;
+        QVERIFY(scheduled);
+        // Clear of the prompt, which the failure has made tall.
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() +
+                                            scheduled->mapTo(page->viewport(), QPoint()).y() - 100);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QVERIFY(!release->releaseType.hasChanged());
+        QTRY_VERIFY(!prompt->isVisible());
     }
 
     // A privacy and compliance save whose answer came too late is read back:
