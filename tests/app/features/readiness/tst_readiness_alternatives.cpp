@@ -396,6 +396,36 @@ private slots:
                  QStringLiteral("appName"));
     }
 
+    // Between the rows of a group stands a faint line, inset from their edges.
+    void dividersAreFaintAndInset()
+    {
+        auto report = MockSubmissionReadinessProvider::warningsReport();
+        const auto provider = std::make_shared<RefusingProvider>();
+        FieldValidationGroupedView overview(report, provider);
+        overview.resize(600, 900);
+        overview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overview));
+        const QList<QWidget *> cards =
+            overview.findChildren<QWidget *>(QStringLiteral("validationGroupCard"), Qt::FindDirectChildrenOnly);
+        QVERIFY(!cards.isEmpty());
+        QTest::mouseClick(cards.first()->findChild<QWidget *>(QStringLiteral("groupHeader")), Qt::LeftButton);
+        QWidget *divider = nullptr;
+        QTRY_VERIFY((divider = overview.findChild<QWidget *>(QStringLiteral("groupDivider"))) && divider->isVisible() &&
+                    divider->width() > 0);
+        QTRY_VERIFY(divider->height() == 1);
+        const QImage picture = overview.grab().toImage();
+        const QPoint middle = divider->mapTo(&overview, divider->rect().center());
+        const QColor drawn = picture.pixelColor(middle * picture.devicePixelRatio());
+        const QColor text = theme::color(ColorRole::PrimaryText);
+        // Faint: far lighter than the text it separates.
+        QVERIFY2(drawn.lightness() > text.lightness() + 150,
+                 qPrintable(QStringLiteral("%1 on text %2").arg(drawn.name(), text.name())));
+        QWidget *row = divider->parentWidget()->findChild<SubmissionIssueRow *>();
+        QVERIFY(row);
+        QCOMPARE(divider->mapTo(&overview, QPoint(0, 0)).x() - row->mapTo(&overview, QPoint(0, 0)).x(), 16);
+        QCOMPARE(row->width() - divider->width(), 32);
+    }
+
     void enhancedCard()
     {
         int submits = 0;

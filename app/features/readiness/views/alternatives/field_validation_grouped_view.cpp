@@ -318,10 +318,19 @@ void FieldValidationGroupedView::rebuild()
         for (qsizetype i = 0; i < g.issues->size(); ++i) {
             list->addWidget(new SubmissionIssueRow(g.issues->at(i), false, {}));
             if (i < g.issues->size() - 1) {
-                auto *divider = new QFrame;
+                // A faint line inset from the rows; a bare frame line draws
+                // in the text colour.
+                auto *inset = new QHBoxLayout;
+                inset->setContentsMargins(16, 0, 16, 0);
+                auto *divider = new QWidget;
                 divider->setObjectName(QStringLiteral("groupDivider"));
-                divider->setFrameShape(QFrame::HLine);
-                list->addWidget(divider);
+                divider->setFixedHeight(1);
+                divider->setAutoFillBackground(true);
+                QPalette palette = divider->palette();
+                palette.setColor(QPalette::Window, theme::withOpacity(theme::color(ColorRole::Separator), 0.2));
+                divider->setPalette(palette);
+                inset->addWidget(divider);
+                list->addLayout(inset);
             }
         }
         const ValidationGroup group = g.group;
