@@ -38,6 +38,10 @@ namespace tessaro {
 
 namespace {
 
+// Files not sent (waiting, or stopped before their turn) shown as rows
+// before the rest are counted in one line.
+constexpr qsizetype kUnsentRowsShown = 20;
+
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
     auto *button = new QPushButton(Symbols::icon(symbol, theme::color(ColorRole::Blue)), title, parent);
@@ -122,6 +126,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_progressRows->setContentsMargins(0, 0, 0, 0);
     m_progressRows->setSpacing(8);
     progressColumn->addLayout(m_progressRows);
+    // A large folder waits in one line under the first of its files: a row
+    // for each of thousands of files would hold the window for seconds.
+    m_moreWaiting = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::SecondaryText), progress);
+    m_moreWaiting->setObjectName(QStringLiteral("moreWaitingLine"));
+    m_moreWaiting->hide();
+    progressColumn->addWidget(m_moreWaiting);
     // What a batch left out is said under its rows, where Stop was pressed
     // and the rows were watched; it grows downwards and moves nothing above.
     m_uploadError = new ErrorBanner(progress);
@@ -287,10 +297,34 @@ void FileUploadView::rebuildBreadcrumb()
 
 void FileUploadView::refreshProgress()
 {
-    const QList<UploadProgress> &records = m_fileManager->uploadProgress();
-    const bool running =
-        std::any_of(records.cbegin(), records.cend(), [](const UploadProgress &record) { return record.isRunning(); });
-    m_progressCard->setVisible(!records.isEmpty() || !m_uploadError->isHidden());
+    const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();
+    const bool running = std::any_of(allRecords.cbegin(), allRecords.cend(),
+                                     [](const UploadProgress &record) { return record.isRunning(); });
+    // Every file that was sent has its row, and the first few that were not
+    // (waiting, or stopped before their turn); the rest are counted in a line.
+    QList<UploadProgress> records;
+    qsizetype unsentShown = 0;
+    qsizetype waitingUnshown = 0;
+    qsizetype stoppedUnshown = 0;
+    for (const UploadProgress &record : allRecords) {
+        const bool unsent = record.isQueued || (record.isCancelled && record.uploadedBytes == 0);
+        if (unsent && unsentShown >= kUnsentRowsShown) {
+            ++(record.isQueued ? waitingUnshown : stoppedUnshown);
+            continue;
+        }
+        if (unsent)
+            ++unsentShown;
+        records.append(record);
+    }
+    QStringList unshown;
+    if (waitingUnshown > 0)
+        unshown << tr("%n more file(s) waiting", "", int(waitingUnshown));
+    if (stoppedUnshown > 0)
+        unshown << tr("%n more file(s) stopped before they were sent", "", int(stoppedUnshown));
+    m_moreWaiting->setText(unshown.join(QStringLiteral("; ")));
+    if (m_moreWaiting->isHidden() != unshown.isEmpty())
+        m_moreWaiting->setVisible(!unshown.isEmpty());
+    m_progressCard->setVisible(!allRecords.isEmpty() || !m_uploadError->isHidden());
     if (QLabel *subtitle = sectionSubtitle(m_progressCard))
         subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
     QList<UploadProgressRow *> rows = progressRows();

@@ -103,6 +103,7 @@ private:
     ErrorBanner *m_navigationError;
     ErrorBanner *m_uploadError;
     QVBoxLayout *m_progressRows;
+    QLabel *m_moreWaiting;
     QPushButton *m_stopUploads;
     FileListSection *m_fileList;
     UploadOptionsView *m_uploadOptions;

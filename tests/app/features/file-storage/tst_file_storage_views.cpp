@@ -230,6 +230,7 @@ private slots:
     void aRunningUploadCanBeCancelled();
     void everyBatchStopsAtOnce();
     void aFolderBatchRunsUntilItsLastFile();
+    void aLargeFolderWaitsInOneLine();
     void aBatchNamesEveryFileItDidNotUpload();
     void aLongReportNamesEveryFileNewestFirst();
     void errorsShowWhereTheActionWasTaken();
@@ -1220,6 +1221,46 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("No uploads running"));
     QVERIFY(manager->r2Service().isIdle());
+}
+
+void TestFileStorageViews::aLargeFolderWaitsInOneLine()
+{
+    // Answers late: the folder's first file is still in flight when it is looked at.
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}, 1500};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+    });
+    storeSettings(QStringLiteral("uploads"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    const int files = 300;
+    for (int i = 0; i < files; ++i)
+        writeFile(local.filePath(QStringLiteral("big/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x");
+
+    // A few waiting rows, and one line for the rest: every file is accounted for.
+    view.handleFolderChosen({local.filePath(QStringLiteral("big"))});
+    const QList<UploadProgressRow *> rows = view.progressRows();
+    QVERIFY2(rows.size() <= 21, qPrintable(QString::number(rows.size())));
+    auto *more = view.findChild<QLabel *>(QStringLiteral("moreWaitingLine"));
+    QVERIFY(more);
+    QTRY_VERIFY(more->isVisible());
+    QCOMPARE(more->text(), QStringLiteral("%1 more files waiting").arg(files - rows.size()));
+    QVERIFY(view.stopUploadsButton()->isEnabled());
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 15000);
+    // Stopped, the files that were never sent stay counted in the line.
+    QVERIFY(view.progressRows().size() <= 22);
+    QVERIFY2(more->isVisible() && more->text().contains(QStringLiteral("stopped before they were sent")),
+             qPrintable(more->text()));
 }
 
 void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
