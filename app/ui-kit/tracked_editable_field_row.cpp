@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -447,6 +448,21 @@ void TrackedEditableFieldRow::setFocused(bool focused)
         motion::setRevealed(m_messageLine, false, std::chrono::milliseconds(0));
     }
     refreshStyle();
+}
+
+void TrackedEditableFieldRow::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the row around the input (its label, subtitle, or the room a
+    // passing message keeps) means this field: the rows shift while a message
+    // comes and goes, and a click that lands a little off the box must not
+    // leave the focus on the page, where the keys typed next would vanish.
+    QWidget *input = inputWidget();
+    if (event->button() == Qt::LeftButton && input && input->isEnabled() && input->isVisible()) {
+        input->setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    PanelWidget::mousePressEvent(event);
 }
 
 bool TrackedEditableFieldRow::eventFilter(QObject *watched, QEvent *event)

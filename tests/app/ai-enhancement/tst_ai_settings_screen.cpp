@@ -45,13 +45,6 @@ QPoint centreInWindow(const QWidget *widget)
     return widget->mapTo(widget->window(), widget->rect().center());
 }
 
-// Typed as the keyboard does: to whatever has the focus in the window.
-void typeAtWindow(QWidget *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window->windowHandle(), c.toLatin1());
-}
-
 QStringList badges(const AIEnhancementView &view)
 {
     QStringList result;
@@ -268,8 +261,18 @@ private slots:
     // where they see it and types a key. A complaint about the half-typed
     // address came and went meanwhile: every character still lands in the
     // key field, and stays there once the stored key has come in.
+    void aKeyTypedRightAfterTheBaseUrlIsKept_data()
+    {
+        QTest::addColumn<bool>("whereSeenBeforeTyping");
+        // The rows below shift while the half-typed address is complained
+        // about; a user who looked before typing clicks where the key was.
+        QTest::newRow("where the key field was before typing") << true;
+        QTest::newRow("where the key field is now") << false;
+    }
+
     void aKeyTypedRightAfterTheBaseUrlIsKept()
     {
+        QFETCH(bool, whereSeenBeforeTyping);
         AIFixture ai;
         ai.configure(QString(), QString());
         LateSecretStore late(ai.secrets);
@@ -284,23 +287,25 @@ private slots:
         auto *base = qobject_cast<QLineEdit *>(view.baseURLRow()->inputWidget());
         auto *key = qobject_cast<QLineEdit *>(view.apiKeyRow()->inputWidget());
         QVERIFY(base && key);
+        const QPoint seen = centreInWindow(key);
 
         QTest::mouseClick(section.windowHandle(), Qt::LeftButton, {}, centreInWindow(base));
         QTRY_VERIFY(base->hasFocus());
-        QTest::keyClick(section.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         const QString address = QStringLiteral("http://127.0.0.1:48152");
-        QTest::keyClick(section.windowHandle(), address.at(0).toLatin1());
-        QTRY_VERIFY(view.baseURLRow()->messageLine()->isVisible());
-        // Where the user sees the key field while they type.
-        QTest::qWait(250);
-        const QPoint aim = centreInWindow(key);
-        typeAtWindow(&section, address.mid(1));
+        QTest::keyClicks(QApplication::focusWidget(), address);
         QCOMPARE(base->text(), address);
-        // The moment it takes to move the hand to the mouse.
-        QTest::qWait(150);
+        // Even after a long pause the first click must take.
+        QTest::qWait(1500);
+        const QPoint aim = whereSeenBeforeTyping ? seen : centreInWindow(key);
+        // The spot is on the key's row, if not on its box.
+        QWidget *under = section.childAt(aim);
+        QVERIFY(under);
+        QVERIFY(under == view.apiKeyRow() || view.apiKeyRow()->isAncestorOf(under));
         QTest::mouseClick(section.windowHandle(), Qt::LeftButton, {}, aim);
+        QTRY_VERIFY(key->hasFocus());
         const QString typed = QStringLiteral("sk-abcdefghijklmno");
-        typeAtWindow(&section, typed);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
         QCOMPARE(key->text(), typed);
         QCOMPARE(section.entity()->openaiAPIKey(), typed);
         QCOMPARE(section.entity()->openaiBaseURL(), address);
