@@ -367,6 +367,64 @@ private slots:
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
     }
 
+    // A store language with store texts but no app information yet: the
+    // name typed there makes its app information localization, which the
+    // app info then holds, so the privacy URLs open up and the next save
+    // updates it.
+    void aNameInALanguageWithoutAppInformationMakesIt()
+    {
+        m_asc.server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
+            QJsonObject{{"locale", "fr-FR"},
+                        {"description", "Des notes au calme."},
+                        {"keywords", "notes,calme"},
+                        {"supportUrl", "https://example.com/fr/support"}},
+            QJsonObject{{"appStoreVersion",
+                         fakes::FakeAscServer::toOne(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"))}});
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("fr-FR")));
+        auto *policy = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(policy);
+        QTRY_VERIFY(!policy->isEnabled());
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        // Opened up, the privacy policy URL is asked for; the save itself failed nothing.
+        QVERIFY2(!prompt->errorText().contains(QStringLiteral("App Essentials")), qPrintable(prompt->errorText()));
+        QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("POST"));
+        QCOMPARE(sent.first().path, QStringLiteral("/v1/appInfoLocalizations"));
+        const QJsonObject attributes =
+            sent.first().body.toObject().value("data").toObject().value("attributes").toObject();
+        QCOMPARE(attributes.value("locale").toString(), QStringLiteral("fr-FR"));
+        QCOMPARE(attributes.value("name").toString(), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(policy->isEnabled());
+        const std::optional<QString> made = app->appInfo()->currentLocalizationId();
+        QVERIFY(made);
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes au Calme"));
+        type(*screen, QStringLiteral("privacyPolicyURLRow"), QStringLiteral("https://example.com/fr/confidentialite"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        sent = writes();
+        QCOMPARE(sent.size(), 2);
+        for (const fakes::RecordedRequest &request : sent) {
+            QCOMPARE(request.method, QStringLiteral("PATCH"));
+            QCOMPARE(request.path, QStringLiteral("/v1/appInfoLocalizations/") + *made);
+        }
+    }
+
     // A language added in the language manager starts with the primary
     // language's texts. The manager says so before the save, and afterwards
     // the new language's editors mark every field still holding such a copy,
