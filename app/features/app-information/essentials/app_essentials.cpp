@@ -196,12 +196,12 @@ QCoro::Task<void> AppEssentials::saveChanges()
     const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
-    m_unanswered =
-        SentSave{changes, m_app->id(), appInfoId, localizationId, info ? info->currentLocale() : std::nullopt};
-    co_await repository->save(appInfoId, localizationId, changes);
+    const std::optional<QString> locale = info ? info->currentLocale() : std::nullopt;
+    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
+    const std::optional<QString> created = co_await repository->save(appInfoId, localizationId, locale, changes);
 
     // The store holds the values now, whether or not this entity still exists.
-    storeInModel(info, changes, localizationId);
+    storeInModel(info, changes, created ? created : localizationId, locale);
     if (!self)
         co_return;
     m_unanswered.reset();
@@ -276,7 +276,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         held.subtitle = stored->subtitle;
         held.appNameChanged = true;
         held.subtitleChanged = true;
-        storeInModel(info, held, sent->localizationId);
+        // A localization this save made is known by its language until now.
+        const std::optional<QString> heldId =
+            sent->localizationId ? sent->localizationId : std::optional(stored->localizationId);
+        storeInModel(info, held, heldId, info && info->appInfoId() == sent->appInfoId ? sent->locale : std::nullopt);
     }
     if (categoriesRead && info && info->appInfoId() == sent->appInfoId) {
         info->setPrimaryCategory(categories->primaryCategoryId);
@@ -286,18 +289,23 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
 }
 
 void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
-                                 const std::optional<QString> &localizationId)
+                                 const std::optional<QString> &localizationId, const std::optional<QString> &locale)
 {
     if (!info)
         return;
     if (sent.textsChanged() && localizationId) {
         QList<AppStore::AppInfoLocalization> localizations = info->appInfoLocalizations();
+        bool known = false;
         for (AppStore::AppInfoLocalization &localization : localizations) {
             if (localization.appInfoLocalizationId == *localizationId) {
                 localization.appName = sent.appName;
                 localization.subtitle = sent.subtitle;
+                known = true;
             }
         }
+        // One the save made joins the app info, so the next save updates it.
+        if (!known && locale)
+            localizations.append({*localizationId, sent.appName, sent.subtitle, *locale, std::nullopt, std::nullopt});
         info->setAppInfoLocalizations(localizations);
     }
     if (sent.primaryCategoryChanged)
@@ -312,12 +320,14 @@ AppStoreConnectAppEssentialsRepository::AppStoreConnectAppEssentialsRepository(
 {
 }
 
-QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId, std::optional<QString> localizationId,
-                                                               AppEssentialsChanges changes)
+QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save(QString appInfoId,
+                                                                                 std::optional<QString> localizationId,
+                                                                                 std::optional<QString> locale,
+                                                                                 AppEssentialsChanges changes)
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     // Both refusals come before any request, so nothing is half stored.
-    if (changes.textsChanged() && !localizationId)
+    if (changes.textsChanged() && !localizationId && !locale)
         throw InvalidInputError(QStringLiteral(
             "The app name and subtitle cannot be saved: the app has no app information localization for the "
             "current store language"));
@@ -329,7 +339,7 @@ QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId
     if (changes.primaryCategoryChanged && changes.primaryCategory.isEmpty())
         throw InvalidInputError(QStringLiteral("A primary category is required"));
 
-    if (changes.textsChanged()) {
+    if (changes.textsChanged() && localizationId) {
         asc::UpdateAppInfoLocalization request;
         request.id = *localizationId;
         request.name = changes.appName;
@@ -345,23 +355,35 @@ QCoro::Task<void> AppStoreConnectAppEssentialsRepository::save(QString appInfoId
         qCInfo(lcStatistics).noquote() << QStringLiteral(
             "✅ Successfully updated basic app information for localization");
     }
-    if (!changes.categoriesChanged())
-        co_return;
-    asc::UpdateAppInfoCategories request;
+    if (changes.categoriesChanged()) {
+        asc::UpdateAppInfoCategories request;
+        request.appInfoId = appInfoId;
+        request.includeSubcategories = false;
+        request.includePrimary = changes.primaryCategoryChanged;
+        if (changes.primaryCategoryChanged) {
+            request.primaryCategoryId = apiIdOf(changes.primaryCategory);
+            qCInfo(lcStatistics).noquote() << QStringLiteral("Primary category ID: %1")
+                                                  .arg(request.primaryCategoryId.value_or(QStringLiteral("nil")));
+        }
+        if (changes.secondaryCategoryChanged) {
+            request.secondaryCategoryId = apiIdOf(changes.secondaryCategory);
+            qCInfo(lcStatistics).noquote() << QStringLiteral("Secondary category ID: %1")
+                                                  .arg(request.secondaryCategoryId.value_or(QStringLiteral("nil")));
+        }
+        co_await provider->send(request);
+    }
+    // Made last: a localization made and then lost to a failed category
+    // write would be made again on the next save, and refused.
+    if (!changes.textsChanged() || localizationId)
+        co_return std::nullopt;
+    asc::CreateAppInfoLocalization request;
     request.appInfoId = appInfoId;
-    request.includeSubcategories = false;
-    request.includePrimary = changes.primaryCategoryChanged;
-    if (changes.primaryCategoryChanged) {
-        request.primaryCategoryId = apiIdOf(changes.primaryCategory);
-        qCInfo(lcStatistics).noquote()
-            << QStringLiteral("Primary category ID: %1").arg(request.primaryCategoryId.value_or(QStringLiteral("nil")));
-    }
-    if (changes.secondaryCategoryChanged) {
-        request.secondaryCategoryId = apiIdOf(changes.secondaryCategory);
-        qCInfo(lcStatistics).noquote() << QStringLiteral("Secondary category ID: %1")
-                                              .arg(request.secondaryCategoryId.value_or(QStringLiteral("nil")));
-    }
-    co_await provider->send(request);
+    request.locale = *locale;
+    request.name = changes.appName;
+    request.subtitle = changes.subtitle.isEmpty() ? std::nullopt : std::optional(changes.subtitle);
+    const asc::CreateAppInfoLocalization::Response reply = co_await provider->send(request);
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Created the app information localization for %1").arg(*locale);
+    co_return reply.data.id;
 }
 
 QCoro::Task<std::optional<StoredAppTexts>> AppEssentialsRepository::storedTexts(QString, QString)
@@ -381,7 +403,7 @@ QCoro::Task<std::optional<StoredAppTexts>> AppStoreConnectAppEssentialsRepositor
         if (!localization.attributes || localization.attributes->locale.value_or(QString()) != locale)
             continue;
         co_return StoredAppTexts{localization.attributes->name.value_or(QString()),
-                                 localization.attributes->subtitle.value_or(QString())};
+                                 localization.attributes->subtitle.value_or(QString()), localization.id};
     }
     co_return std::nullopt;
 }

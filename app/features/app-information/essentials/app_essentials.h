@@ -46,6 +46,7 @@ struct AppEssentialsChanges {
 struct StoredAppTexts {
     QString appName;
     QString subtitle;
+    QString localizationId;
 };
 
 // The categories App Store Connect holds for an app info, by id; none where
@@ -69,20 +70,23 @@ public:
     // ReadBackUnavailable from a store that cannot be read back (this default).
     virtual QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale);
     // Sends what changed: the name and subtitle to the app info localization,
-    // the categories to the app info. Throws the request's error, or refuses
-    // before sending anything what cannot be stored as meant.
-    virtual QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
-                                   AppEssentialsChanges changes) = 0;
+    // made for `locale` where there is none yet, the categories to the app
+    // info. Answers the id of a localization it made, none when it made none.
+    // Throws the request's error, or refuses before sending anything what
+    // cannot be stored as meant.
+    virtual QCoro::Task<std::optional<QString>> save(QString appInfoId, std::optional<QString> localizationId,
+                                                     std::optional<QString> locale, AppEssentialsChanges changes) = 0;
 };
 
 // Over App Store Connect: PATCH /v1/appInfoLocalizations/{id} with name and
 // subtitle, then PATCH /v1/appInfos/{id} with the changed category
-// relationships, one after the other.
+// relationships, one after the other. A language without a localization gets
+// one by POST /v1/appInfoLocalizations, after the categories.
 class AppStoreConnectAppEssentialsRepository final : public AppEssentialsRepository {
 public:
     explicit AppStoreConnectAppEssentialsRepository(std::shared_ptr<AscRequestProvider> provider);
-    QCoro::Task<void> save(QString appInfoId, std::optional<QString> localizationId,
-                           AppEssentialsChanges changes) override;
+    QCoro::Task<std::optional<QString>> save(QString appInfoId, std::optional<QString> localizationId,
+                                             std::optional<QString> locale, AppEssentialsChanges changes) override;
     QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale) override;
     QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString appId, QString appInfoId) override;
 
@@ -93,7 +97,11 @@ private:
 // For previews: stores nothing and succeeds.
 class MockAppEssentialsRepository final : public AppEssentialsRepository {
 public:
-    QCoro::Task<void> save(QString, std::optional<QString>, AppEssentialsChanges) override { co_return; }
+    QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
+                                             AppEssentialsChanges) override
+    {
+        co_return std::nullopt;
+    }
 };
 
 // The app's name and subtitle in the current store language and its primary
@@ -128,7 +136,7 @@ public:
 
 private:
     static void storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
-                             const std::optional<QString> &localizationId);
+                             const std::optional<QString> &localizationId, const std::optional<QString> &locale);
 
     // The last save sent, kept until its answer arrives, so a save whose
     // answer never came can be compared with what the service holds.

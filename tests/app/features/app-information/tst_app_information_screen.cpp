@@ -164,6 +164,19 @@ class TstAppInformationScreen : public QObject {
         return {};
     }
 
+    // French store texts for "v-next", with no French app information.
+    void seedStoreTextsWithoutAppInformation()
+    {
+        m_asc.server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
+            QJsonObject{{"locale", "fr-FR"},
+                        {"description", "Des notes au calme."},
+                        {"keywords", "notes,calme"},
+                        {"supportUrl", "https://example.com/fr/support"}},
+            QJsonObject{{"appStoreVersion",
+                         fakes::FakeAscServer::toOne(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"))}});
+    }
+
     static QStringList sectionIds(const View &screen)
     {
         QStringList ids;
@@ -365,6 +378,58 @@ private slots:
         const QList<fakes::RecordedRequest> sent = writes();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // A store language with store texts but no app information yet: the
+    // name typed there makes its app information localization, which the
+    // app info then holds, so the privacy URLs open up and the next save
+    // updates it.
+    void aNameInALanguageWithoutAppInformationMakesIt()
+    {
+        seedStoreTextsWithoutAppInformation();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        auto *policy = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(policy);
+        QTRY_VERIFY(!policy->isEnabled());
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        // Opened up, the privacy policy URL is asked for; the save itself failed nothing.
+        QVERIFY2(!prompt->errorText().contains(QStringLiteral("App Essentials")), qPrintable(prompt->errorText()));
+        QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("POST"));
+        QCOMPARE(sent.first().path, QStringLiteral("/v1/appInfoLocalizations"));
+        const QJsonObject attributes =
+            sent.first().body.toObject().value("data").toObject().value("attributes").toObject();
+        QCOMPARE(attributes.value("locale").toString(), QStringLiteral("fr-FR"));
+        QCOMPARE(attributes.value("name").toString(), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(policy->isEnabled());
+        const std::optional<QString> made = app->appInfo()->currentLocalizationId();
+        QVERIFY(made);
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes au Calme"));
+        type(*screen, QStringLiteral("privacyPolicyURLRow"), QStringLiteral("https://example.com/fr/confidentialite"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        sent = writes();
+        QCOMPARE(sent.size(), 2);
+        for (const fakes::RecordedRequest &request : sent) {
+            QCOMPARE(request.method, QStringLiteral("PATCH"));
+            QCOMPARE(request.path, QStringLiteral("/v1/appInfoLocalizations/") + *made);
+        }
     }
 
     // A language added in the language manager starts with the primary
@@ -920,19 +985,29 @@ private slots:
     void aTimedOutSaveIsReadBack_data()
     {
         QTest::addColumn<bool>("applied");
-        QTest::newRow("applied") << true;
-        QTest::newRow("changed elsewhere meanwhile") << false;
+        QTest::addColumn<bool>("withoutAppInformation");
+        QTest::newRow("applied") << true << false;
+        QTest::newRow("changed elsewhere meanwhile") << false << false;
+        QTest::newRow("made for a language without app information") << true << true;
     }
     void aTimedOutSaveIsReadBack()
     {
         QFETCH(bool, applied);
+        QFETCH(bool, withoutAppInformation);
         m_asc.stop();
         QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
-        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        if (withoutAppInformation)
+            seedStoreTextsWithoutAppInformation();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
         screen->show();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        if (withoutAppInformation) {
+            switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+            QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                         QStringLiteral("Des notes au calme."));
+        }
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
         QTRY_VERIFY(prompt->isVisible());
@@ -956,7 +1031,12 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         QCOMPARE(finished.first().first().toBool(), applied);
         QCOMPARE(essentials->appName.hasChanged(), !applied);
-        if (applied) {
+        if (withoutAppInformation) {
+            // Found by its language, the localization made joins the app info.
+            QTRY_VERIFY(
+                screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"))->isEnabled());
+            QVERIFY(app->appInfo()->currentLocalizationId());
+        } else if (applied) {
             QTRY_VERIFY(!prompt->isVisible());
         } else {
             QCOMPARE(prompt->errorText(),

@@ -153,19 +153,13 @@ private slots:
 
     void essentialsRefuseWhatCannotBeStored_data()
     {
-        QTest::addColumn<bool>("noLocalization");
         QTest::addColumn<bool>("clearSecondary");
-        QTest::newRow("name without a localization of the store language") << true << false;
-        QTest::newRow("removed secondary category") << false << true;
+        QTest::newRow("removed secondary category") << true;
     }
 
     void essentialsRefuseWhatCannotBeStored()
     {
-        QFETCH(bool, noLocalization);
         QFETCH(bool, clearSecondary);
-        if (noLocalization)
-            m_app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
-        QCoreApplication::processEvents();
         const auto entity = essentials();
         entity->appName.setWrappedValue(QStringLiteral("Another Name"));
         entity->primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
