@@ -1171,6 +1171,10 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     for (const char *name : {"set/f1.txt", "set/f2.txt", "set/f3.txt", "set/f4.txt", "more/g1.txt", "more/g2.txt"})
         writeFile(local.filePath(QString::fromLatin1(name)), "x");
     QPushButton *uploadFolder = view.uploadOptions()->uploadFolderButton();
+    // Measured once the page has settled: a busy machine may not have laid
+    // out the empty list yet.
+    const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
     const QPoint listAt = view.filesCard()->mapTo(&view, QPoint());
     const QPoint uploadAt = uploadFolder->mapTo(&view, QPoint());
 
