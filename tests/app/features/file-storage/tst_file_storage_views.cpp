@@ -1148,10 +1148,11 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
 void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
 {
     // Answers everything, late: a folder's files go one after another, each
-    // first checked for a name already taken.
+    // first checked for a name already taken. The check takes long enough
+    // that no file has landed, and changed the list, when the page is measured.
     ScriptedStore slow([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
         if (method == "HEAD")
-            return {"404 Not Found", {}, 400};
+            return {"404 Not Found", {}, 1500};
         if (method == "PUT")
             return {"200 OK", {}, 50};
         return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -1185,11 +1186,14 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     for (int i = 1; i < 4; ++i)
         QCOMPARE(rows.at(i)->detailLabel()->text(), QStringLiteral("Waiting"));
     QCOMPARE(rows.at(3)->nameLabel()->text(), QStringLiteral("set/f4.txt"));
-    // The card comes where it pushes nothing down under the pointer.
+    // The card comes where it pushes nothing down under the pointer. (The
+    // list's own empty state gives way to its loading line meanwhile, which
+    // is shorter: what stands below the list moves up by that much.)
     QTRY_VERIFY(view.progressCard()->isVisible());
     QTest::qWait(20);
+    QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
-    QCOMPARE(uploadFolder->mapTo(&view, QPoint()), uploadAt);
+    QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
 
     // Between two files (the first stored, the second still being checked)
     // the batch runs, and says so.
