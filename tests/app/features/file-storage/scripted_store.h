@@ -24,6 +24,14 @@ public:
     };
     using Script = std::function<Answer(const QByteArray &method, const QString &path)>;
 
+    // The listing of an empty bucket "uploads".
+    static Answer emptyListing()
+    {
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+    }
+
     explicit ScriptedStore(Script script)
         : m_script(std::move(script))
     {

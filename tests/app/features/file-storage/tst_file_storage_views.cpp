@@ -241,6 +241,7 @@ private slots:
 private:
     void storeSettings(const QString &bucket, SecretStore &secrets);
     std::unique_ptr<R2Manager> makeManager(const QString &bucket);
+    std::unique_ptr<R2Manager> managerAt(const ScriptedStore &store);
     QString put(R2Manager &manager, const QString &key);
 
     fakes::S3rverProcess m_server;
@@ -282,6 +283,16 @@ std::unique_ptr<R2Manager> TestFileStorageViews::makeManager(const QString &buck
 {
     if (!bucket.isEmpty())
         storeSettings(bucket, *m_secrets);
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    return manager;
+}
+
+// A manager for the bucket "uploads" of a scripted store.
+std::unique_ptr<R2Manager> TestFileStorageViews::managerAt(const ScriptedStore &store)
+{
+    storeSettings(QStringLiteral("uploads"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     return manager;
@@ -1038,15 +1049,10 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
         if (method == "HEAD")
             return {"404 Not Found", {}};
         if (method == "GET")
-            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                              "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+            return ScriptedStore::emptyListing();
         return {};
     });
-    storeSettings(QStringLiteral("uploads"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    auto manager = managerAt(stalled);
     FileUploadView view(*manager);
     view.resize(900, 900);
     view.show();
@@ -1081,15 +1087,10 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
         if (method == "HEAD")
             return {"404 Not Found", {}};
         if (method == "GET")
-            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                              "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+            return ScriptedStore::emptyListing();
         return {};
     });
-    storeSettings(QStringLiteral("uploads"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    auto manager = managerAt(stalled);
     FileUploadView view(*manager);
     // Short enough that the page scrolls.
     view.resize(900, 420);
@@ -1155,14 +1156,9 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
             return {"404 Not Found", {}, 1500};
         if (method == "PUT")
             return {"200 OK", {}, 50};
-        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                          "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+        return ScriptedStore::emptyListing();
     });
-    storeSettings(QStringLiteral("uploads"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), slow.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    auto manager = managerAt(slow);
     FileUploadView view(*manager);
     view.resize(900, 700);
     view.show();
@@ -1237,14 +1233,9 @@ void TestFileStorageViews::aLargeFolderWaitsInOneLine()
     ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
         if (method == "HEAD")
             return {"404 Not Found", {}, 1500};
-        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                          "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+        return ScriptedStore::emptyListing();
     });
-    storeSettings(QStringLiteral("uploads"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), stalled.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    auto manager = managerAt(stalled);
     FileUploadView view(*manager);
     view.resize(900, 700);
     view.show();

@@ -82,9 +82,7 @@ void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem()
         if (method == "HEAD")
             return {"404 Not Found", {}};
         if (method == "GET")
-            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                              "<Name>uploads</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+            return ScriptedStore::emptyListing();
         return {};
     });
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
