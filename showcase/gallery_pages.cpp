@@ -45,8 +45,11 @@
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 #include "url_display_row.h"
+#include "user.h"
+#include "user_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -57,6 +60,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace tessaro::kit;
 using namespace std::chrono_literals;
@@ -278,6 +283,39 @@ QWidget *formsPage(QObject *owner)
     return scrolling(page);
 }
 
+// The user models carry no screen of their own: one configuration shared by a
+// user and a user view, so a change made through one is read through the other.
+QWidget *userModelsSample()
+{
+    auto *sample = new QWidget;
+    auto *row = new QHBoxLayout(sample);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *configuration = new UserConfiguration(false, sample);
+    auto *user = new User(configuration, sample);
+    auto view = std::make_shared<UserView>(configuration);
+
+    auto *toggle = new QCheckBox(QStringLiteral("Dark mode, set through the user"));
+    toggle->setObjectName(QStringLiteral("userDarkModeToggle"));
+    auto *reading = makeLabel(QString(), TextStyle::Caption, c(ColorRole::SecondaryText));
+    reading->setObjectName(QStringLiteral("userViewReading"));
+    const auto show = [reading, view] {
+        const UserConfiguration *read = view->userConfiguration();
+        reading->setText(read && read->isDarkModeEnabled() ? QStringLiteral("The user view reads: dark mode on")
+                                                          : QStringLiteral("The user view reads: dark mode off"));
+    };
+    show();
+    QObject::connect(toggle, &QCheckBox::toggled, user, [user](bool on) {
+        if (UserConfiguration *configuration = user->configuration())
+            configuration->setDarkModeEnabled(on);
+    });
+    QObject::connect(configuration, &UserConfiguration::isDarkModeEnabledChanged, reading, show);
+    row->addWidget(toggle);
+    row->addWidget(reading);
+    row->addStretch(1);
+    return sample;
+}
+
 QWidget *layoutPage()
 {
     auto *essentials = column(
@@ -320,7 +358,7 @@ QWidget *layoutPage()
 
     auto *card = new BaseCard({makeLabel(QStringLiteral("A BaseCard with two children, 20 apart."), TextStyle::Body,
                                          c(ColorRole::PrimaryText)),
-                               icons});
+                               icons, userModelsSample()});
 
     auto *content = column(
         {new AppStoreContentSection(QStringLiteral("App Essentials"), QStringLiteral("Name, identifiers and links"),

@@ -6,10 +6,13 @@
 #include "idle_work.h"
 #include "memory_secret_store.h"
 #include "motion_sample.h"
+#include "pointer_events.h"
 #include "settings_store.h"
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -88,6 +91,23 @@ private slots:
         showTab(page);
         const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // The user models' sample: a click on the toggle writes through the user,
+    // and the user view, holding the same configuration, reads the change.
+    void userModelsSampleReadsWhatTheToggleWrote()
+    {
+        showTab(QStringLiteral("Layout"));
+        auto *toggle = m_tabs->currentWidget()->findChild<QCheckBox *>(QStringLiteral("userDarkModeToggle"));
+        auto *reading = m_tabs->currentWidget()->findChild<QLabel *>(QStringLiteral("userViewReading"));
+        QVERIFY(toggle && reading);
+        if (auto *area = qobject_cast<QScrollArea *>(m_tabs->currentWidget()))
+            area->ensureWidgetVisible(toggle);
+        QCOMPARE(reading->text(), QStringLiteral("The user view reads: dark mode off"));
+        QVERIFY(testing::clickWhenReachable(toggle));
+        QTRY_COMPARE(reading->text(), QStringLiteral("The user view reads: dark mode on"));
+        QVERIFY(testing::clickWhenReachable(toggle));
+        QTRY_COMPARE(reading->text(), QStringLiteral("The user view reads: dark mode off"));
     }
 
     void openSheetsRest_data()

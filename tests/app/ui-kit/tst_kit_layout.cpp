@@ -21,6 +21,9 @@
 #include "symbol_view.h"
 #include "tinted_button.h"
 #include "url_display_row.h"
+#include "look_up_api.h"
+#include "user.h"
+#include "user_view.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,9 +31,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -87,6 +96,43 @@ private:
 class TstKitLayout : public QObject {
     Q_OBJECT
 private slots:
+    // A user and a user view that share one configuration read each other's
+    // writes; a write of the same value tells no one; a configuration that
+    // goes away reads as none instead of dangling.
+    void userModelsShareOneConfiguration()
+    {
+        auto *configuration = new kit::UserConfiguration;
+        kit::User user(configuration);
+        kit::UserView view(configuration);
+        QSignalSpy changes(configuration, &kit::UserConfiguration::isDarkModeEnabledChanged);
+
+        user.configuration()->setDarkModeEnabled(true);
+        user.configuration()->setDarkModeEnabled(true);
+        QVERIFY(view.userConfiguration()->isDarkModeEnabled());
+        QCOMPARE(changes.count(), 1);
+
+        QSignalSpy swaps(&user, &kit::User::configurationChanged);
+        kit::UserConfiguration other(false);
+        user.setConfiguration(&other);
+        QCOMPARE(swaps.count(), 1);
+        QVERIFY(!user.configuration()->isDarkModeEnabled());
+
+        delete configuration;
+        QCOMPARE(view.userConfiguration(), nullptr);
+    }
+
+    // The lookup's decoder refuses a body that is not JSON rather than
+    // answering an empty document that reads as no results.
+    void lookUpDecoderRefusesWhatIsNotJson()
+    {
+        QNetworkAccessManager session;
+        const kit::JsonDecoder decoder;
+        const kit::LookUpAPI api(session, decoder);
+        QCOMPARE(&api.session(), &session);
+        QCOMPARE(api.jsonDecoder().decode(R"({"results":[]})").object().value(QStringLiteral("results")).toArray().size(), 0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, api.jsonDecoder().decode("<html>busy</html>"));
+    }
+
     void urlRowsShowTheHostWithoutWww_data()
     {
         QTest::addColumn<QString>("url");
