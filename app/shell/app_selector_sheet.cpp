@@ -323,18 +323,15 @@ void AppSelectorSheet::refreshFlags()
 
 void AppSelectorSheet::choose(const AppStore::AppPtr &app)
 {
-    if (m_appState.holdsUnsavedWork()) {
+    const AppStore::AppPtr shown = m_appState.selectedApp();
+    if (m_appState.holdsUnsavedWork() && !(app && shown == app)) {
         // The question about the unsaved edits is asked over the window, so
         // the sheet goes first; staying keeps the app that was selected.
         accept();
-        const QPointer<ApplicationState> state(&m_appState);
-        m_appState.requestLeave([state, app] {
-            if (state)
-                state->setSelectedApp(app);
-        });
+        m_appState.chooseApp(app);
         return;
     }
-    m_appState.setSelectedApp(app);
+    m_appState.chooseApp(app);
     // Leave the chosen card visibly selected for a moment; the timer dies with the sheet.
     QTimer::singleShot(kDismissDelayMs, this, &QDialog::accept);
 }

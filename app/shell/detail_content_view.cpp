@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,7 +34,8 @@ public:
         , m_clock(this)
     {
         setObjectName(QStringLiteral("sectionFade"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Until it fades, the picture is all the user sees: a click on it must
+        // not reach the new screen beneath, which nobody has seen yet.
         setGeometry(geometry);
         show();
         raise();
@@ -45,6 +47,7 @@ public:
     {
         if (isStarted())
             return;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         m_clock.start();
     }
 
@@ -109,36 +112,59 @@ private:
 
 // Starts the fade once the screen beneath has been painted for the first
 // time: the first frame that shows the new screen is the fade's first frame.
+// A screen wholly covered by opaque children is never painted itself, only
+// they are, so any of them counts; and a screen that paints nothing at all
+// still gets its turn after a moment of idle event loop, so the change of
+// section always completes.
 class FirstFrameWatch final : public QObject {
 public:
     FirstFrameWatch(QWidget *screen, FadingSnapshot *fade)
         : QObject(screen)
         , m_fade(fade)
     {
-        screen->installEventFilter(this);
+        m_watched.append(screen);
+        for (QWidget *child : screen->findChildren<QWidget *>())
+            m_watched.append(child);
+        for (const QPointer<QWidget> &widget : std::as_const(m_watched))
+            widget->installEventFilter(this);
+        m_fallback.setSingleShot(true);
+        m_fallback.setInterval(kLongestWait);
+        connect(&m_fallback, &QTimer::timeout, this, &FirstFrameWatch::startFade);
+        m_fallback.start();
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && !m_done) {
             // Queued: the paint this event starts is over (and on its way to
             // the screen) before the clock starts.
-            QMetaObject::invokeMethod(
-                m_fade.data(),
-                [fade = m_fade] {
-                    if (fade)
-                        static_cast<FadingSnapshot *>(fade.data())->start();
-                },
-                Qt::QueuedConnection);
-            deleteLater();
+            m_done = true;
+            QMetaObject::invokeMethod(this, &FirstFrameWatch::startFade, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    // Counted in event loop time: a first frame that stalls the loop holds
+    // the timer back with it, so this only fires where no frame is coming.
+    static constexpr int kLongestWait = 150;
+
+    void startFade()
+    {
+        m_fallback.stop();
+        for (const QPointer<QWidget> &widget : std::as_const(m_watched))
+            if (widget)
+                widget->removeEventFilter(this);
+        if (m_fade)
+            static_cast<FadingSnapshot *>(m_fade.data())->start();
+        deleteLater();
+    }
+
     QPointer<QWidget> m_fade;
+    QList<QPointer<QWidget>> m_watched;
+    QTimer m_fallback;
+    bool m_done = false;
 };
 
 } // namespace

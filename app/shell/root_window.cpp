@@ -26,6 +26,9 @@ namespace tessaro {
 
 namespace {
 constexpr QSize kMinimumSize(900, 600);
+// Where the screen has no room for that (a small or magnified one), the pages
+// still lay out at this width; below this height they scroll.
+constexpr QSize kCompactMinimum(640, 480);
 constexpr QSize kFirstSize(1200, 780);
 // The window system says how much its title bar and borders take only some
 // time after the window is first shown (until then it reports none): at
@@ -90,8 +93,19 @@ void RootWindow::fitToScreen()
     const QSize frame = frameSize();
     const QSize room = (screen->availableGeometry().size() - frame).expandedTo(QSize(0, 0));
     // The window system keeps a larger window within the screen only while
-    // the minimum lets it.
-    setMinimumSize(kMinimumSize.boundedTo(room));
+    // the minimum lets it. A minimum as large as the room would leave the
+    // window no size to take but one, so on a screen short of room it keeps
+    // room to grow into in both directions: the compact minimum where the
+    // room is larger, four fifths of the room where it is not.
+    if (room.width() >= kMinimumSize.width() && room.height() >= kMinimumSize.height()) {
+        setMinimumSize(kMinimumSize);
+        return;
+    }
+    const QSize spare = room * 4 / 5;
+    setMinimumSize(
+        QSize(room.width() > kCompactMinimum.width() ? kCompactMinimum.width() : spare.width(),
+              room.height() > kCompactMinimum.height() ? kCompactMinimum.height() : spare.height())
+            .expandedTo(QSize(1, 1)));
 }
 
 QSize RootWindow::frameSize() const

@@ -178,11 +178,7 @@ SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *p
     for (SidebarItem item : allSidebarItems()) {
         auto *row = new SidebarRow(item, this);
         connect(row, &SidebarRow::clicked, this, [this, item] {
-            const QPointer<ApplicationState> state(&m_appState);
-            m_appState.requestLeave([state, item] {
-                if (state)
-                    state->setSelectedSidebarItem(item);
-            });
+            m_appState.chooseSidebarItem(item);
             // Staying (or a question still open) keeps the old row marked.
             refreshSelection();
         });

@@ -218,16 +218,11 @@ void VersionSelector::rebuildMenu()
         const std::weak_ptr<AppStore::AppStoreVersion> chosen = version;
         const std::weak_ptr<AppStore::App> owner = m_app;
         connect(action, &QAction::triggered, this, [this, action, chosen, owner] {
-            const QPointer<ApplicationState> state(&m_appState);
-            m_appState.requestLeave([state, chosen, owner] {
-                const auto version = chosen.lock();
-                const auto app = owner.lock();
-                if (state && version && app)
-                    state->selectVersion(*version, *app);
-            });
-            // Until the version changes, the one shown stays the one ticked.
             const auto app = owner.lock();
             const auto version = chosen.lock();
+            if (app && version)
+                m_appState.chooseVersion(*version, *app);
+            // Until the version changes, the one shown stays the one ticked.
             const auto shown = app ? app->selectedVersion() : nullptr;
             action->setChecked(shown && version && shown->id() == version->id());
         });

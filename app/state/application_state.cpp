@@ -58,6 +58,47 @@ void ApplicationState::requestLeave(std::function<void()> leave)
     m_leaveCheck.askBeforeLeaving(std::move(leave));
 }
 
+void ApplicationState::chooseSidebarItem(SidebarItem item)
+{
+    // Nothing chosen yet shows the screenshots.
+    if (m_selectedSidebarItem.value_or(SidebarItem::screenshots) == item)
+        return;
+    requestLeave([state = QPointer<ApplicationState>(this), item] {
+        if (state)
+            state->setSelectedSidebarItem(item);
+    });
+}
+
+void ApplicationState::chooseVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app)
+{
+    if (!m_selectedApp || m_selectedApp->id() != app.id())
+        return;
+    if (const auto shown = m_selectedApp->selectedVersion(); shown && shown->id() == version.id())
+        return;
+    const QString versionId = version.id();
+    const QString appId = app.id();
+    requestLeave([state = QPointer<ApplicationState>(this), versionId, appId] {
+        if (!state || !state->m_selectedApp || state->m_selectedApp->id() != appId)
+            return;
+        for (const auto &candidate : state->m_selectedApp->versions()) {
+            if (candidate->id() == versionId) {
+                state->selectVersion(*candidate, *state->m_selectedApp);
+                return;
+            }
+        }
+    });
+}
+
+void ApplicationState::chooseApp(AppStore::AppPtr app)
+{
+    if (app && m_selectedApp == app)
+        return;
+    requestLeave([state = QPointer<ApplicationState>(this), app = std::move(app)] {
+        if (state)
+            state->setSelectedApp(app);
+    });
+}
+
 void ApplicationState::selectVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app)
 {
     qCDebug(lcStatistics).noquote()

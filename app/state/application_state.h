@@ -45,6 +45,13 @@ public:
     // once the user has saved or discarded it, and never when they stay.
     void requestLeave(std::function<void()> leave);
 
+    // What the user picks: the section, version or app already shown is no
+    // change, so nothing is asked and nothing is left; anything else goes
+    // through requestLeave first.
+    void chooseSidebarItem(SidebarItem item);
+    void chooseVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app);
+    void chooseApp(AppStore::AppPtr app);
+
 signals:
     void selectedAppChanged();
     void selectedSidebarItemChanged();

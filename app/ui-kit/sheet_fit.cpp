@@ -57,6 +57,23 @@ protected:
     }
 
 private:
+    // A dialog centres itself over its window only while nothing has moved it,
+    // and placing it inside the screen moves it; so unless its opener put it
+    // somewhere on purpose, it is centred here first, as it would have been.
+    QRect wantedFrame(const QMargins &frame) const
+    {
+        QRect whole = m_sheet->geometry().marginsAdded(frame);
+        const bool placedByOpener = m_sheet->testAttribute(Qt::WA_Moved) && m_sheet->pos() != m_lastPlace;
+        if (placedByOpener)
+            return whole;
+        const QWidget *over = m_sheet->parentWidget() ? m_sheet->parentWidget()->window() : nullptr;
+        if (over && over->isVisible())
+            whole.moveCenter(over->frameGeometry().center());
+        else if (const QScreen *screen = screenOf(m_sheet))
+            whole.moveCenter(screen->availableGeometry().center());
+        return whole;
+    }
+
     void placeInside()
     {
         const QScreen *screen = screenOf(m_sheet);
@@ -64,16 +81,18 @@ private:
             return;
         const QRect area = screen->availableGeometry();
         const QMargins frame = frameOf(m_sheet);
-        QRect whole = m_sheet->geometry().marginsAdded(frame);
+        QRect whole = wantedFrame(frame);
         whole.moveLeft(std::clamp(whole.left(), area.left(), std::max(area.left(), area.right() - whole.width() + 1)));
         whole.moveTop(std::clamp(whole.top(), area.top(), std::max(area.top(), area.bottom() - whole.height() + 1)));
         const QPoint place = whole.topLeft() + QPoint(frame.left(), frame.top());
         if (place != m_sheet->geometry().topLeft())
             m_sheet->move(place - (m_sheet->geometry().topLeft() - m_sheet->pos()));
+        m_lastPlace = m_sheet->pos();
     }
 
     QWidget *m_sheet;
     QSize m_preferred;
+    QPoint m_lastPlace{-1, -1};
 };
 
 } // namespace

@@ -270,6 +270,61 @@ private slots:
         }
     }
 
+    // Choosing what is already shown (the open section's row, the version or
+    // the app already chosen) is no way out: nothing is asked, and the typed
+    // edit stays as it was.
+    void choosingWhatIsShownAsksNothing_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("sidebar") << Way::sidebar;
+        QTest::newRow("version menu") << Way::versionMenu;
+        QTest::newRow("app picker") << Way::appPicker;
+    }
+    void choosingWhatIsShownAsksNothing()
+    {
+        QFETCH(Way, way);
+        TessaroView *view = m_shell.view();
+        switch (way) {
+        case Way::sidebar:
+            QTest::mouseClick(view->sidebar()->row(SidebarItem::appInformation), Qt::LeftButton);
+            break;
+        case Way::versionMenu: {
+            VersionSelector *selector = view->header()->versionSelector();
+            QTimer::singleShot(0, selector, [selector] {
+                QMenu *menu = selector->versionMenu();
+                QTRY_VERIFY(menu->isVisible());
+                QVERIFY(QTest::qWaitForWindowExposed(menu));
+                for (QAction *action : menu->actions())
+                    if (action->objectName() == QLatin1String("version:a1-v1"))
+                        QTest::mouseClick(static_cast<QWidgetAction *>(action)->defaultWidget(), Qt::LeftButton);
+            });
+            QTest::mouseClick(selector, Qt::LeftButton);
+            QTRY_VERIFY(!selector->versionMenu()->isVisible());
+            break;
+        }
+        case Way::appPicker: {
+            QTest::mouseClick(view->header()->appCard(), Qt::LeftButton);
+            AppSelectorSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = view->header()->appSelectorSheet()) && sheet->isVisible());
+            const QPointer<AppSelectorSheet> closing(sheet);
+            for (AppSelectionCard *card : sheet->cards())
+                if (card->app()->id() == QLatin1String("a1"))
+                    QTest::mouseClick(card, Qt::LeftButton);
+            QTRY_VERIFY(!closing || !closing->isVisible());
+            break;
+        }
+        default: QFAIL("not a choice");
+        }
+        // Whatever the click would set off has had its turn.
+        QTest::qWait(300);
+        QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+        QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+        QCOMPARE(m_shell.app->appState()->selectedApp()->id(), QStringLiteral("a1"));
+        QCOMPARE(m_shell.app->appState()->selectedApp()->selectedVersion()->id(), QStringLiteral("a1-v1"));
+        QCOMPARE(nameField()->text(), m_typed);
+        QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+    }
+
     // A language added in the language sheet and not saved yet is pending
     // work of the screen like any edit: leaving asks, and each answer does
     // what it says for the language as well.

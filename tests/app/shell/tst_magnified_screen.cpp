@@ -66,6 +66,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.minimumWidth() <= room.width());
         QVERIFY(window.minimumHeight() <= room.height());
+        // Short of room as the screen is, the window still has sizes to
+        // take: its minimum leaves room to grow in both directions.
+        QVERIFY2(window.minimumWidth() + 40 < room.width() && window.minimumHeight() + 40 < room.height(),
+                 qPrintable(QStringLiteral("minimum %1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())));
+        const QSize between = window.minimumSize() + QSize(30, 30);
+        window.resize(between);
+        QTRY_COMPARE(window.size(), between);
         // Made as small as it goes, the window is still wholly on the screen.
         window.resize(window.minimumSize());
         QTRY_COMPARE(window.size(), window.minimumSize());

@@ -97,6 +97,27 @@ private slots:
         QVERIFY(area.contains(small.frameGeometry()));
     }
 
+    // A sheet opens over the middle of the window that opened it, not in the
+    // screen's corner, and again there after its window has moved.
+    void aSheetOpensOverItsWindow()
+    {
+        m_window->setGeometry(QRect(320, 150, 360, 260));
+        QDialog sheet(m_window.get());
+        kit::fitSheetToScreen(&sheet, QSize(200, 100));
+        for (const QPoint windowAt : {QPoint(320, 150), QPoint(40, 120)}) {
+            m_window->move(windowAt);
+            QTRY_VERIFY((m_window->geometry().topLeft() - windowAt).manhattanLength() <= 2);
+            sheet.open();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            const QPoint offset = sheet.frameGeometry().center() - m_window->frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 24,
+                     qPrintable(describe(sheet.frameGeometry()) + QStringLiteral(" over ") +
+                                describe(m_window->frameGeometry())));
+            sheet.reject();
+            QTRY_VERIFY(!sheet.isVisible());
+        }
+    }
+
     // The AI suggestion sheet: both choices reachable by the pointer.
     void theSuggestionSheetFits()
     {

@@ -26,7 +26,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -783,6 +785,53 @@ private slots:
         }
         QVERIFY2(framesAfterStall >= 3, qPrintable(QString::number(framesAfterStall)));
         QCOMPARE(detail.grab().toImage().pixelColor(200, 150), QColor(Qt::blue));
+    }
+
+    // A section change completes whether or not the new screen paints itself:
+    // one wholly covered by an opaque child (it is never painted, only its
+    // child is) or one that paints nothing at all. Until the picture of the
+    // screen left fades, a click on it does not reach the unseen screen.
+    void aSectionChangeCompletesWhateverTheNewScreenPaints_data()
+    {
+        QTest::addColumn<bool>("paintsAtAll");
+        QTest::newRow("covered by an opaque child") << true;
+        QTest::newRow("paints nothing") << false;
+    }
+    void aSectionChangeCompletesWhateverTheNewScreenPaints()
+    {
+        QFETCH(bool, paintsAtAll);
+        int pressesOnTheNewScreen = 0;
+        QPointer<QWidget> newScreen;
+        DetailContentView detail({}, [&](SidebarItem item, const EnvironmentValues &) -> QWidget * {
+            if (item == SidebarItem::screenshots)
+                return new SlowFirstFrame(Qt::red);
+            auto *screen = new QWidget;
+            auto *layout = new QVBoxLayout(screen);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *cover = new QPushButton(QStringLiteral("Open Settings"));
+            cover->setAutoFillBackground(true);
+            cover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            connect(cover, &QPushButton::pressed, this, [&] { ++pressesOnTheNewScreen; });
+            layout->addWidget(cover);
+            screen->setUpdatesEnabled(paintsAtAll);
+            newScreen = screen;
+            return screen;
+        });
+        detail.resize(400, 300);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        QTest::qWait(50);
+
+        detail.setSelection(SidebarItem::fileStorage);
+        QPointer<QWidget> fade = detail.findChild<QWidget *>(QStringLiteral("sectionFade"));
+        QVERIFY(fade);
+        // Through the window, as the user's click comes, to whatever lies there.
+        QTest::mouseClick(detail.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
+        QCOMPARE(pressesOnTheNewScreen, 0);
+        QTRY_VERIFY(!fade);
+        QVERIFY(newScreen && newScreen->isVisible());
+        QTest::mouseClick(detail.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150), 600);
+        QTRY_COMPARE(pressesOnTheNewScreen, 1);
     }
 
     void sidebarRowsDriveTheRouter()
