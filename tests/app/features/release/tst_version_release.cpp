@@ -346,9 +346,9 @@ private slots:
         VersionReleaseSnapshot untrimmed = unchanged;
         untrimmed.versionNumber = u" 2.0.1 "_qs;
         untrimmed.versionNumberChanged = true;
-        QTest::newRow("version string as typed")
+        QTest::newRow("version string without the spaces its rule ignores")
             << untrimmed
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":" 2.0.1 "}}})");
+            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"2.0.1"}}})");
     }
     void updateBody()
     {
@@ -398,9 +398,14 @@ private slots:
         VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
                               fixedClock());
         entity.selectBuild(entity.availableBuilds().at(1));
-        entity.versionNumber.setWrappedValue(u"1.2"_qs);
+        // Typed with spaces around it: the rule passes it, and what goes out,
+        // is kept and is shown is the number without them.
+        entity.versionNumber.setWrappedValue(u" 1.2 "_qs);
+        QVERIFY(entity.versionNumber.validationResult().isValid());
         entity.releaseType.setWrappedValue(ReleaseType::AfterApproval);
         testing::waitFor(entity.saveChanges());
+        QCOMPARE(entity.versionNumber.wrappedValue(), u"1.2"_qs);
+        QVERIFY(!entity.hasUnsavedChanges());
 
         const auto requests = asc.server->requests();
         QCOMPARE(requests.last().method, u"PATCH"_qs);
