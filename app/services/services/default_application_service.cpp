@@ -203,8 +203,10 @@ QCoro::Task<AppStore::AppPtr> DefaultApplicationService::populate(QString appId)
     }
     const QString versionId = current->id();
     qCInfo(lcStatistics).noquote() << QStringLiteral("Populating details for app: %1").arg(appId);
-    const std::optional<QString> platform =
-        app->selectedVersion() ? std::optional(app->selectedVersion()->platform()) : std::nullopt;
+    // The review under way on the version's own platform: an app may prepare
+    // one per platform, and one request without the filter would bring any.
+    // The first load has no selection yet and refreshes `current` all the same.
+    const std::optional<QString> platform = current->platform();
 
     // The three reads run at once. Each is awaited even when an earlier one
     // failed, so no request outlives the population; the first failure in
