@@ -90,6 +90,7 @@ void VersionRelease::loadData()
             builds.append(AppBuild::from(build));
     }
     m_availableBuilds = builds;
+    m_buildsFailure = version ? version->buildsFailure().value_or(QString()) : QString();
     emit availableBuildsChanged();
 
     std::optional<AppBuild> primary;
@@ -129,6 +130,11 @@ void VersionRelease::selectBuild(const AppBuild &build)
     if (!offered) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("Attempted to select a build that is not available: %1").arg(build.id);
+        return;
+    }
+    if (const QString reason = buildUnavailableReason(build); !reason.isEmpty()) {
+        qCWarning(lcStatistics).noquote()
+            << QStringLiteral("Attempted to select build %1, which cannot be attached: %2").arg(build.id, reason);
         return;
     }
     primaryBuild.setWrappedValue(build);
