@@ -423,6 +423,31 @@ private slots:
         QVERIFY(entity.copyright.hasChanged());
         QCOMPARE(version->copyright(), std::nullopt);
     }
+
+    // A save whose answer never came: reading back finds the number it sent,
+    // without the spaces it was typed with, and confirms it.
+    void aTimedOutSaveOfASpacedNumberIsConfirmed()
+    {
+        AscFixture asc;
+        QVERIFY(asc.start(std::chrono::milliseconds(1000)));
+        asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}});
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        app->setSelectedVersion(version);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
+                              fixedClock());
+        entity.versionNumber.setWrappedValue(u" 1.3 "_qs);
+        asc.server->setLatency(std::chrono::seconds(3), u"/v1/appStoreVersions/v-1"_qs);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        asc.server->setLatency(std::chrono::milliseconds(0), u"/v1/appStoreVersions/v-1"_qs);
+        const auto confirmation = testing::waitFor(entity.confirmUnansweredSave());
+        QCOMPARE(confirmation.confirmed, 1);
+        QCOMPARE(confirmation.pending, 0);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(version->version(), u"1.3"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstVersionRelease)
