@@ -242,9 +242,14 @@ private slots:
 
     void selectingABuildThatIsNotOfferedChangesNothing()
     {
-        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false)}),
+        AppStore::Build processing = build("b3", "9", false);
+        processing.processingState = QStringLiteral("PROCESSING");
+        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false), processing}),
                               std::make_shared<RecordingRepository>(), fixedClock());
         entity.selectBuild(AppBuild::from(build("elsewhere", "99", false)));
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
+        // Offered, but App Store Connect attaches it only once processed.
+        entity.selectBuild(entity.availableBuilds().at(2));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
         entity.selectBuild(entity.availableBuilds().at(1));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b2"_qs);
