@@ -127,8 +127,9 @@ WireRequest ListBuildsOfAppVersion::toWire() const
         .add(QStringLiteral("filter[preReleaseVersion.version]"), versionString);
     if (!platform.isEmpty())
         query.add(QStringLiteral("filter[preReleaseVersion.platform]"), platform);
+    // Builds still processing come along, to be shown as not yet ready.
     query.add(QStringLiteral("filter[expired]"), QStringLiteral("false"))
-        .add(QStringLiteral("filter[processingState]"), QStringLiteral("VALID"))
+        .add(QStringLiteral("filter[processingState]"), QStringList{"VALID", "PROCESSING"})
         .add(QStringLiteral("filter[buildAudienceType]"), QStringLiteral("APP_STORE_ELIGIBLE"))
         .add(QStringLiteral("sort"), QStringLiteral("-uploadedDate"))
         .add(QStringLiteral("fields[builds]"),

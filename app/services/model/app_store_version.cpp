@@ -121,6 +121,12 @@ void AppStoreVersion::setBuilds(const QList<Build> &builds)
     emit buildsChanged();
 }
 
+void AppStoreVersion::setBuildsFailure(const std::optional<QString> &failure)
+{
+    m_buildsFailure = failure;
+    emit buildsFailureChanged();
+}
+
 void AppStoreVersion::setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission)
 {
     m_reviewSubmission = submission;

@@ -80,6 +80,10 @@ public:
     void setAppStoreVersionLocalizations(const QList<AppStoreVersionLocalization> &localizations);
     QList<Build> builds() const { return m_builds; }
     void setBuilds(const QList<Build> &builds);
+    // Why the builds offered for the version could not be read, when they
+    // could not; `builds` then holds only the attached one.
+    std::optional<QString> buildsFailure() const { return m_buildsFailure; }
+    void setBuildsFailure(const std::optional<QString> &failure);
     std::optional<ReviewSubmissionInfo> reviewSubmission() const { return m_reviewSubmission; }
     void setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission);
 
@@ -96,6 +100,7 @@ signals:
     void earliestReleaseDateChanged();
     void appStoreVersionLocalizationsChanged();
     void buildsChanged();
+    void buildsFailureChanged();
     void reviewSubmissionChanged();
 
 private:
@@ -108,6 +113,7 @@ private:
     std::optional<QDateTime> m_earliestReleaseDate;
     QList<AppStoreVersionLocalization> m_localizations;
     QList<Build> m_builds;
+    std::optional<QString> m_buildsFailure;
     std::optional<ReviewSubmissionInfo> m_reviewSubmission;
 };
 

@@ -203,8 +203,10 @@ QCoro::Task<AppStore::AppPtr> DefaultApplicationService::populate(QString appId)
     }
     const QString versionId = current->id();
     qCInfo(lcStatistics).noquote() << QStringLiteral("Populating details for app: %1").arg(appId);
-    const std::optional<QString> platform =
-        app->selectedVersion() ? std::optional(app->selectedVersion()->platform()) : std::nullopt;
+    // The review under way on the version's own platform: an app may prepare
+    // one per platform, and one request without the filter would bring any.
+    // The first load has no selection yet and refreshes `current` all the same.
+    const std::optional<QString> platform = current->platform();
 
     // The three reads run at once. Each is awaited even when an earlier one
     // failed, so no request outlives the population; the first failure in
@@ -300,6 +302,7 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             primaryIds.append(record.id);
     }
     QList<AppStore::Build> builds;
+    std::optional<QString> buildsFailure;
     if (!version->version().isEmpty()) {
         ApiListDocument buildsReply;
         std::exception_ptr failure;
@@ -309,8 +312,9 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             failure = std::current_exception();
         }
         if (failure) {
+            buildsFailure = describeError(failure);
             qCCritical(lcStatistics).noquote()
-                << QStringLiteral("Failed to fetch additional builds: %1").arg(describeError(failure));
+                << QStringLiteral("Failed to fetch additional builds: %1").arg(*buildsFailure);
         } else {
             const QList<ApiResource> betaDetails =
                 resourcesOfType(buildsReply.included, QStringLiteral("buildBetaDetails"));
@@ -327,16 +331,18 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
                 }
                 builds.append(build);
             }
-            // The attached build stays visible as attached even when it could
-            // no longer be chosen (it expired meanwhile).
-            for (const ApiResource &record : resourcesOfType(versionReply.included, QStringLiteral("builds"))) {
-                const bool listed = std::any_of(builds.cbegin(), builds.cend(),
-                                                [&record](const AppStore::Build &b) { return b.id == record.id; });
-                if (record.attributes && !listed)
-                    builds.prepend(buildFrom(record, primaryIds));
-            }
         }
     }
+    // The attached build is the version's own answer: it stands whether or
+    // not the list came, and stays visible as attached even when it could no
+    // longer be chosen (it expired meanwhile).
+    for (const ApiResource &record : resourcesOfType(versionReply.included, QStringLiteral("builds"))) {
+        const bool listed = std::any_of(builds.cbegin(), builds.cend(),
+                                        [&record](const AppStore::Build &b) { return b.id == record.id; });
+        if (record.attributes && !listed)
+            builds.prepend(buildFrom(record, primaryIds));
+    }
+    version->setBuildsFailure(buildsFailure);
     version->setBuilds(builds);
     qCDebug(lcStatistics).noquote() << QStringLiteral("Updated version with %1 builds").arg(builds.size());
 

@@ -240,18 +240,19 @@ private slots:
         QCOMPARE(english.locale, u"en-US"_qs);
         QCOMPARE(english.marketingURL, u"https://example.com"_qs);
         QCOMPARE(english.whatsNew, u"Fixes"_qs);
-        // Only builds that can be attached to this iOS version are offered.
+        // Only builds of this iOS version that can be attached, or will be
+        // once processed, are offered.
         QStringList buildIds;
         for (const AppStore::Build &build : version->builds()) {
             buildIds.append(build.id);
             QCOMPARE(build.isPrimary, build.id == u"b-attached"_qs);
             QCOMPARE(build.iconAssetToken, u"https://is1.example/a/1024x1024bb.png"_qs);
-            QCOMPARE(build.processingState, u"VALID"_qs);
+            QCOMPARE(build.processingState, build.id == u"b-processing"_qs ? u"PROCESSING"_qs : u"VALID"_qs);
             QCOMPARE(build.internalBuildState, u"IN_BETA_TESTING"_qs);
             QCOMPARE(build.externalBuildState, u"READY_FOR_BETA_SUBMISSION"_qs);
         }
         buildIds.sort();
-        QCOMPARE(buildIds, (QStringList{u"b-attached"_qs, u"b-other"_qs}));
+        QCOMPARE(buildIds, (QStringList{u"b-attached"_qs, u"b-other"_qs, u"b-processing"_qs}));
         QVERIFY(version->reviewSubmission());
         QCOMPARE(version->effectiveState(), u"WAITING_FOR_REVIEW"_qs);
         QVERIFY(version->reviewSubmission()->canCancel());
@@ -364,6 +365,7 @@ private slots:
         const AppStore::AppPtr app = testing::waitFor(service.populateAppDetails(u"app-1"_qs));
         QCOMPARE(app->selectedVersion()->id(), u"v-live"_qs);
         QVERIFY(app->selectedVersion()->builds().isEmpty());
+        QVERIFY(app->selectedVersion()->buildsFailure());
     }
 };
 

@@ -211,7 +211,7 @@ private slots:
                      {"filter[preReleaseVersion.version]", "2.0"},
                      {"filter[preReleaseVersion.platform]", "MAC_OS"},
                      {"filter[expired]", "false"},
-                     {"filter[processingState]", "VALID"},
+                     {"filter[processingState]", "VALID,PROCESSING"},
                      {"filter[buildAudienceType]", "APP_STORE_ELIGIBLE"},
                      {"sort", "-uploadedDate"},
                      {"fields[builds]", "version,uploadedDate,expirationDate,expired,minOsVersion,iconAssetToken,"

@@ -1,6 +1,6 @@
 #include "app_categories_entity.h"
 
-#include "app_category_names.h"
+#include "app_category.h"
 #include "app_details.h"
 #include "service_errors.h"
 
@@ -12,32 +12,23 @@ namespace tessaro {
 
 namespace {
 
+// Every category App Store Connect has, by the name the user sees.
 const QStringList &names()
 {
-    static const QStringList list = {
-        QStringLiteral("Business"),
-        QStringLiteral("Developer Tools"),
-        QStringLiteral("Education"),
-        QStringLiteral("Entertainment"),
-        QStringLiteral("Finance"),
-        QStringLiteral("Games"),
-        QStringLiteral("Graphics & Design"),
-        QStringLiteral("Health & Fitness"),
-        QStringLiteral("Lifestyle"),
-        QStringLiteral("Medical"),
-        QStringLiteral("Music"),
-        QStringLiteral("News"),
-        QStringLiteral("Photo & Video"),
-        QStringLiteral("Productivity"),
-        QStringLiteral("Reference"),
-        QStringLiteral("Shopping"),
-        QStringLiteral("Social Networking"),
-        QStringLiteral("Sports"),
-        QStringLiteral("Travel"),
-        QStringLiteral("Utilities"),
-        QStringLiteral("Weather"),
-    };
+    static const QStringList list = AppCategoryRegistry::displayNames();
     return list;
+}
+
+std::optional<QString> idForName(const QString &name)
+{
+    const std::optional<AppCategory> category = AppCategoryRegistry::categoryForDisplayName(name);
+    return category && !category->isEmpty() ? std::optional(category->apiID) : std::nullopt;
+}
+
+std::optional<QString> nameForId(const QString &id)
+{
+    const std::optional<AppCategory> category = AppCategoryRegistry::category(id);
+    return category && !category->isEmpty() ? std::optional(category->displayName) : std::nullopt;
 }
 
 } // namespace
@@ -87,9 +78,9 @@ QStringList AppCategoriesEntity::availableCategoryNames()
 void AppCategoriesEntity::load(const AppDetails &details)
 {
     if (const auto id = details.primaryCategory())
-        primaryCategory.setWrappedValue(categoryDisplayNameByAPIID(*id).value_or(*id));
+        primaryCategory.setWrappedValue(nameForId(*id).value_or(*id));
     if (const auto id = details.secondaryCategory())
-        secondaryCategory.setWrappedValue(categoryDisplayNameByAPIID(*id).value_or(*id));
+        secondaryCategory.setWrappedValue(nameForId(*id).value_or(*id));
     primaryCategory.markSaved();
     secondaryCategory.markSaved();
 }
@@ -125,9 +116,8 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
     const QString primary = primaryCategory.wrappedValue();
     const QString secondary = secondaryCategory.wrappedValue();
     // The rules accept a name with spaces at its ends, so the lookup trims too.
-    const QString primaryId = categoryAPIIDByDisplayName(primary.trimmed()).value_or(QString());
-    const std::optional<QString> secondaryId =
-        secondary.isEmpty() ? std::nullopt : categoryAPIIDByDisplayName(secondary.trimmed());
+    const QString primaryId = idForName(primary.trimmed()).value_or(QString());
+    const std::optional<QString> secondaryId = secondary.isEmpty() ? std::nullopt : idForName(secondary.trimmed());
     // The service's write takes a category, never "none": sending no id
     // leaves the stored one, which must not then be reported as removed.
     if (secondaryCategory.hasChanged() && !secondaryId && !secondaryCategory.originalValue().isEmpty())
@@ -165,11 +155,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
     // The fields hold a category by its name, as loading shows it; two names
     // are the same category when they name the same id, as they go out trimmed.
     const auto heldName = [read](const std::optional<QString> &id) {
-        return read ? std::optional(id ? categoryDisplayNameByAPIID(*id).value_or(*id) : QString()) : std::nullopt;
+        return read ? std::optional(id ? nameForId(*id).value_or(*id) : QString()) : std::nullopt;
     };
     const auto sameCategory = [](const QString &held, const QString &shown) {
-        return categoryAPIIDByDisplayName(held).value_or(held) ==
-               categoryAPIIDByDisplayName(shown.trimmed()).value_or(shown.trimmed());
+        return idForName(held).value_or(held) == idForName(shown.trimmed()).value_or(shown.trimmed());
     };
     const auto ifSent = [](bool changed, const QString &name) { return changed ? std::optional(name) : std::nullopt; };
     result.settle(primaryCategory, ifSent(sent && sent->primaryChanged, sent ? sent->primary : QString()),

@@ -24,7 +24,7 @@ public:
     AppCategoriesEntity(QString appInfoId, QString entityName, std::shared_ptr<ApplicationInfoService> appService,
                         QString primaryCategory = {}, QString secondaryCategory = {}, QString appId = {});
 
-    // The 21 category names the rules accept.
+    // The names of every category App Store Connect has: those the rules accept.
     static QStringList availableCategoryNames();
 
     // Loads both categories from the service layer's details (by id).

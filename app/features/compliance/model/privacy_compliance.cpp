@@ -314,6 +314,25 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
                                stored.privacyChoicesURL != saved.privacyChoicesURL),
               declarationId.has_value() || stored.appStoreAgeRating != saved.appStoreAgeRating,
               stored.contentRightsDeclaration != saved.contentRightsDeclaration);
+    if (declarationId) {
+        // App Store Connect rates the answers just written: the card shows
+        // its new rating, not the one it gave before.
+        std::optional<QString> given;
+        bool read = false;
+        try {
+            QCoro::Task<std::optional<QString>> reading = repository->storedAgeRating(appInfoId);
+            given = co_await std::move(reading);
+            read = true;
+        } catch (const std::exception &error) {
+            qCWarning(lcStatistics).noquote() << QStringLiteral("The age rating could not be read after the save: %1")
+                                                     .arg(QString::fromUtf8(error.what()));
+        }
+        if (!self)
+            co_return;
+        const AppStore::AppInfoPtr shown = m_app->appInfo();
+        if (read && shown && shown->appInfoId() == appInfoId)
+            shown->setAppStoreAgeRating(given && !given->isEmpty() ? given : std::nullopt);
+    }
     if (urlsRefused)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
 }

@@ -119,6 +119,20 @@ PrivacyComplianceRepository::storedPrivacyCompliance(QString, QString, std::opti
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> PrivacyComplianceRepository::storedAgeRating(QString)
+{
+    throw ReadBackUnavailable();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::storedAgeRating(QString appInfoId)
+{
+    const std::shared_ptr<AppAgeRatingService> service = m_ageRatingService;
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Reading the age rating of app info %1").arg(appInfoId);
+    QCoro::Task<std::optional<QString>> reading = service->fetchAgeRatingDeclaration(appInfoId);
+    co_return co_await std::move(reading);
+}
+
 QCoro::Task<std::optional<StoredPrivacyCompliance>>
 AppStoreConnectPrivacyComplianceRepository::storedPrivacyCompliance(QString appId, QString appInfoId,
                                                                     std::optional<QString> locale)

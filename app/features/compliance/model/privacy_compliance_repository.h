@@ -51,6 +51,11 @@ public:
     virtual QCoro::Task<std::optional<StoredPrivacyCompliance>>
     storedPrivacyCompliance(QString appId, QString appInfoId, std::optional<QString> locale);
 
+    // The rating App Store Connect gives the app info now, as it rates the
+    // answers a save has just written; none when it gives none. Throws the
+    // request's error, or when it cannot read back at all.
+    virtual QCoro::Task<std::optional<QString>> storedAgeRating(QString appInfoId);
+
     // Writes what the entity changed against its saved values, read at the
     // call (before the first request), so edits made during the save are not
     // part of it. Returns the id of the age rating declaration that was
@@ -79,6 +84,7 @@ public:
                                                                 const PrivacyCompliance &compliance) override;
     QCoro::Task<std::optional<StoredPrivacyCompliance>> storedPrivacyCompliance(QString appId, QString appInfoId,
                                                                                 std::optional<QString> locale) override;
+    QCoro::Task<std::optional<QString>> storedAgeRating(QString appInfoId) override;
 
     // An absent URL is left as it is; an empty one is cleared.
     virtual QCoro::Task<void> updatePrivacyURLs(QString localizationId, std::optional<QString> privacyPolicyURL,

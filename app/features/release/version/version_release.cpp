@@ -90,6 +90,7 @@ void VersionRelease::loadData()
             builds.append(AppBuild::from(build));
     }
     m_availableBuilds = builds;
+    m_buildsFailure = version ? version->buildsFailure().value_or(QString()) : QString();
     emit availableBuildsChanged();
 
     std::optional<AppBuild> primary;
@@ -129,6 +130,11 @@ void VersionRelease::selectBuild(const AppBuild &build)
     if (!offered) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("Attempted to select a build that is not available: %1").arg(build.id);
+        return;
+    }
+    if (const QString reason = buildUnavailableReason(build); !reason.isEmpty()) {
+        qCWarning(lcStatistics).noquote()
+            << QStringLiteral("Attempted to select build %1, which cannot be attached: %2").arg(build.id, reason);
         return;
     }
     primaryBuild.setWrappedValue(build);
@@ -174,7 +180,12 @@ QCoro::Task<void> VersionRelease::saveChanges()
 
     // What was sent is now saved; an edit typed meanwhile stays a change.
     primaryBuild.markSaved(sent.primaryBuild);
-    versionNumber.markSaved(sent.versionNumber);
+    // The number goes out without the spaces around it; show what was sent.
+    const QString sentNumber = sent.versionNumber.trimmed();
+    if (versionNumber.wrappedValue() == sent.versionNumber)
+        versionNumber.load(sentNumber);
+    else
+        versionNumber.markSaved(sentNumber);
     copyright.markSaved(sent.copyright);
     releaseType.markSaved(sent.releaseType);
     if (sent.earliestReleaseDateChanged && sent.earliestReleaseDate) {
@@ -215,7 +226,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
         return changed ? std::optional<decltype(value)>(std::move(value)) : std::nullopt;
     };
     result.settle(versionNumber, ifSent(snapshot.versionNumberChanged, snapshot.versionNumber),
-                  read ? std::optional<QString>(stored->versionNumber) : std::nullopt);
+                  read ? std::optional<QString>(stored->versionNumber) : std::nullopt,
+                  [](const QString &held, const QString &shown) { return held == shown.trimmed(); });
     result.settle(copyright, ifSent(snapshot.copyrightChanged, snapshot.copyright),
                   read ? std::optional<QString>(stored->copyright.value_or(QString())) : std::nullopt);
     // Read as the model takes it when loading.
@@ -260,7 +272,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
 
 void VersionRelease::writeBack(const AppStore::AppStoreVersionPtr &version, const VersionReleaseSnapshot &sent)
 {
-    version->setVersion(sent.versionNumber);
+    version->setVersion(sent.versionNumber.trimmed());
     version->setCopyright(sent.copyright.isEmpty() ? std::nullopt : std::optional(sent.copyright));
     version->setReleaseType(sent.releaseType == ReleaseType::None ? std::nullopt : std::optional(sent.releaseType));
     if (sent.earliestReleaseDateChanged)

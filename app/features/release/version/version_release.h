@@ -55,6 +55,9 @@ public:
     AppStore::AppPtr submissionApp() const override { return m_app; }
     QList<AppBuild> availableBuilds() const { return m_availableBuilds; }
     bool hasAvailableBuilds() const { return !m_availableBuilds.isEmpty(); }
+    // Why the builds to choose from could not be read; empty when they were.
+    // Only the attached build is offered then.
+    QString buildsFailure() const { return m_buildsFailure; }
     QString currentLanguageCode() const;
     QString selectedVersionString() const;
     // What was sent by the last save, for the changed flags of the caller.
@@ -83,6 +86,7 @@ private:
     std::shared_ptr<VersionReleaseRepository> m_repository;
     Clock m_clock;
     QList<AppBuild> m_availableBuilds;
+    QString m_buildsFailure;
 
 public:
     vantro::Tracked<std::optional<AppBuild>> primaryBuild{

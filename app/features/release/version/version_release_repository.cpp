@@ -40,7 +40,8 @@ VersionReleaseError::VersionReleaseError(Case which)
 QJsonObject versionReleaseUpdateBody(const QString &appStoreVersionId, const VersionReleaseSnapshot &snapshot)
 {
     asc::WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
-    document.set(QStringLiteral("versionString"), snapshot.versionNumber);
+    // The rule checks the number without the spaces around it; that is the number sent.
+    document.set(QStringLiteral("versionString"), snapshot.versionNumber.trimmed());
     if (!snapshot.copyright.isEmpty())
         document.set(QStringLiteral("copyright"), snapshot.copyright);
     else if (snapshot.copyrightChanged)

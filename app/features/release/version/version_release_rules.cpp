@@ -1,5 +1,6 @@
 #include "version_release_rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -37,6 +38,17 @@ vantro::ValidationResult buildRule(const std::optional<AppBuild> &build)
                                         required.actionGuidance(), required.displayBehavior());
     }
     return vantro::ValidationResult::valid();
+}
+
+QString buildUnavailableReason(const AppBuild &build)
+{
+    // App Store Connect attaches only a build it has finished processing;
+    // one still processing is listed so a fresh upload is seen at once.
+    const std::optional<QString> &state = build.attributes.processingState;
+    if (state && state->compare(QLatin1String("PROCESSING"), Qt::CaseInsensitive) == 0)
+        return QCoreApplication::translate(
+            "VersionRelease", "Still processing: it can be chosen once App Store Connect has processed it.");
+    return {};
 }
 
 vantro::ValidationResult versionNumberRule(const QString &versionNumber)

@@ -19,6 +19,8 @@ Clock systemClock();
 // Without a build: "Builds is required", critical and blocking the
 // submission, yet valid, so it never stops a save.
 vantro::ValidationResult buildRule(const std::optional<AppBuild> &build);
+// Why a build offered for the version cannot be attached; empty when it can.
+QString buildUnavailableReason(const AppBuild &build);
 // Digits separated by single dots ("1.0", "1.2.3"), white space around allowed.
 vantro::ValidationResult versionNumberRule(const QString &versionNumber);
 // Optional; at most 4000 user-perceived characters after trimming.

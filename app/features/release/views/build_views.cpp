@@ -7,6 +7,7 @@
 #include "motion.h"
 #include "pop_motion.h"
 #include "symbol_view.h"
+#include "version_release_rules.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -210,6 +211,16 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     m_indicator = new PrimaryBuildIndicator(this);
     m_indicator->setVisible(isSelected);
     column->addWidget(m_indicator, 0, Qt::AlignLeft);
+    // A build that cannot be attached is shown all the same, with the reason,
+    // and takes neither clicks nor the focus.
+    if (const QString reason = buildUnavailableReason(build); !reason.isEmpty()) {
+        m_reason = makeLabel(reason, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this);
+        m_reason->setObjectName(QStringLiteral("unavailableReason"));
+        column->addWidget(m_reason);
+        setAccessibleDescription(reason);
+        setEnabled(false);
+        setCursor(Qt::ArrowCursor);
+    }
     column->addStretch(1);
     // Children show the card; the card takes the clicks.
     for (QWidget *child : findChildren<QWidget *>())
@@ -249,6 +260,11 @@ QRect SelectableBuildColumn::cardRect() const
 bool SelectableBuildColumn::isHovered() const
 {
     return m_hover->isHovered();
+}
+
+QString SelectableBuildColumn::unavailableReason() const
+{
+    return m_reason ? m_reason->text() : QString();
 }
 
 bool SelectableBuildColumn::showsPrimaryIndicator() const
@@ -301,6 +317,8 @@ void SelectableBuildColumn::paintEvent(QPaintEvent *)
         return motion::mix(motion::mix(rest, hovered, h), chosen, s);
     };
     motion::scaleAbout(painter, area.center(), scale());
+    if (!isEnabled())
+        painter.setOpacity(0.6);
 
     QPainterPath shape;
     shape.addRoundedRect(area, 12, 12);

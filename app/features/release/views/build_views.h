@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+class QLabel;
+
 namespace tessaro {
 
 namespace kit {
@@ -97,6 +99,8 @@ public:
     bool isHovered() const;
     bool showsDetails() const { return m_details != nullptr; }
     bool showsPrimaryIndicator() const;
+    // Why the build cannot be chosen, as the card says it; empty when it can.
+    QString unavailableReason() const;
     // Moves the choice to or from this card in place: it springs to its
     // chosen size and the "Primary Build" capsule pops in or out.
     void setSelected(bool selected);
@@ -130,6 +134,7 @@ private:
     QWidget *m_details = nullptr;
     PrimaryBuildIndicator *m_indicator = nullptr;
     kit::SymbolView *m_mark = nullptr;
+    QLabel *m_reason = nullptr;
 };
 
 } // namespace tessaro

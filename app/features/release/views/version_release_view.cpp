@@ -256,6 +256,11 @@ QWidget *VersionReleaseView::makeBuildPicker()
     empty->addWidget(explanation);
     column->addWidget(m_emptyBuilds);
 
+    m_buildsFailure = makeLabel(QString(), TextStyle::Subheadline, theme::color(ColorRole::Red), picker);
+    m_buildsFailure->setObjectName(QStringLiteral("buildsFailure"));
+    m_buildsFailure->hide();
+    column->addWidget(m_buildsFailure);
+
     m_buildGrid = new QWidget(picker);
     m_buildGrid->installEventFilter(this);
     // The cards keep their own height; the page takes any room left.
@@ -374,6 +379,11 @@ void VersionReleaseView::refreshHeader()
     m_buildMessage->setVisible(!result.message().isEmpty());
 }
 
+QString VersionReleaseView::buildsFailureText() const
+{
+    return m_buildsFailure->isHidden() ? QString() : m_buildsFailure->text();
+}
+
 QString VersionReleaseView::buildMessage() const
 {
     return m_buildMessage->isHidden() ? QString() : m_buildMessage->text();
@@ -419,6 +429,14 @@ void VersionReleaseView::rebuildBuilds()
         return;
     const QList<AppBuild> builds = m_entity->availableBuilds();
     const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
+    // A list that could not be read is said so, never shown as no builds.
+    const QString failure = m_entity->buildsFailure();
+    m_buildsFailure->setText(failure.isEmpty()
+                                 ? QString()
+                                 : tr("The builds to choose from could not be loaded from App Store Connect: %1. "
+                                      "Refresh the app details to try again.")
+                                       .arg(failure.endsWith(u'.') ? failure.chopped(1) : failure));
+    m_buildsFailure->setVisible(!failure.isEmpty());
     // The same builds keep their cards and only the choice moves, so the
     // pick springs across and the grid stays as it is.
     const bool sameBuilds = !m_cards.isEmpty() && m_cards.size() == builds.size() &&
@@ -438,7 +456,7 @@ void VersionReleaseView::rebuildBuilds()
     for (SelectableBuildColumn *card : old)
         m_buildLayout->removeWidget(card);
     m_cards.clear();
-    m_emptyBuilds->setVisible(builds.isEmpty());
+    m_emptyBuilds->setVisible(builds.isEmpty() && failure.isEmpty());
     m_buildGrid->setVisible(!builds.isEmpty());
     const QDateTime now = m_entity->clock()();
     for (const AppBuild &build : builds) {

@@ -38,6 +38,8 @@ public:
     QWidget *emptyBuildsView() const { return m_emptyBuilds; }
     // Why the version cannot go to App Review without a build; empty with one.
     QString buildMessage() const;
+    // What the picker says when the builds could not be loaded; empty otherwise.
+    QString buildsFailureText() const;
     TrackedOptionSelector *releaseTypeSelector() const { return m_releaseSelector; }
     QList<ReleaseTypeOptionRow *> releaseTypeRows() const;
     QString releaseTypeMessage() const;
@@ -74,6 +76,7 @@ private:
     QGridLayout *m_buildLayout = nullptr;
     QWidget *m_emptyBuilds = nullptr;
     QLabel *m_buildMessage = nullptr;
+    QLabel *m_buildsFailure = nullptr;
     QList<SelectableBuildColumn *> m_cards;
     int m_columns = 0;
     TrackedOptionSelector *m_releaseSelector = nullptr;

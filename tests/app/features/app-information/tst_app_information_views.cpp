@@ -408,27 +408,32 @@ private slots:
         details.setSecondaryCategory(QStringLiteral("WEATHER"));
         AppCategoriesEntity entity(QStringLiteral("info-next"), QStringLiteral("Categories"), asc.service);
         entity.load(details);
-        // Books has no name in this entity's table: it shows the id, which its rule refuses.
-        QCOMPARE(entity.primaryCategory.wrappedValue(), QStringLiteral("BOOKS"));
-        QVERIFY(!entity.validationResult().isValid());
+        // Every category App Store Connect has is one the entity knows by name.
+        QCOMPARE(entity.primaryCategory.wrappedValue(), QStringLiteral("Books"));
+        QVERIFY(entity.validationResult().isValid());
         QCOMPARE(entity.secondaryCategory.wrappedValue(), QStringLiteral("Weather"));
         QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(AppCategoriesEntity::availableCategoryNames().contains(QStringLiteral("Navigation")));
 
-        entity.primaryCategory.setWrappedValue(QStringLiteral(" Games "));
-        QVERIFY(entity.validationResult().isValid());
-        QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: primaryCategory"));
-        testing::waitFor(entity.saveChanges());
-        QVERIFY(!entity.hasUnsavedChanges());
-        const auto info = asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
-        QCOMPARE(info->value("relationships")
-                     .toObject()
-                     .value("primaryCategory")
-                     .toObject()
-                     .value("data")
-                     .toObject()
-                     .value("id")
-                     .toString(),
-                 QStringLiteral("GAMES"));
+        const auto storedPrimary = [&asc] {
+            return asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                ->value("relationships")
+                .toObject()
+                .value("primaryCategory")
+                .toObject()
+                .value("data")
+                .toObject()
+                .value("id")
+                .toString();
+        };
+        for (const auto &[name, id] : {std::pair{" Games ", "GAMES"}, std::pair{"Food & Drink", "FOOD_AND_DRINK"}}) {
+            entity.primaryCategory.setWrappedValue(QString::fromUtf8(name));
+            QVERIFY(entity.validationResult().isValid());
+            QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: primaryCategory"));
+            testing::waitFor(entity.saveChanges());
+            QVERIFY(!entity.hasUnsavedChanges());
+            QCOMPARE(storedPrimary(), QString::fromLatin1(id));
+        }
 
         // Clearing the secondary category cannot be sent: it is refused and
         // stays a change, never reported saved while the service keeps it.

@@ -283,9 +283,12 @@ private slots:
         QTest::newRow("padded games") << " Games "
                                       << ""
                                       << "" << true;
-        QTest::newRow("books not offered") << "Books"
-                                           << "Invalid category selected"
-                                           << "Stickers" << false;
+        QTest::newRow("books and stickers") << "Books"
+                                            << ""
+                                            << "Stickers" << true;
+        QTest::newRow("not a category") << "Podcasts"
+                                        << "Invalid category selected"
+                                        << "Food and Drink" << false;
         QTest::newRow("empty") << ""
                                << "Primary category is required"
                                << "Weather" << true;

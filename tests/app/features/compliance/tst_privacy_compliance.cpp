@@ -20,6 +20,9 @@ using fixtures::ComplianceFixture;
 
 namespace {
 
+// After new answers are written, the rating App Store Connect gives them is read.
+const QString kRatingRead = u"GET /v1/appInfos/info-1?include=ageRatingDeclaration"_qs;
+
 QJsonObject parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
@@ -106,7 +109,7 @@ private slots:
 
         QCOMPARE(m_fixture.requestLines(),
                  (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs, u"PATCH /v1/ageRatingDeclarations/ard-1"_qs,
-                              u"PATCH /v1/apps/app-1"_qs}));
+                              u"PATCH /v1/apps/app-1"_qs, kRatingRead}));
         const auto requests = m_fixture.asc.server->requests();
         {
             const QJsonObject expected{
@@ -185,8 +188,8 @@ private slots:
         QVERIFY(entity->ageRatingDeclaration.validationResult().isValid());
         testing::waitFor(entity->saveChanges());
 
-        QCOMPARE(m_fixture.requestLines(), (QStringList{u"GET /v1/appInfos/info-1?include=ageRatingDeclaration"_qs,
-                                                        u"PATCH /v1/ageRatingDeclarations/ard-1"_qs}));
+        QCOMPARE(m_fixture.requestLines(),
+                 (QStringList{kRatingRead, u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, kRatingRead}));
         QCOMPARE(m_fixture.asc.server->requests().at(1).body.toObject(),
                  completedDeclarationBody(u"ard-1"_qs, {{"kidsAgeBand", "FIVE_AND_UNDER"}}));
         QCOMPARE(entity->ageRatingDeclaration.wrappedValue().id, u"ard-1"_qs);
@@ -243,7 +246,7 @@ private slots:
             QCOMPARE(error.errorCase(), PrivacyComplianceError::Case::NoStoreLocalization);
         }
         QCOMPARE(m_fixture.requestLines(),
-                 (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, u"PATCH /v1/apps/app-1"_qs}));
+                 (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, u"PATCH /v1/apps/app-1"_qs, kRatingRead}));
         QVERIFY(entity->privacyPolicyURL.hasChanged());
         QVERIFY(!entity->ageRatingDeclaration.hasChanged());
         QVERIFY(!entity->contentRightsDeclaration.hasChanged());
@@ -298,7 +301,7 @@ private slots:
         // Saving the other answers sends no declaration on the user's behalf.
         questionnaireOver(*entity).setFrequency(u"Contests"_qs, ContentFrequency::none);
         testing::waitFor(entity->saveChanges());
-        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, kRatingRead}));
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), std::nullopt);
 
         m_fixture.asc.server->clearRequests();
@@ -327,7 +330,7 @@ private slots:
         QVERIFY(entity->ageRatingDeclaration.hasChanged());
 
         testing::waitFor(entity->saveChanges());
-        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs, kRatingRead}));
     }
 
     void anEditDuringTheSaveStaysAChange()

@@ -131,13 +131,15 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
         QVERIFY(!field->showsChangeDot());
 
-        // In order: the localization's URLs, the declaration, the app.
+        // In order: the localization's URLs, the declaration, the app; then
+        // the rating App Store Connect gives the new answers is read.
         const auto requests = m_asc.server->requests();
         QStringList lines;
         for (const auto &request : requests)
             lines.append(request.method + u' ' + request.path);
         QCOMPARE(lines, (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs,
-                                     u"PATCH /v1/ageRatingDeclarations/ard-next"_qs, u"PATCH /v1/apps/app-1"_qs}));
+                                     u"PATCH /v1/ageRatingDeclarations/ard-next"_qs, u"PATCH /v1/apps/app-1"_qs,
+                                     u"GET /v1/appInfos/info-next"_qs}));
         QCOMPARE(requests.at(0).body.toObject().value("data").toObject().value("attributes").toObject(),
                  (QJsonObject{{"privacyChoicesUrl", "https://example.com/choices"}}));
         QCOMPARE(requests.at(2).body.toObject().value("data").toObject().value("attributes").toObject(),

@@ -167,7 +167,8 @@ private slots:
         QTRY_VERIFY(!bar->isVisible());
         QVERIFY(!field->showsChangeDot());
 
-        QCOMPARE(m_fixture.requestLines(), QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs});
+        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/ageRatingDeclarations/ard-1"_qs,
+                                                        u"GET /v1/appInfos/info-1?include=ageRatingDeclaration"_qs}));
         const QJsonObject attributes = m_fixture.asc.server->requests()
                                            .first()
                                            .body.toObject()
@@ -200,6 +201,49 @@ private slots:
         testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
         QTRY_COMPARE(field->ratingDescription(), both);
         QCOMPARE(field->shortLabel(), u"4+"_qs);
+    }
+
+    // After a save of new answers the card shows the rating App Store
+    // Connect gives them; a rating that cannot be read leaves the save saved
+    // and the card with the rating it had.
+    void theCardFollowsTheRatingGivenAfterASave_data()
+    {
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("rating read") << false << u"9+"_qs << u"Cartoon or Fantasy Violence: Infrequent/Mild"_qs;
+        QTest::newRow("rating not read") << true << u"4+"_qs << u"App Store Connect gives 4+; your answers give 9+"_qs;
+    }
+    void theCardFollowsTheRatingGivenAfterASave()
+    {
+        QFETCH(bool, readFails);
+        QFETCH(QString, label);
+        QFETCH(QString, description);
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        click(field->sheet()->contentRow(u"Cartoon or Fantasy Violence"_qs)->column(ContentFrequency::infrequentMild));
+        click(field->sheet()->saveButton());
+        QTRY_VERIFY(!field->sheet());
+
+        // App Store Connect rates the answers as they land.
+        auto &server = *m_fixture.asc.server;
+        QJsonObject info = *server.resource(u"appInfos"_qs, u"info-1"_qs);
+        QJsonObject attributes = info.value("attributes").toObject();
+        attributes.insert("appStoreAgeRating", "NINE_PLUS");
+        info.insert("attributes", attributes);
+        server.put(info);
+        if (readFails)
+            server.failNext(u"GET"_qs, u"/v1/appInfos/info-1"_qs, 500);
+        kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        click(bar->saveButton());
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+        QTRY_COMPARE(field->shortLabel(), label);
+        QCOMPARE(field->ratingDescription(), description);
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), readFails ? u"FOUR_PLUS"_qs : u"NINE_PLUS"_qs);
     }
 
     // Answers App Store Connect has not rated yet: the card says it has not,

@@ -87,6 +87,35 @@ private slots:
     }
     void cleanup() { m_asc.stop(); }
 
+    // The first load after sign-in has no version chosen yet: the review the
+    // screen offers to cancel is the one on the shown version's platform,
+    // though the app has another platform's under review as well.
+    void theFirstLoadOffersToCancelTheReviewOnTheShownVersionsPlatform()
+    {
+        for (const auto &[id, platform] : {std::pair{"rs-a-mac", "MAC_OS"}, std::pair{"rs-b-ios", "IOS"}})
+            m_asc.server->put(u"reviewSubmissions"_qs, QString::fromLatin1(id),
+                              QJsonObject{{"platform", platform},
+                                          {"state", "WAITING_FOR_REVIEW"},
+                                          {"submittedDate", "2026-03-02T09:00:00Z"}},
+                              fixtures::AppInformationFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        const AppStore::AppPtr app = m_asc.select(u"app-1"_qs);
+        QVERIFY(!app->selectedVersion());
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        AppStoreInformationView screen(environment, m_asc.settings);
+        screen.resize(1300, 1000);
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(screen.viewState(), AppStoreInformationView::ViewState::loaded, 10000);
+        QCOMPARE(app->selectedVersion()->platform(), u"IOS"_qs);
+
+        SubmissionReadinessView *readiness = nullptr;
+        CancelReviewFloatingButton *cancel = nullptr;
+        QTRY_VERIFY((readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement())) &&
+                    (cancel = readiness->cancelButton()) && cancel->isVisible() &&
+                    cancel->titleText() == u"Cancel Review");
+        QCOMPARE(app->selectedVersion()->reviewSubmission()->id, u"rs-b-ios"_qs);
+    }
+
     void editSaveAndSubmitFromTheAppInformationScreen()
     {
         m_asc.select(u"app-1"_qs, u"v-next"_qs);

@@ -4,6 +4,7 @@
 #include "asc_fixture.h"
 #include "build_presentation.h"
 #include "build_views.h"
+#include "default_application_service.h"
 #include "focus_ring.h"
 #include "model_fixtures.h"
 #include "modern_detail_view.h"
@@ -158,6 +159,36 @@ class TstReleaseViews : public QObject {
         AppStore::AppPtr app = fixtures::app({version});
         app->setSelectedVersion(version);
         return app;
+    }
+
+    // App "app-1" loaded through the service: version "v-1" 1.1 with build 7
+    // attached, build 8 to choose and build 9 still processing.
+    AppStore::AppPtr loadedApp(DefaultApplicationService &service)
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}, {"bundleId", "com.example.alpine"}});
+        s.put(u"preReleaseVersions"_qs, u"pre-1.1"_qs, QJsonObject{{"version", "1.1"}, {"platform", "IOS"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        for (const auto &[number, state] :
+             {std::pair{"7", "VALID"}, std::pair{"8", "VALID"}, std::pair{"9", "PROCESSING"}}) {
+            QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            relationships.insert("preReleaseVersion",
+                                 fakes::FakeAscServer::toOne(u"preReleaseVersions"_qs, u"pre-1.1"_qs));
+            s.put(u"builds"_qs, u"b"_qs + QLatin1String(number),
+                  QJsonObject{{"version", number},
+                              {"processingState", state},
+                              {"expired", false},
+                              {"buildAudienceType", "APP_STORE_ELIGIBLE"},
+                              {"uploadedDate", kNow.addDays(-1).toString(Qt::ISODate)}},
+                  relationships);
+        }
+        QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        relationships.insert("build", fakes::FakeAscServer::toOne(u"builds"_qs, u"b7"_qs));
+        s.put(u"appStoreVersions"_qs, u"v-1"_qs,
+              QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              relationships);
+        testing::waitFor(service.loadApps());
+        return testing::waitFor(service.populateAppDetails(u"app-1"_qs));
     }
 
 private slots:
@@ -746,6 +777,62 @@ private slots:
                                 [](ReleaseTypeOptionRow *row) { return row->isSelected(); });
         }());
         QTRY_COMPARE(view.releaseTypeMessage(), u"Release type is required"_qs);
+    }
+
+    // A build just uploaded is shown while App Store Connect processes it,
+    // with the reason it cannot be chosen yet; a click on it changes nothing.
+    void aBuildStillProcessingIsShownButCannotBeChosen()
+    {
+        DefaultApplicationService service(m_asc.provider);
+        const AppStore::AppPtr app = loadedApp(service);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.buildCards().size(), 3);
+        SelectableBuildColumn *processing = nullptr;
+        for (SelectableBuildColumn *card : view.buildCards()) {
+            QCOMPARE(card->unavailableReason().isEmpty(), card->build().id != u"b9"_qs);
+            if (card->build().id == u"b9"_qs)
+                processing = card;
+        }
+        QVERIFY(processing);
+        QVERIFY(processing->isVisible());
+        QVERIFY(processing->unavailableReason().contains(u"processing"_qs));
+        QVERIFY(!processing->isEnabled());
+
+        QTest::mouseClick(processing, Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::qWait(50);
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b7"_qs);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QVERIFY(!processing->isSelected());
+    }
+
+    // The builds list fails: the attached build still shows as the version's
+    // own, readiness does not ask for one, and the picker says what failed
+    // instead of claiming there are no builds.
+    void aFailedBuildsListKeepsTheAttachedBuildAndSaysSo()
+    {
+        m_asc.server->failNext(u"GET"_qs, u"/v1/builds"_qs, 500);
+        DefaultApplicationService service(m_asc.provider);
+        const AppStore::AppPtr app = loadedApp(service);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.currentBuildTitle(), u"Current Build: 7"_qs);
+        QCOMPARE(view.buildMessage(), QString());
+        QCOMPARE(view.buildCards().size(), 1);
+        QVERIFY(view.buildCards()[0]->isSelected());
+        QVERIFY(!view.emptyBuildsView()->isVisible());
+        QVERIFY2(view.buildsFailureText().startsWith(u"The builds to choose from could not be loaded"_qs),
+                 qPrintable(view.buildsFailureText()));
+
+        // A refresh that reads the list takes the message away.
+        testing::waitFor(service.populateAppDetails(app->id()));
+        QTRY_COMPARE(view.buildCards().size(), 3);
+        QCOMPARE(view.buildsFailureText(), QString());
     }
 
     // A scheduled date that has passed warns where it is shown and blocks nothing:

@@ -242,9 +242,14 @@ private slots:
 
     void selectingABuildThatIsNotOfferedChangesNothing()
     {
-        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false)}),
+        AppStore::Build processing = build("b3", "9", false);
+        processing.processingState = QStringLiteral("PROCESSING");
+        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false), processing}),
                               std::make_shared<RecordingRepository>(), fixedClock());
         entity.selectBuild(AppBuild::from(build("elsewhere", "99", false)));
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
+        // Offered, but App Store Connect attaches it only once processed.
+        entity.selectBuild(entity.availableBuilds().at(2));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
         entity.selectBuild(entity.availableBuilds().at(1));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b2"_qs);
@@ -346,9 +351,9 @@ private slots:
         VersionReleaseSnapshot untrimmed = unchanged;
         untrimmed.versionNumber = u" 2.0.1 "_qs;
         untrimmed.versionNumberChanged = true;
-        QTest::newRow("version string as typed")
+        QTest::newRow("version string without the spaces its rule ignores")
             << untrimmed
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":" 2.0.1 "}}})");
+            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"2.0.1"}}})");
     }
     void updateBody()
     {
@@ -398,9 +403,14 @@ private slots:
         VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
                               fixedClock());
         entity.selectBuild(entity.availableBuilds().at(1));
-        entity.versionNumber.setWrappedValue(u"1.2"_qs);
+        // Typed with spaces around it: the rule passes it, and what goes out,
+        // is kept and is shown is the number without them.
+        entity.versionNumber.setWrappedValue(u" 1.2 "_qs);
+        QVERIFY(entity.versionNumber.validationResult().isValid());
         entity.releaseType.setWrappedValue(ReleaseType::AfterApproval);
         testing::waitFor(entity.saveChanges());
+        QCOMPARE(entity.versionNumber.wrappedValue(), u"1.2"_qs);
+        QVERIFY(!entity.hasUnsavedChanges());
 
         const auto requests = asc.server->requests();
         QCOMPARE(requests.last().method, u"PATCH"_qs);
@@ -417,6 +427,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
         QVERIFY(entity.copyright.hasChanged());
         QCOMPARE(version->copyright(), std::nullopt);
+    }
+
+    // A save whose answer never came: reading back finds the number it sent,
+    // without the spaces it was typed with, and confirms it.
+    void aTimedOutSaveOfASpacedNumberIsConfirmed()
+    {
+        AscFixture asc;
+        QVERIFY(asc.start(std::chrono::milliseconds(1000)));
+        asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}});
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        app->setSelectedVersion(version);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
+                              fixedClock());
+        entity.versionNumber.setWrappedValue(u" 1.3 "_qs);
+        asc.server->setLatency(std::chrono::seconds(3), u"/v1/appStoreVersions/v-1"_qs);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        asc.server->setLatency(std::chrono::milliseconds(0), u"/v1/appStoreVersions/v-1"_qs);
+        const auto confirmation = testing::waitFor(entity.confirmUnansweredSave());
+        QCOMPARE(confirmation.confirmed, 1);
+        QCOMPARE(confirmation.pending, 0);
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(version->version(), u"1.3"_qs);
     }
 };
 
