@@ -81,20 +81,13 @@ AppStore::Build buildFrom(const ApiResource &record, const QStringList &primaryI
     return build;
 }
 
-// The versions a review submission names: the one it was made for and those
-// of its included items. Empty when the reply does not say.
-QStringList submittedVersionIds(const ApiResource &submission, const QList<ApiResource> &included)
+// The versions a review submission names: the one it is for, read where the
+// request included it. Empty when the reply does not say.
+QStringList submittedVersionIds(const ApiResource &submission)
 {
     QStringList ids;
     if (const std::optional<QString> forReview = submission.relatedId(QStringLiteral("appStoreVersionForReview")))
         ids.append(*forReview);
-    const QStringList items = submission.relatedIds(QStringLiteral("items"));
-    for (const ApiResource &item : resourcesOfType(included, QStringLiteral("reviewSubmissionItems"))) {
-        if (!items.contains(item.id))
-            continue;
-        if (const std::optional<QString> version = item.relatedId(QStringLiteral("appStoreVersion")))
-            ids.append(*version);
-    }
     return ids;
 }
 
@@ -347,7 +340,7 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             continue;
         // A submission that names its versions belongs to those only: an
         // older rejected version must not show the newer one's review.
-        const QStringList named = submittedVersionIds(record, submissions.included);
+        const QStringList named = submittedVersionIds(record);
         if (!named.isEmpty() && !named.contains(version->id()))
             continue;
         submission = AppStore::ReviewSubmissionInfo{

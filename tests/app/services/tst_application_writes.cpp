@@ -72,7 +72,7 @@ private slots:
                     m_asc.fetched(u"appStoreVersions"_qs, u"v"_qs).id,
                     m_asc.fetched(u"appStoreVersionLocalizations"_qs, u"vl"_qs).id,
                     m_asc.fetched(u"builds"_qs, u"b2"_qs).id,
-                    info.relatedId(u"ageRatingDeclaration"_qs).value_or(QString())};
+                    m_asc.fetched(u"ageRatingDeclarations"_qs, u"ard"_qs).id};
         QCOMPARE(m_ids.ard, u"ard"_qs);
     }
     void cleanup() { m_asc.stop(); }
@@ -314,8 +314,8 @@ private slots:
                                      << u"❌ Failed to retrieve app info localization for locale ja: "_qs;
         QTest::newRow("primary locale") << primary << QString() << QString()
                                         << u"✅ Successfully updated primary locale"_qs;
-        QTest::newRow("primary locale fails") << primary << u"/v1/apps/app"_qs << u"PATCH"_qs
-                                              << u"❌ Failed to update primary locale: "_qs;
+        QTest::newRow("primary locale fails")
+            << primary << u"/v1/apps/app"_qs << u"PATCH"_qs << u"❌ Failed to update primary locale: "_qs;
         QTest::newRow("delete") << remove << QString() << QString()
                                 << u"Deleted app store version localization with ID: vl"_qs;
         QTest::newRow("delete fails") << remove << u"/v1/appStoreVersionLocalizations/vl"_qs << u"DELETE"_qs
