@@ -418,6 +418,38 @@ private slots:
         QVERIFY(entity.copyright.hasChanged());
         QCOMPARE(version->copyright(), std::nullopt);
     }
+
+    // A save whose answer was lost is confirmed from what the service holds: the
+    // version read back names its attached build.
+    void anUnansweredBuildChoiceIsConfirmedByTheReadBack()
+    {
+        AscFixture asc;
+        QVERIFY(asc.start());
+        asc.server->put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "App"}});
+        asc.server->put(u"builds"_qs, u"b2"_qs, QJsonObject{{"version", "8"}});
+        // The write landed; only its answer is lost.
+        QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        relationships.insert("build", fakes::FakeAscServer::toOne(u"builds"_qs, u"b2"_qs));
+        asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}},
+                        relationships);
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{},
+            QList<AppStore::Build>{build("b1", "7", true), build("b2", "8", false)}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        app->setSelectedVersion(version);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
+                              fixedClock());
+        entity.selectBuild(entity.availableBuilds().at(1));
+        asc.server->failNext(u"PATCH"_qs, u"/v1/appStoreVersions/v-1"_qs, 504);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.primaryBuild.hasChanged());
+
+        const auto confirmation = testing::waitFor(entity.confirmUnansweredSave());
+        QCOMPARE(confirmation.confirmed, 1);
+        QVERIFY(!entity.primaryBuild.hasChanged());
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b2"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstVersionRelease)
