@@ -407,11 +407,9 @@ void DefaultApplicationService::applyAppInfos(const AppStore::AppPtr &app, const
     for (const ApiResource &localization : resourcesOfType(reply.included, QStringLiteral("appInfoLocalizations"))) {
         if (!localization.attributes)
             continue;
-        const std::optional<QString> owner = localization.relatedId(QStringLiteral("appInfo"));
-        const bool belongs = listsItsLocalizations ? listed.contains(localization.id)
-                             : owner               ? *owner == record.id
-                                                   : true;
-        if (!belongs)
+        // The app info names its localizations, as the request includes them; an
+        // included localization names nothing itself.
+        if (listsItsLocalizations && !listed.contains(localization.id))
             continue;
         const QString locale = localization.text(QStringLiteral("locale")).value_or(QString());
         if (locales.contains(locale))
