@@ -65,14 +65,15 @@ private slots:
         for (const char *category : {"GAMES", "BOOKS", "PRODUCTIVITY"})
             s.put(u"appCategories"_qs, QString::fromLatin1(category), QJsonObject{});
 
-        const ApiResource info = m_asc.fetched(u"appInfos"_qs, u"info"_qs);
+        const ApiResource info =
+            m_asc.fetched(u"appInfos"_qs, u"info"_qs, {{u"include"_qs, u"ageRatingDeclaration"_qs}});
         m_ids = Ids{m_asc.fetched(u"apps"_qs, u"app"_qs).id,
                     info.id,
                     m_asc.fetched(u"appInfoLocalizations"_qs, u"il"_qs).id,
                     m_asc.fetched(u"appStoreVersions"_qs, u"v"_qs).id,
                     m_asc.fetched(u"appStoreVersionLocalizations"_qs, u"vl"_qs).id,
                     m_asc.fetched(u"builds"_qs, u"b2"_qs).id,
-                    m_asc.fetched(u"ageRatingDeclarations"_qs, u"ard"_qs).id};
+                    info.relatedId(u"ageRatingDeclaration"_qs).value_or(QString())};
         QCOMPARE(m_ids.ard, u"ard"_qs);
     }
     void cleanup() { m_asc.stop(); }
