@@ -558,11 +558,25 @@ std::optional<Reply> FakeAscServer::State::reviewRule(const QString &method, con
         if (parent->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString() !=
             u"READY_FOR_REVIEW")
             return refuse(QStringLiteral("Items can only be added to a submission that is ready for review"));
-        for (const QJsonObject &item : related(*parent, QStringLiteral("items"))) {
-            const auto held = identifiers(
-                item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion")));
-            if (!version.isEmpty() && !held.isEmpty() && held.first() == version.first())
+        // A version is an item of one open submission at a time: of this one, or of another
+        // still being prepared or reviewed.
+        static const QStringList open{QStringLiteral("READY_FOR_REVIEW"), QStringLiteral("WAITING_FOR_REVIEW"),
+                                      QStringLiteral("IN_REVIEW"), QStringLiteral("UNRESOLVED_ISSUES")};
+        for (const QJsonObject &item : ofType(QStringLiteral("reviewSubmissionItems"))) {
+            const QJsonObject itemRelationships = item.value(QStringLiteral("relationships")).toObject();
+            const auto held = identifiers(itemRelationships.value(QStringLiteral("appStoreVersion")));
+            if (version.isEmpty() || held.isEmpty() || held.first() != version.first())
+                continue;
+            const auto owner = identifiers(itemRelationships.value(QStringLiteral("reviewSubmission")));
+            const QJsonObject *holder =
+                owner.isEmpty() ? nullptr : find(QStringLiteral("reviewSubmissions"), owner.first().second);
+            if (holder == parent)
                 return refuse(QStringLiteral("The version is already an item of this submission"));
+            if (holder &&
+                open.contains(
+                    holder->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString()))
+                return refuse(QStringLiteral("The version is already an item of review submission '%1'")
+                                  .arg(owner.first().second));
         }
         attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
     } else if (type == u"reviewSubmissions" && method == u"PATCH") {

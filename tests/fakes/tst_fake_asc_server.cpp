@@ -87,9 +87,27 @@ private:
                       QJsonObject{{"locale", "en-US"}, {"description", "An app"}, {"keywords", "a,b"}},
                       QJsonObject{{"appScreenshotSets", QJsonObject{{"data", QJsonArray{}}}},
                                   {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
+        m_server->put("reviewSubmissions", "rs-open", QJsonObject{{"platform", "IOS"}, {"state", "WAITING_FOR_REVIEW"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        m_server->put("reviewSubmissionItems", "item-1", QJsonObject{{"state", "READY_FOR_REVIEW"}},
+                      QJsonObject{{"reviewSubmission", FakeAscServer::toOne("reviewSubmissions", "rs-open")},
+                                  {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
+        m_server->put("reviewSubmissions", "rs-ready", QJsonObject{{"platform", "IOS"}, {"state", "READY_FOR_REVIEW"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
         m_server->put("appScreenshotSets", "set-1", QJsonObject{{"screenshotDisplayType", "APP_IPHONE_67"}},
                       QJsonObject{{"appStoreVersionLocalization",
                                    FakeAscServer::toOne("appStoreVersionLocalizations", "loc-en")}});
+    }
+
+    static asc::WireRequest createItem(const QString &submissionId, const QString &versionId)
+    {
+        const QJsonObject relationships{{"reviewSubmission", FakeAscServer::toOne("reviewSubmissions", submissionId)},
+                                        {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", versionId)}};
+        return {
+            QByteArrayLiteral("POST"),
+            "/v1/reviewSubmissionItems",
+            {},
+            QJsonObject{{"data", QJsonObject{{"type", "reviewSubmissionItems"}, {"relationships", relationships}}}}};
     }
 
     asc::WireRequest createLocalization(const QString &versionId, const QString &locale,
@@ -242,6 +260,8 @@ private slots:
                                            .appStoreVersionLocalizationId = "loc-en"}
                    .toWire()
             << 409;
+        QTest::newRow("item of a version another open submission holds") << createItem("rs-ready", "ver-1") << 409;
+        QTest::newRow("item of a version no submission holds") << createItem("rs-ready", "ver-2") << 201;
         QTest::newRow("screenshot set of a new display type")
             << asc::CreateAppScreenshotSet{.screenshotDisplayType = "APP_IPAD_PRO_129",
                                            .appStoreVersionLocalizationId = "loc-en"}
