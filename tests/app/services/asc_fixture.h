@@ -48,8 +48,8 @@ struct AscFixture {
     // the query includes it.
     tessaro::ApiResource fetched(const QString &type, const QString &id, QList<QPair<QString, QString>> query = {})
     {
-        const tessaro::asc::WireRequest wire{
-            "GET", tessaro::asc::resourcePath(QStringLiteral("/v1/") + type, id), std::move(query), std::nullopt};
+        const tessaro::asc::WireRequest wire{"GET", tessaro::asc::resourcePath(QStringLiteral("/v1/") + type, id),
+                                             std::move(query), std::nullopt};
         const tessaro::ApiDocument reply = testing::waitFor(tessaro::sendForResource(provider, wire));
         server->clearRequests();
         return reply.data;

@@ -483,7 +483,7 @@ private slots:
     }
 
     // Tests of timed-out saves lean on this: a read between the answer and the late
-    // write must still see the old state, and the write must then land whole.
+    // write must still see the old state, and the write must then land.
     void aLateWriteIsAnsweredAtOnceAndLandsLater()
     {
         seedCatalogue();

@@ -160,7 +160,8 @@ private slots:
         const auto warning = vantro::ValidationSeverity::warning;
         const QString past = u"Release date is in the past"_qs;
         const QString far = u"Release date is more than a year away"_qs;
-        QTest::newRow("no date, manual release") << std::optional<QDateTime>() << ReleaseType::Manual << none << QString();
+        QTest::newRow("no date, manual release")
+            << std::optional<QDateTime>() << ReleaseType::Manual << none << QString();
         QTest::newRow("a minute ago") << std::optional(kNow.addSecs(-60)) << ReleaseType::Scheduled << warning << past;
         QTest::newRow("now") << std::optional(kNow) << ReleaseType::Scheduled << none << QString();
         QTest::newRow("a year ahead") << std::optional(kNow.addYears(1)) << ReleaseType::Scheduled << none << QString();
