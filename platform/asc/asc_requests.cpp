@@ -59,9 +59,11 @@ WireRequest ListReviewSubmissionsOfApp::toWire() const
         query.add(QStringLiteral("filter[platform]"), *platform);
     if (states)
         query.add(QStringLiteral("filter[state]"), *states);
-    query.add(QStringLiteral("fields[reviewSubmissionItems]"), QStringList{"appEvent", "appStoreVersion"})
+    // The version a submission is for is named only where it is included; items brought
+    // along would not name theirs.
+    query.add(QStringLiteral("fields[appStoreVersions]"), QStringList{"platform", "versionString"})
         .add(QStringLiteral("limit"), 1)
-        .add(QStringLiteral("include"), QStringLiteral("items"));
+        .add(QStringLiteral("include"), QStringLiteral("appStoreVersionForReview"));
     return get(resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), query);
 }
 
@@ -69,9 +71,11 @@ WireRequest GetAppStoreVersion::toWire() const
 {
     return get(resourcePath(u"/v1/appStoreVersions", id),
                QueryBuilder()
+                   // The included relationships are listed too: only a listed one names what it links.
                    .add(QStringLiteral("fields[appStoreVersions]"),
                         QStringList{"copyright", "releaseType", "earliestReleaseDate", "versionString", "appStoreState",
-                                    "appVersionState"})
+                                    "appVersionState", "appStoreVersionLocalizations", "build",
+                                    "appStoreVersionPhasedRelease", "appStoreReviewDetail"})
                    .add(QStringLiteral("fields[appStoreVersionLocalizations]"),
                         QStringList{"keywords", "promotionalText", "whatsNew", "locale", "marketingUrl", "supportUrl",
                                     "description"})

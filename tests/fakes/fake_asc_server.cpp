@@ -129,10 +129,15 @@ struct LateWrite {
     int remaining;
 };
 
-// What one write changed: the resources it put (type -> id -> resource) and removed.
-struct StoreChange {
-    QList<QJsonObject> put;
-    QList<QPair<QString, QString>> removed;
+// A write answered but not yet in the store: the request itself, so that when it lands it
+// changes only what it sent, to the store as it is then.
+struct PendingWrite {
+    QString method;
+    QStringList segments;
+    QString rawPath;
+    QString rawQuery;
+    QJsonValue body;
+    QString createdId; // the id its answer gave a created resource
 };
 
 struct FakeAscServer::State {
@@ -160,7 +165,9 @@ struct FakeAscServer::State {
     QList<QPair<QString, std::chrono::milliseconds>> latencies;
     QList<Failure> failures;
     QList<LateWrite> lateWrites;
-    std::vector<std::thread> lateWriters; // joined by stop()
+    QList<std::shared_ptr<PendingWrite>> pendingWrites; // answered, not landed, oldest first
+    std::vector<std::thread> lateWriters;               // joined by stop()
+    std::optional<QString> createdId;                   // the id the write being worked on gives what it creates
     QList<RecordedRequest> recorded;
     int nextId = 1;
     FakeUploadHost *uploadHost = nullptr;
@@ -173,53 +180,27 @@ struct FakeAscServer::State {
     QString verifyToken(const QByteArray &authorization) const;
     Reply handle(const QString &method, const QStringList &segments, const QString &rawPath, const Params &query,
                  const QString &rawQuery, const QJsonValue &body);
-    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery);
-    QJsonObject present(const QJsonObject &resource, const Params &query) const;
-    QJsonObject withLinkage(QJsonObject presented, const QJsonObject &stored, const Params &query) const;
+    Reply list(QList<QJsonObject> items, const QString &rawPath, const Params &query, const QString &rawQuery,
+               bool linkageOnly = false);
+    QJsonObject present(const QJsonObject &resource, const Params &query, bool primary) const;
+    QString newId();
+    std::optional<QPair<QString, QString>> parentOf(const QJsonObject &resource) const;
+    std::optional<Reply> duplicateOf(const QJsonObject &created) const;
+    Reply answerLate(const QString &method, const QStringList &segments, const QString &rawPath,
+                     const QString &rawQuery, const QJsonValue &body, std::shared_ptr<PendingWrite> pending);
     void moveSubmittedVersions(const QJsonObject &submission, const QString &state);
     std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
                                     QJsonObject *target) const;
     QJsonArray included(const QList<QJsonObject> &primary, const Params &query) const;
     QList<QJsonObject> related(const QJsonObject &parent, const QString &name) const;
     void linkToParents(const QJsonObject &child);
+    void nameVersionForReview(const QJsonObject &item);
     void unlinkEverywhere(const QString &type, const QString &id);
     QList<QJsonObject> ofType(const QString &type) const;
     bool matches(const QJsonObject &resource, const QString &name, const QStringList &values) const;
     QJsonObject *find(const QString &type, const QString &id);
-    StoreChange changeSince(const QMap<QString, QMap<QString, QJsonObject>> &before) const;
-    void apply(const StoreChange &change);
+    const QJsonObject *find(const QString &type, const QString &id) const;
 };
-
-StoreChange FakeAscServer::State::changeSince(const QMap<QString, QMap<QString, QJsonObject>> &before) const
-{
-    StoreChange change;
-    for (auto typeIt = store.constBegin(); typeIt != store.constEnd(); ++typeIt) {
-        const QMap<QString, QJsonObject> old = before.value(typeIt.key());
-        for (auto it = typeIt->constBegin(); it != typeIt->constEnd(); ++it)
-            if (!old.contains(it.key()) || old.value(it.key()) != it.value())
-                change.put.append(it.value());
-    }
-    for (auto typeIt = before.constBegin(); typeIt != before.constEnd(); ++typeIt)
-        for (auto it = typeIt->constBegin(); it != typeIt->constEnd(); ++it)
-            if (!store.value(typeIt.key()).contains(it.key()))
-                change.removed.append({typeIt.key(), it.key()});
-    return change;
-}
-
-void FakeAscServer::State::apply(const StoreChange &change)
-{
-    for (const QJsonObject &resource : change.put) {
-        const QString type = resource.value(QStringLiteral("type")).toString();
-        const QString id = resource.value(QStringLiteral("id")).toString();
-        if (!store.value(type).contains(id))
-            order.append(type + u'/' + id);
-        store[type].insert(id, resource);
-    }
-    for (const auto &[type, id] : change.removed) {
-        store[type].remove(id);
-        order.removeAll(type + u'/' + id);
-    }
-}
 
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
 {
@@ -242,6 +223,22 @@ QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id)
         return nullptr;
     auto it = typeIt->find(id);
     return it == typeIt->end() ? nullptr : &*it;
+}
+
+const QJsonObject *FakeAscServer::State::find(const QString &type, const QString &id) const
+{
+    const auto typeIt = store.constFind(type);
+    if (typeIt == store.constEnd())
+        return nullptr;
+    const auto it = typeIt->constFind(id);
+    return it == typeIt->constEnd() ? nullptr : &*it;
+}
+
+QString FakeAscServer::State::newId()
+{
+    if (createdId)
+        return *createdId;
+    return QStringLiteral("fake-%1").arg(nextId++);
 }
 
 QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, const QString &name) const
@@ -305,6 +302,23 @@ void FakeAscServer::State::linkToParents(const QJsonObject &child)
     }
 }
 
+// A submission is for the version its first version item adds, as App Store Connect names it.
+void FakeAscServer::State::nameVersionForReview(const QJsonObject &item)
+{
+    const QJsonObject relationships = item.value(QStringLiteral("relationships")).toObject();
+    const auto submission = identifiers(relationships.value(QStringLiteral("reviewSubmission")));
+    const QJsonValue version = relationships.value(QStringLiteral("appStoreVersion"));
+    QJsonObject *parent =
+        submission.isEmpty() ? nullptr : find(QStringLiteral("reviewSubmissions"), submission.first().second);
+    if (!parent || identifiers(version).isEmpty())
+        return;
+    QJsonObject parentRelationships = parent->value(QStringLiteral("relationships")).toObject();
+    if (!identifiers(parentRelationships.value(QStringLiteral("appStoreVersionForReview"))).isEmpty())
+        return;
+    parentRelationships.insert(QStringLiteral("appStoreVersionForReview"), version);
+    parent->insert(QStringLiteral("relationships"), parentRelationships);
+}
+
 // A deleted resource leaves every list that named it.
 void FakeAscServer::State::unlinkEverywhere(const QString &type, const QString &id)
 {
@@ -355,50 +369,143 @@ bool FakeAscServer::State::matches(const QJsonObject &resource, const QString &n
     return false;
 }
 
-QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Params &query) const
+// As App Store Connect presents a resource: every relationship carries its links, and its
+// linkage (`data`) only on a primary resource whose request names it in `include` (and, where
+// `fields[type]` is given, lists it there). A resource brought along in `included` carries
+// links alone. The linkage is also found where the store knows the link from the other side.
+QJsonObject FakeAscServer::State::present(const QJsonObject &resource, const Params &query, bool primary) const
 {
     const QString type = resource.value(QStringLiteral("type")).toString();
+    const QString id = resource.value(QStringLiteral("id")).toString();
     const QString fieldsKey = QStringLiteral("fields[%1]").arg(type);
-    if (!has(query, fieldsKey))
-        return resource;
+    const bool sparse = has(query, fieldsKey);
     const QStringList fields = value(query, fieldsKey).split(u',');
-    QJsonObject result = resource;
-    for (const char *member : {"attributes", "relationships"}) {
-        const QString key = QLatin1String(member);
-        if (!resource.contains(key))
-            continue;
-        QJsonObject kept;
-        const QJsonObject all = resource.value(key).toObject();
-        for (auto it = all.begin(); it != all.end(); ++it)
-            if (fields.contains(it.key()))
-                kept.insert(it.key(), it.value());
-        result.insert(key, kept);
+    const QStringList include =
+        has(query, QStringLiteral("include")) ? value(query, QStringLiteral("include")).split(u',') : QStringList();
+    const QString self = QStringLiteral("http://127.0.0.1:%1/v1/%2/%3").arg(port).arg(type, id);
+
+    QJsonObject result{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
+    if (resource.contains(QStringLiteral("attributes"))) {
+        QJsonObject attributes = resource.value(QStringLiteral("attributes")).toObject();
+        if (sparse)
+            for (const QString &name : attributes.keys())
+                if (!fields.contains(name))
+                    attributes.remove(name);
+        result.insert(QStringLiteral("attributes"), attributes);
     }
+    const QJsonObject stored = resource.value(QStringLiteral("relationships")).toObject();
+    QStringList names = stored.keys();
+    if (primary)
+        for (const QString &name : include)
+            if (!names.contains(name))
+                names.append(name);
+    QJsonObject relationships;
+    for (const QString &name : names) {
+        if (sparse && !fields.contains(name))
+            continue;
+        QJsonObject relationship{{QStringLiteral("links"),
+                                  QJsonObject{{QStringLiteral("self"), self + QStringLiteral("/relationships/") + name},
+                                              {QStringLiteral("related"), self + u'/' + name}}}};
+        if (primary && include.contains(name)) {
+            const QJsonValue known = stored.value(name).toObject().value(QStringLiteral("data"));
+            if (known.isArray() || known.isObject()) {
+                relationship.insert(QStringLiteral("data"), known);
+            } else {
+                QJsonArray linkage;
+                for (const QJsonObject &other : related(resource, name))
+                    linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
+                                               {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
+                if (name.endsWith(u's'))
+                    relationship.insert(QStringLiteral("data"), linkage);
+                else
+                    relationship.insert(QStringLiteral("data"),
+                                        linkage.isEmpty() ? QJsonValue(QJsonValue::Null) : linkage.first());
+            }
+        }
+        relationships.insert(name, relationship);
+    }
+    if (!relationships.isEmpty())
+        result.insert(QStringLiteral("relationships"), relationships);
+    result.insert(QStringLiteral("links"), QJsonObject{{QStringLiteral("self"), self}});
     return result;
 }
 
-// As the service does, a primary resource names what `include` brought along in its
-// relationships' data, also where the store only knows the link from the other side.
-QJsonObject FakeAscServer::State::withLinkage(QJsonObject presented, const QJsonObject &stored,
-                                              const Params &query) const
+// The relationship a resource belongs to its parent through, by type: a resource may name
+// other relationships too (a localization its screenshot sets), and those are not its parent.
+namespace {
+
+QString parentRelationship(const QString &type)
 {
-    if (!has(query, QStringLiteral("include")))
-        return presented;
-    QJsonObject relationships = presented.value(QStringLiteral("relationships")).toObject();
-    for (const QString &name : value(query, QStringLiteral("include")).split(u',')) {
-        if (relationships.value(name).toObject().contains(QStringLiteral("data")))
-            continue;
-        QJsonArray linkage;
-        for (const QJsonObject &other : related(stored, name))
-            linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
-                                       {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
-        if (name.endsWith(u's'))
-            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage}});
-        else if (!linkage.isEmpty())
-            relationships.insert(name, QJsonObject{{QStringLiteral("data"), linkage.first()}});
+    static const QHash<QString, QString> parents{
+        {QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("appStoreVersion")},
+        {QStringLiteral("appInfoLocalizations"), QStringLiteral("appInfo")},
+        {QStringLiteral("appScreenshotSets"), QStringLiteral("appStoreVersionLocalization")},
+        {QStringLiteral("appScreenshots"), QStringLiteral("appScreenshotSet")},
+        {QStringLiteral("reviewSubmissionItems"), QStringLiteral("reviewSubmission")},
+        {QStringLiteral("reviewSubmissions"), QStringLiteral("app")},
+        {QStringLiteral("appStoreVersions"), QStringLiteral("app")},
+        {QStringLiteral("appInfos"), QStringLiteral("app")},
+        {QStringLiteral("betaAppLocalizations"), QStringLiteral("app")},
+        {QStringLiteral("betaBuildLocalizations"), QStringLiteral("build")},
+        {QStringLiteral("appStoreReviewDetails"), QStringLiteral("appStoreVersion")},
+        {QStringLiteral("appStoreVersionPhasedReleases"), QStringLiteral("appStoreVersion")},
+    };
+    return parents.value(type);
+}
+
+} // namespace
+
+// The parent a resource belongs to: named by its own relationship, or, for one seeded only in
+// its parent's list, by the parent that lists it.
+std::optional<QPair<QString, QString>> FakeAscServer::State::parentOf(const QJsonObject &resource) const
+{
+    const QString type = resource.value(QStringLiteral("type")).toString();
+    const QString name = parentRelationship(type);
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto named = identifiers(resource.value(QStringLiteral("relationships")).toObject().value(name));
+    if (!named.isEmpty())
+        return named.first();
+    const QString id = resource.value(QStringLiteral("id")).toString();
+    const QString parentType = typeForName(name);
+    for (const QJsonObject &parent : ofType(parentType)) {
+        const QJsonObject relationships = parent.value(QStringLiteral("relationships")).toObject();
+        for (auto it = relationships.begin(); it != relationships.end(); ++it)
+            for (const auto &[childType, childId] : identifiers(it.value()))
+                if (childType == type && childId == id)
+                    return QPair<QString, QString>{parentType, parent.value(QStringLiteral("id")).toString()};
     }
-    presented.insert(QStringLiteral("relationships"), relationships);
-    return presented;
+    return std::nullopt;
+}
+
+// What App Store Connect refuses to create: a child of a parent that does not exist, a second
+// localization of one locale under one parent, a second screenshot set of one display type
+// under one localization.
+std::optional<Reply> FakeAscServer::State::duplicateOf(const QJsonObject &created) const
+{
+    const QString type = created.value(QStringLiteral("type")).toString();
+    const auto parent = parentOf(created);
+    if (parent && !find(parent->first, parent->second))
+        return error(
+            409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+            QStringLiteral("The provided entity includes a relationship with an invalid value"),
+            QStringLiteral("There is no resource of type '%1' with id '%2'").arg(parent->first, parent->second));
+    QString key;
+    if (type.endsWith(QStringLiteral("Localizations")))
+        key = QStringLiteral("locale");
+    else if (type == u"appScreenshotSets")
+        key = QStringLiteral("screenshotDisplayType");
+    if (key.isEmpty() || !parent)
+        return std::nullopt;
+    const QString wanted = created.value(QStringLiteral("attributes")).toObject().value(key).toString();
+    for (const QJsonObject &other : ofType(type))
+        if (other.value(QStringLiteral("attributes")).toObject().value(key).toString() == wanted &&
+            parentOf(other) == parent)
+            return error(409, QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE"),
+                         QStringLiteral("The provided entity includes an attribute with a value that has already "
+                                        "been used"),
+                         QStringLiteral("An attribute value has already been used: %1 '%2'").arg(key, wanted));
+    return std::nullopt;
 }
 
 void FakeAscServer::State::moveSubmittedVersions(const QJsonObject &submission, const QString &state)
@@ -451,11 +558,25 @@ std::optional<Reply> FakeAscServer::State::reviewRule(const QString &method, con
         if (parent->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString() !=
             u"READY_FOR_REVIEW")
             return refuse(QStringLiteral("Items can only be added to a submission that is ready for review"));
-        for (const QJsonObject &item : related(*parent, QStringLiteral("items"))) {
-            const auto held = identifiers(
-                item.value(QStringLiteral("relationships")).toObject().value(QStringLiteral("appStoreVersion")));
-            if (!version.isEmpty() && !held.isEmpty() && held.first() == version.first())
+        // A version is an item of one open submission at a time: of this one, or of another
+        // still being prepared or reviewed.
+        static const QStringList open{QStringLiteral("READY_FOR_REVIEW"), QStringLiteral("WAITING_FOR_REVIEW"),
+                                      QStringLiteral("IN_REVIEW"), QStringLiteral("UNRESOLVED_ISSUES")};
+        for (const QJsonObject &item : ofType(QStringLiteral("reviewSubmissionItems"))) {
+            const QJsonObject itemRelationships = item.value(QStringLiteral("relationships")).toObject();
+            const auto held = identifiers(itemRelationships.value(QStringLiteral("appStoreVersion")));
+            if (version.isEmpty() || held.isEmpty() || held.first() != version.first())
+                continue;
+            const auto owner = identifiers(itemRelationships.value(QStringLiteral("reviewSubmission")));
+            const QJsonObject *holder =
+                owner.isEmpty() ? nullptr : find(QStringLiteral("reviewSubmissions"), owner.first().second);
+            if (holder == parent)
                 return refuse(QStringLiteral("The version is already an item of this submission"));
+            if (holder &&
+                open.contains(
+                    holder->value(QStringLiteral("attributes")).toObject().value(QStringLiteral("state")).toString()))
+                return refuse(QStringLiteral("The version is already an item of review submission '%1'")
+                                  .arg(owner.first().second));
         }
         attributes.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
     } else if (type == u"reviewSubmissions" && method == u"PATCH") {
@@ -499,7 +620,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
                 if (seen.contains(key))
                     continue;
                 seen.insert(key);
-                result.append(present(other, query));
+                result.append(present(other, query, false));
             }
         }
     }
@@ -507,7 +628,7 @@ QJsonArray FakeAscServer::State::included(const QList<QJsonObject> &primary, con
 }
 
 Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPath, const Params &query,
-                                 const QString &rawQuery)
+                                 const QString &rawQuery, bool linkageOnly)
 {
     for (const auto &[name, text] : query) {
         if (name.startsWith(u"filter[") && name.endsWith(u']')) {
@@ -535,7 +656,7 @@ Reply FakeAscServer::State::list(QList<QJsonObject> items, const QString &rawPat
 
     QJsonArray data;
     for (const QJsonObject &item : page)
-        data.append(withLinkage(present(item, query), item, query));
+        data.append(linkageOnly ? item : present(item, query, true));
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath;
     QJsonObject links{{QStringLiteral("self"), base + (rawQuery.isEmpty() ? QString() : u'?' + rawQuery)}};
     if (offset + limit < items.size()) {
@@ -578,7 +699,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             return notFound(id);
         if (segments.size() == 3) {
             QJsonObject document{
-                {QStringLiteral("data"), withLinkage(present(*resource, query), *resource, query)},
+                {QStringLiteral("data"), present(*resource, query, true)},
                 {QStringLiteral("links"),
                  QJsonObject{{QStringLiteral("self"), QStringLiteral("http://127.0.0.1:%1").arg(port) + rawPath}}}};
             const QJsonArray include = included({*resource}, query);
@@ -594,7 +715,7 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             for (const QJsonObject &other : related(*resource, segments.at(4)))
                 linkage.append(QJsonObject{{QStringLiteral("type"), other.value(QStringLiteral("type"))},
                                            {QStringLiteral("id"), other.value(QStringLiteral("id"))}});
-            return list(linkage, rawPath, query, rawQuery);
+            return list(linkage, rawPath, query, rawQuery, true);
         }
         return notFound(id);
     }
@@ -608,31 +729,20 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
         if (data.value(QStringLiteral("type")).toString() != type)
             return conflict(QStringLiteral("The resource type does not match the path"));
         QJsonObject created{{QStringLiteral("type"), type},
-                            {QStringLiteral("id"), QStringLiteral("fake-%1").arg(nextId++)},
+                            {QStringLiteral("id"), newId()},
                             {QStringLiteral("attributes"), data.value(QStringLiteral("attributes")).toObject()},
                             {QStringLiteral("relationships"), data.value(QStringLiteral("relationships")).toObject()}};
         if (const std::optional<Reply> refusal = reviewRule(method, type, data, &created))
             return *refusal;
-        // A parent holds one localization per locale; the service refuses a second one.
-        if (type.endsWith(QStringLiteral("Localizations"))) {
-            const QString locale =
-                created.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("locale")).toString();
-            const auto parentOf = [](const QJsonObject &resource) {
-                const QJsonObject relationships = resource.value(QStringLiteral("relationships")).toObject();
-                return relationships.isEmpty() ? QJsonObject() : relationships.begin()->toObject();
-            };
-            for (const QJsonObject &other : ofType(type))
-                if (other.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("locale")).toString() ==
-                        locale &&
-                    parentOf(other) == parentOf(created))
-                    return conflict(
-                        QStringLiteral("An attribute value has already been used: locale '%1'").arg(locale));
-        }
+        if (const std::optional<Reply> refusal = duplicateOf(created))
+            return *refusal;
         const QString id = created.value(QStringLiteral("id")).toString();
         store[type].insert(id, created);
         order.append(type + u'/' + id);
         linkToParents(created);
-        return {201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
+        if (type == u"reviewSubmissionItems")
+            nameVersionForReview(created);
+        return {201, json(QJsonObject{{QStringLiteral("data"), present(created, {}, true)}}), {}};
     }
     if (segments.size() != 3)
         return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
@@ -685,10 +795,38 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             if (!state.isEmpty())
                 moveSubmittedVersions(stored, state);
         }
-        return {200, json(QJsonObject{{QStringLiteral("data"), stored}}), {}};
+        return {200, json(QJsonObject{{QStringLiteral("data"), present(stored, {}, true)}}), {}};
     }
     return error(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                  QStringLiteral("This path does not allow %1").arg(method));
+}
+
+// A late write is answered as the service answers it, against the store with every write
+// answered before it (landed or not), and then held back. The store the answer was worked
+// out on is thrown away: only the request is kept, to be applied when it lands.
+Reply FakeAscServer::State::answerLate(const QString &method, const QStringList &segments, const QString &rawPath,
+                                       const QString &rawQuery, const QJsonValue &body,
+                                       std::shared_ptr<PendingWrite> pending)
+{
+    const auto storeBefore = store;
+    const auto orderBefore = order;
+    const auto deliveryBefore = pendingDeliveryStates;
+    const int commitsBefore = verifiedCommits;
+    for (const std::shared_ptr<PendingWrite> &earlier : std::as_const(pendingWrites)) {
+        createdId = earlier->createdId;
+        handle(earlier->method, earlier->segments, earlier->rawPath, decodedQuery(earlier->rawQuery), earlier->rawQuery,
+               earlier->body);
+    }
+    createdId = pending->createdId;
+    const Reply reply = handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
+    createdId.reset();
+    store = storeBefore;
+    order = orderBefore;
+    pendingDeliveryStates = deliveryBefore;
+    verifiedCommits = commitsBefore;
+    if (reply.status < 300)
+        pendingWrites.append(std::move(pending));
+    return reply;
 }
 
 QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
@@ -822,21 +960,25 @@ FakeAscServer::FakeAscServer(Credentials credentials)
                                                            rawPath.startsWith(w.prefix);
                                                 });
                        late != d->lateWrites.end()) {
-                // The write is worked out now, so the answer is the one it will have,
-                // and then held back from the store until its time comes.
                 --late->remaining;
-                const auto before = d->store;
-                const auto orderBefore = d->order;
-                reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
-                const StoreChange change = d->changeSince(before);
-                d->store = before;
-                d->order = orderBefore;
+                auto pending =
+                    std::make_shared<PendingWrite>(PendingWrite{method, segments, rawPath, rawQuery, body, d->newId()});
+                reply = d->answerLate(method, segments, rawPath, rawQuery, body, pending);
                 const auto due = std::chrono::steady_clock::now() + late->applyAfter;
-                d->lateWriters.emplace_back([this, change, due] {
-                    std::unique_lock writerLock(d->mutex);
-                    if (!d->stopping.wait_until(writerLock, due, [this] { return d->stopped; }))
-                        d->apply(change);
-                });
+                if (reply.status < 300)
+                    d->lateWriters.emplace_back([this, pending, due] {
+                        std::unique_lock writerLock(d->mutex);
+                        if (d->stopping.wait_until(writerLock, due, [this] { return d->stopped; }))
+                            return;
+                        // Landing, the write is the request again against the store as it is now:
+                        // it changes only what it sent, and what the store refuses by now (a parent
+                        // deleted since, a locale another write created) does not land.
+                        d->pendingWrites.removeAll(pending);
+                        d->createdId = pending->createdId;
+                        d->handle(pending->method, pending->segments, pending->rawPath, decodedQuery(pending->rawQuery),
+                                  pending->rawQuery, pending->body);
+                        d->createdId.reset();
+                    });
             } else {
                 reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
             }
@@ -1180,7 +1322,7 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         const qint64 fileSize = attributes.value(QStringLiteral("fileSize")).toInteger(-1);
         if (fileSize < 0 || attributes.value(QStringLiteral("fileName")).toString().isEmpty())
             return conflict(QStringLiteral("fileName and fileSize are required"));
-        const QString id = QStringLiteral("fake-%1").arg(nextId++);
+        const QString id = newId();
         QJsonArray operations;
         for (qint64 offset = 0; uploadHost && offset < fileSize; offset += uploadPartSize) {
             operations.append(
@@ -1207,7 +1349,7 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
         QJsonArray list = setList(*set);
         list.append(linkage(type, id));
         storeList(set, list);
-        return Reply{201, json(QJsonObject{{QStringLiteral("data"), created}}), {}};
+        return Reply{201, json(QJsonObject{{QStringLiteral("data"), present(created, {}, true)}}), {}};
     }
     if (segments.size() != 3)
         return std::nullopt;
@@ -1244,7 +1386,7 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
                           QJsonObject{{QStringLiteral("state"), QStringLiteral("UPLOAD_COMPLETE")}});
         screenshot->insert(QStringLiteral("attributes"), attributes);
         pendingDeliveryStates.insert(id, deliveryStates);
-        return Reply{200, json(QJsonObject{{QStringLiteral("data"), *screenshot}}), {}};
+        return Reply{200, json(QJsonObject{{QStringLiteral("data"), present(*screenshot, {}, true)}}), {}};
     }
     if (method == u"GET" && !pendingDeliveryStates.value(id).isEmpty()) {
         QStringList &states = pendingDeliveryStates[id];

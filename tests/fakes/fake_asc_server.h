@@ -35,6 +35,12 @@ struct RecordedRequest {
 //    /v1/{type}/{id}/{related}, with filter[...], sort, include, fields[...] and limit,
 //    and /v1/{type}/{id}/relationships/{related} (the linkage, with meta.paging.total);
 //    long lists are paged with links.next. PATCH, POST and DELETE change the store.
+//  - As App Store Connect does, a relationship carries its linkage ("data": type and id) only on
+//    a primary resource whose request names it in `include` (and, with fields[type], lists it);
+//    otherwise, and on every resource in "included", it carries only its links (self, related).
+//  - PATCH changes only the attributes and relationships it sends. A POST that creates what the
+//    service holds once (a second localization of a locale under one parent, a second screenshot
+//    set of a display type) or under a parent that does not exist is refused with 409.
 //  - Tests may add latency, make requests fail, answer raw bytes, or apply a write only some
 //    time after it was answered, per path.
 //  - Every request is recorded; when ASC_CONTRACT_LOG names a file, each request the client
@@ -97,6 +103,9 @@ public:
     // arrived: a read made in between still sees the old state, as with a service that
     // confirms a write before every replica has it. Combined with setLatency, the answer can
     // come after the client gave up and the write land after the client read back.
+    // The answer takes every write answered before into account (a duplicate of a pending
+    // creation is refused); landing, the write applies only what it sent to the store as it is
+    // then, and does not land where the store now refuses it (its parent was deleted).
     void setLateWrites(const QString &method, const QString &pathPrefix, std::chrono::milliseconds applyAfter,
                        int times = 1);
 

@@ -67,12 +67,9 @@ QCoro::Task<std::pair<asc::ReviewSubmission, bool>> DefaultAppReleaseService::fi
 
     asc::WireRequest lookup = review_requests::listReadySubmissions(app.appId, platform);
     const ApiListDocument found = co_await sendForList(m_provider, std::move(lookup));
-    const ReviewSubmissionChoice choice = chooseReviewSubmission(found, platform, app.id);
-    if (choice.submission) {
-        qCInfo(lcStatistics).noquote()
-            << QStringLiteral("Found existing review submission: %1").arg(choice.submission->id);
-        co_return std::pair(asc::ReviewSubmission::fromResource(asc::Resource::fromJson(choice.submission->toJson())),
-                            choice.holdsVersion);
+    if (const std::optional<ApiResource> chosen = chooseReviewSubmission(found, platform)) {
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Found existing review submission: %1").arg(chosen->id);
+        co_return std::pair(asc::ReviewSubmission::fromResource(asc::Resource::fromJson(chosen->toJson())), true);
     }
 
     qCInfo(lcStatistics).noquote()
@@ -85,18 +82,26 @@ QCoro::Task<std::pair<asc::ReviewSubmission, bool>> DefaultAppReleaseService::fi
 QCoro::Task<asc::ReviewSubmission> DefaultAppReleaseService::findOrCreateReviewSubmission(AppVersion app,
                                                                                           QString platform)
 {
-    const auto [submission, holdsVersion] = co_await findOrCreate(app, platform);
-    Q_UNUSED(holdsVersion);
+    const auto [submission, found] = co_await findOrCreate(app, platform);
+    Q_UNUSED(found);
     co_return submission;
 }
 
 QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>>
 DefaultAppReleaseService::submitForReview(AppVersion app, QString platform)
 {
-    const auto [submission, holdsVersion] = co_await findOrCreate(app, platform);
+    const auto [submission, found] = co_await findOrCreate(app, platform);
     const std::optional<QString> state = submission.attributes ? submission.attributes->state : std::nullopt;
     if (state != kReadyForReview)
         throw AppReleaseError(AppReleaseError::Case::submissionNotReady, state.value_or(QStringLiteral("no state")));
+    // A found submission may hold the version from an earlier attempt whose
+    // submit failed; adding it again would be refused.
+    bool holdsVersion = false;
+    if (found) {
+        asc::WireRequest request = review_requests::listItems(submission.id);
+        const ApiListDocument items = co_await sendForList(m_provider, std::move(request));
+        holdsVersion = itemsHoldVersion(items, app.id);
+    }
 
     // A ready submission may already hold other items (an event, another
     // version); it is never submitted without this version in it.

@@ -29,7 +29,7 @@ public:
     QCoro::Task<ReviewSubmissionDocument> createReviewSubmission(QString appId, QString platform);
 
 private:
-    // The submission with whether it already holds the version.
+    // The submission with whether it was found (true) or made now (false).
     QCoro::Task<std::pair<asc::ReviewSubmission, bool>> findOrCreate(const AppVersion &app, const QString &platform);
     QCoro::Task<ReviewSubmissionDocument> send(asc::WireRequest wire);
 

@@ -62,9 +62,12 @@ asc::WireRequest get(QString path, const asc::QueryBuilder &query)
 QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider> provider, QString appId)
 {
     asc::QueryBuilder submissionsQuery;
+    // A submission names its version only where the version is included.
     submissionsQuery
         .add(QStringLiteral("fields[reviewSubmissions]"),
              QStringList{"platform", "state", "submittedDate", "appStoreVersionForReview"})
+        .add(QStringLiteral("fields[appStoreVersions]"), QStringList{"platform", "versionString"})
+        .add(QStringLiteral("include"), QStringLiteral("appStoreVersionForReview"))
         .add(QStringLiteral("limit"), 20);
     asc::WireRequest submissionsRequest =
         get(asc::resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), submissionsQuery);
@@ -104,16 +107,14 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
     for (const ApiResource &record : versions.data) {
         if (!record.attributes)
             continue;
-        ReviewHistory::Version version{record.id,
-                                       record.text(QStringLiteral("versionString")).value_or(QString()),
+        ReviewHistory::Version version{record.id, record.text(QStringLiteral("versionString")).value_or(QString()),
                                        record.text(QStringLiteral("platform")).value_or(QString()),
                                        // The older state field where the newer one is absent.
                                        record.text(QStringLiteral("appVersionState"))
                                            .value_or(record.text(QStringLiteral("appStoreState")).value_or(QString())),
                                        date(record, QStringLiteral("createdDate")),
                                        record.flag(QStringLiteral("usesIdfa")),
-                                       record.relatedId(QStringLiteral("build")),
-                                       std::nullopt};
+                                       record.relatedId(QStringLiteral("build")), std::nullopt};
         if (const ApiResource *build = findIncluded(versions.included, QStringLiteral("builds"), version.buildId))
             version.usesNonExemptEncryption = build->flag(QStringLiteral("usesNonExemptEncryption"));
         history.versions.append(version);

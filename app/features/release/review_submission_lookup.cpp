@@ -2,21 +2,15 @@
 
 namespace tessaro {
 
-bool submissionHoldsVersion(const ApiResource &submission, const QList<ApiResource> &included,
-                            const QString &appStoreVersionId)
+bool itemsHoldVersion(const ApiListDocument &items, const QString &appStoreVersionId)
 {
-    const QStringList itemIds = submission.relatedIds(QStringLiteral("items"));
-    for (const ApiResource &item : included) {
-        if (item.type != u"reviewSubmissionItems" || !itemIds.contains(item.id))
-            continue;
+    for (const ApiResource &item : items.data)
         if (item.relatedId(QStringLiteral("appStoreVersion")) == appStoreVersionId)
             return true;
-    }
     return false;
 }
 
-ReviewSubmissionChoice chooseReviewSubmission(const ApiListDocument &reply, const QString &platform,
-                                              const QString &appStoreVersionId)
+std::optional<ApiResource> chooseReviewSubmission(const ApiListDocument &reply, const QString &platform)
 {
     for (const ApiResource &submission : reply.data) {
         if (!submission.attributes)
@@ -25,9 +19,9 @@ ReviewSubmissionChoice chooseReviewSubmission(const ApiListDocument &reply, cons
             continue;
         if (submission.text(QStringLiteral("state")) != QStringLiteral("READY_FOR_REVIEW"))
             continue;
-        return {submission, submissionHoldsVersion(submission, reply.included, appStoreVersionId)};
+        return submission;
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace tessaro

@@ -25,12 +25,21 @@ asc::WireRequest listReadySubmissions(const QString &appId, const QString &platf
     asc::QueryBuilder query;
     query.add(QStringLiteral("filter[platform]"), platform)
         .add(QStringLiteral("filter[state]"), QStringLiteral("READY_FOR_REVIEW"))
-        .add(QStringLiteral("fields[reviewSubmissionItems]"), QStringList{"appEvent", "appStoreVersion"})
-        .add(QStringLiteral("limit"), 10)
-        .add(QStringLiteral("include"), QStringLiteral("items"))
-        .add(QStringLiteral("limit[items]"), 50);
+        .add(QStringLiteral("fields[reviewSubmissions]"), QStringList{"platform", "state"})
+        .add(QStringLiteral("limit"), 10);
     return {QByteArrayLiteral("GET"), asc::resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), query.items(),
             std::nullopt};
+}
+
+asc::WireRequest listItems(const QString &submissionId)
+{
+    asc::QueryBuilder query;
+    query.add(QStringLiteral("fields[reviewSubmissionItems]"), QStringList{"state", "appStoreVersion"})
+        .add(QStringLiteral("fields[appStoreVersions]"), QStringList{"platform", "versionString"})
+        .add(QStringLiteral("include"), QStringLiteral("appStoreVersion"))
+        .add(QStringLiteral("limit"), 200);
+    return {QByteArrayLiteral("GET"), asc::resourcePath(u"/v1/reviewSubmissions", submissionId, u"items"),
+            query.items(), std::nullopt};
 }
 
 asc::WireRequest createSubmission(const QString &appId, const QString &platform)

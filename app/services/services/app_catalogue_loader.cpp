@@ -197,13 +197,12 @@ AppConnectAppDetailsRepository::makeFallbackVersions(const ApiResource &app, con
                                           "Creating fallback versions for app %1, found %2 app store versions")
                                           .arg(app.id)
                                           .arg(candidates.size());
-    // Only a version that names this app may stand in: a version of another
-    // app would be shown, and edited, as this app's.
-    // A version belongs to the app when it names the app, or the app lists it.
+    // Only a version of this app may stand in: a version of another app would
+    // be shown, and edited, as this app's. The app names its versions, as the
+    // catalogue includes them; an included version names nothing itself.
     const QStringList listed = app.relatedIds(kAppStoreVersions);
-    const auto own = std::find_if(candidates.cbegin(), candidates.cend(), [&](const ApiResource &candidate) {
-        return candidate.relatedId(QStringLiteral("app")) == app.id || listed.contains(candidate.id);
-    });
+    const auto own = std::find_if(candidates.cbegin(), candidates.cend(),
+                                  [&](const ApiResource &candidate) { return listed.contains(candidate.id); });
     if (own == candidates.cend())
         return {};
     qCInfo(lcStatistics).noquote()

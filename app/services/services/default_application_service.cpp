@@ -81,20 +81,13 @@ AppStore::Build buildFrom(const ApiResource &record, const QStringList &primaryI
     return build;
 }
 
-// The versions a review submission names: the one it was made for and those
-// of its included items. Empty when the reply does not say.
-QStringList submittedVersionIds(const ApiResource &submission, const QList<ApiResource> &included)
+// The versions a review submission names: the one it is for, read where the
+// request included it. Empty when the reply does not say.
+QStringList submittedVersionIds(const ApiResource &submission)
 {
     QStringList ids;
     if (const std::optional<QString> forReview = submission.relatedId(QStringLiteral("appStoreVersionForReview")))
         ids.append(*forReview);
-    const QStringList items = submission.relatedIds(QStringLiteral("items"));
-    for (const ApiResource &item : resourcesOfType(included, QStringLiteral("reviewSubmissionItems"))) {
-        if (!items.contains(item.id))
-            continue;
-        if (const std::optional<QString> version = item.relatedId(QStringLiteral("appStoreVersion")))
-            ids.append(*version);
-    }
     return ids;
 }
 
@@ -353,7 +346,7 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             continue;
         // A submission that names its versions belongs to those only: an
         // older rejected version must not show the newer one's review.
-        const QStringList named = submittedVersionIds(record, submissions.included);
+        const QStringList named = submittedVersionIds(record);
         if (!named.isEmpty() && !named.contains(version->id()))
             continue;
         submission = AppStore::ReviewSubmissionInfo{
@@ -420,11 +413,9 @@ void DefaultApplicationService::applyAppInfos(const AppStore::AppPtr &app, const
     for (const ApiResource &localization : resourcesOfType(reply.included, QStringLiteral("appInfoLocalizations"))) {
         if (!localization.attributes)
             continue;
-        const std::optional<QString> owner = localization.relatedId(QStringLiteral("appInfo"));
-        const bool belongs = listsItsLocalizations ? listed.contains(localization.id)
-                             : owner               ? *owner == record.id
-                                                   : true;
-        if (!belongs)
+        // The app info names its localizations, as the request includes them; an
+        // included localization names nothing itself.
+        if (listsItsLocalizations && !listed.contains(localization.id))
             continue;
         const QString locale = localization.text(QStringLiteral("locale")).value_or(QString());
         if (locales.contains(locale))

@@ -44,10 +44,12 @@ struct AscFixture {
     // its id and relationship ids are heap strings. Ids written as literals
     // hide memory faults (Qt never frees a literal), so service calls under test
     // take their ids from here. The read is dropped from the fake's request list.
-    tessaro::ApiResource fetched(const QString &type, const QString &id)
+    // `query` as the request sends it: a relationship names what it links only where
+    // the query includes it.
+    tessaro::ApiResource fetched(const QString &type, const QString &id, QList<QPair<QString, QString>> query = {})
     {
-        const tessaro::asc::WireRequest wire{
-            "GET", tessaro::asc::resourcePath(QStringLiteral("/v1/") + type, id), {}, std::nullopt};
+        const tessaro::asc::WireRequest wire{"GET", tessaro::asc::resourcePath(QStringLiteral("/v1/") + type, id),
+                                             std::move(query), std::nullopt};
         const tessaro::ApiDocument reply = testing::waitFor(tessaro::sendForResource(provider, wire));
         server->clearRequests();
         return reply.data;

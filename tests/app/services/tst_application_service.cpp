@@ -319,6 +319,14 @@ private slots:
         QJsonObject item = AscFixture::to(u"reviewSubmission"_qs, u"reviewSubmissions"_qs, u"rs-1"_qs);
         item.insert("appStoreVersion", fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-next"_qs));
         s.put(u"reviewSubmissionItems"_qs, u"rsi-1"_qs, QJsonObject{{"state", "READY_FOR_REVIEW"}}, item);
+        // The submission names the version it is for, as the service names it once the
+        // version is one of its items.
+        QJsonObject submission = *s.resource(u"reviewSubmissions"_qs, u"rs-1"_qs);
+        QJsonObject relationships = submission["relationships"].toObject();
+        relationships.insert("appStoreVersionForReview",
+                             fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-next"_qs));
+        submission.insert("relationships", relationships);
+        s.put(submission);
         DefaultApplicationService service(m_asc.provider);
         testing::waitFor(service.loadApps());
         const AppStore::AppPtr app = service.apps().first();

@@ -65,7 +65,8 @@ private slots:
         for (const char *category : {"GAMES", "BOOKS", "PRODUCTIVITY"})
             s.put(u"appCategories"_qs, QString::fromLatin1(category), QJsonObject{});
 
-        const ApiResource info = m_asc.fetched(u"appInfos"_qs, u"info"_qs);
+        const ApiResource info =
+            m_asc.fetched(u"appInfos"_qs, u"info"_qs, {{u"include"_qs, u"ageRatingDeclaration"_qs}});
         m_ids = Ids{m_asc.fetched(u"apps"_qs, u"app"_qs).id,
                     info.id,
                     m_asc.fetched(u"appInfoLocalizations"_qs, u"il"_qs).id,
@@ -314,8 +315,8 @@ private slots:
                                      << u"❌ Failed to retrieve app info localization for locale ja: "_qs;
         QTest::newRow("primary locale") << primary << QString() << QString()
                                         << u"✅ Successfully updated primary locale"_qs;
-        QTest::newRow("primary locale fails") << primary << u"/v1/apps/app"_qs << u"PATCH"_qs
-                                              << u"❌ Failed to update primary locale: "_qs;
+        QTest::newRow("primary locale fails")
+            << primary << u"/v1/apps/app"_qs << u"PATCH"_qs << u"❌ Failed to update primary locale: "_qs;
         QTest::newRow("delete") << remove << QString() << QString()
                                 << u"Deleted app store version localization with ID: vl"_qs;
         QTest::newRow("delete fails") << remove << u"/v1/appStoreVersionLocalizations/vl"_qs << u"DELETE"_qs

@@ -154,12 +154,13 @@ private slots:
             << "/v1/apps/app-1/reviewSubmissions"
             << Query{{"filter[platform]", "MAC_OS"},
                      {"filter[state]", "IN_REVIEW,READY_FOR_REVIEW,WAITING_FOR_REVIEW,UNRESOLVED_ISSUES"},
-                     {"fields[reviewSubmissionItems]", "appEvent,appStoreVersion"},
+                     {"fields[appStoreVersions]", "platform,versionString"},
                      {"limit", "1"},
-                     {"include", "items"}}
+                     {"include", "appStoreVersionForReview"}}
             << "null";
-        const Query unfiltered{
-            {"fields[reviewSubmissionItems]", "appEvent,appStoreVersion"}, {"limit", "1"}, {"include", "items"}};
+        const Query unfiltered{{"fields[appStoreVersions]", "platform,versionString"},
+                               {"limit", "1"},
+                               {"include", "appStoreVersionForReview"}};
         QTest::newRow("review submissions, lower-case platform and no states")
             << ListReviewSubmissionsOfApp{"app-1", "ios", std::nullopt}.toWire() << "GET"
             << "/v1/apps/app-1/reviewSubmissions" << unfiltered << "null";
@@ -170,7 +171,8 @@ private slots:
             << GetAppStoreVersion{"ver-1"}.toWire() << "GET"
             << "/v1/appStoreVersions/ver-1"
             << Query{{"fields[appStoreVersions]",
-                      "copyright,releaseType,earliestReleaseDate,versionString,appStoreState,appVersionState"},
+                      "copyright,releaseType,earliestReleaseDate,versionString,appStoreState,appVersionState,"
+                      "appStoreVersionLocalizations,build,appStoreVersionPhasedRelease,appStoreReviewDetail"},
                      {"fields[appStoreVersionLocalizations]",
                       "keywords,promotionalText,whatsNew,locale,marketingUrl,supportUrl,description"},
                      {"fields[builds]", "version,uploadedDate,buildAudienceType,iconAssetToken,expired"},
@@ -354,7 +356,9 @@ private slots:
         QCOMPARE(apps.data[0].attributes->primaryLocale, "en-US");
         const auto versions = apps.included.all<asc::AppStoreVersion>();
         QCOMPARE(versions.size(), 1);
-        QCOMPARE(versions[0].relationships.id("app"), "app-1");
+        // The app names its included versions; an included version names nothing.
+        QCOMPARE(apps.data[0].relationships.identifiers("appStoreVersions").value(0).id, versions[0].id);
+        QCOMPARE(versions[0].relationships.id("app"), std::nullopt);
         QCOMPARE(apps.reply.statusCode, 200);
         QVERIFY(apps.reply.rateLimit);
         QCOMPARE(apps.reply.rateLimit->limit, 3600);
@@ -397,7 +401,8 @@ private slots:
         m_server->put(
             "reviewSubmissions", "rs-ios",
             QJsonObject{{"platform", "IOS"}, {"state", "IN_REVIEW"}, {"submittedDate", "2026-04-02T12:00:00Z"}},
-            QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+            QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")},
+                        {"appStoreVersionForReview", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
         m_server->put("reviewSubmissionItems", "rsi-1", QJsonObject{{"state", "READY_FOR_REVIEW"}},
                       QJsonObject{{"reviewSubmission", FakeAscServer::toOne("reviewSubmissions", "rs-ios")},
                                   {"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
@@ -440,9 +445,7 @@ private slots:
         QCOMPARE(submissions.data.size(), 1);
         QCOMPARE(submissions.data[0].id, "rs-ios");
         QCOMPARE(submissions.data[0].attributes->submittedDate, QDateTime(QDate(2026, 4, 2), QTime(12, 0), Qt::UTC));
-        const auto items = submissions.included.all<asc::ReviewSubmissionItem>();
-        QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0].relationships.id("appStoreVersion"), "ver-1");
+        QCOMPARE(submissions.data[0].relationships.id("appStoreVersionForReview"), "ver-1");
 
         const auto builds = testing::waitFor(m_provider->send(asc::ListBuildsOfAppVersion{"app-1", "2.0"}));
         QCOMPARE(builds.data.size(), 1);
@@ -464,19 +467,23 @@ private slots:
             .appStoreVersionId = "ver-1", .locale = "ja", .description = "Setsumei"}));
         QCOMPARE(created.reply.statusCode, 201);
         QCOMPARE(created.data.attributes->locale, "ja");
-        QCOMPARE(created.data.relationships.id("appStoreVersion"), "ver-1");
-        QVERIFY(m_server->resource("appStoreVersionLocalizations", created.data.id));
+        QCOMPARE(m_server->resource("appStoreVersionLocalizations", created.data.id)
+                     ->value("relationships")["appStoreVersion"]["data"]["id"]
+                     .toString(),
+                 "ver-1");
 
         const auto deleted = testing::waitFor(m_provider->send(asc::DeleteAppStoreVersionLocalization{"loc-de"}));
         QCOMPARE(deleted.reply.statusCode, 204);
         QVERIFY(!m_server->resource("appStoreVersionLocalizations", "loc-de"));
 
         const auto attached = testing::waitFor(m_provider->send(asc::UpdateAppStoreVersionBuild{"ver-1", "build-2"}));
-        QCOMPARE(attached.data.relationships.id("build"), "build-2");
+        QCOMPARE(attached.reply.statusCode, 200);
+        const auto reread = testing::waitFor(m_provider->send(asc::GetAppStoreVersion{"ver-1"}));
+        QCOMPARE(reread.data.relationships.id("build"), "build-2");
     }
 
     // Tests of timed-out saves lean on this: a read between the answer and the late
-    // write must still see the old state, and the write must then land whole.
+    // write must still see the old state, and the write must then land.
     void aLateWriteIsAnsweredAtOnceAndLandsLater()
     {
         seedCatalogue();

@@ -187,7 +187,10 @@ private slots:
         const AppDataUsageResponse created = testing::waitFor(m_asc.provider->send(
             CreateAppDataUsage{V1Endpoint().appDataUsages(), createBody(appId, u"DATA_LINKED_TO_YOU"_qs)}));
         QCOMPARE(created.data.type, u"appDataUsages"_qs);
-        QCOMPARE(created.data.relationships->dataProtection->data->id, u"DATA_LINKED_TO_YOU"_qs);
+        QCOMPARE(m_asc.server->resource(u"appDataUsages"_qs, created.data.id)
+                     ->value("relationships")["dataProtection"]["data"]["id"]
+                     .toString(),
+                 u"DATA_LINKED_TO_YOU"_qs);
 
         const AppDataUsagesResponse listed = testing::waitFor(m_asc.provider->send(
             ListDataUsagesOfApp{V1Endpoint().apps(appId).dataUsages(),
@@ -195,6 +198,8 @@ private slots:
         QCOMPARE(listed.data.size(), 1);
         QCOMPARE(listed.data.first().id, created.data.id);
         QCOMPARE(std::get<AppDataUsageDataProtection>(listed.included->first()).id, u"DATA_LINKED_TO_YOU"_qs);
+        // Included, the relationship names what it links.
+        QCOMPARE(listed.data.first().relationships->dataProtection->data->id, u"DATA_LINKED_TO_YOU"_qs);
         QCOMPARE(listed.meta->paging.total, 1);
 
         const auto requests = m_asc.server->requests();

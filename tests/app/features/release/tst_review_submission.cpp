@@ -73,59 +73,66 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expectedId");
-        QTest::addColumn<bool>("holdsVersion");
 
-        const QByteArray item = R"("included":[{"type":"reviewSubmissionItems","id":"i1","relationships":{
-            "appStoreVersion":{"data":{"type":"appStoreVersions","id":"v-1"}}}},
-            {"type":"reviewSubmissionItems","id":"i2","relationships":{
-            "appStoreVersion":{"data":{"type":"appStoreVersions","id":"v-other"}}}}])";
-        QTest::newRow("ready, holds the version")
-            << R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"},
-                  "relationships":{"items":{"data":[{"type":"reviewSubmissionItems","id":"i1"}]}}}],)" +
-                   item + "}"
-            << "rs" << true;
-        QTest::newRow("ready, holds another version only")
-            << R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"},
-                  "relationships":{"items":{"data":[{"type":"reviewSubmissionItems","id":"i2"}]}}}],)" +
-                   item + "}"
-            << "rs" << false;
-        QTest::newRow("ready, no items relationship")
+        QTest::newRow("ready")
             << QByteArray(
                    R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
-            << "rs" << false;
-        QTest::newRow("item listed but not included")
-            << QByteArray(
-                   R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"},
-                  "relationships":{"items":{"data":[{"type":"reviewSubmissionItems","id":"i9"}]}}}]})")
-            << "rs" << false;
+            << "rs";
         QTest::newRow("only another platform is ready")
             << QByteArray(
                    R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"MAC_OS","state":"READY_FOR_REVIEW"}}]})")
-            << QString() << false;
+            << QString();
         QTest::newRow("same platform, waiting for review")
             << QByteArray(
                    R"({"data":[{"type":"reviewSubmissions","id":"rs","attributes":{"platform":"IOS","state":"WAITING_FOR_REVIEW"}}]})")
-            << QString() << false;
+            << QString();
         QTest::newRow("no attributes, no platform") << QByteArray(R"({"data":[{"type":"reviewSubmissions","id":"a"},
                   {"type":"reviewSubmissions","id":"b","attributes":{"state":"READY_FOR_REVIEW"}}]})")
-                                                    << QString() << false;
+                                                    << QString();
         QTest::newRow("first ready one in reply order")
             << QByteArray(
                    R"({"data":[{"type":"reviewSubmissions","id":"w","attributes":{"platform":"IOS","state":"IN_REVIEW"}},
                   {"type":"reviewSubmissions","id":"r1","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}},
                   {"type":"reviewSubmissions","id":"r2","attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
-            << "r1" << false;
-        QTest::newRow("empty") << QByteArray(R"({"data":[]})") << QString() << false;
+            << "r1";
+        QTest::newRow("empty") << QByteArray(R"({"data":[]})") << QString();
     }
     void lookupChoosesTheReadySubmissionOfThePlatform()
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expectedId);
+        const std::optional<ApiResource> chosen = chooseReviewSubmission(listDocument(reply.constData()), u"IOS"_qs);
+        QCOMPARE(chosen ? chosen->id : QString(), expectedId);
+    }
+
+    // An item names its version only where its own request included it; an item
+    // without linkage is not taken for the version.
+    void itemsHoldTheVersionOnlyWhereTheyNameIt_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("holdsVersion");
+
+        QTest::newRow("an item of the version")
+            << QByteArray(R"({"data":[{"type":"reviewSubmissionItems","id":"i2","relationships":{
+                  "appStoreVersion":{"data":{"type":"appStoreVersions","id":"v-other"}}}},
+                  {"type":"reviewSubmissionItems","id":"i1","relationships":{
+                  "appStoreVersion":{"data":{"type":"appStoreVersions","id":"v-1"}}}}]})")
+            << true;
+        QTest::newRow("an item of another version only")
+            << QByteArray(R"({"data":[{"type":"reviewSubmissionItems","id":"i2","relationships":{
+                  "appStoreVersion":{"data":{"type":"appStoreVersions","id":"v-other"}}}}]})")
+            << false;
+        QTest::newRow("an item with links only")
+            << QByteArray(R"({"data":[{"type":"reviewSubmissionItems","id":"i1","relationships":{
+                  "appStoreVersion":{"links":{"related":"/v1/reviewSubmissionItems/i1/appStoreVersion"}}}}]})")
+            << false;
+        QTest::newRow("no items") << QByteArray(R"({"data":[]})") << false;
+    }
+    void itemsHoldTheVersionOnlyWhereTheyNameIt()
+    {
+        QFETCH(QByteArray, reply);
         QFETCH(bool, holdsVersion);
-        const ReviewSubmissionChoice choice =
-            chooseReviewSubmission(listDocument(reply.constData()), u"IOS"_qs, u"v-1"_qs);
-        QCOMPARE(choice.submission ? choice.submission->id : QString(), expectedId);
-        QCOMPARE(choice.holdsVersion, holdsVersion);
+        QCOMPARE(itemsHoldVersion(listDocument(reply.constData()), u"v-1"_qs), holdsVersion);
     }
 
     // Each road of a submit, as the requests it sends.
@@ -139,11 +146,12 @@ private slots:
             << QString()
             << QStringList{list, "POST /v1/reviewSubmissions", "POST /v1/reviewSubmissionItems",
                            "PATCH /v1/reviewSubmissions/fake-1"};
+        const QString items = u"GET /v1/reviewSubmissions/rs-ready/items"_qs;
         QTest::newRow("ready and holding the version: submit only")
-            << u"ready-holding"_qs << QStringList{list, "PATCH /v1/reviewSubmissions/rs-ready"};
+            << u"ready-holding"_qs << QStringList{list, items, "PATCH /v1/reviewSubmissions/rs-ready"};
         QTest::newRow("ready, holding another version: add this one first")
             << u"ready-other"_qs
-            << QStringList{list, "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/rs-ready"};
+            << QStringList{list, items, "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/rs-ready"};
         QTest::newRow("ready on another platform: a new one for this platform")
             << u"mac-ready"_qs
             << QStringList{list, "POST /v1/reviewSubmissions", "POST /v1/reviewSubmissionItems",
@@ -209,21 +217,18 @@ private slots:
         QTest::addColumn<QStringList>("sent");
 
         const QStringList both{"GET /v1/apps/app-1/reviewSubmissions", "POST /v1/reviewSubmissions"};
-        QTest::newRow("created with an empty id")
-            << u"POST"_qs << u"/v1/reviewSubmissions"_qs << 201
-            << QByteArray(R"({"data":{"type":"reviewSubmissions","id":"",
+        QTest::newRow("created with an empty id") << u"POST"_qs << u"/v1/reviewSubmissions"_qs << 201
+                                                  << QByteArray(R"({"data":{"type":"reviewSubmissions","id":"",
                    "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}})")
-            << both;
-        QTest::newRow("found with an empty id")
-            << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
-            << QByteArray(R"({"data":[{"type":"reviewSubmissions","id":"",
+                                                  << both;
+        QTest::newRow("found with an empty id") << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
+                                                << QByteArray(R"({"data":[{"type":"reviewSubmissions","id":"",
                    "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
-            << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
-        QTest::newRow("found without an id")
-            << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
-            << QByteArray(R"({"data":[{"type":"reviewSubmissions",
+                                                << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
+        QTest::newRow("found without an id") << u"GET"_qs << u"/v1/apps/app-1/reviewSubmissions"_qs << 200
+                                             << QByteArray(R"({"data":[{"type":"reviewSubmissions",
                    "attributes":{"platform":"IOS","state":"READY_FOR_REVIEW"}}]})")
-            << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
+                                             << QStringList{"GET /v1/apps/app-1/reviewSubmissions"};
     }
 
     void aSubmissionWithoutAnIdIsADecodingErrorAndNothingIsBuiltOnIt()
@@ -274,6 +279,24 @@ private slots:
                  (QStringList{"Request failed with statuscode: 409 and the following errors:",
                               "Error code: STATE_ERROR", "Error title: Not ready", "Error detail: Add a build",
                               "Error code: ENTITY_ERROR", "Error title: Missing", "Error detail: Screenshots"}));
+    }
+
+    // The item an attempt added stays in the submission when its submit fails; the retry
+    // finds it there instead of adding the version a second time.
+    void aRetryAfterAFailedSubmitAddsTheVersionOnce()
+    {
+        m_asc.server->failNext(u"PATCH"_qs, u"/v1/reviewSubmissions/fake-1"_qs, 500);
+        DefaultAppReleaseService service(m_asc.provider);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(service.submitForReview(version(), u"IOS"_qs)));
+        m_asc.server->clearRequests();
+
+        const auto reply = testing::waitFor(service.submitForReview(version(), u"IOS"_qs));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->data.attributes->state, u"WAITING_FOR_REVIEW"_qs);
+        QCOMPARE(requestLines(*m_asc.server),
+                 (QStringList{"GET /v1/apps/app-1/reviewSubmissions", "GET /v1/reviewSubmissions/fake-1/items",
+                              "PATCH /v1/reviewSubmissions/fake-1"}));
+        QCOMPARE(m_asc.server->resources(u"reviewSubmissionItems"_qs).size(), 1);
     }
 
     void anItemFailureStopsBeforeTheSubmit()

@@ -160,7 +160,8 @@ private slots:
         const auto warning = vantro::ValidationSeverity::warning;
         const QString past = u"Release date is in the past"_qs;
         const QString far = u"Release date is more than a year away"_qs;
-        QTest::newRow("no date, manual release") << std::optional<QDateTime>() << ReleaseType::Manual << none << QString();
+        QTest::newRow("no date, manual release")
+            << std::optional<QDateTime>() << ReleaseType::Manual << none << QString();
         QTest::newRow("a minute ago") << std::optional(kNow.addSecs(-60)) << ReleaseType::Scheduled << warning << past;
         QTest::newRow("now") << std::optional(kNow) << ReleaseType::Scheduled << none << QString();
         QTest::newRow("a year ahead") << std::optional(kNow.addYears(1)) << ReleaseType::Scheduled << none << QString();
@@ -452,6 +453,38 @@ private slots:
         QCOMPARE(confirmation.pending, 0);
         QVERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(version->version(), u"1.3"_qs);
+    }
+
+    // A save whose answer was lost is confirmed from what the service holds: the
+    // version read back names its attached build.
+    void anUnansweredBuildChoiceIsConfirmedByTheReadBack()
+    {
+        AscFixture asc;
+        QVERIFY(asc.start());
+        asc.server->put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "App"}});
+        asc.server->put(u"builds"_qs, u"b2"_qs, QJsonObject{{"version", "8"}});
+        // The write landed; only its answer is lost.
+        QJsonObject relationships = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+        relationships.insert("build", fakes::FakeAscServer::toOne(u"builds"_qs, u"b2"_qs));
+        asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}},
+                        relationships);
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{},
+            QList<AppStore::Build>{build("b1", "7", true), build("b2", "8", false)}, std::nullopt);
+        AppStore::AppPtr app = fixtures::app({version});
+        app->setSelectedVersion(version);
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(asc.provider),
+                              fixedClock());
+        entity.selectBuild(entity.availableBuilds().at(1));
+        asc.server->failNext(u"PATCH"_qs, u"/v1/appStoreVersions/v-1"_qs, 504);
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));
+        QVERIFY(entity.primaryBuild.hasChanged());
+
+        const auto confirmation = testing::waitFor(entity.confirmUnansweredSave());
+        QCOMPARE(confirmation.confirmed, 1);
+        QVERIFY(!entity.primaryBuild.hasChanged());
+        QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b2"_qs);
     }
 };
 
