@@ -756,6 +756,13 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     if (m_loadFailed || !m_loaded)
         co_return;
     co_await waitForOrderWrites();
+    // An upload that started while this one waited is in the set by now, yet not in an
+    // order sent now: the last one to end sends it, counting these too.
+    const AppScreenshotList now = listOf(type);
+    if (std::any_of(now.begin(), now.end(), isLocalOnly)) {
+        m_completedInRound[type] += completed;
+        co_return;
+    }
     m_orderWriteRunning = true;
     const auto ended = qScopeGuard([this] { endOrderWrite(); });
     // Read once the writes before it have ended: a save meanwhile may have sent the user's
