@@ -1061,19 +1061,11 @@ void AppScreenshots::discardChanges()
         m_allScreenshotsByType.insert(it.key(), restored);
     }
     m_savedOrders.clear();
-    const ScreenshotDisplayType before = displayType.wrappedValue();
-    displayType.discardChanges();
-    screenshots.discardChanges();
+    // The display type shown is where the user is, not a change: a discard leaves them there.
     const ScreenshotDisplayType type = displayType.wrappedValue();
-    if (type != before) {
-        AppScreenshotList left = screenshots.wrappedValue();
-        for (const AppScreenshotPtr &s : running)
-            if (!left.contains(s))
-                left.append(s);
-        m_allScreenshotsByType.insert(before, left);
-        m_recordedUploads.clear();
-        screenshots.load(m_allScreenshotsByType.value(type));
-    } else if (!running.isEmpty()) {
+    displayType.markSaved(type);
+    screenshots.discardChanges();
+    if (!running.isEmpty()) {
         AppScreenshotList list = screenshots.wrappedValue();
         list.append(running);
         screenshots.setWrappedValue(list);

@@ -188,11 +188,11 @@ private slots:
             QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s2", "s1"}));
             QVERIFY(!entity->screenshots.hasChanged());
         } else {
+            // The user stays where they are; the order left behind goes back.
             entity->discardChanges();
             QVERIFY(!entity->hasUnsavedChanges());
-            QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
-            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
-            testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129));
+            QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"p1"}));
             testing::waitFor(entity->selectDisplayType(T::APP_IPHONE_67));
             QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
             QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
