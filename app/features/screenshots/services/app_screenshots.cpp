@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -237,12 +238,17 @@ std::optional<QString> AppScreenshots::shownLocale() const
     return localization->locale;
 }
 
+QString AppScreenshots::storeLocaleOf(const AppStore::AppPtr &app)
+{
+    if (!app)
+        return {};
+    const auto locale = app->appInfo() ? app->appInfo()->currentLocale() : std::nullopt;
+    return locale.value_or(app->primaryLanguage());
+}
+
 QString AppScreenshots::currentStoreLocale() const
 {
-    if (!m_app)
-        return {};
-    const auto locale = m_app->appInfo() ? m_app->appInfo()->currentLocale() : std::nullopt;
-    return locale.value_or(m_app->primaryLanguage());
+    return storeLocaleOf(m_app);
 }
 
 QString AppScreenshots::appPrimaryLanguage() const
@@ -696,14 +702,14 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
         // Shown as failed and open to a retry rather than pending for ever.
         const std::exception_ptr failure = std::current_exception();
         entry->startUpload();
-        entry->markFailed(errorMessage(failure));
+        failUpload(entry, errorMessage(failure));
         std::rethrow_exception(failure);
     }
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.
         const QString text = QStringLiteral("No localization ID available for upload");
-        entry->markFailed(text);
+        failUpload(entry, text);
         throw AppScreenshotsOperationError(2, text);
     }
     // The first screenshot of a display type needs its set; an upload into a set that does
@@ -716,7 +722,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
             failure = std::current_exception();
         }
         if (failure) {
-            entry->markFailed(tr("The screenshot set could not be created: %1").arg(errorMessage(failure)));
+            failUpload(entry, tr("The screenshot set could not be created: %1").arg(errorMessage(failure)));
             std::rethrow_exception(failure);
         }
     }
@@ -732,10 +738,11 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (entry->isUploading())
-            entry->markFailed(errorMessage(failure));
+            failUpload(entry, errorMessage(failure));
         std::rethrow_exception(failure);
     }
     entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
+    forgetFailure(entry);
     entry->setSourceFileChecksum(uploaded->sourceFileChecksum());
     recordUploaded(entry);
     co_await keepUploadOrder(entry->displayType(), entry, localizationId);
@@ -892,6 +899,7 @@ QCoro::Task<void> AppScreenshots::deleteScreenshot(AppScreenshotPtr screenshot)
     screenshots.setWrappedValue(list);
     if (screenshot->serverId())
         forgetDeleted(screenshot);
+    forgetFailure(screenshot);
     updateDisplayOrders();
 }
 
@@ -1096,6 +1104,7 @@ void AppScreenshots::removeScreenshot(const AppScreenshotPtr &screenshot)
     AppScreenshotList list = screenshots.wrappedValue();
     list.removeIf([&screenshot](const AppScreenshotPtr &s) { return s->id() == screenshot->id(); });
     screenshots.setWrappedValue(list);
+    forgetFailure(screenshot);
     updateDisplayOrders();
 }
 
@@ -1127,12 +1136,55 @@ void AppScreenshots::reportFailure(const QString &message)
 
 void AppScreenshots::reportBatch(ScreenshotDisplayType type, const QString &message)
 {
-    emit batchReported(type, message);
+    m_reports[type].refusals.append(message);
+    emit uploadReportChanged(type);
 }
 
-void AppScreenshots::reportUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason)
+void AppScreenshots::failUpload(const AppScreenshotPtr &entry, const QString &reason)
 {
-    emit uploadFailureReported(type, fileName, reason);
+    entry->markFailed(reason);
+    // A retry that failed too is named once, with why it failed the last time.
+    const ScreenshotDisplayType type = entry->displayType();
+    QList<UploadReport::Failure> &failures = m_reports[type].failures;
+    failures.removeIf([&entry](const UploadReport::Failure &f) { return f.screenshotId == entry->id(); });
+    failures.append({entry->id(), entry->fileName(), reason});
+    emit uploadReportChanged(type);
+}
+
+void AppScreenshots::forgetFailure(const AppScreenshotPtr &entry)
+{
+    const ScreenshotDisplayType type = entry->displayType();
+    const auto report = m_reports.find(type);
+    if (report == m_reports.end() ||
+        report->failures.removeIf([&entry](const UploadReport::Failure &f) { return f.screenshotId == entry->id(); }) == 0)
+        return;
+    if (report->isEmpty())
+        m_reports.erase(report);
+    emit uploadReportChanged(type);
+}
+
+void AppScreenshots::dismissReport(ScreenshotDisplayType type)
+{
+    if (m_reports.remove(type) > 0)
+        emit uploadReportChanged(type);
+}
+
+QString AppScreenshots::UploadReport::message() const
+{
+    QStringList lines = refusals;
+    // Files that failed for the same reason share one line: the reason is often long.
+    QStringList reasons;
+    for (const Failure &failure : failures)
+        if (!reasons.contains(failure.reason))
+            reasons.append(failure.reason);
+    for (const QString &reason : std::as_const(reasons)) {
+        QStringList names;
+        for (const Failure &failure : failures)
+            if (failure.reason == reason)
+                names.append(u'"' + failure.fileName + u'"');
+        lines.append(tr("%1 could not be uploaded: %2").arg(QLocale().createSeparatedList(names), reason));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace tessaro
