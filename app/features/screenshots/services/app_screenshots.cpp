@@ -518,8 +518,27 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
 
 namespace {
 
+// Why one file cannot become a screenshot of `type`, and its pixel size when that is why.
+struct FileProblem {
+    FileProblem(QString problem, std::optional<QSize> size = std::nullopt)
+        : text(std::move(problem))
+        , wrongSize(size)
+    {
+    }
+    QString text;
+    std::optional<QSize> wrongSize;
+};
+
+QString acceptedSizesText(ScreenshotDisplayType type)
+{
+    QStringList sizes;
+    for (const PixelSize &s : displaytypes::acceptedSizes(type))
+        sizes.append(QStringLiteral("%1 \u00d7 %2").arg(s.width).arg(s.height));
+    return sizes.join(QStringLiteral(", "));
+}
+
 // Why one file cannot become a screenshot of `type`; none when it can. Reads the file.
-std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
+std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
 {
     if (!url.isLocalFile())
         return AppScreenshots::tr("\"%1\" is not on this computer: only files on this computer can be uploaded.")
@@ -545,16 +564,13 @@ std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType ty
     const bool fits = accepted.isEmpty() || std::any_of(accepted.begin(), accepted.end(), [&image](PixelSize s) {
                           return s.width == image.width() && s.height == image.height();
                       });
-    if (!fits) {
-        QStringList sizes;
-        for (const PixelSize &s : accepted)
-            sizes.append(QStringLiteral("%1 \u00d7 %2").arg(s.width).arg(s.height));
-        return AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
-            .arg(name)
-            .arg(image.width())
-            .arg(image.height())
-            .arg(displaytypes::shortName(type), sizes.join(QStringLiteral(", ")));
-    }
+    if (!fits)
+        return FileProblem{AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
+                               .arg(name)
+                               .arg(image.width())
+                               .arg(image.height())
+                               .arg(displaytypes::shortName(type), acceptedSizesText(type)),
+                           image.size()};
     return std::nullopt;
 }
 
@@ -579,7 +595,41 @@ QString AppScreenshots::FileScreening::message() const
     const QString head = accepted.isEmpty()
                              ? tr("No file was added:")
                              : tr("%n file(s) added, %1 not:", nullptr, int(accepted.size())).arg(refusals.size());
-    return head + QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+    QStringList lines;
+    for (qsizetype i = 0; i < refusals.size(); ++i) {
+        const bool wrongSize = std::any_of(wrongSizes.begin(), wrongSizes.end(),
+                                           [i](const WrongSize &w) { return w.refusal == i; });
+        if (!wrongSize) {
+            lines.append(refusals.at(i));
+            continue;
+        }
+        if (wrongSizes.first().refusal != i)
+            continue;
+        if (wrongSizes.size() == 1) {
+            lines.append(refusals.at(i));
+            continue;
+        }
+        // Files of one wrong size are named together, and the sizes taken once for all.
+        QList<QSize> sizes;
+        for (const WrongSize &w : wrongSizes)
+            if (!sizes.contains(w.size))
+                sizes.append(w.size);
+        QStringList groups;
+        for (const QSize &size : std::as_const(sizes)) {
+            QStringList names;
+            for (const WrongSize &w : wrongSizes)
+                if (w.size == size)
+                    names.append(u'"' + w.fileName + u'"');
+            groups.append((names.size() == 1 ? tr("%1 is %2 \u00d7 %3 pixels") : tr("%1 are %2 \u00d7 %3 pixels"))
+                              .arg(QLocale().createSeparatedList(names))
+                              .arg(size.width())
+                              .arg(size.height()));
+        }
+        lines.append(tr("%1; %2 takes %3.")
+                         .arg(groups.join(QStringLiteral("; ")), displaytypes::shortName(displayType),
+                              acceptedSizesText(displayType)));
+    }
+    return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
@@ -603,18 +653,18 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
             heldChecksums.insert(*s->sourceFileChecksum());
     }
     // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
-    auto promise = std::make_shared<QPromise<QList<std::optional<QString>>>>();
-    QFuture<QList<std::optional<QString>>> future = promise->future();
+    auto promise = std::make_shared<QPromise<QList<std::optional<FileProblem>>>>();
+    QFuture<QList<std::optional<FileProblem>>> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, fileURLs, type, heldPaths, heldChecksums]() mutable {
-        QList<std::optional<QString>> problems;
+        QList<std::optional<FileProblem>> problems;
         for (const QUrl &url : fileURLs) {
-            std::optional<QString> problem = problemWithFile(url, type);
+            std::optional<FileProblem> problem = problemWithFile(url, type);
             if (!problem) {
                 const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
                 const QString checksum = fileChecksum(path);
                 if (heldPaths.contains(path) || (!checksum.isEmpty() && heldChecksums.contains(checksum)))
-                    problem = AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName());
+                    problem = FileProblem(AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName()));
                 heldPaths.insert(path);
                 if (!checksum.isEmpty())
                     heldChecksums.insert(checksum);
@@ -624,15 +674,17 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
         promise->addResult(problems);
         promise->finish();
     });
-    const QList<std::optional<QString>> problems = co_await future;
+    const QList<std::optional<FileProblem>> problems = co_await future;
     FileScreening screening;
     screening.displayType = type;
     qsizetype added = 0;
     for (qsizetype i = 0; i < fileURLs.size(); ++i) {
         const bool again = fileURLs.at(i).isLocalFile() &&
                            failedPaths.contains(QFileInfo(fileURLs.at(i).toLocalFile()).canonicalFilePath());
-        if (problems.value(i)) {
-            screening.refusals.append(*problems.value(i));
+        if (const std::optional<FileProblem> problem = problems.value(i)) {
+            if (problem->wrongSize)
+                screening.wrongSizes.append({screening.refusals.size(), fileURLs.at(i).fileName(), *problem->wrongSize});
+            screening.refusals.append(problem->text);
         } else if (again) {
             screening.accepted.append(fileURLs.at(i));
         } else if (added >= room) {

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSize>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -123,6 +124,14 @@ public:
         ScreenshotDisplayType displayType = ScreenshotDisplayType::APP_IPHONE_67;
         QList<QUrl> accepted;
         QStringList refusals;
+        // The refusals of files in a pixel size the display type does not take, by their
+        // place in `refusals`: the message names them on one line, with the sizes taken once.
+        struct WrongSize {
+            qsizetype refusal;
+            QString fileName;
+            QSize size;
+        };
+        QList<WrongSize> wrongSizes;
         // One text for all refusals (empty when there are none).
         QString message() const;
     };

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -107,6 +108,15 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     kit::setTextColor(m_failure, theme::color(ColorRole::PrimaryText));
     m_failure->setObjectName(QStringLiteral("failureMessage"));
     bar->addWidget(m_failure, 1);
+    // A load that failed is tried again from where it is told.
+    m_retryLoad = new QPushButton(tr("Retry"), m_failureBar);
+    m_retryLoad->setObjectName(QStringLiteral("retryLoad"));
+    m_retryLoad->hide();
+    connect(m_retryLoad, &QPushButton::clicked, this, [this] {
+        m_retryLoad->setEnabled(false);
+        m_entity->loadScreenshots();
+    });
+    bar->addWidget(m_retryLoad, 0, Qt::AlignTop);
     auto *dismiss = new QToolButton(m_failureBar);
     dismiss->setAutoRaise(true);
     dismiss->setIcon(Symbols::icon(QStringLiteral("xmark"), theme::color(ColorRole::SecondaryText)));
@@ -123,6 +133,17 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotManagementSection::refresh);
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
     connect(m_entity.get(), &AppScreenshots::uploadReportChanged, this, &ScreenshotManagementSection::followReport);
+    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, [this] {
+        if (m_entity->isLoadingAvailableTypes())
+            return;
+        m_retryLoad->setEnabled(true);
+        // The load that was retried got through: what it told is no longer true.
+        if (!m_entity->loadFailure() && !m_retryLoad->isHidden()) {
+            m_retryLoad->hide();
+            m_failureBar->hide();
+            followDisplayType();
+        }
+    });
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this,
             &ScreenshotManagementSection::followDisplayType);
     if (const std::optional<QString> &failure = m_entity->loadFailure())
@@ -146,6 +167,8 @@ void ScreenshotManagementSection::showFailure(const QString &message)
 {
     m_shownBatch.reset();
     static_cast<WrappingText *>(m_failure)->setText(message);
+    const std::optional<QString> &loadFailure = m_entity->loadFailure();
+    m_retryLoad->setVisible(loadFailure && *loadFailure == message);
     m_failureBar->show();
 }
 
@@ -166,6 +189,7 @@ void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
     const bool here = type == m_entity->displayType.wrappedValue();
     // Seen with another set's screenshots, the report says which set it is about.
     showFailure(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
+    m_retryLoad->hide();
     m_shownBatch = type;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 class QLabel;
+class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
 
@@ -47,6 +48,7 @@ private:
     QLabel *m_title;
     QWidget *m_failureBar;
     QTextEdit *m_failure;
+    QPushButton *m_retryLoad;
     // The set whose report the bar shows, if it shows one.
     std::optional<ScreenshotDisplayType> m_shownBatch;
     QVBoxLayout *m_body;

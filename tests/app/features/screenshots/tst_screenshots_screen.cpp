@@ -316,7 +316,13 @@ private slots:
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
         QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("\nNo file was added:\n")));
-        QVERIFY(section->failureMessage().contains(QStringLiteral("\"n8.png\" is 10 \u00d7 10 pixels")));
+        // Files of one wrong size share a line, which names the sizes taken once.
+        QStringList names;
+        for (int i = 0; i < 9; ++i)
+            names.append(QStringLiteral("\"n%1.png\"").arg(i));
+        const QString sizeLine = QLocale().createSeparatedList(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
+        QVERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        QCOMPARE(section->failureMessage().count(QStringLiteral("1290 \u00d7 2796")), 1);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
 
@@ -373,6 +379,23 @@ private slots:
         QVERIFY(card->retryButton()->isVisible());
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
         QCOMPARE(f->requestsTo(QStringLiteral("GET"), localizations).size(), 2);
+    }
+
+    // A load that failed is retried from where the failure is told.
+    void aFailedLoadIsRetried()
+    {
+        f->server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"),
+                            500);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QVERIFY(!screen->appScreenshots()->hasLoadFailed());
     }
 
     void filesChosenInTheDialogGoWhereDropsGo_data()
