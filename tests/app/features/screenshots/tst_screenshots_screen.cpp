@@ -1123,8 +1123,16 @@ private slots:
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
         app->setSelectedVersion(first);
         stillThere();
+        // Shown again while the service answers late: the cards are there before and after.
+        f->server->setLatency(std::chrono::milliseconds(800),
+                              QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"));
         showAgain();
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QVERIFY(screen->appScreenshots()->isLoadingAvailableTypes());
+        QCOMPARE(failedCards().size(), 2);
         stillThere();
+        f->server->setLatency(std::chrono::milliseconds(0),
+                              QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"));
 
         // A retry that gets in leaves the report; the other file of that name stays in it.
         ScreenshotCard *retried = failedCards().first();
