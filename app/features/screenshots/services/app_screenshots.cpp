@@ -1095,11 +1095,21 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         emit changed();
     }
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
-    m_recordedUploads.clear();
-    screenshots.markSaved(sent);
+    // Uploads that got in while the order was on its way are not in it: they stay in the
+    // saved list, after it, so the order write they wait for puts them in the set's list.
+    AppScreenshotList saved = sent;
+    AppScreenshotList recorded;
+    if (displayType.wrappedValue() == type)
+        for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+            if (m_recordedUploads.contains(s) && !saved.contains(s)) {
+                saved.append(s);
+                recorded.append(s);
+            }
+    m_recordedUploads = recorded;
+    screenshots.markSaved(saved);
     displayType.markSaved(type);
     if (displayType.wrappedValue() == type) {
-        m_allScreenshotsByType.insert(type, sent);
+        m_allScreenshotsByType.insert(type, saved);
         emit allScreenshotsByTypeChanged();
     }
 }

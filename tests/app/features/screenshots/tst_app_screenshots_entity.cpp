@@ -232,6 +232,31 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), ids);
     }
 
+    // Uploads that get in while a save's order is on its way are not in that order: they
+    // stay in the saved list and the set's list gets them once the save has ended.
+    void uploadsDuringASaveStayInTheSet()
+    {
+        auto entity = entityFor(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        AppScreenshotList list = entity->screenshots.wrappedValue();
+        std::reverse(list.begin(), list.end());
+        entity->replaceScreenshots(list);
+        const QString orderWrites = QStringLiteral("/v1/appScreenshotSets/set-iphone/relationships");
+        f->server->setLatency(std::chrono::milliseconds(1500), orderWrites);
+        std::vector<QCoro::Task<void>> tasks;
+        tasks.push_back(entity->saveChanges());
+        for (const QString &name : {QStringLiteral("first.png"), QStringLiteral("second.png")})
+            tasks.push_back(entity->uploadScreenshot(f->pngFile(name, 20, 20)));
+        for (QCoro::Task<void> &task : tasks)
+            testing::waitFor(std::move(task));
+        const QStringList ids = serverIds(entity->screenshots.wrappedValue());
+        QCOMPARE(ids.size(), 4);
+        QCOMPARE(ids.first(), QStringLiteral("s2"));
+        QTRY_COMPARE(setOrder(QStringLiteral("set-iphone")), ids);
+        QCOMPARE(serverIds(entity->screenshots.originalValue()), ids);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
     // Uploads that end while another set's order write runs wait for it before putting
     // their screenshots in the user's order; an upload started meanwhile is part of the set
     // by then, so the order goes once it has ended too, with it in its place.
