@@ -3,6 +3,7 @@
 #include "ai_enhancement_screens.h"
 #include "app_review_detail_view.h"
 #include "app_screenshots_standalone_view.h"
+#include "app_screenshots_store.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_information_view.h"
 #include "app_test_flight_detail_view.h"
@@ -24,6 +25,7 @@ struct ScreenFactory::ObjectStore {
 ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     : m_dependencies(dependencies)
     , m_objectStore(std::make_shared<ObjectStore>())
+    , m_screenshots(std::make_shared<AppScreenshotsStore>())
 {
     if (m_dependencies.secretStore)
         m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
@@ -32,7 +34,8 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const
 {
     switch (item) {
-    case SidebarItem::screenshots: return new AppScreenshotsStandaloneView(environment, m_dependencies.analytics);
+    case SidebarItem::screenshots:
+        return new AppScreenshotsStandaloneView(environment, m_dependencies.analytics, nullptr, m_screenshots);
     case SidebarItem::appStoreConnect:
         if (m_dependencies.userSettings && m_dependencies.keyChecker)
             return new AppStoreConnectSettingsView(*m_dependencies.userSettings, *m_dependencies.keyChecker);

@@ -10,6 +10,7 @@ class QWidget;
 namespace tessaro {
 
 class APIKeyChecker;
+class AppScreenshotsStore;
 class LocalAIEnhancementRepository;
 class AnalyticsClient;
 class SecretStore;
@@ -41,6 +42,8 @@ private:
     // The object store's settings model, shared by the file browser and the
     // storage settings screen; made the first time either is shown.
     std::shared_ptr<ObjectStore> m_objectStore;
+    // Each version's screenshots, uploads and reports, beyond the screen that showed them.
+    std::shared_ptr<AppScreenshotsStore> m_screenshots;
     // The AI settings store over the secret store; empty without one.
     std::shared_ptr<LocalAIEnhancementRepository> m_aiSettings;
 };

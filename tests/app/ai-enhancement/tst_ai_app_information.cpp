@@ -312,15 +312,15 @@ private slots:
             QCOMPARE(menu->options().targetLanguage, language);
             QCOMPARE(offeredTitles(*menu), titles);
         };
-        // A text known to be English ("without" reads as English) offers no
-        // translation into en-US; a name, keywords or a short note that do
-        // not tell their language keep it.
-        expect("appNameRow", {"Translate to English (United States)", "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
-        expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
-        expect("keywordsRow", {"Translate to English (United States)", "Keywords optimization"});
-        expect("promotionalTextRow",
-               {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing", "Add Call-to-Action"});
+        // English comes in several regions and a text does not tell which, so
+        // English text too may be translated into en-US.
+        const QString translate = QStringLiteral("Translate to English (United States)");
+        expect("appNameRow", {translate, "Optimize App Name (30 chars)"});
+        expect("subtitleRow", {translate, "Optimize Subtitle (30 chars)"});
+        expect("descriptionRow", {translate, "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
+        expect("keywordsRow", {translate, "Keywords optimization"});
+        expect("promotionalTextRow", {translate, "Promotional Text (170 chars)", "Make Engaging",
+                                      "Optimize for Marketing", "Add Call-to-Action"});
         expect("whatsNewRow", {"Translate to English (United States)"});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }

@@ -153,11 +153,11 @@ private slots:
 
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        // The name is English already: nothing to translate into en-US.
-        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"IMPROVE TEXT"}));
-        QCOMPARE(form.menu->menu()->dividerCount(), 0);
+        // English text may still be in another English than the field's.
+        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        QCOMPARE(form.menu->menu()->dividerCount(), 1);
         EnhancementOptionRow *optimize = form.menuRow(QStringLiteral("Optimize App Name (30 chars)"));
-        QVERIFY(!form.menuRow(QStringLiteral("Translate to English")));
+        QVERIFY(form.menuRow(QStringLiteral("Translate to English (United States)")));
         QVERIFY(optimize);
         QTest::mouseClick(optimize, Qt::LeftButton);
 
@@ -605,6 +605,14 @@ private slots:
         QTest::mouseClick(sheet->acceptButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->previewSheet());
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+
+        // The field has the focus back, so Ctrl+Z takes the replacement back.
+        // (The offscreen platform leaves no window active once a dialog closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.entity.name.wrappedValue(), typed);
     }
 
     // A sheet that opens by itself comes while the user may be typing: in
@@ -673,8 +681,54 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), sheet->acceptButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (!inOtherField) {
+            // The keys it passed on changed the field since it opened: the first
+            // press shows the field as it reads now and says the suggestion was
+            // made for the earlier text; only a second one replaces it.
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+            QVERIFY2(sheet->earlierTextNote().contains(QStringLiteral("\u201cFocus Timer Pro Plus for Teams\u201d")),
+                     qPrintable(sheet->earlierTextNote()));
+            const QList<QPlainTextEdit *> columns = sheet->comparisonView()->findChildren<QPlainTextEdit *>();
+            QCOMPARE(columns.first()->toPlainText(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
         QTRY_VERIFY(!form.menu->previewSheet());
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+    }
+
+    // A failure arrives by itself too: its alert passes on what is typed in
+    // its first moment, so a Space meant for the field closes nothing unread.
+    void anAlertThatOpensByItselfTakesNoKey()
+    {
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::milliseconds(700));
+        ai.server.failNext(QStringLiteral("/v1/chat/completions"), 500, QStringLiteral("The server had an error."));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(!form.menu->menu());
+        // (The offscreen platform leaves no window active once a popup closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+
+        QTRY_VERIFY(form.menu->errorAlert() && form.menu->errorAlert()->isVisible());
+        const QPointer<QMessageBox> alert = form.menu->errorAlert();
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        const QPointer<QWidget> typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        QTest::keyClicks(typedAt, QStringLiteral("Go"));
+        QCOMPARE(input->text(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+        QVERIFY(alert && alert->isVisible());
+        alert->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!form.menu->errorAlert());
     }
 
     // A suggestion cut to the kind's limit ends at a word and says so; one
@@ -750,14 +804,24 @@ private slots:
         // German with a few English words: no clear guess, so it may well need translating.
         const QString mixed = QStringLiteral("Fokus-Timer for your Team: konzentriert arbeiten, jeden Tag");
         const QString usEnglish = QStringLiteral("Translate to English (United States)");
-        QTest::newRow("English into en-US") << english << "en-US" << usEnglish << false;
+        // Regional variants are targets of their own, and a text does not tell its region.
+        QTest::newRow("English into en-US") << english << "en-US" << usEnglish << true;
         QTest::newRow("English into en-GB") << english << "en-GB"
-                                            << "Translate to English (United Kingdom)" << false;
+                                            << "Translate to English (United Kingdom)" << true;
+        QTest::newRow("English into en") << english << "en"
+                                         << "Translate to English" << false;
+        QTest::newRow("Portuguese into pt-PT") << QStringLiteral("Organize as suas notas para cada dia, com um toque")
+                                               << "pt-PT"
+                                               << "Translate to Portuguese (Portugal)" << true;
+        QTest::newRow("Spanish into es-MX") << QStringLiteral("Organiza tus notas para cada día con el equipo")
+                                            << "es-MX"
+                                            << "Translate to Spanish (Mexico)" << true;
         QTest::newRow("English into de-DE") << english << "de-DE"
                                             << "Translate to German" << true;
         // No common word, yet English letter groups ("th" in "Weather").
-        QTest::newRow("English name into en-US") << "Alpine Weather"
-                                                 << "en-US" << usEnglish << false;
+        QTest::newRow("English name into en") << "Alpine Weather"
+                                              << "en"
+                                              << "Translate to English" << false;
         QTest::newRow("English name into de-DE") << "Alpine Weather"
                                                  << "de-DE"
                                                  << "Translate to German" << true;
@@ -775,6 +839,17 @@ private slots:
                                                      << "Translate to German" << true;
         QTest::newRow("unknown code") << english << "xx-YY"
                                       << "Translate to xx-YY" << true;
+        // Chinese in two scripts, which its characters tell apart.
+        const QString simplified = QStringLiteral("\u8fd9\u4e2a\u8ba1\u65f6\u5668\u8ba9\u4f60\u4e13\u6ce8\u5de5\u4f5c");
+        const QString traditional = QStringLiteral("\u9019\u500b\u8a08\u6642\u5668\u8b93\u4f60\u5c08\u6ce8\u5de5\u4f5c");
+        QTest::newRow("Simplified Chinese into zh-Hant") << simplified << "zh-Hant"
+                                                         << "Translate to Chinese (Traditional)" << true;
+        QTest::newRow("Simplified Chinese into zh-Hans") << simplified << "zh-Hans"
+                                                         << "Translate to Chinese (Simplified)" << false;
+        QTest::newRow("Traditional Chinese into zh-Hant") << traditional << "zh-Hant"
+                                                          << "Translate to Chinese (Traditional)" << false;
+        QTest::newRow("Traditional Chinese into zh-Hans") << traditional << "zh-Hans"
+                                                          << "Translate to Chinese (Simplified)" << true;
         // One language in two scripts or regions: the row names which.
         QTest::newRow("Simplified Chinese") << english << "zh-Hans"
                                             << "Translate to Chinese (Simplified)" << true;
@@ -806,8 +881,8 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("note");
-        QTest::newRow("French text into fr-FR") << "translate"
-                                                << "This text is already in French, so there is nothing to translate.";
+        QTest::newRow("German text into de-DE") << "translate"
+                                                << "This text is already in German, so there is nothing to translate.";
         QTest::newRow("no kind for the field") << "none"
                                                << "No AI enhancements are available for this field.";
     }
@@ -819,7 +894,7 @@ private slots:
         NameForm form([setup](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
             if (setup == u"translate")
                 return AIEnhanceModifier::attach(row, field,
-                                                 {QStringLiteral("fr-FR"),
+                                                 {QStringLiteral("de-DE"),
                                                   true,
                                                   AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()},
                                                   std::nullopt,
@@ -829,7 +904,7 @@ private slots:
         QVERIFY(form.focusField());
         QWidget *input = form.row->inputWidget();
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(input, QStringLiteral("Outils pour votre equipe"));
+        QTest::keyClicks(input, QStringLiteral("Werkzeuge und Notizen mit deinem Team"));
         QTRY_VERIFY(form.menu->enhanceButton()->isVisible());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
@@ -850,7 +925,7 @@ private slots:
         QTRY_VERIFY(form.menu->enhanceButton()->isVisible());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        QVERIFY(form.menuRow(QStringLiteral("Translate to French (France)")));
+        QVERIFY(form.menuRow(QStringLiteral("Translate to German")));
         QCOMPARE(form.menu->menu()->note(), QString());
     }
 
@@ -1085,7 +1160,7 @@ private slots:
         AIEnhancementPreviewSheet sheet(
             EnhancementResult(QStringLiteral("a"), QStringLiteral("b"), std::make_shared<OpenAIFixGrammarEnhancement>(),
                               QString(), 0.9, {}),
-            [&] { ++accepted; }, [&] { ++cancelled; });
+            [&] { return ++accepted > 0; }, [&] { ++cancelled; });
         QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Enhanced"));
         sheet.modeButton()->click();
         QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Compare"));

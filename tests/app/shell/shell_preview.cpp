@@ -28,6 +28,7 @@
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
+#include "fake_upload_host.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "memory_secret_store.h"
@@ -245,6 +246,11 @@ int main(int argc, char *argv[])
     fakes::FakeAscServer server({issuer, QStringLiteral("KEY1234567"), key.publicKeyPem});
     if (!server.start())
         return 1;
+    // Reservations answer with upload operations on this host, so screenshots really upload.
+    fakes::FakeUploadHost uploads;
+    if (!uploads.start())
+        return 1;
+    server.setUploadHost(&uploads);
     struct Seed {
         QString id, name, bundleId, icon;
         QList<QPair<QString, QString>> versions;

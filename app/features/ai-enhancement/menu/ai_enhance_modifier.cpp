@@ -7,6 +7,7 @@
 #include "context_aware_enhancement.h"
 #include "field_frame.h"
 #include "growing_text_edit.h"
+#include "key_hand_over.h"
 #include "kit_style.h"
 #include "local_enhancements.h"
 #include "modern_loading_view.h"
@@ -343,8 +344,7 @@ AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 bool AIEnhanceModifier::isTextInTargetLanguage() const
 {
     // Only a text whose language is known can be said to be in it already.
-    const QString written = m_fieldGuard ? guessedTextLanguage(m_field->wrappedValue()) : QString();
-    return !written.isEmpty() && written == primaryLanguage(options().targetLanguage);
+    return m_fieldGuard && isTextInLanguage(m_field->wrappedValue(), options().targetLanguage);
 }
 
 QString AIEnhanceModifier::emptyMenuNote() const
@@ -353,7 +353,7 @@ QString AIEnhanceModifier::emptyMenuNote() const
         return {};
     if (!offeredKinds(false).isEmpty())
         return tr("This text is already in %1, so there is nothing to translate.")
-            .arg(languageName(options().targetLanguage));
+            .arg(languageVariantName(options().targetLanguage));
     return tr("No AI enhancements are available for this field.");
 }
 
@@ -740,12 +740,9 @@ void AIEnhanceModifier::showPreview(bool chosen)
     // The sheet belongs to the window and may outlive this menu (the editor
     // rebuilds its rows): its choices reach the menu only while it lives.
     const QPointer<AIEnhanceModifier> self(this);
+    m_previewOriginal = current;
     auto *sheet = new AIEnhancementPreviewSheet(
-        shown,
-        [self, enhanced] {
-            if (self)
-                self->applyEnhancement(enhanced);
-        },
+        shown, [self, enhanced] { return !self || self->acceptPreview(enhanced); },
         [self] {
             if (self)
                 self->dismissPreview();
@@ -769,6 +766,26 @@ void AIEnhanceModifier::showPreview(bool chosen)
     emit previewShown();
 }
 
+bool AIEnhanceModifier::acceptPreview(const QString &enhanced)
+{
+    // Keys the sheet passed on to the field may have changed it since the
+    // sheet opened: accepting then would replace text the sheet never showed.
+    const QString current = m_fieldGuard ? m_field->wrappedValue() : m_previewOriginal;
+    if (auto *sheet = previewSheet(); sheet && current != m_previewOriginal) {
+        m_previewOriginal = current;
+        sheet->setOriginalText(current);
+        if (m_result)
+            sheet->setMadeForEarlierText(m_result->originalText);
+        return false;
+    }
+    applyEnhancement(enhanced);
+    // Back in the field, where Ctrl+Z takes the replacement back; the sheet
+    // closing gives the window back the focus it holds for it.
+    if (QWidget *input = m_rowGuard ? m_row->inputWidget() : nullptr)
+        input->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void AIEnhanceModifier::showError(const QString &description)
 {
     if (!m_rowGuard)
@@ -780,6 +797,10 @@ void AIEnhanceModifier::showError(const QString &description)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_alert = alert;
+    // It opens by itself, while the user may be typing: what they type in the
+    // next moment goes on where they were typing, and closes nothing unread.
+    if (QWidget *typedInto = QApplication::focusWidget(); typedInto && typedInto->window() == m_row->window())
+        (new KeyHandOver(alert))->start(std::chrono::milliseconds(500), typedInto);
     alert->open();
     emit errorShown(description);
 }

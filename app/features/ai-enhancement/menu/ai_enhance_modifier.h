@@ -134,6 +134,10 @@ private:
     QPoint menuPlace(QSize menuSize) const;
     void showPreview(bool chosen);
     void showError(const QString &description);
+    // "Use Enhanced" in the sheet: writes the suggestion when the field still
+    // reads as the sheet shows it, else shows the field as it reads now and
+    // says the suggestion was made for the earlier text. Whether it wrote.
+    bool acceptPreview(const QString &enhanced);
     bool fieldHasFocus() const;
     AIEnhancementList offeredKinds(bool skipSameLanguage) const;
     bool isTextInTargetLanguage() const;
@@ -169,6 +173,8 @@ private:
     quint64 m_runId = 0;
     chat::CancellationToken m_cancellation;
     std::optional<EnhancementResult> m_result;
+    // The text the open sheet shows as the one accepting replaces.
+    QString m_previewOriginal;
 };
 
 // One menu row: the kind's symbol, its title and a chevron.

@@ -1,4 +1,5 @@
 #include "ai_enhancement_preview_sheet.h"
+#include "key_hand_over.h"
 
 #include "character_count_view.h"
 #include "sheet_fit.h"
@@ -226,7 +227,7 @@ int AIEnhancementPreviewSheet::wordCount(const QString &text)
     return int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 }
 
-AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, std::function<void()> onAccept,
+AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, std::function<bool()> onAccept,
                                                      std::function<void()> onCancel, QWidget *parent)
     : QDialog(parent)
     , m_result(std::move(result))
@@ -366,8 +367,10 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     comparisonLayout->addLayout(legend);
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
-    columns->addWidget(
-        comparisonColumn(tr("Original"), m_result.originalText, theme::color(ColorRole::Red), comparison), 1);
+    QWidget *originalColumn =
+        comparisonColumn(tr("Original"), m_result.originalText, theme::color(ColorRole::Red), comparison);
+    m_originalText = originalColumn->findChild<QPlainTextEdit *>();
+    columns->addWidget(originalColumn, 1);
     columns->addWidget(
         comparisonColumn(tr("Enhanced"), m_result.enhancedText, theme::color(ColorRole::Green), comparison), 1);
     comparisonLayout->addLayout(columns, 1);
@@ -400,9 +403,8 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
         reject();
     });
     connect(m_accept, &QPushButton::clicked, this, [this] {
-        if (m_onAccept)
-            m_onAccept();
-        accept();
+        if (!m_onAccept || m_onAccept())
+            accept();
     });
     footerLayout->addWidget(m_cancel, 1);
     footerLayout->addWidget(m_accept, 1);
@@ -418,56 +420,14 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
 
 void AIEnhancementPreviewSheet::passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto)
 {
-    if (!typedInto)
-        return;
-    m_typedInto = typedInto;
-    m_keyGuardDuration = duration;
-    if (!m_keyGuard) {
-        m_keyGuard = new QTimer(this);
-        m_keyGuard->setSingleShot(true);
-        connect(m_keyGuard, &QTimer::timeout, this, [this] { qApp->removeEventFilter(this); });
-    }
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
-    m_keyGuard->start(duration);
+    if (!m_handOver)
+        m_handOver = new KeyHandOver(this);
+    m_handOver->start(duration, typedInto);
 }
 
 bool AIEnhancementPreviewSheet::isPassingKeysOn() const
 {
-    return m_keyGuard && m_keyGuard->isActive();
-}
-
-bool AIEnhancementPreviewSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this || !isPassingKeysOn())
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        // Keys reach the sheet only from here on: the moment counts from now.
-        if (watched == this)
-            m_keyGuard->start(m_keyGuardDuration);
-        break;
-    case QEvent::ShortcutOverride:
-        // Taken as text for the earlier widget, not as a shortcut of the sheet.
-        event->accept();
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (!m_typedInto) {
-            qApp->removeEventFilter(this);
-            m_keyGuard->stop();
-            break;
-        }
-        {
-            const std::unique_ptr<QEvent> copy(event->clone());
-            m_keyGuard->start(m_keyGuardDuration);
-            QCoreApplication::sendEvent(m_typedInto, copy.get());
-        }
-        return true;
-    default: break;
-    }
-    return QDialog::eventFilter(watched, event);
+    return m_handOver && m_handOver->isActive();
 }
 
 void AIEnhancementPreviewSheet::setCharacterLimit(int limit)
@@ -508,6 +468,13 @@ void AIEnhancementPreviewSheet::setMadeForEarlierText(const QString &earlier)
     m_earlierNote->setText(tr("This suggestion was made for the earlier text \u201c%1\u201d. You have typed since: "
                               "using it replaces the text as it reads now.")
                                .arg(earlier));
+}
+
+void AIEnhancementPreviewSheet::setOriginalText(const QString &text)
+{
+    m_result.originalText = text;
+    if (m_originalText)
+        m_originalText->setPlainText(text);
 }
 
 QString AIEnhancementPreviewSheet::earlierTextNote() const

@@ -20,17 +20,19 @@ namespace tessaro {
 namespace kit {
 class CharacterCountView;
 }
+class KeyHandOver;
 
 // The sheet that shows one run's proposal before anything is written: the
 // enhanced text with two small statistics, or original and enhanced side by
-// side. "Use Enhanced" calls onAccept, "Keep Original" onCancel; the close
-// button (and Escape) close it without calling either. It never touches the field.
+// side. "Use Enhanced" calls onAccept and closes when it returns true, "Keep
+// Original" calls onCancel; the close button (and Escape) close it without
+// calling either. It never touches the field.
 // It has no default button and opens with no button focused: deciding takes a
 // click, or Tab to a choice and Space or Return.
 class AIEnhancementPreviewSheet final : public QDialog {
     Q_OBJECT
 public:
-    AIEnhancementPreviewSheet(EnhancementResult result, std::function<void()> onAccept, std::function<void()> onCancel,
+    AIEnhancementPreviewSheet(EnhancementResult result, std::function<bool()> onAccept, std::function<void()> onCancel,
                               QWidget *parent = nullptr);
 
     // The change chip's value: for a kind whose id contains "concise" the share
@@ -60,6 +62,8 @@ public:
     // naming that text, above both views. The sheet's original is the text as
     // it stands now, which accepting replaces.
     void setMadeForEarlierText(const QString &earlier);
+    // The text accepting replaces, shown as the original beside the suggestion.
+    void setOriginalText(const QString &text);
     QString earlierTextNote() const;
     void copyToClipboard();
     void toggleComparison();
@@ -74,15 +78,12 @@ public:
     QLabel *wordChip() const { return m_wordChip; }
     QString enhancedTextShown() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refreshMode();
     void refreshCopy();
 
     EnhancementResult m_result;
-    std::function<void()> m_onAccept;
+    std::function<bool()> m_onAccept;
     std::function<void()> m_onCancel;
     bool m_showDiff = false;
     bool m_copied = false;
@@ -90,6 +91,7 @@ private:
     QWidget *m_enhancedView = nullptr;
     QWidget *m_comparison = nullptr;
     QPlainTextEdit *m_enhancedText = nullptr;
+    QPlainTextEdit *m_originalText = nullptr;
     QPushButton *m_mode = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_copy = nullptr;
@@ -102,9 +104,7 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
     QLabel *m_earlierNote = nullptr;
     kit::CharacterCountView *m_count = nullptr;
-    QTimer *m_keyGuard = nullptr;
-    std::chrono::milliseconds m_keyGuardDuration{0};
-    QPointer<QWidget> m_typedInto;
+    KeyHandOver *m_handOver = nullptr;
 };
 
 // The colour a kind names, in the current appearance.

@@ -100,6 +100,48 @@ QString fromScript(const QString &text)
     return QString::fromLatin1(most->second);
 }
 
+// The languages the stores keep in several regions.
+bool isRegional(const QString &primary)
+{
+    static const QStringList regional{QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"),
+                                      QStringLiteral("pt")};
+    return regional.contains(primary);
+}
+
+// The script of a Chinese text, "Hans" or "Hant", from common characters
+// written differently in the two; empty when the text holds none of them or
+// both kinds.
+QString chineseScript(const QString &text)
+{
+    static const QString simplified =
+        QStringLiteral("这个们说时为会来国对么发后过还应让间动实点与开关长学经页无体现电记书计题视员进务专业级设单网图轻写");
+    static const QString traditional =
+        QStringLiteral("這個們說時為會來國對麼發後過還應讓間動實點與開關長學經頁無體現電記書計題視員進務專業級設單網圖輕寫");
+    int hans = 0, hant = 0;
+    for (const QChar c : text) {
+        if (simplified.contains(c))
+            ++hans;
+        else if (traditional.contains(c))
+            ++hant;
+    }
+    if (hans > 0 && hant == 0)
+        return QStringLiteral("Hans");
+    if (hant > 0 && hans == 0)
+        return QStringLiteral("Hant");
+    return {};
+}
+
+// The script a Chinese language code asks for: named, or implied by its region.
+QString chineseScriptOf(const QString &code)
+{
+    const QLocale locale(code);
+    if (code.contains(u"Hant", Qt::CaseInsensitive) || locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral("Hant");
+    if (code.contains(u"Hans", Qt::CaseInsensitive) || locale.script() == QLocale::SimplifiedChineseScript)
+        return QStringLiteral("Hans");
+    return {};
+}
+
 } // namespace
 
 QString primaryLanguage(const QString &code)
@@ -171,6 +213,18 @@ QString guessedTextLanguage(const QString &text)
     return best;
 }
 
+bool isTextInLanguage(const QString &text, const QString &code)
+{
+    const QString primary = primaryLanguage(code);
+    const QString written = guessedTextLanguage(text);
+    if (written.isEmpty() || written != primary)
+        return false;
+    const bool variant = code.contains(QRegularExpression(QStringLiteral("[-_]")));
+    if (primary == u"zh")
+        return !variant || (!chineseScript(text).isEmpty() && chineseScript(text) == chineseScriptOf(code));
+    return !variant || !isRegional(primary);
+}
+
 QString languageName(const QString &code)
 {
     const QLocale locale(code);
@@ -197,11 +251,8 @@ QString languageVariantName(const QString &code)
             return QStringLiteral("%1 (%2)").arg(name, QLocale::scriptToString(locale.script()));
         }
     }
-    // The languages the stores keep in several regions; one kept in a
-    // single region needs no region named.
-    static const QStringList regional{QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"),
-                                      QStringLiteral("pt")};
-    if (parts.size() > 1 && regional.contains(primaryLanguage(code)) && locale.territory() != QLocale::AnyTerritory)
+    // A language kept in a single region needs no region named.
+    if (parts.size() > 1 && isRegional(primaryLanguage(code)) && locale.territory() != QLocale::AnyTerritory)
         return QStringLiteral("%1 (%2)").arg(name, QLocale::territoryToString(locale.territory()));
     return name;
 }

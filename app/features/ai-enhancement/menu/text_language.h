@@ -15,6 +15,13 @@ QString primaryLanguage(const QString &code);
 // else to go by leave the language unknown.
 QString guessedTextLanguage(const QString &text);
 
+// Whether `text` is known to be written in the language `code` names, its
+// variant included: a guess tells the language, and of Chinese the script,
+// but no region, so a text is never known to be in one of the regional
+// variants the stores keep apart (pt-BR or pt-PT, es-ES or es-MX, en-US or
+// en-GB, fr-FR or fr-CA).
+bool isTextInLanguage(const QString &text, const QString &code);
+
 // The English name of a language code's language ("fr-FR" gives "French"),
 // or the code itself when it names no language the platform knows.
 QString languageName(const QString &code);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -237,12 +238,17 @@ std::optional<QString> AppScreenshots::shownLocale() const
     return localization->locale;
 }
 
+QString AppScreenshots::storeLocaleOf(const AppStore::AppPtr &app)
+{
+    if (!app)
+        return {};
+    const auto locale = app->appInfo() ? app->appInfo()->currentLocale() : std::nullopt;
+    return locale.value_or(app->primaryLanguage());
+}
+
 QString AppScreenshots::currentStoreLocale() const
 {
-    if (!m_app)
-        return {};
-    const auto locale = m_app->appInfo() ? m_app->appInfo()->currentLocale() : std::nullopt;
-    return locale.value_or(m_app->primaryLanguage());
+    return storeLocaleOf(m_app);
 }
 
 QString AppScreenshots::appPrimaryLanguage() const
@@ -512,8 +518,27 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
 
 namespace {
 
+// Why one file cannot become a screenshot of `type`, and its pixel size when that is why.
+struct FileProblem {
+    FileProblem(QString problem, std::optional<QSize> size = std::nullopt)
+        : text(std::move(problem))
+        , wrongSize(size)
+    {
+    }
+    QString text;
+    std::optional<QSize> wrongSize;
+};
+
+QString acceptedSizesText(ScreenshotDisplayType type)
+{
+    QStringList sizes;
+    for (const PixelSize &s : displaytypes::acceptedSizes(type))
+        sizes.append(QStringLiteral("%1 \u00d7 %2").arg(s.width).arg(s.height));
+    return sizes.join(QStringLiteral(", "));
+}
+
 // Why one file cannot become a screenshot of `type`; none when it can. Reads the file.
-std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
+std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
 {
     if (!url.isLocalFile())
         return AppScreenshots::tr("\"%1\" is not on this computer: only files on this computer can be uploaded.")
@@ -539,16 +564,13 @@ std::optional<QString> problemWithFile(const QUrl &url, ScreenshotDisplayType ty
     const bool fits = accepted.isEmpty() || std::any_of(accepted.begin(), accepted.end(), [&image](PixelSize s) {
                           return s.width == image.width() && s.height == image.height();
                       });
-    if (!fits) {
-        QStringList sizes;
-        for (const PixelSize &s : accepted)
-            sizes.append(QStringLiteral("%1 \u00d7 %2").arg(s.width).arg(s.height));
-        return AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
-            .arg(name)
-            .arg(image.width())
-            .arg(image.height())
-            .arg(displaytypes::shortName(type), sizes.join(QStringLiteral(", ")));
-    }
+    if (!fits)
+        return FileProblem{AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
+                               .arg(name)
+                               .arg(image.width())
+                               .arg(image.height())
+                               .arg(displaytypes::shortName(type), acceptedSizesText(type)),
+                           image.size()};
     return std::nullopt;
 }
 
@@ -573,7 +595,41 @@ QString AppScreenshots::FileScreening::message() const
     const QString head = accepted.isEmpty()
                              ? tr("No file was added:")
                              : tr("%n file(s) added, %1 not:", nullptr, int(accepted.size())).arg(refusals.size());
-    return head + QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+    QStringList lines;
+    for (qsizetype i = 0; i < refusals.size(); ++i) {
+        const bool wrongSize = std::any_of(wrongSizes.begin(), wrongSizes.end(),
+                                           [i](const WrongSize &w) { return w.refusal == i; });
+        if (!wrongSize) {
+            lines.append(refusals.at(i));
+            continue;
+        }
+        if (wrongSizes.first().refusal != i)
+            continue;
+        if (wrongSizes.size() == 1) {
+            lines.append(refusals.at(i));
+            continue;
+        }
+        // Files of one wrong size are named together, and the sizes taken once for all.
+        QList<QSize> sizes;
+        for (const WrongSize &w : wrongSizes)
+            if (!sizes.contains(w.size))
+                sizes.append(w.size);
+        QStringList groups;
+        for (const QSize &size : std::as_const(sizes)) {
+            QStringList names;
+            for (const WrongSize &w : wrongSizes)
+                if (w.size == size)
+                    names.append(u'"' + w.fileName + u'"');
+            groups.append((names.size() == 1 ? tr("%1 is %2 \u00d7 %3 pixels") : tr("%1 are %2 \u00d7 %3 pixels"))
+                              .arg(QLocale().createSeparatedList(names))
+                              .arg(size.width())
+                              .arg(size.height()));
+        }
+        lines.append(tr("%1; %2 takes %3.")
+                         .arg(groups.join(QStringLiteral("; ")), displaytypes::shortName(displayType),
+                              acceptedSizesText(displayType)));
+    }
+    return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
@@ -597,18 +653,18 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
             heldChecksums.insert(*s->sourceFileChecksum());
     }
     // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
-    auto promise = std::make_shared<QPromise<QList<std::optional<QString>>>>();
-    QFuture<QList<std::optional<QString>>> future = promise->future();
+    auto promise = std::make_shared<QPromise<QList<std::optional<FileProblem>>>>();
+    QFuture<QList<std::optional<FileProblem>>> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, fileURLs, type, heldPaths, heldChecksums]() mutable {
-        QList<std::optional<QString>> problems;
+        QList<std::optional<FileProblem>> problems;
         for (const QUrl &url : fileURLs) {
-            std::optional<QString> problem = problemWithFile(url, type);
+            std::optional<FileProblem> problem = problemWithFile(url, type);
             if (!problem) {
                 const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
                 const QString checksum = fileChecksum(path);
                 if (heldPaths.contains(path) || (!checksum.isEmpty() && heldChecksums.contains(checksum)))
-                    problem = AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName());
+                    problem = FileProblem(AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName()));
                 heldPaths.insert(path);
                 if (!checksum.isEmpty())
                     heldChecksums.insert(checksum);
@@ -618,15 +674,17 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
         promise->addResult(problems);
         promise->finish();
     });
-    const QList<std::optional<QString>> problems = co_await future;
+    const QList<std::optional<FileProblem>> problems = co_await future;
     FileScreening screening;
     screening.displayType = type;
     qsizetype added = 0;
     for (qsizetype i = 0; i < fileURLs.size(); ++i) {
         const bool again = fileURLs.at(i).isLocalFile() &&
                            failedPaths.contains(QFileInfo(fileURLs.at(i).toLocalFile()).canonicalFilePath());
-        if (problems.value(i)) {
-            screening.refusals.append(*problems.value(i));
+        if (const std::optional<FileProblem> problem = problems.value(i)) {
+            if (problem->wrongSize)
+                screening.wrongSizes.append({screening.refusals.size(), fileURLs.at(i).fileName(), *problem->wrongSize});
+            screening.refusals.append(problem->text);
         } else if (again) {
             screening.accepted.append(fileURLs.at(i));
         } else if (added >= room) {
@@ -696,14 +754,14 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
         // Shown as failed and open to a retry rather than pending for ever.
         const std::exception_ptr failure = std::current_exception();
         entry->startUpload();
-        entry->markFailed(errorMessage(failure));
+        failUpload(entry, errorMessage(failure));
         std::rethrow_exception(failure);
     }
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.
         const QString text = QStringLiteral("No localization ID available for upload");
-        entry->markFailed(text);
+        failUpload(entry, text);
         throw AppScreenshotsOperationError(2, text);
     }
     // The first screenshot of a display type needs its set; an upload into a set that does
@@ -716,7 +774,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
             failure = std::current_exception();
         }
         if (failure) {
-            entry->markFailed(tr("The screenshot set could not be created: %1").arg(errorMessage(failure)));
+            failUpload(entry, tr("The screenshot set could not be created: %1").arg(errorMessage(failure)));
             std::rethrow_exception(failure);
         }
     }
@@ -732,10 +790,11 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (entry->isUploading())
-            entry->markFailed(errorMessage(failure));
+            failUpload(entry, errorMessage(failure));
         std::rethrow_exception(failure);
     }
     entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
+    forgetFailure(entry);
     entry->setSourceFileChecksum(uploaded->sourceFileChecksum());
     recordUploaded(entry);
     co_await keepUploadOrder(entry->displayType(), entry, localizationId);
@@ -756,6 +815,13 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     if (m_loadFailed || !m_loaded)
         co_return;
     co_await waitForOrderWrites();
+    // An upload that started while this one waited is in the set by now, yet not in an
+    // order sent now: the last one to end sends it, counting these too.
+    const AppScreenshotList now = listOf(type);
+    if (std::any_of(now.begin(), now.end(), isLocalOnly)) {
+        m_completedInRound[type] += completed;
+        co_return;
+    }
     m_orderWriteRunning = true;
     const auto ended = qScopeGuard([this] { endOrderWrite(); });
     // Read once the writes before it have ended: a save meanwhile may have sent the user's
@@ -885,6 +951,7 @@ QCoro::Task<void> AppScreenshots::deleteScreenshot(AppScreenshotPtr screenshot)
     screenshots.setWrappedValue(list);
     if (screenshot->serverId())
         forgetDeleted(screenshot);
+    forgetFailure(screenshot);
     updateDisplayOrders();
 }
 
@@ -1028,11 +1095,21 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         emit changed();
     }
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
-    m_recordedUploads.clear();
-    screenshots.markSaved(sent);
+    // Uploads that got in while the order was on its way are not in it: they stay in the
+    // saved list, after it, so the order write they wait for puts them in the set's list.
+    AppScreenshotList saved = sent;
+    AppScreenshotList recorded;
+    if (displayType.wrappedValue() == type)
+        for (const AppScreenshotPtr &s : screenshots.wrappedValue())
+            if (m_recordedUploads.contains(s) && !saved.contains(s)) {
+                saved.append(s);
+                recorded.append(s);
+            }
+    m_recordedUploads = recorded;
+    screenshots.markSaved(saved);
     displayType.markSaved(type);
     if (displayType.wrappedValue() == type) {
-        m_allScreenshotsByType.insert(type, sent);
+        m_allScreenshotsByType.insert(type, saved);
         emit allScreenshotsByTypeChanged();
     }
 }
@@ -1054,19 +1131,11 @@ void AppScreenshots::discardChanges()
         m_allScreenshotsByType.insert(it.key(), restored);
     }
     m_savedOrders.clear();
-    const ScreenshotDisplayType before = displayType.wrappedValue();
-    displayType.discardChanges();
-    screenshots.discardChanges();
+    // The display type shown is where the user is, not a change: a discard leaves them there.
     const ScreenshotDisplayType type = displayType.wrappedValue();
-    if (type != before) {
-        AppScreenshotList left = screenshots.wrappedValue();
-        for (const AppScreenshotPtr &s : running)
-            if (!left.contains(s))
-                left.append(s);
-        m_allScreenshotsByType.insert(before, left);
-        m_recordedUploads.clear();
-        screenshots.load(m_allScreenshotsByType.value(type));
-    } else if (!running.isEmpty()) {
+    displayType.markSaved(type);
+    screenshots.discardChanges();
+    if (!running.isEmpty()) {
         AppScreenshotList list = screenshots.wrappedValue();
         list.append(running);
         screenshots.setWrappedValue(list);
@@ -1097,6 +1166,7 @@ void AppScreenshots::removeScreenshot(const AppScreenshotPtr &screenshot)
     AppScreenshotList list = screenshots.wrappedValue();
     list.removeIf([&screenshot](const AppScreenshotPtr &s) { return s->id() == screenshot->id(); });
     screenshots.setWrappedValue(list);
+    forgetFailure(screenshot);
     updateDisplayOrders();
 }
 
@@ -1128,12 +1198,55 @@ void AppScreenshots::reportFailure(const QString &message)
 
 void AppScreenshots::reportBatch(ScreenshotDisplayType type, const QString &message)
 {
-    emit batchReported(type, message);
+    m_reports[type].refusals.append(message);
+    emit uploadReportChanged(type);
 }
 
-void AppScreenshots::reportUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason)
+void AppScreenshots::failUpload(const AppScreenshotPtr &entry, const QString &reason)
 {
-    emit uploadFailureReported(type, fileName, reason);
+    entry->markFailed(reason);
+    // A retry that failed too is named once, with why it failed the last time.
+    const ScreenshotDisplayType type = entry->displayType();
+    QList<UploadReport::Failure> &failures = m_reports[type].failures;
+    failures.removeIf([&entry](const UploadReport::Failure &f) { return f.screenshotId == entry->id(); });
+    failures.append({entry->id(), entry->fileName(), reason});
+    emit uploadReportChanged(type);
+}
+
+void AppScreenshots::forgetFailure(const AppScreenshotPtr &entry)
+{
+    const ScreenshotDisplayType type = entry->displayType();
+    const auto report = m_reports.find(type);
+    if (report == m_reports.end() ||
+        report->failures.removeIf([&entry](const UploadReport::Failure &f) { return f.screenshotId == entry->id(); }) == 0)
+        return;
+    if (report->isEmpty())
+        m_reports.erase(report);
+    emit uploadReportChanged(type);
+}
+
+void AppScreenshots::dismissReport(ScreenshotDisplayType type)
+{
+    if (m_reports.remove(type) > 0)
+        emit uploadReportChanged(type);
+}
+
+QString AppScreenshots::UploadReport::message() const
+{
+    QStringList lines = refusals;
+    // Files that failed for the same reason share one line: the reason is often long.
+    QStringList reasons;
+    for (const Failure &failure : failures)
+        if (!reasons.contains(failure.reason))
+            reasons.append(failure.reason);
+    for (const QString &reason : std::as_const(reasons)) {
+        QStringList names;
+        for (const Failure &failure : failures)
+            if (failure.reason == reason)
+                names.append(u'"' + failure.fileName + u'"');
+        lines.append(tr("%1 could not be uploaded: %2").arg(QLocale().createSeparatedList(names), reason));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace tessaro

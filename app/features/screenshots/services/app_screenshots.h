@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSize>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -123,6 +124,14 @@ public:
         ScreenshotDisplayType displayType = ScreenshotDisplayType::APP_IPHONE_67;
         QList<QUrl> accepted;
         QStringList refusals;
+        // The refusals of files in a pixel size the display type does not take, by their
+        // place in `refusals`: the message names them on one line, with the sizes taken once.
+        struct WrongSize {
+            qsizetype refusal;
+            QString fileName;
+            QSize size;
+        };
+        QList<WrongSize> wrongSizes;
         // One text for all refusals (empty when there are none).
         QString message() const;
     };
@@ -146,11 +155,31 @@ public:
 
     // A view reports a failure of an operation it started; the screen shows it.
     void reportFailure(const QString &message);
-    // The files of a batch given for `type` that were refused before any upload; shown with
-    // that set, not another.
+    // The files of a batch given for `type` that were refused before any upload; reported
+    // with that set, not another.
     void reportBatch(ScreenshotDisplayType type, const QString &message);
-    // An upload of a file given for `type`, or its retry, failed for `reason`; shown with that set.
-    void reportUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
+
+    // What did not get into one set: the files refused before any upload, and each upload
+    // that failed (its own or its retry's) with why it failed the last time. Kept here, not
+    // by a screen, until the user dismisses it: the user may be looking at another set,
+    // section or version when it arrives. An upload that later gets in, or a card deleted,
+    // leaves it; two files of one name are two entries.
+    struct UploadReport {
+        struct Failure {
+            QString screenshotId;
+            QString fileName;
+            QString reason;
+        };
+        QStringList refusals;
+        QList<Failure> failures;
+        bool isEmpty() const { return refusals.isEmpty() && failures.isEmpty(); }
+        QString message() const;
+    };
+    const QMap<ScreenshotDisplayType, UploadReport> &uploadReports() const { return m_reports; }
+    void dismissReport(ScreenshotDisplayType type);
+
+    // The store language whose version localization holds an app's screenshots.
+    static QString storeLocaleOf(const AppStore::AppPtr &app);
 
     vantro::Tracked<AppScreenshotList> screenshots;
     vantro::Tracked<ScreenshotDisplayType> displayType;
@@ -159,8 +188,8 @@ signals:
     void allScreenshotsByTypeChanged();
     void loadingChanged();
     void operationFailed(const QString &message);
-    void batchReported(ScreenshotDisplayType type, const QString &message);
-    void uploadFailureReported(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
+    // The report of `type` changed: it grew, lost an entry or was dismissed.
+    void uploadReportChanged(ScreenshotDisplayType type);
     // A set creation ended, well or not; uploads waiting for it go on.
     void screenshotSetCreationEnded();
     // A write of a set's order ended, well or not; the next one waiting goes on.
@@ -187,6 +216,10 @@ private:
     // set in the order the user has them: the set lists them in the order they were reserved.
     QCoro::Task<void> keepUploadOrder(ScreenshotDisplayType type, AppScreenshotPtr uploaded, QString localizationId);
     void forgetDeleted(const AppScreenshotPtr &entry);
+    // The upload of `entry` failed for `reason`: shown on its card and in its set's report.
+    void failUpload(const AppScreenshotPtr &entry, const QString &reason);
+    // `entry` got in or is gone: its set's report no longer names it.
+    void forgetFailure(const AppScreenshotPtr &entry);
     // Order writes go one at a time: each reads the set and replaces its list, so two at
     // once could land in either order, the older order last.
     QCoro::Task<void> waitForOrderWrites();
@@ -218,6 +251,7 @@ private:
     bool m_orderWriteRunning = false;
     // Uploads that finished while a load ran: its answer may not list them yet.
     AppScreenshotList m_completedDuringLoad;
+    QMap<ScreenshotDisplayType, UploadReport> m_reports;
 };
 
 } // namespace tessaro

@@ -3,7 +3,6 @@
 #include "motion.h"
 
 #include "app_screenshots.h"
-#include "screenshot_upload_error.h"
 
 #include "kit_style.h"
 #include "symbols.h"
@@ -50,9 +49,8 @@ QCoro::Task<void> uploadReported(std::shared_ptr<AppScreenshots> entity, QUrl ur
 {
     try {
         co_await entity->uploadScreenshot(url, type);
-    } catch (const std::exception &error) {
-        // The card of the file shows the failure too; the report names which file it was.
-        entity->reportUploadFailure(type, url.fileName(), uploadFailureReason(error));
+    } catch (const std::exception &) {
+        // Shown on the file's card and in its set's report, which the entity keeps.
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app_screenshots_standalone_view.h"
 
 #include "app_screenshots.h"
+#include "app_screenshots_store.h"
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 
@@ -48,11 +49,13 @@ QWidget *centredColumn(QWidget *parent, const QString &symbol, const QColor &sym
 } // namespace
 
 AppScreenshotsStandaloneView::AppScreenshotsStandaloneView(EnvironmentValues environment, AnalyticsClient *analytics,
-                                                           RepositoryFactory repositories, QWidget *parent)
+                                                           RepositoryFactory repositories,
+                                                           std::shared_ptr<AppScreenshotsStore> store, QWidget *parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
     , m_analytics(analytics)
     , m_repositories(std::move(repositories))
+    , m_store(store ? std::move(store) : std::make_shared<AppScreenshotsStore>())
 {
     setObjectName(QStringLiteral("appScreenshotsScreen"));
     if (!m_repositories) {
@@ -152,8 +155,15 @@ void AppScreenshotsStandaloneView::loadAppScreenshots()
     m_error.reset();
     showState();
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loading screenshots for app: %1").arg(app->bundleId());
-    const Repositories repositories = m_repositories(m_environment.apiProvider);
-    m_appScreenshots = AppScreenshots::create(app, repositories.screenshots, repositories.versions);
+    bool made = false;
+    m_appScreenshots = m_store->entityFor(app, m_environment.apiProvider, [&] {
+        made = true;
+        const Repositories repositories = m_repositories(m_environment.apiProvider);
+        return AppScreenshots::create(app, repositories.screenshots, repositories.versions);
+    });
+    // One kept from before shows what the server holds now, beside what it kept.
+    if (!made)
+        m_appScreenshots->loadScreenshots();
     m_isLoading = false;
     m_error.reset();
     showState();

@@ -18,12 +18,14 @@ namespace tessaro {
 
 class AnalyticsClient;
 class AppScreenshots;
+class AppScreenshotsStore;
 
 class AscRequestProvider;
 
-// The screenshots screen: for the selected app's current version it builds a screenshot
-// entity over the App Store Connect repositories and shows the editor, or the empty view
-// without an app or a connection. It rebuilds for another app or another version.
+// The screenshots screen: for the selected app's current version it shows the editor of
+// that version's screenshot entity (kept by the store, built over the App Store Connect
+// repositories the first time), or the empty view without an app or a connection. It
+// follows another app or another version.
 class AppScreenshotsStandaloneView final : public QWidget {
     Q_OBJECT
 public:
@@ -34,8 +36,12 @@ public:
     // Builds the repositories over a request provider; the live ones by default.
     using RepositoryFactory = std::function<Repositories(std::shared_ptr<AscRequestProvider>)>;
 
+    // `store` keeps the screenshots of each version beyond this screen; without one, they
+    // are kept only as long as it lives.
     explicit AppScreenshotsStandaloneView(EnvironmentValues environment, AnalyticsClient *analytics = nullptr,
-                                          RepositoryFactory repositories = nullptr, QWidget *parent = nullptr);
+                                          RepositoryFactory repositories = nullptr,
+                                          std::shared_ptr<AppScreenshotsStore> store = nullptr,
+                                          QWidget *parent = nullptr);
     ~AppScreenshotsStandaloneView() override;
 
     void loadAppScreenshots();
@@ -58,6 +64,7 @@ private:
     EnvironmentValues m_environment;
     AnalyticsClient *m_analytics;
     RepositoryFactory m_repositories;
+    std::shared_ptr<AppScreenshotsStore> m_store;
     std::shared_ptr<AppScreenshots> m_appScreenshots;
     bool m_isLoading = false;
     std::optional<QString> m_error;

@@ -11,7 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -108,6 +108,15 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     kit::setTextColor(m_failure, theme::color(ColorRole::PrimaryText));
     m_failure->setObjectName(QStringLiteral("failureMessage"));
     bar->addWidget(m_failure, 1);
+    // A load that failed is tried again from where it is told.
+    m_retryLoad = new QPushButton(tr("Retry"), m_failureBar);
+    m_retryLoad->setObjectName(QStringLiteral("retryLoad"));
+    m_retryLoad->hide();
+    connect(m_retryLoad, &QPushButton::clicked, this, [this] {
+        m_retryLoad->setEnabled(false);
+        m_entity->loadScreenshots();
+    });
+    bar->addWidget(m_retryLoad, 0, Qt::AlignTop);
     auto *dismiss = new QToolButton(m_failureBar);
     dismiss->setAutoRaise(true);
     dismiss->setIcon(Symbols::icon(QStringLiteral("xmark"), theme::color(ColorRole::SecondaryText)));
@@ -123,13 +132,24 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
 
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotManagementSection::refresh);
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
-    connect(m_entity.get(), &AppScreenshots::batchReported, this, &ScreenshotManagementSection::addRefusals);
-    connect(m_entity.get(), &AppScreenshots::uploadFailureReported, this,
-            &ScreenshotManagementSection::addUploadFailure);
+    connect(m_entity.get(), &AppScreenshots::uploadReportChanged, this, &ScreenshotManagementSection::followReport);
+    connect(m_entity.get(), &AppScreenshots::loadingChanged, this, [this] {
+        if (m_entity->isLoadingAvailableTypes())
+            return;
+        m_retryLoad->setEnabled(true);
+        // The load that was retried got through: what it told is no longer true.
+        if (!m_entity->loadFailure() && !m_retryLoad->isHidden()) {
+            m_retryLoad->hide();
+            m_failureBar->hide();
+            followDisplayType();
+        }
+    });
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this,
             &ScreenshotManagementSection::followDisplayType);
     if (const std::optional<QString> &failure = m_entity->loadFailure())
         showFailure(*failure);
+    else
+        followDisplayType(); // a report kept from before this screen was shown
     refresh();
 }
 
@@ -147,49 +167,29 @@ void ScreenshotManagementSection::showFailure(const QString &message)
 {
     m_shownBatch.reset();
     static_cast<WrappingText *>(m_failure)->setText(message);
+    const std::optional<QString> &loadFailure = m_entity->loadFailure();
+    m_retryLoad->setVisible(loadFailure && *loadFailure == message);
     m_failureBar->show();
 }
 
-QString ScreenshotManagementSection::Report::message() const
+void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
 {
-    QStringList lines = refusals;
-    // Files that failed for the same reason share one line: the reason is often long.
-    QStringList reasons;
-    for (const auto &failure : failures)
-        if (!reasons.contains(failure.second))
-            reasons.append(failure.second);
-    for (const QString &reason : std::as_const(reasons)) {
-        QStringList names;
-        for (const auto &failure : failures)
-            if (failure.second == reason)
-                names.append(u'"' + failure.first + u'"');
-        lines.append(tr("%1 could not be uploaded: %2").arg(QLocale().createSeparatedList(names), reason));
+    if (m_entity->uploadReports().contains(type)) {
+        showReport(type);
+    } else if (m_shownBatch == type) {
+        // Everything it named got in or is gone.
+        m_shownBatch.reset();
+        m_failureBar->hide();
     }
-    return lines.join(QLatin1Char('\n'));
-}
-
-void ScreenshotManagementSection::addRefusals(ScreenshotDisplayType type, const QString &message)
-{
-    m_reports[type].refusals.append(message);
-    showReport(type);
-}
-
-void ScreenshotManagementSection::addUploadFailure(ScreenshotDisplayType type, const QString &fileName,
-                                                   const QString &reason)
-{
-    // A file whose retry failed too is named once, with why it failed the last time.
-    QList<std::pair<QString, QString>> &failures = m_reports[type].failures;
-    failures.removeIf([&fileName](const auto &failure) { return failure.first == fileName; });
-    failures.append({fileName, reason});
-    showReport(type);
 }
 
 void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
 {
-    const QString message = m_reports.value(type).message();
+    const QString message = m_entity->uploadReports().value(type).message();
     const bool here = type == m_entity->displayType.wrappedValue();
     // Seen with another set's screenshots, the report says which set it is about.
     showFailure(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
+    m_retryLoad->hide();
     m_shownBatch = type;
 }
 
@@ -200,16 +200,17 @@ void ScreenshotManagementSection::followDisplayType()
     m_failureBar->hide();
     m_shownBatch.reset();
     const ScreenshotDisplayType type = m_entity->displayType.wrappedValue();
-    if (m_reports.contains(type))
+    if (m_entity->uploadReports().contains(type))
         showReport(type);
 }
 
 void ScreenshotManagementSection::dismiss()
 {
-    if (m_shownBatch)
-        m_reports.remove(*m_shownBatch);
+    const std::optional<ScreenshotDisplayType> shown = m_shownBatch;
     m_shownBatch.reset();
     m_failureBar->hide();
+    if (shown)
+        m_entity->dismissReport(*shown);
 }
 
 void ScreenshotManagementSection::refreshTitle()

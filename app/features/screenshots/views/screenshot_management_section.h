@@ -13,6 +13,7 @@
 #include <utility>
 
 class QLabel;
+class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
 
@@ -22,7 +23,8 @@ class AppScreenshots;
 class ScreenshotsGrid;
 
 // "Your Screenshots (n of 10)" above the grid (or, read-only and empty, the empty view),
-// with a message bar for the operations that failed here (upload start, delete, create).
+// with a message bar for the operations that failed here (upload start, delete, create)
+// and for the report of what did not get into a set, which the entity keeps.
 class ScreenshotManagementSection final : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +38,7 @@ private:
     void refresh();
     void refreshTitle();
     void showFailure(const QString &message);
-    void addRefusals(ScreenshotDisplayType type, const QString &message);
-    void addUploadFailure(ScreenshotDisplayType type, const QString &fileName, const QString &reason);
+    void followReport(ScreenshotDisplayType type);
     void showReport(ScreenshotDisplayType type);
     void followDisplayType();
     void dismiss();
@@ -47,15 +48,8 @@ private:
     QLabel *m_title;
     QWidget *m_failureBar;
     QTextEdit *m_failure;
-    // What did not get into each set: the files refused, and those whose upload or retry
-    // failed, the last reason of each. Kept until dismissed: the user may be looking at
-    // another set when it arrives, and a later failure must not hide an earlier one.
-    struct Report {
-        QStringList refusals;
-        QList<std::pair<QString, QString>> failures; // file name, reason
-        QString message() const;
-    };
-    QMap<ScreenshotDisplayType, Report> m_reports;
+    QPushButton *m_retryLoad;
+    // The set whose report the bar shows, if it shows one.
     std::optional<ScreenshotDisplayType> m_shownBatch;
     QVBoxLayout *m_body;
     QWidget *m_content = nullptr;

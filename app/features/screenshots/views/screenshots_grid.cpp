@@ -6,7 +6,6 @@
 #include "app_screenshots.h"
 #include "local_image_loader.h"
 #include "screenshot_card.h"
-#include "screenshot_upload_error.h"
 
 #include "app_icon_loader.h"
 
@@ -35,14 +34,12 @@ QCoro::Task<void> reported(std::shared_ptr<AppScreenshots> entity, QCoro::Task<v
     }
 }
 
-// A failed retry joins the report of the set's files that did not get in, by its file name.
-QCoro::Task<void> retryReported(std::shared_ptr<AppScreenshots> entity, AppScreenshotPtr screenshot,
-                                ScreenshotDisplayType type)
+QCoro::Task<void> retryReported(std::shared_ptr<AppScreenshots> entity, AppScreenshotPtr screenshot)
 {
     try {
         co_await entity->retryUpload(screenshot);
-    } catch (const std::exception &error) {
-        entity->reportUploadFailure(type, screenshot->fileName(), uploadFailureReason(error));
+    } catch (const std::exception &) {
+        // Shown on its card and in its set's report, which the entity keeps.
     }
 }
 
@@ -122,7 +119,7 @@ void ScreenshotsGrid::rebuild()
                 const auto target = weak.lock();
                 const auto owner = entity.lock();
                 if (target && owner)
-                    retryReported(owner, target, owner->displayType.wrappedValue());
+                    retryReported(owner, target);
             },
             m_thumbnails, m_localImages, this);
         card->installEventFilter(this);

@@ -18,11 +18,13 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,12 +96,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption quitAfter("quit-after", "Quit after this many ms", "ms");
     const QCommandLineOption late("late", "The keychain answers after this many ms", "ms");
     const QCommandLineOption invalid("invalid", "Settings: type values that do not fit and try a save");
-    const QCommandLineOption width("width", "Window width", "px", "1100");
+    const QCommandLineOption width("width", "Window width, at most what the screen has room for", "px", "1100");
+    const QCommandLineOption height("height", "Window height (default: 1450, 1250 for settings, at most what the "
+                                              "screen has room for)", "px");
     const QCommandLineOption failedFolder("failed-folder", "Try New Folder with a name the store refuses");
     const QCommandLineOption edited("edited", "Edit a setting without saving it");
     const QCommandLineOption testingNow("testing", "Show a connection test that is still running");
-    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, failedFolder, edited,
-                       testingNow});
+    parser.addOptions({screen, path, uploads, tested, empty, grab, quitAfter, late, invalid, width, height, failedFolder,
+                       edited, testingNow});
     parser.addHelpOption();
     parser.process(app);
 
@@ -201,7 +205,11 @@ int main(int argc, char *argv[])
             }
         }
     }
-    view->resize(parser.value(width).toInt(), parser.value(screen) == "settings" ? 1250 : 1450);
+    // A window taller than the screen cannot be seen whole nor moved to its lower part.
+    const int wanted = parser.isSet(height) ? parser.value(height).toInt() : parser.value(screen) == "settings" ? 1250 : 1450;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    view->resize(std::min(parser.value(width).toInt(), room.width()), std::min(wanted, room.height()));
+    view->move(room.topLeft());
     view->setWindowTitle("Tessaro");
     view->show();
     if (parser.isSet(grab)) {

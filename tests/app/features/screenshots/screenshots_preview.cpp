@@ -2,6 +2,9 @@
 // through loading, uploading, a hover, a failure and the iPad tab, and saves a picture of
 // each step, for looking at it by eye:
 //   screenshots_preview [<output folder>] [--fail-set-listing]   (--help lists the options)
+// With --stay-open it runs no script and stays open in a window that fits the screen, for
+// trying it by hand: uploads go to the fake upload host (held back by --upload-latency), and
+// a folder of screenshot files to drop or choose is printed.
 #include "add_screenshot_card.h"
 #include "analytics_client.h"
 #include "app_screenshots.h"
@@ -21,8 +24,10 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <httplib.h>
@@ -105,6 +110,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption failSetListing(QStringLiteral("fail-set-listing"),
                                             QStringLiteral("Listing the screenshot sets fails."));
     parser.addOption(failSetListing);
+    const QCommandLineOption stayOpen(QStringLiteral("stay-open"),
+                                      QStringLiteral("No script and no pictures: the screen stays open to be tried."));
+    const QCommandLineOption uploadLatency(
+        QStringLiteral("upload-latency"),
+        QStringLiteral("With --stay-open, how long each upload request is held back, so that an upload can be "
+                       "watched and the device switched meanwhile (default 1500)."),
+        QStringLiteral("ms"), QStringLiteral("1500"));
+    parser.addOptions({stayOpen, uploadLatency});
     parser.addHelpOption();
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
@@ -173,6 +186,26 @@ int main(int argc, char *argv[])
     environment.apiProvider = f.provider;
     environment.applicationState = state;
     AppScreenshotsStandaloneView screen(environment, &analytics);
+    if (parser.isSet(stayOpen)) {
+        const QList<QPair<QColor, QString>> files{{QColor(0x8e, 0x44, 0xad), QStringLiteral("Widgets")},
+                                                  {QColor(0x16, 0xa0, 0x85), QStringLiteral("Settings")},
+                                                  {QColor(0xc0, 0x39, 0x2b), QStringLiteral("Maps")},
+                                                  {QColor(0x55, 0x55, 0x55), QStringLiteral("Night")}};
+        for (const auto &[color, caption] : files)
+            phoneShot(f.files.filePath(caption.toLower() + QStringLiteral(".png")), color, caption);
+        const std::chrono::milliseconds latency(std::max(0, parser.value(uploadLatency).toInt()));
+        f.server->setLatency(latency, QStringLiteral("/v1/appScreenshots"));
+        qInfo("screenshot files to drop or choose: %s", qPrintable(f.files.path()));
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        screen.resize(std::min(1400, room.width()), std::min(1500, room.height()));
+        screen.move(room.topLeft());
+        screen.setWindowTitle(QStringLiteral("Tessaro"));
+        screen.show();
+        const int code = application.exec();
+        images.stop();
+        imageThread.join();
+        return code;
+    }
     screen.resize(1400, 1500);
     screen.show();
 

@@ -188,11 +188,11 @@ private slots:
             QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s2", "s1"}));
             QVERIFY(!entity->screenshots.hasChanged());
         } else {
+            // The user stays where they are; the order left behind goes back.
             entity->discardChanges();
             QVERIFY(!entity->hasUnsavedChanges());
-            QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
-            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
-            testing::waitFor(entity->selectDisplayType(T::APP_IPAD_PRO_3GEN_129));
+            QCOMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+            QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"p1"}));
             testing::waitFor(entity->selectDisplayType(T::APP_IPHONE_67));
             QCOMPARE(serverIds(entity->screenshots.wrappedValue()), (QStringList{"s1", "s2"}));
             QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
@@ -230,6 +230,62 @@ private slots:
         f->server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appScreenshots/"));
         testing::waitFor(entity->saveChanges());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), ids);
+    }
+
+    // Uploads that get in while a save's order is on its way are not in that order: they
+    // stay in the saved list and the set's list gets them once the save has ended.
+    void uploadsDuringASaveStayInTheSet()
+    {
+        auto entity = entityFor(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        AppScreenshotList list = entity->screenshots.wrappedValue();
+        std::reverse(list.begin(), list.end());
+        entity->replaceScreenshots(list);
+        const QString orderWrites = QStringLiteral("/v1/appScreenshotSets/set-iphone/relationships");
+        f->server->setLatency(std::chrono::milliseconds(1500), orderWrites);
+        std::vector<QCoro::Task<void>> tasks;
+        tasks.push_back(entity->saveChanges());
+        for (const QString &name : {QStringLiteral("first.png"), QStringLiteral("second.png")})
+            tasks.push_back(entity->uploadScreenshot(f->pngFile(name, 20, 20)));
+        for (QCoro::Task<void> &task : tasks)
+            testing::waitFor(std::move(task));
+        const QStringList ids = serverIds(entity->screenshots.wrappedValue());
+        QCOMPARE(ids.size(), 4);
+        QCOMPARE(ids.first(), QStringLiteral("s2"));
+        QTRY_COMPARE(setOrder(QStringLiteral("set-iphone")), ids);
+        QCOMPARE(serverIds(entity->screenshots.originalValue()), ids);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    // Uploads that end while another set's order write runs wait for it before putting
+    // their screenshots in the user's order; an upload started meanwhile is part of the set
+    // by then, so the order goes once it has ended too, with it in its place.
+    void anOrderWaitingForAnotherWriteLeavesNoNewUploadOut()
+    {
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"), {QStringLiteral("p1")});
+        auto entity = entityFor(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"))}));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        const QString iPadOrder = QStringLiteral("/v1/appScreenshotSets/set-ipad/relationships");
+        f->server->setLatency(std::chrono::milliseconds(2000), iPadOrder);
+        std::vector<QCoro::Task<void>> uploads;
+        for (const QString &name : {QStringLiteral("pad1.png"), QStringLiteral("pad2.png")})
+            uploads.push_back(entity->uploadScreenshot(f->pngFile(name, 20, 20), T::APP_IPAD_PRO_3GEN_129));
+        QTRY_COMPARE(f->requestsTo(QStringLiteral("PATCH"), iPadOrder).size(), 1);
+
+        for (const QString &name : {QStringLiteral("first.png"), QStringLiteral("second.png")})
+            uploads.push_back(entity->uploadScreenshot(f->pngFile(name, 20, 20)));
+        const AppScreenshotList both = entity->screenshots.wrappedValue().mid(2);
+        QTRY_VERIFY(both.first()->isCompleted() && both.last()->isCompleted());
+        // Its commit waits until well after the other set's write has ended.
+        f->server->setLatency(std::chrono::milliseconds(3000), QStringLiteral("/v1/appScreenshots/"));
+        uploads.push_back(entity->uploadScreenshot(f->pngFile(QStringLiteral("third.png"), 20, 20)));
+        const AppScreenshotPtr late = entity->screenshots.wrappedValue().last();
+        for (QCoro::Task<void> &upload : uploads)
+            testing::waitFor(std::move(upload));
+        QVERIFY(late->isCompleted());
+        const QStringList ids = serverIds(entity->screenshots.wrappedValue());
+        QCOMPARE(ids.size(), 5);
+        QTRY_COMPARE(setOrder(QStringLiteral("set-iphone")), ids);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
 #include "app_screenshots_standalone_view.h"
+#include "app_screenshots_store.h"
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 #include "device_and_screen_size_picker.h"
@@ -27,12 +28,14 @@
 
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -54,10 +57,20 @@ class TestScreenshotsScreen : public QObject {
     std::shared_ptr<ApplicationState> state;
     RecordingAnalyticsClient analytics;
     std::unique_ptr<AppScreenshotsStandaloneView> screen;
+    // What the shell keeps for the screen beyond each showing of it.
+    std::shared_ptr<AppScreenshotsStore> store;
 
     AppScreenshotsStandaloneView *open(AppStore::AppPtr app)
     {
         state = std::make_shared<ApplicationState>(app);
+        return showAgain();
+    }
+
+    // The screen built anew for the same selection, as the shell does when the user comes
+    // back to it from another section.
+    AppScreenshotsStandaloneView *showAgain()
+    {
+        screen.reset();
         EnvironmentValues environment;
         environment.apiProvider = f->provider;
         environment.applicationState = state;
@@ -68,7 +81,8 @@ class TestScreenshotsScreen : public QObject {
                     std::make_shared<AppStoreConnectAppScreenshotsRepository>(
                         provider, nullptr, [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }),
                     std::make_shared<AppStoreConnectAppStoreVersionsRepository>(provider)};
-            });
+            },
+            store);
         screen->resize(1200, 1400);
         screen->show();
         return screen.get();
@@ -160,6 +174,7 @@ private slots:
     {
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
+        store = std::make_shared<AppScreenshotsStore>();
         // These lay out their own sets.
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
@@ -173,6 +188,7 @@ private slots:
     void cleanup()
     {
         screen.reset();
+        store.reset();
         state.reset();
         f->uploads.stop();
         f->stop();
@@ -300,7 +316,13 @@ private slots:
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
         QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("\nNo file was added:\n")));
-        QVERIFY(section->failureMessage().contains(QStringLiteral("\"n8.png\" is 10 \u00d7 10 pixels")));
+        // Files of one wrong size share a line, which names the sizes taken once.
+        QStringList names;
+        for (int i = 0; i < 9; ++i)
+            names.append(QStringLiteral("\"n%1.png\"").arg(i));
+        const QString sizeLine = QLocale().createSeparatedList(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
+        QVERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        QCOMPARE(section->failureMessage().count(QStringLiteral("1290 \u00d7 2796")), 1);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
 
@@ -357,6 +379,23 @@ private slots:
         QVERIFY(card->retryButton()->isVisible());
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
         QCOMPARE(f->requestsTo(QStringLiteral("GET"), localizations).size(), 2);
+    }
+
+    // A load that failed is retried from where the failure is told.
+    void aFailedLoadIsRetried()
+    {
+        f->server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"),
+                            500);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QVERIFY(!screen->appScreenshots()->hasLoadFailed());
     }
 
     void filesChosenInTheDialogGoWhereDropsGo_data()
@@ -1035,6 +1074,88 @@ private slots:
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 4);
         QCOMPARE(f->server->resources(QStringLiteral("appScreenshots")).size(), 4);
+    }
+
+    QList<ScreenshotCard *> failedCards() const
+    {
+        QList<ScreenshotCard *> failed;
+        for (ScreenshotCard *card : grid()->cards())
+            if (card->overlay() == ScreenshotCard::Overlay::failedUpload)
+                failed.append(card);
+        return failed;
+    }
+
+    // Failed uploads keep their cards, their Retry and the report across a switch of version
+    // and of section, until they are retried or deleted; two files of one name are two entries.
+    void failedUploadsOutliveTheScreen()
+    {
+        const auto first = fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"),
+                                             QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        const auto second = fixtures::version(QStringLiteral("ver-2"), QStringLiteral("1.9"),
+                                              QStringLiteral("READY_FOR_SALE"));
+        const AppStore::AppPtr app = fixtures::app({first, second});
+        app->setSelectedVersion(first);
+        open(app);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QDir(f->files.path()).mkpath(QStringLiteral("a"));
+        QDir(f->files.path()).mkpath(QStringLiteral("b"));
+        for (const QString &name : {QStringLiteral("a/shot.png"), QStringLiteral("b/shot.png")}) {
+            const qsizetype failed = failedCards().size();
+            f->uploads.failNext(403, "Request has expired");
+            drop(grid()->addCard(), {f->pngFile(name)});
+            QTRY_COMPARE(failedCards().size(), failed + 1);
+        }
+        const QString both = QLocale().createSeparatedList({QStringLiteral("\"shot.png\""), QStringLiteral("\"shot.png\"")}) +
+                             QStringLiteral(" could not be uploaded: Request has expired");
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(), both);
+
+        const auto stillThere = [&] {
+            QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+            QTRY_COMPARE(grid()->cards().size(), 4);
+            QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+            QCOMPARE(failedCards().size(), 2);
+            QCOMPARE(screen->editor()->management()->title(), QStringLiteral("Your Screenshots (4 of 10, 2 failed)"));
+            QCOMPARE(screen->editor()->management()->failureMessage(), both);
+        };
+        app->setSelectedVersion(second);
+        QTRY_VERIFY(screen->appScreenshots() && screen->appScreenshots()->app()->currentVersion() == second);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        app->setSelectedVersion(first);
+        stillThere();
+        // Shown again while the service answers late: the cards are there before and after.
+        f->server->setLatency(std::chrono::milliseconds(800),
+                              QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"));
+        showAgain();
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QVERIFY(screen->appScreenshots()->isLoadingAvailableTypes());
+        QCOMPARE(failedCards().size(), 2);
+        stillThere();
+        f->server->setLatency(std::chrono::milliseconds(0),
+                              QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"));
+
+        // A retry that gets in leaves the report; the other file of that name stays in it.
+        ScreenshotCard *retried = failedCards().first();
+        retried->setHovered(true);
+        QTest::mouseClick(retried->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(retried->screenshot()->isCompleted(), 20000);
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
+                     QStringLiteral("\"shot.png\" could not be uploaded: Request has expired"));
+        showAgain();
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_COMPARE(failedCards().size(), 1);
+        QCOMPARE(screen->editor()->management()->failureMessage(),
+                 QStringLiteral("\"shot.png\" could not be uploaded: Request has expired"));
+
+        // A deleted card's file leaves the report, and with nothing left the bar goes.
+        ScreenshotCard *deleted = failedCards().first();
+        deleted->setHovered(true);
+        QTest::mouseClick(deleted->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(), QString());
+        showAgain();
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QCOMPARE(screen->editor()->management()->failureMessage(), QString());
     }
 
     QPushButton *saveButton() const

@@ -1,0 +1,75 @@
+#include "key_hand_over.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace tessaro {
+
+KeyHandOver::KeyHandOver(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &KeyHandOver::stop);
+}
+
+void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
+{
+    if (!typedInto)
+        return;
+    m_typedInto = typedInto;
+    m_duration = duration;
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    m_timer->start(duration);
+}
+
+bool KeyHandOver::isActive() const
+{
+    return m_timer->isActive();
+}
+
+void KeyHandOver::stop()
+{
+    qApp->removeEventFilter(this);
+    m_timer->stop();
+}
+
+bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_window || !isActive())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Keys reach the window only from here on: the moment counts from now.
+        if (watched == m_window)
+            m_timer->start(m_duration);
+        break;
+    case QEvent::ShortcutOverride:
+        // Taken as text for the earlier widget, not as a shortcut of the window.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!m_typedInto) {
+            stop();
+            break;
+        }
+        {
+            const std::unique_ptr<QEvent> copy(event->clone());
+            m_timer->start(m_duration);
+            QCoreApplication::sendEvent(m_typedInto, copy.get());
+        }
+        return true;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tessaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+
+class QTimer;
+class QWidget;
+
+namespace tessaro {
+
+// For a window that opened by itself (a sheet, an alert) while the user may be
+// typing: keys typed at it in the next moment were meant for `typedInto` (what
+// had the focus before it opened) and go there instead, and no shortcut of the
+// window takes them. Each such key holds the moment open a little longer, so
+// someone typing on without a pause keeps typing where they were; the moment
+// counts from when the window becomes active.
+class KeyHandOver final : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyHandOver(QWidget *window);
+
+    void start(std::chrono::milliseconds duration, QWidget *typedInto);
+    bool isActive() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void stop();
+
+    QWidget *m_window;
+    QTimer *m_timer;
+    std::chrono::milliseconds m_duration{0};
+    QPointer<QWidget> m_typedInto;
+};
+
+} // namespace tessaro
