@@ -355,4 +355,12 @@ std::optional<QString> undecodedProfilesNotice(const UserSettings &settings)
         .arg(*failure);
 }
 
+void UserSettings::setKeyNotice(const QString &text)
+{
+    if (m_keyNotice == text)
+        return;
+    m_keyNotice = text;
+    emit keyNoticeChanged();
+}
+
 } // namespace tessaro

@@ -90,12 +90,19 @@ public:
     std::optional<KeyAnswer> keyAnswer(const APIKeyProfile &profile) const;
     bool keyHasWorked(const APIKeyProfile &profile) const;
 
+    // What a change of the active key left to tell ("… is now the active
+    // key"). The screen that made the change is rebuilt with the connection,
+    // so the words live here, for wherever the user lands; in memory only.
+    const QString &keyNotice() const { return m_keyNotice; }
+    void setKeyNotice(const QString &text);
+
 signals:
     void apiKeyProfilesChanged();
     void workingKeysChanged();
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
+    void keyNoticeChanged();
     // The profile list has been read (and, if it did not decode, backed up).
     void profilesLoaded();
     // A stored list that could not be decoded was copied to its backup item.
@@ -129,6 +136,7 @@ private:
     APIKeyProfileList m_profiles;
     void noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer);
     QList<std::pair<APIKeyProfile, KeyAnswer>> m_keyAnswers;
+    QString m_keyNotice;
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };

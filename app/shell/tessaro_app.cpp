@@ -21,19 +21,16 @@ namespace {
 
 std::optional<APIKeyProfile> chooseProfile(const APIKeyProfileList &profiles)
 {
-    for (const APIKeyProfile &profile : profiles) {
-        if (profile.isActive) {
-            qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(profile.name);
-            return profile;
-        }
-    }
-    if (profiles.size() == 1) {
+    std::optional<APIKeyProfile> chosen = profiles::profileInUse(profiles);
+    if (chosen)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Using %1 profile: %2")
+                                              .arg(chosen->isActive ? QStringLiteral("active")
+                                                                    : QStringLiteral("single"),
+                                                   chosen->name);
+    else
         qCInfo(lcStatistics).noquote()
-            << QStringLiteral("No active profile, using single profile: %1").arg(profiles.first().name);
-        return profiles.first();
-    }
-    qCInfo(lcStatistics).noquote() << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
-    return std::nullopt;
+            << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
+    return chosen;
 }
 
 } // namespace
@@ -125,11 +122,7 @@ void TessaroApp::connectWith(const APIKeyProfileList &profiles)
 
 std::optional<TessaroApp::ConnectionKey> TessaroApp::connectionKeyOf(const APIKeyProfileList &profiles)
 {
-    const auto active =
-        std::find_if(profiles.cbegin(), profiles.cend(), [](const APIKeyProfile &profile) { return profile.isActive; });
-    const APIKeyProfile *chosen = active != profiles.cend() ? &*active
-                                  : profiles.size() == 1    ? &profiles.first()
-                                                            : nullptr;
+    const std::optional<APIKeyProfile> chosen = profiles::profileInUse(profiles);
     if (!chosen)
         return std::nullopt;
     return ConnectionKey{chosen->id, chosen->keyID, chosen->issuerID, chosen->privateKey};

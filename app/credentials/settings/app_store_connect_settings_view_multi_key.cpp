@@ -52,7 +52,8 @@ void presentRemovalBox(QWidget *parent, const keysettings::RemovalDialogTexts &t
     box->open();
 }
 
-QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, QWidget *parent)
+QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, QWidget *parent,
+                    std::function<void()> onDismiss = {})
 {
     auto *banner = new kit::PanelWidget(parent);
     banner->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.3));
@@ -68,7 +69,11 @@ QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, Q
     close->setToolTip(Screen::tr("Dismiss"));
     close->setAccessibleName(close->toolTip());
     layout->addWidget(close, 0, Qt::AlignTop);
-    QObject::connect(close, &QToolButton::clicked, banner, &QWidget::hide);
+    QObject::connect(close, &QToolButton::clicked, banner, [banner, onDismiss = std::move(onDismiss)] {
+        banner->hide();
+        if (onDismiss)
+            onDismiss();
+    });
     banner->hide();
     return banner;
 }
@@ -96,7 +101,7 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     m_column->addWidget(m_errorBanner);
     m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
-                                m_noticeText, column);
+                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
     m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
     m_column->addWidget(m_noticeBanner);
 
@@ -146,6 +151,13 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         m_errorText->setText(*failure);
         m_errorBanner->show();
     }
+    // What the last change of the active key left to tell, also when this
+    // screen was built anew for the connection that change made.
+    showNotice(m_settings.keyNotice());
+    connect(&m_settings, &UserSettings::keyNoticeChanged, this, [this] {
+        if (!m_removing)
+            showNotice(m_settings.keyNotice());
+    });
     refresh();
 }
 
@@ -250,23 +262,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
-        const std::optional<APIKeyProfile> successor = entity->successorOf(profile.id);
-        const QUuid firstTried = successor ? successor->id : QUuid();
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
-        std::optional<QString> notice = outcome.notice;
-        // The dialog named the first key to try; say so when another one took over.
-        if (!notice && replacing && outcome.activatedId && *outcome.activatedId != firstTried && entity) {
-            if (const auto activated = entity->profile(*outcome.activatedId))
-                notice = tr("The first key tried did not pass its check; \"%1\" is now the active key.")
-                             .arg(activated->name);
-        }
         self->m_removing = false;
         if (outcome.removed && self->m_selectedKeyId == profile.id)
             self->m_selectedKeyId.reset();
         self->m_showingDeleteConfirmation.reset();
-        self->showNotice(notice.value_or(QString()));
+        self->showNotice(self->m_settings.keyNotice());
         self->refresh();
         emit self->removalFinished();
     } catch (const std::exception &error) {
@@ -430,12 +433,14 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         if (m_status && active)
             m_status->setCheckState(m_entity->isValidating(active->id), failure);
     };
-    if (m_statusBuilt && active == m_shownActive) {
+    const bool keysStored = m_entity->hasProfiles();
+    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored) {
         showCheck();
         return;
     }
     m_statusBuilt = true;
     m_shownActive = active;
+    m_shownKeysStored = keysStored;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
@@ -449,7 +454,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         [self = QPointer(this), active] {
             if (self && active)
                 self->verify(*active);
-        });
+        },
+        nullptr, keysStored);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
 }

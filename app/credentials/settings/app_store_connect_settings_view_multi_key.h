@@ -125,6 +125,7 @@ private:
     ConnectionStatusSection *m_status = nullptr;
     std::optional<APIKeyProfile> m_shownActive;
     bool m_statusBuilt = false;
+    bool m_shownKeysStored = false;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

@@ -20,7 +20,7 @@ namespace tessaro {
 
 ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
                                                  std::function<void()> onAddFirstKey, std::function<void()> onVerify,
-                                                 QWidget *parent)
+                                                 QWidget *parent, bool keysStored)
     : QWidget(parent)
     // An active key is no connection by itself: only a request it signed
     // that succeeded (recorded as its check result) says the service takes it.
@@ -53,15 +53,19 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                                     theme::color(ColorRole::PrimaryText), body, QFont::DemiBold);
         m_headline->setAlignment(Qt::AlignHCenter);
         column->addWidget(m_headline);
-        auto *hint = kit::makeLabel(tr("Add an API key to start managing your apps"), TextStyle::Subheadline,
-                                    theme::color(ColorRole::SecondaryText), body);
+        if (keysStored)
+            m_headline->setText(tr("No API Key Is Active"));
+        auto *hint = kit::makeLabel(keysStored ? tr("Select one of your keys below and activate it, or add another")
+                                               : tr("Add an API key to start managing your apps"),
+                                    TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), body);
         hint->setAlignment(Qt::AlignHCenter);
         column->addWidget(hint);
         // The one prominent action of the empty state: white on the accent.
         const QColor blue = theme::color(ColorRole::Blue);
-        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), blue, body);
+        const QString addText = keysStored ? tr("Add an API Key") : tr("Add Your First API Key");
+        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), addText, blue, body);
         m_addFirstKey->setObjectName(QStringLiteral("addFirstKeyButton"));
-        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), Qt::white, blue);
+        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), addText, Qt::white, blue);
         m_addFirstKey->setTitleFont(kit::font(TextStyle::Callout, QFont::Medium), 14, 7);
         column->addWidget(m_addFirstKey, 0, Qt::AlignHCenter);
         connect(m_addFirstKey, &QAbstractButton::clicked, this, [onAddFirstKey] {

@@ -309,8 +309,7 @@ private slots:
         QCOMPARE(asked.size(), 1);
         // The dialog names the key that takes over, and no further key when there is none.
         QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
-                                                  "will automatically activate \"Production\" if that key passes its "
-                                                  "check."));
+                                                  "will automatically activate \"Production\"."));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), production.id);
         QCOMPARE(activeChanged.last().first().toUuid(), production.id);
@@ -1075,10 +1074,13 @@ private slots:
         testing::waitFor(settings.load());
         const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Idle"), QStringLiteral("IDLE123456"),
                                                         QStringLiteral("i"), QStringLiteral("k"), false);
-        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        const APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Other"), QStringLiteral("OTHR123456"),
+                                                          QStringLiteral("i"), QStringLiteral("k"), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key, other}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.show();
         QVERIFY(!screen.connectionStatus()->isConnected());
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("No API Key Is Active"));
         screen.startEditing(key.id);
         click(screen.connectionStatus()->addFirstKeyButton());
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
@@ -1227,7 +1229,7 @@ private slots:
         QVERIFY(!settings.apiKeyProfiles().first().isValid);
         QTRY_VERIFY(screen.detailsSection()->verifyButton()->state() != ValidateCredentialsButton::State::validating);
         const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.last()->shownText(),
                  QStringLiteral("Refused on ") +
                      keysettings::keyDateText(*settings.apiKeyProfiles().first().lastValidated));
@@ -1248,7 +1250,7 @@ private slots:
         click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
         QTRY_VERIFY(screen.detailsSection());
         KeyDetailsSection *details = screen.detailsSection();
-        QVERIFY(details->infoRows().size() == 3); // not verified yet: no "Last Verified"
+        QVERIFY(details->infoRows().size() == 4); // not verified yet: no "Last Verified"
         click(details->verifyButton());
         QCOMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validating);
         QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
@@ -1256,15 +1258,20 @@ private slots:
         QVERIFY(settings.activeProfileId().isNull());
         // The spinner runs its own second, then shows the outcome.
         QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validated);
-        QCOMPARE(details->infoRows().size(), 4);
+        QCOMPARE(details->infoRows().size(), 5);
         QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
+        // The only key is the one in use, and it says so.
+        QCOMPARE(details->infoRows().at(0)->shownText(), QStringLiteral("Active, verified"));
 
-        // The eye shows the identifiers whole, and hides them again.
-        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        // The eye shows the identifiers whole, and hides them again; hidden,
+        // the Key ID reads as in its row.
+        const QString masked = QString(6, QChar(0x2022)) + m_staging.keyID.right(4);
+        QCOMPARE(details->infoRows().at(1)->shownText(), masked);
+        QCOMPARE(details->infoRows().at(2)->shownText(), QString(8, QChar(0x2022)));
         click(details->eyeButton());
-        QCOMPARE(details->infoRows().at(0)->shownText(), m_staging.keyID);
+        QCOMPARE(details->infoRows().at(1)->shownText(), m_staging.keyID);
         click(details->eyeButton());
-        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        QCOMPARE(details->infoRows().at(1)->shownText(), masked);
     }
 
     void anUnreadableKeyListIsShown()
