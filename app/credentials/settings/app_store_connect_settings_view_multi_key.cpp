@@ -312,6 +312,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     if (!entity)
         throw std::runtime_error("The key settings were closed before the key could be saved.");
     const QUuid newId = profile.id;
+    const APIKeyProfile typed = profile;
     const std::optional<QUuid> stored = co_await entity->addProfile(std::move(profile));
     // A refused write keeps the form open with its values; the form's alert
     // says why.
@@ -323,12 +324,64 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     self->m_isAddingNewKey = false;
     self->m_selectedKeyId = *stored;
     self->resetNewKeyEntity();
-    // The same key is kept once; say where it already is.
+    // The same key is kept once; say where it already is, and when what was
+    // typed differs from what is stored, offer to store what was typed.
     if (*stored != newId && entity) {
-        if (const auto existing = entity->profile(*stored))
-            self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+        if (const auto existing = entity->profile(*stored)) {
+            if (existing->name != typed.name || existing->issuerID != typed.issuerID)
+                self->offerUpdate(*existing, typed);
+            else
+                self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+        }
     }
     self->refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const APIKeyProfile &existing,
+                                                                  const APIKeyProfile &typed)
+{
+    QStringList changes;
+    if (existing.name != typed.name)
+        changes << tr("the name \"%1\" (now \"%2\")").arg(typed.name, existing.name);
+    if (existing.issuerID != typed.issuerID)
+        changes << tr("the issuer ID %1 (now %2)").arg(typed.issuerID, existing.issuerID);
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"),
+                                tr("This key is already stored as \"%1\". Update it with %2?")
+                                    .arg(existing.name, changes.join(tr(" and "))),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("updateStoredKeyDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *update = box->addButton(tr("Update Stored Key"), QMessageBox::AcceptRole);
+    QPushButton *keep = box->addButton(tr("Keep Stored Values"), QMessageBox::RejectRole);
+    box->setDefaultButton(update);
+    box->setEscapeButton(keep);
+    // What was typed, on the stored profile: its place in the list and
+    // whether it is active stay as they are. The form checked what was typed:
+    // that check goes with it (a newer one of the same key stays).
+    APIKeyProfile replacement = existing;
+    replacement.name = typed.name;
+    replacement.issuerID = typed.issuerID;
+    if (typed.lastValidated) {
+        replacement.isValid = typed.isValid;
+        replacement.lastValidated = typed.lastValidated;
+    }
+    connect(box, &QMessageBox::finished, this, [self = QPointer(this), box, update, replacement] {
+        if (!self || box->clickedButton() != update)
+            return;
+        [](QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
+           APIKeyProfile replacement) -> QCoro::Task<void> {
+            if (!entity)
+                co_return;
+            qCInfo(lcStatistics).noquote() << "Updating a stored API key with the values typed again:"
+                                           << replacement.describe();
+            const bool stored = co_await entity->updateProfile(replacement);
+            qCInfo(lcStatistics).noquote() << (stored ? "Updated the stored API key" : "❌ The stored API key was not updated");
+            if (stored && self)
+                self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
+        }(self, self->m_entity, replacement);
+    });
+    box->open();
 }
 
 QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(

@@ -94,6 +94,8 @@ private:
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);
+    // Asks whether the stored key takes the name and issuer ID typed for it again.
+    void offerUpdate(const APIKeyProfile &existing, const APIKeyProfile &typed);
     static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
                                          QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile);
     static QCoro::Task<void> completeEdit(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,

@@ -1154,20 +1154,42 @@ private slots:
         shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
+    // The same key typed again is stored once; a new name offers to update
+    // the stored one with it, which only its own button does.
+    void addingAStoredKeyAgainPointsToIt_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<bool>("storedWithWrongIssuer");
+        QTest::newRow("same values") << QStringLiteral("Staging") << false << QStringLiteral("Staging") << false;
+        QTest::newRow("new name, kept") << QStringLiteral("Staging again") << false << QStringLiteral("Staging")
+                                        << false;
+        QTest::newRow("new name, updated") << QStringLiteral("Staging again") << true
+                                           << QStringLiteral("Staging again") << false;
+        QTest::newRow("corrected issuer, updated") << QStringLiteral("Staging") << true << QStringLiteral("Staging")
+                                                   << true;
+    }
     void addingAStoredKeyAgainPointsToIt()
     {
+        QFETCH(QString, typedName);
+        QFETCH(bool, update);
+        QFETCH(QString, storedName);
+        QFETCH(bool, storedWithWrongIssuer);
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
-                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        const APIKeyProfile key = APIKeyProfile::create(
+            QStringLiteral("Staging"), m_staging.keyID,
+            storedWithWrongIssuer ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_staging.issuer,
+            QString::fromUtf8(m_staging.key.privateKeyPem), false);
         testing::waitFor(settings.saveAPIKeyProfiles({key}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.resize(1100, 1000);
         screen.show();
         screen.startAdding();
         KeyFormSection *form = screen.formSection();
-        type(*form, 0, QStringLiteral("Staging again"));
+        type(*form, 0, typedName);
         type(*form, 1, m_staging.keyID);
         type(*form, 2, m_staging.issuer);
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
@@ -1177,7 +1199,28 @@ private slots:
         QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
-        QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+        if (typedName == key.name && !storedWithWrongIssuer) {
+            QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+            QVERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+            return;
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) &&
+                    box->isVisible());
+        QVERIFY2(box->text().contains(typedName), qPrintable(box->text()));
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == (update ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
+                click(button);
+        }
+        QTRY_COMPARE(settings.apiKeyProfiles().first().name, storedName);
+        QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+        QCOMPARE(settings.apiKeyProfiles().first().id, key.id);
+        if (!update)
+            return;
+        QTRY_COMPARE(screen.noticeText(), QStringLiteral("\"%1\" was updated.").arg(typedName));
+        // The corrected issuer is stored with the check the form made of it.
+        QCOMPARE(settings.apiKeyProfiles().first().issuerID, m_staging.issuer);
+        QVERIFY(settings.apiKeyProfiles().first().isValid);
     }
 
     void theRealRemovalDialogAsksWithoutBlocking()
