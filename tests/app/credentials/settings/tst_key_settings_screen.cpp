@@ -181,6 +181,63 @@ private slots:
         }
     }
 
+    // The add form says what stands between it and its Save from the first
+    // look on, names its fields as its rows do, asks to leave in sentences,
+    // and its check button keeps one width so Cancel stays put.
+    void theKeyFormSaysWhatStandsInItsWay()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        ValidationSectionWithCancel *section = form->validationSection();
+        QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
+        QCOMPARE(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text(),
+                 QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, QStringLiteral("abc"));
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        // A malformed Key ID is the reason now; the line does not go blank.
+        QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
+        QVERIFY2(section->missingFieldsNotice()
+                     ->findChild<QLabel *>(QStringLiteral("missingFields"))
+                     ->text()
+                     .contains(QStringLiteral("Key ID")),
+                 qPrintable(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text()));
+        QVERIFY(form->entity().changeDescription().startsWith(QStringLiteral("Profile Name, Key ID")));
+
+        click(section->cancelButton());
+        const auto question = [&] { return screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion")); };
+        QTRY_VERIFY(question() && question()->isVisible());
+        QVERIFY2(!question()->informativeText().contains(QStringLiteral("the new API key:")),
+                 qPrintable(question()->informativeText()));
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
+
+        replaceText(*form, 1, m_staging.keyID);
+        ValidateCredentialsButton *validate = section->validateButton();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::ready);
+        QTRY_VERIFY(!section->missingFieldsNotice()->isVisible());
+        const int width = validate->width();
+        const int cancelAt = section->cancelButton()->x();
+        click(validate);
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
+        QTest::qWait(50);
+        QCOMPARE(validate->sizeHint().width(), width);
+        QCOMPARE(section->cancelButton()->x(), cancelAt);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
+        QTest::qWait(50);
+        QCOMPARE(validate->width(), width);
+        QCOMPARE(section->cancelButton()->x(), cancelAt);
+    }
+
     void walksThroughAddValidateSaveActivateEditRemove()
     {
         MemorySecretStore store;
@@ -230,7 +287,7 @@ private slots:
         shoot(screen, QStringLiteral("key-settings-add-form.png"));
         // Leaving asks, and offers no Save that cannot work.
         click(form->validationSection()->cancelButton());
-        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Please validate credentials before saving"));
+        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Validate the credentials before saving."));
         answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
 
         // Validate: refused by the service.
@@ -388,7 +445,7 @@ private slots:
         bar = form->container()->pendingChanges();
         QTRY_VERIFY(bar && bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
-        QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Please validate credentials before saving"));
+        QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Validate the credentials before saving."));
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(!form->container()->saveErrorAlert());
