@@ -22,11 +22,10 @@ namespace {
 std::optional<APIKeyProfile> chooseProfile(const APIKeyProfileList &profiles)
 {
     std::optional<APIKeyProfile> chosen = profiles::profileInUse(profiles);
-    if (chosen)
-        qCInfo(lcStatistics).noquote() << QStringLiteral("Using %1 profile: %2")
-                                              .arg(chosen->isActive ? QStringLiteral("active")
-                                                                    : QStringLiteral("single"),
-                                                   chosen->name);
+    if (chosen && chosen->isActive)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(chosen->name);
+    else if (chosen)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("No active profile, using single profile: %1").arg(chosen->name);
     else
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());

@@ -236,7 +236,7 @@ private slots:
         QVERIFY(!form.canSave());
         form.privateKey.setWrappedValue(QStringLiteral("other"));
         form.name.setWrappedValue(QStringLiteral("New name"));
-        QCOMPARE(form.changeDescription(), QStringLiteral("Name, Private Key"));
+        QCOMPARE(form.changeDescription(), QStringLiteral("Profile Name, Private Key"));
         bool discarded = false;
         form.onDiscardCompleted = [&] { discarded = true; };
         form.discardChanges();
