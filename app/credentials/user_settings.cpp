@@ -154,6 +154,11 @@ void UserSettings::noteRefusedKey(const APIKeyProfile &profile, const QString &d
     noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail});
 }
 
+void UserSettings::noteUnjudgedKey(const APIKeyProfile &profile, const QString &detail)
+{
+    noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail, false});
+}
+
 void UserSettings::noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer)
 {
     for (auto &[known, last] : m_keyAnswers) {

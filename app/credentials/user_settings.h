@@ -77,8 +77,11 @@ public:
     struct KeyAnswer {
         bool accepted = false;
         QDateTime at;
-        // Why it was refused; empty when accepted.
+        // Why it was refused (or went unanswered); empty when accepted.
         QString detail;
+        // False when the service gave no word on the key: no connection, a
+        // failing or busy service.
+        bool judged = true;
     };
     // Requests signed with this very key succeeded in this run (apps were
     // loaded with it): the key settings do not call it unverified. Kept in
@@ -86,6 +89,10 @@ public:
     void noteWorkingKey(const APIKeyProfile &profile);
     // The service refused a request signed with this very key as unauthorized.
     void noteRefusedKey(const APIKeyProfile &profile, const QString &detail);
+    // Requests signed with this very key got no word on it (no connection, a
+    // failing or busy service): what was known of the key stands, but it is
+    // not shown as working now.
+    void noteUnjudgedKey(const APIKeyProfile &profile, const QString &detail);
     // The last answer for this very key (same id and key material), if any came.
     std::optional<KeyAnswer> keyAnswer(const APIKeyProfile &profile) const;
     bool keyHasWorked(const APIKeyProfile &profile) const;

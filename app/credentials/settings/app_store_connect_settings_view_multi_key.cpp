@@ -477,23 +477,27 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active;
     std::optional<QString> failure;
+    std::optional<QString> unjudged;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
         MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
         active = std::move(standing.key);
         failure = std::move(standing.failure);
+        unjudged = std::move(standing.unjudged);
     }
-    const auto showCheck = [this, &active, &failure] {
+    const auto showCheck = [this, &active, &failure, &unjudged] {
+        // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), failure);
+            m_status->setCheckState(m_entity->isValidating(active->id), failure == unjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
-    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored) {
+    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged) {
         showCheck();
         return;
     }
     m_statusBuilt = true;
     m_shownActive = active;
     m_shownKeysStored = keysStored;
+    m_shownUnjudged = unjudged;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
@@ -508,7 +512,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
             if (self && active)
                 self->verify(*active);
         },
-        nullptr, keysStored);
+        nullptr, keysStored, unjudged);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
 }

@@ -128,6 +128,7 @@ private:
     std::optional<APIKeyProfile> m_shownActive;
     bool m_statusBuilt = false;
     bool m_shownKeysStored = false;
+    std::optional<QString> m_shownUnjudged;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

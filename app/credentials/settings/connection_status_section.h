@@ -26,7 +26,7 @@ class ConnectionStatusSection : public QWidget {
 public:
     ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey, std::function<void()> onAddFirstKey,
                             std::function<void()> onVerify = {}, QWidget *parent = nullptr,
-                            bool keysStored = false);
+                            bool keysStored = false, std::optional<QString> unjudged = std::nullopt);
 
     bool isConnected() const { return m_connected; }
     QString headline() const;
@@ -52,6 +52,8 @@ private:
     // Relative times stay true while shown: they are redrawn when their words change.
     void refreshTimes();
 
+    // Why the service could not judge the active key just now, when it could not.
+    std::optional<QString> m_unjudged;
     bool m_connected;
     std::optional<APIKeyProfile> m_activeKey;
     QTimer m_tick;

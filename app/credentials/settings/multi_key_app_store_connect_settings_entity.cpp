@@ -105,22 +105,34 @@ std::optional<QString> MultiKeyAppStoreConnectSettingsEntity::validationError(co
 MultiKeyAppStoreConnectSettingsEntity::KeyStanding
 MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) const
 {
-    KeyStanding standing{stored, std::nullopt};
+    KeyStanding standing{stored, std::nullopt, std::nullopt};
     // When the key was last judged, and by whom: the stored check first.
     std::optional<QDateTime> judgedAt = stored.lastValidated;
+    std::optional<QDateTime> unjudgedAt;
     if (const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(stored);
         answer && (!judgedAt || *judgedAt <= answer->at)) {
-        standing.key.isValid = answer->accepted;
-        standing.key.lastValidated = answer->at;
-        judgedAt = answer->at;
-        if (!answer->accepted && !answer->detail.isEmpty())
+        if (answer->judged) {
+            standing.key.isValid = answer->accepted;
+            standing.key.lastValidated = answer->at;
+            judgedAt = answer->at;
+            if (!answer->accepted && !answer->detail.isEmpty())
+                standing.failure = answer->detail;
+        } else {
+            standing.unjudged = answer->detail;
             standing.failure = answer->detail;
+            unjudgedAt = answer->at;
+        }
     }
     // A failed check here ended after the judgement it recorded (if it
     // recorded one); one older than the newest judgement is outdated.
     const auto failure = m_validationErrors.constFind(stored.id);
-    if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt))
+    if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt)) {
         standing.failure = failure->message;
+        if (!failure->judged)
+            standing.unjudged = failure->message;
+        else if (!unjudgedAt || failure->at >= *unjudgedAt)
+            standing.unjudged.reset();
+    }
     return standing;
 }
 
@@ -295,7 +307,7 @@ void MultiKeyAppStoreConnectSettingsEntity::finishCheck(const QUuid &id, const K
 {
     m_isValidatingProfile[id] = false;
     if (!result.success && result.message)
-        m_validationErrors[id] = {*result.message, QDateTime::currentDateTimeUtc()};
+        m_validationErrors[id] = {*result.message, QDateTime::currentDateTimeUtc(), result.judged};
     emit validationStateChanged();
     loadProfiles();
 }

@@ -91,6 +91,10 @@ public:
         APIKeyProfile key;
         // Why the newest word on the key was no, when it came with a reason.
         std::optional<QString> failure;
+        // Set when the newest word is that the service could not judge the
+        // key (no connection, a failing or busy service), and why: the key
+        // is then not shown as working, nor as refused.
+        std::optional<QString> unjudged;
     };
     KeyStanding standing(const APIKeyProfile &stored) const;
 
@@ -138,6 +142,7 @@ private:
     struct CheckFailure {
         QString message;
         QDateTime at;
+        bool judged = true;
     };
     QHash<QUuid, CheckFailure> m_validationErrors;
     std::optional<QString> m_lastError;

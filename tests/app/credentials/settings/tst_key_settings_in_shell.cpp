@@ -378,6 +378,50 @@ private slots:
         QTRY_VERIFY(!mirrored.isEmpty());
         QCOMPARE(settings.apiKey(), std::optional(revokedPem));
     }
+
+    // A key that passed its check yesterday, while the service is out today:
+    // the card does not say Connected, and a check that passes later does.
+    void anOutageIsNotShownAsConnected()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503, 10);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        APIKeyProfile main =
+            APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, QString::fromUtf8(key.privateKeyPem), true);
+        main.isValid = true;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addDays(-1);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        app.handleAppear();
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::failed, 10000);
+        AppStoreConnectSettingsView_MultiKey_Redesigned *screen = nullptr;
+        QTRY_VERIFY((screen = shownScreen(window)));
+        QTRY_VERIFY(!screen->connectionStatus()->isConnected());
+        ConnectionStatusSection *status = screen->connectionStatus();
+        QCOMPARE(status->headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        QVERIFY2(status->reasonText().contains(QStringLiteral("unavailable")), qPrintable(status->reasonText()));
+
+        PillButton *verify = status->verifyButton();
+        QVERIFY(verify);
+        QVERIFY(testing::clickWhenReachable(verify));
+        QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window)->connectionStatus()->isConnected(), 10000);
+        QTRY_VERIFY(settings.apiKeyProfiles().first().lastValidated > main.lastValidated);
+    }
 };
 
 QTEST_MAIN(TstKeySettingsInShell)

@@ -400,8 +400,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(!screen.connectionStatus()->isConnected());
         click(screen.connectionStatus()->verifyButton());
-        QTRY_VERIFY(screen.connectionStatus()->checkFailureText().startsWith(
-            QStringLiteral("App Store Connect could not be reached. Check your internet connection")));
+        // The card's reason tells of the check that could not be made, once.
+        QTRY_VERIFY2(screen.connectionStatus()->reasonText().contains(
+                         QStringLiteral("App Store Connect could not be reached. Check your internet connection")),
+                     qPrintable(screen.connectionStatus()->reasonText()));
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        QVERIFY(screen.connectionStatus()->checkFailureText().isEmpty());
         QVERIFY(!screen.connectionStatus()->isConnected());
     }
 
