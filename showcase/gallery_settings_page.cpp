@@ -31,6 +31,13 @@ public:
     bool isEnabled() const override { return true; }
     QList<SettingsValidationError> validate() const override { return m_settings.validate(); }
     void resetToDefaults() override { m_settings.resetToDefaults(); }
+    QStringList searchTerms() const override
+    {
+        return {QStringLiteral("Enable AI enhancement"), QStringLiteral("API Key"), QStringLiteral("Base URL"),
+                QStringLiteral("Model"), QStringLiteral("Max Tokens"), QStringLiteral("Temperature"),
+                QStringLiteral("Mode"), QStringLiteral("Detect language automatically"),
+                QStringLiteral("Show confidence scores"), QStringLiteral("Share usage analytics")};
+    }
 
     QWidget *makeView() override
     {

@@ -208,6 +208,15 @@ std::optional<APIKeyProfile> activeProfile(const APIKeyProfileList &list)
     return *it;
 }
 
+std::optional<APIKeyProfile> profileInUse(const APIKeyProfileList &list)
+{
+    if (std::optional<APIKeyProfile> active = activeProfile(list))
+        return active;
+    if (list.size() == 1)
+        return list.first();
+    return std::nullopt;
+}
+
 APIKeyProfileList replacingById(APIKeyProfileList list, const APIKeyProfile &profile)
 {
     const auto it = std::find_if(list.begin(), list.end(), [&](const APIKeyProfile &p) { return p.id == profile.id; });

@@ -75,6 +75,9 @@ QString maskKeyID(const QString &keyID);
 QString maskIssuerID(const QString &issuerID);
 
 std::optional<APIKeyProfile> activeProfile(const APIKeyProfileList &list);
+// The key the application connects with: the active one, or the only one
+// stored when none is marked active.
+std::optional<APIKeyProfile> profileInUse(const APIKeyProfileList &list);
 // Replaces the first element with the same id; a profile not in the list is not added.
 APIKeyProfileList replacingById(APIKeyProfileList list, const APIKeyProfile &profile);
 APIKeyProfileList removingById(APIKeyProfileList list, const QUuid &id);

@@ -132,7 +132,7 @@ QCoro::Task<KeyCheckResult> APIKeyProfileRepository::validateProfile(APIKeyProfi
     }
     // Nothing was judged: the stored outcome of the last real check stands.
     if (!judged)
-        co_return KeyCheckResult{false, *failure};
+        co_return KeyCheckResult{false, *failure, false};
 
     APIKeyProfile checked = profile;
     checked.markValidated(!failure);

@@ -17,6 +17,9 @@ struct KeyCheckResult {
     bool success = false;
     // Present only on failure, ready to show.
     std::optional<QString> message;
+    // False when the check judged nothing (no connection, a failing or busy
+    // service): such a failure is no refusal of the key.
+    bool judged = true;
 };
 
 // The one place that changes the stored profile list and checks keys. It keeps

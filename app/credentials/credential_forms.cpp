@@ -48,6 +48,12 @@ std::optional<QString> privateKeyLabelProblem(const QString &privateKey)
                   "App Store Connect gives, in PKCS#8 form between BEGIN PRIVATE KEY and END PRIVATE KEY lines. "
                   "Use that file as downloaded, or convert this key to PKCS#8 "
                   "(openssl pkcs8 -topk8 -nocrypt -in key.pem).");
+    // Begun but never ended: the file was cut short on its way here.
+    const qsizetype begin = privateKey.indexOf(QLatin1String("-----BEGIN PRIVATE KEY-----"));
+    if (begin >= 0 && privateKey.indexOf(QLatin1String("-----END PRIVATE KEY-----"), begin) < 0)
+        return tr("This key file looks cut short: it starts like an App Store Connect API key but ends before its "
+                  "END PRIVATE KEY line. Download the key from App Store Connect again, or use a complete copy of "
+                  "the .p8 file.");
     return std::nullopt;
 }
 

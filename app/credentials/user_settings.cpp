@@ -154,6 +154,11 @@ void UserSettings::noteRefusedKey(const APIKeyProfile &profile, const QString &d
     noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail});
 }
 
+void UserSettings::noteUnjudgedKey(const APIKeyProfile &profile, const QString &detail)
+{
+    noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail, false});
+}
+
 void UserSettings::noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer)
 {
     for (auto &[known, last] : m_keyAnswers) {
@@ -353,6 +358,14 @@ std::optional<QString> undecodedProfilesNotice(const UserSettings &settings)
                                        "made in the keychain. They are left as stored; keys cannot be saved until a "
                                        "copy is made.")
         .arg(*failure);
+}
+
+void UserSettings::setKeyNotice(const QString &text)
+{
+    if (m_keyNotice == text)
+        return;
+    m_keyNotice = text;
+    emit keyNoticeChanged();
 }
 
 } // namespace tessaro

@@ -77,8 +77,11 @@ public:
     struct KeyAnswer {
         bool accepted = false;
         QDateTime at;
-        // Why it was refused; empty when accepted.
+        // Why it was refused (or went unanswered); empty when accepted.
         QString detail;
+        // False when the service gave no word on the key: no connection, a
+        // failing or busy service.
+        bool judged = true;
     };
     // Requests signed with this very key succeeded in this run (apps were
     // loaded with it): the key settings do not call it unverified. Kept in
@@ -86,9 +89,19 @@ public:
     void noteWorkingKey(const APIKeyProfile &profile);
     // The service refused a request signed with this very key as unauthorized.
     void noteRefusedKey(const APIKeyProfile &profile, const QString &detail);
+    // Requests signed with this very key got no word on it (no connection, a
+    // failing or busy service): what was known of the key stands, but it is
+    // not shown as working now.
+    void noteUnjudgedKey(const APIKeyProfile &profile, const QString &detail);
     // The last answer for this very key (same id and key material), if any came.
     std::optional<KeyAnswer> keyAnswer(const APIKeyProfile &profile) const;
     bool keyHasWorked(const APIKeyProfile &profile) const;
+
+    // What a change of the active key left to tell ("… is now the active
+    // key"). The screen that made the change is rebuilt with the connection,
+    // so the words live here, for wherever the user lands; in memory only.
+    const QString &keyNotice() const { return m_keyNotice; }
+    void setKeyNotice(const QString &text);
 
 signals:
     void apiKeyProfilesChanged();
@@ -96,6 +109,7 @@ signals:
     // The id of the first active profile changed (null: none is active).
     void activeProfileIdChanged(const QUuid &id);
     void legacyCredentialsChanged();
+    void keyNoticeChanged();
     // The profile list has been read (and, if it did not decode, backed up).
     void profilesLoaded();
     // A stored list that could not be decoded was copied to its backup item.
@@ -129,6 +143,7 @@ private:
     APIKeyProfileList m_profiles;
     void noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer);
     QList<std::pair<APIKeyProfile, KeyAnswer>> m_keyAnswers;
+    QString m_keyNotice;
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };

@@ -6,6 +6,7 @@
 #include "modern_loading_view.h"
 #include "quit_with_uploads.h"
 #include "statistics_log.h"
+#include "stored_keys_panel.h"
 #include "tessaro_app.h"
 #include "tessaro_view.h"
 #include "theme.h"
@@ -56,7 +57,7 @@ std::optional<QString> welcomeNotice(const AppConnectionStatus &status, int prof
                                                              "file again to continue.");
         if (profileCount > 1)
             return QCoreApplication::translate("RootWindow", "Several API keys are stored, but none is active. "
-                                                             "Import a key to continue.");
+                                                             "Choose one of them or import a key to continue.");
         return std::nullopt;
     case AppConnectionStatus::Kind::authenticated: return std::nullopt;
     }
@@ -274,6 +275,7 @@ void RootWindow::prepareWelcome()
         palette.setColor(QPalette::WindowText, theme::color(ColorRole::PrimaryText));
         m_notice->setPalette(palette);
         column->addWidget(m_notice);
+        column->addWidget(new StoredKeysPanel(m_app.userSettings(), m_welcome));
         const QPointer<TessaroApp> app(&m_app);
         QWidget *flow = m_welcomeFactory(m_welcome, [app] {
             // Storing a key that matches the active profile leaves its id

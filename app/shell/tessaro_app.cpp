@@ -2,6 +2,7 @@
 
 #include "app_list_status.h"
 #include "app_release_service.h"
+#include "asc_error.h"
 #include "application_service.h"
 #include "application_state.h"
 #include "asc_request_provider.h"
@@ -21,19 +22,15 @@ namespace {
 
 std::optional<APIKeyProfile> chooseProfile(const APIKeyProfileList &profiles)
 {
-    for (const APIKeyProfile &profile : profiles) {
-        if (profile.isActive) {
-            qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(profile.name);
-            return profile;
-        }
-    }
-    if (profiles.size() == 1) {
+    std::optional<APIKeyProfile> chosen = profiles::profileInUse(profiles);
+    if (chosen && chosen->isActive)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(chosen->name);
+    else if (chosen)
+        qCInfo(lcStatistics).noquote() << QStringLiteral("No active profile, using single profile: %1").arg(chosen->name);
+    else
         qCInfo(lcStatistics).noquote()
-            << QStringLiteral("No active profile, using single profile: %1").arg(profiles.first().name);
-        return profiles.first();
-    }
-    qCInfo(lcStatistics).noquote() << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
-    return std::nullopt;
+            << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
+    return chosen;
 }
 
 } // namespace
@@ -125,11 +122,7 @@ void TessaroApp::connectWith(const APIKeyProfileList &profiles)
 
 std::optional<TessaroApp::ConnectionKey> TessaroApp::connectionKeyOf(const APIKeyProfileList &profiles)
 {
-    const auto active =
-        std::find_if(profiles.cbegin(), profiles.cend(), [](const APIKeyProfile &profile) { return profile.isActive; });
-    const APIKeyProfile *chosen = active != profiles.cend() ? &*active
-                                  : profiles.size() == 1    ? &profiles.first()
-                                                            : nullptr;
+    const std::optional<APIKeyProfile> chosen = profiles::profileInUse(profiles);
     if (!chosen)
         return std::nullopt;
     return ConnectionKey{chosen->id, chosen->keyID, chosen->issuerID, chosen->privateKey};
@@ -200,8 +193,16 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     const QPointer<TessaroApp> alive(this);
     std::optional<QString> failure;
     bool keyRefused = false;
+    bool keyUnjudged = false;
     try {
         co_await service->loadApps();
+    } catch (const AscError &error) {
+        failure = QString::fromUtf8(error.what());
+        keyRefused = AppStoreError::from(std::current_exception()).errorCase() == AppStoreError::Case::Unauthorized;
+        // No word on the key: no connection, or a failing or busy service.
+        keyUnjudged = error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout ||
+                      (error.kind() == AscError::Kind::Status &&
+                       (error.httpStatus() >= 500 || error.httpStatus() == 429));
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         keyRefused = AppStoreError::from(std::current_exception()).errorCase() == AppStoreError::Case::Unauthorized;
@@ -221,7 +222,9 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
         m_listStatus->setFailed(*failure);
         if (keyRefused) {
             m_keyRefusedAt = QDateTime::currentDateTimeUtc();
-            recordKeyAnswer(false, *failure);
+            recordKeyAnswer(KeyWord::refused, *failure);
+        } else if (keyUnjudged) {
+            recordKeyAnswer(KeyWord::unjudged, *failure);
         }
         emit appsLoadFinished();
         co_return;
@@ -234,11 +237,11 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     qCInfo(lcStatistics).noquote() << QStringLiteral("Successfully loaded %1 apps").arg(apps.size());
     m_listStatus->setLoaded();
     m_keyRefusedAt.reset();
-    recordKeyAnswer(true, {});
+    recordKeyAnswer(KeyWord::accepted, {});
     emit appsLoadFinished();
 }
 
-void TessaroApp::recordKeyAnswer(bool accepted, const QString &detail)
+void TessaroApp::recordKeyAnswer(KeyWord word, const QString &detail)
 {
     // Requests signed with the connected key were just answered: that is a
     // check of the key, and the key settings follow it.
@@ -249,10 +252,12 @@ void TessaroApp::recordKeyAnswer(bool accepted, const QString &detail)
         // Only the very key that signed the requests, not one edited since.
         if (profile.id == key->id && profile.keyID == key->keyID && profile.issuerID == key->issuerID &&
             profile.privateKey == key->privateKey) {
-            if (accepted)
+            if (word == KeyWord::accepted)
                 m_userSettings.noteWorkingKey(profile);
-            else
+            else if (word == KeyWord::refused)
                 m_userSettings.noteRefusedKey(profile, detail);
+            else
+                m_userSettings.noteUnjudgedKey(profile, detail);
             return;
         }
     }

@@ -82,7 +82,8 @@ signals:
 
 private:
     QCoro::Task<void> loadApps(std::shared_ptr<ApplicationService> service, quint64 generation);
-    void recordKeyAnswer(bool accepted, const QString &detail);
+    enum class KeyWord { accepted, refused, unjudged };
+    void recordKeyAnswer(KeyWord word, const QString &detail);
 
     // What the current connection was built from.
     struct ConnectionKey {

@@ -70,7 +70,7 @@ SecureTextEditor::SecureTextEditor(const QString &placeholder, int minHeight, in
     m_caret->hide();
     const auto placeCaret = [this] {
         const QRect at = m_live->cursorRect();
-        m_caret->setGeometry(at.x(), at.y(), 1, at.height());
+        m_caret->setGeometry(at.x(), at.y(), 2, at.height());
     };
     connect(m_live, &QTextEdit::cursorPositionChanged, this, placeCaret);
     connect(m_live->verticalScrollBar(), &QScrollBar::valueChanged, this, placeCaret);
@@ -135,6 +135,7 @@ void SecureTextEditor::mousePressEvent(QMouseEvent *event)
 
 void SecureTextEditor::setFocused(bool focused)
 {
+    const bool changed = focused != m_focused;
     m_focused = focused;
     // The live editor's text is painted fully transparent under the mask, so
     // the secret never shows through; its placeholder stays visible.
@@ -144,12 +145,15 @@ void SecureTextEditor::setFocused(bool focused)
                  focused ? theme::withOpacity(theme::color(ColorRole::Accent), 0.3) : QColor(Qt::transparent));
     pal.setColor(QPalette::HighlightedText, QColor(Qt::transparent));
     m_live->setPalette(pal);
-    m_caret->setVisible(focused);
     if (focused) {
         const QRect at = m_live->cursorRect();
-        m_caret->setGeometry(at.x(), at.y(), 1, at.height());
+        m_caret->setGeometry(at.x(), at.y(), 2, at.height());
+        m_caret->raise();
     }
+    m_caret->setVisible(focused);
     refreshMask();
+    if (changed)
+        emit focusChanged(focused);
 }
 
 void SecureTextEditor::refreshMask()

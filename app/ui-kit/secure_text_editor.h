@@ -25,6 +25,8 @@ public:
     QString maskText() const;
     bool isMasked() const;
     GrowingTextEdit *editor() const { return m_live; }
+    // The caret drawn over the mask while the editor has the focus.
+    QWidget *caret() const { return m_caret; }
 
     static QString bullets(const QString &text);
     // Bullets line by line: every line break kept where it is.
@@ -33,6 +35,8 @@ public:
 signals:
     // One whole new text per user edit.
     void textEdited(const QString &text);
+    // The keyboard focus came into the editor or left it.
+    void focusChanged(bool focused);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

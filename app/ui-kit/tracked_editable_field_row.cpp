@@ -232,6 +232,8 @@ void TrackedEditableFieldRow::buildInput()
         m_secureEditor = new SecureTextEditor(m_options.placeholder, type.minimum, type.maximum, m_stack);
         makeBare(m_secureEditor->editor());
         connect(m_secureEditor, &SecureTextEditor::textEdited, this, &TrackedEditableFieldRow::userEdited);
+        // The masked editor shows its focus like every field.
+        connect(m_secureEditor, &SecureTextEditor::focusChanged, this, &TrackedEditableFieldRow::setFocused);
         auto *revealedHolder = new QWidget(m_stack);
         auto *holderLayout = new QVBoxLayout(revealedHolder);
         holderLayout->setContentsMargins(4, 4, 4, 4);
@@ -432,9 +434,8 @@ void TrackedEditableFieldRow::toggleSecureEntry()
         m_line->setEchoMode(m_secureEntry ? QLineEdit::Password : QLineEdit::Normal);
     } else if (m_stack) {
         m_stack->setCurrentIndex(m_secureEntry ? 0 : 1);
-        // The masked editor keeps its own focus; only the revealed one drives the border.
-        if (m_secureEntry)
-            setFocused(false);
+        // The border follows whichever of the two editors is shown.
+        setFocused(m_secureEntry ? m_secureEditor->isFocused() : m_text->hasFocus());
     }
 }
 

@@ -150,8 +150,8 @@ void TrackedEntityFrame::installLeaveGuard()
     parts.isSaving = [flow] { return flow && flow->isSaving(); };
     parts.problems = [entity] {
         const vantro::ValidationResult result = entity ? entity->validationResult() : vantro::ValidationResult::valid();
-        return result.isValid() ? QStringList()
-                                : QStringList{entity->entityName() + QStringLiteral(": ") + result.message()};
+        // The question names the entity already; the reason stands as its own sentence.
+        return result.isValid() ? QStringList() : QStringList{result.message()};
     };
     parts.changedNames = [entity] { return entity ? entity->entityName() : QString(); };
     parts.save = [flow] {

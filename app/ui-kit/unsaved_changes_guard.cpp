@@ -115,7 +115,7 @@ void UnsavedChangesGuard::askToSaveOrDiscard()
     if (problems.isEmpty())
         box->setInformativeText(tr("Save them before you go on, discard them, or stay to keep editing."));
     else
-        box->setInformativeText(tr("They cannot be saved yet: %1\nDiscard them, or stay to keep editing.")
+        box->setInformativeText(tr("They cannot be saved yet.\n%1\nDiscard them, or stay to keep editing.")
                                     .arg(problems.join(QLatin1Char('\n'))));
     QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("unsavedChangesSave"));

@@ -8,8 +8,13 @@ namespace tessaro {
 
 namespace {
 
-const char *kindText(AscError::Kind kind)
+const char *kindText(AscError::Kind kind, int httpStatus)
 {
+    // A failing or busy service judged nothing: the request may pass later.
+    if (kind == AscError::Kind::Status && httpStatus >= 500)
+        return "App Store Connect is unavailable at the moment; trying again later may help";
+    if (kind == AscError::Kind::Status && httpStatus == 429)
+        return "App Store Connect is receiving too many requests; trying again later may help";
     switch (kind) {
     case AscError::Kind::Transport: return "The App Store Connect service could not be reached";
     case AscError::Kind::Timeout: return "The App Store Connect request timed out";
@@ -47,7 +52,7 @@ QString text(const QJsonObject &object, const char *key)
 } // namespace
 
 AscError::AscError(Kind kind, QString detail, int httpStatus)
-    : std::runtime_error(kindText(kind))
+    : std::runtime_error(kindText(kind, httpStatus))
     , m_kind(kind)
     , m_httpStatus(httpStatus)
     , m_detail(std::move(detail))

@@ -99,7 +99,7 @@ std::optional<QString> APIKeyProfileFormEntity::checkReminder() const
 {
     if (m_validated || !needsCheck() || !isComplete() || formProblem())
         return std::nullopt;
-    return tr("Please validate credentials before saving");
+    return tr("Validate the credentials before saving.");
 }
 
 APIKeyProfileFormEntity::Values APIKeyProfileFormEntity::currentValues() const
@@ -202,7 +202,7 @@ QString APIKeyProfileFormEntity::changeDescription() const
 {
     QStringList changed;
     if (name.hasChanged())
-        changed << tr("Name");
+        changed << tr("Profile Name");
     if (keyID.hasChanged())
         changed << tr("Key ID");
     if (issuerID.hasChanged())

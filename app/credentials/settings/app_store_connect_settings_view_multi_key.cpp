@@ -52,7 +52,8 @@ void presentRemovalBox(QWidget *parent, const keysettings::RemovalDialogTexts &t
     box->open();
 }
 
-QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, QWidget *parent)
+QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, QWidget *parent,
+                    std::function<void()> onDismiss = {})
 {
     auto *banner = new kit::PanelWidget(parent);
     banner->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.3));
@@ -68,7 +69,11 @@ QWidget *makeBanner(const QString &symbol, const QColor &color, QLabel *&text, Q
     close->setToolTip(Screen::tr("Dismiss"));
     close->setAccessibleName(close->toolTip());
     layout->addWidget(close, 0, Qt::AlignTop);
-    QObject::connect(close, &QToolButton::clicked, banner, &QWidget::hide);
+    QObject::connect(close, &QToolButton::clicked, banner, [banner, onDismiss = std::move(onDismiss)] {
+        banner->hide();
+        if (onDismiss)
+            onDismiss();
+    });
     banner->hide();
     return banner;
 }
@@ -96,7 +101,7 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     m_column->addWidget(m_errorBanner);
     m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
-                                m_noticeText, column);
+                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
     m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
     m_column->addWidget(m_noticeBanner);
 
@@ -146,6 +151,13 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         m_errorText->setText(*failure);
         m_errorBanner->show();
     }
+    // What the last change of the active key left to tell, also when this
+    // screen was built anew for the connection that change made.
+    showNotice(m_settings.keyNotice());
+    connect(&m_settings, &UserSettings::keyNoticeChanged, this, [this] {
+        if (!m_removing)
+            showNotice(m_settings.keyNotice());
+    });
     refresh();
 }
 
@@ -250,23 +262,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
-        const std::optional<APIKeyProfile> successor = entity->successorOf(profile.id);
-        const QUuid firstTried = successor ? successor->id : QUuid();
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
-        std::optional<QString> notice = outcome.notice;
-        // The dialog named the first key to try; say so when another one took over.
-        if (!notice && replacing && outcome.activatedId && *outcome.activatedId != firstTried && entity) {
-            if (const auto activated = entity->profile(*outcome.activatedId))
-                notice = tr("The first key tried did not pass its check; \"%1\" is now the active key.")
-                             .arg(activated->name);
-        }
         self->m_removing = false;
         if (outcome.removed && self->m_selectedKeyId == profile.id)
             self->m_selectedKeyId.reset();
         self->m_showingDeleteConfirmation.reset();
-        self->showNotice(notice.value_or(QString()));
+        self->showNotice(self->m_settings.keyNotice());
         self->refresh();
         emit self->removalFinished();
     } catch (const std::exception &error) {
@@ -309,6 +312,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     if (!entity)
         throw std::runtime_error("The key settings were closed before the key could be saved.");
     const QUuid newId = profile.id;
+    const APIKeyProfile typed = profile;
     const std::optional<QUuid> stored = co_await entity->addProfile(std::move(profile));
     // A refused write keeps the form open with its values; the form's alert
     // says why.
@@ -320,12 +324,64 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     self->m_isAddingNewKey = false;
     self->m_selectedKeyId = *stored;
     self->resetNewKeyEntity();
-    // The same key is kept once; say where it already is.
+    // The same key is kept once; say where it already is, and when what was
+    // typed differs from what is stored, offer to store what was typed.
     if (*stored != newId && entity) {
-        if (const auto existing = entity->profile(*stored))
-            self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+        if (const auto existing = entity->profile(*stored)) {
+            if (existing->name != typed.name || existing->issuerID != typed.issuerID)
+                self->offerUpdate(*existing, typed);
+            else
+                self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+        }
     }
     self->refresh();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const APIKeyProfile &existing,
+                                                                  const APIKeyProfile &typed)
+{
+    QStringList changes;
+    if (existing.name != typed.name)
+        changes << tr("the name \"%1\" (now \"%2\")").arg(typed.name, existing.name);
+    if (existing.issuerID != typed.issuerID)
+        changes << tr("the issuer ID %1 (now %2)").arg(typed.issuerID, existing.issuerID);
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"),
+                                tr("This key is already stored as \"%1\". Update it with %2?")
+                                    .arg(existing.name, changes.join(tr(" and "))),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("updateStoredKeyDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *update = box->addButton(tr("Update Stored Key"), QMessageBox::AcceptRole);
+    QPushButton *keep = box->addButton(tr("Keep Stored Values"), QMessageBox::RejectRole);
+    box->setDefaultButton(update);
+    box->setEscapeButton(keep);
+    // What was typed, on the stored profile: its place in the list and
+    // whether it is active stay as they are. The form checked what was typed:
+    // that check goes with it (a newer one of the same key stays).
+    APIKeyProfile replacement = existing;
+    replacement.name = typed.name;
+    replacement.issuerID = typed.issuerID;
+    if (typed.lastValidated) {
+        replacement.isValid = typed.isValid;
+        replacement.lastValidated = typed.lastValidated;
+    }
+    connect(box, &QMessageBox::finished, this, [self = QPointer(this), box, update, replacement] {
+        if (!self || box->clickedButton() != update)
+            return;
+        [](QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
+           APIKeyProfile replacement) -> QCoro::Task<void> {
+            if (!entity)
+                co_return;
+            qCInfo(lcStatistics).noquote() << "Updating a stored API key with the values typed again:"
+                                           << replacement.describe();
+            const bool stored = co_await entity->updateProfile(replacement);
+            qCInfo(lcStatistics).noquote() << (stored ? "Updated the stored API key" : "❌ The stored API key was not updated");
+            if (stored && self)
+                self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
+        }(self, self->m_entity, replacement);
+    });
+    box->open();
 }
 
 QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(
@@ -421,21 +477,27 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active;
     std::optional<QString> failure;
+    std::optional<QString> unjudged;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
         MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
         active = std::move(standing.key);
         failure = std::move(standing.failure);
+        unjudged = std::move(standing.unjudged);
     }
-    const auto showCheck = [this, &active, &failure] {
+    const auto showCheck = [this, &active, &failure, &unjudged] {
+        // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), failure);
+            m_status->setCheckState(m_entity->isValidating(active->id), failure == unjudged ? std::nullopt : failure);
     };
-    if (m_statusBuilt && active == m_shownActive) {
+    const bool keysStored = m_entity->hasProfiles();
+    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged) {
         showCheck();
         return;
     }
     m_statusBuilt = true;
     m_shownActive = active;
+    m_shownKeysStored = keysStored;
+    m_shownUnjudged = unjudged;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
@@ -449,7 +511,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         [self = QPointer(this), active] {
             if (self && active)
                 self->verify(*active);
-        });
+        },
+        nullptr, keysStored, unjudged);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
 }

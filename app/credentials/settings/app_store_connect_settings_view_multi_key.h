@@ -94,6 +94,8 @@ private:
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);
+    // Asks whether the stored key takes the name and issuer ID typed for it again.
+    void offerUpdate(const APIKeyProfile &existing, const APIKeyProfile &typed);
     static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
                                          QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile);
     static QCoro::Task<void> completeEdit(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
@@ -125,6 +127,8 @@ private:
     ConnectionStatusSection *m_status = nullptr;
     std::optional<APIKeyProfile> m_shownActive;
     bool m_statusBuilt = false;
+    bool m_shownKeysStored = false;
+    std::optional<QString> m_shownUnjudged;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

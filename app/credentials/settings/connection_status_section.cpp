@@ -20,11 +20,13 @@ namespace tessaro {
 
 ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
                                                  std::function<void()> onAddFirstKey, std::function<void()> onVerify,
-                                                 QWidget *parent)
+                                                 QWidget *parent, bool keysStored, std::optional<QString> unjudged)
     : QWidget(parent)
+    , m_unjudged(std::move(unjudged))
     // An active key is no connection by itself: only a request it signed
-    // that succeeded (recorded as its check result) says the service takes it.
-    , m_connected(activeKey && activeKey->isValid)
+    // that succeeded (recorded as its check result) says the service takes
+    // it, and an outage since then says nothing of the kind.
+    , m_connected(activeKey && activeKey->isValid && !m_unjudged)
     , m_activeKey(activeKey)
 {
     m_tick.setParent(this);
@@ -53,15 +55,19 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                                     theme::color(ColorRole::PrimaryText), body, QFont::DemiBold);
         m_headline->setAlignment(Qt::AlignHCenter);
         column->addWidget(m_headline);
-        auto *hint = kit::makeLabel(tr("Add an API key to start managing your apps"), TextStyle::Subheadline,
-                                    theme::color(ColorRole::SecondaryText), body);
+        if (keysStored)
+            m_headline->setText(tr("No API Key Is Active"));
+        auto *hint = kit::makeLabel(keysStored ? tr("Select one of your keys below and activate it, or add another")
+                                               : tr("Add an API key to start managing your apps"),
+                                    TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), body);
         hint->setAlignment(Qt::AlignHCenter);
         column->addWidget(hint);
         // The one prominent action of the empty state: white on the accent.
         const QColor blue = theme::color(ColorRole::Blue);
-        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), blue, body);
+        const QString addText = keysStored ? tr("Add an API Key") : tr("Add Your First API Key");
+        m_addFirstKey = new PillButton(QStringLiteral("plus.circle.fill"), addText, blue, body);
         m_addFirstKey->setObjectName(QStringLiteral("addFirstKeyButton"));
-        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), tr("Add Your First API Key"), Qt::white, blue);
+        m_addFirstKey->setLook(QStringLiteral("plus.circle.fill"), addText, Qt::white, blue);
         m_addFirstKey->setTitleFont(kit::font(TextStyle::Callout, QFont::Medium), 14, 7);
         column->addWidget(m_addFirstKey, 0, Qt::AlignHCenter);
         connect(m_addFirstKey, &QAbstractButton::clicked, this, [onAddFirstKey] {
@@ -85,13 +91,18 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         texts->setSpacing(4);
         // A key the service judged and turned down is no key waiting for its
         // first answer: the card says which of the two it is.
-        const bool refused = activeKey->lastValidated.has_value();
-        m_headline = kit::makeLabel(refused ? tr("App Store Connect Refused the Active Key")
-                                            : tr("Not Yet Connected to App Store Connect"),
+        const bool refused = activeKey->lastValidated.has_value() && !activeKey->isValid;
+        m_headline = kit::makeLabel(m_unjudged ? tr("App Store Connect Could Not Check the Active Key")
+                                    : refused  ? tr("App Store Connect Refused the Active Key")
+                                               : tr("Not Yet Connected to App Store Connect"),
                                     TextStyle::Headline, theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
         texts->addWidget(m_headline);
-        m_why = kit::makeLabel(tr("No request with the active key \"%1\" has succeeded yet.").arg(activeKey->name),
+        m_why = kit::makeLabel(m_unjudged ? tr("The last requests with the active key \"%1\" got no answer on it: %2")
+                                                .arg(activeKey->name, *m_unjudged)
+                                          : tr("No request with the active key \"%1\" has succeeded yet.")
+                                                .arg(activeKey->name),
                                TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel);
+        m_why->setWordWrap(true);
         m_why->setObjectName(QStringLiteral("notConnectedReason"));
         texts->addWidget(m_why);
         top->addLayout(texts, 1);
@@ -154,7 +165,7 @@ void ConnectionStatusSection::refreshTimes()
     const QString ago = keysettings::relativeTimeText(*m_activeKey->lastValidated, now);
     if (m_verified)
         m_verified->setValue(ago);
-    if (m_why) {
+    if (m_why && !m_unjudged && !m_activeKey->isValid) {
         const QString text = tr("App Store Connect refused the active key \"%1\" %2.").arg(m_activeKey->name, ago);
         if (m_why->text() != text)
             m_why->setText(text);

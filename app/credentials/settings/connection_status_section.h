@@ -19,12 +19,14 @@ class PillButton;
 // masked identifiers only once a request signed with the active key has
 // succeeded; an active key never checked (or refused at its last check) shows
 // as not verified, with a button to check it; no active key shows the
-// not-connected state with a button to add the first key.
+// not-connected state with a button to add the first key (or, with keys
+// stored, to add another: one of them is then activated from the list).
 class ConnectionStatusSection : public QWidget {
     Q_OBJECT
 public:
     ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey, std::function<void()> onAddFirstKey,
-                            std::function<void()> onVerify = {}, QWidget *parent = nullptr);
+                            std::function<void()> onVerify = {}, QWidget *parent = nullptr,
+                            bool keysStored = false, std::optional<QString> unjudged = std::nullopt);
 
     bool isConnected() const { return m_connected; }
     QString headline() const;
@@ -50,6 +52,8 @@ private:
     // Relative times stay true while shown: they are redrawn when their words change.
     void refreshTimes();
 
+    // Why the service could not judge the active key just now, when it could not.
+    std::optional<QString> m_unjudged;
     bool m_connected;
     std::optional<APIKeyProfile> m_activeKey;
     QTimer m_tick;

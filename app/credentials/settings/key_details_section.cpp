@@ -103,7 +103,7 @@ void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const st
     m_isActive = isActive;
     if (m_title)
         m_title->setText(key.name);
-    m_verify->setVisible(!isActive);
+    // The active key can be checked again too; only activating it is moot.
     m_activate->setVisible(!isActive);
     m_verify->setFlags(true, m_validating, key.isValid, false);
     m_checkError->setText(checkError.value_or(QString()));
@@ -123,7 +123,10 @@ void KeyDetailsSection::rebuildRows()
     m_infoRows.clear();
     auto *rows = static_cast<QVBoxLayout *>(m_rowsHost->layout());
     const bool hidden = !m_showingDetails;
-    m_infoRows << new KeyInfoRow(tr("Key ID"), m_key.keyID, hidden, m_rowsHost)
+    // Hidden, the Key ID reads as in the list ("••••••4567"), so the row and
+    // its details can be told to be the same key.
+    m_infoRows << new KeyInfoRow(tr("Status"), keyStatusText(), false, m_rowsHost)
+               << new KeyInfoRow(tr("Key ID"), hidden ? m_key.maskedKeyID() : m_key.keyID, false, m_rowsHost)
                << new KeyInfoRow(tr("Issuer ID"), m_key.issuerID, hidden, m_rowsHost)
                << new KeyInfoRow(tr("Created"), keysettings::keyDateText(m_key.createdAt), false, m_rowsHost);
     // The time of a check that failed is no verification.
@@ -140,6 +143,14 @@ void KeyDetailsSection::rebuildRows()
     m_eye->setIcon(Symbols::icon(eye, theme::color(ColorRole::SecondaryText)));
     m_eye->setToolTip(m_showingDetails ? tr("Hide identifiers") : tr("Show identifiers"));
     m_eye->setAccessibleName(m_eye->toolTip());
+}
+
+QString KeyDetailsSection::keyStatusText() const
+{
+    const QString use = m_isActive ? tr("Active") : tr("Not active");
+    if (!m_key.lastValidated)
+        return tr("%1, not verified yet").arg(use);
+    return m_key.isValid ? tr("%1, verified").arg(use) : tr("%1, refused by App Store Connect").arg(use);
 }
 
 void KeyDetailsSection::verify()

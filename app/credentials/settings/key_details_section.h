@@ -49,6 +49,7 @@ public:
 
 private:
     void rebuildRows();
+    QString keyStatusText() const;
     void verify();
 
     APIKeyProfile m_key;

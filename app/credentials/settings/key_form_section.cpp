@@ -115,7 +115,11 @@ void ValidationSectionWithCancel::refresh()
     if (reminder)
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());
-    const std::optional<QString> missing = entity.hasUnsavedChanges() ? entity.missingFields() : std::nullopt;
+    // What stands between the form and its Save, from the first look at an
+    // empty form on: the fields still empty, else a value of the wrong form.
+    std::optional<QString> missing = entity.missingFields();
+    if (!missing && !entity.validationError())
+        missing = entity.formProblem();
     if (missing)
         m_missingText->setText(*missing);
     m_missingNotice->setVisible(missing.has_value() && entity.validationError() != missing);

@@ -39,13 +39,12 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
         texts.message = tr("This is your only connection to App Store Connect. You'll need to add a new key to "
                            "continue using App Store Connect features.");
     else if (profile.isActive && !successorName.isEmpty() && storedProfileCount == 2)
-        // No further key to fall back on: none is made active unchecked.
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
-                           "activate \"%1\" if that key passes its check.")
+                           "activate \"%1\".")
                             .arg(successorName);
     else if (profile.isActive && !successorName.isEmpty())
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
-                           "activate \"%1\" (or, should that key fail its check, the next key that passes).")
+                           "activate \"%1\" (or, should App Store Connect refuse that key, the next key it does not refuse).")
                             .arg(successorName);
     else if (profile.isActive)
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "

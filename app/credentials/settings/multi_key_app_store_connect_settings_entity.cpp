@@ -84,7 +84,7 @@ std::optional<APIKeyProfile> MultiKeyAppStoreConnectSettingsEntity::profile(cons
 
 std::optional<APIKeyProfile> MultiKeyAppStoreConnectSettingsEntity::activeProfile() const
 {
-    return profiles::activeProfile(m_settings.apiKeyProfiles());
+    return profiles::profileInUse(m_settings.apiKeyProfiles());
 }
 
 void MultiKeyAppStoreConnectSettingsEntity::loadProfiles()
@@ -105,22 +105,34 @@ std::optional<QString> MultiKeyAppStoreConnectSettingsEntity::validationError(co
 MultiKeyAppStoreConnectSettingsEntity::KeyStanding
 MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) const
 {
-    KeyStanding standing{stored, std::nullopt};
+    KeyStanding standing{stored, std::nullopt, std::nullopt};
     // When the key was last judged, and by whom: the stored check first.
     std::optional<QDateTime> judgedAt = stored.lastValidated;
+    std::optional<QDateTime> unjudgedAt;
     if (const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(stored);
         answer && (!judgedAt || *judgedAt <= answer->at)) {
-        standing.key.isValid = answer->accepted;
-        standing.key.lastValidated = answer->at;
-        judgedAt = answer->at;
-        if (!answer->accepted && !answer->detail.isEmpty())
+        if (answer->judged) {
+            standing.key.isValid = answer->accepted;
+            standing.key.lastValidated = answer->at;
+            judgedAt = answer->at;
+            if (!answer->accepted && !answer->detail.isEmpty())
+                standing.failure = answer->detail;
+        } else {
+            standing.unjudged = answer->detail;
             standing.failure = answer->detail;
+            unjudgedAt = answer->at;
+        }
     }
     // A failed check here ended after the judgement it recorded (if it
     // recorded one); one older than the newest judgement is outdated.
     const auto failure = m_validationErrors.constFind(stored.id);
-    if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt))
+    if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt)) {
         standing.failure = failure->message;
+        if (!failure->judged)
+            standing.unjudged = failure->message;
+        else if (!unjudgedAt || failure->at >= *unjudgedAt)
+            standing.unjudged.reset();
+    }
     return standing;
 }
 
@@ -235,6 +247,7 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
 {
     const Busy busy(*this);
     RemovalOutcome outcome;
+    m_settings.setKeyNotice(QString());
     const std::optional<APIKeyProfile> active = activeProfile();
     const bool wasActive = active && active->id == profile.id;
     const APIKeyProfileList others = successorCandidates(profile.id);
@@ -243,20 +256,24 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
         co_return outcome;
     }
 
-    // Only a key that answers a check may carry the connection. The successor
-    // is found and made active before the old key goes, so the application
-    // moves from one working key to the next without a moment of none.
+    // Only a key the service refused is passed over. A check that judged
+    // nothing (offline, a failing or busy service) says nothing against the
+    // key, and passing over every key for it would leave none active. The
+    // successor is made active before the old key goes, so the application
+    // moves from one key to the next without a moment of none.
     for (const APIKeyProfile &candidate : std::as_const(others)) {
         m_isValidatingProfile[candidate.id] = true;
         m_validationErrors.remove(candidate.id);
         emit validationStateChanged();
         const KeyCheckResult result = co_await m_repository->validateProfile(candidate);
         finishCheck(candidate.id, result);
-        if (!result.success)
+        if (!result.success && result.judged)
             continue;
         try {
             co_await m_repository->setActiveProfile(candidate.id);
             outcome.activatedId = candidate.id;
+            if (!result.success)
+                outcome.uncheckedReason = result.message;
         } catch (const SecretStoreError &error) {
             report(tr("The API key could not be activated: %1").arg(QString::fromUtf8(error.what())));
         }
@@ -264,9 +281,25 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
     }
     outcome.removed = co_await deleteProfile(profile.id);
     loadProfiles();
-    if (!outcome.activatedId && outcome.removed)
-        outcome.notice = tr("No other API key passed its check, so no key is active. Verify a key and activate it to "
-                            "connect to App Store Connect again.");
+    if (!outcome.removed)
+        co_return outcome;
+    const std::optional<APIKeyProfile> activated =
+        outcome.activatedId ? this->profile(*outcome.activatedId) : std::nullopt;
+    QStringList notice;
+    if (!activated)
+        notice << tr("App Store Connect refused every other API key, so no key is active. Verify a key and "
+                     "activate it to connect to App Store Connect again.");
+    // The removal question named the first key to try; say so when another one took over.
+    else if (activated->id != others.first().id)
+        notice << tr("App Store Connect refused \"%1\"; \"%2\" is now the active key.")
+                      .arg(others.first().name, activated->name);
+    else if (outcome.uncheckedReason)
+        notice << tr("\"%1\" is now the active key.").arg(activated->name);
+    if (activated && outcome.uncheckedReason)
+        notice << tr("It could not be checked: %1").arg(*outcome.uncheckedReason);
+    if (!notice.isEmpty())
+        outcome.notice = notice.join(u' ');
+    m_settings.setKeyNotice(outcome.notice.value_or(QString()));
     co_return outcome;
 }
 
@@ -274,7 +307,7 @@ void MultiKeyAppStoreConnectSettingsEntity::finishCheck(const QUuid &id, const K
 {
     m_isValidatingProfile[id] = false;
     if (!result.success && result.message)
-        m_validationErrors[id] = {*result.message, QDateTime::currentDateTimeUtc()};
+        m_validationErrors[id] = {*result.message, QDateTime::currentDateTimeUtc(), result.judged};
     emit validationStateChanged();
     loadProfiles();
 }
@@ -288,6 +321,9 @@ QCoro::Task<void> MultiKeyAppStoreConnectSettingsEntity::validateProfile(QUuid i
     m_validationErrors.remove(id);
     emit validationStateChanged();
     const KeyCheckResult result = co_await m_repository->validateProfile(id);
+    // A key made active by hand outdates what a removal told of the active key.
+    if (result.success)
+        m_settings.setKeyNotice(QString());
     finishCheck(id, result);
 }
 

@@ -34,8 +34,13 @@ public:
         bool removed = false;
         // The key that became active in place of the removed one.
         std::optional<QUuid> activatedId;
-        // Why no key is active now, when the removed key was active.
+        // What to tell about the active key afterwards, when the removed key
+        // was active: why none is, or which other key is and how it stands.
+        // Also left as the settings' key notice.
         std::optional<QString> notice;
+        // Set when the activated key could not be checked (no connection, a
+        // failing service): why not.
+        std::optional<QString> uncheckedReason;
     };
 
     // Builds its own repository over the given settings and key checker, both
@@ -51,7 +56,8 @@ public:
     bool isBusy() const { return m_busy > 0; }
     const APIKeyProfileList &profiles() const { return m_profiles; }
     std::optional<APIKeyProfile> profile(const QUuid &id) const;
-    // First active profile of the stored list.
+    // The key the application connects with: the first active profile, or
+    // the only stored one.
     std::optional<APIKeyProfile> activeProfile() const;
     bool hasProfiles() const { return !m_profiles.isEmpty(); }
     bool hasActiveProfile() const { return activeProfile().has_value(); }
@@ -66,8 +72,8 @@ public:
     // can bring the deleted key back.
     QCoro::Task<bool> deleteProfile(QUuid id);
     // deleteProfile(), and when the removed key was the active one, the first
-    // remaining key whose check succeeds becomes active; none is made active
-    // unchecked.
+    // remaining key the service does not refuse becomes active: one whose
+    // check passed, or could not be made.
     QCoro::Task<RemovalOutcome> removeProfile(APIKeyProfile profile);
     // Checks the stored key; on success it becomes the only active one.
     QCoro::Task<void> validateProfile(QUuid id);
@@ -85,6 +91,10 @@ public:
         APIKeyProfile key;
         // Why the newest word on the key was no, when it came with a reason.
         std::optional<QString> failure;
+        // Set when the newest word is that the service could not judge the
+        // key (no connection, a failing or busy service), and why: the key
+        // is then not shown as working, nor as refused.
+        std::optional<QString> unjudged;
     };
     KeyStanding standing(const APIKeyProfile &stored) const;
 
@@ -132,6 +142,7 @@ private:
     struct CheckFailure {
         QString message;
         QDateTime at;
+        bool judged = true;
     };
     QHash<QUuid, CheckFailure> m_validationErrors;
     std::optional<QString> m_lastError;

@@ -123,10 +123,19 @@ void PillButton::timerEvent(QTimerEvent *event)
     update();
 }
 
+void PillButton::setWidthTitles(const QStringList &titles)
+{
+    m_widthTitles = titles;
+    updateGeometry();
+}
+
 QSize PillButton::sizeHint() const
 {
     const QFontMetrics metrics(m_font.value_or(defaultTitleFont()));
-    const int width = m_horizontalPadding * 2 + kSymbolSize + kSpacing + metrics.horizontalAdvance(text()) + 4;
+    int titleWidth = metrics.horizontalAdvance(text());
+    for (const QString &title : m_widthTitles)
+        titleWidth = std::max(titleWidth, metrics.horizontalAdvance(title));
+    const int width = m_horizontalPadding * 2 + kSymbolSize + kSpacing + titleWidth + 4;
     const int height = m_verticalPadding * 2 + std::max(kSymbolSize, metrics.height());
     return {width, height};
 }

@@ -37,6 +37,9 @@ public:
     // Larger call-to-action pills: a title font and padding of their own.
     void setTitleFont(const QFont &font, int horizontalPadding, int verticalPadding);
 
+    // Titles the button may show in turn: it is as wide as the widest of
+    // them throughout, so what stands beside it does not slide.
+    void setWidthTitles(const QStringList &titles);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -57,6 +60,7 @@ private:
     motion::Tween *m_scaleTween = nullptr;
     motion::Tween *m_fillTween = nullptr;
     std::optional<QFont> m_font;
+    QStringList m_widthTitles;
     int m_horizontalPadding = 10;
     int m_verticalPadding = 5;
 };

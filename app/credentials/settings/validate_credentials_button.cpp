@@ -30,6 +30,12 @@ ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> cust
     // A starting check grows the pill a little and its wash changes colour;
     // both glide rather than jump.
     easeChanges(std::chrono::milliseconds(200), std::chrono::milliseconds(300));
+    QStringList titles;
+    for (const bool validating : {false, true}) {
+        for (const bool validated : {false, true})
+            titles << lookFor(true, validating, validated, false, m_customText).title;
+    }
+    setWidthTitles(titles);
     setFlags(false, false, false, false);
 }
 

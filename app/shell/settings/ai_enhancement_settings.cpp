@@ -300,8 +300,9 @@ void AIEnhancementSettings::resetToDefaults()
     setOpenAITemperature(0.7);
     setAIEnhancementEnabled(false);
     setPreferredEnhancementMode(EnhancementMode::balanced);
-    setAutoDetectLanguage(true);
-    setShowConfidenceScores(true);
+    // As a first start reads them: absent flags are off.
+    setAutoDetectLanguage(false);
+    setShowConfidenceScores(false);
     setEnableAnalytics(false);
 }
 

@@ -54,6 +54,9 @@ public:
     virtual QWidget *makeView() = 0;
     virtual QList<SettingsValidationError> validate() const = 0;
     virtual void resetToDefaults() = 0;
+    // The names of the settings the section holds ("Model", "Temperature"):
+    // a search finds the section by them too.
+    virtual QStringList searchTerms() const { return {}; }
 };
 
 using SettingsSectionPtr = std::shared_ptr<SettingsSection>;

@@ -1,5 +1,7 @@
 #include "settings_view.h"
 
+#include <algorithm>
+
 #include "motion.h"
 #include "sheet_fit.h"
 
@@ -10,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +24,19 @@
 namespace tessaro {
 
 namespace {
+
+// A title as it reads within a sentence: words in lower case, acronyms kept
+// ("AI Enhancement" -> "AI enhancement").
+QString inSentence(const QString &title)
+{
+    QStringList words = title.split(u' ');
+    for (QString &word : words) {
+        if (word.size() < 2 || word != word.toUpper())
+            word = word.toLower();
+    }
+    return words.join(u' ');
+}
+
 
 QString rgba(const QColor &color)
 {
@@ -277,6 +293,12 @@ SettingsView::SettingsView(SettingsRegistry &registry, QWidget *parent)
     m_list = new QVBoxLayout(listBox);
     m_list->setContentsMargins(16, 12, 16, 12);
     m_list->setSpacing(4);
+    m_noResults = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::SecondaryText), listBox);
+    m_noResults->setObjectName(QStringLiteral("settingsNoResults"));
+    m_noResults->setWordWrap(true);
+    m_noResults->setAlignment(Qt::AlignHCenter);
+    m_noResults->hide();
+    m_list->addWidget(m_noResults);
     m_list->addStretch(1);
     m_listScroll->setWidget(listBox);
     side->addWidget(m_listScroll, 1);
@@ -303,7 +325,7 @@ SettingsView::SettingsView(SettingsRegistry &registry, QWidget *parent)
     m_reset = new QPushButton(tr("Reset All"), this);
     m_reset->setFont(kit::font(TextStyle::Callout, QFont::Medium));
     m_reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(rgba(theme::color(ColorRole::Red))));
-    connect(m_reset, &QPushButton::clicked, this, &SettingsView::resetAll);
+    connect(m_reset, &QPushButton::clicked, this, &SettingsView::requestResetAll);
     toolbar->addWidget(m_reset);
     detailColumn->addLayout(toolbar);
     m_detail = new QStackedWidget(this);
@@ -374,9 +396,12 @@ QList<SettingsSectionPtr> SettingsView::filteredSections() const
     if (m_searchText.isEmpty())
         return enabled;
     QList<SettingsSectionPtr> result;
-    for (const SettingsSectionPtr &section : enabled)
-        if (section->title().contains(m_searchText, Qt::CaseInsensitive))
+    const auto matches = [this](const QString &text) { return text.contains(m_searchText, Qt::CaseInsensitive); };
+    for (const SettingsSectionPtr &section : enabled) {
+        const QStringList terms = section->searchTerms();
+        if (matches(section->title()) || std::any_of(terms.cbegin(), terms.cend(), matches))
             result.append(section);
+    }
     return result;
 }
 
@@ -406,6 +431,26 @@ void SettingsView::refreshValidation()
     m_errors = m_registry.validateAll();
     m_bannerBox->setVisible(!m_errors.isEmpty());
     m_banner->setIssueCount(int(m_errors.size()));
+}
+
+void SettingsView::requestResetAll()
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Reset All Settings?"),
+                                tr("Every setting goes back to its default, and the stored AI service API key is "
+                                   "removed. This cannot be undone."),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("resetAllDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *reset = box->addButton(tr("Reset All"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::finished, this, [this, box, reset] {
+        if (box->clickedButton() == reset)
+            resetAll();
+    });
+    box->open();
 }
 
 void SettingsView::resetAll()
@@ -453,6 +498,8 @@ void SettingsView::rebuildList()
         m_list->insertWidget(index++, row);
         m_rows.append(row);
     }
+    m_noResults->setText(tr("No settings match \"%1\".").arg(m_searchText));
+    m_noResults->setVisible(m_rows.isEmpty() && !m_searchText.isEmpty());
 }
 
 void SettingsView::rebuildDetail()
@@ -464,8 +511,7 @@ void SettingsView::rebuildDetail()
         return;
     }
     m_detailTitle->setText(section->title());
-    m_detailSubtitle->setText(QStringLiteral("Configure ") + section->title().toLower() +
-                              QStringLiteral(" preferences"));
+    m_detailSubtitle->setText(tr("Configure %1 preferences").arg(inSentence(section->title())));
     m_detailIcon->setPixmap(Symbols::pixmap(section->icon(), QSize(20, 20), section->color()));
     m_detailIcon->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 16px;").arg(rgba(theme::withOpacity(section->color(), 0.1))));

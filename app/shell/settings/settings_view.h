@@ -102,6 +102,8 @@ public:
     void setSearchText(const QString &text);
     const QList<SettingsValidationError> &validationErrors() const { return m_errors; }
     void refreshValidation();
+    // Asks first: a reset also removes the stored AI service key.
+    void requestResetAll();
     void resetAll();
     void showValidationErrors();
 
@@ -109,8 +111,11 @@ public:
     QScrollArea *sectionList() const { return m_listScroll; }
     SettingsIssuesBanner *issuesBanner() const { return m_banner; }
     QPushButton *resetButton() const { return m_reset; }
+    // Shown while a search matches nothing.
+    QLabel *noResultsLabel() const { return m_noResults; }
     QPushButton *configureAIButton() const { return m_configureAI; }
     QLabel *detailTitle() const { return m_detailTitle; }
+    QLabel *detailSubtitle() const { return m_detailSubtitle; }
     ValidationErrorsSheet *issuesSheet() const { return m_sheet; }
 
 protected:
@@ -132,6 +137,7 @@ private:
     QWidget *m_bannerBox = nullptr;
     SettingsIssuesBanner *m_banner = nullptr;
     QPushButton *m_reset = nullptr;
+    QLabel *m_noResults = nullptr;
     QStackedWidget *m_detail = nullptr;
     QLabel *m_detailTitle = nullptr;
     QLabel *m_detailSubtitle = nullptr;

@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("only blank lines") << QByteArray("\n\n") << unreadable + QStringLiteral("The file is empty.");
         QTest::newRow("damaged body") << QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
                                       << QStringLiteral("This is not a readable App Store Connect API key");
+        const QByteArray whole = testing::generatePkcs8PrivateKeyPem();
+        QTest::newRow("cut short") << whole.left(whole.indexOf("-----END") - 20)
+                                   << QStringLiteral("This key file looks cut short");
         QTest::newRow("not utf-8") << QByteArray("-----BEGIN PRIVATE KEY-----\n\xff\xfe\n-----END PRIVATE KEY-----")
                                    << unreadable;
         QByteArray huge = testing::generatePkcs8PrivateKeyPem();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTest>
 
 #include <QCoroTimer>
@@ -306,19 +307,29 @@ private slots:
             QCOMPARE(errors.first().severity, Severity::error);
     }
 
-    void resetTurnsTheFlagsOn()
+    // A reset restores what a first start reads.
+    void resetRestoresAFirstStart()
     {
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
         MemorySecretStore secrets;
         AIEnhancementSettings settings(store, secrets);
         testing::waitFor(settings.load());
+        SettingsStore freshStore(dir.filePath(QStringLiteral("fresh.ini")));
+        AIEnhancementSettings fresh(freshStore, secrets);
+        testing::waitFor(fresh.load());
         settings.setOpenAIModel(QStringLiteral("other"));
+        settings.setAutoDetectLanguage(true);
+        settings.setShowConfidenceScores(true);
         settings.resetToDefaults();
-        QVERIFY(settings.autoDetectLanguage());
-        QVERIFY(settings.showConfidenceScores());
-        QCOMPARE(settings.openAIModel(), QStringLiteral("gpt-4"));
-        QCOMPARE(store.value(QStringLiteral("AISettings.autoDetectLanguage")).toBool(), true);
+        QCOMPARE(settings.autoDetectLanguage(), fresh.autoDetectLanguage());
+        QCOMPARE(settings.showConfidenceScores(), fresh.showConfidenceScores());
+        QCOMPARE(settings.enableAnalytics(), fresh.enableAnalytics());
+        QCOMPARE(settings.openAIModel(), fresh.openAIModel());
+        QCOMPARE(settings.openAIMaxTokens(), fresh.openAIMaxTokens());
+        QCOMPARE(settings.openAITemperature(), fresh.openAITemperature());
+        QCOMPARE(settings.preferredEnhancementMode(), fresh.preferredEnhancementMode());
+        QCOMPARE(store.value(QStringLiteral("AISettings.autoDetectLanguage")).toBool(), false);
         QCOMPARE(AIEnhancementSettings::modeFromRawValue(QStringLiteral("Balanced")), std::nullopt);
     }
 
@@ -364,6 +375,11 @@ private slots:
         view.issuesSheet()->closeButton()->click();
         QTRY_VERIFY(!view.issuesSheet());
         view.resetButton()->click();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
         QCOMPARE(ai->resets, 1);
         QVERIFY(view.validationErrors().isEmpty());
         QVERIFY(!view.issuesBanner()->isVisible());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,7 +39,14 @@ public:
             result.append({m_title, QStringLiteral("problem"), Severity::warning});
         return result;
     }
-    void resetToDefaults() override { m_problems = 0; }
+    void resetToDefaults() override
+    {
+        m_problems = 0;
+        ++resets;
+    }
+    QStringList searchTerms() const override { return terms; }
+    QStringList terms;
+    int resets = 0;
 
 private:
     QString m_id, m_title;
@@ -68,6 +76,68 @@ QStringList selectedTitles(const SettingsView &view)
 class TstSettingsScreen : public QObject {
     Q_OBJECT
 private slots:
+    // A search finds a section by the settings it holds, says so when
+    // nothing matches, and the page names its section as a sentence would.
+    void searchFindsSettingsInsideSections_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("a setting's name") << QStringLiteral("model") << QStringList{"AI Enhancement"};
+        QTest::newRow("part of one") << QStringLiteral("temp") << QStringList{"AI Enhancement"};
+        QTest::newRow("a section's title") << QStringLiteral("gen") << QStringList{"General"};
+        QTest::newRow("nothing") << QStringLiteral("zzz") << QStringList();
+    }
+    void searchFindsSettingsInsideSections()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        SettingsRegistry registry;
+        auto ai = std::make_shared<Section>(QStringLiteral("ai-enhancement"), QStringLiteral("AI Enhancement"), 1);
+        ai->terms = {QStringLiteral("Model"), QStringLiteral("Temperature")};
+        registry.registerSection(ai);
+        registry.registerSection(std::make_shared<Section>(QStringLiteral("general"), QStringLiteral("General"), 2));
+        SettingsView view(registry);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.detailSubtitle()->text(), QStringLiteral("Configure AI enhancement preferences"));
+        QTest::keyClicks(view.findChild<QLineEdit *>(), typed);
+        QStringList titles;
+        for (SettingsSectionRow *row : view.rows())
+            titles << row->section()->title();
+        QCOMPARE(titles, listed);
+        QCOMPARE(view.noResultsLabel()->isVisible(), listed.isEmpty());
+        if (listed.isEmpty())
+            QVERIFY(view.noResultsLabel()->text().contains(typed));
+    }
+
+    // Reset All removes the stored AI key too: it asks first, and only its
+    // own button resets.
+    void resetAllAsksFirst()
+    {
+        SettingsRegistry registry;
+        auto section = std::make_shared<Section>(QStringLiteral("s0"), QStringLiteral("Section 0"), 0);
+        registry.registerSection(section);
+        SettingsView view(registry);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto answer = [&](QMessageBox::ButtonRole role) {
+            QTest::mouseClick(view.resetButton(), Qt::LeftButton);
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == role)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(!view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog")));
+        };
+        answer(QMessageBox::RejectRole);
+        QCOMPARE(section->resets, 0);
+        answer(QMessageBox::DestructiveRole);
+        QCOMPARE(section->resets, 1);
+    }
+
     // A click selects the row it lands on and changes no other row; the row
     // handling the click outlives it (the sanitizers catch a row freed under
     // its own mouse release).

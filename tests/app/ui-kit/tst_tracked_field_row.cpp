@@ -353,7 +353,7 @@ private slots:
     }
 
     // The secret stays masked while it is typed, and its line breaks stay where they are.
-    void secureEditorMasksEvenWhileFocusedAndOnlyTheRevealedEditorDrivesTheBorder()
+    void secureEditorMasksEvenWhileFocusedAndShowsItsFocus()
     {
         vantro::Tracked<QString> field(QStringLiteral("0123\n5678"));
         TrackedEditableFieldRow row(field, options(Kind::secureTextEditor));
@@ -372,14 +372,21 @@ private slots:
         QTRY_VERIFY(masked->isFocused());
         QVERIFY(masked->isMasked());
         QCOMPARE(masked->editor()->palette().color(QPalette::Text).alpha(), 0);
-        QVERIFY(!row.isFocused()); // the masked editor keeps its own focus
-        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 0.0);
+        // Focused like every field: the ring, and a caret where typing goes.
+        QVERIFY(row.isFocused());
+        QCOMPARE(row.fieldFrame()->fieldStyle().borderWidth, 1.0);
+        QVERIFY(masked->caret()->isVisible());
+        QVERIFY(masked->caret()->width() > 0 && masked->caret()->height() > 0);
         masked->editor()->moveCursor(QTextCursor::End);
+        const int caretBefore = masked->caret()->x();
         QTest::keyClicks(masked->editor(), QStringLiteral("9"));
         QCOMPARE(field.wrappedValue(), QStringLiteral("0123\n56789"));
         QCOMPARE(masked->maskText(), four + QLatin1Char('\n') + four + QChar(0x2022));
+        QVERIFY(masked->caret()->x() > caretBefore);
         masked->editor()->clearFocus();
         QTRY_VERIFY(!masked->isFocused());
+        QVERIFY(!row.isFocused());
+        QVERIFY(!masked->caret()->isVisible());
         QVERIFY(masked->isMasked());
 
         QTest::mouseClick(row.visibilityToggle(), Qt::LeftButton);

@@ -592,13 +592,20 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("rateLimitHeader");
         QTest::addColumn<std::optional<int>>("remaining");
-        QTest::newRow("403") << 403 << "FORBIDDEN_ERROR" << QByteArray() << std::optional<int>();
-        QTest::newRow("404") << 404 << "NOT_FOUND" << QByteArray() << std::optional<int>();
-        QTest::newRow("409") << 409 << "ENTITY_ERROR.ATTRIBUTE.INVALID" << QByteArray() << std::optional<int>();
+        // What the error says first: "refused" only for a refusal.
+        QTest::addColumn<QString>("says");
+        const QString refused = QStringLiteral("App Store Connect refused the request");
+        const QString later = QStringLiteral("trying again later may help");
+        QTest::newRow("403") << 403 << "FORBIDDEN_ERROR" << QByteArray() << std::optional<int>() << refused;
+        QTest::newRow("404") << 404 << "NOT_FOUND" << QByteArray() << std::optional<int>() << refused;
+        QTest::newRow("409") << 409 << "ENTITY_ERROR.ATTRIBUTE.INVALID" << QByteArray() << std::optional<int>()
+                             << refused;
         QTest::newRow("429 with rate limit")
             << 429 << "RATE_LIMIT_EXCEEDED" << QByteArray("user-hour-lim:3600;user-hour-rem:0;")
-            << std::optional<int>(0);
-        QTest::newRow("500") << 500 << "UNEXPECTED_ERROR" << QByteArray() << std::optional<int>();
+            << std::optional<int>(0) << later;
+        QTest::newRow("500") << 500 << "UNEXPECTED_ERROR" << QByteArray() << std::optional<int>() << later;
+        QTest::newRow("503") << 503 << "SERVICE_UNAVAILABLE" << QByteArray() << std::optional<int>()
+                             << QStringLiteral("App Store Connect is unavailable at the moment");
     }
 
     void errorDocumentsBecomeTypedErrors()
@@ -607,6 +614,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QByteArray, rateLimitHeader);
         QFETCH(std::optional<int>, remaining);
+        QFETCH(QString, says);
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!rateLimitHeader.isEmpty())
             headers.append({"X-Rate-Limit", rateLimitHeader});
@@ -624,6 +632,7 @@ private slots:
         QCOMPARE(error->errors()[0].code, code);
         QCOMPARE(error->errors()[0].status, QString::number(status));
         QCOMPARE(error->message(), "Detail of the failure");
+        QVERIFY2(QString::fromUtf8(error->what()).contains(says), error->what());
         QCOMPARE(error->rateLimit().has_value(), remaining.has_value());
         if (remaining)
             QCOMPARE(error->rateLimit()->remaining, remaining);

@@ -236,7 +236,7 @@ private slots:
         QVERIFY(!form.canSave());
         form.privateKey.setWrappedValue(QStringLiteral("other"));
         form.name.setWrappedValue(QStringLiteral("New name"));
-        QCOMPARE(form.changeDescription(), QStringLiteral("Name, Private Key"));
+        QCOMPARE(form.changeDescription(), QStringLiteral("Profile Name, Private Key"));
         bool discarded = false;
         form.onDiscardCompleted = [&] { discarded = true; };
         form.discardChanges();
@@ -291,25 +291,35 @@ private slots:
         QVERIFY(!entity.profiles()[0].lastValidated);
     }
 
-    void removingTheActiveKeyActivatesOnlyACheckedKey_data()
+    void removingTheActiveKeyPassesOverOnlyARefusedKey_data()
     {
         QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("unreachable");
         QTest::addColumn<QString>("expectedActiveKeyID");
-        QTest::newRow("first remaining key answers") << QStringList() << QStringLiteral("BBB1234567");
+        QTest::newRow("first remaining key answers") << QStringList() << QStringList() << QStringLiteral("BBB1234567");
         QTest::newRow("first refused, second answers")
-            << QStringList{QStringLiteral("BBB1234567")} << QStringLiteral("CCC1234567");
-        QTest::newRow("none answers") << QStringList{QStringLiteral("BBB1234567"), QStringLiteral("CCC1234567")}
-                                      << QString();
+            << QStringList{QStringLiteral("BBB1234567")} << QStringList() << QStringLiteral("CCC1234567");
+        QTest::newRow("every other key refused")
+            << QStringList{QStringLiteral("BBB1234567"), QStringLiteral("CCC1234567")} << QStringList() << QString();
+        // Offline: nothing was judged, so nothing is passed over.
+        QTest::newRow("service out of reach") << QStringList()
+                                              << QStringList{QStringLiteral("BBB1234567"), QStringLiteral("CCC1234567")}
+                                              << QStringLiteral("BBB1234567");
+        QTest::newRow("first refused, second out of reach") << QStringList{QStringLiteral("BBB1234567")}
+                                                            << QStringList{QStringLiteral("CCC1234567")}
+                                                            << QStringLiteral("CCC1234567");
     }
-    void removingTheActiveKeyActivatesOnlyACheckedKey()
+    void removingTheActiveKeyPassesOverOnlyARefusedKey()
     {
         QFETCH(QStringList, refused);
+        QFETCH(QStringList, unreachable);
         QFETCH(QString, expectedActiveKeyID);
         const APIKeyProfile a = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
         const APIKeyProfile b = stored(QStringLiteral("B"), QStringLiteral("BBB1234567"));
         const APIKeyProfile c = stored(QStringLiteral("C"), QStringLiteral("CCC1234567"));
         Fixture f({a, b, c});
         f.checker.refused = QSet<QString>(refused.cbegin(), refused.cend());
+        f.checker.unreachable = QSet<QString>(unreachable.cbegin(), unreachable.cend());
         MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
         QSignalSpy activeChanged(&f.settings, &UserSettings::activeProfileIdChanged);
 
@@ -323,7 +333,10 @@ private slots:
             QVERIFY(!f.settings.apiKeyID());
         } else {
             QCOMPARE(active->keyID, expectedActiveKeyID);
-            QVERIFY(active->isValid);
+            // An unchecked key is not called valid, and the notice says it was not checked.
+            const bool checked = !unreachable.contains(expectedActiveKeyID);
+            QCOMPARE(active->isValid, checked);
+            QCOMPARE(outcome.notice && outcome.notice->contains(QStringLiteral("could not be checked")), !checked);
             QCOMPARE(outcome.activatedId, std::optional(active->id));
             QCOMPARE(f.settings.apiKeyID(), std::optional(expectedActiveKeyID));
             QCOMPARE(activeChanged.last().first().toUuid(), active->id);

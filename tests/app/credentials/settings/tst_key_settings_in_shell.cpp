@@ -12,13 +12,20 @@
 #include "pill_button.h"
 #include "root_window.h"
 #include "screen_factory.h"
+#include "stored_keys_panel.h"
 #include "tessaro_app.h"
 #include "test_keys.h"
 #include "user_settings.h"
+#include "pointer_events.h"
 #include "wait_for.h"
 
+#include <QAbstractButton>
+#include <QCoroTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +43,60 @@ AppStoreConnectSettingsView_MultiKey_Redesigned *shownScreen(RootWindow &window)
             return screen;
     }
     return nullptr;
+}
+
+// The keychain answers after a while, as the real one does.
+class LateSecretStore final : public SecretStore {
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
+        co_return co_await m_items.read(std::move(account));
+    }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
+        co_await m_items.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
+        co_await m_items.remove(std::move(account));
+    }
+
+private:
+    MemorySecretStore m_items;
+};
+
+void put(fakes::FakeAscServer &server)
+{
+    server.put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
+    server.put(QStringLiteral("apps"), QStringLiteral("a1"),
+               QJsonObject{{QStringLiteral("name"), QStringLiteral("Alpine Weather")},
+                           {QStringLiteral("bundleId"), QStringLiteral("com.example.alpine")},
+                           {QStringLiteral("sku"), QStringLiteral("SKU-a1")},
+                           {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
+}
+
+// Deletes the shown key through its details and the removal question, as a user would.
+void removeSelectedKey(RootWindow &window, AppStoreConnectSettingsView_MultiKey_Redesigned &screen, const QUuid &id)
+{
+    screen.select(id);
+    QTRY_VERIFY(screen.detailsSection());
+    QWidget *remove = screen.detailsSection()->deleteButton();
+    for (QWidget *w = remove->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            scroll->ensureWidgetVisible(remove);
+            break;
+        }
+    }
+    QVERIFY(testing::clickWhenReachable(remove));
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"))) && box->isVisible());
+    for (QAbstractButton *button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
 }
 
 } // namespace
@@ -202,6 +263,164 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
         QTRY_VERIFY(app.appState()->selectedApp());
         QTRY_VERIFY(shownScreen(window) && shownScreen(window)->connectionStatus()->isConnected());
+    }
+
+    // Removing the active key while the service cannot judge the others (an
+    // outage, a busy service) passes none over for it: the next key takes
+    // over, the application stays connected, and the rebuilt key settings
+    // say which key is active and that it could not be checked.
+    void anOutageDuringARemovalStrandsNoKey_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("service unavailable") << 503;
+        QTest::newRow("too many requests") << 429;
+    }
+    void anOutageDuringARemovalStrandsNoKey()
+    {
+        QFETCH(int, status);
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        const APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), status, 2);
+        removeSelectedKey(window, *screen, main.id);
+        QTRY_COMPARE_WITH_TIMEOUT(settings.apiKeyProfiles().size(), 2, 10000);
+        QCOMPARE(settings.activeProfileId(), backup.id);
+        QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
+        // The screen that removed the key was rebuilt with the connection; the
+        // one the user looks at now tells what happened.
+        QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
+        QTRY_VERIFY2(shownScreen(window)->noticeText().startsWith(QStringLiteral("\"Backup\" is now the active key.")),
+                     qPrintable(shownScreen(window)->noticeText()));
+        QVERIFY2(shownScreen(window)->noticeText().contains(QStringLiteral("could not be checked")),
+                 qPrintable(shownScreen(window)->noticeText()));
+    }
+
+    // Every other key refused: none is active, and the welcome lists the
+    // stored keys with what happened, so one can be made active again.
+    void keysLeftWithNoneActiveCanBeActivatedFromTheWelcome()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        const fakes::TestKeyPair revoked = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        const QString revokedPem = QString::fromUtf8(revoked.privateKeyPem);
+        const APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        const APIKeyProfile old = APIKeyProfile::create(QStringLiteral("Old"), kKeyID, kIssuer, revokedPem, false);
+        const APIKeyProfile older =
+            APIKeyProfile::create(QStringLiteral("Older"), kKeyID, kIssuer, revokedPem + u'\n', false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, old, older}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        AppStoreConnectSettingsView_MultiKey_Redesigned *screen = shownScreen(window);
+        QVERIFY(screen);
+
+        removeSelectedKey(window, *screen, main.id);
+        QTRY_COMPARE_WITH_TIMEOUT(settings.apiKeyProfiles().size(), 2, 10000);
+        QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::unauthenticated);
+        StoredKeysPanel *panel = window.findChild<StoredKeysPanel *>();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY2(panel->noticeText().contains(QStringLiteral("no key is active")), qPrintable(panel->noticeText()));
+        QPushButton *use = panel->useButton(old.id);
+        QVERIFY(use);
+        QSignalSpy mirrored(&settings, &UserSettings::legacyCredentialsChanged);
+        QVERIFY(testing::clickWhenReachable(use));
+        QTRY_COMPARE(settings.activeProfileId(), old.id);
+        QTRY_COMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);
+        QTRY_VERIFY(shownScreen(window));
+        // The activation ends with the single-key copy of the chosen key.
+        QTRY_VERIFY(!mirrored.isEmpty());
+        QCOMPARE(settings.apiKey(), std::optional(revokedPem));
+    }
+
+    // A key that passed its check yesterday, while the service is out today:
+    // the card does not say Connected, and a check that passes later does.
+    void anOutageIsNotShownAsConnected()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 503, 10);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        APIKeyProfile main =
+            APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, QString::fromUtf8(key.privateKeyPem), true);
+        main.isValid = true;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addDays(-1);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        app.handleAppear();
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::failed, 10000);
+        AppStoreConnectSettingsView_MultiKey_Redesigned *screen = nullptr;
+        QTRY_VERIFY((screen = shownScreen(window)));
+        QTRY_VERIFY(!screen->connectionStatus()->isConnected());
+        ConnectionStatusSection *status = screen->connectionStatus();
+        QCOMPARE(status->headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        QVERIFY2(status->reasonText().contains(QStringLiteral("unavailable")), qPrintable(status->reasonText()));
+
+        PillButton *verify = status->verifyButton();
+        QVERIFY(verify);
+        QVERIFY(testing::clickWhenReachable(verify));
+        QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window)->connectionStatus()->isConnected(), 10000);
+        QTRY_VERIFY(settings.apiKeyProfiles().first().lastValidated > main.lastValidated);
     }
 };
 

@@ -181,6 +181,63 @@ private slots:
         }
     }
 
+    // The add form says what stands between it and its Save from the first
+    // look on, names its fields as its rows do, asks to leave in sentences,
+    // and its check button keeps one width so Cancel stays put.
+    void theKeyFormSaysWhatStandsInItsWay()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        ValidationSectionWithCancel *section = form->validationSection();
+        QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
+        QCOMPARE(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text(),
+                 QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, QStringLiteral("abc"));
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        // A malformed Key ID is the reason now; the line does not go blank.
+        QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
+        QVERIFY2(section->missingFieldsNotice()
+                     ->findChild<QLabel *>(QStringLiteral("missingFields"))
+                     ->text()
+                     .contains(QStringLiteral("Key ID")),
+                 qPrintable(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text()));
+        QVERIFY(form->entity().changeDescription().startsWith(QStringLiteral("Profile Name, Key ID")));
+
+        click(section->cancelButton());
+        const auto question = [&] { return screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion")); };
+        QTRY_VERIFY(question() && question()->isVisible());
+        QVERIFY2(!question()->informativeText().contains(QStringLiteral("the new API key:")),
+                 qPrintable(question()->informativeText()));
+        answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
+
+        replaceText(*form, 1, m_staging.keyID);
+        ValidateCredentialsButton *validate = section->validateButton();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::ready);
+        QTRY_VERIFY(!section->missingFieldsNotice()->isVisible());
+        const int width = validate->width();
+        const int cancelAt = section->cancelButton()->x();
+        click(validate);
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
+        QTest::qWait(50);
+        QCOMPARE(validate->sizeHint().width(), width);
+        QCOMPARE(section->cancelButton()->x(), cancelAt);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
+        QTest::qWait(50);
+        QCOMPARE(validate->width(), width);
+        QCOMPARE(section->cancelButton()->x(), cancelAt);
+    }
+
     void walksThroughAddValidateSaveActivateEditRemove()
     {
         MemorySecretStore store;
@@ -230,7 +287,7 @@ private slots:
         shoot(screen, QStringLiteral("key-settings-add-form.png"));
         // Leaving asks, and offers no Save that cannot work.
         click(form->validationSection()->cancelButton());
-        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Please validate credentials before saving"));
+        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Validate the credentials before saving."));
         answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
 
         // Validate: refused by the service.
@@ -309,8 +366,7 @@ private slots:
         QCOMPARE(asked.size(), 1);
         // The dialog names the key that takes over, and no further key when there is none.
         QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
-                                                  "will automatically activate \"Production\" if that key passes its "
-                                                  "check."));
+                                                  "will automatically activate \"Production\"."));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), production.id);
         QCOMPARE(activeChanged.last().first().toUuid(), production.id);
@@ -344,8 +400,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(!screen.connectionStatus()->isConnected());
         click(screen.connectionStatus()->verifyButton());
-        QTRY_VERIFY(screen.connectionStatus()->checkFailureText().startsWith(
-            QStringLiteral("App Store Connect could not be reached. Check your internet connection")));
+        // The card's reason tells of the check that could not be made, once.
+        QTRY_VERIFY2(screen.connectionStatus()->reasonText().contains(
+                         QStringLiteral("App Store Connect could not be reached. Check your internet connection")),
+                     qPrintable(screen.connectionStatus()->reasonText()));
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        QVERIFY(screen.connectionStatus()->checkFailureText().isEmpty());
         QVERIFY(!screen.connectionStatus()->isConnected());
     }
 
@@ -389,7 +449,7 @@ private slots:
         bar = form->container()->pendingChanges();
         QTRY_VERIFY(bar && bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
-        QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Please validate credentials before saving"));
+        QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Validate the credentials before saving."));
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(!form->container()->saveErrorAlert());
@@ -1075,10 +1135,13 @@ private slots:
         testing::waitFor(settings.load());
         const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Idle"), QStringLiteral("IDLE123456"),
                                                         QStringLiteral("i"), QStringLiteral("k"), false);
-        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        const APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Other"), QStringLiteral("OTHR123456"),
+                                                          QStringLiteral("i"), QStringLiteral("k"), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key, other}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.show();
         QVERIFY(!screen.connectionStatus()->isConnected());
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("No API Key Is Active"));
         screen.startEditing(key.id);
         click(screen.connectionStatus()->addFirstKeyButton());
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
@@ -1152,20 +1215,42 @@ private slots:
         shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
+    // The same key typed again is stored once; a new name offers to update
+    // the stored one with it, which only its own button does.
+    void addingAStoredKeyAgainPointsToIt_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<bool>("storedWithWrongIssuer");
+        QTest::newRow("same values") << QStringLiteral("Staging") << false << QStringLiteral("Staging") << false;
+        QTest::newRow("new name, kept") << QStringLiteral("Staging again") << false << QStringLiteral("Staging")
+                                        << false;
+        QTest::newRow("new name, updated") << QStringLiteral("Staging again") << true
+                                           << QStringLiteral("Staging again") << false;
+        QTest::newRow("corrected issuer, updated") << QStringLiteral("Staging") << true << QStringLiteral("Staging")
+                                                   << true;
+    }
     void addingAStoredKeyAgainPointsToIt()
     {
+        QFETCH(QString, typedName);
+        QFETCH(bool, update);
+        QFETCH(QString, storedName);
+        QFETCH(bool, storedWithWrongIssuer);
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
-                                                        QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        const APIKeyProfile key = APIKeyProfile::create(
+            QStringLiteral("Staging"), m_staging.keyID,
+            storedWithWrongIssuer ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_staging.issuer,
+            QString::fromUtf8(m_staging.key.privateKeyPem), false);
         testing::waitFor(settings.saveAPIKeyProfiles({key}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.resize(1100, 1000);
         screen.show();
         screen.startAdding();
         KeyFormSection *form = screen.formSection();
-        type(*form, 0, QStringLiteral("Staging again"));
+        type(*form, 0, typedName);
         type(*form, 1, m_staging.keyID);
         type(*form, 2, m_staging.issuer);
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
@@ -1175,7 +1260,28 @@ private slots:
         QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
-        QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+        if (typedName == key.name && !storedWithWrongIssuer) {
+            QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
+            QVERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+            return;
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) &&
+                    box->isVisible());
+        QVERIFY2(box->text().contains(typedName), qPrintable(box->text()));
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == (update ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
+                click(button);
+        }
+        QTRY_COMPARE(settings.apiKeyProfiles().first().name, storedName);
+        QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+        QCOMPARE(settings.apiKeyProfiles().first().id, key.id);
+        if (!update)
+            return;
+        QTRY_COMPARE(screen.noticeText(), QStringLiteral("\"%1\" was updated.").arg(typedName));
+        // The corrected issuer is stored with the check the form made of it.
+        QCOMPARE(settings.apiKeyProfiles().first().issuerID, m_staging.issuer);
+        QVERIFY(settings.apiKeyProfiles().first().isValid);
     }
 
     void theRealRemovalDialogAsksWithoutBlocking()
@@ -1227,7 +1333,7 @@ private slots:
         QVERIFY(!settings.apiKeyProfiles().first().isValid);
         QTRY_VERIFY(screen.detailsSection()->verifyButton()->state() != ValidateCredentialsButton::State::validating);
         const QList<KeyInfoRow *> rows = screen.detailsSection()->infoRows();
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.last()->shownText(),
                  QStringLiteral("Refused on ") +
                      keysettings::keyDateText(*settings.apiKeyProfiles().first().lastValidated));
@@ -1248,7 +1354,7 @@ private slots:
         click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
         QTRY_VERIFY(screen.detailsSection());
         KeyDetailsSection *details = screen.detailsSection();
-        QVERIFY(details->infoRows().size() == 3); // not verified yet: no "Last Verified"
+        QVERIFY(details->infoRows().size() == 4); // not verified yet: no "Last Verified"
         click(details->verifyButton());
         QCOMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validating);
         QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
@@ -1256,15 +1362,20 @@ private slots:
         QVERIFY(settings.activeProfileId().isNull());
         // The spinner runs its own second, then shows the outcome.
         QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validated);
-        QCOMPARE(details->infoRows().size(), 4);
+        QCOMPARE(details->infoRows().size(), 5);
         QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
+        // The only key is the one in use, and it says so.
+        QCOMPARE(details->infoRows().at(0)->shownText(), QStringLiteral("Active, verified"));
 
-        // The eye shows the identifiers whole, and hides them again.
-        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        // The eye shows the identifiers whole, and hides them again; hidden,
+        // the Key ID reads as in its row.
+        const QString masked = QString(6, QChar(0x2022)) + m_staging.keyID.right(4);
+        QCOMPARE(details->infoRows().at(1)->shownText(), masked);
+        QCOMPARE(details->infoRows().at(2)->shownText(), QString(8, QChar(0x2022)));
         click(details->eyeButton());
-        QCOMPARE(details->infoRows().at(0)->shownText(), m_staging.keyID);
+        QCOMPARE(details->infoRows().at(1)->shownText(), m_staging.keyID);
         click(details->eyeButton());
-        QCOMPARE(details->infoRows().at(0)->shownText(), QString(8, QChar(0x2022)));
+        QCOMPARE(details->infoRows().at(1)->shownText(), masked);
     }
 
     void anUnreadableKeyListIsShown()

@@ -198,11 +198,12 @@ private slots:
         QTest::newRow("active, successor known")
             << true << 3 << QStringLiteral("Staging")
             << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
-                              "activate \"Staging\" (or, should that key fail its check, the next key that passes).");
+                              "activate \"Staging\" (or, should App Store Connect refuse that key, the next key it "
+                              "does not refuse).");
         QTest::newRow("active, the successor is the only other key")
             << true << 2 << QStringLiteral("Staging")
             << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
-                              "activate \"Staging\" if that key passes its check.");
+                              "activate \"Staging\".");
         QTest::newRow("inactive key") << false << 3 << QStringLiteral("Staging")
                                       << QStringLiteral(
                                              "Remove the API key \"Team \"B\"\"? You can always add it back later.");
