@@ -1,5 +1,6 @@
 #include "vantro_save_prompt.h"
 
+#include "discard_question.h"
 #include "focus_return.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
@@ -473,20 +474,10 @@ void VantroSavePrompt::askToDiscard()
 {
     if (isSubmitting() || m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Discard All Changes"),
-                                tr("Are you sure you want to discard all unsaved changes? This action cannot be "
-                                   "undone."),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("discardAllConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *discard = box->addButton(tr("Discard All Changes"), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("confirmDiscardAll"));
-    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    connect(discard, &QPushButton::clicked, this, &VantroSavePrompt::discardAll);
-    m_confirmation = box;
-    box->open();
+    m_confirmation = kit::askToDiscard(this, kit::changedEntityNames(*m_tracker), [this] {
+        if (!isSubmitting())
+            discardAll();
+    });
 }
 
 void VantroSavePrompt::discardAll()

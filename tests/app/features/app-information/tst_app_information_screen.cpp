@@ -894,7 +894,11 @@ private slots:
         // Cancel keeps everything; confirming discards everything.
         prompt->discardButton()->click();
         QTRY_VERIFY(prompt->discardConfirmation());
-        QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard All Changes"));
+        // The question every Discard asks, naming what it throws away.
+        QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard Changes"));
+        QCOMPARE(prompt->discardConfirmation()->text(),
+                 QStringLiteral("Are you sure you want to discard your unsaved changes to App Essentials? This "
+                                "action cannot be undone."));
         prompt->discardConfirmation()->reject();
         QTRY_VERIFY(!prompt->discardConfirmation());
         QVERIFY(essentials->appName.hasChanged());
