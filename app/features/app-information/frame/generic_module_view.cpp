@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMargins>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +56,14 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
             [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; },
             [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
         row->addWidget(m_prompt, 0, Qt::AlignBottom);
+        // The platform's Save key does what Save Changes does, through the
+        // same save, wherever the focus is in the editor's window.
+        auto *saveKey = new QShortcut(QKeySequence::Save, this);
+        saveKey->setContext(Qt::WindowShortcut);
+        connect(saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
+            if (prompt->saveButton()->isEnabled())
+                prompt->save();
+        });
     }
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();
     if (values.submissionAccessory || values.allowSubmission) {

@@ -629,6 +629,55 @@ private slots:
                      qPrintable(window->objectName()));
     }
 
+    // The platform's Save key saves the editor through its one save: once
+    // while that save runs, never while Save Changes is off, and nothing when
+    // nothing changed.
+    void theSaveKeySavesTheEditorShown()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *line = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))->inputWidget());
+        auto *support = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"))->inputWidget());
+        const auto saveKey = [] { QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save); };
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        m_asc.server->clearRequests();
+        saveKey();
+        QTest::qWait(50);
+        QVERIFY(writes().isEmpty());
+
+        // Off while a field is not valid, as Save Changes is.
+        support->setFocus();
+        support->selectAll();
+        QTest::keyClicks(support, QStringLiteral("not a link"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->saveButton()->isEnabled());
+        saveKey();
+        QTest::qWait(50);
+        QVERIFY(writes().isEmpty());
+        support->selectAll();
+        QTest::keyClicks(support, QStringLiteral("https://example.com/support"));
+
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::milliseconds(300));
+        saveKey();
+        QVERIFY(prompt->isSubmitting());
+        saveKey();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QCOMPARE(writes().size(), 1);
+        QCOMPARE(writes().first().path, QStringLiteral("/v1/appInfoLocalizations/il-en"));
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes Pro"));
+        QCOMPARE(QApplication::focusWidget(), line);
+    }
+
     // An issue about a field the editor shows is a link: clicking it closes
     // the sheet, scrolls the field into view and puts the focus in it. An
     // issue about anything else is a plain card.
