@@ -1230,17 +1230,15 @@ private slots:
             } else if (pressed == u"section Save") {
                 QTest::mouseClick(frame->pendingChanges()->saveButton(), Qt::LeftButton);
             } else {
+                // Submit for Review is off while the save runs, and says why:
+                // no confirmation, no error box.
+                QTRY_VERIFY(!bar->floatingButton()->isEnabled());
+                QVERIFY2(bar->floatingButton()->toolTip().contains(QStringLiteral("being saved")),
+                         qPrintable(bar->floatingButton()->toolTip()));
                 QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
-                if (QMessageBox *question = bar->confirmation())
-                    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
-                                      Qt::LeftButton);
-                QTRY_VERIFY(bar->controller()->showingErrorAlert());
-                QVERIFY2(bar->controller()->lastError()->contains(QStringLiteral("being saved")),
-                         qPrintable(*bar->controller()->lastError()));
-                QTRY_VERIFY(bar->errorAlert());
-                QTest::mouseClick(bar->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertOk")),
-                                  Qt::LeftButton);
-                QTRY_VERIFY(!bar->errorAlert());
+                QTest::qWait(50);
+                QVERIFY(!bar->confirmation());
+                QVERIFY(!bar->errorAlert());
             }
             QTest::qWait(100);
             QCOMPARE(writes().size(), writesBefore);

@@ -211,10 +211,11 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
     else
         setGradient(std::nullopt);
     setHoverEnabled(canSubmit());
-    setEnabled(!m_state.isSubmitting);
+    setEnabled(!m_state.isSubmitting && !m_state.offReason);
     setBusy(m_state.isSubmitting);
     setAccessibleName(m_state.accessibilityLabel);
-    setToolTip(m_state.subtitle);
+    setAccessibleDescription(m_state.offReason.value_or(QString()));
+    setToolTip(m_state.offReason.value_or(m_state.subtitle));
     updateGeometry();
 }
 

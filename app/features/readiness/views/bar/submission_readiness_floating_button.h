@@ -26,6 +26,8 @@ public:
     struct State {
         std::optional<SubmissionReadinessReport> report;
         bool isSubmitting = false;
+        // Why a tap cannot submit now; the button is off and says so.
+        std::optional<QString> offReason;
         QString title;
         QString subtitle;
         QString accessibilityLabel;

@@ -138,6 +138,7 @@ void SubmissionReadinessView::refresh()
         SubmissionReadinessFloatingButton::State state;
         state.report = c.provider()->readinessReport();
         state.isSubmitting = c.isSubmitting();
+        state.offReason = c.submitOffReason();
         state.title = c.buttonTitle();
         state.subtitle = c.buttonSubtitle();
         state.accessibilityLabel = c.buttonAccessibilityLabel();
