@@ -26,8 +26,6 @@ public:
     struct State {
         std::optional<SubmissionReadinessReport> report;
         bool isSubmitting = false;
-        // Why a tap cannot submit now; the button is off and says so.
-        std::optional<QString> offReason;
         QString title;
         QString subtitle;
         QString accessibilityLabel;
@@ -35,7 +33,8 @@ public:
 
     explicit SubmissionReadinessFloatingButton(QWidget *parent = nullptr);
 
-    void setState(const State &state);
+    // `offReason`: why a tap cannot submit now; the button is off and says so.
+    void setState(const State &state, std::optional<QString> offReason = std::nullopt);
     // The title alone on tighter padding, for a narrow page.
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
@@ -56,6 +55,7 @@ signals:
     void infoClicked();
 
 private:
+    std::optional<QString> m_offReason;
     State m_state;
     bool m_compact = false;
     QWidget *m_subtitleRow = nullptr;

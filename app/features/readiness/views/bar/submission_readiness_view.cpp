@@ -138,11 +138,10 @@ void SubmissionReadinessView::refresh()
         SubmissionReadinessFloatingButton::State state;
         state.report = c.provider()->readinessReport();
         state.isSubmitting = c.isSubmitting();
-        state.offReason = c.submitOffReason();
         state.title = c.buttonTitle();
         state.subtitle = c.buttonSubtitle();
         state.accessibilityLabel = c.buttonAccessibilityLabel();
-        m_floating->setState(state);
+        m_floating->setState(state, c.submitOffReason());
     }
     updateGeometry();
 
