@@ -1,6 +1,8 @@
 #include "modern_detail_view.h"
 
+#include "field_place.h"
 #include "modern_detail_header.h"
+#include "tracked_editable_field_row.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -56,7 +58,7 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
             if (field && field->hasFocus())
-                revealClearOfCover(field);
+                revealEdited(field);
         });
     });
 }
@@ -84,7 +86,7 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
             // Once the view has taken its new size and scroll range.
             QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
                 if (field && field->hasFocus())
-                    revealClearOfCover(field);
+                    revealEdited(field);
             });
         }
     }
@@ -109,15 +111,69 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     // Once per growth, never on a layout that changes nothing: the user may
     // have scrolled away from the field on purpose.
     if (grew)
-        revealClearOfCover(QApplication::focusWidget());
+        revealEdited(QApplication::focusWidget());
+}
+
+QRect ModernDetailView::placeOf(QWidget *control) const
+{
+    // The row a field stands in (its title, its hint and its count with it),
+    // or the control marked as a field's place (a choice of options).
+    QWidget *place = control;
+    for (QWidget *up = control; up && up != widget(); up = up->parentWidget()) {
+        if (qobject_cast<TrackedEditableFieldRow *>(up) ||
+            up->findChild<FieldPlaceMark *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto *mark = up->findChild<FieldPlaceMark *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!mark || !mark->isSection()) {
+                place = up;
+                break;
+            }
+        }
+    }
+    return {place->mapTo(viewport(), QPoint(0, 0)), place->size()};
+}
+
+bool ModernDetailView::revealEdited(QWidget *focus)
+{
+    if (!isOnPage(focus) || !focus->isVisible())
+        return false;
+    const QRect edited = placeOf(focus);
+    // The field after it too: the user may be on the way to click it, and a
+    // bar coming up over it would take that click.
+    QRect next;
+    int steps = 0;
+    for (QWidget *w = focus->nextInFocusChain(); w && w != focus && steps < 64; w = w->nextInFocusChain(), ++steps) {
+        if (!isOnPage(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus))
+            continue;
+        const QRect at = placeOf(w);
+        if (at.top() < edited.bottom())
+            continue;
+        next = at;
+        break;
+    }
+    const QRect both = next.isNull() ? edited : edited.united(next);
+    if (both != edited && both.height() + 2 * kRevealGap <= clearHeightOver(both))
+        return revealArea(both);
+    return revealArea(edited);
+}
+
+int ModernDetailView::clearHeightOver(const QRect &area) const
+{
+    const QRect view = viewport()->rect();
+    const QRect column(area.left(), view.top(), area.width(), view.height());
+    const QRect over = m_cover.intersected(column).boundingRect();
+    return (over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top())) - view.top();
 }
 
 bool ModernDetailView::revealClearOfCover(QWidget *field)
 {
     if (!isOnPage(field) || !field->isVisible())
         return false;
+    return revealArea(QRect(field->mapTo(viewport(), QPoint(0, 0)), field->size()));
+}
+
+bool ModernDetailView::revealArea(const QRect &at)
+{
     const QRect view = viewport()->rect();
-    const QRect at(field->mapTo(viewport(), QPoint(0, 0)), field->size());
     const bool covered = m_cover.intersects(at);
     const bool cutBelow = at.top() >= view.top() && at.top() < view.bottom() && at.bottom() > view.bottom();
     if (!covered && !cutBelow)

@@ -24,7 +24,8 @@ public:
     // padding as tall as the cover reaches up from the bottom of the
     // viewport, so the last field can still be scrolled clear of it. The
     // field with the keyboard focus is scrolled clear whenever the cover
-    // comes to lie over it: as it grows, and when the focus moves under it.
+    // comes to lie over it: as it grows, and when the focus moves under it;
+    // with it the field after it, where the user may be about to click.
     void setFloatingCover(const QRegion &cover);
     QRegion floatingCover() const { return m_cover; }
     // The padding the cover adds at the page's end.
@@ -39,6 +40,14 @@ protected:
 
 private:
     bool isOnPage(const QWidget *widget) const;
+    // Where the control's field stands on the page, in the viewport.
+    QRect placeOf(QWidget *control) const;
+    // Shows the field being edited whole and clear of the cover, with the
+    // field after it where both fit.
+    bool revealEdited(QWidget *focus);
+    bool revealArea(const QRect &area);
+    // How much of the view stands clear of the cover over `area`'s column.
+    int clearHeightOver(const QRect &area) const;
 
     QWidget *m_content;
     QVBoxLayout *m_column = nullptr;

@@ -51,8 +51,11 @@ bool SearchListKeys::eventFilter(QObject *watched, QEvent *event)
             focusEntry(entries.first());
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && entries.size() == 1) {
-            entries.first()->click();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter picks what the search left, if that is one entry; else it
+            // does nothing, and never falls through to a button of the sheet.
+            if (entries.size() == 1)
+                entries.first()->click();
             return true;
         }
         return false;

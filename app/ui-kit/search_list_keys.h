@@ -15,7 +15,7 @@ namespace tessaro::kit {
 // has the focus when the sheet opens, so typing right away searches; Down
 // moves into the list and Up and Down walk it (Up from the first entry goes
 // back to the field); Enter in the field picks the entry when the search left
-// exactly one. `entries` lists the entries shown now, top to bottom; it is
+// exactly one, and does nothing else. `entries` lists the entries shown now, top to bottom; it is
 // asked on every key, so lists built afresh need no notice.
 class SearchListKeys final : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "kit_style.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace tessaro::kit {
@@ -14,6 +15,10 @@ TintedButton::TintedButton(const QString &text, const QColor &labelColor, const 
     setFont(kit::font(TextStyle::Caption, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // In a sheet a push button becomes the default by itself, and Enter in
+    // any field would press it; these buttons (a bar's Discard among them)
+    // are pressed only on purpose.
+    setAutoDefault(false);
 }
 
 void TintedButton::setTint(const QColor &tint)
@@ -28,6 +33,16 @@ QSize TintedButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(text()) + 16, fm.height() + 8};
+}
+
+void TintedButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on the button itself presses it, as it does a default one.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TintedButton::paintEvent(QPaintEvent *)

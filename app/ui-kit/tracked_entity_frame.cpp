@@ -2,6 +2,7 @@
 
 #include "base_card.h"
 #include "change_indicator.h"
+#include "discard_question.h"
 #include "entity_validation_block.h"
 #include "focus_return.h"
 #include "kit_style.h"
@@ -53,7 +54,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             holderLayout->addWidget(m_bar);
             column->addWidget(m_barHolder);
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
-            connect(m_bar, &PendingChangesIndicator::discardClicked, m_flow, &SaveDiscardFlow::discard);
+            connect(m_bar, &PendingChangesIndicator::discardClicked, this, &TrackedEntityFrame::askToDiscard);
             new FocusReturn(m_barHolder);
             installLeaveGuard();
         }
@@ -170,6 +171,17 @@ void TrackedEntityFrame::installLeaveGuard()
             if (!submitting && flow && !flow->isSaving())
                 guard->otherSaveEnded();
         });
+}
+
+void TrackedEntityFrame::askToDiscard()
+{
+    if (m_discardQuestion || !m_entity || m_flow->isSaving())
+        return;
+    const QPointer<SaveDiscardFlow> flow = m_flow;
+    m_discardQuestion = kit::askToDiscard(this, m_entity->entityName(), [flow] {
+        if (flow)
+            flow->discard();
+    });
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

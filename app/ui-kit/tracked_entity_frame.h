@@ -33,6 +33,8 @@ public:
     QWidget *card() const { return m_card; }
     // The open alert, if any.
     QMessageBox *saveErrorAlert() const { return m_alert; }
+    // The open question the bar's Discard asks, if any.
+    QMessageBox *discardQuestion() const { return m_discardQuestion; }
 
     // How a frame is laid out; set by the wrapper that builds it.
     struct Layout {
@@ -55,6 +57,7 @@ private:
     void refresh();
     void placeMarker();
     void showSaveError(const QString &message);
+    void askToDiscard();
 
     QPointer<vantro::TrackableEntity> m_entity;
     Layout m_layout;
@@ -68,6 +71,7 @@ private:
     ChangeIndicator *m_marker = nullptr;
     EntityValidationBlock *m_block = nullptr;
     QPointer<QMessageBox> m_alert;
+    QPointer<QMessageBox> m_discardQuestion;
 };
 
 } // namespace tessaro::kit

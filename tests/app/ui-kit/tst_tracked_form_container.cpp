@@ -15,12 +15,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -43,6 +45,15 @@ std::unique_ptr<TrackedFormContainer> editForm(FakeEntity &entity, TrackedFormCo
 void clickSave(TrackedEntityFrame &frame)
 {
     QTest::mouseClick(frame.pendingChanges()->saveButton(), Qt::LeftButton);
+}
+
+// Clicks the bar's Discard and answers its question with "Discard Changes".
+void discardThroughTheQuestion(TrackedEntityFrame &frame)
+{
+    QTest::mouseClick(frame.pendingChanges()->discardButton(), Qt::LeftButton);
+    QTRY_VERIFY(frame.discardQuestion() && frame.discardQuestion()->isVisible());
+    QTest::mouseClick(frame.discardQuestion()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")),
+                      Qt::LeftButton);
 }
 
 QMessageBox *alertOf(TrackedEntityFrame &frame)
@@ -298,7 +309,7 @@ private slots:
         QCOMPARE(entity.saveCalls, 0);
 
         entity.name.setWrappedValue(QStringLiteral("Newer"));
-        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        discardThroughTheQuestion(*form);
         QCOMPARE(entity.discardCalls, 0);
         QCOMPARE(order, (QStringList{QStringLiteral("onDiscard"), QStringLiteral("focusReset")}));
         QCOMPARE(entity.name.wrappedValue(), QStringLiteral("New"));
@@ -311,10 +322,53 @@ private slots:
         auto form = editForm(entity);
         form->flow()->setOnFocusReset([&] { entity.events << QStringLiteral("focusReset"); });
         entity.name.setWrappedValue(QStringLiteral("New"));
-        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        discardThroughTheQuestion(*form);
         QCOMPARE(entity.discardCalls, 1);
         QCOMPARE(entity.events, (QStringList{QStringLiteral("discard"), QStringLiteral("focusReset")}));
         QTRY_VERIFY(!form->pendingChanges()->isVisible());
+    }
+
+    // The bar's Discard asks first, as every Discard does, and Enter or
+    // Escape keep the edits. In a sheet, Enter in a field presses none of
+    // the bar's buttons: a push button in a dialog is otherwise its default.
+    void discardAsksAndEnterNeverDiscards()
+    {
+        FakeEntity entity;
+        QDialog sheet;
+        auto *column = new QVBoxLayout(&sheet);
+        auto *field = new QLineEdit(&sheet);
+        column->addWidget(field);
+        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit,
+                                              new QLabel(QStringLiteral("fields")), {}, &sheet);
+        column->addWidget(form);
+        sheet.resize(600, 300);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        sheet.show();
+        QTRY_VERIFY(form->pendingChanges()->isVisible());
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(field, key);
+        QTest::qWait(50);
+        QVERIFY(!form->discardQuestion());
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(entity.discardCalls, 0);
+
+        for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+            QMessageBox *question = nullptr;
+            QTRY_VERIFY((question = form->discardQuestion()) && question->isVisible());
+            QCOMPARE(question->windowTitle(), QStringLiteral("Discard Changes"));
+            QCOMPARE(question->text(), QStringLiteral("Are you sure you want to discard your unsaved changes to "
+                                                      "Fake? This action cannot be undone."));
+            QTest::keyClick(question, key);
+            QTRY_VERIFY(!form->discardQuestion());
+            QCOMPARE(entity.discardCalls, 0);
+            QVERIFY(entity.hasUnsavedChanges());
+        }
+        discardThroughTheQuestion(*form);
+        QTRY_COMPARE(entity.discardCalls, 1);
+        QVERIFY(!entity.hasUnsavedChanges());
     }
 
     // Typing brings in the bar and the validation block with the 0.2 s ease:
@@ -353,9 +407,14 @@ private slots:
         QAbstractButton *discard = modifier.pendingChanges()->discardButton();
         const QPoint onDiscard = discard->mapTo(&modifier, discard->rect().center());
         QTest::mouseClick(modifier.windowHandle(), Qt::LeftButton, {}, onDiscard);
-        QCOMPARE(entity.discardCalls, 1);
+        QTRY_VERIFY(modifier.discardQuestion());
+        QTest::mouseClick(modifier.discardQuestion()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(entity.discardCalls, 1);
         QVERIFY(holder->isVisible());
         QTest::mouseClick(modifier.windowHandle(), Qt::LeftButton, {}, onDiscard);
+        QTest::qWait(50);
+        QVERIFY(!modifier.discardQuestion());
         QCOMPARE(entity.discardCalls, 1);
         QTRY_VERIFY(holder->isHidden());
         QCOMPARE(holder->maximumHeight(), QWIDGETSIZE_MAX);

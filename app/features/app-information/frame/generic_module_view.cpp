@@ -9,11 +9,17 @@
 #include "submission_readiness_view.h"
 #include "vantro_save_prompt.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMargins>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,7 +30,21 @@ namespace {
 constexpr int kSideBySideSpacing = 16;
 // Stacked, the room each card keeps for its shadow already parts them.
 constexpr int kStackedSpacing = 6;
+// How long a card that has just come up, or moved, takes no click: one aimed
+// at what stood there before it is on its way already.
+constexpr std::chrono::milliseconds kArrivalGrace{500};
 } // namespace
+
+// Takes the clicks that land on it and does nothing with them.
+class ClickShield final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+};
 
 GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     : QWidget(parent)
@@ -55,6 +75,14 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
             [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; },
             [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
         row->addWidget(m_prompt, 0, Qt::AlignBottom);
+        // The platform's Save key does what Save Changes does, through the
+        // same save, wherever the focus is in the editor's window.
+        auto *saveKey = new QShortcut(QKeySequence::Save, this);
+        saveKey->setContext(Qt::WindowShortcut);
+        connect(saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
+            if (prompt->saveButton()->isEnabled())
+                prompt->save();
+        });
     }
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();
     if (values.submissionAccessory || values.allowSubmission) {
@@ -70,9 +98,76 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
         m_readiness = makeReadinessSlot(std::move(inputs));
         row->addWidget(m_readiness, 0, Qt::AlignBottom);
     }
+    m_shield = new ClickShield(m_bar);
+    m_shield->hide();
+    m_arrivalGrace = new QTimer(this);
+    m_arrivalGrace->setSingleShot(true);
+    m_arrivalGrace->setInterval(kArrivalGrace);
+    connect(m_arrivalGrace, &QTimer::timeout, this, [this] {
+        if (!m_pointerOnArrival)
+            releaseArrivals();
+    });
     m_bar->installEventFilter(this);
     m_bar->raise();
     placeBar();
+}
+
+GenericModuleView::~GenericModuleView()
+{
+    if (m_watchingPointer)
+        qApp->removeEventFilter(this);
+}
+
+void GenericModuleView::noteArrivals(const QRegion &cardsOnScreen)
+{
+    const QRegion fresh = cardsOnScreen - m_cardsOnScreen;
+    m_cardsOnScreen = cardsOnScreen;
+    if (fresh.isEmpty() || !isVisible())
+        return;
+    // Only what is on screen now can be clicked.
+    m_arriving = (m_arriving + fresh) & cardsOnScreen;
+    if (fresh.contains(QCursor::pos()))
+        m_pointerOnArrival = true;
+    m_arrivalGrace->start();
+    if (m_pointerOnArrival && !m_watchingPointer) {
+        m_watchingPointer = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+bool GenericModuleView::holdsArrivals() const
+{
+    return !m_arriving.isEmpty() && (m_arrivalGrace->isActive() || m_pointerOnArrival);
+}
+
+void GenericModuleView::releaseArrivals()
+{
+    m_pointerOnArrival = false;
+    if (m_arriving.isEmpty())
+        return;
+    m_arriving = QRegion();
+    if (m_watchingPointer) {
+        m_watchingPointer = false;
+        qApp->removeEventFilter(this);
+    }
+    placeBar();
+}
+
+bool GenericModuleView::filterPointer(QObject *watched, QEvent *event)
+{
+    // The pointer that rested on a card as it came up: once it leaves, the
+    // card takes its clicks.
+    if (event->type() != QEvent::MouseMove || !m_pointerOnArrival)
+        return false;
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window || window != this->window()->windowHandle())
+        return false;
+    if (!m_arriving.contains(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())) {
+        m_pointerOnArrival = false;
+        if (!m_arrivalGrace->isActive())
+            releaseArrivals();
+    }
+    return false;
 }
 
 QString GenericModuleView::validationErrorsLine(const QStringList &errors)
@@ -91,6 +186,8 @@ void GenericModuleView::resizeEvent(QResizeEvent *event)
 
 bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_watchingPointer && watched != m_bar && filterPointer(watched, event))
+        return true;
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -216,7 +313,7 @@ void GenericModuleView::placeBar()
         cards += QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size()).marginsRemoved(shadow);
     };
     for (QWidget *child : m_bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden() || child->isWindow())
+        if (child->isHidden() || child->isWindow() || child == m_shield)
             continue;
         if (child != readiness) {
             addCard(child);
@@ -227,11 +324,25 @@ void GenericModuleView::placeBar()
                 addCard(part);
     }
     cards &= m_bar->rect();
+    const QPoint barOnScreen = m_bar->mapToGlobal(QPoint(0, 0));
+    noteArrivals(cards.translated(barOnScreen));
     if (m_bar->mask() != cards)
         m_bar->setMask(cards);
     // With no card shown an empty mask would let the whole bar take the pointer.
     if (m_bar->testAttribute(Qt::WA_TransparentForMouseEvents) != cards.isEmpty())
         m_bar->setAttribute(Qt::WA_TransparentForMouseEvents, cards.isEmpty());
+    // Over what is still arriving lies a shield that takes the clicks and
+    // does nothing with them; it draws nothing, so the cards show through.
+    const QRegion held = holdsArrivals() ? m_arriving.translated(-barOnScreen) & cards : QRegion();
+    m_shield->setVisible(!held.isEmpty());
+    if (!held.isEmpty()) {
+        const QRect box = held.boundingRect();
+        if (m_shield->geometry() != box)
+            m_shield->setGeometry(box);
+        if (const QRegion own = held.translated(-box.topLeft()); m_shield->mask() != own)
+            m_shield->setMask(own);
+        m_shield->raise();
+    }
     // The page keeps its whole height and scrolls beneath the cards.
     const QPoint toViewport = m_page->viewport()->mapFrom(this, m_bar->pos());
     m_page->setFloatingCover(cards.translated(toViewport));

@@ -4,10 +4,13 @@
 #include "review_submission_info.h"
 #include "unified_change_tracker.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace tessaro::kit {
 class TrackerSaver;
@@ -18,6 +21,7 @@ namespace tessaro {
 namespace kit {
 class FormLayout;
 }
+class ClickShield;
 class VantroSavePrompt;
 
 // The host of one editor module: the editor laid out as a detail page, and
@@ -50,6 +54,7 @@ public:
     };
 
     explicit GenericModuleView(Values values, QWidget *parent = nullptr);
+    ~GenericModuleView() override;
 
     kit::FormLayout *page() const { return m_page; }
     VantroSavePrompt *savePrompt() const { return m_prompt; }
@@ -65,11 +70,25 @@ protected:
 
 private:
     void placeBar();
+    // Card parts that have just come up take no click for a moment, nor
+    // while the pointer that was on them when they came stays on them.
+    void noteArrivals(const QRegion &cardsOnScreen);
+    bool holdsArrivals() const;
+    void releaseArrivals();
+    bool filterPointer(QObject *watched, QEvent *event);
 
     kit::FormLayout *m_page = nullptr;
     QWidget *m_bar = nullptr;
     VantroSavePrompt *m_prompt = nullptr;
     QWidget *m_readiness = nullptr;
+    // The cards where they stood when last placed, and the parts of them
+    // still arriving, both on the screen.
+    QRegion m_cardsOnScreen;
+    QRegion m_arriving;
+    QTimer *m_arrivalGrace = nullptr;
+    bool m_pointerOnArrival = false;
+    bool m_watchingPointer = false;
+    ClickShield *m_shield = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "vantro_save_prompt.h"
 
+#include "discard_question.h"
 #include "focus_return.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
@@ -254,13 +255,9 @@ void VantroSavePrompt::setCompact(bool compact)
     layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
-    // Beside the other bar the prompt is as wide as its rows ask: Details is
-    // as wide as its longer wording, so turning to Hide Details widens
-    // neither and the buttons stay where they are. A compact prompt takes
-    // the whole width it is given, and the error text beside Details keeps
-    // the room.
-    if (m_details)
-        m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
+    // Details is as wide as its longer wording, so turning to Hide Details
+    // neither widens the prompt nor rewraps the error text beside it, and
+    // the buttons stay where they are.
     layout()->invalidate();
     updateGeometry();
 }
@@ -375,7 +372,22 @@ bool VantroSavePrompt::limitBlockerList(int excess)
     const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_blockers->sizeHint().width();
     const int whole = m_blockerList->linesHeight(width);
     const int wholeExcess = excess - std::min(m_blockerList->cap(), whole) + whole;
-    const int cap = wholeExcess > 0 ? std::max(fontMetrics().lineSpacing(), whole - wholeExcess) : QWIDGETSIZE_MAX;
+    // However short the page, the list shows its first lines whole: a list
+    // cut to a sliver says nothing, and the page scrolls beneath the bars.
+    constexpr int kLinesAlwaysShown = 3;
+    const QMargins margins = m_blockers->layout()->contentsMargins();
+    const int lineWidth = std::max(1, width - margins.left() - margins.right());
+    int floor = margins.top();
+    const QList<QLabel *> lines = blockerLines();
+    for (int i = 0; i < std::min<int>(kLinesAlwaysShown, lines.size()); ++i) {
+        const QLabel *line = lines.at(i);
+        floor += (i > 0 ? m_blockers->layout()->spacing() : 0) +
+                 (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+    }
+    floor = std::min(whole, std::max(floor, fontMetrics().lineSpacing()));
+    if (m_blockerList->minimumHeight() != floor)
+        m_blockerList->setMinimumHeight(floor);
+    const int cap = wholeExcess > 0 ? std::max(floor, whole - wholeExcess) : QWIDGETSIZE_MAX;
     if (cap == m_blockerList->cap())
         return false;
     m_blockerList->setCap(cap);
@@ -451,6 +463,10 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
         }
         m_blockers->layout()->addWidget(text);
     }
+    // The lines' height is the list's: a layout that kept the height it
+    // measured while the list was empty would leave it none.
+    m_blockers->layout()->activate();
+    m_blockerList->updateGeometry();
 }
 
 void VantroSavePrompt::save()
@@ -473,20 +489,10 @@ void VantroSavePrompt::askToDiscard()
 {
     if (isSubmitting() || m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Discard All Changes"),
-                                tr("Are you sure you want to discard all unsaved changes? This action cannot be "
-                                   "undone."),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("discardAllConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *discard = box->addButton(tr("Discard All Changes"), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("confirmDiscardAll"));
-    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    connect(discard, &QPushButton::clicked, this, &VantroSavePrompt::discardAll);
-    m_confirmation = box;
-    box->open();
+    m_confirmation = kit::askToDiscard(this, kit::changedEntityNames(*m_tracker), [this] {
+        if (!isSubmitting())
+            discardAll();
+    });
 }
 
 void VantroSavePrompt::discardAll()

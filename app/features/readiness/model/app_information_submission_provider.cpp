@@ -36,6 +36,15 @@ AppInformationSubmissionProvider::AppInformationSubmissionProvider(std::shared_p
 {
     connect(m_manager->changeTracker().get(), &vantro::UnifiedChangeTracker::changed, this,
             &SubmissionReadinessProvider::changed);
+    connect(m_manager->changeTracker().get(), &vantro::UnifiedChangeTracker::submittingChanged, this,
+            &SubmissionReadinessProvider::changed);
+}
+
+std::optional<QString> AppInformationSubmissionProvider::submissionHeldBack() const
+{
+    if (m_manager->changeTracker()->isSubmitting())
+        return tr("Your changes are being saved. Submit for Review once that save has ended.");
+    return std::nullopt;
 }
 
 QStringList AppInformationSubmissionProvider::validFieldNames(const FieldResults &results)

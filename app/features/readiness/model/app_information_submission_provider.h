@@ -28,6 +28,7 @@ public:
     std::optional<SubmissionReadinessReport> readinessReport() const override { return buildReport(); }
     bool isAssessing() const override { return m_isAssessing; }
     std::optional<QString> assessmentError() const override { return std::nullopt; }
+    std::optional<QString> submissionHeldBack() const override;
 
     QCoro::Task<void> refreshAssessment() override;
     QCoro::Task<void> assessSubmissionReadiness() override;

@@ -47,10 +47,18 @@ SubmissionReadinessController::Control SubmissionReadinessController::control() 
     return m_reviewSubmission && m_reviewSubmission->canCancel() ? Control::cancelButton : Control::floatingButton;
 }
 
+std::optional<QString> SubmissionReadinessController::submitOffReason() const
+{
+    const auto report = m_provider->readinessReport();
+    if (!report || !report->isReadyForSubmission)
+        return std::nullopt;
+    return m_provider->submissionHeldBack();
+}
+
 void SubmissionReadinessController::handleButtonTap()
 {
     const auto report = m_provider->readinessReport();
-    if (!report || m_isSubmitting || m_confirmation != Confirmation::none)
+    if (!report || m_isSubmitting || m_confirmation != Confirmation::none || submitOffReason())
         return;
     if (!report->isReadyForSubmission) {
         showIssues();

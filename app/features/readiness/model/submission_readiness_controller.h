@@ -60,6 +60,9 @@ public:
     Control control() const;
 
     bool isSubmitting() const { return m_isSubmitting; }
+    // Why the button that would submit is off now, or nothing: it is off
+    // only where a tap would submit, not where it shows the issues.
+    std::optional<QString> submitOffReason() const;
     const std::optional<AppStore::ReviewSubmissionInfo> &reviewSubmission() const { return m_reviewSubmission; }
     const std::optional<QString> &lastError() const { return m_lastError; }
     bool showingIssuesSheet() const { return m_showingIssuesSheet; }

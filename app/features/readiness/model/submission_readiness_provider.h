@@ -33,6 +33,9 @@ public:
     virtual QCoro::Task<void> autoFix(SubmissionIssue issue) = 0;
     virtual QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() = 0;
     virtual QCoro::Task<std::optional<ReviewSubmissionDocument>> cancelReviewSubmission(QString id) = 0;
+    // Why submitting cannot start right now though nothing blocks it (a save
+    // is running), or nothing.
+    virtual std::optional<QString> submissionHeldBack() const { return std::nullopt; }
 
 signals:
     void changed();

@@ -629,6 +629,55 @@ private slots:
                      qPrintable(window->objectName()));
     }
 
+    // The platform's Save key saves the editor through its one save: once
+    // while that save runs, never while Save Changes is off, and nothing when
+    // nothing changed.
+    void theSaveKeySavesTheEditorShown()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *line = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))->inputWidget());
+        auto *support = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"))->inputWidget());
+        const auto saveKey = [] { QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save); };
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        m_asc.server->clearRequests();
+        saveKey();
+        QTest::qWait(50);
+        QVERIFY(writes().isEmpty());
+
+        // Off while a field is not valid, as Save Changes is.
+        support->setFocus();
+        support->selectAll();
+        QTest::keyClicks(support, QStringLiteral("not a link"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->saveButton()->isEnabled());
+        saveKey();
+        QTest::qWait(50);
+        QVERIFY(writes().isEmpty());
+        support->selectAll();
+        QTest::keyClicks(support, QStringLiteral("https://example.com/support"));
+
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::milliseconds(300));
+        saveKey();
+        QVERIFY(prompt->isSubmitting());
+        saveKey();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QCOMPARE(writes().size(), 1);
+        QCOMPARE(writes().first().path, QStringLiteral("/v1/appInfoLocalizations/il-en"));
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes Pro"));
+        QCOMPARE(QApplication::focusWidget(), line);
+    }
+
     // An issue about a field the editor shows is a link: clicking it closes
     // the sheet, scrolls the field into view and puts the focus in it. An
     // issue about anything else is a plain card.
@@ -894,7 +943,11 @@ private slots:
         // Cancel keeps everything; confirming discards everything.
         prompt->discardButton()->click();
         QTRY_VERIFY(prompt->discardConfirmation());
-        QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard All Changes"));
+        // The question every Discard asks, naming what it throws away.
+        QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard Changes"));
+        QCOMPARE(prompt->discardConfirmation()->text(),
+                 QStringLiteral("Are you sure you want to discard your unsaved changes to App Essentials? This "
+                                "action cannot be undone."));
         prompt->discardConfirmation()->reject();
         QTRY_VERIFY(!prompt->discardConfirmation());
         QVERIFY(essentials->appName.hasChanged());
@@ -1177,17 +1230,15 @@ private slots:
             } else if (pressed == u"section Save") {
                 QTest::mouseClick(frame->pendingChanges()->saveButton(), Qt::LeftButton);
             } else {
+                // Submit for Review is off while the save runs, and says why:
+                // no confirmation, no error box.
+                QTRY_VERIFY(!bar->floatingButton()->isEnabled());
+                QVERIFY2(bar->floatingButton()->toolTip().contains(QStringLiteral("being saved")),
+                         qPrintable(bar->floatingButton()->toolTip()));
                 QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
-                if (QMessageBox *question = bar->confirmation())
-                    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
-                                      Qt::LeftButton);
-                QTRY_VERIFY(bar->controller()->showingErrorAlert());
-                QVERIFY2(bar->controller()->lastError()->contains(QStringLiteral("being saved")),
-                         qPrintable(*bar->controller()->lastError()));
-                QTRY_VERIFY(bar->errorAlert());
-                QTest::mouseClick(bar->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertOk")),
-                                  Qt::LeftButton);
-                QTRY_VERIFY(!bar->errorAlert());
+                QTest::qWait(50);
+                QVERIFY(!bar->confirmation());
+                QVERIFY(!bar->errorAlert());
             }
             QTest::qWait(100);
             QCOMPARE(writes().size(), writesBefore);
@@ -2059,6 +2110,130 @@ private slots:
         QTest::keyClicks(field, QStringLiteral("https://example.com/help"));
         QTRY_VERIFY(!prompt->isErrorRowShown());
         QTRY_VERIFY(shown());
+    }
+
+    // The user types in a field and clicks the field below it, where the
+    // prompt's Save Changes comes up with the first key: the click saves
+    // nothing, and the field below stands clear of the bars.
+    void aClickAimedBelowAFieldAsThePromptAppearsSavesNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("below");
+        QTest::newRow("subtitle under the name") << QSize(1200, 780) << "appNameRow" << "subtitleRow";
+        QTest::newRow("marketing link under the support link")
+            << QSize(1200, 780) << "supportURLRow" << "marketingURLRow";
+    }
+    void aClickAimedBelowAFieldAsThePromptAppearsSavesNothing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, edited);
+        QFETCH(QString, below);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        auto *line = qobject_cast<QLineEdit *>(screen->findChild<kit::TrackedEditableFieldRow *>(edited)->inputWidget());
+        QWidget *next = screen->findChild<kit::TrackedEditableFieldRow *>(below)->inputWidget();
+        const QString stored = line->text();
+
+        // Where Save Changes comes up, learnt from its first showing.
+        line->setFocus();
+        QTest::keyClicks(line, QStringLiteral("x"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QWidget *window = screen->window();
+        const QPoint aim = prompt->saveButton()->mapTo(window, prompt->saveButton()->rect().center());
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTRY_VERIFY(!prompt->isVisible());
+        QCOMPARE(line->text(), stored);
+
+        // The field below lies where the button will be, the field typed in
+        // above it in sight, and the pointer rests on the field below.
+        const auto inWindow = [window](const QWidget *widget) {
+            return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        };
+        QTRY_VERIFY((page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).center().y() -
+                                                         aim.y()),
+                     inWindow(next).contains(aim) && testing::reachable(line)));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(line).center());
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        QTest::mouseMove(window, aim);
+        QVERIFY(next->isAncestorOf(window->childAt(aim)) || window->childAt(aim) == next);
+        m_asc.server->clearRequests();
+
+        // The first key brings up the prompt; the click comes right after.
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("s"));
+        QTRY_VERIFY(prompt->isVisible() && inWindow(prompt->saveButton()).contains(aim));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
+        QTest::qWait(300);
+        QVERIFY(!prompt->isSubmitting());
+        QVERIFY(writes().isEmpty());
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+        QCOMPARE(line->text(), stored + QStringLiteral("s"));
+        // Nor is the field below under the bars.
+        QTRY_VERIFY(!page->floatingCover().intersects(
+            QRect(next->mapTo(page->viewport(), QPoint(0, 0)), next->size())));
+        QVERIFY(page->viewport()->rect().contains(QRect(next->mapTo(page->viewport(), QPoint(0, 0)), next->size())));
+
+        // Once the pointer has left it, Save Changes takes clicks again.
+        QTest::mouseMove(window, QPoint(10, 10));
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+    }
+
+    // Details opens its lines in a short window too: the first lines whole,
+    // the rest a scroll away, and the screen comes to rest.
+    void detailsShowTheirLinesInAShortWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(1366, 650)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void detailsShowTheirLinesInAShortWindow()
+    {
+        QFETCH(QSize, size);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        type(*screen, QStringLiteral("supportURLRow"), QStringLiteral("not a link"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("no link either"));
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral(" "));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->detailsButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY(prompt->isBlockerListShown() && prompt->blockerLines().size() >= 3);
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        auto *list = prompt->findChild<QScrollArea *>();
+        QVERIFY(list && list->isVisible());
+        const QRect shown = list->viewport()->rect();
+        const QList<QLabel *> lines = prompt->blockerLines();
+        for (int i = 0; i < 2; ++i) {
+            QLabel *line = lines.at(i);
+            const QRect at(line->mapTo(list->viewport(), QPoint(0, 0)), line->size());
+            QVERIFY2(shown.contains(at) && line->height() >= line->heightForWidth(line->width()),
+                     qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 in a list %6 high")
+                                    .arg(i)
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(at.width())
+                                    .arg(at.height())
+                                    .arg(shown.height())));
+        }
+        QVERIFY(screen->moduleFrame()->rect().contains(screen->moduleFrame()->floatingBar()->geometry()));
     }
 
     // While a save runs only the spinner and the pulsing symbol are drawn

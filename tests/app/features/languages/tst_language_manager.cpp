@@ -215,6 +215,37 @@ private slots:
         QCOMPARE(sheet.currentLanguageText(), localeDisplayName(QStringLiteral("en-US")));
     }
 
+    // Enter in the search picks the one language it leaves; with more than
+    // one it picks nothing, and never reaches the sheet's bar: the pending
+    // addition stays.
+    void enterInTheSearchDoesWhatTheSearchSays()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        languages->addLanguage(QStringLiteral("it"));
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QTRY_VERIFY(sheet.searchBar()->isVisible());
+        QTRY_VERIFY(sheet.formContainer()->pendingChanges()->isVisible());
+        QLineEdit *field = sheet.searchBar()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("-"));
+        QTRY_COMPARE(sheet.rows().size(), 3);
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(field, key);
+        QTest::qWait(50);
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+        QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QVERIFY(sheet.isVisible());
+
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(localesOf(sheet.rows()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+    }
+
     // Add through the selector, mark a removal and change the primary, each
     // reaching the entity, then save through the sheet's bar.
     void sheetEditsReachEntity()

@@ -544,6 +544,7 @@ private slots:
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
             QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+            answerConfirmation(QStringLiteral("Discard Changes"));
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());

@@ -31,6 +31,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -1064,6 +1065,9 @@ private slots:
 
         // Discard gives the stored date back, and the reason no longer applies.
         QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())));
+        QTest::mouseClick(question->findChild<QPushButton *>(u"confirmDiscardAll"_qs), Qt::LeftButton);
         QTRY_COMPARE(entity.earliestReleaseDate.wrappedValue(), stored);
         QCOMPARE(edit->dateTime(), stored);
         QCOMPARE(picker->refusalText(), QString());

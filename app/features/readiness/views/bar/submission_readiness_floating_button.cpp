@@ -144,9 +144,10 @@ void SubmissionReadinessFloatingButton::setCompact(bool compact)
     setState(m_state);
 }
 
-void SubmissionReadinessFloatingButton::setState(const State &state)
+void SubmissionReadinessFloatingButton::setState(const State &state, std::optional<QString> offReason)
 {
     m_state = state;
+    m_offReason = std::move(offReason);
     const auto &report = m_state.report;
     const bool filled = isFilled();
     const std::optional<SubmissionStatus> status = report ? std::optional(report->status()) : std::nullopt;
@@ -211,10 +212,11 @@ void SubmissionReadinessFloatingButton::setState(const State &state)
     else
         setGradient(std::nullopt);
     setHoverEnabled(canSubmit());
-    setEnabled(!m_state.isSubmitting);
+    setEnabled(!m_state.isSubmitting && !m_offReason);
     setBusy(m_state.isSubmitting);
     setAccessibleName(m_state.accessibilityLabel);
-    setToolTip(m_state.subtitle);
+    setAccessibleDescription(m_offReason.value_or(QString()));
+    setToolTip(m_offReason.value_or(m_state.subtitle));
     updateGeometry();
 }
 

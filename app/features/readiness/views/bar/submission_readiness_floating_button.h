@@ -33,7 +33,8 @@ public:
 
     explicit SubmissionReadinessFloatingButton(QWidget *parent = nullptr);
 
-    void setState(const State &state);
+    // `offReason`: why a tap cannot submit now; the button is off and says so.
+    void setState(const State &state, std::optional<QString> offReason = std::nullopt);
     // The title alone on tighter padding, for a narrow page.
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
@@ -54,6 +55,7 @@ signals:
     void infoClicked();
 
 private:
+    std::optional<QString> m_offReason;
     State m_state;
     bool m_compact = false;
     QWidget *m_subtitleRow = nullptr;

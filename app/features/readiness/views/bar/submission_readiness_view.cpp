@@ -141,7 +141,7 @@ void SubmissionReadinessView::refresh()
         state.title = c.buttonTitle();
         state.subtitle = c.buttonSubtitle();
         state.accessibilityLabel = c.buttonAccessibilityLabel();
-        m_floating->setState(state);
+        m_floating->setState(state, c.submitOffReason());
     }
     updateGeometry();
 

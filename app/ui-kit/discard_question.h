@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+namespace tessaro::kit {
+
+// The one question every Discard asks before unsaved edits go, as they cannot
+// be brought back: the same title, text and buttons wherever it is asked,
+// with what it throws away named. It opens window-modal over `parent`'s
+// window, Enter and Escape keep the edits, and `discard` runs only on
+// "Discard Changes", never once `parent` is gone.
+QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard);
+
+} // namespace tessaro::kit
