@@ -5,6 +5,7 @@
 #include "character_count_view.h"
 #include "content_section.h"
 #include "date_control_appearance.h"
+#include "date_text.h"
 #include "detailed_section_header.h"
 #include "elided_label.h"
 #include "field_change_indicator.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -96,6 +98,29 @@ private:
 class TstKitLayout : public QObject {
     Q_OBJECT
 private slots:
+    // Dates shown outside a field follow the user's locale: its month names,
+    // its order and its clock, never an English pattern.
+    void datesReadInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("19. Dez. 2026 05:38") << QStringLiteral("19. Dez. 2026");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("Dec 19, 2026 5:38 AM") << QStringLiteral("Dec 19, 2026");
+    }
+    void datesReadInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        const QDateTime when(QDate(2026, 12, 19), QTime(5, 38));
+        QCOMPARE(kit::mediumDateTimeText(when), dateTime);
+        QCOMPARE(kit::mediumDateText(when.date()), date);
+    }
+
     // A user and a user view that share one configuration read each other's
     // writes; a write of the same value tells no one; a configuration that
     // goes away reads as none instead of dangling.

@@ -1,5 +1,7 @@
 #include "app_review_detail_view.h"
 
+#include "date_text.h"
+
 #include "app_store_age_rating.h"
 #include "build_presentation.h"
 #include "kit_style.h"
@@ -25,17 +27,12 @@ namespace {
 
 QString dateText(const std::optional<QDateTime> &date)
 {
-    return date ? QLocale().toString(date->toLocalTime().date(), QStringLiteral("MMM d, yyyy")) : QString();
+    return date ? mediumDateText(date->toLocalTime().date()) : QString();
 }
 
 QString dateTimeText(const std::optional<QDateTime> &date)
 {
-    if (!date)
-        return QString();
-    const QDateTime local = date->toLocalTime();
-    return QCoreApplication::translate("AppReviewDetailView", "%1 at %2")
-        .arg(QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")),
-             QLocale().toString(local.time(), QStringLiteral("h:mm AP")));
+    return date ? mediumDateTimeText(*date) : QString();
 }
 
 QString tr(const char *text)

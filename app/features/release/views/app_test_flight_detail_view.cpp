@@ -1,5 +1,7 @@
 #include "app_test_flight_detail_view.h"
 
+#include "date_text.h"
+
 #include "build_presentation.h"
 #include "content_section.h"
 #include "kit_style.h"
@@ -30,10 +32,7 @@ QString uploadedText(const std::optional<QDateTime> &date)
 {
     if (!date)
         return tr("Upload date unknown");
-    const QDateTime local = date->toLocalTime();
-    return tr("Uploaded %1 at %2")
-        .arg(QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")),
-             QLocale().toString(local.time(), QStringLiteral("h:mm AP")));
+    return tr("Uploaded %1").arg(kit::mediumDateTimeText(*date));
 }
 
 QWidget *column(int spacing)

@@ -1,4 +1,5 @@
 #include "app_review_detail_view.h"
+#include "date_text.h"
 #include "app_test_flight_detail_view.h"
 #include "application_state.h"
 #include "asc_fixture.h"
@@ -1190,6 +1191,12 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), u"Waiting for Review"_qs);
         QCOMPARE(view.findChildren<ReviewTimelineItem *>().size(), 4);
+        // Dates read as everywhere else, in the user's locale.
+        QStringList shown;
+        for (QLabel *label : view.findChildren<QLabel *>())
+            shown.append(label->text());
+        QVERIFY2(shown.contains(kit::mediumDateTimeText(QDateTime::fromString(u"2026-03-02T09:00:00Z"_qs, Qt::ISODate))),
+                 qPrintable(shown.join(u'|')));
         const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
         QCOMPARE(rows.size(), 2);
         const auto current =
@@ -1415,6 +1422,9 @@ private slots:
         QStringList texts;
         for (QLabel *label : view.findChildren<QLabel *>())
             texts.append(label->text());
+        QVERIFY2(texts.contains(u"Uploaded "_qs +
+                                kit::mediumDateTimeText(QDateTime::fromString(u"2026-03-05T10:00:00Z"_qs, Qt::ISODate))),
+                 qPrintable(texts.join(u'|')));
         const qsizetype fileSize = texts.indexOf(u"File Size"_qs);
         QVERIFY(fileSize >= 0);
         QCOMPARE(texts.value(fileSize + 1), QLocale().formattedDataSize(12'500'000, 1, QLocale::DataSizeSIFormat));
