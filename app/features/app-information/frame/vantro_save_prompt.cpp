@@ -255,9 +255,13 @@ void VantroSavePrompt::setCompact(bool compact)
     layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
-    // Details is as wide as its longer wording, so turning to Hide Details
-    // neither widens the prompt nor rewraps the error text beside it, and
-    // the buttons stay where they are.
+    // Beside the other bar the prompt is as wide as its rows ask: Details is
+    // as wide as its longer wording, so turning to Hide Details widens
+    // neither and the buttons stay where they are. A compact prompt takes
+    // the whole width it is given, and the error text beside Details keeps
+    // the room.
+    if (m_details)
+        m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
     layout()->invalidate();
     updateGeometry();
 }
@@ -372,22 +376,29 @@ bool VantroSavePrompt::limitBlockerList(int excess)
     const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_blockers->sizeHint().width();
     const int whole = m_blockerList->linesHeight(width);
     const int wholeExcess = excess - std::min(m_blockerList->cap(), whole) + whole;
-    // However short the page, the list shows its first lines whole: a list
-    // cut to a sliver says nothing, and the page scrolls beneath the bars.
-    constexpr int kLinesAlwaysShown = 3;
+    // The list is cut between lines, never through one, and shows at least
+    // its first line whole however short the page: a list cut to a sliver
+    // says nothing. The page scrolls beneath the bars for the rest.
     const QMargins margins = m_blockers->layout()->contentsMargins();
     const int lineWidth = std::max(1, width - margins.left() - margins.right());
-    int floor = margins.top();
+    const int room = wholeExcess > 0 ? whole - wholeExcess : QWIDGETSIZE_MAX;
+    int floor = 0;
+    int fits = 0;
+    int bottom = margins.top();
     const QList<QLabel *> lines = blockerLines();
-    for (int i = 0; i < std::min<int>(kLinesAlwaysShown, lines.size()); ++i) {
+    for (int i = 0; i < lines.size(); ++i) {
         const QLabel *line = lines.at(i);
-        floor += (i > 0 ? m_blockers->layout()->spacing() : 0) +
-                 (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        bottom += (i > 0 ? m_blockers->layout()->spacing() : 0) +
+                  (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        if (i == 0)
+            floor = bottom;
+        if (bottom <= room)
+            fits = bottom;
     }
     floor = std::min(whole, std::max(floor, fontMetrics().lineSpacing()));
     if (m_blockerList->minimumHeight() != floor)
         m_blockerList->setMinimumHeight(floor);
-    const int cap = wholeExcess > 0 ? std::max(floor, whole - wholeExcess) : QWIDGETSIZE_MAX;
+    const int cap = wholeExcess > 0 ? std::max(floor, fits) : QWIDGETSIZE_MAX;
     if (cap == m_blockerList->cap())
         return false;
     m_blockerList->setCap(cap);

@@ -2191,17 +2191,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
     }
 
-    // Details opens its lines in a short window too: the first lines whole,
+    // Details opens its lines in a short window too: as many first lines
+    // whole as the bars' share of the page leaves room for (the bars stack
+    // in a window too narrow for them side by side, leaving room for one),
     // the rest a scroll away, and the screen comes to rest.
     void detailsShowTheirLinesInAShortWindow_data()
     {
         QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(1366, 650)})
-            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+        QTest::addColumn<int>("wholeLines");
+        QTest::addRow("1366x768") << QSize(1366, 768) << 2;
+        QTest::addRow("1024x768, stacked") << QSize(1024, 768) << 1;
+        QTest::addRow("1366x650") << QSize(1366, 650) << 2;
     }
     void detailsShowTheirLinesInAShortWindow()
     {
         QFETCH(QSize, size);
+        QFETCH(int, wholeLines);
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(size);
@@ -2221,7 +2226,7 @@ private slots:
         QVERIFY(list && list->isVisible());
         const QRect shown = list->viewport()->rect();
         const QList<QLabel *> lines = prompt->blockerLines();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < wholeLines; ++i) {
             QLabel *line = lines.at(i);
             const QRect at(line->mapTo(list->viewport(), QPoint(0, 0)), line->size());
             QVERIFY2(shown.contains(at) && line->height() >= line->heightForWidth(line->width()),
