@@ -460,8 +460,22 @@ QCoro::Task<void> UnifiedChangeTracker::submit(const QString &entityId)
         self->bumpVersion();
 }
 
-void UnifiedChangeTracker::discardAll()
+bool UnifiedChangeTracker::changeUnlessSubmitting(const std::function<void()> &change)
 {
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a change of the entities while a submission runs";
+        return false;
+    }
+    change();
+    return true;
+}
+
+bool UnifiedChangeTracker::discardAll()
+{
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a discard while a submission runs";
+        return false;
+    }
     refreshAll();
     const QList<std::shared_ptr<TrackableEntity>> changedEntities = entitiesWithChanges();
     log(QStringLiteral("Discarding changes in %1 entities").arg(QString::number(changedEntities.size())));
@@ -470,18 +484,24 @@ void UnifiedChangeTracker::discardAll()
     refreshAll();
     bumpVersion();
     log(QStringLiteral("Successfully discarded all changes"));
+    return true;
 }
 
-void UnifiedChangeTracker::discard(const QString &entityId)
+bool UnifiedChangeTracker::discard(const QString &entityId)
 {
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a discard while a submission runs";
+        return false;
+    }
     const Entry *entry = find(entityId);
     if (!entry)
-        return;
+        return false;
     const std::shared_ptr<TrackableEntity> target = entry->entity;
     target->discardChanges();
     if (const auto it = m_index.constFind(entityId); it != m_index.cend())
         refresh(m_entries[*it]);
     bumpVersion();
+    return true;
 }
 
 } // namespace vantro

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -150,9 +152,16 @@ public:
     // Saves one entity; throws entityNotFound, nothingToSubmit,
     // submissionBlocked, submissionInProgress or the save's own error.
     QCoro::Task<void> submit(const QString &entityId);
-    // Discards the changed entities.
-    void discardAll();
-    void discard(const QString &entityId);
+    // Discards the changed entities. Refused (false) while a submission
+    // runs: what it sent is neither saved nor discarded until it has ended.
+    bool discardAll();
+    bool discard(const QString &entityId);
+
+    // Runs `change`, something that moves the entities off what they show
+    // (another language, what the service holds afresh), and returns true;
+    // while a submission runs it is refused and false returned, so no
+    // change overtakes edits whose fate is not known yet.
+    bool changeUnlessSubmitting(const std::function<void()> &change);
 
     // Field listings: every tracked field of every entity with its stored
     // result. Walking them names the fields (PropertyDiscovery).

@@ -171,11 +171,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
         return categoryAPIIDByDisplayName(held).value_or(held) ==
                categoryAPIIDByDisplayName(shown.trimmed()).value_or(shown.trimmed());
     };
-    const auto ifSent = [](bool changed, const QString &name) { return changed ? std::optional(name) : std::nullopt; };
-    result.settle(primaryCategory, ifSent(sent && sent->primaryChanged, sent ? sent->primary : QString()),
+    result.settle(primaryCategory, kit::sentIf(sent && sent->primaryChanged, sent ? sent->primary : QString()),
                   heldName(read ? held->primaryCategory : std::nullopt), sameCategory);
     // No secondary id leaves the service's own, which then is not the one chosen.
-    result.settle(secondaryCategory, ifSent(sent && sent->secondaryChanged, sent ? sent->secondary : QString()),
+    result.settle(secondaryCategory, kit::sentIf(sent && sent->secondaryChanged, sent ? sent->secondary : QString()),
                   heldName(read ? held->secondaryCategory : std::nullopt), sameCategory);
     co_return result;
 }

@@ -40,8 +40,11 @@ VersionReleaseError::VersionReleaseError(Case which)
 QJsonObject versionReleaseUpdateBody(const QString &appStoreVersionId, const VersionReleaseSnapshot &snapshot)
 {
     asc::WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
-    document.set(QStringLiteral("versionString"), snapshot.versionNumber);
-    if (!snapshot.copyright.isEmpty())
+    // Only what changed: the service merges the write, and a value sent
+    // unchanged would overwrite one saved since elsewhere.
+    if (snapshot.versionNumberChanged)
+        document.set(QStringLiteral("versionString"), snapshot.versionNumber);
+    if (snapshot.copyrightChanged && !snapshot.copyright.isEmpty())
         document.set(QStringLiteral("copyright"), snapshot.copyright);
     else if (snapshot.copyrightChanged)
         document.clear(QStringLiteral("copyright"));

@@ -98,6 +98,20 @@ class TstAppInformationScreen : public QObject {
         QTest::keyClicks(line, text);
     }
 
+    // Types `text` at the end of what a row's field holds, as the user does.
+    static void append(View &screen, const QString &rowName, const QString &text)
+    {
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY2(row, qPrintable(rowName));
+        QWidget *input = row->inputWidget();
+        screen.moduleFrame()->page()->ensureWidgetVisible(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, text);
+    }
+
     // Picks `name` in the primary or secondary category sheet as the user does.
     static void pickCategory(View &screen, bool primary, const QString &name)
     {
@@ -311,17 +325,13 @@ private slots:
             bodies.insert(request.path + "#" + QString::number(data.value("attributes").toObject().size()),
                           data.value("attributes").toObject());
         }
+        // Each write carries only what changed.
         QCOMPARE(bodies.size(), 3);
-        QCOMPARE(bodies.value("/v1/appInfoLocalizations/il-en#2"),
-                 (QJsonObject{{"name", "Calm Notes Pro"}, {"subtitle", "Write without noise"}}));
-        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#4"),
-                 (QJsonObject{{"description", "Notes that stay calm, now with folders."},
-                              {"keywords", "notes,calm,writing"},
-                              {"promotionalText", "Now with folders"},
-                              {"whatsNew", "Folders"}}));
-        QCOMPARE(
-            bodies.value("/v1/appStoreVersionLocalizations/vl-en#2"),
-            (QJsonObject{{"supportUrl", "https://example.com/support"}, {"marketingUrl", "https://calm.example.com"}}));
+        QCOMPARE(bodies.value("/v1/appInfoLocalizations/il-en#1"), (QJsonObject{{"name", "Calm Notes Pro"}}));
+        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#2"),
+                 (QJsonObject{{"description", "Notes that stay calm, now with folders."}, {"whatsNew", "Folders"}}));
+        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#1"),
+                 (QJsonObject{{"marketingUrl", "https://calm.example.com"}}));
 
         // The model holds what was saved.
         const AppStore::AppPtr app = screen->loadedApp();
@@ -378,6 +388,109 @@ private slots:
         const QList<fakes::RecordedRequest> sent = writes();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // With the service applying writes after it answered, a keywords edit
+    // saved right after a description edit sends the keywords alone: the
+    // description sent again would be the one from before the first save
+    // was applied, and would overwrite it.
+    void aSaveSendsOnlyWhatChanged()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"),
+                                    std::chrono::milliseconds(1500), 2);
+        m_asc.server->clearRequests();
+
+        append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",widgets"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 2);
+        const auto attributes = [](const fakes::RecordedRequest &request) {
+            return request.body.toObject().value("data").toObject().value("attributes").toObject();
+        };
+        QCOMPARE(attributes(sent[0]), (QJsonObject{{"description", "Notes that stay calm. Widgets."}}));
+        QCOMPARE(attributes(sent[1]), (QJsonObject{{"keywords", "notes,calm,writing,widgets"}}));
+        const auto texts = entity<AppStoryDescription>(*screen);
+        QCOMPARE(texts->description.wrappedValue(), QStringLiteral("Notes that stay calm. Widgets."));
+    }
+
+    // A language switch while Privacy & Compliance saves only an answer of
+    // no language (the content rights) waits for the save: switched at once,
+    // the answer would mark the English privacy URL saved over the German
+    // one the section shows by then.
+    void aLanguageSwitchWaitsForARunningSave()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        compliance->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/apps/app-1"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!writes().isEmpty());
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
+        QTest::qWait(50);
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(finished.first().first().toBool());
+        QTest::keyClick(notice, Qt::Key_Escape);
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTRY_COMPARE(compliance->privacyPolicyURL.wrappedValue(), QStringLiteral("https://example.com/de/datenschutz"));
+        QVERIFY(!compliance->hasUnsavedChanges());
+    }
+
+    // A refresh that lands while Version & Release saves the copyright
+    // brings a version number saved elsewhere: the answer settles only the
+    // copyright, so the version number shows the service's value unchanged.
+    void aRefreshDuringAReleaseSaveKeepsWhatItBrought()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto release = entity<VersionRelease>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *view = screen->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        view->copyrightRow()->setObjectName(QStringLiteral("copyrightRow"));
+        append(*screen, QStringLiteral("copyrightRow"), QStringLiteral("© 2026 Calm Co."));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const QString versionPath = QStringLiteral("/v1/appStoreVersions/v-next");
+        m_asc.server->setLatency(std::chrono::milliseconds(2000), versionPath);
+        m_asc.server->clearRequests();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!writes().isEmpty());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), versionPath);
+        storeElsewhere(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"), QStringLiteral("versionString"),
+                       QStringLiteral("2.1"));
+        testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QTRY_COMPARE(release->versionNumber.wrappedValue(), QStringLiteral("2.1"));
+        QVERIFY(finished.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(writes().first().body.toObject().value("data").toObject().value("attributes").toObject(),
+                 (QJsonObject{{"copyright", "© 2026 Calm Co."}}));
+        QCOMPARE(release->versionNumber.wrappedValue(), QStringLiteral("2.1"));
+        QVERIFY(!release->versionNumber.hasChanged());
+        QVERIFY(!release->hasUnsavedChanges());
     }
 
     // A store language with store texts but no app information yet: the
