@@ -192,6 +192,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         pass.emplace();
     int confirmed = 0;
     QStringList unconfirmedNames;
+    QStringList confirmedNames;
+    QStringList newerNames;
     std::exception_ptr unanswered;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         if (!result.error)
@@ -207,14 +209,28 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             continue;
         }
         confirmed += found->confirmed;
-        if (found->pending > 0 || found->confirmed == 0) {
+        if (found->unconfirmed > 0 || found->confirmed == 0) {
             unconfirmedNames.append(result.entity->entityName());
             unanswered = result.error;
+        } else {
+            confirmedNames.append(result.entity->entityName());
+            if (found->pending > 0)
+                newerNames.append(result.entity->entityName());
         }
     }
     if (unanswered)
         failures.append({QLocale().createSeparatedList(unconfirmedNames), unconfirmed(unanswered, confirmed)});
-    co_return combined(failures);
+    if (!failures.isEmpty() || confirmedNames.isEmpty())
+        co_return combined(failures);
+    // Every change sent arrived, only late: no failure. What was typed
+    // after Save was pressed is new, not left over from the save.
+    SaveOutcome outcome = SaveOutcome::saved();
+    outcome.message = QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
+                          .arg(QLocale().createSeparatedList(confirmedNames));
+    if (!newerNames.isEmpty())
+        outcome.message += u' ' + QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
+                                      .arg(QLocale().createSeparatedList(newerNames));
+    co_return outcome;
 }
 
 } // namespace

@@ -54,6 +54,9 @@ public:
     struct Confirmation {
         int confirmed = 0;
         int pending = 0;
+        // Values sent that the service was not seen to hold: only these make
+        // the save a failure; an edit typed after the send is merely new.
+        int unconfirmed = 0;
 
         // One field after the read-back. `sent` is the value the unanswered
         // save sent for it, when it sent one (sentIf()); `held` what the
@@ -85,6 +88,8 @@ public:
                     field.markSaved(*held);
                 }
             }
+            if (sent && !(held && same(*held, *sent)))
+                ++unconfirmed;
             if (field.hasChanged())
                 ++pending;
         }

@@ -1629,10 +1629,11 @@ private slots:
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << kept;
         QTest::newRow("release type changed elsewhere meanwhile") << QStringLiteral("release type elsewhere") << kept;
+        // Every change sent arrived: nothing failed, and what is new is named.
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
-                              "your changes; the others are kept here to send again.");
+            << QStringLiteral("App Store Connect answered late, but has since confirmed your changes to Version & "
+                              "Release. What you changed in Version & Release after pressing Save is not saved yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
@@ -1697,7 +1698,8 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
 
-        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool late = error.startsWith(QStringLiteral("App Store Connect answered late"));
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty() || late);
         const bool typedOn = meanwhile == QLatin1String("typed on");
         const bool typeElsewhere = meanwhile == QLatin1String("release type elsewhere");
         QCOMPARE(release->copyright.wrappedValue(),
@@ -1711,6 +1713,12 @@ private slots:
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(version->releaseType(),
                      std::optional(typeElsewhere ? ReleaseType::Scheduled : ReleaseType::AfterApproval));
+        if (late) {
+            QCOMPARE(prompt->messageText(), error);
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
+            return;
+        }
         if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
             return;
@@ -1756,8 +1764,9 @@ private slots:
                               "your changes; the others are kept here to send again.");
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
-                              "your changes; the others are kept here to send again.");
+            << QStringLiteral("App Store Connect answered late, but has since confirmed your changes to Privacy & "
+                              "Compliance. What you changed in Privacy & Compliance after pressing Save is not saved "
+                              "yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
@@ -1822,7 +1831,8 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
 
-        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool late = error.startsWith(QStringLiteral("App Store Connect answered late"));
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty() || late);
         const bool typedOn = meanwhile == QLatin1String("typed on");
         QCOMPARE(compliance->privacyPolicyURL.wrappedValue(),
                  typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
@@ -1839,7 +1849,11 @@ private slots:
             QCOMPARE(policyInModel, std::optional(QStringLiteral("https://calm.example.com/privacy")));
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(app->contentRightsDeclaration(), std::optional(ContentRightsDeclaration::UsesThirdPartyContent));
-        if (error.isEmpty()) {
+        if (late) {
+            QCOMPARE(prompt->messageText(), error);
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
+        } else if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
         } else {
             QCOMPARE(prompt->errorText(), error);
