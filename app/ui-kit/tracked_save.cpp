@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessaro::kit {
 
@@ -195,6 +196,13 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     QStringList confirmedNames;
     QStringList newerNames;
     std::exception_ptr unanswered;
+    // Every read-back starts before any is awaited: they run together, and
+    // a slow service costs one time-out, not one per section.
+    std::vector<QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>> confirms;
+    for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results))
+        if (timedOut(result.error))
+            confirms.push_back(confirmAfterTimeout(result.entity));
+    std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         if (!result.error)
             continue;
@@ -202,8 +210,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;
         }
-        QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>> confirm = confirmAfterTimeout(result.entity);
-        const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirm);
+        const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirms[next++]);
         if (!found) {
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;

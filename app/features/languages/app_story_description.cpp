@@ -2,6 +2,7 @@
 
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "read_back_pass.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 #include "trim_to_graphemes.h"
@@ -272,8 +273,10 @@ QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
 readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId,
                         QString localizationId)
 {
-    const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
-    const QList<asc::AppStoreVersionLocalization> localizations = co_await provider->sendAllPages(request);
+    // The store texts and the support addresses read back the same resource: one reading serves both.
+    QCoro::Task<QList<asc::AppStoreVersionLocalization>> reading =
+        ReadBackPass::versionLocalizations(provider, appStoreVersionId);
+    const QList<asc::AppStoreVersionLocalization> localizations = co_await std::move(reading);
     for (const asc::AppStoreVersionLocalization &resource : localizations) {
         if (resource.id != localizationId)
             continue;

@@ -1312,20 +1312,30 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(0));
 
         const bool arrived = outcome == u"arrived";
-        QCOMPARE(finished.first().first().toBool(), arrived);
+        const bool typedOnMeanwhile = outcome == u"typed on meanwhile";
+        // What was sent arrived in both: only the text typed since is left.
+        QCOMPARE(finished.first().first().toBool(), arrived || typedOnMeanwhile);
         QCOMPARE(field().hasChanged(), !arrived);
-        QCOMPARE(line->text(), outcome == u"typed on meanwhile" ? typedOn : typed);
+        QCOMPARE(line->text(), typedOnMeanwhile ? typedOn : typed);
         if (arrived) {
             QTRY_VERIFY(!prompt->isVisible());
+            return;
+        }
+        if (typedOnMeanwhile) {
+            const QString section = rowName == u"keywordsRow" ? QStringLiteral("App Story & Description")
+                                                              : QStringLiteral("Support & Contact");
+            QCOMPARE(prompt->messageText(),
+                     QStringLiteral("App Store Connect answered late, but has since confirmed your changes to %1. "
+                                    "What you changed in %1 after pressing Save is not saved yet.")
+                         .arg(section));
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
             return;
         }
         const QString kept = outcome == u"read-back fails"
                                  ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
                                                   "may not have been saved. They are kept here; press Save Changes "
                                                   "to send them again.")
-                             : outcome == u"typed on meanwhile"
-                                 ? QStringLiteral("App Store Connect did not answer in time. It has since confirmed 1 "
-                                                  "of your changes; the others are kept here to send again.")
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
                                                   "your changes since. They are kept here; press Save Changes to "
                                                   "send them again.");
@@ -1527,6 +1537,57 @@ private slots:
         const QString unknown = QStringLiteral("App Store Connect did not answer in time, so your changes may or may "
                                                "not have been saved.");
         QVERIFY2(prompt->errorText().count(unknown) == 2, qPrintable(prompt->errorText()));
+    }
+
+    // Sections whose answers never came read back together, each resource
+    // once: the store texts and the support addresses share one reading of
+    // the version's localizations, and the version is read beside it, so a
+    // slow service is waited out once, not once per section.
+    void readBacksRunTogetherEachResourceOnce()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto texts = entity<AppStoryDescription>(*screen);
+        const auto urls = entity<SupportContact>(*screen);
+        const auto release = entity<VersionRelease>(*screen);
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
+        release->copyright.setWrappedValue(QStringLiteral("2026 Calm Co"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+
+        const QString localizationsPath = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+        const QString versionPath = QStringLiteral("/v1/appStoreVersions/v-next");
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        m_asc.server->setLatency(std::chrono::seconds(2), versionPath);
+        m_asc.server->clearRequests();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(writes().size(), 3);
+        // The reads answer slowly, but in time.
+        m_asc.server->setLatency(std::chrono::milliseconds(600), versionPath);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        const auto reads = [this](const QString &path) {
+            int count = 0;
+            for (const auto &request : m_asc.server->requests())
+                count += request.method == QLatin1String("GET") && request.path == path;
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reads(localizationsPath) == 1 && reads(versionPath) == 1, 10000);
+        // Both asked before either section settled on its answer.
+        QVERIFY(texts->keywords.hasChanged());
+        QVERIFY(release->copyright.hasChanged());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(prompt->errorText()));
+        QCOMPARE(reads(localizationsPath), 1);
+        QVERIFY(!texts->hasUnsavedChanges());
+        QVERIFY(!urls->hasUnsavedChanges());
+        QVERIFY(!release->hasUnsavedChanges());
     }
 
     // A category save whose answer came too late, alone or after the name's
