@@ -232,11 +232,13 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     // Every change sent arrived, only late: no failure. What was typed
     // after Save was pressed is new, not left over from the save.
     SaveOutcome outcome = SaveOutcome::saved();
-    outcome.message = QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
-                          .arg(QLocale().createSeparatedList(confirmedNames));
     if (!newerNames.isEmpty())
-        outcome.message += u' ' + QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
-                                      .arg(QLocale().createSeparatedList(newerNames));
+        outcome.message =
+            QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
+                .arg(QLocale().createSeparatedList(confirmedNames)) +
+            u' ' +
+            QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
+                .arg(QLocale().createSeparatedList(newerNames));
     co_return outcome;
 }
 
