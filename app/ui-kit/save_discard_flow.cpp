@@ -24,6 +24,11 @@ bool SaveDiscardFlow::isSaving() const
     return m_saving || (m_entity && m_entity->isTrackerSubmitting());
 }
 
+bool SaveDiscardFlow::isWaiting() const
+{
+    return !m_saving && m_entity && m_entity->isTrackerSubmitting() && !m_entity->isBeingSaved();
+}
+
 void SaveDiscardFlow::clearSaveError()
 {
     if (!m_saveError)

@@ -105,7 +105,7 @@ void TrackedEntityFrame::refresh()
         // 0.2 s ease.
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
-                            m_flow->isSaving());
+                            m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting());
         if (motion::isRevealed(m_barHolder) != pending) {
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.

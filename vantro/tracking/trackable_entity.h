@@ -103,6 +103,8 @@ public:
     std::shared_ptr<UnifiedChangeTracker> tracker() const;
     // Whether that tracker runs a submission now.
     bool isTrackerSubmitting() const;
+    // Whether that submission sends this entity (else it only holds it back).
+    bool isBeingSaved() const;
 
 signals:
     // Something the five queries answer may have changed.

@@ -285,11 +285,34 @@ QString UnifiedChangeTracker::getStatusText(const QString &entityId) const
     return tr("Ready to submit");
 }
 
+QList<std::shared_ptr<TrackableEntity>> UnifiedChangeTracker::entitiesBeingSaved() const
+{
+    QList<std::shared_ptr<TrackableEntity>> entities;
+    for (const Entry &entry : m_entries) {
+        if (m_savingIds.contains(entry.id))
+            entities.append(entry.entity);
+    }
+    return entities;
+}
+
+void UnifiedChangeTracker::setSaving(const QList<std::shared_ptr<TrackableEntity>> &entities)
+{
+    for (const auto &entity : entities)
+        m_savingIds.insert(entity->entityId());
+    // Each entity reads again whether it is sent or held back.
+    const QList<std::shared_ptr<TrackableEntity>> registered = registeredEntities();
+    for (const auto &entity : registered)
+        emit entity->trackerSubmittingChanged(m_submitting);
+    emit changed();
+}
+
 void UnifiedChangeTracker::setSubmitting(bool submitting)
 {
     if (m_submitting == submitting)
         return;
     m_submitting = submitting;
+    if (!submitting)
+        m_savingIds.clear();
     emit submittingChanged(submitting);
     // Copied: a listener may change the registry.
     const QList<std::shared_ptr<TrackableEntity>> entities = registeredEntities();
@@ -370,6 +393,7 @@ UnifiedChangeTracker::submitEach(const Submission &submission, std::optional<QSt
     Q_UNUSED(submission);
     const QList<std::shared_ptr<TrackableEntity>> changedEntities = checkedForSubmission(entityIds);
     log(QStringLiteral("Submitting %1 entities").arg(QString::number(changedEntities.size())));
+    setSaving(changedEntities);
     const QPointer<UnifiedChangeTracker> self(this);
     auto firstError = std::make_shared<std::exception_ptr>();
     auto each = std::make_shared<std::vector<std::exception_ptr>>(std::size_t(changedEntities.size()));
@@ -410,6 +434,7 @@ QCoro::Task<void> UnifiedChangeTracker::submitAll()
 
     log(QStringLiteral("Submitting %1 entities").arg(QString::number(changedEntities.size())));
     setSubmitting(true);
+    setSaving(changedEntities);
     const QPointer<UnifiedChangeTracker> self(this);
     auto firstError = std::make_shared<std::exception_ptr>();
     // Every save starts before any is awaited, so they run concurrently.
@@ -449,6 +474,7 @@ QCoro::Task<void> UnifiedChangeTracker::submit(const QString &entityId)
                                                      {target->entityName() + QStringLiteral(": ") + result.message()});
 
     setSubmitting(true);
+    setSaving({target});
     const QPointer<UnifiedChangeTracker> self(this);
     auto error = std::make_shared<std::exception_ptr>();
     co_await saveCollecting(target, error);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +92,11 @@ public:
     // tracker; back to 0 on reset().
     qint64 stateVersion() const { return m_stateVersion; }
     bool isSubmitting() const { return m_submitting; }
+    // Whether the running submission sends (or reads back) this entity; an
+    // entity with changes that it does not send is only held back by it.
+    bool isSaving(const QString &entityId) const { return m_savingIds.contains(entityId); }
+    // Those entities, in registration order.
+    QList<std::shared_ptr<TrackableEntity>> entitiesBeingSaved() const;
 
     bool hasUnsavedChanges() const { return m_changedCount > 0; }
     bool isValid() const { return m_invalidCount == 0; }
@@ -207,6 +213,7 @@ private:
     const Entry *find(const QString &id) const;
     QList<ValidationResult> entityResults() const;
     void setSubmitting(bool submitting);
+    void setSaving(const QList<std::shared_ptr<TrackableEntity>> &entities);
     void claim(TrackableEntity &entity);
     void release(TrackableEntity &entity);
 
@@ -223,6 +230,7 @@ private:
     qint64 m_changedCount = 0;
     qint64 m_invalidCount = 0;
     bool m_submitting = false;
+    QSet<QString> m_savingIds;
 };
 
 } // namespace vantro

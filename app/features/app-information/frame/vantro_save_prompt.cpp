@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -311,7 +312,12 @@ void VantroSavePrompt::refresh()
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setText(tr("Saving changes to %1...").arg(changes));
+        // Only what is on its way: sections held back wait, and are not named.
+        QStringList sending;
+        for (const auto &entity : m_tracker->entitiesBeingSaved())
+            sending.append(entity->entityName());
+        m_message->setText(tr("Saving changes to %1...")
+                               .arg(sending.isEmpty() ? changes : QLocale().createSeparatedList(sending)));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);

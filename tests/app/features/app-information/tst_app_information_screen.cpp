@@ -1539,6 +1539,48 @@ private slots:
         QVERIFY2(prompt->errorText().count(unknown) == 2, qPrintable(prompt->errorText()));
     }
 
+    // One section's own Save sends that section alone: another section with
+    // edits says it waits for that save, without the saving pulse, and the
+    // prompt names only what is on its way.
+    void sectionsHeldBackSayTheyWait()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
+        const auto frameOf = [&](const QString &rowName) {
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = screen->findChild<kit::TrackedEditableFieldRow *>(rowName); up && !frame;
+                 up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            return frame;
+        };
+        kit::TrackedEntityFrame *texts = frameOf(QStringLiteral("keywordsRow"));
+        kit::TrackedEntityFrame *urls = frameOf(QStringLiteral("marketingURLRow"));
+        QVERIFY(texts && urls && texts != urls);
+        QTRY_VERIFY(texts->pendingChanges()->saveButton()->isEnabled());
+
+        m_asc.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        Q_UNUSED(finished);
+        screen->moduleFrame()->page()->ensureWidgetVisible(texts->pendingChanges()->saveButton());
+        QTest::mouseClick(texts->pendingChanges()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty());
+        QTRY_COMPARE(texts->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        QCOMPARE(urls->pendingChanges()->title(), QStringLiteral("Waiting to Save"));
+        QCOMPARE(urls->pendingChanges()->detail(), QStringLiteral("Waiting for the save of other sections to end"));
+        QVERIFY(!urls->pendingChanges()->isSaving());
+        QVERIFY(!urls->pendingChanges()->saveButton()->isEnabled());
+        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Story & Description..."));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!entity<AppStoryDescription>(*screen)->hasUnsavedChanges(), 10000);
+        QTRY_COMPARE(urls->pendingChanges()->title(), QStringLiteral("Pending Changes"));
+        QVERIFY(urls->pendingChanges()->saveButton()->isEnabled());
+        QCOMPARE(writes().size(), 1);
+    }
+
     // Sections whose answers never came read back together, each resource
     // once: the store texts and the support addresses share one reading of
     // the version's localizations, and the version is read beside it, so a
