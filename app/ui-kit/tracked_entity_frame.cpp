@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -194,7 +195,14 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     // save) runs on while the alert waits for "OK".
     // The title is repeated as the alert's text: some platforms show no
     // window title on alerts.
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, this);
+    // Over a window that is shown: a sheet closed while its save ran would
+    // hide the alert with it, and the failure would reach only the log.
+    QWidget *over = this;
+    while (over && !over->window()->isVisible())
+        over = over->window()->parentWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, over);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);

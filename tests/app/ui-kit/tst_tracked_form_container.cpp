@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -147,6 +148,36 @@ private slots:
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!alertOf(*form));
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // A sheet closed while its save runs: the failure is told over the
+    // window the sheet belonged to, which is still shown.
+    void aFailureAfterItsSheetClosedIsToldOverAShownWindow()
+    {
+        FakeEntity entity;
+        entity.gated = true;
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        auto *sheet = new QDialog(&window);
+        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit,
+                                              new QLabel(QStringLiteral("fields")), {}, sheet);
+        form->resize(600, 300);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+        clickSave(*form);
+        QTRY_VERIFY(form->flow()->isSaving());
+        sheet->hide();
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"))));
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->parentWidget()->window(), &window);
+        QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
     }
 
     // Save chosen in the leave question and failing: the failure is told
