@@ -111,6 +111,8 @@ signals:
     void changed();
     // The tracker the entity is registered with began or ended a submission.
     void trackerSubmittingChanged(bool submitting);
+    // That submission now knows which entities it sends (isBeingSaved()).
+    void trackerSavingChanged();
 
 private:
     friend class UnifiedChangeTracker;

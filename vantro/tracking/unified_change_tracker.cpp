@@ -302,7 +302,7 @@ void UnifiedChangeTracker::setSaving(const QList<std::shared_ptr<TrackableEntity
     // Each entity reads again whether it is sent or held back.
     const QList<std::shared_ptr<TrackableEntity>> registered = registeredEntities();
     for (const auto &entity : registered)
-        emit entity->trackerSubmittingChanged(m_submitting);
+        emit entity->trackerSavingChanged();
     emit changed();
 }
 
