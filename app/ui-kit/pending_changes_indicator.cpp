@@ -76,20 +76,25 @@ PendingChangesIndicator::PendingChangesIndicator(const QString &changedFiledsDes
 }
 
 void PendingChangesIndicator::setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
-                                       bool isSaving)
+                                       bool isSaving, bool isWaiting)
 {
     setSaving(isSaving);
-    const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
+    // Held back, nothing of this section is on its way: it says so, without the pulse.
+    m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
+    const QString detail = isSaving    ? tr("Saving to App Store...")
+                           : isWaiting ? tr("Waiting for the save of other sections to end")
+                                       : changedFiledsDescription;
     m_detail->setText(detail);
     // A disabled button keeps its colours, dimmed, and says why in its tooltip.
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
     m_save->setToolTip(!saveDisabled ? QString()
+                       : isWaiting   ? tr("Another save runs; this section can be saved once it ends.")
                        : isSaving    ? tr("Your changes are being saved.")
                                      : tr("Correct the fields marked as invalid to save your changes."));
     m_discard->setEnabled(!discardDisabled);
     m_discard->setToolTip(!discardDisabled ? QString()
-                          : isSaving
+                          : isSaving || isWaiting
                               ? tr("Your changes are being saved; they can be discarded again once the save ends.")
                               : tr("There is nothing to discard right now."));
 }

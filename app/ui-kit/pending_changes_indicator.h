@@ -21,7 +21,9 @@ public:
     PendingChangesIndicator(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
                             bool isSaving, QWidget *parent = nullptr);
 
-    void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving);
+    // `isWaiting`: held back by a save of other sections, which this one waits for.
+    void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving,
+                  bool isWaiting = false);
 
     bool isSaving() const { return m_saving; }
     TintedButton *saveButton() const { return m_save; }

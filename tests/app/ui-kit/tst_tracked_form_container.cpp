@@ -160,6 +160,36 @@ private slots:
         QVERIFY(!form->flow()->saveError());
     }
 
+    // A sheet closed while its save runs: the failure is told over the
+    // window the sheet belonged to, which is still shown.
+    void aFailureAfterItsSheetClosedIsToldOverAShownWindow()
+    {
+        FakeEntity entity;
+        entity.gated = true;
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        auto *sheet = new QDialog(&window);
+        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit,
+                                              new QLabel(QStringLiteral("fields")), {}, sheet);
+        form->resize(600, 300);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+        clickSave(*form);
+        QTRY_VERIFY(form->flow()->isSaving());
+        sheet->hide();
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"))));
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->parentWidget()->window(), &window);
+        QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
+    }
+
     // Save chosen in the leave question and failing: the failure is told
     // once, in the notice that follows the question, not in a second alert.
     void failedSaveFromTheLeaveQuestionIsOneMessage()

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -305,13 +306,19 @@ void VantroSavePrompt::refresh()
         // Nothing left to save: a failure of an earlier save no longer applies.
         m_saveAttempted = false;
         m_saveError.reset();
+        m_savedNote.reset();
     }
     setShownAnimated(unsaved || submitting);
     const QString changes = kit::changedEntityNames(*m_tracker);
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setText(tr("Saving changes to %1...").arg(changes));
+        // Only what is on its way: sections held back wait, and are not named.
+        QStringList sending;
+        for (const auto &entity : m_tracker->entitiesBeingSaved())
+            sending.append(entity->entityName());
+        m_message->setText(tr("Saving changes to %1...")
+                               .arg(sending.isEmpty() ? changes : QLocale().createSeparatedList(sending)));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);
@@ -320,7 +327,8 @@ void VantroSavePrompt::refresh()
         m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(false);
         m_status->setScale(1.0);
-        m_message->setText(tr("You have unsaved changes to %1.").arg(changes));
+        // A late answer that confirmed everything sent says so, and what is new.
+        m_message->setText(m_savedNote ? *m_savedNote : tr("You have unsaved changes to %1.").arg(changes));
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
@@ -485,6 +493,7 @@ void VantroSavePrompt::save()
     if (isSubmitting() || !m_tracker->hasUnsavedChanges())
         return;
     m_saveError.reset();
+    m_savedNote.reset();
     m_saver->save();
 }
 
@@ -492,6 +501,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
     m_saveAttempted = !outcome.succeeded();
     m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
+    m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
     emit saveFinished(outcome.succeeded());
 }

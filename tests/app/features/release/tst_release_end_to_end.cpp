@@ -183,7 +183,7 @@ private slots:
         QTest::mouseClick(screen.moduleFrame()->savePrompt()->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server), QStringList{u"PATCH /v1/appStoreVersions/v-next"_qs});
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
-                 (QJsonObject{{"versionString", "2.1"}, {"copyright", QJsonValue::Null}}));
+                 (QJsonObject{{"copyright", QJsonValue::Null}}));
         // The fake answers late: the save has ended only once the prompt has gone.
         QTRY_VERIFY_WITH_TIMEOUT(!screen.moduleFrame()->savePrompt()->isVisible(), 10000);
 

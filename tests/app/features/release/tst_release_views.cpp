@@ -867,7 +867,7 @@ private slots:
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
-                 (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
+                 (QJsonObject{{"copyright", "2027 Alpine"}}));
     }
 
     // What the date field shows, what the entity holds and what the service

@@ -317,20 +317,19 @@ private slots:
         QTest::newRow("only the copyright changed")
             << copyrightOnly
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","copyright":"2027 Example"}}})");
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"copyright":"2027 Example"}}})");
         VersionReleaseSnapshot unchanged = copyrightOnly;
         unchanged.copyrightChanged = false;
         unchanged.copyright = QString();
-        QTest::newRow("nothing changed, no copyright")
-            << unchanged
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1"}}})");
+        QTest::newRow("nothing changed, nothing sent")
+            << unchanged << parse(R"({"data":{"type":"appStoreVersions","id":"v-1"}})");
         VersionReleaseSnapshot cleared = copyrightOnly;
         cleared.copyright = QString();
         cleared.earliestReleaseDateChanged = true;
         QTest::newRow("copyright and date cleared send null")
             << cleared
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","copyright":null,"earliestReleaseDate":null}}})");
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"copyright":null,"earliestReleaseDate":null}}})");
         VersionReleaseSnapshot scheduled = unchanged;
         scheduled.releaseType = ReleaseType::Scheduled;
         scheduled.releaseTypeChanged = true;
@@ -341,14 +340,13 @@ private slots:
         QTest::newRow("release type, date to the hour and build")
             << scheduled
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","releaseType":"SCHEDULED","earliestReleaseDate":"2026-05-01T14:00:00Z"},
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"releaseType":"SCHEDULED","earliestReleaseDate":"2026-05-01T14:00:00Z"},
                  "relationships":{"build":{"data":{"type":"builds","id":"b2"}}}}})");
         VersionReleaseSnapshot toNone = unchanged;
         toNone.releaseType = ReleaseType::None;
         toNone.releaseTypeChanged = true;
         QTest::newRow("release type changed to none is not sent")
-            << toNone
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1"}}})");
+            << toNone << parse(R"({"data":{"type":"appStoreVersions","id":"v-1"}})");
         VersionReleaseSnapshot untrimmed = unchanged;
         untrimmed.versionNumber = u" 2.0.1 "_qs;
         untrimmed.versionNumberChanged = true;
