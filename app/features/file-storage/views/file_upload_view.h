@@ -1,9 +1,11 @@
 #pragma once
 
+#include "file_upload_section_manager.h"
 #include "name_prompt_dialog.h"
 #include "r2_file_item.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +23,6 @@ namespace tessaro {
 
 class ErrorBanner;
 class FileListSection;
-class FileUploadSectionManager;
 
 class R2Manager;
 class UploadOptionsView;
@@ -72,6 +73,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
@@ -82,10 +84,13 @@ private:
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
-    // Uploads the chosen files, asking first about each name already taken.
-    QCoro::Task<void> uploadChosen(QStringList paths);
-    enum class TakenNameChoice { replace, keepBoth, cancel };
-    QCoro::Task<TakenNameChoice> askAboutTakenName(QString name, QString alternative);
+    void refreshReport();
+    // One record's row, when it has one: a tick of bytes touches nothing else.
+    void refreshRecord(const QUuid &record);
+    // What a batch asks about a name already taken in its folder.
+    FileUploadSectionManager::TakenNameAsker takenNameAsker();
+    QCoro::Task<FileUploadSectionManager::TakenNameAnswer> askAboutTakenName(QString name, QString alternative,
+                                                                             int othersTaken);
     // Asks `question` about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
 
@@ -115,6 +120,7 @@ private:
     QString m_renameText;
     std::optional<R2FileItem> m_selectedFileForRename;
     QString m_shownPath;
+    QHash<QUuid, UploadProgressRow *> m_rowsByRecord;
     bool m_loadedOnce = false;
 };
 

@@ -61,34 +61,58 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
 
 QString UploadProgressRow::stateSymbol() const
 {
-    if (m_record.isCancelled)
-        return QStringLiteral("xmark.circle");
-    return m_record.isCompleted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("arrow.up.circle");
+    switch (m_record.state) {
+    case UploadState::cancelled:
+    case UploadState::stopped: return QStringLiteral("xmark.circle");
+    case UploadState::failed: return QStringLiteral("exclamationmark.circle.fill");
+    case UploadState::completed: return QStringLiteral("checkmark.circle.fill");
+    case UploadState::waiting:
+    case UploadState::sending: break;
+    }
+    return QStringLiteral("arrow.up.circle");
 }
 
 void UploadProgressRow::setRecord(const UploadProgress &record)
 {
+    const bool stateChanged = record.state != m_record.state || m_symbol->pixmap().isNull();
+    const bool nameChanged = record.key != m_record.key || record.fileName != m_record.fileName || stateChanged;
     m_record = record;
-    const QColor color = record.isCompleted ? theme::color(ColorRole::Green) : theme::color(ColorRole::Blue);
-    m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
+    if (stateChanged) {
+        const QColor color = record.isCompleted() ? theme::color(ColorRole::Green)
+                             : record.isFailed()  ? theme::color(ColorRole::Red)
+                                                  : theme::color(ColorRole::Blue);
+        m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
+        m_cancel->setVisible(record.isRunning());
+    }
     // The key, not the bare name: two files of one name in different folders
     // of a batch are told apart.
-    m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
-    m_cancel->setVisible(record.isRunning());
+    if (nameChanged)
+        m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
     m_bar->setValue(int(record.fraction() * 1000));
     m_percent->setText(QString::number(record.percent()) + u'%');
-    if (record.isCancelled) {
-        m_detail->setText(record.error.value_or(tr("Cancelled")));
+    // Each end told as what it is: stopped, cancelled or failed.
+    switch (record.state) {
+    case UploadState::stopped:
+        m_detail->setText(tr("Stopped"));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
-    } else if (record.isQueued) {
+        break;
+    case UploadState::cancelled:
+        m_detail->setText(tr("Cancelled"));
+        kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+        break;
+    case UploadState::waiting:
         m_detail->setText(tr("Waiting"));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
-    } else if (record.error) {
-        m_detail->setText(tr("Error: ") + *record.error);
+        break;
+    case UploadState::failed:
+        m_detail->setText(tr("Error: ") + record.error.value_or(QString()));
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));
-    } else {
+        break;
+    case UploadState::sending:
+    case UploadState::completed:
         m_detail->setText(QLocale().formattedDataSize(record.totalBytes, 1, QLocale::DataSizeSIFormat));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+        break;
     }
 }
 

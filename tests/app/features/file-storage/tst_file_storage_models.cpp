@@ -380,7 +380,7 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     QCOMPARE(browser.uploadProgress().size(), 3);
     QVERIFY(
         browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
-    QVERIFY(browser.uploadProgress().at(0).isCompleted && browser.uploadProgress().at(2).isCompleted);
+    QVERIFY(browser.uploadProgress().at(0).isCompleted() && browser.uploadProgress().at(2).isCompleted());
     QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read")),
              qPrintable(*browser.uploadReport()));
     QStringList keys;

@@ -879,7 +879,7 @@ void TestFileStorageViews::failuresShowInTheBanner()
     view.handleFilesChosen({file});
     QTRY_COMPARE(view.progressRows().size(), 1);
     QTRY_VERIFY(view.progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
-    QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("arrow.up.circle"));
+    QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
     // The batch reloads after its uploads; let it end before the screen goes.
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
@@ -1068,7 +1068,7 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     view.findChild<QScrollArea *>()->ensureWidgetVisible(progress->cancelButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(progress->cancelButton()));
     QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(progress->record().isCancelled);
+    QTRY_VERIFY(progress->record().isCancelled());
     QTRY_COMPARE(stalled.abandoned(), 1);
     QVERIFY(progress->cancelButton()->isHidden());
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
@@ -1151,9 +1151,18 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     // Answers everything, late: a folder's files go one after another, each
     // first checked for a name already taken. The check takes long enough
     // that no file has landed, and changed the list, when the page is measured.
-    ScriptedStore slow([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
-        if (method == "HEAD")
+    // The second file takes its time. (Looks after a stopped transfer
+    // answer at once.)
+    QSet<QString> checked;
+    ScriptedStore slow([&checked](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD" && !checked.contains(path)) {
+            checked.insert(path);
             return {"404 Not Found", {}, 1500};
+        }
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT" && path.endsWith(QStringLiteral("/f2.txt")))
+            return {};
         if (method == "PUT")
             return {"200 OK", {}, 50};
         return ScriptedStore::emptyListing();
@@ -1191,9 +1200,9 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
     QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
 
-    // Between two files (the first stored, the second still being checked)
-    // the batch runs, and says so.
-    QTRY_VERIFY(slow.requests().contains(QStringLiteral("HEAD /uploads/set/f2.txt")));
+    // With the first file stored and the second on its way the batch runs,
+    // and says so.
+    QTRY_VERIFY(slow.requests().contains(QStringLiteral("PUT /uploads/set/f2.txt")));
     rows = view.progressRows();
     QCOMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
     QCOMPARE(rows.at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
@@ -1214,7 +1223,8 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     page->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
-    QTRY_VERIFY(!view.fileManager().isBusy());
+    // The stopped transfer is cleared up behind it, which takes a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 15000);
     const QStringList puts = slow.requests().filter(QStringLiteral("PUT "));
     for (const char *later : {"PUT /uploads/set/f3.txt", "PUT /uploads/set/f4.txt", "PUT /uploads/more/g2.txt"})
         QVERIFY2(!puts.contains(QString::fromLatin1(later)), qPrintable(puts.join(u'\n')));
@@ -1287,10 +1297,10 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
-    const QString report = QStringLiteral("3 files not uploaded:\n"
-                                          "kept.txt: Cancelled at “Replace File?”: the file in the folder was kept\n") +
-                           QStringLiteral("bell\\u0007.txt: ") + reason + u'\n' + QStringLiteral("tab\\tname.txt: ") +
-                           reason;
+    // In the order the files were chosen.
+    const QString report = QStringLiteral("3 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
+                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason + u'\n' +
+                           QStringLiteral("kept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
     QStringList shown;
     for (UploadProgressRow *row : view.progressRows())
