@@ -27,6 +27,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,7 @@ namespace {
 // kept. A folder of thousands of files keeps a card of a few dozen rows.
 constexpr qsizetype kUnsentRowsShown = 20;
 constexpr qsizetype kUploadedRowsShown = 20;
+constexpr int kProgressRefreshMs = 100;
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -77,7 +79,10 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     , m_sharedManager(sharedManager)
     , m_network(new QNetworkAccessManager(this))
     , m_fileManager(new FileUploadSectionManager(sharedManager, this))
+    , m_progressRefresh(new QTimer(this))
 {
+    m_progressRefresh->setSingleShot(true);
+    connect(m_progressRefresh, &QTimer::timeout, this, &FileUploadView::refreshProgress);
     setObjectName(QStringLiteral("fileUploadView"));
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
@@ -188,13 +193,17 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
     connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
-    connect(m_stopUploads, &QPushButton::clicked, m_fileManager, &FileUploadSectionManager::stopUploads);
+    // What the user ended shows as ended at once.
+    connect(m_stopUploads, &QPushButton::clicked, this, [this] {
+        m_fileManager->stopUploads();
+        refreshProgress();
+    });
     connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
     connect(&m_sharedManager, &R2Manager::loaded, this, &FileUploadView::refresh);
     // Uploads and their report are the service's: they run on and are kept
     // while this screen is not shown, and it shows them as they are.
     DefaultR2StorageService &service = m_sharedManager.r2Service();
-    connect(&service, &DefaultR2StorageService::uploadProgressesChanged, this, &FileUploadView::refreshProgress);
+    connect(&service, &DefaultR2StorageService::uploadProgressesChanged, this, &FileUploadView::onProgressesChanged);
     connect(&service, &DefaultR2StorageService::uploadRecordChanged, this, &FileUploadView::refreshRecord);
     connect(&service, &DefaultR2StorageService::notUploadedChanged, this, &FileUploadView::refreshReport);
     refresh();
@@ -323,13 +332,31 @@ void FileUploadView::refreshRecord(const QUuid &record)
 {
     UploadProgressRow *row = m_rowsByRecord.value(record);
     const UploadProgress *progress = m_sharedManager.r2Service().record(record);
-    if (row && progress && row->record() != *progress)
+    if (!row || !progress || row->record() == *progress)
+        return;
+    // Bytes sent move its bar and nothing else; a new state may change the
+    // card, and waits for the card's next refresh.
+    if (row->record().state == progress->state)
         row->setRecord(*progress);
+    else
+        onProgressesChanged();
+}
+
+void FileUploadView::onProgressesChanged()
+{
+    const bool recordsChanged = m_fileManager->uploadProgress().size() != m_shownRecordCount;
+    if (recordsChanged || !m_sinceProgressRefresh.isValid() || m_sinceProgressRefresh.elapsed() >= kProgressRefreshMs)
+        refreshProgress();
+    else if (!m_progressRefresh->isActive())
+        m_progressRefresh->start(kProgressRefreshMs - int(m_sinceProgressRefresh.elapsed()));
 }
 
 void FileUploadView::refreshProgress()
 {
+    m_progressRefresh->stop();
+    m_sinceProgressRefresh.start();
     const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();
+    m_shownRecordCount = allRecords.size();
     const bool running = std::any_of(allRecords.cbegin(), allRecords.cend(),
                                      [](const UploadProgress &record) { return record.isRunning(); });
     // Every file being sent or ended after it was sent has its row, and the
@@ -383,40 +410,68 @@ void FileUploadView::refreshProgress()
     m_progressCard->setVisible(!allRecords.isEmpty() || !m_uploadError->isHidden());
     if (QLabel *subtitle = sectionSubtitle(m_progressCard))
         subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
-    QList<UploadProgressRow *> rows = progressRows();
     // A focused button that is about to go (Stop once nothing runs, a row's
-    // Cancel once its file has ended) hands its focus to the card first: Qt
-    // would pass it on to the next control and scroll the page to it, moving
-    // everything under the pointer.
+    // Cancel once its file has ended or its row goes) hands its focus to the
+    // card first: Qt would pass it on to the next control and scroll the
+    // page to it, moving everything under the pointer.
     if (QWidget *focused = window()->focusWidget(); focused && m_progressCard->isAncestorOf(focused)) {
         bool goes = focused == m_stopUploads && !running;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (static_cast<QWidget *>(rows.at(i)->cancelButton()) == focused)
-                goes = i >= records.size() || !records.at(i)->isRunning();
+        for (auto row = m_rowsByRecord.cbegin(); row != m_rowsByRecord.cend(); ++row) {
+            if (static_cast<QWidget *>(row.value()->cancelButton()) != focused)
+                continue;
+            const auto shown = std::find_if(records.cbegin(), records.cend(),
+                                            [&row](const UploadProgress *record) { return record->id == row.key(); });
+            goes = shown == records.cend() || !(*shown)->isRunning();
         }
         if (goes)
             m_progressCard->setFocus(Qt::OtherFocusReason);
     }
     m_stopUploads->setEnabled(running);
-    m_rowsByRecord.clear();
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const UploadProgress &record = *records.at(i);
-        UploadProgressRow *row = nullptr;
-        if (i < rows.size()) {
-            row = rows.at(i);
-            // Only rows whose record changed are touched.
-            if (row->record() != record)
-                row->setRecord(record);
+    // Each record keeps its row while it is shown: a file that ends, or a
+    // row that goes at the top, leaves the other rows as they are. A row
+    // whose record is no longer shown serves the next one that comes, so a
+    // folder passing through the card builds a few rows, not one per file.
+    QHash<QUuid, UploadProgressRow *> previous;
+    previous.swap(m_rowsByRecord);
+    QList<const UploadProgress *> unmatched;
+    for (const UploadProgress *record : std::as_const(records)) {
+        if (UploadProgressRow *row = previous.take(record->id)) {
+            if (row->record() != *record)
+                row->setRecord(*record);
+            m_rowsByRecord.insert(record->id, row);
         } else {
-            row = new UploadProgressRow(record, m_progressCard);
-            connect(row, &UploadProgressRow::cancelRequested, m_fileManager, &FileUploadSectionManager::cancelUpload);
-            m_progressRows->addWidget(row);
+            unmatched.append(record);
         }
-        m_rowsByRecord.insert(record.id, row);
     }
-    for (qsizetype i = records.size(); i < rows.size(); ++i) {
-        m_progressRows->removeWidget(rows.at(i));
-        rows.at(i)->deleteLater();
+    QList<UploadProgressRow *> spare(previous.cbegin(), previous.cend());
+    for (const UploadProgress *record : std::as_const(unmatched)) {
+        UploadProgressRow *row = nullptr;
+        if (!spare.isEmpty()) {
+            row = spare.takeLast();
+            row->setRecord(*record);
+        } else {
+            row = new UploadProgressRow(*record, m_progressCard);
+            connect(row, &UploadProgressRow::cancelRequested, this, [this](const QUuid &id) {
+                m_fileManager->cancelUpload(id);
+                refreshProgress();
+            });
+        }
+        m_rowsByRecord.insert(record->id, row);
+    }
+    for (UploadProgressRow *gone : std::as_const(spare)) {
+        m_progressRows->removeWidget(gone);
+        gone->deleteLater();
+    }
+    QList<UploadProgressRow *> wanted;
+    wanted.reserve(records.size());
+    for (const UploadProgress *record : std::as_const(records))
+        wanted.append(m_rowsByRecord.value(record->id));
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        QLayoutItem *item = m_progressRows->itemAt(int(i));
+        if (item && item->widget() == wanted.at(i))
+            continue;
+        m_progressRows->removeWidget(wanted.at(i));
+        m_progressRows->insertWidget(int(i), wanted.at(i));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "r2_file_item.h"
 
 #include <QFileDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -85,6 +87,10 @@ private:
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
     void refreshReport();
+    // Records came or went: now. A record changed its state: at most every
+    // kProgressRefreshMs, so that a folder of small files lays the card out
+    // a few times a second, not twice per file.
+    void onProgressesChanged();
     // One record's row, when it has one: a tick of bytes touches nothing else.
     void refreshRecord(const QUuid &record);
     // What a batch asks about a name already taken in its folder.
@@ -121,6 +127,9 @@ private:
     std::optional<R2FileItem> m_selectedFileForRename;
     QString m_shownPath;
     QHash<QUuid, UploadProgressRow *> m_rowsByRecord;
+    QTimer *m_progressRefresh;
+    QElapsedTimer m_sinceProgressRefresh;
+    qsizetype m_shownRecordCount = -1;
     bool m_loadedOnce = false;
 };
 

@@ -23,6 +23,8 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
     m_symbol = new QLabel(this);
+    // Fixed, as the percentage is: a new state changes no row's layout.
+    m_symbol->setFixedSize(20, 20);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
@@ -39,6 +41,9 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     auto *details = new QHBoxLayout;
     m_percent = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
     m_percent->setObjectName(QStringLiteral("percent"));
+    // Of a fixed size: a tick that changes the percentage lays out nothing.
+    m_percent->setFixedSize(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2,
+                            m_percent->fontMetrics().height());
     details->addWidget(m_percent);
     details->addStretch(1);
     m_detail = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
@@ -90,6 +95,10 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
         m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
     m_bar->setValue(int(record.fraction() * 1000));
     m_percent->setText(QString::number(record.percent()) + u'%');
+    if (!stateChanged && record.error == m_shownError && record.totalBytes == m_shownTotal)
+        return;
+    m_shownError = record.error;
+    m_shownTotal = record.totalBytes;
     // Each end told as what it is: stopped, cancelled or failed.
     switch (record.state) {
     case UploadState::stopped:
