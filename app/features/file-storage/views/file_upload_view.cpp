@@ -44,8 +44,8 @@ namespace {
 // the rest are counted in one line; the same for files uploaded, the latest
 // kept. A folder of thousands of files keeps a card of a few dozen rows.
 constexpr qsizetype kUnsentRowsShown = 20;
-constexpr qsizetype kUploadedRowsShown = 20;
-constexpr int kProgressRefreshMs = 100;
+constexpr qsizetype kUploadedRowsShown = 5;
+constexpr int kProgressRefreshMs = 200;
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -80,7 +80,20 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     , m_network(new QNetworkAccessManager(this))
     , m_fileManager(new FileUploadSectionManager(sharedManager, this))
     , m_progressRefresh(new QTimer(this))
+    , m_moveRefresh(new QTimer(this))
 {
+    // Bars move at the pace of frames, not of the network's reports.
+    m_moveRefresh->setSingleShot(true);
+    m_moveRefresh->setInterval(33);
+    connect(m_moveRefresh, &QTimer::timeout, this, [this] {
+        const QSet<QUuid> moved = std::exchange(m_movedRecords, {});
+        for (const QUuid &id : moved) {
+            UploadProgressRow *row = m_rowsByRecord.value(id);
+            const UploadProgress *progress = m_sharedManager.r2Service().record(id);
+            if (row && progress && row->record().state == progress->state && row->record() != *progress)
+                row->setRecord(*progress);
+        }
+    });
     m_progressRefresh->setSingleShot(true);
     connect(m_progressRefresh, &QTimer::timeout, this, &FileUploadView::refreshProgress);
     setObjectName(QStringLiteral("fileUploadView"));
@@ -228,11 +241,6 @@ void FileUploadView::showEvent(QShowEvent *event)
     }
 }
 
-void FileUploadView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-}
-
 QList<QPushButton *> FileUploadView::breadcrumbButtons() const
 {
     QList<QPushButton *> buttons;
@@ -336,10 +344,13 @@ void FileUploadView::refreshRecord(const QUuid &record)
         return;
     // Bytes sent move its bar and nothing else; a new state may change the
     // card, and waits for the card's next refresh.
-    if (row->record().state == progress->state)
-        row->setRecord(*progress);
-    else
+    if (row->record().state != progress->state) {
         onProgressesChanged();
+        return;
+    }
+    m_movedRecords.insert(record);
+    if (!m_moveRefresh->isActive())
+        m_moveRefresh->start();
 }
 
 void FileUploadView::onProgressesChanged()

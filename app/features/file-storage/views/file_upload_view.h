@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 
@@ -75,7 +76,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
@@ -87,9 +87,9 @@ private:
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
     void refreshReport();
-    // Records came or went: now. A record changed its state: at most every
-    // kProgressRefreshMs, so that a folder of small files lays the card out
-    // a few times a second, not twice per file.
+    // Records came or went: at once. A record changed its state: at most
+    // every fifth of a second, so that a folder of small files lays the card
+    // out a few times a second, not twice per file.
     void onProgressesChanged();
     // One record's row, when it has one: a tick of bytes touches nothing else.
     void refreshRecord(const QUuid &record);
@@ -128,6 +128,9 @@ private:
     QString m_shownPath;
     QHash<QUuid, UploadProgressRow *> m_rowsByRecord;
     QTimer *m_progressRefresh;
+    // Rows whose bytes moved since they were last drawn, drawn a frame later.
+    QSet<QUuid> m_movedRecords;
+    QTimer *m_moveRefresh;
     QElapsedTimer m_sinceProgressRefresh;
     qsizetype m_shownRecordCount = -1;
     bool m_loadedOnce = false;

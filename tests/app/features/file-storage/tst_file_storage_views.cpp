@@ -1563,7 +1563,7 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     // and says so.
     QTRY_VERIFY(slow.requests().contains(QStringLiteral("PUT /uploads/set/f2.txt")));
     rows = view.progressRows();
-    QCOMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
+    QTRY_COMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
     QCOMPARE(rows.at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
     QVERIFY(view.stopUploadsButton()->isEnabled());
     QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("Ongoing file uploads"));
