@@ -31,6 +31,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     setObjectName(QStringLiteral("pendingChanges"));
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
+    m_savingDetail = tr("Saving to App Store...");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
@@ -79,8 +80,8 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                                        bool isSaving)
 {
     setSaving(isSaving);
-    const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
-    m_detail->setText(detail);
+    m_changes = changedFiledsDescription;
+    m_detail->setText(isSaving ? m_savingDetail : changedFiledsDescription);
     // A disabled button keeps its colours, dimmed, and says why in its tooltip.
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
@@ -92,6 +93,12 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                           : isSaving
                               ? tr("Your changes are being saved; they can be discarded again once the save ends.")
                               : tr("There is nothing to discard right now."));
+}
+
+void PendingChangesIndicator::setSavingDetail(const QString &detail)
+{
+    m_savingDetail = detail;
+    m_detail->setText(m_saving ? m_savingDetail : m_changes);
 }
 
 void PendingChangesIndicator::setSaving(bool saving)

@@ -22,6 +22,9 @@ public:
                             bool isSaving, QWidget *parent = nullptr);
 
     void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving);
+    // What the bar says while saving: where the changes go. App Store
+    // Connect unless the owner saves somewhere else.
+    void setSavingDetail(const QString &detail);
 
     bool isSaving() const { return m_saving; }
     TintedButton *saveButton() const { return m_save; }
@@ -42,6 +45,8 @@ private:
     void setSaving(bool saving);
 
     bool m_saving = false;
+    QString m_savingDetail;
+    QString m_changes;
     SymbolView *m_icon;
     QLabel *m_title;
     ElidedLabel *m_detail;
