@@ -192,9 +192,10 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     }
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
-    // The title is repeated as the alert's text: some platforms show no
-    // window title on alerts.
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, this);
+    // The text says it again in words: some platforms show no window title
+    // on alerts, and where they do it is not read twice.
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Your changes could not be saved."),
+                                  QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);

@@ -65,6 +65,9 @@ QCoro::Task<ReviewHistory> fetchReviewHistory(std::shared_ptr<AscRequestProvider
     submissionsQuery
         .add(QStringLiteral("fields[reviewSubmissions]"),
              QStringList{"platform", "state", "submittedDate", "appStoreVersionForReview"})
+        // The version a submission is for comes with it only when included.
+        .add(QStringLiteral("include"), QStringList{"appStoreVersionForReview"})
+        .add(QStringLiteral("fields[appStoreVersions]"), QStringList{"versionString"})
         .add(QStringLiteral("limit"), 20);
     asc::WireRequest submissionsRequest =
         get(asc::resourcePath(u"/v1/apps", appId, u"reviewSubmissions"), submissionsQuery);
