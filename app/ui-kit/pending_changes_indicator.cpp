@@ -31,6 +31,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     setObjectName(QStringLiteral("pendingChanges"));
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
+    m_savingDetail = tr("Saving to App Store...");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
@@ -81,7 +82,8 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
     setSaving(isSaving);
     // Held back, nothing of this section is on its way: it says so, without the pulse.
     m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
-    const QString detail = isSaving    ? tr("Saving to App Store...")
+    m_changes = changedFiledsDescription;
+    const QString detail = isSaving    ? m_savingDetail
                            : isWaiting ? tr("Waiting for the save of other sections to end")
                                        : changedFiledsDescription;
     m_detail->setText(detail);
@@ -97,6 +99,12 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                           : isSaving || isWaiting
                               ? tr("Your changes are being saved; they can be discarded again once the save ends.")
                               : tr("There is nothing to discard right now."));
+}
+
+void PendingChangesIndicator::setSavingDetail(const QString &detail)
+{
+    m_savingDetail = detail;
+    m_detail->setText(m_saving ? m_savingDetail : m_changes);
 }
 
 void PendingChangesIndicator::setSaving(bool saving)

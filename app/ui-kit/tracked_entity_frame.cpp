@@ -205,8 +205,8 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     }
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
-    // The title is repeated as the alert's text: some platforms show no
-    // window title on alerts.
+    // The text says it again in words: some platforms show no window title
+    // on alerts, and where they do it is not read twice.
     // Over a window that is shown: a sheet closed while its save ran would
     // hide the alert with it, and the failure would reach only the log.
     QWidget *over = this;
@@ -214,7 +214,8 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         over = over->window()->parentWidget();
     if (!over)
         over = QApplication::activeWindow();
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, over);
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Your changes could not be saved."),
+                                  QMessageBox::Ok, over);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);

@@ -202,6 +202,8 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
     fieldsLayout->addWidget(m_validation);
 
     m_container = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields, this);
+    if (kit::PendingChangesIndicator *bar = m_container->pendingChanges())
+        bar->setSavingDetail(tr("Saving to the keychain..."));
     layout->addWidget(m_container);
     // A Save that is off says why where the pointer and a screen reader look.
     const auto explainSave = [this] {

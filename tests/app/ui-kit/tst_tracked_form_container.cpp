@@ -139,7 +139,7 @@ private slots:
         QTRY_VERIFY(alertOf(*form));
         QMessageBox *alert = alertOf(*form);
         QCOMPARE(alert->windowTitle(), QStringLiteral("Save Error"));
-        QCOMPARE(alert->text(), QStringLiteral("Save Error"));
+        QCOMPARE(alert->text(), QStringLiteral("Your changes could not be saved."));
         QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
         QCOMPARE(alert->buttons().size(), 1);
         auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));

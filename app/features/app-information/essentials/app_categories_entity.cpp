@@ -94,11 +94,11 @@ QString AppCategoriesEntity::changeDescription() const
 {
     QStringList changed;
     if (primaryCategory.hasChanged())
-        changed.append(QStringLiteral("primaryCategory"));
+        changed.append(tr("Primary Category"));
     if (secondaryCategory.hasChanged())
-        changed.append(QStringLiteral("secondaryCategory"));
-    return changed.isEmpty() ? QStringLiteral("No changes")
-                             : QStringLiteral("Changed: ") + changed.join(QStringLiteral(", "));
+        changed.append(tr("Secondary Category"));
+    // The pending-changes bar shows this: the names the page shows, not the fields'.
+    return changed.isEmpty() ? tr("No changes") : tr("Changed: %1").arg(changed.join(QStringLiteral(", ")));
 }
 
 vantro::ValidationResult AppCategoriesEntity::validationResult() const

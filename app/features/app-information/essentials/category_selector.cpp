@@ -594,7 +594,7 @@ void TrackedCategorySelector::openSelector()
 {
     if (m_sheet || !m_field)
         return;
-    const QString title = tr("Select %1 Category").arg(m_primary ? tr("Main") : tr("Second"));
+    const QString title = m_primary ? tr("Select Primary Category") : tr("Select Secondary Category");
     m_sheet = new GenericCategorySelectorSheet(title, m_options, m_currentIndex(), m_emptyOption, m_primary, m_write,
                                                window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -19,7 +19,7 @@ ContentRightsEntity::ContentRightsEntity(QString appId, std::shared_ptr<Applicat
 
 QString ContentRightsEntity::changeDescription() const
 {
-    return contentRights.hasChanged() ? QStringLiteral("Changed: contentRights") : QStringLiteral("No changes");
+    return contentRights.hasChanged() ? tr("Changed: Content Rights") : tr("No changes");
 }
 
 QCoro::Task<void> ContentRightsEntity::saveChanges()

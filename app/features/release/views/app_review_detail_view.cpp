@@ -193,8 +193,11 @@ QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission
         // The steps up to the ruling are done; when they happened is known
         // only for a listed submission.
         steps << TimelineStep{tr("Submitted for Review"), submission ? dateTimeText(submission->submittedDate) : QString(),
-                              S::completed}
-              << TimelineStep{tr("In Review"), QString(), S::completed};
+                              S::completed};
+        // A version withdrawn may never have reached App Review: only a
+        // ruling says the review took place.
+        if (ruling != Ruling::withdrawn)
+            steps << TimelineStep{tr("In Review"), QString(), S::completed};
         switch (ruling) {
         case Ruling::onSale:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}

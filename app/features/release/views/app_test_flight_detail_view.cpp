@@ -145,10 +145,12 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
             QStringLiteral("cube.box"), theme::color(ColorRole::Gray), QStringLiteral("no_builds")));
     }
     body->addWidget(new ContentSection(
-        QStringLiteral("Current Build"), QStringLiteral("Manage your latest build for beta testing"),
-        QStringLiteral("cube.box"), theme::color(ColorRole::Blue),
-        new ModernCard(QStringLiteral("Build Information"),
-                       QStringLiteral("Details about your current build available for beta testing."), buildContent)));
+        // The newest upload, which need not be the build attached to the
+        // version that App Information calls its current build.
+        tr("Newest Build"), tr("Manage your latest upload for beta testing"), QStringLiteral("cube.box"),
+        theme::color(ColorRole::Blue),
+        new ModernCard(tr("Build Information"), tr("Details about the newest build uploaded for beta testing."),
+                       buildContent)));
 
     // Testing groups.
     QWidget *groupsContent = column(12);
