@@ -6,6 +6,7 @@
 #include "root_window.h"
 #include "signed_in_window.h"
 #include "tessaro_app.h"
+#include "idle_work.h"
 #include "user_settings.h"
 #include "version_selector.h"
 #include "wait_for.h"
@@ -16,8 +17,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+
 
 using namespace tessaro;
 
@@ -27,6 +35,42 @@ class RefusingChecker final : public APIKeyChecker {
 public:
     QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("not checked in this test"); }
 };
+
+// What of `page` does not fit its width: a scroll area that scrolls
+// sideways, or a shown widget whose right edge lies past the page's.
+QStringList overflowsOf(QWidget *page)
+{
+    QStringList found;
+    const auto name = [](const QWidget *widget) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        return QStringLiteral("%1 \"%2\" \"%3\"")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
+    };
+    QList<QScrollArea *> strips;
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>()) {
+        // A strip that never scrolls up and down is made to scroll sideways:
+        // what it holds reaches past its edge by design.
+        if (scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            strips.append(scroll);
+            continue;
+        }
+        if (scroll->isVisibleTo(page) && scroll->horizontalScrollBar()->maximum() > 0)
+            found << QStringLiteral("%1 scrolls sideways by %2").arg(name(scroll)).arg(scroll->horizontalScrollBar()->maximum());
+    }
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(page) || child->isWindow() ||
+            std::any_of(strips.cbegin(), strips.cend(), [child](QScrollArea *strip) { return strip->isAncestorOf(child); }))
+            continue;
+        const int right = child->mapTo(page, QPoint(child->width(), 0)).x();
+        if (right > page->width())
+            found << QStringLiteral("%1 reaches %2 of %3").arg(name(child)).arg(right).arg(page->width());
+    }
+    return found;
+}
 
 } // namespace
 
@@ -118,6 +162,35 @@ private slots:
             const QRect at(row->mapTo(shell.window.get(), QPoint(0, 0)), row->size());
             QVERIFY2(shell.window->rect().contains(at), qPrintable(row->text()));
         }
+        shell.stop();
+    }
+
+    // In the smallest window the compact minimum allows, every section lays
+    // out in the width it is given: nothing scrolls sideways and nothing
+    // reaches past the page's right edge; once laid out, the page rests.
+    void everySectionFitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        for (SidebarItem item : allSidebarItems())
+            QTest::newRow(qPrintable(sidebarItemTitle(item))) << item;
+    }
+
+    void everySectionFitsTheSmallestWindow()
+    {
+        QFETCH(SidebarItem, item);
+        QApplication::setCursorFlashTime(0);
+        fixtures::SignedInWindow shell;
+        QVERIFY(shell.start());
+        // As narrow as the smallest page is asked to be; as tall as the screen lets.
+        shell.window->resize(640, 480);
+        QTRY_COMPARE(shell.window->width(), 640);
+        QVERIFY(shell.open(item));
+        QWidget *page = shell.view()->detail()->screen();
+        QVERIFY(page);
+        const auto settled = testing::waitUntilIdle(shell.window.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const QStringList overflows = overflowsOf(page);
+        QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         shell.stop();
     }
 };

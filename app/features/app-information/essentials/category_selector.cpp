@@ -510,8 +510,9 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     , m_primary(isPrimary)
     , m_field(&trackedProperty)
 {
-    // Both selectors of a row are as wide, whatever they show.
-    setFixedWidth(280);
+    // Both selectors of a row are as wide, whatever they show; on a narrow
+    // page they take the width there is.
+    setMaximumWidth(kCategoryCardWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -691,13 +692,23 @@ void TrackedCategorySelector::refresh()
     static_cast<SelectorCard *>(m_card)->setLook(fill, hoverFill, stroke, hoverStroke, width);
 }
 
+QSize TrackedCategorySelector::sizeHint() const
+{
+    return {kCategoryCardWidth, QWidget::sizeHint().height()};
+}
+
 // ---- display
+
+QSize CategoryDisplayView::sizeHint() const
+{
+    return {kCategoryCardWidth, QWidget::sizeHint().height()};
+}
 
 CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory &category, bool isPrimary,
                                          QWidget *parent)
     : QWidget(parent)
 {
-    setFixedWidth(280);
+    setMaximumWidth(kCategoryCardWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
