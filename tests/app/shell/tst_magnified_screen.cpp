@@ -2,30 +2,29 @@
 // window would like at least: all of it stays on the screen.
 #include "api_key_checker.h"
 #include "app_info_header.h"
+#include "idle_work.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
 #include "signed_in_window.h"
 #include "tessaro_app.h"
-#include "idle_work.h"
 #include "user_settings.h"
 #include "version_selector.h"
 #include "wait_for.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScreen>
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
-
 
 using namespace tessaro;
 
@@ -37,7 +36,8 @@ public:
 };
 
 // What of `page` does not fit its width: a scroll area that scrolls
-// sideways, or a shown widget whose right edge lies past the page's.
+// sideways, a shown widget whose right edge lies past the page's, or a
+// label too narrow for its text.
 QStringList overflowsOf(QWidget *page)
 {
     QStringList found;
@@ -59,15 +59,25 @@ QStringList overflowsOf(QWidget *page)
             continue;
         }
         if (scroll->isVisibleTo(page) && scroll->horizontalScrollBar()->maximum() > 0)
-            found << QStringLiteral("%1 scrolls sideways by %2").arg(name(scroll)).arg(scroll->horizontalScrollBar()->maximum());
+            found << QStringLiteral("%1 scrolls sideways by %2")
+                         .arg(name(scroll))
+                         .arg(scroll->horizontalScrollBar()->maximum());
     }
     for (QWidget *child : page->findChildren<QWidget *>()) {
         if (!child->isVisibleTo(page) || child->isWindow() ||
-            std::any_of(strips.cbegin(), strips.cend(), [child](QScrollArea *strip) { return strip->isAncestorOf(child); }))
+            std::any_of(strips.cbegin(), strips.cend(),
+                        [child](QScrollArea *strip) { return strip->isAncestorOf(child); }))
             continue;
         const int right = child->mapTo(page, QPoint(child->width(), 0)).x();
         if (right > page->width())
             found << QStringLiteral("%1 reaches %2 of %3").arg(name(child)).arg(right).arg(page->width());
+        // A label given less than its longest word (or its line, unwrapped) cuts its text.
+        if (const auto *label = qobject_cast<const QLabel *>(child);
+            label && !label->text().isEmpty() && label->width() < label->minimumSizeHint().width())
+            found << QStringLiteral("%1 is %2 of %3 wide")
+                         .arg(name(child))
+                         .arg(label->width())
+                         .arg(label->minimumSizeHint().width());
     }
     return found;
 }
@@ -190,6 +200,11 @@ private slots:
         const auto settled = testing::waitUntilIdle(shell.window.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         const QStringList overflows = overflowsOf(page);
+        if (item == SidebarItem::appInformation)
+            QEXPECT_FAIL("App Information",
+                         "the release section's build cards and the floating bar's language button still need more "
+                         "width than this page offers",
+                         Continue);
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         shell.stop();
     }

@@ -81,6 +81,8 @@ public:
         : QAbstractButton(parent)
         , m_hover(motion::hoverScale(this, 1.02, std::chrono::milliseconds(200)))
     {
+        // The card narrows with its selector; its texts wrap.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
         setCursor(Qt::PointingHandCursor);
     }
     void setLook(const QColor &fill, const QColor &hoverFill, const QColor &stroke, const QColor &hoverStroke,

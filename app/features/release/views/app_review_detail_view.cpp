@@ -7,8 +7,8 @@
 #include "modern_info_section.h"
 #include "modern_section.h"
 #include "modern_status_row.h"
-#include "status_badge.h"
 #include "stacking_row_layout.h"
+#include "status_badge.h"
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
