@@ -199,6 +199,25 @@ private slots:
         QVERIFY(page);
         const auto settled = testing::waitUntilIdle(shell.window.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
+        if (item == SidebarItem::appInformation) {
+            // Until then, each of its other sections fits the width shown.
+            QScrollArea *form = nullptr;
+            for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+                if (scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !form)
+                    form = scroll;
+            QVERIFY(form);
+            const int shown = form->viewport()->width();
+            for (QWidget *section : form->widget()->findChildren<QWidget *>()) {
+                if (!section->objectName().startsWith(QLatin1String("section-")) || !section->isVisibleTo(page) ||
+                    section->objectName() == QLatin1String("section-version-release-section"))
+                    continue;
+                QVERIFY2(section->minimumSizeHint().width() <= shown,
+                         qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                        .arg(section->objectName())
+                                        .arg(section->minimumSizeHint().width())
+                                        .arg(shown)));
+            }
+        }
         const QStringList overflows = overflowsOf(page);
         if (item == SidebarItem::appInformation)
             QEXPECT_FAIL("App Information",

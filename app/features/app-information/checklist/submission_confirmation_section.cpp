@@ -167,8 +167,8 @@ SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *e
     auto *header = new kit::StackingRowLayout;
     QLabel *heading = kit::makeLabel(tr("Requirements Checklist"), TextStyle::Headline,
                                      theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold);
-    heading->setWordWrap(false);
-    header->addWidget(heading);
+    // One line where the card has room; on a narrow page it wraps.
+    header->addWidget(heading, 1);
     header->addStretch(1);
     m_ready = new QWidget;
     m_ready->setObjectName(QStringLiteral("checklistReady"));
