@@ -6,6 +6,7 @@
 #include "pill_button.h"
 #include "pop_motion.h"
 #include "section_header.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -116,7 +117,7 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(key.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new kit::StackingRowLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
 
     auto *texts = new QVBoxLayout;
@@ -126,7 +127,7 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
     name->setWordWrap(false);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(name);
-    auto *meta = new QHBoxLayout;
+    auto *meta = new kit::StackingRowLayout;
     meta->setSpacing(12);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     auto *keyIcon = new kit::SymbolView(QStringLiteral("key.horizontal"), secondary, 11, 14, false, this);

@@ -11,8 +11,10 @@
 #include "field_change_indicator.h"
 #include "field_frame.h"
 #include "field_validation_indicator.h"
+#include "idle_work.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "look_up_api.h"
 #include "modern_detail_header.h"
 #include "modern_detail_view.h"
 #include "modern_info_section.h"
@@ -22,7 +24,6 @@
 #include "symbol_view.h"
 #include "tinted_button.h"
 #include "url_display_row.h"
-#include "look_up_api.h"
 #include "user.h"
 #include "user_view.h"
 
@@ -232,6 +233,33 @@ private slots:
                  theme::color(missing ? ColorRole::TertiaryText : ColorRole::PrimaryText));
         QVERIFY(label->wordWrap());
         QVERIFY(label->alignment() & Qt::AlignRight);
+    }
+
+    // A row lines its label and value up where it has the width for both,
+    // stacks them where it has not, and lines them up again once widened;
+    // at each width it rests.
+    void anInfoRowStacksOnlyWhereItLacksTheWidth()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *row = new InfoDisplayRow(QStringLiteral("Bundle ID"), QStringLiteral("com.example.alpine"),
+                                       QStringLiteral("number"), Qt::blue);
+        column->addWidget(row);
+        column->addStretch(1);
+        auto *label = row->findChild<QLabel *>(QStringLiteral("label"));
+        auto *value = row->findChild<QLabel *>(QStringLiteral("value"));
+        const auto onOneLine = [&] { return value->y() < label->geometry().bottom(); };
+        host.show();
+        for (const int width : {600, 200, 600}) {
+            host.resize(width, 200);
+            const auto settled = testing::waitUntilIdle(&host);
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+            QCOMPARE(onOneLine(), width == 600);
+            QVERIFY(row->geometry().right() < host.width());
+            QVERIFY(value->geometry().right() < row->width());
+            QVERIFY(row->height() >= row->minimumSizeHint().height());
+        }
     }
 
     void statusBadgeNamesKnownAndUnknownStates()

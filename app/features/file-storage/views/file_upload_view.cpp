@@ -12,6 +12,7 @@
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "section_card.h"
+#include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
 #include "upload_options_view.h"
@@ -110,7 +111,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_breadcrumb = new QHBoxLayout;
     m_breadcrumb->setSpacing(8);
     navColumn->addLayout(m_breadcrumb);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new kit::StackingRowLayout;
     buttons->setSpacing(12);
     m_up = navigationButton(tr("Up"), QStringLiteral("arrow.up"), navigation);
     m_up->setObjectName(QStringLiteral("upButton"));

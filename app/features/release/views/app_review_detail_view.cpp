@@ -9,6 +9,7 @@
 #include "modern_info_section.h"
 #include "modern_section.h"
 #include "modern_status_row.h"
+#include "stacking_row_layout.h"
 #include "status_badge.h"
 #include "symbol_view.h"
 
@@ -284,7 +285,7 @@ ModernReviewVersionRow::ModernReviewVersionRow(const ReviewVersion &version, QWi
     : QWidget(parent)
     , m_version(version)
 {
-    auto *row = new QHBoxLayout(this);
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
     row->addWidget(new SymbolView(QStringLiteral("app.badge"), theme::color(ColorRole::Blue), 16, 24, true, this));

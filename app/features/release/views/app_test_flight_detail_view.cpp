@@ -8,6 +8,7 @@
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_status_row.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 
 #include <QCoreApplication>
@@ -52,14 +53,14 @@ ModernTestingGroupRow::ModernTestingGroupRow(const BetaTestingOverview::Group &g
 {
     const bool external = !group.isInternal;
     const QColor color = theme::color(external ? ColorRole::Green : ColorRole::Blue);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
     row->addWidget(new SymbolView(external ? QStringLiteral("person.3") : QStringLiteral("person.badge.key"), color, 16,
                                   24, true, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *line = new QHBoxLayout;
+    auto *line = new StackingRowLayout;
     line->setSpacing(8);
     auto *name = makeLabel(group.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
     name->setWordWrap(false);
