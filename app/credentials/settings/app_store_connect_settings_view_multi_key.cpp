@@ -527,9 +527,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         if (!m_entity->profile(row->key().id))
             removed.insert(row->key().id);
     }
-    APIKeyProfileList shown;
+    QList<APIKeyRow::KeyStanding> shown;
     for (const APIKeyProfile &key : filteredKeys())
-        shown.append(m_entity->standing(key).key);
+        shown.append(m_entity->standing(key));
     m_keys->setKeys(shown, m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
     // The last key's removal takes the whole list card away the same way.
     const bool showList = listMode && !profiles.isEmpty();
@@ -548,9 +548,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         }
         return;
     }
-    const auto active = m_entity->activeProfile();
-    const bool isActive = active && active->id == selected->id;
     MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*selected);
+    const bool isActive = standing.inUse;
     if (!m_details || m_details->key().id != selected->id) {
         if (m_details)
             m_details->deleteLater();
@@ -570,7 +569,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         m_details = new KeyDetailsSection(standing.key, isActive, std::move(actions));
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
-    m_details->setKey(standing.key, isActive, standing.failure);
+    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value());
     m_detailsCard->show();
 }
 

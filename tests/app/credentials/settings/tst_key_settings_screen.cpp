@@ -569,6 +569,52 @@ private slots:
         }
     }
 
+    // The row, the card and the details read one standing of the key: an
+    // outage since a passed check shows nowhere as "Valid", and the lone
+    // stored key the application uses is the active one in its row too.
+    void theRowSaysWhatTheCardSays_data()
+    {
+        QTest::addColumn<bool>("markedActive");
+        QTest::addColumn<bool>("outage");
+        QTest::newRow("outage after a passed check") << true << true;
+        QTest::newRow("lone key not marked active") << false << false;
+    }
+    void theRowSaysWhatTheCardSays()
+    {
+        QFETCH(bool, markedActive);
+        QFETCH(bool, outage);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), markedActive);
+        key.markValidated(true);
+        key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Production")));
+        QTRY_VERIFY(screen.detailsSection());
+        if (outage)
+            settings.noteUnjudgedKey(settings.apiKeyProfiles().first(),
+                                     QStringLiteral("App Store Connect is unavailable right now."));
+
+        ConnectionStatusSection *status = screen.connectionStatus();
+        QTRY_COMPARE(status->isConnected(), !outage);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(row);
+        QVERIFY(row->showsActiveBadge());
+        QCOMPARE(row->showsValidBadge(), !outage);
+        QVERIFY(!row->showsCheckFailedBadge());
+        const QStringList badges{QStringLiteral("ACTIVE"), outage ? QStringLiteral("Not Checked") : QStringLiteral("Valid")};
+        QCOMPARE(row->badgeTexts(), badges);
+        const QString shownStatus = screen.detailsSection()->infoRows().first()->shownText();
+        QVERIFY2(shownStatus.startsWith(QStringLiteral("Active, ")), qPrintable(shownStatus));
+        QCOMPARE(shownStatus.endsWith(QStringLiteral("verified")), !outage);
+    }
+
     // Cancel is a way out of a key form like any other: typed values are not
     // dropped without asking; Stay keeps them, Discard closes the form.
     void cancelAsksBeforeDroppingTypedValues_data()
