@@ -615,6 +615,60 @@ private slots:
         QCOMPARE(shownStatus.endsWith(QStringLiteral("verified")), !outage);
     }
 
+    // Typing an ID a key at a time and going on with Tab moves nothing: no
+    // complaint comes and goes on the way to a well-formed value, and no room
+    // it kept closes as the focus moves. An ID that stays short still keeps
+    // Save off, and says why.
+    void tabbingThroughTheKeyFormKeepsItStill()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        QTRY_VERIFY(typingTarget(*form, 0)->hasFocus());
+        QTest::keyClicks(typingTarget(*form, 0), QStringLiteral("Staging"));
+        QTest::keyClick(typingTarget(*form, 0), Qt::Key_Tab);
+        QTRY_VERIFY(typingTarget(*form, 1)->hasFocus());
+        const auto places = [&] {
+            QList<int> ys;
+            for (int r = 0; r < 4; ++r)
+                ys << form->row(r)->mapTo(form, QPoint()).y();
+            ys << form->validationSection()->mapTo(form, QPoint()).y();
+            return ys;
+        };
+        QTest::qWait(400); // the form has eased in
+        const QList<int> before = places();
+        const QString typed[] = {m_staging.keyID, m_staging.issuer};
+        for (int row : {1, 2}) {
+            for (const QChar c : typed[row - 1]) {
+                QTest::keyClick(typingTarget(*form, row), c.toLatin1());
+                QCOMPARE(places(), before);
+            }
+            QTest::keyClick(typingTarget(*form, row), Qt::Key_Tab);
+            QTRY_VERIFY(typingTarget(*form, row + 1)->hasFocus());
+            QTest::qWait(300); // past any easing of a closing line
+            QCOMPARE(places(), before);
+        }
+        // Cut short, the Key ID is no value to save, and the strip says why.
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        auto *keyID = qobject_cast<QLineEdit *>(typingTarget(*form, 1));
+        keyID->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(keyID, Qt::Key_Backspace);
+        QVERIFY(!form->entity().validationResult().isValid());
+        QTRY_VERIFY(form->validationSection()->missingFieldsNotice()->isVisible());
+        QVERIFY(form->validationSection()
+                    ->missingFieldsNotice()
+                    ->findChild<QLabel *>(QStringLiteral("missingFields"))
+                    ->text()
+                    .startsWith(QStringLiteral("A Key ID is 10 characters")));
+    }
+
     // Cancel is a way out of a key form like any other: typed values are not
     // dropped without asking; Stay keeps them, Discard closes the form.
     void cancelAsksBeforeDroppingTypedValues_data()
