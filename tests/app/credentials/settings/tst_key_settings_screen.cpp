@@ -200,8 +200,17 @@ private slots:
         QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
         QCOMPARE(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text(),
                  QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+        // Untouched, the form still shows its Save, off, and why it waits.
+        QAbstractButton *untouchedSave = section->untouchedSaveButton();
+        QVERIFY(untouchedSave->isVisible() && !untouchedSave->isEnabled());
+        QCOMPARE(untouchedSave->toolTip(),
+                 QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+        QCOMPARE(untouchedSave->accessibleDescription(), untouchedSave->toolTip());
 
         type(*form, 0, QStringLiteral("Staging"));
+        // Once there is something to save, the bar's Save is the one.
+        QTRY_VERIFY(form->container()->pendingChanges()->isVisible());
+        QVERIFY(!untouchedSave->isVisible());
         type(*form, 1, QStringLiteral("abc"));
         type(*form, 2, m_staging.issuer);
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
