@@ -34,15 +34,15 @@ std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, cons
         update.replacement.isValid = typed.isValid;
         update.replacement.lastValidated = typed.lastValidated;
     }
-    update.question = tr("This key is already stored as \"%1\". Update it with %2?")
-                          .arg(stored.name, changes.join(tr(" and ")));
+    update.question =
+        tr("This key is already stored as \"%1\". Update it with %2?").arg(stored.name, changes.join(tr(" and ")));
     return update;
 }
 
 void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::function<void(bool)> decide)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"), update.question,
-                                QMessageBox::NoButton, parent);
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"), update.question, QMessageBox::NoButton,
+                                parent);
     box->setObjectName(QStringLiteral("updateStoredKeyDialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

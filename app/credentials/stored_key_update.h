@@ -24,8 +24,7 @@ struct StoredKeyUpdate {
 
 // Nothing when what was typed is what is stored. `nameTyped`: whether the
 // typed profile's name is the user's (the welcome names a key itself).
-std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, const APIKeyProfile &typed,
-                                               bool nameTyped);
+std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, const APIKeyProfile &typed, bool nameTyped);
 
 // Asks, window-modal over `parent`, whether to update the stored key or keep
 // its values; `decide` learns the answer once (true: update).
