@@ -1,4 +1,5 @@
 #include "tracked_save.h"
+#include "list_text.h"
 
 #include "asc_error.h"
 #include "read_back_pass.h"
@@ -226,7 +227,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         }
     }
     if (unanswered)
-        failures.append({QLocale().createSeparatedList(unconfirmedNames), unconfirmed(unanswered, confirmed)});
+        failures.append({listText(unconfirmedNames), unconfirmed(unanswered, confirmed)});
     if (!failures.isEmpty() || confirmedNames.isEmpty())
         co_return combined(failures);
     // Every change sent arrived, only late: no failure. What was typed
@@ -235,10 +236,10 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     if (!newerNames.isEmpty())
         outcome.message =
             QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
-                .arg(QLocale().createSeparatedList(confirmedNames)) +
+                .arg(listText(confirmedNames)) +
             u' ' +
             QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
-                .arg(QLocale().createSeparatedList(newerNames));
+                .arg(listText(newerNames));
     co_return outcome;
 }
 

@@ -691,6 +691,9 @@ private slots:
         preparing->setAppVersionState(QStringLiteral("WAITING_FOR_REVIEW"));
         QCOMPARE(shownStatus(selector), QStringLiteral("Read-only (Waiting for Review)"));
         QVERIFY(!selector.statusIsEditable());
+        // So does a number saved in Version & Release.
+        preparing->setVersion(QStringLiteral("2.1"));
+        QCOMPARE(selector.versionText(), QStringLiteral("2.1"));
     }
 
     // The sidebar card follows the one model: a saved name, and an icon that

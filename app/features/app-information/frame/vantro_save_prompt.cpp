@@ -1,4 +1,5 @@
 #include "vantro_save_prompt.h"
+#include "list_text.h"
 
 #include "discard_question.h"
 #include "focus_return.h"
@@ -318,7 +319,7 @@ void VantroSavePrompt::refresh()
         for (const auto &entity : m_tracker->entitiesBeingSaved())
             sending.append(entity->entityName());
         m_message->setText(tr("Saving changes to %1...")
-                               .arg(sending.isEmpty() ? changes : QLocale().createSeparatedList(sending)));
+                               .arg(sending.isEmpty() ? changes : listText(sending)));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);

@@ -1,4 +1,5 @@
 #include "language_switch_guard.h"
+#include "list_text.h"
 
 #include "app_language_aware.h"
 #include "app_languages.h"
@@ -23,7 +24,7 @@ QString namesOf(const QList<QPointer<vantro::TrackableEntity>> &entities)
     for (const auto &entity : entities)
         if (entity)
             names.append(entity->entityName());
-    return QLocale().createSeparatedList(names);
+    return listText(names);
 }
 
 void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
