@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -586,6 +587,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     bool knownBefore = false;
     quint64 writesAtStart = 0;
     bool cancelled = false;
+    // The key is this upload's from now on: a cancelled earlier upload of
+    // it that is still clearing up behind it leaves it alone from here.
+    const quint64 claim = ++m_keyWrites[key];
     try {
         if (head) {
             before = *head;
@@ -603,7 +607,16 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         }
         if (const UploadProgress *progress = this->record(record); !progress || !progress->isRunning())
             throw R2UploadCancelled();
-        writesAtStart = ++m_keyWrites[key];
+        // A removal sent before the claim may still be on its way: the PUT
+        // goes once it has been answered, so it cannot remove this upload.
+        const QPointer<DefaultR2StorageService> guard(this);
+        while (guard && m_clearing.value(key) > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        if (!guard)
+            throw R2UploadCancelled();
+        if (const UploadProgress *progress = this->record(record); !progress || !progress->isRunning())
+            throw R2UploadCancelled();
+        writesAtStart = claim;
         R2Request request;
         request.method = "PUT";
         request.url = makeUrl(configuration, key);
@@ -666,6 +679,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                     knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
                 if (ownTag || untaggedNewPart) {
                     console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
+                    ++m_clearing[key];
+                    const auto cleared = qScopeGuard([self, key] {
+                        if (self && --self->m_clearing[key] <= 0)
+                            self->m_clearing.remove(key);
+                    });
                     co_await deleteFile(key);
                 }
             }

@@ -205,6 +205,9 @@ private:
     // Writes started per key, so that a cancelled upload's clean-up can tell
     // that the key has since been written again.
     QHash<QString, quint64> m_keyWrites;
+    // Keys whose cancelled upload is being cleared away right now: a later
+    // write of the key waits for that to end rather than race the removal.
+    QHash<QString, int> m_clearing;
 };
 
 } // namespace tessaro
