@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -650,6 +651,23 @@ void TrackedDatePicker::calendarOpened()
     // Days before the earliest one, read now, look as they act: not choosable.
     const QDateTime earliest = effectiveMinimum();
     calendar->setMinimumDate(earliest.isValid() ? earliest.toLocalTime().date() : floorDate());
+    // The calendar itself only tints the background of a day out of range,
+    // so the text of each such day shown is greyed, on every page turned to.
+    const auto greyDaysBefore = [](QCalendarWidget *shown) {
+        shown->setDateTextFormat(QDate(), QTextCharFormat());
+        QTextCharFormat off;
+        off.setForeground(shown->palette().brush(QPalette::Disabled, QPalette::Text));
+        const QDate first(shown->yearShown(), shown->monthShown(), 1);
+        // The grid shows up to two weeks of the months either side.
+        const QDate last = std::min(first.addMonths(1).addDays(14), shown->minimumDate().addDays(-1));
+        for (QDate day = first.addDays(-14); day <= last; day = day.addDays(1))
+            shown->setDateTextFormat(day, off);
+    };
+    if (!calendar->property("greysPastDays").toBool()) {
+        calendar->setProperty("greysPastDays", true);
+        connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
+                [calendar, greyDaysBefore] { greyDaysBefore(calendar); });
+    }
     if (!m_field->wrappedValue().has_value()) {
         // The calendar would open on the control's floor: an empty field's
         // opens on the day a pick starts from instead.
@@ -659,6 +677,7 @@ void TrackedDatePicker::calendarOpened()
     } else {
         calendar->setCurrentPage(selected.year(), selected.month());
     }
+    greyDaysBefore(calendar);
 }
 
 void TrackedDatePicker::showEvent(QShowEvent *event)

@@ -196,13 +196,17 @@ void TrackedEntityFrame::showSaveError(const QString &message)
 {
     // A save started from the leave question fails in that question's own
     // notice: a second alert over it would tell the same failure twice.
-    if (auto *guard = findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}})) {
-            if (QMessageBox *notice = guard->openQuestion())
-                connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
-            return;
-        }
+    auto *own = findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly);
+    if (own && own->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}})) {
+        if (QMessageBox *notice = own->openQuestion())
+            connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+        return;
     }
+    // A way out of the whole screen that waited for this save stays, and
+    // this alert is the one window that tells why.
+    for (UnsavedChangesGuard *other : UnsavedChangesGuard::within(window()))
+        if (other != own)
+            other->otherSaveFailed();
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
     // The text says it again in words: some platforms show no window title

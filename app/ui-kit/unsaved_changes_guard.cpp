@@ -51,9 +51,18 @@ void UnsavedChangesGuard::followSavesOf(const std::shared_ptr<vantro::UnifiedCha
     };
     // Such a save is told where it was started; a way out waiting for it
     // goes on from what it left.
+    // Heard once the event at hand is over: the editor that ran the save
+    // tells its failure first (otherSaveFailed), so no question follows it.
     connect(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [this, guarded](bool submitting) {
-        if (!submitting && !(guarded && guarded->isSaving()))
-            otherSaveEnded();
+        if (submitting)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, guarded] {
+                if (!m_parts.isSaving() && !(guarded && guarded->isSaving()))
+                    otherSaveEnded();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -61,6 +70,14 @@ void UnsavedChangesGuard::otherSaveEnded()
 {
     if (const auto react = std::exchange(m_onSaveEnded, {}))
         react(std::nullopt);
+}
+
+void UnsavedChangesGuard::otherSaveFailed()
+{
+    if (!m_waitingForSave)
+        return;
+    if (const auto react = std::exchange(m_onSaveEnded, {}))
+        react(SaveOutcome{SaveOutcome::Kind::failed, QString(), {}});
 }
 
 bool UnsavedChangesGuard::holdsUnsavedWork() const
@@ -174,7 +191,9 @@ void UnsavedChangesGuard::waitForRunningSave()
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setEscapeButton(stay);
+    m_waitingForSave = true;
     m_onSaveEnded = [this](const std::optional<SaveOutcome> &outcome) {
+        m_waitingForSave = false;
         QPointer<QMessageBox> notice = m_question;
         m_question = nullptr;
         if (notice) {
@@ -192,6 +211,7 @@ void UnsavedChangesGuard::waitForRunningSave()
         return false;
     };
     connect(box, &QMessageBox::finished, this, [this] {
+        m_waitingForSave = false;
         m_onSaveEnded = {};
         finish(false);
     });

@@ -48,6 +48,9 @@ public:
     bool saveEnded(const SaveOutcome &outcome);
     // A save the editor did not start, which told its own outcome, ended.
     void otherSaveEnded();
+    // Such a save failed, and whoever started it tells why: a wait for it
+    // ends with the user staying, and asks nothing over that notice.
+    void otherSaveFailed();
 
     // A save of `tracker` that `saver` (the editor's own) did not start, from
     // a language switch or readiness, holds the way out as the editor's own
@@ -81,6 +84,7 @@ private:
     QPointer<QWidget> m_lastFocus;
     // Without an outcome: a save started elsewhere ended, and told its outcome there.
     std::function<bool(const std::optional<SaveOutcome> &)> m_onSaveEnded;
+    bool m_waitingForSave = false;
 };
 
 } // namespace tessaro::kit

@@ -11,9 +11,12 @@
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "language_switcher.h"
+#include "pending_changes_indicator.h"
 #include "submission_manager.h"
+#include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 #include "unsaved_changes_guard.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
@@ -285,9 +288,7 @@ private slots:
         QFETCH(Way, way);
         TessaroView *view = m_shell.view();
         switch (way) {
-        case Way::sidebar:
-            QTest::mouseClick(view->sidebar()->row(SidebarItem::appInformation), Qt::LeftButton);
-            break;
+        case Way::sidebar: QTest::mouseClick(view->sidebar()->row(SidebarItem::appInformation), Qt::LeftButton); break;
         case Way::versionMenu: {
             VersionSelector *selector = view->header()->versionSelector();
             QTimer::singleShot(0, selector, [selector] {
@@ -400,22 +401,35 @@ private slots:
     {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("typesOn");
-        QTest::newRow("saved, typed on") << false << true;
-        QTest::newRow("saved, nothing more") << false << false;
-        QTest::newRow("failed") << true << false;
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("saved, typed on") << false << true << false;
+        QTest::newRow("saved, nothing more") << false << false << false;
+        QTest::newRow("failed") << true << false << false;
+        QTest::newRow("section's own save, failed") << true << false << true;
     }
 
     void leavingDuringASaveWaitsForIt()
     {
         QFETCH(bool, fails);
         QFETCH(bool, typesOn);
+        QFETCH(bool, fromSection);
         VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
         QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
                      qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
         m_shell.server->setLatency(std::chrono::milliseconds(700), kNamePath);
         if (fails)
             m_shell.server->failNext(QStringLiteral("PATCH"), kNamePath, 500);
-        QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        if (fromSection) {
+            kit::TrackedEntityFrame *section = nullptr;
+            for (QWidget *w = nameField(); w && !section; w = w->parentWidget())
+                if (auto *frame = qobject_cast<kit::TrackedEntityFrame *>(w); frame && frame->pendingChanges())
+                    section = frame;
+            QVERIFY(section);
+            QTRY_VERIFY(section->pendingChanges()->saveButton()->isEnabled());
+            QTest::mouseClick(section->pendingChanges()->saveButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+        }
         QVERIFY(prompt->isSubmitting());
         // What cannot act while the save runs is disabled and says why.
         QVERIFY(!prompt->discardButton()->isEnabled());
@@ -431,9 +445,25 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
             QTRY_VERIFY(!openBox(QStringLiteral("runningSaveNotice")));
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
-            QVERIFY(prompt->isErrorRowShown());
-            QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")),
-                     qPrintable(prompt->errorText()));
+            // The failure is told in one window at most, never under a question.
+            QTest::qWait(100);
+            QList<QMessageBox *> shown;
+            QStringList names;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                    shown.append(box);
+                    names.append(box->objectName());
+                }
+            QCOMPARE(names, fromSection ? QStringList{u"saveErrorAlert"_qs} : QStringList());
+            if (fromSection) {
+                QTest::mouseClick(shown.first()->buttons().first(), Qt::LeftButton);
+                QTRY_VERIFY(!shown.first()->isVisible());
+            } else {
+                QVERIFY(prompt->isErrorRowShown());
+                QVERIFY2(prompt->errorText().contains(QStringLiteral("Your changes are kept")),
+                         qPrintable(prompt->errorText()));
+            }
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             QCOMPARE(nameField()->text(), m_typed);
             return;
         }

@@ -16,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -712,7 +713,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QDateTime now(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC);
-        const QDateTime stored(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC);
+        const QDateTime stored(QDate(2030, 3, 20), QTime(9, 0), Qt::UTC);
         vantro::Tracked<std::optional<QDateTime>> field{stored};
         TrackedDatePicker::Options o = withTime();
         o.clock = [&now] { return now; };
@@ -728,10 +729,25 @@ private slots:
             QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             QCalendarWidget *calendar = edit->calendarWidget();
             QTRY_VERIFY(calendar->isVisible());
-            QCOMPARE(calendar->minimumDate(), now.addSecs(3600).toLocalTime().date());
+            const QDate earliest = now.addSecs(3600).toLocalTime().date();
+            QCOMPARE(calendar->minimumDate(), earliest);
             QCOMPARE(calendar->selectedDate(), stored.toLocalTime().date());
             QCOMPARE(field.wrappedValue(), std::optional(stored));
             QVERIFY(!field.hasChanged());
+            // Drawn as not choosable, on the page turned to, as it is then.
+            const QColor off = calendar->palette().color(QPalette::Disabled, QPalette::Text);
+            QVERIFY(off != calendar->palette().color(QPalette::Active, QPalette::Text));
+            const auto greyed = [calendar, off](const QDate &day) {
+                return calendar->dateTextFormat(day).foreground().color() == off;
+            };
+            QVERIFY(!greyed(stored.toLocalTime().date()));
+            auto *previous = calendar->findChild<QToolButton *>(u"qt_calendar_prevmonth"_qs);
+            for (int page = 0; page < 2; ++page)
+                QTest::mouseClick(previous, Qt::LeftButton);
+            QTRY_COMPARE(calendar->monthShown(), 1);
+            QVERIFY(greyed(earliest.addDays(-1)));
+            QVERIFY(greyed(QDate(2030, 1, 1)));
+            QVERIFY(!greyed(earliest));
             QTest::keyClick(calendar->findChild<QTableView *>(), Qt::Key_Escape);
             QTRY_VERIFY(!calendar->isVisible());
         }

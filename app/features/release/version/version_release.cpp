@@ -52,10 +52,17 @@ vantro::ValidationResult VersionRelease::dateRule(const std::optional<QDateTime>
     return earliestReleaseDateRule(date, releaseType.wrappedValue(), m_clock());
 }
 
+bool VersionRelease::dateCounts() const
+{
+    // Only a scheduled release goes out on a date: under another type the
+    // row is hidden and its text, kept for a switch back, is not sent.
+    return releaseType.wrappedValue() == ReleaseType::Scheduled && earliestReleaseDate.hasChanged();
+}
+
 bool VersionRelease::hasUnsavedChanges() const
 {
     return primaryBuild.hasChanged() || versionNumber.hasChanged() || copyright.hasChanged() ||
-           releaseType.hasChanged() || earliestReleaseDate.hasChanged();
+           releaseType.hasChanged() || dateCounts();
 }
 
 QString VersionRelease::changeDescription() const
@@ -69,7 +76,7 @@ QString VersionRelease::changeDescription() const
         parts << QStringLiteral("copyright");
     if (releaseType.hasChanged())
         parts << QStringLiteral("release type");
-    if (earliestReleaseDate.hasChanged())
+    if (dateCounts())
         parts << QStringLiteral("release date");
     return parts.isEmpty() ? QStringLiteral("version & release") : parts.join(QStringLiteral(", "));
 }
@@ -157,10 +164,17 @@ QString VersionRelease::selectedVersionString() const
 
 VersionReleaseSnapshot VersionRelease::snapshot() const
 {
-    return {primaryBuild.wrappedValue(),      primaryBuild.hasChanged(), versionNumber.wrappedValue(),
-            versionNumber.hasChanged(),       copyright.wrappedValue(),  copyright.hasChanged(),
-            releaseType.wrappedValue(),       releaseType.hasChanged(),  earliestReleaseDate.wrappedValue(),
-            earliestReleaseDate.hasChanged(), currentLanguageCode()};
+    return {primaryBuild.wrappedValue(),
+            primaryBuild.hasChanged(),
+            versionNumber.wrappedValue(),
+            versionNumber.hasChanged(),
+            copyright.wrappedValue(),
+            copyright.hasChanged(),
+            releaseType.wrappedValue(),
+            releaseType.hasChanged(),
+            earliestReleaseDate.wrappedValue(),
+            dateCounts(),
+            currentLanguageCode()};
 }
 
 QCoro::Task<void> VersionRelease::saveChanges()

@@ -69,6 +69,7 @@ signals:
 
 private:
     vantro::ValidationResult dateRule(const std::optional<QDateTime> &date) const;
+    bool dateCounts() const;
     void writeBack(const AppStore::AppStoreVersionPtr &version, const VersionReleaseSnapshot &sent);
 
     // The last save sent, kept until its answer arrives, so a save whose

@@ -111,14 +111,15 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type)
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now)
 {
-    // Typed text the date field could not keep: whatever the release type,
-    // it is never saved as some other date.
+    // Only a scheduled release sends its date: under another type the text
+    // is kept unjudged, and judged again once the type uses it.
+    if (type != ReleaseType::Scheduled)
+        return vantro::ValidationResult::valid();
+    // Typed text the date field could not keep is never saved as some other date.
     if (date && !date->isValid())
         return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
                                         QStringLiteral("The typed release date is not kept"),
                                         QStringLiteral("Mend the date typed, or press Escape to keep the one before"));
-    if (type != ReleaseType::Scheduled)
-        return vantro::ValidationResult::valid();
     // A scheduled release without a date would go out as soon as it is
     // approved: App Store Connect needs the date, so the user must pick one.
     if (!date)

@@ -1118,6 +1118,51 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
     }
 
+    // Text that is no date stands in a row that a release type without a
+    // date hides: it then blocks nothing and is not sent, and it is kept, to
+    // be judged again once Scheduled is chosen.
+    void aHiddenDateRowNeitherBlocksNorSendsItsText()
+    {
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(kNow.addDays(5));
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        PendingChangesIndicator *bar = view.container()->pendingChanges();
+        QTRY_VERIFY(picker->isVisible());
+
+        QTest::mouseClick(lineOf(picker->dateEdit()), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"next friday"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+
+        ReleaseTypeOptionRow *manual = view.releaseTypeRows()[0];
+        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QTRY_VERIFY(!picker->isVisible());
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!entity.hasUnsavedChanges());
+        const QJsonObject sent = m_asc.server->requests().last().body["data"]["attributes"].toObject();
+        QCOMPARE(sent.value("releaseType"), u"MANUAL"_qs);
+        QVERIFY(!sent.contains("earliestReleaseDate"));
+
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
+        QVERIFY(!entity.isValid());
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+    }
+
     // A refresh and a language switch load the stored values again, also an
     // equal one: the reason a pick was refused no longer stands, whether or
     // not another field holds an edit.
