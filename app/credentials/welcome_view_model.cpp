@@ -303,7 +303,14 @@ QCoro::Task<void> WelcomeViewModel::saveProfile()
                 // Stored with other values: the user decides which stand, as
                 // in the key settings. The same values take the check just made.
                 offered = storedKeyUpdate(*it, profile, false);
-                if (!offered) {
+                // A key stored without its issuer is what the welcome asked
+                // to complete: filling in what was missing overwrites nothing.
+                if (offered && it->issuerID.trimmed().isEmpty()) {
+                    APIKeyProfile completed = offered->replacement;
+                    completed.markValidated(true);
+                    offered.reset();
+                    co_await m_profileRepository.updateProfile(completed);
+                } else if (!offered) {
                     APIKeyProfile existing = *it;
                     existing.markValidated(true);
                     co_await m_profileRepository.updateProfile(existing);

@@ -1,6 +1,7 @@
 // The screenshots screen offscreen against the fake App Store Connect and a loopback upload
 // host: load, drop files, watch them upload and get processed, reorder by drag, save the
 // order, delete; and the failures the screen has to show.
+#include "list_text.h"
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
 #include "app_screenshots_standalone_view.h"
@@ -320,7 +321,7 @@ private slots:
         QStringList names;
         for (int i = 0; i < 9; ++i)
             names.append(QStringLiteral("\"n%1.png\"").arg(i));
-        const QString sizeLine = QLocale().createSeparatedList(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
+        const QString sizeLine = listText(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
         QVERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
         QCOMPARE(section->failureMessage().count(QStringLiteral("1290 \u00d7 2796")), 1);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
@@ -1106,7 +1107,7 @@ private slots:
             drop(grid()->addCard(), {f->pngFile(name)});
             QTRY_COMPARE(failedCards().size(), failed + 1);
         }
-        const QString both = QLocale().createSeparatedList({QStringLiteral("\"shot.png\""), QStringLiteral("\"shot.png\"")}) +
+        const QString both = listText({QStringLiteral("\"shot.png\""), QStringLiteral("\"shot.png\"")}) +
                              QStringLiteral(" could not be uploaded: Request has expired");
         QTRY_COMPARE(screen->editor()->management()->failureMessage(), both);
 
