@@ -221,17 +221,34 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     // Both parts are read back whichever request went unanswered: the texts
     // may have answered before the categories ran out of time, and categories
     // never sent simply differ from what the service holds.
+    // Both reads are asked at once, so a slow service is waited out once;
+    // each is awaited to its end before a failure of either is thrown.
+    std::optional<QCoro::Task<std::optional<StoredAppTexts>>> textsReading;
+    if (sent && sent->changes.textsChanged() && sent->locale)
+        textsReading.emplace(repository->storedTexts(sent->appInfoId, *sent->locale));
+    std::optional<QCoro::Task<std::optional<StoredAppCategories>>> categoriesReading;
+    if (sent && sent->changes.categoriesChanged() && !sent->appInfoId.isEmpty())
+        categoriesReading.emplace(repository->storedCategories(sent->appId, sent->appInfoId));
+    std::exception_ptr unread;
     std::optional<StoredAppTexts> stored;
-    if (sent && sent->changes.textsChanged() && sent->locale) {
-        QCoro::Task<std::optional<StoredAppTexts>> reading = repository->storedTexts(sent->appInfoId, *sent->locale);
-        stored = co_await std::move(reading);
+    if (textsReading) {
+        try {
+            stored = co_await std::move(*textsReading);
+        } catch (...) {
+            unread = std::current_exception();
+        }
     }
     std::optional<StoredAppCategories> categories;
-    if (sent && sent->changes.categoriesChanged() && !sent->appInfoId.isEmpty()) {
-        QCoro::Task<std::optional<StoredAppCategories>> reading =
-            repository->storedCategories(sent->appId, sent->appInfoId);
-        categories = co_await std::move(reading);
+    if (categoriesReading) {
+        try {
+            categories = co_await std::move(*categoriesReading);
+        } catch (...) {
+            if (!unread)
+                unread = std::current_exception();
+        }
     }
+    if (unread)
+        std::rethrow_exception(unread);
     Confirmation result;
     if (!self)
         co_return result;

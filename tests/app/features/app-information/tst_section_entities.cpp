@@ -4,6 +4,7 @@
 #include "service_errors.h"
 #include "support_contact.h"
 
+#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +26,44 @@ QJsonObject dataOf(const fakes::RecordedRequest &request)
 {
     return request.body.toObject().value(QStringLiteral("data")).toObject();
 }
+
+// A store whose save gets no answer and whose read-backs each answer a
+// moment after they were asked, noting when.
+class UnansweredEssentialsRepository final : public AppEssentialsRepository {
+public:
+    explicit UnansweredEssentialsRepository(std::shared_ptr<QStringList> events)
+        : m_events(std::move(events))
+    {
+    }
+    QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
+                                             AppEssentialsChanges) override
+    {
+        throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString, QString) override
+    {
+        QCoro::Task<void> reading = read(m_events, QStringLiteral("texts"));
+        co_await std::move(reading);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString, QString) override
+    {
+        QCoro::Task<void> reading = read(m_events, QStringLiteral("categories"));
+        co_await std::move(reading);
+        co_return std::nullopt;
+    }
+
+private:
+    static QCoro::Task<void> read(std::shared_ptr<QStringList> events, QString what)
+    {
+        events->append(what + QStringLiteral(" asked"));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        events->append(what + QStringLiteral(" answered"));
+    }
+
+    std::shared_ptr<QStringList> m_events;
+};
 
 } // namespace
 
@@ -152,6 +191,26 @@ private slots:
         QCOMPARE(m_app->appInfo()->currentSubtitle(), entity->subtitle.wrappedValue());
         QCOMPARE(m_app->appInfo()->primaryCategory(), std::optional(entity->primaryCategory.wrappedValue().apiID));
         QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(entity->secondaryCategory.wrappedValue().apiID));
+    }
+
+    // After a save that got no answer, the texts and the categories are read
+    // back together: a slow service costs one wait, not one per read.
+    void essentialsReadBackTextsAndCategoriesTogether()
+    {
+        const auto events = std::make_shared<QStringList>();
+        AppEssentials entity(m_app, std::make_unique<UnansweredEssentialsRepository>(events));
+        entity.appName.setWrappedValue(QStringLiteral("Calm Notes Pro"));
+        entity.primaryCategory.setWrappedValue(AppCategoryRegistry::categoryOrEmpty(QStringLiteral("FOOD_AND_DRINK")));
+        bool threw = false;
+        try {
+            testing::waitFor(entity.saveChanges());
+        } catch (const AscError &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        testing::waitFor(entity.confirmUnansweredSave());
+        QCOMPARE(events->size(), 4);
+        QCOMPARE(events->mid(0, 2), (QStringList{"texts asked", "categories asked"}));
     }
 
     void essentialsRefuseWhatCannotBeStored_data()
