@@ -297,6 +297,41 @@ class TstEditorWalk : public QObject {
         closeSwitcher();
     }
 
+    void removeLanguage()
+    {
+        LanguageSwitcherSheet *sheet = openSwitcher();
+        if (!sheet)
+            return;
+        QList<ActiveLanguageCard *> removable;
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            if (card->locale() != shownLocale() && card->removeButton() &&
+                !languages()->isMarkedForRemoval(card->locale()))
+                removable.append(card);
+        if (removable.isEmpty()) {
+            closeSwitcher();
+            return;
+        }
+        ActiveLanguageCard *card = removable.at(int(m_random.bounded(quint32(removable.size()))));
+        const bool save = m_random.bounded(2) == 0;
+        log(QStringLiteral("remove %1%2").arg(card->locale(), save ? QStringLiteral(" and save the languages")
+                                                                   : QStringLiteral(", left pending")));
+        testing::enter(card);
+        (void)QTest::qWaitFor([card] { return card->removeButton()->isVisible(); }, 2000);
+        QTest::mouseClick(card->removeButton(), Qt::LeftButton);
+        settle();
+        if (save) {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            if (bar->isVisible() && bar->saveButton()->isEnabled()) {
+                QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+                QTest::qWait(50);
+                (void)QTest::qWaitFor([bar] { return !bar->isVisible() || bar->saveButton()->isEnabled(); },
+                                      15000);
+            }
+        }
+        settle();
+        closeSwitcher();
+    }
+
     void saveFromPrompt()
     {
         VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
@@ -380,8 +415,17 @@ class TstEditorWalk : public QObject {
                     .arg(field.row, locale, text, held(field, locale).value_or(QStringLiteral("<nothing>")));
             m_saved[locale][field.row] = text;
         }
+        QStringList active;
+        for (const AppLanguage &language : languages()->activeLanguages())
+            active.append(language.locale);
         for (auto language = m_saved.cbegin(); language != m_saved.cend(); ++language)
             for (const Field &field : kFields) {
+                if (!active.contains(language.key()) && !languages()->isMarkedForRemoval(language.key())) {
+                    if (!QTest::qWaitFor([&] { return !held(field, language.key()); }, 3000))
+                        return QStringLiteral("%1 is removed, the service still holds its %2")
+                            .arg(language.key(), field.attribute);
+                    continue;
+                }
                 if (!language.value().contains(field.row))
                     continue;
                 const QString expected = language.value().value(field.row);
@@ -473,7 +517,7 @@ private slots:
             case 1:
             case 2: typeSomething(); break;
             case 3: switchLanguage(); break;
-            case 4: addLanguage(); break;
+            case 4: m_random.bounded(2) ? addLanguage() : removeLanguage(); break;
             case 5: saveFromPrompt(); break;
             case 6: saveWithTheKey(); break;
             case 7: discardFromPrompt(); break;
@@ -484,6 +528,31 @@ private slots:
             const QString found = problem();
             QVERIFY2(found.isEmpty(), qPrintable(found + u'\n' + replay(seed)));
         }
+    }
+
+    // Saved from the leave question on the way to a refresh, while the
+    // service applies writes a moment after answering: the refresh reads
+    // before the write lands, and the field must still show what was saved
+    // (the service holds it a moment later).
+    void aSaveOnTheWayToARefreshStaysShown()
+    {
+        const Field &subtitle = kFields.at(1);
+        m_shell.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/"),
+                                      std::chrono::milliseconds(400));
+        QWidget *widget = input(subtitle.row);
+        clickInto(widget);
+        QTest::keyClick(widget, Qt::Key_End);
+        QTest::keyClicks(widget, QStringLiteral(" Neu"));
+        QTest::mouseClick(m_shell.view()->refreshButton(), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = openBox()) && box->objectName() == QLatin1String("unsavedChangesQuestion"));
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saving() && !openBox(), 10000);
+        QTRY_COMPARE(held(subtitle, kPrimary), std::optional(QStringLiteral("Forecasts Neu")));
+        QTest::qWait(100);
+        QEXPECT_FAIL("", "a read made before a confirmed write landed replaces what the save confirmed", Continue);
+        QCOMPARE(shown(subtitle.row), QStringLiteral("Forecasts Neu"));
+        QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
     }
 };
 
