@@ -554,6 +554,62 @@ private slots:
         QCOMPARE(shown(subtitle.row), QStringLiteral("Forecasts Neu"));
         QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
     }
+
+    // Shown after German, a language added but not saved yet has no store
+    // texts of its own: its fields show the primary language's copies or
+    // nothing, never German's.
+    void aPendingLanguageShowsNoOtherLanguagesTexts_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("nothing typed") << false;
+        QTest::newRow("typed, saved and switched") << true;
+    }
+
+    void aPendingLanguageShowsNoOtherLanguagesTexts()
+    {
+        QFETCH(bool, typed);
+        const auto cardOf = [](LanguageSwitcherSheet *sheet, const QString &locale) -> QPushButton * {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                if (card->locale() == locale)
+                    return card;
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                if (card->locale() == locale)
+                    return card;
+            return nullptr;
+        };
+        LanguageSwitcherSheet *sheet = openSwitcher();
+        QVERIFY(sheet);
+        QTest::mouseClick(cardOf(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        QTRY_COMPARE(shown(QStringLiteral("keywordsRow")), QStringLiteral("wetter,alpen"));
+        closeSwitcher();
+        QTRY_VERIFY((sheet = openSwitcher()));
+        QTest::mouseClick(cardOf(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
+        QTRY_VERIFY(languages()->isPendingAddition(QStringLiteral("fr-FR")));
+        closeSwitcher();
+        if (typed) {
+            QWidget *widget = input(QStringLiteral("subtitleRow"));
+            clickInto(widget);
+            QTest::keyClick(widget, Qt::Key_End);
+            QTest::keyClicks(widget, QStringLiteral(" Neu"));
+        }
+        QTRY_VERIFY((sheet = openSwitcher()));
+        QTest::mouseClick(cardOf(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
+        if (typed) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = openBox()) && box->objectName() == QLatin1String("languageSwitchQuestion"));
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QLatin1String("Save and Switch"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shownLocale(), QStringLiteral("fr-FR"), 10000);
+        QTRY_VERIFY(!saving());
+        closeSwitcher();
+        for (const Field &field : kFields) {
+            const QString text = shown(field.row);
+            QVERIFY2(text.isEmpty() || text == held(field, kPrimary),
+                     qPrintable(QStringLiteral("%1 shows \"%2\"").arg(field.row, text)));
+        }
+    }
 };
 
 QTEST_MAIN(TstEditorWalk)
