@@ -604,11 +604,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownLocale(), QStringLiteral("fr-FR"), 10000);
         QTRY_VERIFY(!saving());
         closeSwitcher();
-        for (const Field &field : kFields) {
-            const QString text = shown(field.row);
-            QVERIFY2(text.isEmpty() || text == held(field, kPrimary),
-                     qPrintable(QStringLiteral("%1 shows \"%2\"").arg(field.row, text)));
-        }
+        const auto otherTexts = [this] {
+            QStringList shownWrong;
+            for (const Field &field : kFields)
+                if (const QString text = shown(field.row); !text.isEmpty() && text != held(field, kPrimary))
+                    shownWrong.append(QStringLiteral("%1 shows \"%2\"").arg(field.row, text));
+            return shownWrong.join(QStringLiteral("; "));
+        };
+        // The editors take up the language shown on the next turn of the event loop.
+        QTRY_VERIFY2(otherTexts().isEmpty(), qPrintable(otherTexts()));
     }
 };
 
