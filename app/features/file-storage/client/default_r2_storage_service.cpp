@@ -928,19 +928,24 @@ QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKey, QString newKey)
 {
-    console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
     refuseControlCharacters(newKey, QStringLiteral("Object names"));
-    // The same name is no rename: nothing is sent.
+    // The same name is no rename: nothing is sent, so nothing is logged.
     if (newKey == oldKey)
         co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
-    // Copying onto an existing object would replace it, and renaming a key to
-    // itself would copy it onto itself and then delete it.
-    const bool taken = co_await objectExists(newKey);
-    if (taken)
-        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
-                             QStringLiteral("An object named %1 already exists").arg(newKey));
-    co_await copyObject(oldKey, newKey);
-    co_await deleteFile(oldKey);
+    console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
+    try {
+        // Copying onto an existing object would replace it, and renaming a key to
+        // itself would copy it onto itself and then delete it.
+        const bool taken = co_await objectExists(newKey);
+        if (taken)
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 QStringLiteral("An object named %1 already exists").arg(newKey));
+        co_await copyObject(oldKey, newKey);
+        co_await deleteFile(oldKey);
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Failed to rename file: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
     console::print(QStringLiteral("✅ Successfully renamed file"));
     co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
 }

@@ -290,11 +290,18 @@ void TestR2StorageService::renameCopiesThenDeletesAndNeverOverwrites()
 
     // Onto an existing object: refused, nothing changes. Onto itself: no
     // rename, and the object is still there.
+    ConsoleCapture log;
     QCOMPARE(
         failureKind(m_service->renameFile(QString::fromUtf8("docs/new name é.txt"), QStringLiteral("docs/taken.txt"))),
         R2ServiceError::Kind::operationFailed);
+    // A rename that started says how it ended.
+    QVERIFY2(log.lines().size() >= 2 && log.lines().last().startsWith(QStringLiteral("❌ ")),
+             qPrintable(log.lines().join(u'\n')));
+    log.clear();
     QVERIFY(testing::waitFor(m_service->renameFile(QStringLiteral("docs/taken.txt"), QStringLiteral("docs/taken.txt")))
                 .success);
+    // No write, nothing to log.
+    QCOMPARE(log.lines(), QStringList());
     // A copy that fails (no such source) deletes nothing.
     QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/missing.txt"), QStringLiteral("docs/x.txt"))),
              R2ServiceError::Kind::operationFailed);
