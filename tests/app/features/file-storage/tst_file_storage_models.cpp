@@ -398,6 +398,15 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
         keys << item.key;
     QCOMPARE(keys, QStringList({"docs/notes.txt", "docs/report.pdf"}));
 
+    // A caller with no question to ask about a taken name replaces nothing.
+    const QString reportKey = QStringLiteral("docs/report.pdf");
+    const QByteArray stored = testing::waitFor(manager->r2Service().objectHead(reportKey))->etag;
+    writeFile(report, "a newer pdf");
+    testing::waitFor(browser.uploadBatch(browser.queueFiles({report}), {}));
+    QCOMPARE(testing::waitFor(manager->r2Service().objectHead(reportKey))->etag, stored);
+    QVERIFY2(browser.uploadReport()->contains(QStringLiteral("report.pdf: Cancelled")),
+             qPrintable(*browser.uploadReport()));
+
     // Rename keeps the entry's folder; an empty name does nothing.
     const R2FileItem target = browser.sortedFiles().last();
     QSignalSpy changes(&browser, &FileUploadSectionManager::changed);
