@@ -61,6 +61,16 @@ struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
+// Why an upload failed, as the report names it: the report already says the
+// file was not uploaded.
+QString failureReason(const std::exception &error)
+{
+    const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
+    if (serviceError && serviceError->kind() == R2ServiceError::Kind::uploadFailed)
+        return serviceError->message();
+    return QString::fromUtf8(error.what());
+}
+
 QString fileNameOf(const QString &path)
 {
     QString trimmed = path;
@@ -365,19 +375,6 @@ QCoro::Task<QStringList> DefaultR2StorageService::listAllKeys(QString prefix)
     co_return keys;
 }
 
-QUuid DefaultR2StorageService::appendRecord(const QString &key, qint64 totalBytes)
-{
-    UploadProgress record;
-    record.id = QUuid::createUuid();
-    record.fileName = fileNameOf(key);
-    record.key = key;
-    record.totalBytes = totalBytes;
-    m_recordIndex.insert(record.id, m_uploadProgresses.size());
-    m_uploadProgresses.append(record);
-    emit uploadProgressesChanged();
-    return record.id;
-}
-
 const UploadProgress *DefaultR2StorageService::record(const QUuid &id) const
 {
     const auto found = m_recordIndex.constFind(id);
@@ -406,12 +403,12 @@ void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<
         emit uploadProgressesChanged();
 }
 
-QUuid DefaultR2StorageService::queueUpload(const QString &key, qint64 totalBytes)
+QList<QUuid> DefaultR2StorageService::queueUploads(const QList<QPair<QString, qint64>> &files)
 {
-    return queueUploads({{key, totalBytes}}).value(0);
+    return addRecords(files, UploadState::waiting);
 }
 
-QList<QUuid> DefaultR2StorageService::queueUploads(const QList<QPair<QString, qint64>> &files)
+QList<QUuid> DefaultR2StorageService::addRecords(const QList<QPair<QString, qint64>> &files, UploadState state)
 {
     QList<QUuid> ids;
     ids.reserve(files.size());
@@ -421,7 +418,7 @@ QList<QUuid> DefaultR2StorageService::queueUploads(const QList<QPair<QString, qi
         record.fileName = fileNameOf(key);
         record.key = key;
         record.totalBytes = totalBytes;
-        record.state = UploadState::waiting;
+        record.state = state;
         m_recordIndex.insert(record.id, m_uploadProgresses.size());
         m_uploadProgresses.append(record);
         ids.append(record.id);
@@ -439,6 +436,7 @@ void DefaultR2StorageService::failQueued(const QUuid &record, const QString &rea
             return;
         progress.state = UploadState::failed;
         progress.error = reason;
+        progress.reason = reason;
     });
 }
 
@@ -520,11 +518,6 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFile(QString local
     co_return co_await upload(std::move(localPath), std::move(key), none);
 }
 
-QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadQueuedFile(QString localPath, QString key, QUuid record)
-{
-    co_return co_await upload(std::move(localPath), std::move(key), record);
-}
-
 QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath, QString key, QUuid queued,
                                                                std::optional<std::optional<ObjectHead>> head)
 {
@@ -555,8 +548,15 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                                  QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
     } catch (const std::exception &error) {
         // A waiting record does not wait on for a file that will never go.
-        if (!queued.isNull())
-            failQueued(queued, QString::fromUtf8(error.what()));
+        if (!queued.isNull()) {
+            updateRecord(queued, [&error](UploadProgress &progress) {
+                if (!progress.isRunning())
+                    return;
+                progress.state = UploadState::failed;
+                progress.error = QString::fromUtf8(error.what());
+                progress.reason = failureReason(error);
+            });
+        }
         throw;
     }
     const qint64 size = file.size();
@@ -565,7 +565,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     // from the local name when the user chose to keep both.
     QUuid record = queued;
     if (record.isNull()) {
-        record = appendRecord(key, size);
+        record = addRecords({{key, size}}, UploadState::sending).constFirst();
     } else {
         updateRecord(record, [&key, size](UploadProgress &progress) {
             progress.state = UploadState::sending;
@@ -638,10 +638,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         cancelled = true;
     } catch (const std::exception &error) {
         const QString description = QString::fromUtf8(error.what());
-        updateRecord(record, [&description](UploadProgress &progress) {
+        updateRecord(record, [&description, &error](UploadProgress &progress) {
             progress.uploadedBytes = 0;
             progress.state = UploadState::failed;
             progress.error = description;
+            progress.reason = failureReason(error);
         });
         console::print(QStringLiteral("❌ Upload failed: ") + description);
         throw;
@@ -697,6 +698,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         progress.uploadedBytes = progress.totalBytes;
         progress.state = UploadState::completed;
         progress.error.reset();
+        progress.reason.reset();
     });
     console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
     co_return R2OperationResult{true, QStringLiteral("File uploaded successfully"), {}};
@@ -771,13 +773,7 @@ QString endedReason(const UploadProgress *record)
     switch (record->state) {
     case UploadState::stopped: return tr("Stopped");
     case UploadState::cancelled: return tr("Cancelled");
-    case UploadState::failed: {
-        // The report already says the file was not uploaded.
-        QString reason = record->error.value_or(QString());
-        if (reason.startsWith(QStringLiteral("Upload failed: ")))
-            reason = reason.mid(15);
-        return reason;
-    }
+    case UploadState::failed: return record->reason.value_or(QString());
     default: return tr("Not uploaded");
     }
 }
@@ -815,48 +811,6 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
         reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(record(file.record))});
     }
     co_return uploaded;
-}
-
-QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
-{
-    const QString folderName = fileNameOf(localPath);
-    console::print(QStringLiteral("📁⬆️ Uploading folder: ") + folderName);
-    const QDir root(localPath);
-    const QStringList paths = filesUnder(localPath);
-    const quint64 batch = beginBatch();
-    QList<QPair<QString, qint64>> queued;
-    QStringList relatives;
-    for (const QString &path : paths) {
-        const QString relative = root.relativeFilePath(path);
-        relatives.append(relative);
-        queued.append({destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative,
-                       QFileInfo(path).size()});
-    }
-    const QList<QUuid> records = queueUploads(queued);
-    QList<BatchFile> files;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        files.append({paths.at(i), queued.at(i).first, records.at(i), destinationPrefix, relatives.at(i), false, {}});
-    const int uploaded = co_await runBatch(batch, files);
-    QStringList failed;
-    QStringList reasons;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const UploadProgress *progress = record(files.at(i).record);
-        if (progress && progress->isCompleted())
-            continue;
-        failed.append(relatives.at(i));
-        reasons.append(endedReason(progress));
-    }
-    const QString message =
-        QCoreApplication::translate("DefaultR2StorageService", "Uploaded %n file(s)", nullptr, int(uploaded)) +
-        QLatin1Char(' ') +
-        QCoreApplication::translate("DefaultR2StorageService", "with %n error(s)", nullptr, int(failed.size()));
-    console::print(QStringLiteral("✅ Folder upload completed: ") + message);
-    QVariantMap data{{QStringLiteral("uploaded"), uploaded}, {QStringLiteral("errors"), int(failed.size())}};
-    if (!failed.isEmpty()) {
-        data.insert(QStringLiteral("failed"), failed);
-        data.insert(QStringLiteral("reasons"), reasons);
-    }
-    co_return R2OperationResult{failed.isEmpty(), message, data};
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::createFolder(QString name, QString parentPath)
@@ -946,19 +900,24 @@ QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKey, QString newKey)
 {
-    console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
     refuseControlCharacters(newKey, QStringLiteral("Object names"));
-    // The same name is no rename: nothing is sent.
+    // The same name is no rename: nothing is sent, so nothing is logged.
     if (newKey == oldKey)
         co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
-    // Copying onto an existing object would replace it, and renaming a key to
-    // itself would copy it onto itself and then delete it.
-    const bool taken = co_await objectExists(newKey);
-    if (taken)
-        throw R2ServiceError(R2ServiceError::Kind::operationFailed,
-                             QStringLiteral("An object named %1 already exists").arg(newKey));
-    co_await copyObject(oldKey, newKey);
-    co_await deleteFile(oldKey);
+    console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
+    try {
+        // Copying onto an existing object would replace it, and renaming a key to
+        // itself would copy it onto itself and then delete it.
+        const bool taken = co_await objectExists(newKey);
+        if (taken)
+            throw R2ServiceError(R2ServiceError::Kind::operationFailed,
+                                 QStringLiteral("An object named %1 already exists").arg(newKey));
+        co_await copyObject(oldKey, newKey);
+        co_await deleteFile(oldKey);
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Failed to rename file: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
     console::print(QStringLiteral("✅ Successfully renamed file"));
     co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
 }

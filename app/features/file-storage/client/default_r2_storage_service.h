@@ -47,14 +47,10 @@ public:
     // R2UploadCancelled when cancelUpload() stopped it; a cancelled upload
     // leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
-    // A record for a file of a batch that waits for its turn, shown from the
-    // moment the batch is chosen; uploadQueuedFile() or runBatch() sends it.
-    QUuid queueUpload(const QString &key, qint64 totalBytes);
-    // The same for many files at once, one change for all of them.
+    // Records for the files of a batch that wait for their turn, shown from
+    // the moment the batch is chosen, one change for all of them; runBatch()
+    // sends them.
     QList<QUuid> queueUploads(const QList<QPair<QString, qint64>> &files);
-    // The same as uploadFile(), into the record queueUpload() made. A record
-    // that ended while it waited fails with R2UploadCancelled, nothing sent.
-    QCoro::Task<R2OperationResult> uploadQueuedFile(QString localPath, QString key, QUuid record);
     // Ends a waiting record that will not be sent because it cannot be:
     // its name is refused or its check failed. Failed, with `reason`.
     void failQueued(const QUuid &record, const QString &reason);
@@ -107,10 +103,6 @@ public:
     int unseenNotUploaded() const { return m_unseenNotUploaded; }
     void markNotUploadedSeen();
 
-    // Every file under `localPath`, one after another; each shows a waiting
-    // record from the start, and the folder counts as running until its last
-    // file has ended.
-    QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
     // The files under `localPath` at any depth, sorted, symbolic links left out.
     static QStringList filesUnder(const QString &localPath);
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
@@ -182,7 +174,8 @@ private:
     QCoro::Task<void> awaitReply(QNetworkReply *reply);
     void emitIdleIfSo();
 
-    QUuid appendRecord(const QString &key, qint64 totalBytes);
+    // The one place a record is made: in `state`, one change for all of them.
+    QList<QUuid> addRecords(const QList<QPair<QString, qint64>> &files, UploadState state);
     void updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change);
 
     QNetworkAccessManager *m_network;

@@ -22,7 +22,6 @@ public:
     virtual QCoro::Task<R2ListingResult> listFiles(std::optional<QString> prefix,
                                                    std::optional<QString> continuationToken) = 0;
     virtual QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) = 0;
-    virtual QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) = 0;
     virtual QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) = 0;
     virtual QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) = 0;
     virtual QCoro::Task<R2OperationResult> deleteFile(QString key) = 0;

@@ -32,6 +32,9 @@ struct UploadProgress {
     UploadState state = UploadState::sending;
     // Why it failed; set only in the failed state.
     std::optional<QString> error;
+    // The same without the "Upload failed" it may start with, for the report
+    // of files not uploaded, which says that already.
+    std::optional<QString> reason;
 
     bool operator==(const UploadProgress &) const = default;
 

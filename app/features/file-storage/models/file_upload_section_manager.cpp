@@ -263,55 +263,38 @@ QCoro::Task<void> FileUploadSectionManager::openFolder(R2FileItem folder)
     co_await loadFiles();
 }
 
-QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
-{
-    const Running running(*this);
-    const QStringList paths{localPath};
-    co_await uploadBatch(queueFiles(paths));
-}
-
-QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
-{
-    const Running running(*this);
-    co_await uploadBatch(queueFiles(localPaths));
-}
-
 FileUploadSectionManager::Batch FileUploadSectionManager::queueFiles(const QStringList &localPaths)
 {
-    DefaultR2StorageService &service = m_sharedManager.r2Service();
-    // Rows of earlier batches that have ended make room for this one.
-    service.clearFinishedUploads();
-    Batch batch{service.beginBatch(), m_currentPath, {}, {}};
-    QList<QPair<QString, qint64>> queued;
-    for (const QString &path : localPaths) {
-        const QString name = localName(path);
-        batch.files.append({path, m_currentPath, name, {}});
-        queued.append({childKey(name), QFileInfo(path).size()});
-    }
-    const QList<QUuid> records = service.queueUploads(queued);
-    for (qsizetype i = 0; i < records.size(); ++i)
-        batch.files[i].record = records.at(i);
-    return batch;
+    QList<PlannedUpload> files;
+    for (const QString &path : localPaths)
+        files.append({path, m_currentPath, localName(path), {}});
+    return queue(files, {});
 }
 
 FileUploadSectionManager::Batch FileUploadSectionManager::queueFolder(const QString &localPath)
 {
-    DefaultR2StorageService &service = m_sharedManager.r2Service();
-    service.clearFinishedUploads();
     const QString folderName = localName(localPath);
     const QDir root(localPath);
-    Batch batch{service.beginBatch(), m_currentPath, {}, folderName};
+    QList<PlannedUpload> files;
+    // Named by its path in the open folder: the chosen folder's name first.
+    for (const QString &path : DefaultR2StorageService::filesUnder(localPath))
+        files.append({path, m_currentPath, folderName + u'/' + root.relativeFilePath(path), {}});
+    return queue(files, folderName);
+}
+
+FileUploadSectionManager::Batch FileUploadSectionManager::queue(QList<PlannedUpload> files,
+                                                                const QString &folderName)
+{
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    // Rows of earlier batches that have ended make room for this one.
+    service.clearFinishedUploads();
     QList<QPair<QString, qint64>> queued;
-    for (const QString &path : DefaultR2StorageService::filesUnder(localPath)) {
-        // Named by its path in the open folder: the chosen folder's name first.
-        const QString name = folderName + u'/' + root.relativeFilePath(path);
-        batch.files.append({path, m_currentPath, name, {}});
-        queued.append({childKey(name), QFileInfo(path).size()});
-    }
+    for (const PlannedUpload &file : std::as_const(files))
+        queued.append({keyIn(file.folder, file.name), QFileInfo(file.localPath).size()});
     const QList<QUuid> records = service.queueUploads(queued);
     for (qsizetype i = 0; i < records.size(); ++i)
-        batch.files[i].record = records.at(i);
-    return batch;
+        files[i].record = records.at(i);
+    return Batch{service.beginBatch(), m_currentPath, files, folderName};
 }
 
 struct FileUploadSectionManager::NameCheck {
@@ -408,7 +391,6 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         switch (check.outcome) {
         case NameCheck::Outcome::ended: send.append(file); continue; // reported as what ended it
         case NameCheck::Outcome::failed:
-            m_lastCheckFailure = check.failure;
             service.failQueued(file.record, check.failure);
             report(orders.at(j), planned_, check.failure);
             continue;
@@ -419,9 +401,9 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         case NameCheck::Outcome::taken: break;
         }
         --taken;
-        TakenNameChoice choice = TakenNameChoice::replace;
+        TakenNameChoice choice = TakenNameChoice::cancel;
         std::optional<QString> alternative;
-        if (forAll != TakenNameChoice::replace && (ask || forAll)) {
+        if (forAll != TakenNameChoice::replace) {
             alternative = co_await freeName(file.folder, file.name, planned, file.record);
             const UploadProgress *record = service.record(file.record);
             if (!record || !record->isRunning()) {
@@ -481,19 +463,6 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         co_await loadFiles();
 }
 
-QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString name)
-{
-    const Running running(*this);
-    try {
-        const bool taken = co_await m_sharedManager.r2Service().objectExists(childKey(name));
-        co_return taken;
-    } catch (const std::exception &error) {
-        m_lastCheckFailure = describe(error);
-        console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<std::optional<QString>> FileUploadSectionManager::freeName(QString folder, QString name,
                                                                       QStringList alsoTaken, QUuid record)
 {
@@ -532,12 +501,6 @@ QCoro::Task<std::optional<QString>> FileUploadSectionManager::freeName(QString f
 void FileUploadSectionManager::cancelUpload(const QUuid &record)
 {
     m_sharedManager.r2Service().cancelUpload(record);
-}
-
-QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
-{
-    const Running running(*this);
-    co_await uploadBatch(queueFolder(localPath));
 }
 
 QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)

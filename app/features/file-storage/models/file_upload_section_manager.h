@@ -95,25 +95,18 @@ public:
     QCoro::Task<void> loadFiles();
     QCoro::Task<void> navigateUp();
     QCoro::Task<void> openFolder(R2FileItem folder);
-    QCoro::Task<void> uploadFile(QString localPath);
-    // The files one after another into the open folder, then a reload.
-    QCoro::Task<void> uploadFiles(QStringList localPaths);
     // The chosen files, each with its waiting record from now on, for the open folder.
     Batch queueFiles(const QStringList &localPaths);
     // Every file under a chosen folder, under the folder's name in the open folder.
     Batch queueFolder(const QString &localPath);
     // Checks the batch's names in its folder, asks `ask` about each one
-    // taken (nothing asked without it: taken names are replaced), then
-    // hands the batch to the storage service, which sends it and keeps its
-    // outcome. Reloads afterwards when the batch's folder is open.
-    QCoro::Task<void> uploadBatch(Batch batch, TakenNameAsker ask = {});
+    // taken (an empty asker keeps the file in the folder: nothing is ever
+    // replaced unasked), then hands the batch to the storage service, which
+    // sends it and keeps its outcome. Reloads afterwards when the batch's
+    // folder is open.
+    QCoro::Task<void> uploadBatch(Batch batch, TakenNameAsker ask);
     // Stops every upload and batch, running or waiting.
     void stopUploads();
-    // Whether the open folder holds an object of that name; nullopt (with
-    // lastCheckFailure() set) when the store could not say.
-    QCoro::Task<std::optional<bool>> isNameTaken(QString name);
-    // Why the last isNameTaken() or freeName() could not answer.
-    const QString &lastCheckFailure() const { return m_lastCheckFailure; }
     // `name` in `folder` with the first free number added ("clip 2.mov");
     // nullopt when the store could not say which is free. Names in
     // `alsoTaken` count as taken too (files of the same batch). Its checks
@@ -121,7 +114,6 @@ public:
     QCoro::Task<std::optional<QString>> freeName(QString folder, QString name, QStringList alsoTaken = {},
                                                  QUuid record = {});
     void cancelUpload(const QUuid &record);
-    QCoro::Task<void> uploadFolder(QString localPath);
     QCoro::Task<void> createFolder(QString name);
     QCoro::Task<void> renameFile(QString key, QString newName);
     QCoro::Task<void> deleteFile(QString key);
@@ -152,6 +144,8 @@ private:
     // The HEAD of each file's key, a few at a time.
     QCoro::Task<QList<NameCheck>> checkNames(QList<DefaultR2StorageService::BatchFile> files);
     QString keyIn(const QString &folder, const QString &name) const;
+    // A batch for the open folder, each file with its waiting record from now on.
+    Batch queue(QList<PlannedUpload> files, const QString &folderName);
 
     R2Manager &m_sharedManager;
     QList<R2FileItem> m_files;
@@ -159,6 +153,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     ErrorPlace m_errorPlace = ErrorPlace::files;
+    // Why the last freeName() could not answer.
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
     FileSortOption m_sortOption = FileSortOption::name;

@@ -28,6 +28,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// For batches whose names are free: a question would be a fault, and its
+// answer keeps what the folder holds.
+QCoro::Task<FileUploadSectionManager::TakenNameAnswer> notAsked(QString name, QString, int)
+{
+    QTest::qFail(qPrintable(QStringLiteral("asked about ") + name), __FILE__, __LINE__);
+    co_return FileUploadSectionManager::TakenNameAnswer{};
+}
+
 R2FileItem entry(const QString &name, FileKind kind, qint64 size = 0, int minutes = 0)
 {
     R2FileItem item;
@@ -376,7 +384,8 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
     writeFile(report, "pdf");
     writeFile(notes, "txt");
-    testing::waitFor(browser.uploadFiles({report, m_dir.filePath(QStringLiteral("missing.txt")), notes}));
+    testing::waitFor(browser.uploadBatch(
+        browser.queueFiles({report, m_dir.filePath(QStringLiteral("missing.txt")), notes}), notAsked));
     // Every file shows from the start; the unreadable one ends with why.
     QCOMPARE(browser.uploadProgress().size(), 3);
     QVERIFY(
@@ -388,6 +397,15 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     for (const R2FileItem &item : browser.sortedFiles())
         keys << item.key;
     QCOMPARE(keys, QStringList({"docs/notes.txt", "docs/report.pdf"}));
+
+    // A caller with no question to ask about a taken name replaces nothing.
+    const QString reportKey = QStringLiteral("docs/report.pdf");
+    const QByteArray stored = testing::waitFor(manager->r2Service().objectHead(reportKey))->etag;
+    writeFile(report, "a newer pdf");
+    testing::waitFor(browser.uploadBatch(browser.queueFiles({report}), {}));
+    QCOMPARE(testing::waitFor(manager->r2Service().objectHead(reportKey))->etag, stored);
+    QVERIFY2(browser.uploadReport()->contains(QStringLiteral("report.pdf: Cancelled")),
+             qPrintable(*browser.uploadReport()));
 
     // Rename keeps the entry's folder; an empty name does nothing.
     const R2FileItem target = browser.sortedFiles().last();
@@ -437,15 +455,45 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
     QTemporaryDir local;
     const QString trip = local.filePath(QStringLiteral("trip"));
     writeFile(trip + QStringLiteral("/a.txt"), "a");
-    writeFile(trip + QStringLiteral("/bad\rname.txt"), "b");
-    testing::waitFor(browser.uploadFolder(trip));
+    writeFile(trip + QStringLiteral("/sub/b.txt"), "b");
+    writeFile(trip + QStringLiteral("/.hidden"), "h");
+    writeFile(trip + QStringLiteral("/bad\rname.txt"), "n");
+    // A link is not followed: its target is uploaded once, as itself.
+    QVERIFY(QFile::link(trip + QStringLiteral("/sub/b.txt"), trip + QStringLiteral("/link.txt")));
+    testing::waitFor(browser.uploadBatch(browser.queueFolder(trip), notAsked));
     QCOMPARE(browser.files().size(), 1);
     QCOMPARE(browser.files().first().key, QStringLiteral("trip/"));
     QVERIFY(!browser.errorMessage());
+    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("trip/"))),
+             QStringList({"trip/.hidden", "trip/a.txt", "trip/sub/b.txt"}));
     // Named by its path in the folder, its line break shown escaped.
     QVERIFY(browser.uploadReport());
     QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\ntrip/bad\\rname.txt: ")),
              qPrintable(*browser.uploadReport()));
+    browser.dismissUploadReport();
+
+    // The whole key counts, not one segment of it: a path that would be
+    // longer than the store takes is never sent.
+    QTemporaryDir deep;
+    QString tooDeep = deep.filePath(QStringLiteral("deep"));
+    for (int level = 0; level < 6; ++level)
+        tooDeep += u'/' + QString(200, QChar(u'a' + level));
+    writeFile(tooDeep + QStringLiteral("/x.txt"), "x");
+    writeFile(deep.filePath(QStringLiteral("deep/ok.txt")), "o");
+    testing::waitFor(browser.uploadBatch(browser.queueFolder(deep.filePath(QStringLiteral("deep"))), notAsked));
+    const QList<DefaultR2StorageService::NotUploaded> &failed = manager->r2Service().notUploaded();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().name.endsWith(QStringLiteral("/x.txt")));
+    QVERIFY2(failed.first().reason.contains(QStringLiteral("1024")), qPrintable(failed.first().reason));
+    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("deep/"))),
+             QStringList{"deep/ok.txt"});
+    browser.dismissUploadReport();
+
+    // An empty folder uploads nothing and reports nothing.
+    QTemporaryDir empty;
+    testing::waitFor(browser.uploadBatch(browser.queueFolder(empty.path()), notAsked));
+    QVERIFY(!browser.uploadReport());
+    QVERIFY(!browser.isUploading());
 }
 
 void TestFileStorageModels::failuresEndInTheErrorMessage()

@@ -50,7 +50,6 @@ private slots:
     void listsOneLevelWithFoldersAndPages();
     void uploadsAndKeepsOneRecordPerUpload();
     void failedUploadEndsItsRecord();
-    void uploadsAFolderAndNamesFailedFiles();
     void createsFolderMarkers();
     void renameCopiesThenDeletesAndNeverOverwrites();
     void deletesObjectsAndWholeFolders();
@@ -218,48 +217,6 @@ void TestR2StorageService::failedUploadEndsItsRecord()
     QCOMPARE(m_service->uploadProgresses().size(), before);
 }
 
-void TestR2StorageService::uploadsAFolderAndNamesFailedFiles()
-{
-    m_service->setConfiguration(config(QStringLiteral("folders")));
-    QTemporaryDir local;
-    const QString trip = local.filePath(QStringLiteral("trip"));
-    writeFile(trip + QStringLiteral("/sub/a.txt"), "a");
-    writeFile(trip + QStringLiteral("/.hidden"), "h");
-    writeFile(trip + QStringLiteral("/bad\nname.txt"), "n");
-    QVERIFY(QFile::link(trip + QStringLiteral("/sub/a.txt"), trip + QStringLiteral("/link.txt")));
-    const R2OperationResult result = testing::waitFor(m_service->uploadFolder(trip, QStringLiteral("photos/trip")));
-    QVERIFY(!result.success);
-    QCOMPARE(result.message, QStringLiteral("Uploaded 2 files with 1 error"));
-    const QVariantMap data = result.data.toMap();
-    QCOMPARE(data.value("uploaded").toInt(), 2);
-    QCOMPARE(data.value("errors").toInt(), 1);
-    QCOMPARE(data.value("failed").toStringList(), QStringList{"bad\nname.txt"});
-    QCOMPARE(data.value("reasons").toStringList().size(), 1);
-    QCOMPARE(keysIn(QStringLiteral("photos/")), QStringList({"photos/trip/.hidden", "photos/trip/sub/a.txt"}));
-
-    // The whole key counts, not one segment of it: a path that would be
-    // longer than the store takes is never sent.
-    QTemporaryDir deep;
-    QString tooDeep = deep.filePath(QStringLiteral("deep"));
-    for (int level = 0; level < 6; ++level)
-        tooDeep += u'/' + QString(200, QChar(u'a' + level));
-    writeFile(tooDeep + QStringLiteral("/x.txt"), "x");
-    writeFile(deep.filePath(QStringLiteral("deep/ok.txt")), "o");
-    const R2OperationResult overlong =
-        testing::waitFor(m_service->uploadFolder(deep.filePath(QStringLiteral("deep")), QStringLiteral("long")));
-    QVERIFY(!overlong.success);
-    QCOMPARE(overlong.data.toMap().value("failed").toStringList().size(), 1);
-    QVERIFY(overlong.data.toMap().value("failed").toStringList().first().endsWith(QStringLiteral("/x.txt")));
-    QVERIFY2(overlong.data.toMap().value("reasons").toStringList().first().contains(QStringLiteral("1024")),
-             qPrintable(overlong.data.toMap().value("reasons").toStringList().first()));
-    QCOMPARE(keysIn(QStringLiteral("long/")), QStringList{"long/ok.txt"});
-
-    QTemporaryDir empty;
-    const R2OperationResult none = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
-    QVERIFY(none.success);
-    QCOMPARE(none.message, QStringLiteral("Uploaded 0 files with 0 errors"));
-}
-
 void TestR2StorageService::createsFolderMarkers()
 {
     m_service->setConfiguration(config(QStringLiteral("folders")));
@@ -290,11 +247,18 @@ void TestR2StorageService::renameCopiesThenDeletesAndNeverOverwrites()
 
     // Onto an existing object: refused, nothing changes. Onto itself: no
     // rename, and the object is still there.
+    ConsoleCapture log;
     QCOMPARE(
         failureKind(m_service->renameFile(QString::fromUtf8("docs/new name é.txt"), QStringLiteral("docs/taken.txt"))),
         R2ServiceError::Kind::operationFailed);
+    // A rename that started says how it ended.
+    QVERIFY2(log.lines().size() >= 2 && log.lines().last().startsWith(QStringLiteral("❌ ")),
+             qPrintable(log.lines().join(u'\n')));
+    log.clear();
     QVERIFY(testing::waitFor(m_service->renameFile(QStringLiteral("docs/taken.txt"), QStringLiteral("docs/taken.txt")))
                 .success);
+    // No write, nothing to log.
+    QCOMPARE(log.lines(), QStringList());
     // A copy that fails (no such source) deletes nothing.
     QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/missing.txt"), QStringLiteral("docs/x.txt"))),
              R2ServiceError::Kind::operationFailed);
@@ -448,9 +412,11 @@ void TestR2StorageService::withoutConfigurationNothingIsSent()
     }
     QTemporaryDir empty;
     writeFile(empty.filePath(QStringLiteral("f.txt")), "x");
-    const R2OperationResult folder = testing::waitFor(m_service->uploadFolder(empty.path(), QString()));
-    QVERIFY(!folder.success);
-    QCOMPARE(folder.message, QStringLiteral("Uploaded 0 files with 1 error"));
+    const QList<QUuid> records = m_service->queueUploads({{QStringLiteral("f.txt"), 1}});
+    const QList<DefaultR2StorageService::BatchFile> files{
+        {empty.filePath(QStringLiteral("f.txt")), QStringLiteral("f.txt"), records.first(), {}, "f.txt", false, {}}};
+    QCOMPARE(testing::waitFor(m_service->runBatch(m_service->beginBatch(), files)), 0);
+    QCOMPARE(m_service->notUploaded().size(), 1);
 }
 
 void TestR2StorageService::lineBreaksNeverReachARequest()
@@ -680,7 +646,15 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     QTemporaryDir local;
     for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
         writeFile(local.filePath(QString::fromLatin1(name)), "x");
-    QCoro::Task<R2OperationResult> folder = m_service->uploadFolder(local.filePath(QStringLiteral("set")), "set");
+    QList<QPair<QString, qint64>> queued;
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        queued.append({QStringLiteral("set/") + QString::fromLatin1(name), 1});
+    const QList<QUuid> records = m_service->queueUploads(queued);
+    QList<DefaultR2StorageService::BatchFile> files;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        files.append({local.filePath(queued.at(i).first), queued.at(i).first, records.at(i), "set",
+                      queued.at(i).first.mid(4), false, {}});
+    QCoro::Task<int> folder = m_service->runBatch(m_service->beginBatch(), files);
     // Every file of the folder has its record from the start, those after
     // the first waiting.
     QStringList keys;
@@ -695,12 +669,15 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/set/a.txt")));
     QVERIFY(m_service->hasRunningUploads());
     m_service->stopUploads();
-    const R2OperationResult result = testing::waitFor(std::move(folder));
-    QVERIFY(!result.success);
-    const QVariantMap data = result.data.toMap();
-    QCOMPARE(data.value("uploaded").toInt(), 0);
-    QCOMPARE(data.value("failed").toStringList(), QStringList({"a.txt", "b.txt", "c.txt"}));
-    QCOMPARE(data.value("reasons").toStringList(), QStringList({"Stopped", "Stopped", "Stopped"}));
+    QCOMPARE(testing::waitFor(std::move(folder)), 0);
+    QStringList failed;
+    QStringList reasons;
+    for (const DefaultR2StorageService::NotUploaded &file : m_service->notUploaded()) {
+        failed << file.name;
+        reasons << file.reason;
+    }
+    QCOMPARE(failed, QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(reasons, QStringList({"Stopped", "Stopped", "Stopped"}));
     // Nothing after the stop was sent.
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")).size(), 1);
     QVERIFY(!m_service->hasRunningUploads());
@@ -722,7 +699,7 @@ void TestR2StorageService::stoppingEverythingEndsEveryOperation()
     const QString path = m_files.filePath(QStringLiteral("stalled.bin"));
     writeFile(path, QByteArray(64 * 1024, 's'));
     QCoro::Task<R2OperationResult> upload = m_service->uploadFile(path, QStringLiteral("stalled.bin"));
-    const QUuid waitingRecord = m_service->queueUpload(QStringLiteral("next.bin"), 1);
+    const QUuid waitingRecord = m_service->queueUploads({{QStringLiteral("next.bin"), 1}}).constFirst();
     QCoro::Task<R2ListingResult> listing = m_service->listFiles(std::nullopt, std::nullopt);
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/stalled.bin")));
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("GET /media")));
@@ -734,8 +711,10 @@ void TestR2StorageService::stoppingEverythingEndsEveryOperation()
     QTRY_VERIFY(!idle.isEmpty());
     QVERIFY(m_service->isIdle());
     QVERIFY(!m_service->hasRunningUploads());
-    QVERIFY_THROWS_EXCEPTION(R2UploadCancelled, testing::waitFor(m_service->uploadQueuedFile(
-                                                    path, QStringLiteral("next.bin"), waitingRecord)));
+    // The record that was waiting ended with the rest: nothing is sent for it.
+    const QList<DefaultR2StorageService::BatchFile> next{
+        {path, QStringLiteral("next.bin"), waitingRecord, {}, QStringLiteral("next.bin"), false, {}}};
+    QCOMPARE(testing::waitFor(m_service->runBatch(m_service->beginBatch(), next)), 0);
     // Nothing more is sent once the application quits.
     const qsizetype sent = stalled.requests().size();
     QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt)));
