@@ -418,8 +418,16 @@ private slots:
                                     .arg(f.view->height())));
         QVERIFY(back->height() >= back->sizeHint().height() && back->width() >= back->sizeHint().width());
 
+        // From the foot of a page scrolled down to reach it, the way back
+        // starts the import step at its top.
+        f.view->resize(1000, 560);
+        QScrollBar *scroll = f.view->setupContent()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        QTRY_VERIFY(inSight(back));
         QTest::mouseClick(step->backButton(), Qt::LeftButton);
         QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QTRY_COMPARE(scroll->value(), 0);
         QVERIFY(f.model().key().isEmpty());
         QCOMPARE(f.model().keyIssuerID(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());
