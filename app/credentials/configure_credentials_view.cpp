@@ -85,10 +85,12 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     setObjectName(QStringLiteral("configureCredentialsView"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(32);
+    // Spaced so that the step with a failed check, Complete Setup and the
+    // way back still fit a window 780 high without scrolling.
+    column->setSpacing(24);
 
     auto *header = new QVBoxLayout;
-    header->setSpacing(16);
+    header->setSpacing(12);
     header->addWidget(
         welcome_style::symbolLabel(QStringLiteral("checkmark.circle.fill"), 50, theme::color(ColorRole::Green), this));
     header->addWidget(welcome_style::textLabel(tr("API Key Loaded Successfully"), TextStyle::Title,

@@ -104,6 +104,8 @@ void WelcomeSetupContentView::refresh()
         return;
     m_steps->setCurrentWidget(wanted);
     m_steps->updateGeometry();
+    // A step starts at its top, not where the one before was scrolled to.
+    verticalScrollBar()->setValue(0);
     if (!welcome_style::animationsEnabled())
         return;
     // The new step fades in; the effect is dropped afterwards so it costs nothing at rest.

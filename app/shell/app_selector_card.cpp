@@ -52,7 +52,7 @@ void setTextColor(QLabel *label, const QColor &color)
 AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(new AppCardIcon(44, 10, iconLoader, this))
-    , m_title(new ElidingLabel(this))
+    , m_title(new QLabel(this))
     , m_subtitle(new ElidingLabel(this))
     , m_chevron(new QLabel(this))
 {
@@ -67,6 +67,9 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     QFont headline = theme::font(TextStyle::Headline);
     headline.setWeight(QFont::Medium);
     m_title->setFont(headline);
+    // The name is what the card is for: it takes a second line, never cut.
+    m_title->setWordWrap(true);
+    m_title->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(theme::font(TextStyle::Caption));
     setTextColor(m_subtitle, theme::color(ColorRole::SecondaryText));
     texts->addWidget(m_title);

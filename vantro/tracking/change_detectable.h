@@ -37,6 +37,10 @@ public:
     // rules attached after construction, so the field does not report the
     // result it had without them.
     virtual void revalidate() = 0;
+    // A value computed from other fields: saved and discarded like any field,
+    // but not a field of its own in the validation listings, so readiness
+    // neither counts it nor lists it beside the fields it comes from.
+    virtual bool isDerived() const { return false; }
 };
 
 } // namespace vantro

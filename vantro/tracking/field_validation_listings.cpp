@@ -49,7 +49,8 @@ QList<UnifiedChangeTracker::FieldValidationResult> UnifiedChangeTracker::allFiel
     QList<FieldValidationResult> pairs;
     for (const Entry &entry : m_entries) {
         for (const auto &[name, property] : PropertyDiscovery::findTrackedPropertiesWithNames(*entry.entity)) {
-            if (const auto *validatable = dynamic_cast<const TrackedValidatable *>(property))
+            const auto *validatable = dynamic_cast<const TrackedValidatable *>(property);
+            if (validatable && !validatable->isDerived())
                 pairs.append({name, validatable->validationResult()});
         }
     }

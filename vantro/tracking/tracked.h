@@ -35,6 +35,8 @@ public:
     // Emits propertyNameChanged only when the name really changes, so a view
     // that refreshes on it while reading listings does not loop.
     void setPropertyName(const std::optional<QString> &name) override;
+    bool isDerived() const override { return m_derived; }
+    void markDerived() { m_derived = true; }
 
     // Distinct for every field created in this process; never reused, unlike
     // an address.
@@ -69,6 +71,7 @@ private:
     QPointer<QObject> m_owner;
     TrackableEntity *m_ownerEntity = nullptr;
     quint64 m_serialNumber;
+    bool m_derived = false;
 };
 
 namespace detail {

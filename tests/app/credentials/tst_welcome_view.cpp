@@ -461,9 +461,29 @@ private slots:
         QTRY_COMPARE(step->bannerText(), QStringLiteral("Invalid credentials: 401 NOT_AUTHORIZED"));
         QVERIFY(!step->completeButton()->isEnabled());
         QVERIFY(step->validateButton()->isEnabled());
+        // In a window of 1200×780 the failure, Complete Setup and the way
+        // back all stand in sight, whole, without scrolling.
+        f.view->resize(1200, 780);
+        QPushButton *back = step->backButton();
+        const auto inSight = [&f](const QWidget *widget) {
+            return f.view->rect().contains(QRect(widget->mapTo(f.view.get(), QPoint(0, 0)), widget->size()));
+        };
+        QTRY_VERIFY2(inSight(back) && inSight(step->completeButton()),
+                     qPrintable(QStringLiteral("the way back ends at %1 of %2")
+                                    .arg(back->mapTo(f.view.get(), QPoint(0, back->height())).y())
+                                    .arg(f.view->height())));
+        QVERIFY(back->height() >= back->sizeHint().height() && back->width() >= back->sizeHint().width());
 
+        // From the foot of a page scrolled down to reach it, the way back
+        // starts the import step at its top.
+        f.view->resize(1000, 560);
+        QScrollBar *scroll = f.view->setupContent()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        QTRY_VERIFY(inSight(back));
         QTest::mouseClick(step->backButton(), Qt::LeftButton);
         QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
+        QTRY_COMPARE(scroll->value(), 0);
         QVERIFY(f.model().key().isEmpty());
         QCOMPARE(f.model().keyIssuerID(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());

@@ -565,6 +565,37 @@ private slots:
         QVERIFY(card.subtitleText().isEmpty());
     }
 
+    // The app's name is what the card is for: at the sidebar's narrowest it
+    // takes a second line rather than being cut.
+    void selectorCardShowsTheWholeName()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *card = new AppSelectorCard(nullptr);
+        column->addWidget(card);
+        column->addStretch(1);
+        card->setApp(fixtures::app(QStringLiteral("a"), QStringLiteral("Alpine Weather Forecasts")));
+        card->setSelectable(true);
+        host.resize(248, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLabel *title = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Alpine Weather Forecasts"))
+                title = label;
+        QVERIFY(title);
+        QTRY_VERIFY(title->width() > 0);
+        const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 1000), Qt::TextWordWrap,
+                                                               title->text());
+        QVERIFY2(needed.width() <= title->width() && needed.height() <= title->height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(title->width())
+                                .arg(title->height())));
+        QVERIFY(card->rect().contains(QRect(title->mapTo(card, QPoint(0, 0)), title->size())));
+    }
+
     void iconAddress_data()
     {
         QTest::addColumn<std::optional<QString>>("token");

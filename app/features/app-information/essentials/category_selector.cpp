@@ -1,6 +1,5 @@
 #include "category_selector.h"
 
-#include "elided_label.h"
 #include "field_place.h"
 #include "kit_style.h"
 #include "motion.h"
@@ -731,11 +730,11 @@ CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory
     m_name->setObjectName(QStringLiteral("categoryName"));
     texts->addWidget(m_name);
     if (!empty && !category.description.isEmpty()) {
-        auto *description = new kit::ElidedLabel;
-        description->setFont(kit::font(TextStyle::Caption));
-        description->setColor(theme::color(ColorRole::SecondaryText));
-        description->setText(category.description);
-        description->setToolTip(category.description);
+        // The description is what the category stands for: it wraps, never cut.
+        QLabel *description = label(category.description, TextStyle::Caption,
+                                    theme::color(ColorRole::SecondaryText), QFont::Normal, false);
+        description->setObjectName(QStringLiteral("categoryDescription"));
+        description->setWordWrap(true);
         m_description = description;
         texts->addWidget(description);
     }

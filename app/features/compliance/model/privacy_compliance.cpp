@@ -115,6 +115,9 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     privacyChoicesURL.addValidation([this](const QString &text) {
         return m_urlsAvailable ? privacyChoicesUrlRule(text) : vantro::ValidationResult::valid();
     });
+    // The rating is what App Store Connect gives the answers: readiness
+    // counts the answers, not the rating beside them.
+    appStoreAgeRating.markDerived();
     loadData();
     observeLanguageChanges(this);
 }

@@ -182,28 +182,26 @@ void TrackedAgeRatingField::refresh()
     QString rating = m_rating->wrappedValue();
     QString name = AgeRatingRules::displayName(rating);
     QString description = AgeRatingRules::ratingDescription(rating);
-    if (answered && m_rating->hasChanged() && rating == answers) {
-        // Answered just now and not saved: the rating they lead to, and why.
-        if (!because.isEmpty())
-            description = because;
-    } else if (answered && m_given) {
+    if (answered && m_given) {
+        // One wording before and after a save: what App Store Connect gives
+        // beside what the answers give, and why they give it. Until saved the
+        // badge follows the answers; once saved it is the service's to give.
         const QString given = m_given();
-        if (given.isEmpty()) {
-            // No tier it did not give is shown as its own.
-            rating = QString();
-            name = AgeRatingRules::displayName(rating);
-            description = tr("App Store Connect has not given a rating yet; your answers give %1")
-                              .arg(AgeRatingRules::shortLabel(answers));
-        } else if (given != answers) {
+        const QString gives = because.isEmpty()
+                                  ? AgeRatingRules::shortLabel(answers)
+                                  : tr("%1 (%2)").arg(AgeRatingRules::shortLabel(answers), because);
+        if (given.isEmpty())
+            description = tr("App Store Connect has not given a rating yet; your answers give %1").arg(gives);
+        else if (given != answers)
+            description =
+                tr("App Store Connect gives %1; your answers give %2").arg(AgeRatingRules::shortLabel(given), gives);
+        else if (!because.isEmpty())
+            description = because;
+        if (!(m_rating->hasChanged() && rating == answers)) {
             rating = given;
             name = AgeRatingRules::displayName(given);
-            description = tr("App Store Connect gives %1; your answers give %2")
-                              .arg(AgeRatingRules::shortLabel(given), AgeRatingRules::shortLabel(answers));
-        } else {
-            rating = given;
-            name = AgeRatingRules::displayName(given);
-            if (!because.isEmpty())
-                description = because;
+            if (given == answers && because.isEmpty())
+                description = AgeRatingRules::ratingDescription(given);
         }
     } else if (answered && rating == answers && !because.isEmpty()) {
         description = because;

@@ -2,7 +2,6 @@
 
 #include "app_icon_view.h"
 #include "build_presentation.h"
-#include "elided_label.h"
 #include "kit_style.h"
 #include "motion.h"
 #include "pop_motion.h"
@@ -10,12 +9,10 @@
 #include "version_release_rules.h"
 
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,7 +44,9 @@ void BuildProcessingStateBadge::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::withOpacity(m_color, 0.1));
-    painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    // One line is a capsule; two keep its rounded ends, not an oval.
+    const qreal radius = std::min(height(), 22) / 2.0;
+    painter.drawRoundedRect(rect(), radius, radius);
 }
 
 BuildInfoRow::BuildInfoRow(const QString &icon, const QColor &iconColor, const QString &label, const QString &value,
@@ -136,15 +135,15 @@ PrimaryBuildIndicator::PrimaryBuildIndicator(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(QStringLiteral("star.fill"), orange, 11, 12, false, this));
-    // A narrow card cuts the text with an ellipsis; the card's tooltip then says it whole.
-    m_label = new ElidedLabel(this);
+    row->addWidget(new SymbolView(QStringLiteral("star.fill"), orange, 11, 12, false, this), 0, Qt::AlignTop);
+    // The words are the information: a narrow card gives them a second line
+    // rather than cutting them.
+    m_label = makeLabel(tr("Primary Build for Publishing"), TextStyle::Caption, orange, this);
     m_label->setObjectName(QStringLiteral("primaryBuildText"));
     m_label->setFont(kit::font(TextStyle::Caption, QFont::Medium));
-    m_label->setColor(orange);
-    m_label->setText(tr("Primary Build for Publishing"));
+    m_label->setWordWrap(true);
     row->addWidget(m_label, 1);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
 
 QString PrimaryBuildIndicator::text() const
@@ -154,22 +153,27 @@ QString PrimaryBuildIndicator::text() const
 
 QSize PrimaryBuildIndicator::sizeHint() const
 {
-    // The label stretches into whatever room the row leaves it, so the row
-    // alone would ask for none: the capsule asks for its whole text and is
-    // cut only where the card has less room.
+    // A wrapping label asks for less than its one line: the capsule asks for
+    // its whole text on one line and wraps only where the card is narrower.
     QSize hint = QWidget::sizeHint();
-    hint.rwidth() += wholeTextWidth();
+    const QMargins margins = layout()->contentsMargins();
+    hint.setWidth(margins.left() + margins.right() + 12 + layout()->spacing() + wholeTextWidth());
     return hint;
+}
+
+bool PrimaryBuildIndicator::hasHeightForWidth() const
+{
+    return true;
+}
+
+int PrimaryBuildIndicator::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 int PrimaryBuildIndicator::wholeTextWidth() const
 {
     return m_label->fontMetrics().horizontalAdvance(m_label->text()) + 1;
-}
-
-bool PrimaryBuildIndicator::isElided() const
-{
-    return m_label->width() < wholeTextWidth();
 }
 
 void PrimaryBuildIndicator::paintEvent(QPaintEvent *)
@@ -231,20 +235,6 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
     setMaximumWidth(kMaximumCardWidth + 2 * kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, &SelectableBuildColumn::tapped);
-}
-
-bool SelectableBuildColumn::event(QEvent *event)
-{
-    // The card takes the pointer for its children: it says what a cut chip hides.
-    if (event->type() == QEvent::ToolTip && m_indicator->isVisible() && m_indicator->isElided()) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QRect chip(m_indicator->mapTo(this, QPoint(0, 0)), m_indicator->size());
-        if (chip.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), m_indicator->text(), this, chip);
-            return true;
-        }
-    }
-    return QAbstractButton::event(event);
 }
 
 QSize SelectableBuildColumn::sizeHint() const

@@ -11,7 +11,6 @@ class QLabel;
 namespace tessaro {
 
 namespace kit {
-class ElidedLabel;
 class SymbolView;
 } // namespace kit
 namespace motion {
@@ -73,10 +72,9 @@ public:
     explicit PrimaryBuildIndicator(QWidget *parent = nullptr);
 
     QString text() const;
-    // Whether the chip is too narrow for its whole text (it then ends in "…").
-    bool isElided() const;
-
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -84,7 +82,7 @@ protected:
 private:
     int wholeTextWidth() const;
 
-    kit::ElidedLabel *m_label = nullptr;
+    QLabel *m_label = nullptr;
 };
 
 // One build as a selectable card. It reports clicks (and Space) through
@@ -119,7 +117,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     // Room around the painted card for its grown size and its shadow.

@@ -336,6 +336,21 @@ private slots:
         CategoryDisplayView noDescription(QStringLiteral("Second Category"), bare, false);
         QCOMPARE(noDescription.shownName(), QStringLiteral("News"));
         QVERIFY(!noDescription.showsDescription());
+
+        // A description longer than the card's line wraps whole.
+        const AppCategory weather = *AppCategoryRegistry::category(QStringLiteral("WEATHER"));
+        CategoryDisplayView narrow(QStringLiteral("Main Category"), weather, true);
+        narrow.resize(260, narrow.heightForWidth(260) > 0 ? narrow.heightForWidth(260) : 200);
+        narrow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+        auto *description = narrow.findChild<QLabel *>(QStringLiteral("categoryDescription"));
+        QVERIFY(description);
+        QCOMPARE(description->text(), weather.description);
+        QTRY_VERIFY(description->width() > 0);
+        const QRect needed = description->fontMetrics().boundingRect(QRect(0, 0, description->width(), 1000),
+                                                                     Qt::TextWordWrap, description->text());
+        QVERIFY2(needed.height() <= description->height() && needed.height() > description->fontMetrics().height(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(needed.height()).arg(description->height())));
     }
 
     void theNameBlockFollowsTheStoreLanguage()

@@ -422,6 +422,32 @@ private slots:
         QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
     }
 
+    // The rating comes from the answers: readiness sees one age rating, the
+    // answers, and counts it valid only once they are given.
+    void readinessCountsTheAgeRatingOnceAsTheAnswers_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("no answers") << false;
+    }
+
+    void readinessCountsTheAgeRatingOnceAsTheAnswers()
+    {
+        QFETCH(bool, answered);
+        std::shared_ptr<PrivacyCompliance> entity = makeEntity();
+        if (!answered)
+            entity->ageRatingDeclaration.load(AgeRatingDeclaration::empty());
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+        vantro::UnifiedChangeTracker tracker(vantro::UnifiedChangeTracker::Configuration{10, false});
+        QVERIFY(tracker.registerEntity(entity));
+
+        QStringList listed;
+        for (const auto &pair : tracker.allFieldValidationResults())
+            listed << pair.fieldName;
+        QCOMPARE(listed.filter(u"ageRating"_qs, Qt::CaseInsensitive), QStringList{u"ageRatingDeclaration"_qs});
+        QCOMPARE(tracker.validatedFieldNames().contains(u"ageRatingDeclaration"_qs), answered);
+    }
+
     void samplesSendNothing()
     {
         ConsoleCapture console;

@@ -152,7 +152,7 @@ private slots:
         click(sheet->ageCategoryOptions().at(0));
         QCOMPARE(field->shortLabel(), u"17+"_qs);
         // Web access alone is what gives 17+, and the card says so.
-        QCOMPARE(field->ratingDescription(), u"Unrestricted web access"_qs);
+        QCOMPARE(field->ratingDescription(), u"App Store Connect gives 4+; your answers give 17+ (Unrestricted web access)"_qs);
         click(sheet->saveButton());
         QTRY_VERIFY(!field->sheet());
         // Closing keeps every answer.
@@ -195,7 +195,7 @@ private slots:
         // The rating is App Store Connect's to give: the model keeps the one
         // it gave, and the card says both, after the save as after a reload.
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"FOUR_PLUS"_qs);
-        const QString both = u"App Store Connect gives 4+; your answers give 17+"_qs;
+        const QString both = u"App Store Connect gives 4+; your answers give 17+ (Unrestricted web access)"_qs;
         QCOMPARE(field->shortLabel(), u"4+"_qs);
         QCOMPARE(field->ratingDescription(), both);
         testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
@@ -212,7 +212,7 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("description");
         QTest::newRow("rating read") << false << u"9+"_qs << u"Cartoon or Fantasy Violence: Infrequent/Mild"_qs;
-        QTest::newRow("rating not read") << true << u"4+"_qs << u"App Store Connect gives 4+; your answers give 9+"_qs;
+        QTest::newRow("rating not read") << true << u"4+"_qs << u"App Store Connect gives 4+; your answers give 9+ (Cartoon or Fantasy Violence: Infrequent/Mild)"_qs;
     }
     void theCardFollowsTheRatingGivenAfterASave()
     {
@@ -263,7 +263,25 @@ private slots:
         TrackedAgeRatingField *field = ageRatingField();
         QCOMPARE(field->shortLabel(), u"–"_qs);
         QCOMPARE(field->ratingName(), u"No Rating Yet"_qs);
-        QCOMPARE(field->ratingDescription(), u"App Store Connect has not given a rating yet; your answers give 17+"_qs);
+        QCOMPARE(field->ratingDescription(),
+                 u"App Store Connect has not given a rating yet; your answers give 17+ (Real-money gambling)"_qs);
+
+        // New answers say it the same way before and after their save, with
+        // the reason, while App Store Connect still gives no rating.
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        click(field->sheet()->contentRow(u"Realistic Violence"_qs)->column(ContentFrequency::frequentIntense));
+        click(field->sheet()->saveButton());
+        QTRY_VERIFY(!field->sheet());
+        const QString said = field->ratingDescription();
+        QVERIFY2(said.contains(u"Realistic Violence"_qs), qPrintable(said));
+        QVERIFY2(said.startsWith(u"App Store Connect has not given a rating yet"_qs), qPrintable(said));
+        kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        click(bar->saveButton());
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+        QCOMPARE(field->ratingDescription(), said);
     }
 
     // Each question of the questionnaire is one Tab stop, its marked answer;

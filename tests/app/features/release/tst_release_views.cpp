@@ -8,6 +8,7 @@
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "focus_ring.h"
+#include "idle_work.h"
 #include "model_fixtures.h"
 #include "modern_detail_view.h"
 #include "modern_status_row.h"
@@ -711,29 +712,27 @@ private slots:
         }
         // They stand at the leading edge of their columns, in order.
         QVERIFY(view.buildCards()[0]->x() < view.buildCards()[1]->x());
-        // The chip of the chosen build stands inside its card, its words whole
-        // or cut with an ellipsis that the tooltip spells out.
+        // The chip of the chosen build stands inside its card with its words
+        // whole, on a second line where one has not the room.
         SelectableBuildColumn *chosen = view.buildCards()[0];
         PrimaryBuildIndicator *chip = chosen->primaryIndicator();
         QTRY_VERIFY(chip->isVisible());
         const QRect chipRect(chip->mapTo(chosen, QPoint(0, 0)), chip->size());
         QVERIFY2(chosen->cardRect().contains(chipRect),
                  qPrintable(u"%1 %2"_qs.arg(chipRect.right()).arg(chosen->cardRect().right())));
-        auto *text = chip->findChild<QWidget *>(u"primaryBuildText"_qs);
+        auto *text = qobject_cast<QLabel *>(chip->findChild<QWidget *>(u"primaryBuildText"_qs));
         QVERIFY(text);
+        QCOMPARE(text->text(), u"Primary Build for Publishing"_qs);
         QVERIFY(chip->rect().contains(QRect(text->mapTo(chip, QPoint(0, 0)), text->size())));
-        // The words show whole where the card has the room for them, and
-        // take all the room it has where it has not.
-        const int whole = text->fontMetrics().horizontalAdvance(chip->text());
-        const int room = chosen->layout()->contentsRect().width() - (chip->width() - text->width());
-        QVERIFY2(text->width() >= std::min(whole, room),
-                 qPrintable(u"%1 of %2, room %3"_qs.arg(text->width()).arg(whole).arg(room)));
-        QCOMPARE(chip->isElided(), whole > room);
-        if (chip->isElided()) {
-            QHelpEvent help(QEvent::ToolTip, chipRect.center(), chosen->mapToGlobal(chipRect.center()));
-            QApplication::sendEvent(chosen, &help);
-            QTRY_COMPARE(QToolTip::text(), u"Primary Build for Publishing"_qs);
-        }
+        const QRect needed =
+            text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text());
+        QVERIFY2(needed.width() <= text->width() && needed.height() <= text->height(),
+                 qPrintable(u"%1x%2 in %3x%4"_qs.arg(needed.width())
+                                .arg(needed.height())
+                                .arg(text->width())
+                                .arg(text->height())));
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(&view);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
     // Choosing a scheduled release brings the date row; on a page with the
