@@ -7,6 +7,7 @@
 #include "detail_content_view.h"
 #include "fake_asc_server.h"
 #include "key_details_section.h"
+#include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pill_button.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 
 using namespace tessaro;
+using testing::LateSecretStore;
 
 namespace {
 
@@ -44,29 +46,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned *shownScreen(RootWindow &window)
     }
     return nullptr;
 }
-
-// The keychain answers after a while, as the real one does.
-class LateSecretStore final : public SecretStore {
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString account) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_return co_await m_items.read(std::move(account));
-    }
-    QCoro::Task<void> write(QString account, QByteArray secret) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_await m_items.write(std::move(account), std::move(secret));
-    }
-    QCoro::Task<void> remove(QString account) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_await m_items.remove(std::move(account));
-    }
-
-private:
-    MemorySecretStore m_items;
-};
 
 void put(fakes::FakeAscServer &server)
 {

@@ -10,6 +10,7 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "key_settings_text.h"
+#include "late_secret_store.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
@@ -187,7 +188,7 @@ private slots:
     // and its check button keeps one width so Cancel stays put.
     void theKeyFormSaysWhatStandsInItsWay()
     {
-        MemorySecretStore store;
+        testing::LateSecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
@@ -1350,7 +1351,7 @@ private slots:
         QFETCH(bool, update);
         QFETCH(QString, storedName);
         QFETCH(bool, storedWithWrongIssuer);
-        MemorySecretStore store;
+        testing::LateSecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
         const APIKeyProfile key = APIKeyProfile::create(
