@@ -50,25 +50,19 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
         throw KeyCheckUnavailable(error.what());
     }
 
-    std::optional<QString> failure;
-    bool refused = false;
-    bool unreachable = false;
     try {
         asc::ListAppCategories request;
         co_await provider->send(request);
     } catch (const AscError &error) {
-        failure = describe(error);
-        // Only these two statuses are the service's verdict on the key; anything
-        // else (no connection, a timeout, a failing service) left it unjudged.
-        refused = error.kind() == AscError::Kind::Status && (error.httpStatus() == 401 || error.httpStatus() == 403);
-        unreachable = error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout;
+        switch (keyVerdictOf(error)) {
+        case KeyVerdict::Passed: break;
+        case KeyVerdict::Refused: throw std::runtime_error(describe(error).toStdString());
+        case KeyVerdict::NotJudged:
+            if (error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout)
+                throw KeyCheckUnreachable(describe(error).toStdString());
+            throw KeyCheckUnavailable(describe(error).toStdString());
+        }
     }
-    if (failure && refused)
-        throw std::runtime_error(failure->toStdString());
-    if (failure && unreachable)
-        throw KeyCheckUnreachable(failure->toStdString());
-    if (failure)
-        throw KeyCheckUnavailable(failure->toStdString());
 }
 
 } // namespace tessaro

@@ -48,11 +48,19 @@ void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::f
     box->setWindowModality(Qt::WindowModal);
     QPushButton *apply = box->addButton(tr("Update Stored Key"), QMessageBox::AcceptRole);
     QPushButton *keep = box->addButton(tr("Keep Stored Values"), QMessageBox::RejectRole);
-    box->setDefaultButton(apply);
     box->setEscapeButton(keep);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, apply, decide = std::move(decide)] { decide(box->clickedButton() == apply); });
     box->open();
+    // It opens by itself after a keychain write, while the user may still be
+    // typing: no key typed for a field answers it. The button row makes its
+    // first accepting button the default when shown, so this comes after; the
+    // focus rests on the choice that changes nothing.
+    for (QPushButton *button : {apply, keep}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    keep->setFocus();
 }
 
 } // namespace tessaro

@@ -2,9 +2,9 @@
 
 #include "app_list_status.h"
 #include "app_release_service.h"
-#include "asc_error.h"
 #include "application_service.h"
 #include "application_state.h"
+#include "asc_error.h"
 #include "asc_request_provider.h"
 #include "asc_token_issuer.h"
 #include "private_key_text.h"
@@ -26,7 +26,8 @@ std::optional<APIKeyProfile> chooseProfile(const APIKeyProfileList &profiles)
     if (chosen && chosen->isActive)
         qCInfo(lcStatistics).noquote() << QStringLiteral("Using active profile: %1").arg(chosen->name);
     else if (chosen)
-        qCInfo(lcStatistics).noquote() << QStringLiteral("No active profile, using single profile: %1").arg(chosen->name);
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("No active profile, using single profile: %1").arg(chosen->name);
     else
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("No profile available, profiles count: %1").arg(profiles.size());
@@ -192,20 +193,16 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     m_listStatus->setLoading();
     const QPointer<TessaroApp> alive(this);
     std::optional<QString> failure;
-    bool keyRefused = false;
-    bool keyUnjudged = false;
+    // Only a reply of the service says anything about the key.
+    std::optional<KeyVerdict> verdict;
     try {
         co_await service->loadApps();
+        verdict = KeyVerdict::Passed;
     } catch (const AscError &error) {
         failure = QString::fromUtf8(error.what());
-        keyRefused = AppStoreError::from(std::current_exception()).errorCase() == AppStoreError::Case::Unauthorized;
-        // No word on the key: no connection, or a failing or busy service.
-        keyUnjudged = error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout ||
-                      (error.kind() == AscError::Kind::Status &&
-                       (error.httpStatus() >= 500 || error.httpStatus() == 429));
+        verdict = keyVerdictOf(error);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
-        keyRefused = AppStoreError::from(std::current_exception()).errorCase() == AppStoreError::Case::Unauthorized;
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
@@ -220,11 +217,14 @@ QCoro::Task<void> TessaroApp::loadApps(std::shared_ptr<ApplicationService> servi
     if (failure) {
         qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load apps: %1").arg(*failure);
         m_listStatus->setFailed(*failure);
-        if (keyRefused) {
+        if (verdict == KeyVerdict::Refused) {
             m_keyRefusedAt = QDateTime::currentDateTimeUtc();
             recordKeyAnswer(KeyWord::refused, *failure);
-        } else if (keyUnjudged) {
+        } else if (verdict == KeyVerdict::NotJudged) {
             recordKeyAnswer(KeyWord::unjudged, *failure);
+        } else if (verdict == KeyVerdict::Passed) {
+            m_keyRefusedAt.reset();
+            recordKeyAnswer(KeyWord::accepted, {});
         }
         emit appsLoadFinished();
         co_return;

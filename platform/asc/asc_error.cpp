@@ -1,5 +1,6 @@
 #include "asc_error.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,21 +9,29 @@ namespace tessaro {
 
 namespace {
 
-const char *kindText(AscError::Kind kind, int httpStatus)
+// The sentence reaches the user (the key settings show it), so it is translated.
+QString kindText(AscError::Kind kind, int httpStatus)
 {
     // A failing or busy service judged nothing: the request may pass later.
     if (kind == AscError::Kind::Status && httpStatus >= 500)
-        return "App Store Connect is unavailable at the moment; trying again later may help";
+        return QCoreApplication::translate(
+            "AscError", "App Store Connect is unavailable at the moment; trying again later may help");
     if (kind == AscError::Kind::Status && httpStatus == 429)
-        return "App Store Connect is receiving too many requests; trying again later may help";
+        return QCoreApplication::translate(
+            "AscError", "App Store Connect is receiving too many requests; trying again later may help");
     switch (kind) {
-    case AscError::Kind::Transport: return "The App Store Connect service could not be reached";
-    case AscError::Kind::Timeout: return "The App Store Connect request timed out";
-    case AscError::Kind::Status: return "App Store Connect refused the request";
-    case AscError::Kind::Decoding: return "The App Store Connect reply could not be read";
-    case AscError::Kind::Refused: return "The App Store Connect request was not sent";
+    case AscError::Kind::Transport:
+        return QCoreApplication::translate("AscError", "The App Store Connect service could not be reached");
+    case AscError::Kind::Timeout:
+        return QCoreApplication::translate("AscError", "The App Store Connect request timed out");
+    case AscError::Kind::Status:
+        return QCoreApplication::translate("AscError", "App Store Connect refused the request");
+    case AscError::Kind::Decoding:
+        return QCoreApplication::translate("AscError", "The App Store Connect reply could not be read");
+    case AscError::Kind::Refused:
+        return QCoreApplication::translate("AscError", "The App Store Connect request was not sent");
     }
-    return "App Store Connect request failed";
+    return QCoreApplication::translate("AscError", "App Store Connect request failed");
 }
 
 const char *reasonText(ApiConfigurationError::Reason reason)
@@ -51,8 +60,27 @@ QString text(const QJsonObject &object, const char *key)
 
 } // namespace
 
+KeyVerdict keyVerdictOf(const AscError &error)
+{
+    switch (error.kind()) {
+    case AscError::Kind::Transport:
+    case AscError::Kind::Timeout:
+    case AscError::Kind::Refused: return KeyVerdict::NotJudged;
+    case AscError::Kind::Decoding:
+        // A reply read after a success status came past the key check.
+        return error.httpStatus() >= 200 && error.httpStatus() < 300 ? KeyVerdict::Passed : KeyVerdict::NotJudged;
+    case AscError::Kind::Status: break;
+    }
+    const int status = error.httpStatus();
+    if (status == 401 || status == 403)
+        return KeyVerdict::Refused;
+    if (status == 429 || status >= 500 || status < 400)
+        return KeyVerdict::NotJudged;
+    return KeyVerdict::Passed;
+}
+
 AscError::AscError(Kind kind, QString detail, int httpStatus)
-    : std::runtime_error(kindText(kind, httpStatus))
+    : std::runtime_error(kindText(kind, httpStatus).toStdString())
     , m_kind(kind)
     , m_httpStatus(httpStatus)
     , m_detail(std::move(detail))

@@ -26,7 +26,7 @@ struct AscErrorEntry {
 //    document (empty when the body was not one, bodySample() then holds the start of it).
 //  - Decoding: the reply could not be read as the expected document.
 //  - Refused: the client refused to send (for example a paging link to another host).
-// what() is a fixed English sentence; details are in the accessors.
+// what() is a fixed sentence in the user's language; details are in the accessors.
 class AscError : public std::runtime_error {
 public:
     enum class Kind { Transport, Timeout, Status, Decoding, Refused };
@@ -55,6 +55,15 @@ private:
     std::optional<RateLimit> m_rateLimit;
     QByteArray m_bodySample;
 };
+
+// What a failed request says about the key that signed it.
+//  - Refused: the service rejected the key (401) or what it may do (403).
+//  - NotJudged: no verdict came: no reply, none in time, a failing or busy
+//    service, an unreadable reply, or nothing sent at all.
+//  - Passed: the service let the key through and objected to the request itself.
+enum class KeyVerdict { Refused, NotJudged, Passed };
+
+KeyVerdict keyVerdictOf(const AscError &error);
 
 // An API configuration refused at construction.
 class ApiConfigurationError : public std::runtime_error {

@@ -347,10 +347,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const StoredKe
            APIKeyProfile replacement) -> QCoro::Task<void> {
             if (!entity)
                 co_return;
-            qCInfo(lcStatistics).noquote() << "Updating a stored API key with the values typed again:"
-                                           << replacement.describe();
+            qCInfo(lcStatistics).noquote()
+                << "Updating a stored API key with the values typed again:" << replacement.describe();
             const bool stored = co_await entity->updateProfile(replacement);
-            qCInfo(lcStatistics).noquote() << (stored ? "Updated the stored API key" : "❌ The stored API key was not updated");
+            qCInfo(lcStatistics).noquote()
+                << (stored ? "Updated the stored API key" : "❌ The stored API key was not updated");
             if (stored && self)
                 self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
         }(self, self->m_entity, replacement);
@@ -451,16 +452,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
     std::optional<APIKeyProfile> active;
     std::optional<QString> failure;
     std::optional<QString> unjudged;
+    bool failureUnjudged = false;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
         MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
         active = std::move(standing.key);
         failure = std::move(standing.failure);
         unjudged = std::move(standing.unjudged);
+        failureUnjudged = standing.failureUnjudged;
     }
-    const auto showCheck = [this, &active, &failure, &unjudged] {
+    const auto showCheck = [this, &active, &failure, failureUnjudged] {
         // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), failure == unjudged ? std::nullopt : failure);
+            m_status->setCheckState(m_entity->isValidating(active->id), failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
     if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged) {

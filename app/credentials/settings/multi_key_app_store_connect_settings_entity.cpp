@@ -119,9 +119,11 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
             judgedAt = answer->at;
             if (!answer->accepted && !answer->detail.isEmpty())
                 standing.failure = answer->detail;
+            standing.failureUnjudged = false;
         } else {
             standing.unjudged = answer->detail;
             standing.failure = answer->detail;
+            standing.failureUnjudged = true;
             unjudgedAt = answer->at;
         }
     }
@@ -130,6 +132,7 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
     const auto failure = m_validationErrors.constFind(stored.id);
     if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt)) {
         standing.failure = failure->message;
+        standing.failureUnjudged = !failure->judged;
         if (!failure->judged)
             standing.unjudged = failure->message;
         else if (!unjudgedAt || failure->at >= *unjudgedAt)

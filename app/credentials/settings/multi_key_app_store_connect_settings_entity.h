@@ -95,6 +95,8 @@ public:
         // key (no connection, a failing or busy service), and why: the key
         // is then not shown as working, nor as refused.
         std::optional<QString> unjudged;
+        // Whether `failure` is that word that the key went unjudged, rather than a verdict.
+        bool failureUnjudged = false;
         // Whether the application connects with this key (activeProfile()).
         bool inUse = false;
     };

@@ -1,13 +1,12 @@
 #include "ai_enhancement_section.h"
 #include "ai_fixture.h"
 #include "enhancement_features_grid.h"
+#include "late_secret_store.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "theme.h"
-#include "tracked_editable_field_row.h"
 #include "tinted_button.h"
-
-#include <QCoroTimer>
+#include "tracked_editable_field_row.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,31 +14,9 @@
 #include <QTest>
 
 using namespace tessaro;
+using testing::LateSecretStore;
 
 namespace {
-
-// A keychain that answers late, as the real one does.
-class LateSecretStore final : public SecretStore {
-public:
-    explicit LateSecretStore(MemorySecretStore &inner)
-        : m_inner(inner)
-    {
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QString account) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-        co_return co_await m_inner.read(account);
-    }
-    QCoro::Task<void> write(QString account, QByteArray secret) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-        co_await m_inner.write(account, secret);
-    }
-    QCoro::Task<void> remove(QString account) override { return m_inner.remove(account); }
-
-private:
-    MemorySecretStore &m_inner;
-};
 
 // Where a widget's centre is in its window, as the user sees it now.
 QPoint centreInWindow(const QWidget *widget)

@@ -45,6 +45,9 @@ private slots:
         QTest::newRow("key without access") << kIssuer << 403 << QStringLiteral("HTTP 403") << true;
         QTest::newRow("service error") << kIssuer << 500 << QStringLiteral("HTTP 500") << false;
         QTest::newRow("rate limited") << kIssuer << 429 << QStringLiteral("HTTP 429") << false;
+        QTest::newRow("service down") << kIssuer << 503 << QStringLiteral("HTTP 503") << false;
+        // Past the key check: the service objected to the request, not the key.
+        QTest::newRow("bad request") << kIssuer << 400 << QString() << true;
     }
     void checksWithOneRealRequest()
     {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTranslator>
 #include <QtTest>
 #include <QUrlQuery>
 
@@ -101,6 +102,61 @@ private:
     }
 
 private slots:
+    // The sentence of a failure is shown to the user, so it is the user's language.
+    void aFailureSpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("unavailable") << 503;
+        QTest::newRow("too many requests") << 429;
+        QTest::newRow("refused") << 401;
+    }
+    void aFailureSpeaksTheUsersLanguage()
+    {
+        QFETCH(int, status);
+        struct Marking final : QTranslator {
+            QString translate(const char *context, const char *text, const char *, int) const override
+            {
+                return QLatin1String(context) == QLatin1String("AscError")
+                           ? QStringLiteral("«%1»").arg(QLatin1String(text))
+                           : QString();
+            }
+        } translator;
+        QCoreApplication::installTranslator(&translator);
+        const QString what = QString::fromUtf8(AscError::fromStatus(status, {}, std::nullopt).what());
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(what.startsWith(u'«') && what.endsWith(u'»'), qPrintable(what));
+    }
+
+    // One rule for what a failed request says about its key, whichever request it was.
+    void aFailureTellsWhatTheServiceMadeOfTheKey_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("verdict");
+        const auto status = int(AscError::Kind::Status);
+        QTest::newRow("401") << status << 401 << int(KeyVerdict::Refused);
+        QTest::newRow("403") << status << 403 << int(KeyVerdict::Refused);
+        QTest::newRow("400") << status << 400 << int(KeyVerdict::Passed);
+        QTest::newRow("404") << status << 404 << int(KeyVerdict::Passed);
+        QTest::newRow("429") << status << 429 << int(KeyVerdict::NotJudged);
+        QTest::newRow("500") << status << 500 << int(KeyVerdict::NotJudged);
+        QTest::newRow("503") << status << 503 << int(KeyVerdict::NotJudged);
+        QTest::newRow("transport") << int(AscError::Kind::Transport) << 0 << int(KeyVerdict::NotJudged);
+        QTest::newRow("timeout") << int(AscError::Kind::Timeout) << 0 << int(KeyVerdict::NotJudged);
+        QTest::newRow("not sent") << int(AscError::Kind::Refused) << 0 << int(KeyVerdict::NotJudged);
+        QTest::newRow("unreadable success") << int(AscError::Kind::Decoding) << 200 << int(KeyVerdict::Passed);
+    }
+    void aFailureTellsWhatTheServiceMadeOfTheKey()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(int, verdict);
+        const AscError error = AscError::Kind(kind) == AscError::Kind::Status
+                                   ? AscError::fromStatus(status, {}, std::nullopt)
+                                   : AscError(AscError::Kind(kind), QStringLiteral("detail"), status);
+        QCOMPARE(int(keyVerdictOf(error)), verdict);
+    }
+
     void initTestCase() { m_key = fakes::generateEcKey(); }
 
     void init()

@@ -7,16 +7,17 @@
 #include "detail_content_view.h"
 #include "fake_asc_server.h"
 #include "key_details_section.h"
+#include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pill_button.h"
+#include "pointer_events.h"
 #include "root_window.h"
 #include "screen_factory.h"
 #include "stored_keys_panel.h"
 #include "tessaro_app.h"
 #include "test_keys.h"
 #include "user_settings.h"
-#include "pointer_events.h"
 #include "wait_for.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 #include <QTest>
 
 using namespace tessaro;
+using testing::LateSecretStore;
 
 namespace {
 
@@ -44,29 +46,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned *shownScreen(RootWindow &window)
     }
     return nullptr;
 }
-
-// The keychain answers after a while, as the real one does.
-class LateSecretStore final : public SecretStore {
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString account) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_return co_await m_items.read(std::move(account));
-    }
-    QCoro::Task<void> write(QString account, QByteArray secret) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_await m_items.write(std::move(account), std::move(secret));
-    }
-    QCoro::Task<void> remove(QString account) override
-    {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(15));
-        co_await m_items.remove(std::move(account));
-    }
-
-private:
-    MemorySecretStore m_items;
-};
 
 void put(fakes::FakeAscServer &server)
 {
@@ -377,6 +356,72 @@ private slots:
         // The activation ends with the single-key copy of the chosen key.
         QTRY_VERIFY(!mirrored.isEmpty());
         QCOMPARE(settings.apiKey(), std::optional(revokedPem));
+    }
+
+    // What a failing reply says about the key is the same whichever request
+    // got it: the card after the app list failed and after Verify agree.
+    void theCardSaysTheSameAfterALoadAndAfterVerify_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("headline");
+        const QString refused = QStringLiteral("App Store Connect Refused the Active Key");
+        const QString unjudged = QStringLiteral("App Store Connect Could Not Check the Active Key");
+        const QString passed = QStringLiteral("Connected to App Store Connect");
+        QTest::newRow("401") << 401 << refused;
+        QTest::newRow("403") << 403 << refused;
+        QTest::newRow("400") << 400 << passed;
+        QTest::newRow("429") << 429 << unjudged;
+        QTest::newRow("500") << 500 << unjudged;
+        QTest::newRow("503") << 503 << unjudged;
+    }
+    void theCardSaysTheSameAfterALoadAndAfterVerify()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, headline);
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps"), status);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const APIKeyProfile main =
+            APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, QString::fromUtf8(key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QTRY_VERIFY(shownScreen(window));
+        QTRY_COMPARE(shownScreen(window)->connectionStatus()->headline(), headline);
+
+        // The same key checked again by hand, getting the same reply; a card
+        // that says Connected offers no check.
+        if (shownScreen(window)->connectionStatus()->isConnected())
+            return;
+        const qsizetype before = server.requests().size();
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), status);
+        PillButton *verify = shownScreen(window)->connectionStatus()->verifyButton();
+        QVERIFY(verify);
+        QVERIFY(testing::clickWhenReachable(verify));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > before, 10000);
+        // The card is rebuilt once the check ends.
+        QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window)->connectionStatus()->verifyButton() &&
+                                     !shownScreen(window)->connectionStatus()->verifyButton()->isBusy(),
+                                 10000);
+        QTRY_COMPARE(shownScreen(window)->connectionStatus()->headline(), headline);
+        QVERIFY(!shownScreen(window)->connectionStatus()->isConnected());
     }
 
     // A key that passed its check yesterday, while the service is out today:

@@ -10,6 +10,8 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "key_settings_text.h"
+#include "late_secret_store.h"
+#include "log_capture.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
@@ -186,7 +188,7 @@ private slots:
     // and its check button keeps one width so Cancel stays put.
     void theKeyFormSaysWhatStandsInItsWay()
     {
-        MemorySecretStore store;
+        testing::LateSecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
@@ -1335,10 +1337,13 @@ private slots:
         QTest::newRow("same values") << QStringLiteral("Staging") << false << QStringLiteral("Staging") << false;
         QTest::newRow("new name, kept") << QStringLiteral("Staging again") << false << QStringLiteral("Staging")
                                         << false;
-        QTest::newRow("new name, updated") << QStringLiteral("Staging again") << true
-                                           << QStringLiteral("Staging again") << false;
-        QTest::newRow("corrected issuer, updated") << QStringLiteral("Staging") << true << QStringLiteral("Staging")
-                                                   << true;
+        QTest::newRow("new name, updated")
+            << QStringLiteral("Staging again") << true << QStringLiteral("Staging again") << false;
+        QTest::newRow("corrected issuer, updated")
+            << QStringLiteral("Staging") << true << QStringLiteral("Staging") << true;
+        // The question opens by itself: keys typed on into it change nothing.
+        QTest::newRow("new name, typed on")
+            << QStringLiteral("Staging again") << false << QStringLiteral("Staging") << false;
     }
     void addingAStoredKeyAgainPointsToIt()
     {
@@ -1346,7 +1351,7 @@ private slots:
         QFETCH(bool, update);
         QFETCH(QString, storedName);
         QFETCH(bool, storedWithWrongIssuer);
-        MemorySecretStore store;
+        testing::LateSecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
         const APIKeyProfile key = APIKeyProfile::create(
@@ -1378,6 +1383,21 @@ private slots:
         QTRY_VERIFY((box = screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) &&
                     box->isVisible());
         QVERIFY2(box->text().contains(typedName), qPrintable(box->text()));
+        if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"))) {
+            LogCapture log;
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+                if (QPointer<QMessageBox> open =
+                        screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) {
+                    // Where the user's typing lands once the box is the active window.
+                    QTest::keyClick(open->focusWidget() ? open->focusWidget() : open.data(), key);
+                }
+            }
+            QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+            QVERIFY2(log.messages().filter(QStringLiteral("Updating a stored API key")).isEmpty(),
+                     qPrintable(log.messages().join(u'\n')));
+            QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
+            return;
+        }
         for (QAbstractButton *button : box->buttons()) {
             if (box->buttonRole(button) == (update ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
                 click(button);
