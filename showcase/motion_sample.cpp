@@ -49,6 +49,7 @@ void MotionSample::play()
     if (m_timer)
         killTimer(m_timer);
     m_timer = startTimer(m_playFor);
+    emit played();
 }
 
 void MotionSample::rest()

@@ -23,6 +23,12 @@ public:
 
     bool isPlaying() const;
     void play();
+
+signals:
+    // The motion starts over: a sample that plays an action starts it here.
+    void played();
+
+public:
     // Plays the motion again once it rests; the still takes a click too.
     QPushButton *replayButton() const { return m_replay; }
 

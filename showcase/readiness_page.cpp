@@ -52,12 +52,18 @@ QWidget *barOf(const QString &caption, std::shared_ptr<SubmissionReadinessProvid
         // keep its controller alive after the gallery has gone.
         if (auto *sample = dynamic_cast<MockSubmissionReadinessProvider *>(controller->provider().get()))
             sample->waitScale = 4.0;
-        controller->handleButtonTap();
-    }
-    if (submitting)
-        column->addWidget(new tessaro::gallery::MotionSample(view), 0, Qt::AlignLeft);
-    else
+        // It submits when it is seen, each time it plays: one started with the
+        // page would be over before anyone opened it.
+        auto *sample = new tessaro::gallery::MotionSample(view);
+        const std::weak_ptr<SubmissionReadinessController> weak = controller;
+        QObject::connect(sample, &tessaro::gallery::MotionSample::played, view, [weak] {
+            if (const auto alive = weak.lock())
+                alive->handleButtonTap();
+        });
+        column->addWidget(sample, 0, Qt::AlignLeft);
+    } else {
         column->addWidget(view, 0, Qt::AlignLeft);
+    }
     column->addStretch(1);
     return cell;
 }

@@ -2,6 +2,7 @@
 
 #include "message_box_titles.h"
 #include "statistics_log.h"
+#include "stored_key_update.h"
 #include "welcome_background.h"
 #include "welcome_hero_section.h"
 #include "welcome_setup_content_view.h"
@@ -43,6 +44,15 @@ WelcomeView::WelcomeView(UserSettings &userSettings, APIKeyChecker &checker, QWi
     connect(m_viewModel, &WelcomeViewModel::changed, this, &WelcomeView::syncFileDialog);
     connect(m_viewModel, &WelcomeViewModel::errorRaised, this, &WelcomeView::showAlert);
     connect(m_viewModel, &WelcomeViewModel::setupCompleted, this, &WelcomeView::setupCompleted);
+    connect(m_viewModel, &WelcomeViewModel::storedKeyUpdateOffered, this, [this](const StoredKeyUpdate &update) {
+        askToUpdateStoredKey(this, update, [model = QPointer(m_viewModel)](bool apply) {
+            if (!model)
+                return;
+            // The model reports the outcome itself; nothing to await here.
+            auto task = model->answerStoredKeyUpdate(apply);
+            Q_UNUSED(task);
+        });
+    });
 }
 
 WelcomeView::~WelcomeView() = default;

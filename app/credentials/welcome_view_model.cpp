@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <utility>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -290,21 +292,26 @@ QCoro::Task<void> WelcomeViewModel::saveProfile()
 
     std::optional<QString> failure;
     QUuid storedId;
+    std::optional<StoredKeyUpdate> offered;
     try {
         storedId = co_await m_profileRepository.addProfile(profile);
         if (storedId != profile.id) {
-            // The key is stored already: bring that profile up to the values just checked.
             const auto &list = m_userSettings.apiKeyProfiles();
             const auto it =
                 std::find_if(list.cbegin(), list.cend(), [&](const APIKeyProfile &p) { return p.id == storedId; });
             if (it != list.cend()) {
-                APIKeyProfile existing = *it;
-                existing.issuerID = profile.issuerID;
-                existing.markValidated(true);
-                co_await m_profileRepository.updateProfile(existing);
+                // Stored with other values: the user decides which stand, as
+                // in the key settings. The same values take the check just made.
+                offered = storedKeyUpdate(*it, profile, false);
+                if (!offered) {
+                    APIKeyProfile existing = *it;
+                    existing.markValidated(true);
+                    co_await m_profileRepository.updateProfile(existing);
+                }
             }
         }
-        co_await m_userSettings.setActiveAPIKeyProfile(storedId);
+        if (!offered)
+            co_await m_userSettings.setActiveAPIKeyProfile(storedId);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -317,8 +324,48 @@ QCoro::Task<void> WelcomeViewModel::saveProfile()
         showError(tr("API Key Not Saved"), tr("The API key could not be saved in the keychain: ") + *failure);
         co_return;
     }
+    if (offered) {
+        qCInfo(lcStatistics).noquote() << "API key already stored with other values, asking which to keep:"
+                                       << offered->stored.describe();
+        m_offeredUpdate = offered;
+        emit storedKeyUpdateOffered(*offered);
+        co_return;
+    }
     qCInfo(lcStatistics).noquote() << "API key profile created and saved successfully";
     emit setupCompleted(storedId);
+}
+
+QCoro::Task<void> WelcomeViewModel::answerStoredKeyUpdate(bool apply)
+{
+    if (!m_offeredUpdate || m_isSaving)
+        co_return;
+    const StoredKeyUpdate update = *std::exchange(m_offeredUpdate, std::nullopt);
+    m_isSaving = true;
+    emit changed();
+    const QPointer<WelcomeViewModel> alive(this);
+    std::optional<QString> failure;
+    try {
+        if (apply) {
+            qCInfo(lcStatistics).noquote() << "Updating a stored API key with the values imported again:"
+                                           << update.replacement.describe();
+            co_await m_profileRepository.updateProfile(update.replacement);
+        }
+        co_await m_userSettings.setActiveAPIKeyProfile(update.stored.id);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!alive)
+        co_return;
+    m_isSaving = false;
+    emit changed();
+    if (failure) {
+        qCCritical(lcStatistics).noquote() << "Failed to save the API key profile:" << *failure;
+        showError(tr("API Key Not Saved"), tr("The API key could not be saved in the keychain: ") + *failure);
+        co_return;
+    }
+    qCInfo(lcStatistics).noquote() << (apply ? "Updated the stored API key and made it active"
+                                             : "Kept the stored API key's values and made it active");
+    emit setupCompleted(update.stored.id);
 }
 
 } // namespace tessaro

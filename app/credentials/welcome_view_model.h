@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_key_profile_repository.h"
+#include "stored_key_update.h"
 
 #include <QByteArray>
 #include <QList>
@@ -83,6 +84,10 @@ public:
 
     QCoro::Task<void> validateCredentials();
     QCoro::Task<void> saveProfile();
+    // The answer to storedKeyUpdateOffered(): with true the stored key takes
+    // the checked values, with false it keeps its own; either way it becomes
+    // the active key and the setup completes.
+    QCoro::Task<void> answerStoredKeyUpdate(bool apply);
 
 signals:
     void changed();
@@ -90,6 +95,9 @@ signals:
     void errorRaised(const QString &message);
     // The first profile is stored and active.
     void setupCompleted(const QUuid &profileId);
+    // The key saved is stored already with other values: the setup waits
+    // for answerStoredKeyUpdate().
+    void storedKeyUpdateOffered(const tessaro::StoredKeyUpdate &update);
 
 private:
     void showError(const QString &title, const QString &message);
@@ -112,6 +120,7 @@ private:
     bool m_credentialsValidated = false;
     std::optional<QString> m_validationError;
     bool m_isSaving = false;
+    std::optional<StoredKeyUpdate> m_offeredUpdate;
     // Bumped by every credential edit and every new check; a check whose
     // number is no longer current has its result dropped.
     quint64 m_checkGeneration = 0;

@@ -65,8 +65,13 @@ QColor StatusBadge::statusColor(const QString &status)
     auto at = [](ColorRole role, qreal opacity) { return theme::withOpacity(theme::color(role), opacity); };
     if (keyIsOneOf(key, {"ready_for_sale", "readyforsale", "ready_for_distribution", "readyfordistribution"}))
         return at(ColorRole::Green, 0.9);
-    if (keyIsOneOf(key, {"in_review", "inreview"}))
+    // The colours the App Review screen gives the same states.
+    if (keyIsOneOf(key, {"pending_developer_release", "pending_apple_release", "accepted"}))
+        return at(ColorRole::Green, 0.9);
+    if (keyIsOneOf(key, {"in_review", "inreview", "waiting_for_review", "waiting_for_export_compliance"}))
         return at(ColorRole::Orange, 0.9);
+    if (keyIsOneOf(key, {"metadata_rejected", "invalid_binary"}))
+        return at(ColorRole::Red, 0.9);
     if (keyIsOneOf(key, {"prepare_for_submission", "prepareforsubmission"}))
         return at(ColorRole::Blue, 0.9);
     if (key == QLatin1String("rejected"))

@@ -3,6 +3,7 @@
 #include "application_state.h"
 #include "symbols.h"
 #include "theme.h"
+#include "upload_attention.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -75,6 +76,16 @@ void SidebarRow::setHovered(bool hovered)
     fadeTo(m_hoverFade, m_hoverAmount, hovered ? 1.0 : 0.0);
 }
 
+void SidebarRow::setBadgeCount(int count)
+{
+    if (m_badgeCount == count)
+        return;
+    m_badgeCount = count;
+    setAccessibleName(count > 0 ? tr("%1, %n file(s) not uploaded", "", count).arg(sidebarItemTitle(m_item))
+                                : sidebarItemTitle(m_item));
+    update();
+}
+
 QSize SidebarRow::sizeHint() const
 {
     QFont font = this->font();
@@ -135,6 +146,20 @@ void SidebarRow::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(titleColor);
     painter.drawText(QRect(12 + 20 + 12, 0, width() - 56, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (m_badgeCount > 0) {
+        QFont badgeFont = font;
+        badgeFont.setPixelSize(11);
+        badgeFont.setWeight(QFont::DemiBold);
+        const QString count = m_badgeCount > 99 ? QStringLiteral("99+") : QString::number(m_badgeCount);
+        const int badgeWidth = std::max(20, QFontMetrics(badgeFont).horizontalAdvance(count) + 10);
+        const QRectF badge(width() - 12 - badgeWidth, (height() - 18) / 2.0, badgeWidth, 18);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::color(ColorRole::Red));
+        painter.drawRoundedRect(badge, 9, 9);
+        painter.setFont(badgeFont);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, count);
+    }
 }
 
 SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *parent)
@@ -190,6 +215,13 @@ SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *p
 
     connect(&m_appState, &ApplicationState::selectedSidebarItemChanged, this, &SidebarView::refreshSelection);
     refreshSelection();
+    // Uploads go on while another section is shown: what they could not
+    // store is counted on the File Storage row until the user has seen it.
+    if (SidebarRow *storage = row(SidebarItem::fileStorage)) {
+        const auto showUnseen = [storage] { storage->setBadgeCount(UploadAttention::instance().unseen()); };
+        connect(&UploadAttention::instance(), &UploadAttention::changed, storage, showUnseen);
+        showUnseen();
+    }
 }
 
 SidebarRow *SidebarView::row(SidebarItem item) const

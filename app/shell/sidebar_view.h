@@ -28,6 +28,10 @@ public:
     bool isHovered() const { return m_hovered; }
     // 0 to 1: how far the hover look has come in.
     qreal hoverAmount() const { return m_hoverAmount; }
+    // Things of the section that went wrong while it was not shown, as a
+    // count at the row's end; 0 shows none.
+    void setBadgeCount(int count);
+    int badgeCount() const { return m_badgeCount; }
 
     QSize sizeHint() const override;
 
@@ -45,6 +49,7 @@ private:
     // 0 to 1: how far the hover and selection looks have faded in.
     qreal m_hoverAmount = 0;
     qreal m_selectAmount = 0;
+    int m_badgeCount = 0;
     QVariantAnimation *m_hoverFade;
     QVariantAnimation *m_selectFade;
 };

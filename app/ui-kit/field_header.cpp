@@ -19,8 +19,9 @@ FieldHeader buildFieldHeader(QWidget *owner, const FieldHeaderContent &content)
     auto *label =
         makeLabel(content.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), owner, QFont::DemiBold);
     label->setObjectName(QStringLiteral("label"));
-    label->setWordWrap(false);
-    labelRow->addWidget(label);
+    // One line where the row has room; on a narrow page it wraps rather
+    // than widening the page.
+    labelRow->addWidget(label, 1);
     if (content.isRequired) {
         auto *star =
             makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), owner, QFont::DemiBold);

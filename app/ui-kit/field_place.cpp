@@ -73,7 +73,15 @@ QString readableFieldName(const QString &fieldName)
             words += u' ';
         words += (words.isEmpty() || words.endsWith(u' ')) ? c.toUpper() : c;
     }
-    return words.trimmed();
+    // Abbreviations read as such, however the name spelled them ("supportUrl").
+    QStringList parts = words.trimmed().split(u' ', Qt::SkipEmptyParts);
+    for (QString &part : parts) {
+        for (const QLatin1StringView abbreviation : {QLatin1StringView("URL"), QLatin1StringView("ID"),
+                                                     QLatin1StringView("SKU")})
+            if (part.compare(abbreviation, Qt::CaseInsensitive) == 0)
+                part = abbreviation;
+    }
+    return parts.join(u' ');
 }
 
 void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title)

@@ -1,6 +1,7 @@
 #include "info_display_row.h"
 
 #include "kit_style.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "symbols.h"
 
@@ -13,7 +14,7 @@ namespace tessaro::kit {
 void setUpDisplayRowFrame(PanelWidget *row)
 {
     row->setPanel(8, quaternaryFill(0.5));
-    auto *layout = new QHBoxLayout(row);
+    auto *layout = new StackingRowLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
 }
@@ -28,7 +29,7 @@ InfoDisplayRow::InfoDisplayRow(const QString &label, const QString &value, const
     : PanelWidget(parent)
 {
     setUpDisplayRowFrame(this);
-    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    auto *layout = static_cast<QBoxLayout *>(this->layout());
     layout->addWidget(new SymbolView(icon, iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
 
     auto *labelRow = new QHBoxLayout;

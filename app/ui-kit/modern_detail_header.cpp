@@ -1,6 +1,7 @@
 #include "modern_detail_header.h"
 
 #include "kit_style.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ ModernDetailHeader::ModernDetailHeader(const QString &title, const QString &subt
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 0);
     outer->setSpacing(16);
-    auto *row = new QHBoxLayout;
+    auto *row = new StackingRowLayout;
     row->setSpacing(16);
     row->addWidget(new SymbolView(icon, theme::color(ColorRole::Blue), 22, 32, true, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;

@@ -100,18 +100,26 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     const bool grew = !cover.subtracted(m_cover).isEmpty();
     m_cover = cover;
     const int padding = cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
-    if (padding != m_bottomPadding) {
+    const bool paddingChanged = padding != m_bottomPadding;
+    if (paddingChanged) {
         m_bottomPadding = padding;
         m_column->setContentsMargins(0, 0, 0, kEndPadding + padding);
-        // The scroll range takes the new end now, so a field can be scrolled
-        // clear of the cover at once.
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(this, &request);
     }
     // Once per growth, never on a layout that changes nothing: the user may
     // have scrolled away from the field on purpose.
-    if (grew)
-        revealEdited(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    if (!grew || !isOnPage(focus) || !focus->isVisible())
+        return;
+    // The scroll range takes the new end now, so the field can be scrolled
+    // clear of the cover at once. Without a field to reveal, the new end
+    // waits for the next layout pass like any other change: laying the whole
+    // page out here, once per move of the cover, is what a page that is
+    // still being built cannot afford.
+    if (paddingChanged) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    revealEdited(focus);
 }
 
 QRect ModernDetailView::placeOf(QWidget *control) const

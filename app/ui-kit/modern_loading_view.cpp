@@ -45,6 +45,14 @@ void Spinner::setBackdrop(const QColor &color)
     update();
 }
 
+void Spinner::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -20,6 +20,9 @@ public:
     // The plain colour the spinner turns on. Set, it paints it itself and
     // each turn redraws only the spinner, nothing beneath it.
     void setBackdrop(const QColor &color);
+    // The colour it turns in: one that stands out from what it turns on.
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

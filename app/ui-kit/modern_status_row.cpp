@@ -1,6 +1,7 @@
 #include "modern_status_row.h"
 
 #include "kit_style.h"
+#include "stacking_row_layout.h"
 #include "status_badge.h"
 #include "symbol_view.h"
 
@@ -14,7 +15,7 @@ ModernStatusRow::ModernStatusRow(const QString &title, const QString &subtitle, 
                                  const QColor &iconColor, const QString &status, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     row->addWidget(new SymbolView(icon, iconColor, 22, 40, true, this), 0, Qt::AlignVCenter);

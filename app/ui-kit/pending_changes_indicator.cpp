@@ -31,6 +31,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     setObjectName(QStringLiteral("pendingChanges"));
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
+    m_savingDetail = tr("Saving to App Store...");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
@@ -76,22 +77,34 @@ PendingChangesIndicator::PendingChangesIndicator(const QString &changedFiledsDes
 }
 
 void PendingChangesIndicator::setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
-                                       bool isSaving)
+                                       bool isSaving, bool isWaiting)
 {
     setSaving(isSaving);
-    const QString detail = isSaving ? tr("Saving to App Store...") : changedFiledsDescription;
+    // Held back, nothing of this section is on its way: it says so, without the pulse.
+    m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
+    m_changes = changedFiledsDescription;
+    const QString detail = isSaving    ? m_savingDetail
+                           : isWaiting ? tr("Waiting for the save of other sections to end")
+                                       : changedFiledsDescription;
     m_detail->setText(detail);
     // A disabled button keeps its colours, dimmed, and says why in its tooltip.
     m_save->setEnabled(!saveDisabled);
     m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
     m_save->setToolTip(!saveDisabled ? QString()
+                       : isWaiting   ? tr("Another save runs; this section can be saved once it ends.")
                        : isSaving    ? tr("Your changes are being saved.")
                                      : tr("Correct the fields marked as invalid to save your changes."));
     m_discard->setEnabled(!discardDisabled);
     m_discard->setToolTip(!discardDisabled ? QString()
-                          : isSaving
+                          : isSaving || isWaiting
                               ? tr("Your changes are being saved; they can be discarded again once the save ends.")
                               : tr("There is nothing to discard right now."));
+}
+
+void PendingChangesIndicator::setSavingDetail(const QString &detail)
+{
+    m_savingDetail = detail;
+    m_detail->setText(m_saving ? m_savingDetail : m_changes);
 }
 
 void PendingChangesIndicator::setSaving(bool saving)

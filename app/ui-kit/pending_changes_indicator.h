@@ -21,7 +21,12 @@ public:
     PendingChangesIndicator(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
                             bool isSaving, QWidget *parent = nullptr);
 
-    void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving);
+    // `isWaiting`: held back by a save of other sections, which this one waits for.
+    void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving,
+                  bool isWaiting = false);
+    // What the bar says while saving: where the changes go. App Store
+    // Connect unless the owner saves somewhere else.
+    void setSavingDetail(const QString &detail);
 
     bool isSaving() const { return m_saving; }
     TintedButton *saveButton() const { return m_save; }
@@ -42,6 +47,8 @@ private:
     void setSaving(bool saving);
 
     bool m_saving = false;
+    QString m_savingDetail;
+    QString m_changes;
     SymbolView *m_icon;
     QLabel *m_title;
     ElidedLabel *m_detail;

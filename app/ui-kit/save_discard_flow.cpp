@@ -15,13 +15,20 @@ SaveDiscardFlow::SaveDiscardFlow(vantro::TrackableEntity *entity, QObject *paren
     , m_entity(entity)
 {
     // Another save of the entity's tracker holds this one's Save and Discard too.
-    if (entity)
+    if (entity) {
         connect(entity, &vantro::TrackableEntity::trackerSubmittingChanged, this, &SaveDiscardFlow::stateChanged);
+        connect(entity, &vantro::TrackableEntity::trackerSavingChanged, this, &SaveDiscardFlow::stateChanged);
+    }
 }
 
 bool SaveDiscardFlow::isSaving() const
 {
     return m_saving || (m_entity && m_entity->isTrackerSubmitting());
+}
+
+bool SaveDiscardFlow::isWaiting() const
+{
+    return !m_saving && m_entity && m_entity->isTrackerSubmitting() && !m_entity->isBeingSaved();
 }
 
 void SaveDiscardFlow::clearSaveError()

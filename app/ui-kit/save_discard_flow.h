@@ -35,6 +35,8 @@ public:
 
     // Also while another save of the entity's tracker runs.
     bool isSaving() const;
+    // Held back by a save of the tracker that does not send this entity.
+    bool isWaiting() const;
     const std::optional<QString> &saveError() const { return m_saveError; }
     void clearSaveError();
 

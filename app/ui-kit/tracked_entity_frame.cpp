@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -106,7 +107,7 @@ void TrackedEntityFrame::refresh()
         // 0.2 s ease.
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
-                            m_flow->isSaving());
+                            m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting());
         if (motion::isRevealed(m_barHolder) != pending) {
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.
@@ -208,9 +209,17 @@ void TrackedEntityFrame::showSaveError(const QString &message)
             other->otherSaveFailed();
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
-    // The title is repeated as the alert's text: some platforms show no
-    // window title on alerts.
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Save Error"), QMessageBox::Ok, this);
+    // The text says it again in words: some platforms show no window title
+    // on alerts, and where they do it is not read twice.
+    // Over a window that is shown: a sheet closed while its save ran would
+    // hide the alert with it, and the failure would reach only the log.
+    QWidget *over = this;
+    while (over && !over->window()->isVisible())
+        over = over->window()->parentWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Your changes could not be saved."),
+                                  QMessageBox::Ok, over);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);

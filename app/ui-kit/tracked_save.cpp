@@ -1,4 +1,5 @@
 #include "tracked_save.h"
+#include "list_text.h"
 
 #include "asc_error.h"
 #include "read_back_pass.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessaro::kit {
 
@@ -192,7 +194,16 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         pass.emplace();
     int confirmed = 0;
     QStringList unconfirmedNames;
+    QStringList confirmedNames;
+    QStringList newerNames;
     std::exception_ptr unanswered;
+    // Every read-back starts before any is awaited: they run together, and
+    // a slow service costs one time-out, not one per section.
+    std::vector<QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>> confirms;
+    for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results))
+        if (timedOut(result.error))
+            confirms.push_back(confirmAfterTimeout(result.entity));
+    std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         if (!result.error)
             continue;
@@ -200,21 +211,36 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;
         }
-        QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>> confirm = confirmAfterTimeout(result.entity);
-        const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirm);
+        const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirms[next++]);
         if (!found) {
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;
         }
         confirmed += found->confirmed;
-        if (found->pending > 0 || found->confirmed == 0) {
+        if (found->unconfirmed > 0 || found->confirmed == 0) {
             unconfirmedNames.append(result.entity->entityName());
             unanswered = result.error;
+        } else {
+            confirmedNames.append(result.entity->entityName());
+            if (found->pending > 0)
+                newerNames.append(result.entity->entityName());
         }
     }
     if (unanswered)
-        failures.append({QLocale().createSeparatedList(unconfirmedNames), unconfirmed(unanswered, confirmed)});
-    co_return combined(failures);
+        failures.append({listText(unconfirmedNames), unconfirmed(unanswered, confirmed)});
+    if (!failures.isEmpty() || confirmedNames.isEmpty())
+        co_return combined(failures);
+    // Every change sent arrived, only late: no failure. What was typed
+    // after Save was pressed is new, not left over from the save.
+    SaveOutcome outcome = SaveOutcome::saved();
+    if (!newerNames.isEmpty())
+        outcome.message =
+            QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
+                .arg(listText(confirmedNames)) +
+            u' ' +
+            QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
+                .arg(listText(newerNames));
+    co_return outcome;
 }
 
 } // namespace

@@ -34,22 +34,36 @@ struct SaveOutcome {
     static SaveOutcome failed(std::exception_ptr error);
 };
 
+// What a save sends for one field: its value when it has a change to send,
+// none otherwise. A write carries only what changed (the service merges
+// it), and after the save only what was sent is settled.
+template<typename Value> std::optional<Value> sentIf(bool changed, Value value)
+{
+    return changed ? std::optional<Value>(std::move(value)) : std::nullopt;
+}
+
 // An entity whose save can reach the service although its answer never came
 // back. After such a save it reads back what the service holds and marks
 // saved each field holding exactly the value that was sent; every other
 // edit stays pending. Throws when the service cannot be read.
 class ConfirmsUnansweredSave {
 public:
+    // How the fields of one save settle on what the service holds: the one
+    // rule every entity follows once a save is answered, or read back after
+    // its answer never came.
     struct Confirmation {
         int confirmed = 0;
         int pending = 0;
+        // Values sent that the service was not seen to hold: only these make
+        // the save a failure; an edit typed after the send is merely new.
+        int unconfirmed = 0;
 
         // One field after the read-back. `sent` is the value the unanswered
-        // save sent for it, when it sent one; `held` what the service holds
-        // for it now, when that was read and the field still shows what it
-        // was read for (a text read for the language sent says nothing of
-        // the language shown since). `same` compares a held value with a
-        // shown one, as the field's value goes out.
+        // save sent for it, when it sent one (sentIf()); `held` what the
+        // service holds for it now, when that was read and the field still
+        // shows what it was read for (a text read for the language sent says
+        // nothing of the language shown since). `same` compares a held value
+        // with a shown one, as the field's value goes out.
         //  - The value sent arrived: it is saved; a value typed on after the
         //    send is still to be sent, so it stays a change.
         //  - The field shows what the service holds: nothing is left to send.
@@ -74,17 +88,24 @@ public:
                     field.markSaved(*held);
                 }
             }
+            if (sent && !(held && same(*held, *sent)))
+                ++unconfirmed;
             if (field.hasChanged())
                 ++pending;
         }
 
-        // The same rule for a field whose held value is known only as
-        // "what was sent arrived" or not.
+        // A save that was answered: the service holds what was sent, and
+        // says nothing of a field that sent nothing, which stays as it is
+        // (a reload or a language switch may have given it another value).
         template<typename Field, typename Value>
-        void settle(Field &field, bool wasSent, bool arrived, const Value &sentValue)
+        void answered(Field &field, const std::optional<Value> &sent)
         {
-            const std::optional<Value> sent = wasSent ? std::optional<Value>(sentValue) : std::nullopt;
-            settle(field, sent, wasSent && arrived ? sent : std::nullopt);
+            if (sent) {
+                field.markSaved(*sent);
+                ++confirmed;
+            }
+            if (field.hasChanged())
+                ++pending;
         }
     };
     virtual ~ConfirmsUnansweredSave() = default;

@@ -121,7 +121,7 @@ URLDisplayRow::URLDisplayRow(const QString &label, const QString &url, const QSt
     , m_opener([](const QUrl &u) { return QDesktopServices::openUrl(u); })
 {
     setUpDisplayRowFrame(this);
-    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    auto *layout = static_cast<QBoxLayout *>(this->layout());
     layout->addWidget(new SymbolView(icon, iconColor, 16, 20, true, this), 0, Qt::AlignVCenter);
     auto *labelText = makeLabel(label, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this);
     labelText->setWordWrap(false);

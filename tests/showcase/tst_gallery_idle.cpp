@@ -5,9 +5,12 @@
 #include "gallery_pages.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
+#include "modern_loading_view.h"
 #include "motion_sample.h"
 #include "pointer_events.h"
 #include "settings_store.h"
+#include "submission_readiness_floating_button.h"
+#include "submission_readiness_view.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -76,6 +79,24 @@ private slots:
     }
 
     void cleanupTestCase() { m_window.reset(); }
+
+    // The "Submitting" sample submits when it is seen, not when the gallery
+    // is built: opened later, it still shows its spinner.
+    void theSubmittingSampleShowsItsSpinnerWhenSeen()
+    {
+        SubmissionReadinessView *submitting = nullptr;
+        for (auto *sample : m_tabs->findChildren<gallery::MotionSample *>())
+            if (auto *view = sample->findChild<SubmissionReadinessView *>())
+                submitting = view;
+        QVERIFY(submitting);
+        QVERIFY(!submitting->isVisible());
+        QVERIFY(!submitting->controller()->isSubmitting());
+        showTab(QStringLiteral("Readiness"));
+        QTRY_VERIFY(submitting->controller()->isSubmitting());
+        auto *spinner = submitting->floatingButton()->findChild<kit::Spinner *>();
+        QVERIFY(spinner);
+        QTRY_VERIFY(spinner->isVisible());
+    }
 
     void everyPageRestsOnceSettled_data()
     {

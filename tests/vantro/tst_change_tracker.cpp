@@ -509,7 +509,20 @@ private slots:
         QVERIFY(!tracker->beginSubmission());
         QCOMPARE(trackingError(tracker->submitAll()).kind(), ChangeTrackingError::Kind::submissionInProgress);
         QCOMPARE(a->savesStarted, 1);
+        // Nor discarded, nor moved off what was sent.
+        QTest::ignoreMessage(QtWarningMsg, "Refused a discard while a submission runs");
+        QTest::ignoreMessage(QtWarningMsg, "Refused a discard while a submission runs");
+        QTest::ignoreMessage(QtWarningMsg, "Refused a change of the entities while a submission runs");
+        QVERIFY(!tracker->discardAll());
+        QVERIFY(!tracker->discard(QStringLiteral("a")));
+        bool changed = false;
+        QVERIFY(!tracker->changeUnlessSubmitting([&changed] { changed = true; }));
+        QVERIFY(!changed);
+        QCOMPARE(a->discards, 0);
+        QVERIFY(a->hasUnsavedChanges());
         held.reset();
+        QVERIFY(tracker->changeUnlessSubmitting([&changed] { changed = true; }));
+        QVERIFY(changed);
         QVERIFY(!tracker->isSubmitting());
         QCOMPARE(entitySubmitting.count(), 2);
 

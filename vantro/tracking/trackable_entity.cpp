@@ -105,4 +105,9 @@ bool TrackableEntity::isTrackerSubmitting() const
     return m_tracker && m_tracker->isSubmitting();
 }
 
+bool TrackableEntity::isBeingSaved() const
+{
+    return m_tracker && m_tracker->isSaving(entityId());
+}
+
 } // namespace vantro

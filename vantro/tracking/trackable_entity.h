@@ -103,12 +103,16 @@ public:
     std::shared_ptr<UnifiedChangeTracker> tracker() const;
     // Whether that tracker runs a submission now.
     bool isTrackerSubmitting() const;
+    // Whether that submission sends this entity (else it only holds it back).
+    bool isBeingSaved() const;
 
 signals:
     // Something the five queries answer may have changed.
     void changed();
     // The tracker the entity is registered with began or ended a submission.
     void trackerSubmittingChanged(bool submitting);
+    // That submission now knows which entities it sends (isBeingSaved()).
+    void trackerSavingChanged();
 
 private:
     friend class UnifiedChangeTracker;

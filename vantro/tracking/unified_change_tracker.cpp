@@ -285,11 +285,34 @@ QString UnifiedChangeTracker::getStatusText(const QString &entityId) const
     return tr("Ready to submit");
 }
 
+QList<std::shared_ptr<TrackableEntity>> UnifiedChangeTracker::entitiesBeingSaved() const
+{
+    QList<std::shared_ptr<TrackableEntity>> entities;
+    for (const Entry &entry : m_entries) {
+        if (m_savingIds.contains(entry.id))
+            entities.append(entry.entity);
+    }
+    return entities;
+}
+
+void UnifiedChangeTracker::setSaving(const QList<std::shared_ptr<TrackableEntity>> &entities)
+{
+    for (const auto &entity : entities)
+        m_savingIds.insert(entity->entityId());
+    // Each entity reads again whether it is sent or held back.
+    const QList<std::shared_ptr<TrackableEntity>> registered = registeredEntities();
+    for (const auto &entity : registered)
+        emit entity->trackerSavingChanged();
+    emit changed();
+}
+
 void UnifiedChangeTracker::setSubmitting(bool submitting)
 {
     if (m_submitting == submitting)
         return;
     m_submitting = submitting;
+    if (!submitting)
+        m_savingIds.clear();
     emit submittingChanged(submitting);
     // Copied: a listener may change the registry.
     const QList<std::shared_ptr<TrackableEntity>> entities = registeredEntities();
@@ -370,6 +393,7 @@ UnifiedChangeTracker::submitEach(const Submission &submission, std::optional<QSt
     Q_UNUSED(submission);
     const QList<std::shared_ptr<TrackableEntity>> changedEntities = checkedForSubmission(entityIds);
     log(QStringLiteral("Submitting %1 entities").arg(QString::number(changedEntities.size())));
+    setSaving(changedEntities);
     const QPointer<UnifiedChangeTracker> self(this);
     auto firstError = std::make_shared<std::exception_ptr>();
     auto each = std::make_shared<std::vector<std::exception_ptr>>(std::size_t(changedEntities.size()));
@@ -410,6 +434,7 @@ QCoro::Task<void> UnifiedChangeTracker::submitAll()
 
     log(QStringLiteral("Submitting %1 entities").arg(QString::number(changedEntities.size())));
     setSubmitting(true);
+    setSaving(changedEntities);
     const QPointer<UnifiedChangeTracker> self(this);
     auto firstError = std::make_shared<std::exception_ptr>();
     // Every save starts before any is awaited, so they run concurrently.
@@ -449,6 +474,7 @@ QCoro::Task<void> UnifiedChangeTracker::submit(const QString &entityId)
                                                      {target->entityName() + QStringLiteral(": ") + result.message()});
 
     setSubmitting(true);
+    setSaving({target});
     const QPointer<UnifiedChangeTracker> self(this);
     auto error = std::make_shared<std::exception_ptr>();
     co_await saveCollecting(target, error);
@@ -460,8 +486,22 @@ QCoro::Task<void> UnifiedChangeTracker::submit(const QString &entityId)
         self->bumpVersion();
 }
 
-void UnifiedChangeTracker::discardAll()
+bool UnifiedChangeTracker::changeUnlessSubmitting(const std::function<void()> &change)
 {
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a change of the entities while a submission runs";
+        return false;
+    }
+    change();
+    return true;
+}
+
+bool UnifiedChangeTracker::discardAll()
+{
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a discard while a submission runs";
+        return false;
+    }
     refreshAll();
     const QList<std::shared_ptr<TrackableEntity>> changedEntities = entitiesWithChanges();
     log(QStringLiteral("Discarding changes in %1 entities").arg(QString::number(changedEntities.size())));
@@ -470,18 +510,24 @@ void UnifiedChangeTracker::discardAll()
     refreshAll();
     bumpVersion();
     log(QStringLiteral("Successfully discarded all changes"));
+    return true;
 }
 
-void UnifiedChangeTracker::discard(const QString &entityId)
+bool UnifiedChangeTracker::discard(const QString &entityId)
 {
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a discard while a submission runs";
+        return false;
+    }
     const Entry *entry = find(entityId);
     if (!entry)
-        return;
+        return false;
     const std::shared_ptr<TrackableEntity> target = entry->entity;
     target->discardChanges();
     if (const auto it = m_index.constFind(entityId); it != m_index.cend())
         refresh(m_entries[*it]);
     bumpVersion();
+    return true;
 }
 
 } // namespace vantro

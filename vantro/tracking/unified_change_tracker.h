@@ -9,8 +9,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -89,6 +92,11 @@ public:
     // tracker; back to 0 on reset().
     qint64 stateVersion() const { return m_stateVersion; }
     bool isSubmitting() const { return m_submitting; }
+    // Whether the running submission sends (or reads back) this entity; an
+    // entity with changes that it does not send is only held back by it.
+    bool isSaving(const QString &entityId) const { return m_savingIds.contains(entityId); }
+    // Those entities, in registration order.
+    QList<std::shared_ptr<TrackableEntity>> entitiesBeingSaved() const;
 
     bool hasUnsavedChanges() const { return m_changedCount > 0; }
     bool isValid() const { return m_invalidCount == 0; }
@@ -150,9 +158,16 @@ public:
     // Saves one entity; throws entityNotFound, nothingToSubmit,
     // submissionBlocked, submissionInProgress or the save's own error.
     QCoro::Task<void> submit(const QString &entityId);
-    // Discards the changed entities.
-    void discardAll();
-    void discard(const QString &entityId);
+    // Discards the changed entities. Refused (false) while a submission
+    // runs: what it sent is neither saved nor discarded until it has ended.
+    bool discardAll();
+    bool discard(const QString &entityId);
+
+    // Runs `change`, something that moves the entities off what they show
+    // (another language, what the service holds afresh), and returns true;
+    // while a submission runs it is refused and false returned, so no
+    // change overtakes edits whose fate is not known yet.
+    bool changeUnlessSubmitting(const std::function<void()> &change);
 
     // Field listings: every tracked field of every entity with its stored
     // result. Walking them names the fields (PropertyDiscovery).
@@ -198,6 +213,7 @@ private:
     const Entry *find(const QString &id) const;
     QList<ValidationResult> entityResults() const;
     void setSubmitting(bool submitting);
+    void setSaving(const QList<std::shared_ptr<TrackableEntity>> &entities);
     void claim(TrackableEntity &entity);
     void release(TrackableEntity &entity);
 
@@ -214,6 +230,7 @@ private:
     qint64 m_changedCount = 0;
     qint64 m_invalidCount = 0;
     bool m_submitting = false;
+    QSet<QString> m_savingIds;
 };
 
 } // namespace vantro

@@ -25,6 +25,41 @@ vantro::Tracked<QString>::Rule formRule(std::optional<QString> (*problem)(const 
     };
 }
 
+// Whether typing on could still make `value` fit `pattern`, one character of
+// the pattern per character typed ('h': a hexadecimal digit, 'k': an upper-case
+// letter or a digit, anything else: itself).
+bool couldBecome(const QString &value, QStringView pattern)
+{
+    const QString typed = value.trimmed();
+    if (typed.size() > pattern.size())
+        return false;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        const QChar p = pattern.at(i);
+        const bool fits = p == u'h'   ? (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
+                          : p == u'k' ? ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                                      : c == p;
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// The form rule of an ID typed a character at a time. A value on its way to
+// the right form gets no complaint under its row: the complaint would come
+// with the first character and go with the last, and the room it leaves would
+// close only as the focus moves on, shifting the form on Tab. The strip under
+// the form still says what stands in Save's way.
+vantro::Tracked<QString>::Rule typedIDRule(std::optional<QString> (*problem)(const QString &), QStringView pattern)
+{
+    return [problem, pattern](const QString &value) {
+        const std::optional<QString> found = problem(value);
+        return found && !couldBecome(value, pattern)
+                   ? vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *found)
+                   : vantro::ValidationResult::valid();
+    };
+}
+
 } // namespace
 
 APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, APIKeyChecker &checker,
@@ -36,8 +71,8 @@ APIKeyProfileFormEntity::APIKeyProfileFormEntity(UserSettings &userSettings, API
     , m_editingProfile(std::move(editingProfile))
 {
     // Malformed values are caught as they are typed, before anything is sent.
-    keyID.addValidation(formRule(&keyIDFormProblem));
-    issuerID.addValidation(formRule(&issuerIDFormProblem));
+    keyID.addValidation(typedIDRule(&keyIDFormProblem, u"kkkkkkkkkk"));
+    issuerID.addValidation(typedIDRule(&issuerIDFormProblem, u"hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh"));
     privateKey.addValidation(formRule(&privateKeyFormProblem));
     if (m_editingProfile) {
         name.load(m_editingProfile->name);
@@ -224,6 +259,9 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
     if (hasUnsavedChanges()) {
         if (const std::optional<QString> missing = missingFields())
             return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *missing);
+        // An ID still on its way to its form says so only here, not under its row.
+        if (const std::optional<QString> problem = formProblem())
+            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *problem);
         // A check that was refused is the reason itself, not a reminder to check.
         if (const std::optional<QString> reminder = checkReminder())
             return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error,

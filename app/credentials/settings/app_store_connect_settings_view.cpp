@@ -2,6 +2,7 @@
 
 #include "app_store_connect_settings_entity.h"
 #include "app_store_connect_settings_view_multi_key.h"
+#include "pending_changes_indicator.h"
 #include "content_section.h"
 #include "kit_style.h"
 #include "local_app_store_connect_repository.h"
@@ -174,6 +175,8 @@ LegacyAppStoreConnectSettingsView::LegacyAppStoreConnectSettingsView(AppStoreCon
     fieldsLayout->addWidget(checkArea);
 
     m_container = new kit::TrackedFormContainer(&entity, kit::TrackedFormContainer::Mode::edit, fields);
+    if (kit::PendingChangesIndicator *bar = m_container->pendingChanges())
+        bar->setSavingDetail(tr("Saving to the keychain..."));
     auto *credentials =
         new kit::ContentSection(tr("API Credentials"), tr("Configure your App Store Connect API key credentials"),
                                 QStringLiteral("key.fill"), theme::color(ColorRole::Blue), m_container);

@@ -14,6 +14,7 @@
 #include "panel_widget.h"
 #include "pop_motion.h"
 #include "statistics_log.h"
+#include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
@@ -328,8 +329,8 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     // typed differs from what is stored, offer to store what was typed.
     if (*stored != newId && entity) {
         if (const auto existing = entity->profile(*stored)) {
-            if (existing->name != typed.name || existing->issuerID != typed.issuerID)
-                self->offerUpdate(*existing, typed);
+            if (const std::optional<StoredKeyUpdate> update = storedKeyUpdate(*existing, typed, true))
+                self->offerUpdate(*update);
             else
                 self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
         }
@@ -337,37 +338,10 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
     self->refresh();
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const APIKeyProfile &existing,
-                                                                  const APIKeyProfile &typed)
+void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const StoredKeyUpdate &update)
 {
-    QStringList changes;
-    if (existing.name != typed.name)
-        changes << tr("the name \"%1\" (now \"%2\")").arg(typed.name, existing.name);
-    if (existing.issuerID != typed.issuerID)
-        changes << tr("the issuer ID %1 (now %2)").arg(typed.issuerID, existing.issuerID);
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"),
-                                tr("This key is already stored as \"%1\". Update it with %2?")
-                                    .arg(existing.name, changes.join(tr(" and "))),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("updateStoredKeyDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *update = box->addButton(tr("Update Stored Key"), QMessageBox::AcceptRole);
-    QPushButton *keep = box->addButton(tr("Keep Stored Values"), QMessageBox::RejectRole);
-    box->setDefaultButton(update);
-    box->setEscapeButton(keep);
-    // What was typed, on the stored profile: its place in the list and
-    // whether it is active stay as they are. The form checked what was typed:
-    // that check goes with it (a newer one of the same key stays).
-    APIKeyProfile replacement = existing;
-    replacement.name = typed.name;
-    replacement.issuerID = typed.issuerID;
-    if (typed.lastValidated) {
-        replacement.isValid = typed.isValid;
-        replacement.lastValidated = typed.lastValidated;
-    }
-    connect(box, &QMessageBox::finished, this, [self = QPointer(this), box, update, replacement] {
-        if (!self || box->clickedButton() != update)
+    askToUpdateStoredKey(this, update, [self = QPointer(this), replacement = update.replacement](bool apply) {
+        if (!self || !apply)
             return;
         [](QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
            APIKeyProfile replacement) -> QCoro::Task<void> {
@@ -381,7 +355,6 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const APIKeyPr
                 self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
         }(self, self->m_entity, replacement);
     });
-    box->open();
 }
 
 QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(
@@ -527,9 +500,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         if (!m_entity->profile(row->key().id))
             removed.insert(row->key().id);
     }
-    APIKeyProfileList shown;
+    QList<APIKeyRow::KeyStanding> shown;
     for (const APIKeyProfile &key : filteredKeys())
-        shown.append(m_entity->standing(key).key);
+        shown.append(m_entity->standing(key));
     m_keys->setKeys(shown, m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
     // The last key's removal takes the whole list card away the same way.
     const bool showList = listMode && !profiles.isEmpty();
@@ -548,9 +521,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         }
         return;
     }
-    const auto active = m_entity->activeProfile();
-    const bool isActive = active && active->id == selected->id;
     MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*selected);
+    const bool isActive = standing.inUse;
     if (!m_details || m_details->key().id != selected->id) {
         if (m_details)
             m_details->deleteLater();
@@ -570,7 +542,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         m_details = new KeyDetailsSection(standing.key, isActive, std::move(actions));
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
-    m_details->setKey(standing.key, isActive, standing.failure);
+    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value());
     m_detailsCard->show();
 }
 

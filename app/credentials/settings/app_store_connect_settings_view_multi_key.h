@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+struct StoredKeyUpdate;
+
 class APIKeyChecker;
 class APIKeyProfileFormEntity;
 class ConnectionStatusSection;
@@ -95,7 +97,7 @@ private:
     void resetNewKeyEntity();
     void showNotice(const QString &text);
     // Asks whether the stored key takes the name and issuer ID typed for it again.
-    void offerUpdate(const APIKeyProfile &existing, const APIKeyProfile &typed);
+    void offerUpdate(const StoredKeyUpdate &update);
     static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
                                          QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile);
     static QCoro::Task<void> completeEdit(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,

@@ -97,10 +97,12 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     setKey(key, isActive, std::nullopt);
 }
 
-void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError)
+void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
+                               bool unjudged)
 {
     m_key = key;
     m_isActive = isActive;
+    m_unjudged = unjudged;
     if (m_title)
         m_title->setText(key.name);
     // The active key can be checked again too; only activating it is moot.
@@ -148,6 +150,8 @@ void KeyDetailsSection::rebuildRows()
 QString KeyDetailsSection::keyStatusText() const
 {
     const QString use = m_isActive ? tr("Active") : tr("Not active");
+    if (m_unjudged)
+        return tr("%1, App Store Connect could not check it").arg(use);
     if (!m_key.lastValidated)
         return tr("%1, not verified yet").arg(use);
     return m_key.isValid ? tr("%1, verified").arg(use) : tr("%1, refused by App Store Connect").arg(use);

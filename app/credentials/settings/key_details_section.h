@@ -34,7 +34,9 @@ public:
 
     // Redraws for a new value of the same key; the eye and the Verify
     // spinner keep their state.
-    void setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError);
+    // `unjudged`: the newest word on the key is that it could not be checked.
+    void setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
+                bool unjudged = false);
 
     const APIKeyProfile &key() const { return m_key; }
     bool isShowingDetails() const { return m_showingDetails; }
@@ -54,6 +56,7 @@ private:
 
     APIKeyProfile m_key;
     bool m_isActive;
+    bool m_unjudged = false;
     Actions m_actions;
     bool m_showingDetails = false;
     bool m_validating = false;

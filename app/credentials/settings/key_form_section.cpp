@@ -64,6 +64,15 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     actions->addWidget(m_cancel);
     actions->addStretch(1);
+    const QColor blue = theme::color(ColorRole::Blue);
+    m_untouchedSave = new kit::TintedButton(tr("Save"), blue, blue, this);
+    m_untouchedSave->setObjectName(QStringLiteral("untouchedSaveButton"));
+    m_untouchedSave->setEnabled(false);
+    // Its room stays when the bar's Save takes over, so the line keeps still.
+    QSizePolicy keepRoom = m_untouchedSave->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_untouchedSave->setSizePolicy(keepRoom);
+    actions->addWidget(m_untouchedSave);
     layout->addLayout(actions);
 
     const QColor orange = theme::color(ColorRole::Orange);
@@ -123,6 +132,11 @@ void ValidationSectionWithCancel::refresh()
     if (missing)
         m_missingText->setText(*missing);
     m_missingNotice->setVisible(missing.has_value() && entity.validationError() != missing);
+    const bool untouched = !entity.hasUnsavedChanges();
+    const QString why = untouched ? entity.missingFields().value_or(tr("Nothing has been changed yet.")) : QString();
+    m_untouchedSave->setToolTip(why);
+    m_untouchedSave->setAccessibleDescription(why);
+    m_untouchedSave->setVisible(untouched);
 }
 
 KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &title, const QString &icon,
@@ -202,6 +216,8 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
     fieldsLayout->addWidget(m_validation);
 
     m_container = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields, this);
+    if (kit::PendingChangesIndicator *bar = m_container->pendingChanges())
+        bar->setSavingDetail(tr("Saving to the keychain..."));
     layout->addWidget(m_container);
     // A Save that is off says why where the pointer and a screen reader look.
     const auto explainSave = [this] {

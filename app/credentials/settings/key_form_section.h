@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 
 namespace tessaro {
@@ -36,6 +37,9 @@ public:
     QString errorText() const;
     QWidget *reminderNotice() const { return m_reminderNotice; }
     QWidget *missingFieldsNotice() const { return m_missingNotice; }
+    // The Save shown, off, while the form holds nothing to save yet; it says
+    // why it waits. Once a value is typed the pending-changes bar's Save takes over.
+    QAbstractButton *untouchedSaveButton() const { return m_untouchedSave; }
 
 private:
     void refresh();
@@ -49,6 +53,7 @@ private:
     QWidget *m_reminderNotice;
     QLabel *m_missingText;
     QWidget *m_missingNotice;
+    QAbstractButton *m_untouchedSave;
 };
 
 // The form of one key profile: name, key ID, issuer ID and private key in the

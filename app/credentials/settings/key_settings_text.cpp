@@ -1,5 +1,7 @@
 #include "key_settings_text.h"
 
+#include "date_text.h"
+
 #include "theme.h"
 
 #include <QCoreApplication>
@@ -58,25 +60,7 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
 
 QString keyDateText(const QDateTime &date)
 {
-    // The locale has a short and a long date; the medium one is its long date
-    // without the weekday and with the month abbreviated ("Dec 18, 2026",
-    // "18. Dez. 2026", "18 déc. 2026"). It takes the short date's place in the
-    // locale's own short date and time, so the order and joining words are the
-    // locale's too.
-    const QLocale locale;
-    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,\u060C]?\\s*"));
-    QString medium = locale.dateFormat(QLocale::LongFormat);
-    medium.remove(weekday);
-    medium.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    while (!medium.isEmpty() && (medium.back().isSpace() || medium.back() == u',' || medium.back() == u'\u060C'))
-        medium.chop(1);
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
-    if (!shortDate.isEmpty() && pattern.contains(shortDate))
-        pattern.replace(shortDate, medium);
-    else
-        pattern = medium + u' ' + locale.timeFormat(QLocale::ShortFormat);
-    return locale.toString(date.toLocalTime(), pattern);
+    return kit::mediumDateTimeText(date);
 }
 
 QString relativeTimeText(const QDateTime &date, const QDateTime &now)

@@ -106,6 +106,8 @@ MultiKeyAppStoreConnectSettingsEntity::KeyStanding
 MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) const
 {
     KeyStanding standing{stored, std::nullopt, std::nullopt};
+    const std::optional<APIKeyProfile> inUse = activeProfile();
+    standing.inUse = inUse && inUse->id == stored.id;
     // When the key was last judged, and by whom: the stored check first.
     std::optional<QDateTime> judgedAt = stored.lastValidated;
     std::optional<QDateTime> unjudgedAt;

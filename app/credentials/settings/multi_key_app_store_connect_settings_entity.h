@@ -95,6 +95,8 @@ public:
         // key (no connection, a failing or busy service), and why: the key
         // is then not shown as working, nor as refused.
         std::optional<QString> unjudged;
+        // Whether the application connects with this key (activeProfile()).
+        bool inUse = false;
     };
     KeyStanding standing(const APIKeyProfile &stored) const;
 

@@ -6,6 +6,7 @@
 #include "pill_button.h"
 #include "pop_motion.h"
 #include "section_header.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -108,15 +109,16 @@ protected:
 
 } // namespace
 
-APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
+APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *parent)
     : QAbstractButton(parent)
-    , m_key(key)
+    , m_standing(standing)
     , m_selected(isSelected)
 {
+    const APIKeyProfile &key = standing.key;
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(key.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new kit::StackingRowLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
 
     auto *texts = new QVBoxLayout;
@@ -126,7 +128,7 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
     name->setWordWrap(false);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(name);
-    auto *meta = new QHBoxLayout;
+    auto *meta = new kit::StackingRowLayout;
     meta->setSpacing(12);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     auto *keyIcon = new kit::SymbolView(QStringLiteral("key.horizontal"), secondary, 11, 14, false, this);
@@ -141,14 +143,25 @@ APIKeyRow::APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent)
     meta->addLayout(keyLabel);
     auto *badges = new QHBoxLayout;
     badges->setSpacing(8);
-    if (key.isActive) {
+    if (showsActiveBadge()) {
         const QColor blue = theme::color(ColorRole::Blue);
         auto *active = badge(tr("ACTIVE"), blue, new Dot(blue, nullptr), this);
         active->setObjectName(QStringLiteral("activeBadge"));
         active->setAttribute(Qt::WA_TransparentForMouseEvents);
         badges->addWidget(active);
     }
-    if (key.isValid) {
+    if (showsUncheckedBadge()) {
+        // An outage since the last check: the key is neither shown as working
+        // nor as refused, as on the status card.
+        const QColor orange = theme::color(ColorRole::Orange);
+        auto *unchecked = badge(
+            tr("Not Checked"), orange,
+            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 11, 12, false, nullptr), this);
+        unchecked->setObjectName(QStringLiteral("uncheckedBadge"));
+        unchecked->setAttribute(Qt::WA_TransparentForMouseEvents);
+        unchecked->setToolTip(tr("App Store Connect could not check this key: %1").arg(*standing.unjudged));
+        badges->addWidget(unchecked);
+    } else if (key.isValid) {
         const QColor green = theme::color(ColorRole::Green);
         auto *valid =
             badge(tr("Valid"), green,
@@ -196,7 +209,7 @@ QSize APIKeyRow::sizeHint() const
 QStringList APIKeyRow::badgeTexts() const
 {
     QStringList texts;
-    for (const char *name : {"activeBadge", "validBadge", "checkFailedBadge"}) {
+    for (const char *name : {"activeBadge", "validBadge", "checkFailedBadge", "uncheckedBadge"}) {
         if (const auto *badge = findChild<QWidget *>(QLatin1String(name))) {
             if (const auto *label = badge->findChild<QLabel *>())
                 texts << label->text();
@@ -253,12 +266,12 @@ YourAPIKeysSection::YourAPIKeysSection(QWidget *parent)
     connect(m_addNew, &QAbstractButton::clicked, this, &YourAPIKeysSection::addNewRequested);
 }
 
-void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount,
+void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, const QUuid &selectedKeyId, qsizetype storedCount,
                                  const QSet<QUuid> &removed)
 {
     QSet<QUuid> listed;
-    for (const APIKeyProfile &key : keys)
-        listed.insert(key.id);
+    for (const APIKeyRow::KeyStanding &standing : keys)
+        listed.insert(standing.key.id);
     QList<APIKeyRow *> standing;
     for (int i = 0; i < m_rowsLayout->count(); ++i) {
         if (auto *row = qobject_cast<APIKeyRow *>(m_rowsLayout->itemAt(i)->widget()))
@@ -282,8 +295,9 @@ void YourAPIKeysSection::setKeys(const APIKeyProfileList &keys, const QUuid &sel
     m_rows.clear();
     QList<QWidget *> order;
     QHash<QUuid, QWidget *> rowOf;
-    for (const APIKeyProfile &key : keys) {
-        auto *row = new APIKeyRow(key, !selectedKeyId.isNull() && key.id == selectedKeyId, this);
+    for (const APIKeyRow::KeyStanding &standing : keys) {
+        const APIKeyProfile &key = standing.key;
+        auto *row = new APIKeyRow(standing, !selectedKeyId.isNull() && key.id == selectedKeyId, this);
         const QUuid id = key.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
         connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });

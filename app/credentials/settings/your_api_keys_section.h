@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_key_profile.h"
+#include "multi_key_app_store_connect_settings_entity.h"
 
 #include <QAbstractButton>
 #include <QSet>
@@ -17,20 +18,24 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-// One stored key in the list: name, masked key ID, the "ACTIVE" and "Valid"
-// badges, and edit and remove buttons. A click anywhere else selects it.
+// One stored key in the list: name, masked key ID, the "ACTIVE" badge and one
+// of "Valid", "Refused" or "Not Checked", and edit and remove buttons. A
+// click anywhere else selects it. The badges read the key's standing, as the
+// status card and the details do.
 class APIKeyRow : public QAbstractButton {
     Q_OBJECT
 public:
-    APIKeyRow(const APIKeyProfile &key, bool isSelected, QWidget *parent = nullptr);
+    using KeyStanding = MultiKeyAppStoreConnectSettingsEntity::KeyStanding;
+    APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *parent = nullptr);
 
-    const APIKeyProfile &key() const { return m_key; }
+    const APIKeyProfile &key() const { return m_standing.key; }
     bool isSelected() const { return m_selected; }
     QToolButton *editButton() const { return m_edit; }
     QToolButton *deleteButton() const { return m_delete; }
-    bool showsActiveBadge() const { return m_key.isActive; }
-    bool showsValidBadge() const { return m_key.isValid; }
-    bool showsCheckFailedBadge() const { return !m_key.isValid && m_key.lastValidated.has_value(); }
+    bool showsActiveBadge() const { return m_standing.inUse; }
+    bool showsValidBadge() const { return key().isValid && !m_standing.unjudged; }
+    bool showsCheckFailedBadge() const { return !key().isValid && key().lastValidated && !m_standing.unjudged; }
+    bool showsUncheckedBadge() const { return m_standing.unjudged.has_value(); }
     // The words of the badges, left to right.
     QStringList badgeTexts() const;
 
@@ -44,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    APIKeyProfile m_key;
+    KeyStanding m_standing;
     bool m_selected;
     QToolButton *m_edit;
     QToolButton *m_delete;
@@ -64,7 +69,7 @@ public:
     // `storedCount`: how many keys are stored, whatever the query narrowed.
     // The rows of keys in `removed` that leave the list fade out while their
     // room closes up; other rows come and go at once.
-    void setKeys(const APIKeyProfileList &keys, const QUuid &selectedKeyId, qsizetype storedCount,
+    void setKeys(const QList<APIKeyRow::KeyStanding> &keys, const QUuid &selectedKeyId, qsizetype storedCount,
                  const QSet<QUuid> &removed = {});
 
     QLineEdit *searchField() const { return m_search; }

@@ -30,10 +30,9 @@ TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::Track
     QFont font = caption->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     caption->setFont(font);
-    // One line: beside the stretch a wrapping caption would break after
-    // every word.
-    caption->setWordWrap(false);
-    header->addWidget(caption);
+    // One line where the page has room; on a narrow one it wraps rather
+    // than widening the page.
+    header->addWidget(caption, 1);
     m_changedMark = new kit::SymbolView(QStringLiteral("circle.fill"), theme::color(ColorRole::Orange), 6, 8);
     header->addWidget(m_changedMark);
     m_validationMark = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 10, 12);

@@ -2,6 +2,7 @@
 
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "read_back_pass.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 #include "trim_to_graphemes.h"
@@ -203,19 +204,23 @@ QCoro::Task<void> AppStoryDescription::saveChanges()
     co_await repository->update(localizationId, changes);
 
     storeVersionLocalization(*app, localizationId, [&changes](AppStore::AppStoreVersionLocalization &stored) {
-        stored.description = changes.description;
-        stored.keywords = changes.keywords;
-        stored.promotionalText = changes.promotionalText;
+        if (changes.descriptionChanged)
+            stored.description = changes.description;
+        if (changes.keywordsChanged)
+            stored.keywords = changes.keywords;
+        if (changes.promotionalTextChanged)
+            stored.promotionalText = changes.promotionalText;
         if (changes.whatsNewChanged)
             stored.whatsNew = changes.whatsNew;
     });
     if (!self)
         co_return;
     m_unanswered.reset();
-    description.markSaved(changes.description);
-    keywords.markSaved(changes.keywords);
-    promotionalText.markSaved(changes.promotionalText);
-    whatsNew.markSaved(changes.whatsNewChanged ? changes.whatsNew : whatsNew.originalValue());
+    Confirmation answered;
+    answered.answered(description, kit::sentIf(changes.descriptionChanged, changes.description));
+    answered.answered(whatsNew, kit::sentIf(changes.whatsNewChanged, changes.whatsNew));
+    answered.answered(keywords, kit::sentIf(changes.keywordsChanged, changes.keywords));
+    answered.answered(promotionalText, kit::sentIf(changes.promotionalTextChanged, changes.promotionalText));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppStoryDescription::confirmUnansweredSave()
@@ -253,16 +258,13 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppStoryDescription::conf
     }
     const auto same = [](const QString &stored, const QString &value) { return stored == value; };
     const AppStoryDescriptionChanges &changes = sent->changes;
-    const auto ifSent = [](bool changed, const QString &value) {
-        return changed ? std::optional<QString>(value) : std::nullopt;
-    };
-    result.settle(description, ifSent(changes.descriptionChanged, changes.description),
+    result.settle(description, kit::sentIf(changes.descriptionChanged, changes.description),
                   std::optional(held->description.value_or(QString())), same);
-    result.settle(whatsNew, ifSent(changes.whatsNewChanged, changes.whatsNew),
+    result.settle(whatsNew, kit::sentIf(changes.whatsNewChanged, changes.whatsNew),
                   std::optional(held->whatsNew.value_or(QString())), same);
-    result.settle(keywords, ifSent(changes.keywordsChanged, changes.keywords),
+    result.settle(keywords, kit::sentIf(changes.keywordsChanged, changes.keywords),
                   std::optional(held->keywords.value_or(QString())), same);
-    result.settle(promotionalText, ifSent(changes.promotionalTextChanged, changes.promotionalText),
+    result.settle(promotionalText, kit::sentIf(changes.promotionalTextChanged, changes.promotionalText),
                   std::optional(held->promotionalText.value_or(QString())), same);
     co_return result;
 }
@@ -271,8 +273,10 @@ QCoro::Task<std::optional<AppStore::AppStoreVersionLocalization>>
 readVersionLocalization(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId,
                         QString localizationId)
 {
-    const asc::ListAppStoreVersionLocalizationsOfVersion request{appStoreVersionId};
-    const QList<asc::AppStoreVersionLocalization> localizations = co_await provider->sendAllPages(request);
+    // The store texts and the support addresses read back the same resource: one reading serves both.
+    QCoro::Task<QList<asc::AppStoreVersionLocalization>> reading =
+        ReadBackPass::versionLocalizations(provider, appStoreVersionId);
+    const QList<asc::AppStoreVersionLocalization> localizations = co_await std::move(reading);
     for (const asc::AppStoreVersionLocalization &resource : localizations) {
         if (resource.id != localizationId)
             continue;
@@ -333,13 +337,14 @@ QCoro::Task<void> AppStoreConnectAppStoryDescriptionRepository::update(QString l
         qCInfo(lcStatistics).noquote() << QStringLiteral("Promotional text changed: %1").arg(changes.promotionalText);
     asc::UpdateAppStoreVersionLocalization request;
     request.id = localizationId;
-    request.description = changes.description;
-    request.keywords = changes.keywords;
-    request.promotionalText = changes.promotionalText;
-    // Only when edited: App Store Connect refuses what's new on a first
-    // version, which has none to send anyway.
-    if (changes.whatsNewChanged)
-        request.whatsNew = changes.whatsNew;
+    // Only what was edited: the service merges the write, and a text sent
+    // unchanged would overwrite one saved elsewhere since (or not yet
+    // applied from an earlier save). App Store Connect also refuses what's
+    // new on a first version, which has none to send anyway.
+    request.description = kit::sentIf(changes.descriptionChanged, changes.description);
+    request.keywords = kit::sentIf(changes.keywordsChanged, changes.keywords);
+    request.promotionalText = kit::sentIf(changes.promotionalTextChanged, changes.promotionalText);
+    request.whatsNew = kit::sentIf(changes.whatsNewChanged, changes.whatsNew);
     co_await provider->send(request);
 }
 

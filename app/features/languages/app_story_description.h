@@ -50,8 +50,7 @@ public:
                                                                                     QString localizationId);
 };
 
-// PATCH /v1/appStoreVersionLocalizations/{id} with description, keywords and
-// promotional text, and what's new when it changed.
+// PATCH /v1/appStoreVersionLocalizations/{id} with the texts that changed.
 class AppStoreConnectAppStoryDescriptionRepository final : public AppStoryDescriptionRepository {
 public:
     explicit AppStoreConnectAppStoryDescriptionRepository(std::shared_ptr<AscRequestProvider> provider);

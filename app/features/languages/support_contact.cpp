@@ -122,16 +122,18 @@ QCoro::Task<void> SupportContact::saveChanges()
         return text.trimmed().isEmpty() ? std::nullopt : std::optional(text.trimmed());
     };
     storeVersionLocalization(*app, localizationId, [&](AppStore::AppStoreVersionLocalization &model) {
-        if (isWebAddress(changes.supportURL))
+        if (changes.supportURLChanged && isWebAddress(changes.supportURL))
             model.supportURL = stored(changes.supportURL);
-        if (isWebAddress(changes.marketingURL) || changes.marketingURL.trimmed().isEmpty())
+        if (changes.marketingURLChanged &&
+            (isWebAddress(changes.marketingURL) || changes.marketingURL.trimmed().isEmpty()))
             model.marketingURL = stored(changes.marketingURL);
     });
     if (!self)
         co_return;
     m_unanswered.reset();
-    supportURL.markSaved(changes.supportURL);
-    marketingURL.markSaved(changes.marketingURL);
+    Confirmation answered;
+    answered.answered(supportURL, kit::sentIf(changes.supportURLChanged, changes.supportURL));
+    answered.answered(marketingURL, kit::sentIf(changes.marketingURLChanged, changes.marketingURL));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> SupportContact::confirmUnansweredSave()
@@ -167,9 +169,9 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> SupportContact::confirmUn
     // Addresses go out trimmed, and an emptied marketing URL as none.
     const auto same = [](const QString &stored, const QString &value) { return stored == value.trimmed(); };
     const SupportContactChanges &changes = sent->changes;
-    result.settle(supportURL, changes.supportURLChanged ? std::optional(changes.supportURL) : std::nullopt,
+    result.settle(supportURL, kit::sentIf(changes.supportURLChanged, changes.supportURL),
                   std::optional(held->supportURL.value_or(QString())), same);
-    result.settle(marketingURL, changes.marketingURLChanged ? std::optional(changes.marketingURL) : std::nullopt,
+    result.settle(marketingURL, kit::sentIf(changes.marketingURLChanged, changes.marketingURL),
                   std::optional(held->marketingURL.value_or(QString())), same);
     co_return result;
 }
@@ -211,9 +213,11 @@ QCoro::Task<void> AppStoreConnectSupportContactRepository::update(QString locali
     request.id = localizationId;
     // The rules judge the trimmed text, so the trimmed text is what is sent:
     // a pasted address with a stray space is saved, not silently dropped.
-    if (isWebAddress(changes.supportURL))
+    // Only what changed: the service merges the write, and an address sent
+    // unchanged would overwrite one saved since elsewhere.
+    if (changes.supportURLChanged && isWebAddress(changes.supportURL))
         request.supportUrl = changes.supportURL.trimmed();
-    if (isWebAddress(changes.marketingURL))
+    if (changes.marketingURLChanged && isWebAddress(changes.marketingURL))
         request.marketingUrl = changes.marketingURL.trimmed();
     const bool clearMarketing = changes.marketingURLChanged && changes.marketingURL.trimmed().isEmpty();
     request.clearMarketingUrl = clearMarketing;

@@ -132,7 +132,8 @@ void App::watchVersions()
         if (!version || watched.contains(version.get()))
             continue;
         watched.append(version.get());
-        m_versionWatch << connect(version.get(), &AppStoreVersion::appVersionStateChanged, this,
+        m_versionWatch << connect(version.get(), &AppStoreVersion::versionChanged, this, &App::versionStateChanged)
+                       << connect(version.get(), &AppStoreVersion::appVersionStateChanged, this,
                                   &App::versionStateChanged)
                        << connect(version.get(), &AppStoreVersion::reviewSubmissionChanged, this,
                                   &App::versionStateChanged)

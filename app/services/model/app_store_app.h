@@ -104,8 +104,8 @@ signals:
     void appInfoChanged();
     void selectedVersionChanged();
     void versionsChanged();
-    // The state or review submission of the selected or a listed version
-    // changed: everything showing a version's state follows this one model.
+    // The number, state or review submission of the selected or a listed
+    // version changed: everything showing a version follows this one model.
     void versionStateChanged();
     // displayName() may read differently (a saved name, another primary
     // language, another app info).

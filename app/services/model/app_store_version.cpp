@@ -35,7 +35,19 @@ QString stateDisplayName(const QString &state)
         ch = startOfWord ? ch.toUpper() : ch.toLower();
         startOfWord = false;
     }
-    return text;
+    // Title case as the review screens write the states: "Waiting for Review",
+    // "Replaced with New Version"; a first word keeps its capital.
+    static const QStringList small{QStringLiteral("For"), QStringLiteral("With"), QStringLiteral("From"),
+                                   QStringLiteral("And"), QStringLiteral("Of"), QStringLiteral("To")};
+    QStringList words = text.split(u' ');
+    bool first = true;
+    for (QString &word : words) {
+        if (!first && small.contains(word))
+            word = word.toLower();
+        if (!word.isEmpty())
+            first = false;
+    }
+    return words.join(u' ');
 }
 
 QString versionStateText(const QString &state)

@@ -6,6 +6,9 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <QList>
+
+#include <functional>
 #include <memory>
 
 namespace tessaro {
@@ -14,7 +17,8 @@ namespace tessaro {
 // sections of one editor ask the same resource (an app's app infos hold its
 // categories, privacy answers, age rating and content rights): while a pass
 // is open it is read once and every section compares with that one reading,
-// instead of each waiting out its own request. A reading begun before the
+// instead of each waiting out its own request; sections that read back
+// together share a reading still on its way. A reading begun before the
 // latest pass opened is not used again: it may predate the write that pass
 // reads back. Main thread only.
 class ReadBackPass {
@@ -29,6 +33,9 @@ public:
     // pass a failed reading is kept too, so every section is told the same.
     static QCoro::Task<asc::ListDocument<asc::AppInfo>> appInfos(std::shared_ptr<AscRequestProvider> provider,
                                                                  QString appId);
+    // The store texts of every language of a version, the same way.
+    static QCoro::Task<QList<asc::AppStoreVersionLocalization>>
+    versionLocalizations(std::shared_ptr<AscRequestProvider> provider, QString appStoreVersionId);
 };
 
 } // namespace tessaro

@@ -2,8 +2,10 @@
 #include "ai_fixture.h"
 #include "enhancement_features_grid.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
+#include "tinted_button.h"
 
 #include <QCoroTimer>
 
@@ -125,6 +127,30 @@ private slots:
         // An edit makes the result stale.
         typeKey(view, ai.key + QStringLiteral("x"));
         QCOMPARE(view.testButton()->text(), QStringLiteral("Test Connection"));
+    }
+
+    // The settings go to the keychain and a local file: the bar says so
+    // while they are on their way, never "App Store".
+    void savingSaysWhereTheSettingsGo()
+    {
+        AIFixture ai;
+        ai.configure(QString(), QString());
+        LateSecretStore late(ai.secrets);
+        auto repository = std::make_shared<LocalAIEnhancementRepository>(ai.defaults, late);
+        AIEnhancementSection section(repository);
+        section.resize(900, 700);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QTRY_VERIFY(section.entity()->isLoaded());
+        typeKey(*section.view(), ai.key);
+        auto *pending = section.findChild<kit::PendingChangesIndicator *>();
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->saveButton()->isVisible() && pending->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(pending->saveButton()));
+        QTRY_VERIFY(pending->isSaving());
+        QCOMPARE(pending->detail(), QStringLiteral("Saving to the keychain and settings file..."));
+        QTRY_VERIFY(!section.entity()->hasUnsavedChanges());
+        QCOMPARE(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")), ai.key.toUtf8());
     }
 
     // A working configuration survives a test of a dead address typed over it.

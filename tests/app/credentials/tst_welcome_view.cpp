@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -343,6 +344,61 @@ private slots:
         QCOMPARE(f.settings.activeProfileId(), stored.first().id);
         QCOMPARE(stored.first().keyID, QStringLiteral("ABC1234567"));
         QCOMPARE(stored.first().privateKey, QString::fromUtf8(pem));
+    }
+
+    // Importing a stored key again with another issuer ID asks, as the key
+    // settings do, whether the stored key takes it; either answer completes
+    // the setup with the stored key, under its own name.
+    void importingAStoredKeyAgainOffersTheUpdate_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("updated");
+        QTest::newRow("update") << QStringLiteral("Update Stored Key") << true;
+        QTest::newRow("keep") << QStringLiteral("Keep Stored Values") << false;
+    }
+    void importingAStoredKeyAgainOffersTheUpdate()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, updated);
+        Fixture f;
+        const QByteArray pem = testing::generatePkcs8PrivateKeyPem();
+        const QString oldIssuer = QStringLiteral("11111111-2222-3333-4444-555555555555");
+        const QString newIssuer = QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1");
+        const APIKeyProfile stored = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("ABC1234567"),
+                                                           oldIssuer, QString::fromUtf8(pem), false);
+        testing::waitFor(f.settings.saveAPIKeyProfiles({stored}));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QSignalSpy completed(f.view.get(), &WelcomeView::setupCompleted);
+
+        QMimeData mime;
+        mime.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), pem)});
+        QVERIFY(f.drag(&mime, true));
+        ConfigureCredentialsView *step = f.credentialsStep();
+        QTRY_COMPARE(f.view->setupContent()->currentStepView(), step);
+        QTest::keyClicks(step->issuerIDField(), newIssuer);
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_VERIFY(step->completeButton()->isEnabled());
+        QTest::mouseClick(step->completeButton(), Qt::LeftButton);
+
+        const auto question = [&] { return f.view->findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")); };
+        QTRY_VERIFY(question() && question()->isVisible());
+        QVERIFY2(question()->text().contains(newIssuer) && question()->text().contains(QStringLiteral("\"Production\"")),
+                 qPrintable(question()->text()));
+        QCOMPARE(completed.size(), 0);
+        QPushButton *pressed = nullptr;
+        for (QAbstractButton *button : question()->buttons())
+            if (button->text() == answer)
+                pressed = qobject_cast<QPushButton *>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+
+        QTRY_COMPARE(completed.size(), 1);
+        QCOMPARE(completed.first().first().value<QUuid>(), stored.id);
+        const APIKeyProfileList list = f.settings.apiKeyProfiles();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().name, QStringLiteral("Production"));
+        QCOMPARE(list.first().issuerID, updated ? newIssuer : oldIssuer);
+        QCOMPARE(f.settings.activeProfileId(), stored.id);
     }
 
     // Every control Tab reaches on both steps shows that it has the focus:

@@ -323,7 +323,15 @@ private slots:
         again.setKeyID(f.model.keyID());
         again.setKeyIssuerID(QStringLiteral("0c2f4b8e-1111-47e3-e053-5b8c7c11a4d1"));
         testing::waitFor(again.validateCredentials());
+        QSignalSpy offered(&again, &WelcomeViewModel::storedKeyUpdateOffered);
+        QSignalSpy completed(&again, &WelcomeViewModel::setupCompleted);
         testing::waitFor(again.saveProfile());
+        // The stored values stand until the user says which to keep.
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(completed.size(), 0);
+        QCOMPARE(f.settings.apiKeyProfiles().first().issuerID, f.model.keyIssuerID());
+        testing::waitFor(again.answerStoredKeyUpdate(true));
+        QCOMPARE(completed.size(), 1);
         QCOMPARE(f.settings.apiKeyProfiles().size(), 1);
         QCOMPARE(f.settings.activeProfileId(), id);
         QCOMPARE(f.settings.apiKeyProfiles().first().issuerID, QStringLiteral("0c2f4b8e-1111-47e3-e053-5b8c7c11a4d1"));

@@ -1,3 +1,4 @@
+#include "list_text.h"
 #include "app_category_names.h"
 #include "app_details.h"
 #include "app_details_conversion.h"
@@ -10,6 +11,7 @@
 #include "wait_for.h"
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
@@ -35,6 +37,18 @@ AppVersionDetails versionRecord(const QString &id, OptionalText versionString, O
 class TstServiceValues : public QObject {
     Q_OBJECT
 private slots:
+    // Names joined into an English sentence join as English does, whatever
+    // the user's locale: a German user reads "A and B", not "A und B".
+    void namesJoinAsTheSentenceAroundThem()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        QCOMPARE(listText({QStringLiteral("Deutsch"), QStringLiteral("Français")}), QStringLiteral("Deutsch and Français"));
+        QCOMPARE(listText({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}), QStringLiteral("A, B, and C"));
+        QCOMPARE(listText({QStringLiteral("A")}), QStringLiteral("A"));
+    }
+
     void appStoreErrorTexts_data()
     {
         QTest::addColumn<int>("errorCase");

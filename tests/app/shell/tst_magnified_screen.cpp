@@ -2,6 +2,7 @@
 // window would like at least: all of it stays on the screen.
 #include "api_key_checker.h"
 #include "app_info_header.h"
+#include "idle_work.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
 #include "signed_in_window.h"
@@ -10,14 +11,20 @@
 #include "version_selector.h"
 #include "wait_for.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tessaro;
 
@@ -27,6 +34,53 @@ class RefusingChecker final : public APIKeyChecker {
 public:
     QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("not checked in this test"); }
 };
+
+// What of `page` does not fit its width: a scroll area that scrolls
+// sideways, a shown widget whose right edge lies past the page's, or a
+// label too narrow for its text.
+QStringList overflowsOf(QWidget *page)
+{
+    QStringList found;
+    const auto name = [](const QWidget *widget) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        return QStringLiteral("%1 \"%2\" \"%3\"")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
+    };
+    QList<QScrollArea *> strips;
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>()) {
+        // A strip that never scrolls up and down is made to scroll sideways:
+        // what it holds reaches past its edge by design.
+        if (scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            strips.append(scroll);
+            continue;
+        }
+        if (scroll->isVisibleTo(page) && scroll->horizontalScrollBar()->maximum() > 0)
+            found << QStringLiteral("%1 scrolls sideways by %2")
+                         .arg(name(scroll))
+                         .arg(scroll->horizontalScrollBar()->maximum());
+    }
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(page) || child->isWindow() ||
+            std::any_of(strips.cbegin(), strips.cend(),
+                        [child](QScrollArea *strip) { return strip->isAncestorOf(child); }))
+            continue;
+        const int right = child->mapTo(page, QPoint(child->width(), 0)).x();
+        if (right > page->width())
+            found << QStringLiteral("%1 reaches %2 of %3").arg(name(child)).arg(right).arg(page->width());
+        // A label given less than its longest word (or its line, unwrapped) cuts its text.
+        if (const auto *label = qobject_cast<const QLabel *>(child);
+            label && !label->text().isEmpty() && label->width() < label->minimumSizeHint().width())
+            found << QStringLiteral("%1 is %2 of %3 wide")
+                         .arg(name(child))
+                         .arg(label->width())
+                         .arg(label->minimumSizeHint().width());
+    }
+    return found;
+}
 
 } // namespace
 
@@ -118,6 +172,59 @@ private slots:
             const QRect at(row->mapTo(shell.window.get(), QPoint(0, 0)), row->size());
             QVERIFY2(shell.window->rect().contains(at), qPrintable(row->text()));
         }
+        shell.stop();
+    }
+
+    // In the smallest window the compact minimum allows, every section lays
+    // out in the width it is given: nothing scrolls sideways and nothing
+    // reaches past the page's right edge; once laid out, the page rests.
+    void everySectionFitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        for (SidebarItem item : allSidebarItems())
+            QTest::newRow(qPrintable(sidebarItemTitle(item))) << item;
+    }
+
+    void everySectionFitsTheSmallestWindow()
+    {
+        QFETCH(SidebarItem, item);
+        QApplication::setCursorFlashTime(0);
+        fixtures::SignedInWindow shell;
+        QVERIFY(shell.start());
+        // As narrow as the smallest page is asked to be; as tall as the screen lets.
+        shell.window->resize(640, 480);
+        QTRY_COMPARE(shell.window->width(), 640);
+        QVERIFY(shell.open(item));
+        QWidget *page = shell.view()->detail()->screen();
+        QVERIFY(page);
+        const auto settled = testing::waitUntilIdle(shell.window.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        if (item == SidebarItem::appInformation) {
+            // Until then, each of its other sections fits the width shown.
+            QScrollArea *form = nullptr;
+            for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+                if (scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !form)
+                    form = scroll;
+            QVERIFY(form);
+            const int shown = form->viewport()->width();
+            for (QWidget *section : form->widget()->findChildren<QWidget *>()) {
+                if (!section->objectName().startsWith(QLatin1String("section-")) || !section->isVisibleTo(page) ||
+                    section->objectName() == QLatin1String("section-version-release-section"))
+                    continue;
+                QVERIFY2(section->minimumSizeHint().width() <= shown,
+                         qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                        .arg(section->objectName())
+                                        .arg(section->minimumSizeHint().width())
+                                        .arg(shown)));
+            }
+        }
+        const QStringList overflows = overflowsOf(page);
+        if (item == SidebarItem::appInformation)
+            QEXPECT_FAIL("App Information",
+                         "the release section's build cards and the floating bar's language button still need more "
+                         "width than this page offers",
+                         Continue);
+        QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         shell.stop();
     }
 };

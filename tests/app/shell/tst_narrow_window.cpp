@@ -342,7 +342,11 @@ private slots:
         QWidget *bar = frame->floatingBar();
         const int page = frame->page()->viewport()->height();
         const auto covered = [bar] { return bar->mask().boundingRect().height(); };
-        QTRY_VERIFY2(covered() <= page / 3, qPrintable(QStringLiteral("%1 of %2 px").arg(covered()).arg(page)));
+        // Open, Details shows at least its first line whole, which may take
+        // the bars past their third of the page by up to that line.
+        const int allowance = details ? prompt->blockerLines().value(0)->height() : 0;
+        QTRY_VERIFY2(covered() <= page / 3 + allowance,
+                     qPrintable(QStringLiteral("%1 of %2 px").arg(covered()).arg(page)));
 
         auto *card = frame->findChild<QWidget *>(QStringLiteral("readinessFloatingButton"));
         QVERIFY(card && card->isVisible());

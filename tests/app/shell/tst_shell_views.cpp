@@ -187,10 +187,15 @@ private slots:
                                                         << "Rejected" << int(ColorRole::Red) << 0.9;
         QTest::newRow("rejected lower case") << "rejected"
                                              << "Rejected" << int(ColorRole::Red) << 0.9;
-        QTest::newRow("unknown word") << "WAITING_FOR_REVIEW"
-                                      << "Waiting For Review" << gray << 0.9;
+        // As the App Review screen names and colours it.
+        QTest::newRow("waiting for review") << "WAITING_FOR_REVIEW"
+                                            << "Waiting for Review" << int(ColorRole::Orange) << 0.9;
+        QTest::newRow("metadata rejected") << "METADATA_REJECTED"
+                                           << "Metadata Rejected" << int(ColorRole::Red) << 0.9;
+        QTest::newRow("unknown words") << "REPLACED_WITH_NEW_VERSION"
+                                       << "Replaced with New Version" << gray << 0.9;
         QTest::newRow("spaces do not match") << "ready for sale"
-                                             << "Ready For Sale" << gray << 0.9;
+                                             << "Ready for Sale" << gray << 0.9;
         QTest::newRow("leading blank kept") << " IN_REVIEW"
                                             << " In Review" << gray << 0.9;
         QTest::newRow("available at full") << "available"
@@ -684,8 +689,11 @@ private slots:
         // A state read back from the service shows at once.
         pickFromVersionMenu(selector, QStringLiteral("v2"));
         preparing->setAppVersionState(QStringLiteral("WAITING_FOR_REVIEW"));
-        QCOMPARE(shownStatus(selector), QStringLiteral("Read-only (Waiting For Review)"));
+        QCOMPARE(shownStatus(selector), QStringLiteral("Read-only (Waiting for Review)"));
         QVERIFY(!selector.statusIsEditable());
+        // So does a number saved in Version & Release.
+        preparing->setVersion(QStringLiteral("2.1"));
+        QCOMPARE(selector.versionText(), QStringLiteral("2.1"));
     }
 
     // The sidebar card follows the one model: a saved name, and an icon that

@@ -5,13 +5,16 @@
 #include "character_count_view.h"
 #include "content_section.h"
 #include "date_control_appearance.h"
+#include "date_text.h"
 #include "detailed_section_header.h"
 #include "elided_label.h"
 #include "field_change_indicator.h"
 #include "field_frame.h"
 #include "field_validation_indicator.h"
+#include "idle_work.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "look_up_api.h"
 #include "modern_detail_header.h"
 #include "modern_detail_view.h"
 #include "modern_info_section.h"
@@ -21,7 +24,6 @@
 #include "symbol_view.h"
 #include "tinted_button.h"
 #include "url_display_row.h"
-#include "look_up_api.h"
 #include "user.h"
 #include "user_view.h"
 
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -96,6 +99,29 @@ private:
 class TstKitLayout : public QObject {
     Q_OBJECT
 private slots:
+    // Dates shown outside a field follow the user's locale: its month names,
+    // its order and its clock, never an English pattern.
+    void datesReadInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("19. Dez. 2026 05:38") << QStringLiteral("19. Dez. 2026");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("Dec 19, 2026 5:38 AM") << QStringLiteral("Dec 19, 2026");
+    }
+    void datesReadInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        const QDateTime when(QDate(2026, 12, 19), QTime(5, 38));
+        QCOMPARE(kit::mediumDateTimeText(when), dateTime);
+        QCOMPARE(kit::mediumDateText(when.date()), date);
+    }
+
     // A user and a user view that share one configuration read each other's
     // writes; a write of the same value tells no one; a configuration that
     // goes away reads as none instead of dangling.
@@ -207,6 +233,33 @@ private slots:
                  theme::color(missing ? ColorRole::TertiaryText : ColorRole::PrimaryText));
         QVERIFY(label->wordWrap());
         QVERIFY(label->alignment() & Qt::AlignRight);
+    }
+
+    // A row lines its label and value up where it has the width for both,
+    // stacks them where it has not, and lines them up again once widened;
+    // at each width it rests.
+    void anInfoRowStacksOnlyWhereItLacksTheWidth()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *row = new InfoDisplayRow(QStringLiteral("Bundle ID"), QStringLiteral("com.example.alpine"),
+                                       QStringLiteral("number"), Qt::blue);
+        column->addWidget(row);
+        column->addStretch(1);
+        auto *label = row->findChild<QLabel *>(QStringLiteral("label"));
+        auto *value = row->findChild<QLabel *>(QStringLiteral("value"));
+        const auto onOneLine = [&] { return value->y() < label->geometry().bottom(); };
+        host.show();
+        for (const int width : {600, 200, 600}) {
+            host.resize(width, 200);
+            const auto settled = testing::waitUntilIdle(&host);
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+            QCOMPARE(onOneLine(), width == 600);
+            QVERIFY(row->geometry().right() < host.width());
+            QVERIFY(value->geometry().right() < row->width());
+            QVERIFY(row->height() >= row->minimumSizeHint().height());
+        }
     }
 
     void statusBadgeNamesKnownAndUnknownStates()

@@ -79,6 +79,9 @@ private slots:
                                      << QStringLiteral("Has Valid Screenshots");
         QTest::newRow("digit") << QStringLiteral("field0") << QStringLiteral("Field0");
         QTest::newRow("underscores") << QStringLiteral("_release_type") << QStringLiteral("Release Type");
+        QTest::newRow("abbreviation in small letters") << QStringLiteral("privacyPolicyUrl")
+                                                       << QStringLiteral("Privacy Policy URL");
+        QTest::newRow("words with spaces") << QStringLiteral("app name") << QStringLiteral("App Name");
     }
 
     void fieldNamesReadAsWords()

@@ -139,7 +139,7 @@ private slots:
         QTRY_VERIFY(alertOf(*form));
         QMessageBox *alert = alertOf(*form);
         QCOMPARE(alert->windowTitle(), QStringLiteral("Save Error"));
-        QCOMPARE(alert->text(), QStringLiteral("Save Error"));
+        QCOMPARE(alert->text(), QStringLiteral("Your changes could not be saved."));
         QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
         QCOMPARE(alert->buttons().size(), 1);
         auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
@@ -158,6 +158,36 @@ private slots:
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!alertOf(*form));
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // A sheet closed while its save runs: the failure is told over the
+    // window the sheet belonged to, which is still shown.
+    void aFailureAfterItsSheetClosedIsToldOverAShownWindow()
+    {
+        FakeEntity entity;
+        entity.gated = true;
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        auto *sheet = new QDialog(&window);
+        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit,
+                                              new QLabel(QStringLiteral("fields")), {}, sheet);
+        form->resize(600, 300);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+        clickSave(*form);
+        QTRY_VERIFY(form->flow()->isSaving());
+        sheet->hide();
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"))));
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->parentWidget()->window(), &window);
+        QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
     }
 
     // Save chosen in the leave question and failing: the failure is told

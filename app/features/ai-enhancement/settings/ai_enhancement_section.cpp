@@ -2,6 +2,7 @@
 
 #include "ai_enhancement_entity.h"
 #include "ai_enhancement_error.h"
+#include "pending_changes_indicator.h"
 #include "content_section.h"
 #include "enhancement_features_grid.h"
 #include "kit_style.h"
@@ -277,6 +278,9 @@ AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,
     connect(m_button, &QPushButton::clicked, this, &AIEnhancementView::testConnection);
 
     m_form = new kit::TrackedFormContainer(entity, kit::TrackedFormContainer::Mode::edit, fields);
+    // The key goes to the keychain and the rest to the per-user settings, not to App Store Connect.
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(tr("Saving to the keychain and settings file..."));
     layout->addWidget(new kit::ContentSection(tr("OpenAI Configuration"),
                                               tr("Configure and test your OpenAI API connection"),
                                               QStringLiteral("gear"), theme::color(ColorRole::Blue), m_form));

@@ -3,6 +3,7 @@
 #include "ai_enhancement_entity.h"
 #include "kit_style.h"
 #include "panel_widget.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "theme.h"
 
@@ -91,7 +92,7 @@ EnhancementFeatureRow::EnhancementFeatureRow(FeatureInfo feature, bool isConfigu
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
-    auto *layout = new QHBoxLayout(panel);
+    auto *layout = new kit::StackingRowLayout(panel);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(16);
     layout->addWidget(new kit::SymbolView(m_feature.icon, m_feature.iconColor, 16, 24, true, panel));

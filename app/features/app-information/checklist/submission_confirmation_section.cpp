@@ -6,6 +6,7 @@
 #include "motion.h"
 #include "panel_widget.h"
 #include "section_header.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "tracked_form_container.h"
@@ -37,13 +38,15 @@ TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requireme
     , m_guard(&isConfirmed)
 {
     setObjectName(QStringLiteral("requirement-") + SubmissionRequirement::rawValue(requirementType));
+    // The row narrows with the page; its texts wrap or stack.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     setEnabled(isEnabled);
     setCursor(isEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setText(SubmissionRequirement::title(requirementType));
     // Under the pointer the row grows a touch about its centre.
     m_hover = motion::hoverScale(this, 1.006, std::chrono::milliseconds(200));
     m_hover->setEnabled(isEnabled);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new kit::StackingRowLayout(this);
     row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
     m_status = new kit::SymbolView(QStringLiteral("circle"), theme::color(ColorRole::SecondaryText), 20, 24);
@@ -161,11 +164,11 @@ SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *e
 
     auto *checklist = new QVBoxLayout;
     checklist->setSpacing(12);
-    auto *header = new QHBoxLayout;
+    auto *header = new kit::StackingRowLayout;
     QLabel *heading = kit::makeLabel(tr("Requirements Checklist"), TextStyle::Headline,
                                      theme::color(ColorRole::PrimaryText), nullptr, QFont::DemiBold);
-    heading->setWordWrap(false);
-    header->addWidget(heading);
+    // One line where the card has room; on a narrow page it wraps.
+    header->addWidget(heading, 1);
     header->addStretch(1);
     m_ready = new QWidget;
     m_ready->setObjectName(QStringLiteral("checklistReady"));

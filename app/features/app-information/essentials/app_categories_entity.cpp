@@ -94,11 +94,11 @@ QString AppCategoriesEntity::changeDescription() const
 {
     QStringList changed;
     if (primaryCategory.hasChanged())
-        changed.append(QStringLiteral("primaryCategory"));
+        changed.append(tr("Primary Category"));
     if (secondaryCategory.hasChanged())
-        changed.append(QStringLiteral("secondaryCategory"));
-    return changed.isEmpty() ? QStringLiteral("No changes")
-                             : QStringLiteral("Changed: ") + changed.join(QStringLiteral(", "));
+        changed.append(tr("Secondary Category"));
+    // The pending-changes bar shows this: the names the page shows, not the fields'.
+    return changed.isEmpty() ? tr("No changes") : tr("Changed: %1").arg(changed.join(QStringLiteral(", ")));
 }
 
 vantro::ValidationResult AppCategoriesEntity::validationResult() const
@@ -160,11 +160,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
     const auto sameCategory = [](const QString &held, const QString &shown) {
         return idForName(held).value_or(held) == idForName(shown.trimmed()).value_or(shown.trimmed());
     };
-    const auto ifSent = [](bool changed, const QString &name) { return changed ? std::optional(name) : std::nullopt; };
-    result.settle(primaryCategory, ifSent(sent && sent->primaryChanged, sent ? sent->primary : QString()),
+    result.settle(primaryCategory, kit::sentIf(sent && sent->primaryChanged, sent ? sent->primary : QString()),
                   heldName(read ? held->primaryCategory : std::nullopt), sameCategory);
     // No secondary id leaves the service's own, which then is not the one chosen.
-    result.settle(secondaryCategory, ifSent(sent && sent->secondaryChanged, sent ? sent->secondary : QString()),
+    result.settle(secondaryCategory, kit::sentIf(sent && sent->secondaryChanged, sent ? sent->secondary : QString()),
                   heldName(read ? held->secondaryCategory : std::nullopt), sameCategory);
     co_return result;
 }

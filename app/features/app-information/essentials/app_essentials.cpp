@@ -206,10 +206,11 @@ QCoro::Task<void> AppEssentials::saveChanges()
         co_return;
     m_unanswered.reset();
     // What was sent is saved; an edit typed meanwhile stays a change.
-    appName.markSaved(changes.appName);
-    subtitle.markSaved(changes.subtitle);
-    primaryCategory.markSaved(changes.primaryCategory);
-    secondaryCategory.markSaved(changes.secondaryCategory);
+    Confirmation answered;
+    answered.answered(appName, kit::sentIf(changes.appNameChanged, changes.appName));
+    answered.answered(subtitle, kit::sentIf(changes.subtitleChanged, changes.subtitle));
+    answered.answered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
+    answered.answered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()
@@ -241,12 +242,9 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     // fields show by now.
     const bool textsShown =
         textsArrived && info && info->appInfoId() == sent->appInfoId && info->currentLocale() == sent->locale;
-    const auto ifSent = [](bool changed, const QString &value) {
-        return changed ? std::optional<QString>(value) : std::nullopt;
-    };
-    result.settle(appName, ifSent(sent && sent->changes.appNameChanged, sent ? sent->changes.appName : QString()),
+    result.settle(appName, kit::sentIf(sent && sent->changes.appNameChanged, sent ? sent->changes.appName : QString()),
                   textsShown ? std::optional<QString>(stored->appName) : std::nullopt);
-    result.settle(subtitle, ifSent(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
+    result.settle(subtitle, kit::sentIf(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
                   textsShown ? std::optional<QString>(stored->subtitle) : std::nullopt);
     const bool categoriesRead = sent && categories;
     // The category the service holds, as loading shows it; two are the same
@@ -258,15 +256,12 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     const auto sameCategory = [](const AppCategory &held, const AppCategory &shown) {
         return apiIdOf(held) == apiIdOf(shown);
     };
-    const auto categorySent = [](bool changed, const AppCategory &category) {
-        return changed ? std::optional(category) : std::nullopt;
-    };
     result.settle(primaryCategory,
-                  categorySent(sent && sent->changes.primaryCategoryChanged,
+                  kit::sentIf(sent && sent->changes.primaryCategoryChanged,
                                sent ? sent->changes.primaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->primaryCategoryId : std::nullopt), sameCategory);
     result.settle(secondaryCategory,
-                  categorySent(sent && sent->changes.secondaryCategoryChanged,
+                  kit::sentIf(sent && sent->changes.secondaryCategoryChanged,
                                sent ? sent->changes.secondaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->secondaryCategoryId : std::nullopt), sameCategory);
     if (textsArrived) {
@@ -342,8 +337,10 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
     if (changes.textsChanged() && localizationId) {
         asc::UpdateAppInfoLocalization request;
         request.id = *localizationId;
-        request.name = changes.appName;
-        request.subtitle = changes.subtitle;
+        // Only what changed: the service merges the write, and a text sent
+        // unchanged would overwrite one saved since elsewhere.
+        request.name = kit::sentIf(changes.appNameChanged, changes.appName);
+        request.subtitle = kit::sentIf(changes.subtitleChanged, changes.subtitle);
         try {
             co_await provider->send(request);
         } catch (const std::exception &error) {

@@ -287,11 +287,11 @@ void CategoriesSection::rebuild()
         secondary->setObjectName(QStringLiteral("secondaryCategorySelector"));
         row->addWidget(secondary, 0, Qt::AlignTop);
     } else {
-        row->addWidget(new CategoryDisplayView(tr("Main Category"), m_entity->primaryCategory.wrappedValue(), true), 0,
+        row->addWidget(new CategoryDisplayView(tr("Primary Category"), m_entity->primaryCategory.wrappedValue(), true), 0,
                        Qt::AlignTop);
         const AppCategory secondary = m_entity->secondaryCategory.wrappedValue();
         if (!secondary.displayName.isEmpty())
-            row->addWidget(new CategoryDisplayView(tr("Second Category"), secondary, false), 0, Qt::AlignTop);
+            row->addWidget(new CategoryDisplayView(tr("Secondary Category"), secondary, false), 0, Qt::AlignTop);
     }
     row->addStretch(1);
     static_cast<ReflowingRow *>(m_body)->reflow();

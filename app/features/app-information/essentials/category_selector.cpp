@@ -81,6 +81,8 @@ public:
         : QAbstractButton(parent)
         , m_hover(motion::hoverScale(this, 1.02, std::chrono::milliseconds(200)))
     {
+        // The card narrows with its selector; its texts wrap.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
         setCursor(Qt::PointingHandCursor);
     }
     void setLook(const QColor &fill, const QColor &hoverFill, const QColor &stroke, const QColor &hoverStroke,
@@ -510,8 +512,9 @@ TrackedCategorySelector::TrackedCategorySelector(const QString &title, vantro::T
     , m_primary(isPrimary)
     , m_field(&trackedProperty)
 {
-    // Both selectors of a row are as wide, whatever they show.
-    setFixedWidth(280);
+    // Both selectors of a row are as wide, whatever they show; on a narrow
+    // page they take the width there is.
+    setMaximumWidth(kCategoryCardWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -594,7 +597,7 @@ void TrackedCategorySelector::openSelector()
 {
     if (m_sheet || !m_field)
         return;
-    const QString title = tr("Select %1 Category").arg(m_primary ? tr("Main") : tr("Second"));
+    const QString title = m_primary ? tr("Select Primary Category") : tr("Select Secondary Category");
     m_sheet = new GenericCategorySelectorSheet(title, m_options, m_currentIndex(), m_emptyOption, m_primary, m_write,
                                                window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -691,13 +694,23 @@ void TrackedCategorySelector::refresh()
     static_cast<SelectorCard *>(m_card)->setLook(fill, hoverFill, stroke, hoverStroke, width);
 }
 
+QSize TrackedCategorySelector::sizeHint() const
+{
+    return {kCategoryCardWidth, QWidget::sizeHint().height()};
+}
+
 // ---- display
+
+QSize CategoryDisplayView::sizeHint() const
+{
+    return {kCategoryCardWidth, QWidget::sizeHint().height()};
+}
 
 CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory &category, bool isPrimary,
                                          QWidget *parent)
     : QWidget(parent)
 {
-    setFixedWidth(280);
+    setMaximumWidth(kCategoryCardWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -150,12 +150,16 @@ private:
     QString m_emptyNote;
 };
 
+// The width of a category card where the page has room for it.
+inline constexpr int kCategoryCardWidth = 280;
+
 // The editable form of a category field: a small title with the field's
 // changed and validation marks, and a card showing the chosen category that
 // opens the picker sheet.
 class TrackedCategorySelector final : public QWidget {
     Q_OBJECT
 public:
+    QSize sizeHint() const override;
     template<typename T>
     TrackedCategorySelector(const QString &title, vantro::Tracked<T> &trackedProperty,
                             const QList<T> &availableCategories, bool isPrimary, QWidget *parent = nullptr)
@@ -232,6 +236,7 @@ public:
     CategoryDisplayView(const QString &title, const AppCategory &category, bool isPrimary, QWidget *parent = nullptr);
     QString shownName() const;
     bool showsDescription() const;
+    QSize sizeHint() const override;
 
 private:
     QLabel *m_name;

@@ -1,4 +1,5 @@
 #include "vantro_save_prompt.h"
+#include "list_text.h"
 
 #include "discard_question.h"
 #include "focus_return.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -255,9 +257,13 @@ void VantroSavePrompt::setCompact(bool compact)
     layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
-    // Details is as wide as its longer wording, so turning to Hide Details
-    // neither widens the prompt nor rewraps the error text beside it, and
-    // the buttons stay where they are.
+    // Beside the other bar the prompt is as wide as its rows ask: Details is
+    // as wide as its longer wording, so turning to Hide Details widens
+    // neither and the buttons stay where they are. A compact prompt takes
+    // the whole width it is given, and the error text beside Details keeps
+    // the room.
+    if (m_details)
+        m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
     layout()->invalidate();
     updateGeometry();
 }
@@ -301,13 +307,19 @@ void VantroSavePrompt::refresh()
         // Nothing left to save: a failure of an earlier save no longer applies.
         m_saveAttempted = false;
         m_saveError.reset();
+        m_savedNote.reset();
     }
     setShownAnimated(unsaved || submitting);
     const QString changes = kit::changedEntityNames(*m_tracker);
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setText(tr("Saving changes to %1...").arg(changes));
+        // Only what is on its way: sections held back wait, and are not named.
+        QStringList sending;
+        for (const auto &entity : m_tracker->entitiesBeingSaved())
+            sending.append(entity->entityName());
+        m_message->setText(tr("Saving changes to %1...")
+                               .arg(sending.isEmpty() ? changes : listText(sending)));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);
@@ -316,7 +328,8 @@ void VantroSavePrompt::refresh()
         m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(false);
         m_status->setScale(1.0);
-        m_message->setText(tr("You have unsaved changes to %1.").arg(changes));
+        // A late answer that confirmed everything sent says so, and what is new.
+        m_message->setText(m_savedNote ? *m_savedNote : tr("You have unsaved changes to %1.").arg(changes));
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
@@ -372,22 +385,29 @@ bool VantroSavePrompt::limitBlockerList(int excess)
     const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_blockers->sizeHint().width();
     const int whole = m_blockerList->linesHeight(width);
     const int wholeExcess = excess - std::min(m_blockerList->cap(), whole) + whole;
-    // However short the page, the list shows its first lines whole: a list
-    // cut to a sliver says nothing, and the page scrolls beneath the bars.
-    constexpr int kLinesAlwaysShown = 3;
+    // The list is cut between lines, never through one, and shows at least
+    // its first line whole however short the page: a list cut to a sliver
+    // says nothing. The page scrolls beneath the bars for the rest.
     const QMargins margins = m_blockers->layout()->contentsMargins();
     const int lineWidth = std::max(1, width - margins.left() - margins.right());
-    int floor = margins.top();
+    const int room = wholeExcess > 0 ? whole - wholeExcess : QWIDGETSIZE_MAX;
+    int floor = 0;
+    int fits = 0;
+    int bottom = margins.top();
     const QList<QLabel *> lines = blockerLines();
-    for (int i = 0; i < std::min<int>(kLinesAlwaysShown, lines.size()); ++i) {
+    for (int i = 0; i < lines.size(); ++i) {
         const QLabel *line = lines.at(i);
-        floor += (i > 0 ? m_blockers->layout()->spacing() : 0) +
-                 (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        bottom += (i > 0 ? m_blockers->layout()->spacing() : 0) +
+                  (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        if (i == 0)
+            floor = bottom;
+        if (bottom <= room)
+            fits = bottom;
     }
     floor = std::min(whole, std::max(floor, fontMetrics().lineSpacing()));
     if (m_blockerList->minimumHeight() != floor)
         m_blockerList->setMinimumHeight(floor);
-    const int cap = wholeExcess > 0 ? std::max(floor, whole - wholeExcess) : QWIDGETSIZE_MAX;
+    const int cap = wholeExcess > 0 ? std::max(floor, fits) : QWIDGETSIZE_MAX;
     if (cap == m_blockerList->cap())
         return false;
     m_blockerList->setCap(cap);
@@ -474,6 +494,7 @@ void VantroSavePrompt::save()
     if (isSubmitting() || !m_tracker->hasUnsavedChanges())
         return;
     m_saveError.reset();
+    m_savedNote.reset();
     m_saver->save();
 }
 
@@ -481,6 +502,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
     m_saveAttempted = !outcome.succeeded();
     m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
+    m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
     emit saveFinished(outcome.succeeded());
 }

@@ -106,6 +106,8 @@ private:
     bool m_shownTarget = true;
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
+    // Told after a late answer that confirmed every change sent.
+    std::optional<QString> m_savedNote;
 
     QWidget *m_bar = nullptr;
     bool m_compact = false;

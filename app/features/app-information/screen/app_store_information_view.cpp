@@ -8,6 +8,7 @@
 #include "application_service.h"
 #include "application_state.h"
 #include "business_editing_indicator.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
 #include "modern_loading_view.h"
@@ -17,7 +18,12 @@
 #include "tracked_save.h"
 #include "unsaved_changes_guard.h"
 
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -162,7 +168,16 @@ AppStoreInformationView::~AppStoreInformationView()
 bool AppStoreInformationView::isEditable() const
 {
     const AppStore::AppPtr app = currentApp();
-    return app && app->isCurrentVersionEditable();
+    if (!app || !app->isCurrentVersionEditable())
+        return false;
+    // A version handed to App Review is read-only from that moment; its own
+    // state says so only once it has been read again.
+    const AppStore::AppStoreVersionPtr version = app->selectedVersion();
+    const std::optional<AppStore::ReviewSubmissionInfo> submission =
+        version ? version->reviewSubmission() : std::nullopt;
+    static const QStringList submitted{QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IN_REVIEW"),
+                                       QStringLiteral("UNRESOLVED_ISSUES")};
+    return !(submission && submission->state && submitted.contains(*submission->state));
 }
 
 AppStore::AppPtr AppStoreInformationView::selectedApp() const
@@ -285,6 +300,11 @@ void AppStoreInformationView::showLoaded()
 {
     if (m_errorView)
         m_errorView->deleteLater();
+    // The same version shown again (read-only after a submission, editable
+    // after a withdrawal) stays where the user was on the page.
+    std::optional<int> keptScroll;
+    if (m_frame && m_frame->page() && m_shownFrameKey == frameKey())
+        keptScroll = m_frame->page()->verticalScrollBar()->value();
     if (m_frame)
         m_frame->deleteLater();
     const AppStore::AppPtr app = currentApp();
@@ -319,6 +339,19 @@ void AppStoreInformationView::showLoaded()
     m_frame = new GenericModuleView(std::move(values));
     m_stack->addWidget(m_frame);
     m_stack->setCurrentWidget(m_frame);
+    if (keptScroll && *keptScroll > 0) {
+        // The new page knows its height once laid out.
+        QScrollArea *page = m_frame->page();
+        page->widget()->adjustSize();
+        if (QLayout *layout = m_frame->layout())
+            layout->activate();
+        page->verticalScrollBar()->setValue(*keptScroll);
+        const QPointer<QScrollArea> later(page);
+        QTimer::singleShot(0, page, [later, value = *keptScroll] {
+            if (later && later->verticalScrollBar()->value() != value)
+                later->verticalScrollBar()->setValue(value);
+        });
+    }
     m_shownFrameKey = frameKey();
     m_shownSectionsKey = sectionsKey();
     observeVersion(version);

@@ -19,7 +19,7 @@ ContentRightsEntity::ContentRightsEntity(QString appId, std::shared_ptr<Applicat
 
 QString ContentRightsEntity::changeDescription() const
 {
-    return contentRights.hasChanged() ? QStringLiteral("Changed: contentRights") : QStringLiteral("No changes");
+    return contentRights.hasChanged() ? tr("Changed: Content Rights") : tr("No changes");
 }
 
 QCoro::Task<void> ContentRightsEntity::saveChanges()
@@ -33,7 +33,8 @@ QCoro::Task<void> ContentRightsEntity::saveChanges()
     if (!self)
         co_return;
     m_unanswered.reset();
-    contentRights.markSaved(sent);
+    Confirmation answered;
+    answered.answered(contentRights, std::optional(sent));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> ContentRightsEntity::confirmUnansweredSave()
@@ -50,13 +51,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> ContentRightsEntity::conf
     if (!self)
         co_return result;
     m_unanswered.reset();
-    if (sent && held == sent) {
-        contentRights.markSaved(*sent);
-        ++result.confirmed;
-    }
-    // An answer picked after the send is still to be sent.
-    if (contentRights.hasChanged())
-        ++result.pending;
+    // No declaration held is none the field can show: nothing to settle on.
+    result.settle(contentRights, sent, sent ? held : std::nullopt);
     co_return result;
 }
 

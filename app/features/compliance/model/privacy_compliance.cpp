@@ -302,13 +302,23 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
             ageRatingDeclaration.setWrappedValue(now);
         }
     }
-    if (!urlsRefused) {
-        privacyPolicyURL.markSaved(stored.privacyPolicyURL);
-        privacyChoicesURL.markSaved(stored.privacyChoicesURL);
-    }
-    ageRatingDeclaration.markSaved(stored.ageRatingDeclaration);
-    appStoreAgeRating.markSaved(stored.appStoreAgeRating);
-    contentRightsDeclaration.markSaved(stored.contentRightsDeclaration);
+    // Only what was sent settles: a field that sent nothing may show another
+    // language's URL by now, which this save says nothing of.
+    Confirmation answered;
+    answered.answered(privacyPolicyURL,
+                      kit::sentIf(!urlsRefused && sent.privacyPolicyURL != saved.privacyPolicyURL,
+                                  stored.privacyPolicyURL));
+    answered.answered(privacyChoicesURL,
+                      kit::sentIf(!urlsRefused && sent.privacyChoicesURL != saved.privacyChoicesURL,
+                                  stored.privacyChoicesURL));
+    answered.answered(ageRatingDeclaration, kit::sentIf(declarationId.has_value() ||
+                                                              sent.ageRatingDeclaration != saved.ageRatingDeclaration,
+                                                          stored.ageRatingDeclaration));
+    answered.answered(appStoreAgeRating,
+                      kit::sentIf(sent.appStoreAgeRating != saved.appStoreAgeRating, stored.appStoreAgeRating));
+    answered.answered(contentRightsDeclaration,
+                      kit::sentIf(stored.contentRightsDeclaration != saved.contentRightsDeclaration,
+                                  stored.contentRightsDeclaration));
     writeBack(stored,
               !urlsRefused && (stored.privacyPolicyURL != saved.privacyPolicyURL ||
                                stored.privacyChoicesURL != saved.privacyChoicesURL),
@@ -376,17 +386,14 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
     const bool urlsRead = read && held->hasLocalization && unanswered->localizationId && shownInfo &&
                           shownInfo->appInfoId() == unanswered->appInfoId &&
                           shownInfo->currentLocale() == unanswered->locale;
-    const auto ifSent = [](bool changed, const QString &value) {
-        return changed ? std::optional<QString>(value) : std::nullopt;
-    };
     const auto heldURL = [](const std::optional<QString> &url) {
         return std::optional<QString>(url.value_or(QString()));
     };
     // The URLs go out trimmed; the field keeps what was typed.
     const auto sameURL = [](const QString &stored, const QString &shown) { return stored == shown.trimmed(); };
-    result.settle(privacyPolicyURL, ifSent(sent.privacyPolicyURL != saved.privacyPolicyURL, sent.privacyPolicyURL),
+    result.settle(privacyPolicyURL, kit::sentIf(sent.privacyPolicyURL != saved.privacyPolicyURL, sent.privacyPolicyURL),
                   urlsRead ? heldURL(held->privacyPolicyURL) : std::nullopt, sameURL);
-    result.settle(privacyChoicesURL, ifSent(sent.privacyChoicesURL != saved.privacyChoicesURL, sent.privacyChoicesURL),
+    result.settle(privacyChoicesURL, kit::sentIf(sent.privacyChoicesURL != saved.privacyChoicesURL, sent.privacyChoicesURL),
                   urlsRead ? heldURL(held->privacyChoicesURL) : std::nullopt, sameURL);
 
     // Unanswered questions went out as "None"/"No", as the editor shows them.
@@ -407,10 +414,25 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> PrivacyCompliance::confir
             ageRatingDeclaration.setWrappedValue(now);
         }
     }
-    result.settle(ageRatingDeclaration, declarationSent, declarationArrived, declaration);
-    // The rating is worked out here from the answers; it stands or falls with them.
-    result.settle(appStoreAgeRating, sent.appStoreAgeRating != saved.appStoreAgeRating,
-                  !declarationSent || declarationArrived, sent.appStoreAgeRating);
+    // Two declarations are the same when every answer is, as the shown one goes out.
+    const auto sameAnswers = [](const AgeRatingDeclaration &stored, const AgeRatingDeclaration &shown) {
+        AgeRatingDeclaration completed = shown;
+        if (completed.attributes)
+            completed.attributes = completed.attributes->completed();
+        return differingAnswers(completed, stored).isEmpty();
+    };
+    const bool declarationRead = read && held->ageRatingDeclaration && held->ageRatingDeclaration->attributes;
+    result.settle(ageRatingDeclaration, kit::sentIf(declarationSent, declaration),
+                  declarationRead ? held->ageRatingDeclaration : std::nullopt, sameAnswers);
+    // The rating is worked out here from the answers; it stands or falls with
+    // them: with the answers held, it is the one shown, else the service's.
+    std::optional<QString> heldRating;
+    if (declarationRead)
+        heldRating = declarationArrived || !declarationSent ? sent.appStoreAgeRating
+                                                            : held->appStoreAgeRating.value_or(QString());
+    result.settle(appStoreAgeRating, kit::sentIf(sent.appStoreAgeRating != saved.appStoreAgeRating,
+                                                 sent.appStoreAgeRating),
+                  heldRating);
     // No answer is never sent: the service keeps the one it holds.
     using ContentRights = std::optional<ContentRightsDeclaration>;
     result.settle(contentRightsDeclaration,

@@ -1,6 +1,7 @@
 #include "default_r2_storage_service.h"
 
 #include "console.h"
+#include "upload_attention.h"
 #include "object_names.h"
 #include "r2_request_signer.h"
 #include "r2_service_error.h"
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -274,6 +276,9 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
         connect(raw, &QNetworkReply::uploadProgress, this,
                 [progress](qint64 sent, qint64 total) { progress(sent, total); });
     }
+    // A request made for an upload record ends with it: a Stop or Cancel
+    // aborts every request registered under the record, a name check too.
+    const bool forRecord = !upload.isNull() && m_recordIndex.contains(upload);
     if (!upload.isNull())
         m_runningUploads.insert(upload, raw);
     std::optional<R2RequestStopped> stopped;
@@ -283,16 +288,20 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
         stopped = error;
     }
     if (!upload.isNull()) {
-        m_runningUploads.remove(upload);
-        if (m_cancelledUploads.remove(upload))
-            throw R2UploadCancelled();
+        if (m_runningUploads.value(upload) == raw)
+            m_runningUploads.remove(upload);
+        if (forRecord) {
+            const UploadProgress *progress = record(upload);
+            if (!progress || !progress->isRunning())
+                throw R2UploadCancelled();
+        }
     }
     if (stopped)
         throw *stopped;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw R2TransportError(transportFailure(*raw, m_timeoutMs));
-    co_return Response{status.toInt(), raw->readAll()};
+    co_return Response{status.toInt(), raw->readAll(), raw->rawHeader("ETag"), raw->rawHeader(kUploadTagHeader)};
 }
 
 R2ListingResult DefaultR2StorageService::parseListResponse(const QByteArray &body) const
@@ -363,39 +372,114 @@ QUuid DefaultR2StorageService::appendRecord(const QString &key, qint64 totalByte
     record.fileName = fileNameOf(key);
     record.key = key;
     record.totalBytes = totalBytes;
+    m_recordIndex.insert(record.id, m_uploadProgresses.size());
     m_uploadProgresses.append(record);
     emit uploadProgressesChanged();
     return record.id;
 }
 
+const UploadProgress *DefaultR2StorageService::record(const QUuid &id) const
+{
+    const auto found = m_recordIndex.constFind(id);
+    return found == m_recordIndex.cend() ? nullptr : &m_uploadProgresses.at(*found);
+}
+
+void DefaultR2StorageService::rebuildRecordIndex()
+{
+    m_recordIndex.clear();
+    for (qsizetype i = 0; i < m_uploadProgresses.size(); ++i)
+        m_recordIndex.insert(m_uploadProgresses.at(i).id, i);
+}
+
 void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change)
 {
-    for (UploadProgress &record : m_uploadProgresses) {
-        if (record.id == id) {
-            change(record);
-            emit uploadProgressesChanged();
-            return;
-        }
-    }
+    const auto found = m_recordIndex.constFind(id);
+    if (found == m_recordIndex.cend())
+        return;
+    UploadProgress &record = m_uploadProgresses[*found];
+    const UploadState before = record.state;
+    change(record);
+    emit uploadRecordChanged(id);
+    // A tick of bytes concerns its own row only; a change of state may
+    // change what the whole card says.
+    if (record.state != before)
+        emit uploadProgressesChanged();
 }
 
 QUuid DefaultR2StorageService::queueUpload(const QString &key, qint64 totalBytes)
 {
-    const QUuid record = appendRecord(key, totalBytes);
-    updateRecord(record, [](UploadProgress &progress) { progress.isQueued = true; });
-    return record;
+    return queueUploads({{key, totalBytes}}).value(0);
 }
 
-void DefaultR2StorageService::dropQueued(const QUuid &record, const QString &reason)
+QList<QUuid> DefaultR2StorageService::queueUploads(const QList<QPair<QString, qint64>> &files)
 {
-    m_cancelledUploads.remove(record);
+    QList<QUuid> ids;
+    ids.reserve(files.size());
+    for (const auto &[key, totalBytes] : files) {
+        UploadProgress record;
+        record.id = QUuid::createUuid();
+        record.fileName = fileNameOf(key);
+        record.key = key;
+        record.totalBytes = totalBytes;
+        record.state = UploadState::waiting;
+        m_recordIndex.insert(record.id, m_uploadProgresses.size());
+        m_uploadProgresses.append(record);
+        ids.append(record.id);
+    }
+    // Once for the whole batch: a folder of thousands of files is one change.
+    if (!ids.isEmpty())
+        emit uploadProgressesChanged();
+    return ids;
+}
+
+void DefaultR2StorageService::failQueued(const QUuid &record, const QString &reason)
+{
     updateRecord(record, [&reason](UploadProgress &progress) {
-        if (!progress.isQueued)
+        if (!progress.isRunning())
             return;
-        progress.isQueued = false;
-        progress.isCancelled = true;
+        progress.state = UploadState::failed;
         progress.error = reason;
     });
+}
+
+void DefaultR2StorageService::reportNotUploaded(const NotUploaded &file)
+{
+    // Named once, with its last reason: an earlier entry of the same file goes.
+    removeFromReport(file.localPath, file.folder);
+    // The newest batch first; within a batch, the order its files were chosen in.
+    const auto at = std::find_if(m_notUploaded.begin(), m_notUploaded.end(), [&file](const NotUploaded &entry) {
+        return entry.batch < file.batch || (entry.batch == file.batch && entry.order > file.order);
+    });
+    m_notUploaded.insert(at, file);
+    ++m_unseenNotUploaded;
+    console::print(QStringLiteral("❌ Not uploaded: %1: %2").arg(file.name, file.reason));
+    emit notUploadedChanged();
+    UploadAttention::instance().notify();
+}
+
+void DefaultR2StorageService::removeFromReport(const QString &localPath, const QString &folder)
+{
+    const qsizetype removed = m_notUploaded.removeIf([&](const NotUploaded &entry) {
+        return entry.localPath == localPath && entry.folder == folder;
+    });
+    if (removed > 0)
+        emit notUploadedChanged();
+}
+
+void DefaultR2StorageService::dismissNotUploaded()
+{
+    m_notUploaded.clear();
+    m_unseenNotUploaded = 0;
+    emit notUploadedChanged();
+    UploadAttention::instance().notify();
+}
+
+void DefaultR2StorageService::markNotUploadedSeen()
+{
+    if (m_unseenNotUploaded == 0)
+        return;
+    m_unseenNotUploaded = 0;
+    UploadAttention::instance().notify();
 }
 
 // Counts an upload as running for as long as it is alive. The count is
@@ -441,13 +525,19 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadQueuedFile(QString
     co_return co_await upload(std::move(localPath), std::move(key), record);
 }
 
-QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath, QString key, QUuid queued)
+QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath, QString key, QUuid queued,
+                                                               std::optional<std::optional<ObjectHead>> head)
 {
     const UploadActivity activity = uploadActivity();
-    // A waiting record cancelled before its turn: nothing is sent.
-    if (m_refusing || (!queued.isNull() && m_cancelledUploads.contains(queued))) {
+    // A waiting record that ended before its turn: nothing is sent.
+    if (!queued.isNull()) {
+        const UploadProgress *waiting = record(queued);
+        if (!waiting || !waiting->isRunning())
+            throw R2UploadCancelled();
+    }
+    if (m_refusing) {
         if (!queued.isNull())
-            dropQueued(queued, QStringLiteral("Cancelled"));
+            endUpload(queued, UploadState::stopped);
         throw R2UploadCancelled();
     }
     const QString fileName = fileNameOf(localPath);
@@ -465,13 +555,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                                  QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
     } catch (const std::exception &error) {
         // A waiting record does not wait on for a file that will never go.
-        if (!queued.isNull()) {
-            const QString description = QString::fromUtf8(error.what());
-            updateRecord(queued, [&description](UploadProgress &progress) {
-                progress.isQueued = false;
-                progress.error = description;
-            });
-        }
+        if (!queued.isNull())
+            failQueued(queued, QString::fromUtf8(error.what()));
         throw;
     }
     const qint64 size = file.size();
@@ -483,7 +568,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         record = appendRecord(key, size);
     } else {
         updateRecord(record, [&key, size](UploadProgress &progress) {
-            progress.isQueued = false;
+            progress.state = UploadState::sending;
             progress.key = key;
             progress.fileName = fileNameOf(key);
             progress.totalBytes = size;
@@ -496,21 +581,42 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     // What the key held before: a store may keep a broken transfer's part
     // without its metadata, and such a part is told by its changed ETag.
     // When that cannot be told, the PUT still goes (it reports its own
-    // failure) and only a tagged part is removed.
+    // failure) and only a tagged part is removed. A batch's name check has
+    // just looked, and is not made twice.
     std::optional<ObjectHead> before;
     bool knownBefore = false;
     quint64 writesAtStart = 0;
     bool cancelled = false;
-    const quint64 stopsAtStart = m_uploadStops;
+    // The key is this upload's from now on: a cancelled earlier upload of
+    // it that is still clearing up behind it leaves it alone from here.
+    const quint64 claim = ++m_keyWrites[key];
     try {
-        try {
-            before = co_await objectHead(key);
+        if (head) {
+            before = *head;
             knownBefore = true;
-        } catch (const std::exception &) {
+        } else {
+            try {
+                before = co_await objectHead(key, record);
+                knownBefore = true;
+            } catch (const R2UploadCancelled &) {
+                throw;
+            } catch (const R2RequestStopped &) {
+                throw;
+            } catch (const std::exception &) {
+            }
         }
-        if (m_cancelledUploads.remove(record))
+        if (const UploadProgress *progress = this->record(record); !progress || !progress->isRunning())
             throw R2UploadCancelled();
-        writesAtStart = ++m_keyWrites[key];
+        // A removal sent before the claim may still be on its way: the PUT
+        // goes once it has been answered, so it cannot remove this upload.
+        const QPointer<DefaultR2StorageService> guard(this);
+        while (guard && m_clearing.value(key) > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        if (!guard)
+            throw R2UploadCancelled();
+        if (const UploadProgress *progress = this->record(record); !progress || !progress->isRunning())
+            throw R2UploadCancelled();
+        writesAtStart = claim;
         R2Request request;
         request.method = "PUT";
         request.url = makeUrl(configuration, key);
@@ -531,23 +637,21 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     } catch (const R2RequestStopped &) {
         cancelled = true;
     } catch (const std::exception &error) {
-        m_cancelledUploads.remove(record);
         const QString description = QString::fromUtf8(error.what());
         updateRecord(record, [&description](UploadProgress &progress) {
             progress.uploadedBytes = 0;
-            progress.isCompleted = false;
+            progress.state = UploadState::failed;
             progress.error = description;
         });
         console::print(QStringLiteral("❌ Upload failed: ") + description);
         throw;
     }
     if (cancelled) {
-        m_cancelledUploads.remove(record);
-        // Its row says which of the two ended it: Stop for the batch, or its own Cancel.
-        const QString reason = m_uploadStops != stopsAtStart ? tr("Stopped") : QStringLiteral("Cancelled");
-        updateRecord(record, [&reason](UploadProgress &progress) {
-            progress.isCancelled = true;
-            progress.error = reason;
+        // What ended it is on its record already (Stop or its own Cancel);
+        // a transfer broken off by quitting counts as stopped.
+        updateRecord(record, [](UploadProgress &progress) {
+            if (progress.isRunning())
+                progress.state = UploadState::stopped;
         });
         console::print(QStringLiteral("⏹️ Upload cancelled: ") + fileName);
         // A store that keeps what arrived of a broken transfer may finish
@@ -575,6 +679,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                     knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
                 if (ownTag || untaggedNewPart) {
                     console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
+                    ++m_clearing[key];
+                    const auto cleared = qScopeGuard([self, key] {
+                        if (self && --self->m_clearing[key] <= 0)
+                            self->m_clearing.remove(key);
+                    });
                     co_await deleteFile(key);
                 }
             }
@@ -586,7 +695,7 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     }
     updateRecord(record, [](UploadProgress &progress) {
         progress.uploadedBytes = progress.totalBytes;
-        progress.isCompleted = true;
+        progress.state = UploadState::completed;
         progress.error.reset();
     });
     console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
@@ -597,46 +706,38 @@ void DefaultR2StorageService::clearFinishedUploads()
 {
     const qsizetype removed =
         m_uploadProgresses.removeIf([](const UploadProgress &record) { return !record.isRunning(); });
-    if (removed > 0)
+    if (removed > 0) {
+        rebuildRecordIndex();
         emit uploadProgressesChanged();
+    }
 }
 
 void DefaultR2StorageService::cancelUpload(const QUuid &record)
 {
-    endUpload(record, QStringLiteral("Cancelled"));
+    endUpload(record, UploadState::cancelled);
 }
 
-void DefaultR2StorageService::endUpload(const QUuid &record, const QString &reason)
+void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state)
 {
-    const auto running = std::find_if(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
-                                      [&record](const UploadProgress &progress) { return progress.id == record; });
-    if (running == m_uploadProgresses.cend() || !running->isRunning())
+    const UploadProgress *running = this->record(record);
+    if (!running || !running->isRunning())
         return;
-    const bool waiting = running->isQueued;
-    m_cancelledUploads.insert(record);
-    if (waiting) {
-        // Says so at once; its batch passes it by when its turn comes.
-        updateRecord(record, [&reason](UploadProgress &progress) {
-            progress.isQueued = false;
-            progress.isCancelled = true;
-            progress.error = reason;
-        });
-        return;
-    }
+    updateRecord(record, [state](UploadProgress &progress) { progress.state = state; });
+    // Whatever is in flight for it, a transfer or a name check, ends now and
+    // sees the record ended.
     if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
         reply->abort();
 }
 
 void DefaultR2StorageService::stopUploads()
 {
-    ++m_uploadStops;
     QList<QUuid> running;
     for (const UploadProgress &record : std::as_const(m_uploadProgresses)) {
         if (record.isRunning())
             running.append(record.id);
     }
     for (const QUuid &record : std::as_const(running))
-        endUpload(record, tr("Stopped"));
+        endUpload(record, UploadState::stopped);
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const
@@ -645,11 +746,8 @@ bool DefaultR2StorageService::hasRunningUploads() const
                                                 [](const UploadProgress &record) { return record.isRunning(); });
 }
 
-QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
+QStringList DefaultR2StorageService::filesUnder(const QString &localPath)
 {
-    const QString folderName = fileNameOf(localPath);
-    console::print(QStringLiteral("📁⬆️ Uploading folder: ") + folderName);
-    const QDir root(localPath);
     QStringList files;
     QDirIterator walker(localPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
@@ -660,62 +758,93 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString loc
             files.append(info.filePath());
     }
     files.sort();
+    return files;
+}
 
-    // The batch runs, and can be stopped, from now until its last file ends:
-    // every file waits in a record of its own from the start.
-    const UploadActivity activity = uploadActivity();
-    struct Planned {
-        QString path;
-        QString relative;
-        QString key;
-        QUuid record;
-    };
-    QList<Planned> plan;
-    for (const QString &path : std::as_const(files)) {
-        const QString relative = root.relativeFilePath(path);
-        const QString key = destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative;
-        UploadProgress record;
-        record.id = QUuid::createUuid();
-        record.fileName = fileNameOf(key);
-        record.key = key;
-        record.totalBytes = QFileInfo(path).size();
-        record.isQueued = true;
-        m_uploadProgresses.append(record);
-        plan.append({path, relative, key, record.id});
+namespace {
+
+// What a record that did not upload says in the report.
+QString endedReason(const UploadProgress *record)
+{
+    if (!record)
+        return tr("Cancelled");
+    switch (record->state) {
+    case UploadState::stopped: return tr("Stopped");
+    case UploadState::cancelled: return tr("Cancelled");
+    case UploadState::failed: {
+        // The report already says the file was not uploaded.
+        QString reason = record->error.value_or(QString());
+        if (reason.startsWith(QStringLiteral("Upload failed: ")))
+            reason = reason.mid(15);
+        return reason;
     }
-    // Once for the whole folder: a folder of thousands of files is one change.
-    if (!plan.isEmpty())
-        emit uploadProgressesChanged();
+    default: return tr("Not uploaded");
+    }
+}
 
+} // namespace
+
+QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFile> files)
+{
+    // The batch runs, and can be stopped, from now until its last file ends.
+    const UploadActivity activity = uploadActivity();
+    const QPointer<DefaultR2StorageService> self(this);
     int uploaded = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const BatchFile &file = files.at(i);
+        if (m_refusing)
+            endUpload(file.record, UploadState::stopped);
+        const UploadProgress *waiting = record(file.record);
+        if (waiting && waiting->isRunning()) {
+            try {
+                std::optional<std::optional<ObjectHead>> head;
+                if (file.headKnown)
+                    head = file.head;
+                co_await upload(file.localPath, file.key, file.record, head);
+                if (!self)
+                    co_return uploaded;
+                ++uploaded;
+                // Uploaded now: what the report said of it is no longer true.
+                removeFromReport(file.localPath, file.folder);
+                continue;
+            } catch (const std::exception &) {
+                if (!self)
+                    co_return uploaded;
+            }
+        }
+        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(record(file.record))});
+    }
+    co_return uploaded;
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::uploadFolder(QString localPath, QString destinationPrefix)
+{
+    const QString folderName = fileNameOf(localPath);
+    console::print(QStringLiteral("📁⬆️ Uploading folder: ") + folderName);
+    const QDir root(localPath);
+    const QStringList paths = filesUnder(localPath);
+    const quint64 batch = beginBatch();
+    QList<QPair<QString, qint64>> queued;
+    QStringList relatives;
+    for (const QString &path : paths) {
+        const QString relative = root.relativeFilePath(path);
+        relatives.append(relative);
+        queued.append({destinationPrefix.isEmpty() ? relative : destinationPrefix + u'/' + relative,
+                       QFileInfo(path).size()});
+    }
+    const QList<QUuid> records = queueUploads(queued);
+    QList<BatchFile> files;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        files.append({paths.at(i), queued.at(i).first, records.at(i), destinationPrefix, relatives.at(i), false, {}});
+    const int uploaded = co_await runBatch(batch, files);
     QStringList failed;
     QStringList reasons;
-    const quint64 stops = m_uploadStops;
-    for (const Planned &file : std::as_const(plan)) {
-        const QString &path = file.path;
-        const QString &relative = file.relative;
-        // Stop ends the whole folder, not only the file it is on.
-        if (m_uploadStops != stops || m_refusing) {
-            dropQueued(file.record, tr("Stopped"));
-            failed.append(relative);
-            reasons.append(tr("Stopped"));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const UploadProgress *progress = record(files.at(i).record);
+        if (progress && progress->isCompleted())
             continue;
-        }
-        try {
-            co_await uploadQueuedFile(path, file.key, file.record);
-            ++uploaded;
-        } catch (const std::exception &error) {
-            failed.append(relative);
-            // Each reason said once: the caller names the file as not uploaded.
-            const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
-            if (dynamic_cast<const R2UploadCancelled *>(&error))
-                reasons.append(m_uploadStops != stops ? tr("Stopped") : tr("Cancelled"));
-            else if (serviceError && serviceError->kind() == R2ServiceError::Kind::uploadFailed)
-                reasons.append(serviceError->message());
-            else
-                reasons.append(QString::fromUtf8(error.what()));
-            console::print(QStringLiteral("❌ Failed to upload file in folder: ") + fileNameOf(path));
-        }
+        failed.append(relatives.at(i));
+        reasons.append(endedReason(progress));
     }
     const QString message =
         QCoreApplication::translate("DefaultR2StorageService", "Uploaded %n file(s)", nullptr, int(uploaded)) +
@@ -774,31 +903,23 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
     co_return status == 200;
 }
 
-QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2StorageService::objectHead(QString key)
+QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2StorageService::objectHead(QString key,
+                                                                                                  QUuid record)
 {
     const R2Configuration configuration = requireConfiguration();
     R2Request request;
     request.method = "HEAD";
     request.url = makeUrl(configuration, key);
     R2RequestSigner::signRequest(request, configuration);
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(m_timeoutMs);
-    for (const auto &[name, value] : request.headers())
-        networkRequest.setRawHeader(name, value);
-    if (m_refusing)
-        throw R2RequestStopped();
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->head(networkRequest));
-    co_await awaitReply(reply.get());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw R2TransportError(transportFailure(*reply, m_timeoutMs));
-    if (status.toInt() == 404)
+    const ProgressFn noProgress;
+    const Response response = co_await send(std::move(request), noProgress, nullptr, record);
+    if (response.status == 404)
         co_return std::nullopt;
-    if (status.toInt() != 200)
+    if (response.status != 200)
         throw R2ServiceError(
             R2ServiceError::Kind::operationFailed,
-            QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(status.toInt()));
-    co_return ObjectHead{reply->rawHeader("ETag"), reply->rawHeader(kUploadTagHeader)};
+            QStringLiteral("Could not check whether %1 exists (status %2)").arg(key).arg(response.status));
+    co_return ObjectHead{response.etag, response.uploadTag};
 }
 
 QCoro::Task<void> DefaultR2StorageService::copyObject(QString sourceKey, QString destinationKey)
@@ -827,6 +948,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKe
 {
     console::print(QStringLiteral("✏️ Renaming file from: %1 to: %2").arg(oldKey, newKey));
     refuseControlCharacters(newKey, QStringLiteral("Object names"));
+    // The same name is no rename: nothing is sent.
+    if (newKey == oldKey)
+        co_return R2OperationResult{true, QStringLiteral("File renamed successfully"), {}};
     // Copying onto an existing object would replace it, and renaming a key to
     // itself would copy it onto itself and then delete it.
     const bool taken = co_await objectExists(newKey);

@@ -23,6 +23,13 @@ namespace tessaro {
 class DefaultR2StorageService final : public QObject, public R2StorageService {
     Q_OBJECT
 public:
+    struct ObjectHead {
+        QByteArray etag;
+        // The tag of the upload that wrote the object; empty when it has none.
+        QByteArray uploadTag;
+        bool operator==(const ObjectHead &) const = default;
+    };
+
     explicit DefaultR2StorageService(QObject *parent = nullptr);
     ~DefaultR2StorageService() override;
 
@@ -41,27 +48,71 @@ public:
     // leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
     // A record for a file of a batch that waits for its turn, shown from the
-    // moment the batch is chosen; uploadQueuedFile() sends it.
+    // moment the batch is chosen; uploadQueuedFile() or runBatch() sends it.
     QUuid queueUpload(const QString &key, qint64 totalBytes);
+    // The same for many files at once, one change for all of them.
+    QList<QUuid> queueUploads(const QList<QPair<QString, qint64>> &files);
     // The same as uploadFile(), into the record queueUpload() made. A record
-    // cancelled while it waited fails with R2UploadCancelled, nothing sent.
+    // that ended while it waited fails with R2UploadCancelled, nothing sent.
     QCoro::Task<R2OperationResult> uploadQueuedFile(QString localPath, QString key, QUuid record);
-    // Ends a waiting record that will not be sent, `reason` shown on it.
-    void dropQueued(const QUuid &record, const QString &reason);
+    // Ends a waiting record that will not be sent because it cannot be:
+    // its name is refused or its check failed. Failed, with `reason`.
+    void failQueued(const QUuid &record, const QString &reason);
     // Stops the running or waiting upload of that record; nothing happens once it ended.
     void cancelUpload(const QUuid &record);
-    // Stops every upload, running or waiting, and every batch at the file it is on.
+    // Stops every upload, running or waiting, every batch at the file it is
+    // on, and every request made for them (name checks too), at once.
     void stopUploads();
-    // How often stopUploads() ran: a batch that sees it change sends no more.
-    quint64 uploadStops() const { return m_uploadStops; }
     bool hasRunningUploads() const;
     // Drops the records of uploads that have ended (completed, failed or
     // cancelled); running ones stay.
     void clearFinishedUploads();
+
+    // A file of a batch as it was chosen: what is sent, where it goes, and
+    // how the report names it. Nothing of it is read again from a screen.
+    struct BatchFile {
+        QString localPath;
+        QString key;
+        QUuid record;
+        // The batch's folder (no trailing "/") and the file's name in it.
+        QString folder;
+        QString name;
+        // What the key held when its name was checked, when it was.
+        bool headKnown = false;
+        std::optional<ObjectHead> head;
+    };
+    // A new batch: its files are reported together, newest batch first.
+    quint64 beginBatch() { return ++m_batches; }
+    // Sends the files one after another into their records; a file whose
+    // record ended before its turn is not sent. Every file not uploaded is
+    // named in the report as it ends. Returns how many were uploaded.
+    QCoro::Task<int> runBatch(quint64 batch, QList<BatchFile> files);
+
+    // A file of a batch that was not uploaded, and why.
+    struct NotUploaded {
+        quint64 batch = 0;
+        int order = 0;
+        QString localPath;
+        QString folder;
+        QString name;
+        QString reason;
+    };
+    // Every file not uploaded since the report was last dismissed, the
+    // newest batch first. A file that is uploaded later leaves it; a file is
+    // named once, with its last reason.
+    const QList<NotUploaded> &notUploaded() const { return m_notUploaded; }
+    void reportNotUploaded(const NotUploaded &file);
+    void dismissNotUploaded();
+    // Files named in the report since the user last saw it.
+    int unseenNotUploaded() const { return m_unseenNotUploaded; }
+    void markNotUploadedSeen();
+
     // Every file under `localPath`, one after another; each shows a waiting
     // record from the start, and the folder counts as running until its last
     // file has ended.
     QCoro::Task<R2OperationResult> uploadFolder(QString localPath, QString destinationPrefix) override;
+    // The files under `localPath` at any depth, sorted, symbolic links left out.
+    static QStringList filesUnder(const QString &localPath);
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
     QCoro::Task<R2OperationResult> deleteFile(QString key) override;
@@ -75,17 +126,16 @@ public:
     // with success, else the store's own reason where it gave one.
     QCoro::Task<std::optional<QString>> connectionProblem(R2Configuration configuration);
     QList<UploadProgress> uploadProgresses() const override { return m_uploadProgresses; }
+    // The same, without a copy, and one record by its id (nullptr once dropped).
+    const QList<UploadProgress> &records() const { return m_uploadProgresses; }
+    const UploadProgress *record(const QUuid &id) const;
 
     QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
     // HEAD of the key: true on 200, false on 404; anything else fails.
     QCoro::Task<bool> objectExists(QString key);
-    struct ObjectHead {
-        QByteArray etag;
-        // The tag of the upload that wrote the object; empty when it has none.
-        QByteArray uploadTag;
-    };
-    // The key's object as a HEAD shows it, nullopt when there is no such object.
-    QCoro::Task<std::optional<ObjectHead>> objectHead(QString key);
+    // The key's object as a HEAD shows it, nullopt when there is no such
+    // object. Made for `record`, it ends when that upload is stopped.
+    QCoro::Task<std::optional<ObjectHead>> objectHead(QString key, QUuid record = {});
     R2ListingResult parseListResponse(const QByteArray &body) const;
 
     // Before the application quits: stops every upload and every request in
@@ -98,7 +148,11 @@ public:
     static QList<DefaultR2StorageService *> instances();
 
 signals:
+    // Records came, went, or one changed its state.
     void uploadProgressesChanged();
+    // One record changed, if only its bytes sent.
+    void uploadRecordChanged(const QUuid &record);
+    void notUploadedChanged();
     void configurationChanged();
     void idle();
 
@@ -106,6 +160,8 @@ private:
     struct Response {
         int status = 0;
         QByteArray body;
+        QByteArray etag;
+        QByteArray uploadTag;
     };
     using ProgressFn = std::function<void(qint64 sent, qint64 total)>;
 
@@ -116,7 +172,9 @@ private:
     // from as the transfer goes; `upload` registers the reply for cancelUpload().
     QCoro::Task<Response> send(R2Request request, ProgressFn progress = {}, QIODevice *bodyDevice = nullptr,
                                QUuid upload = {});
-    QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued);
+    // `head`: what the key held, when a check just looked (nullptr: look now).
+    QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued,
+                                          std::optional<std::optional<ObjectHead>> head = std::nullopt);
     class UploadActivity;
     // Counts the caller as a running upload until the result goes; idle() follows its end.
     UploadActivity uploadActivity();
@@ -130,19 +188,26 @@ private:
     QNetworkAccessManager *m_network;
     std::optional<R2Configuration> m_configuration;
     QList<UploadProgress> m_uploadProgresses;
+    QHash<QUuid, qsizetype> m_recordIndex;
     QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
-    QSet<QUuid> m_cancelledUploads;
+    QList<NotUploaded> m_notUploaded;
+    int m_unseenNotUploaded = 0;
+    quint64 m_batches = 0;
     QSet<QNetworkReply *> m_inFlight;
     QUuid m_connectionTestId;
     std::shared_ptr<int> m_uploadsRunning = std::make_shared<int>(0);
-    quint64 m_uploadStops = 0;
-    // Marks `record` as ended with `reason` and breaks off its transfer.
-    void endUpload(const QUuid &record, const QString &reason);
+    // Ends `record` in `state` and breaks off every request made for it.
+    void endUpload(const QUuid &record, UploadState state);
+    void removeFromReport(const QString &localPath, const QString &folder);
+    void rebuildRecordIndex();
     int m_timeoutMs = 60000;
     bool m_refusing = false;
     // Writes started per key, so that a cancelled upload's clean-up can tell
     // that the key has since been written again.
     QHash<QString, quint64> m_keyWrites;
+    // Keys whose cancelled upload is being cleared away right now: a later
+    // write of the key waits for that to end rather than race the removal.
+    QHash<QString, int> m_clearing;
 };
 
 } // namespace tessaro

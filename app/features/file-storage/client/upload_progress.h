@@ -7,6 +7,17 @@
 
 namespace tessaro {
 
+// Where an upload stands. Its end is decided once, by what ended it, and kept:
+// no view works it out again from counters.
+enum class UploadState {
+    waiting,   // its batch has not come to it yet: nothing sent
+    sending,   // its name is checked or its bytes are on the way
+    completed, // stored
+    failed,    // the store, the file or its name refused it; `error` says why
+    cancelled, // the user cancelled this one file
+    stopped,   // the user stopped every upload
+};
+
 // One upload as the storage service tracks it. The id stays the same for the
 // record's whole life: updates find their record by it, never by file name,
 // so two uploads of files with the same name keep apart.
@@ -18,17 +29,19 @@ struct UploadProgress {
     QString key;
     qint64 totalBytes = 0;
     qint64 uploadedBytes = 0;
-    bool isCompleted = false;
-    // Stopped by the user; `error` then says so.
-    bool isCancelled = false;
-    // Waiting for its turn in a batch: nothing sent yet.
-    bool isQueued = false;
+    UploadState state = UploadState::sending;
+    // Why it failed; set only in the failed state.
     std::optional<QString> error;
 
     bool operator==(const UploadProgress &) const = default;
 
-    // Still sending: neither completed nor ended by a failure or a cancel.
-    bool isRunning() const { return !isCompleted && !error; }
+    // Still to end: waiting or sending.
+    bool isRunning() const { return state == UploadState::waiting || state == UploadState::sending; }
+    bool isQueued() const { return state == UploadState::waiting; }
+    bool isCompleted() const { return state == UploadState::completed; }
+    // Ended on the user's word, by Stop or by its own Cancel.
+    bool isCancelled() const { return state == UploadState::cancelled || state == UploadState::stopped; }
+    bool isFailed() const { return state == UploadState::failed; }
 
     // uploaded / total, 0 when the total is below 1.
     double fraction() const { return totalBytes >= 1 ? double(uploadedBytes) / double(totalBytes) : 0.0; }

@@ -7,11 +7,13 @@
 #include "r2_service_error.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <QCoroSignal>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessaro {
 
@@ -40,16 +42,6 @@ QString shownName(const QString &name)
     if (visible.size() <= 2 * kKept + 4)
         return visible;
     return visible.left(kKept) + QChar(0x2026) + visible.right(kKept);
-}
-
-// What an upload failure says, once: the service's "Upload failed: " is
-// left out where the report already says the file was not uploaded.
-QString uploadFailureText(const std::exception &error)
-{
-    if (const auto *serviceError = dynamic_cast<const R2ServiceError *>(&error);
-        serviceError && serviceError->kind() == R2ServiceError::Kind::uploadFailed)
-        return serviceError->message();
-    return QString::fromUtf8(error.what());
 }
 
 QStringList nonEmptyParts(const QString &path)
@@ -91,9 +83,16 @@ FileUploadSectionManager::FileUploadSectionManager(R2Manager &sharedManager, QOb
     : QObject(parent)
     , m_sharedManager(sharedManager)
 {
-    // Bars move while a file is sent, not only once the batch is over.
-    connect(&m_sharedManager.r2Service(), &DefaultR2StorageService::uploadProgressesChanged, this,
-            &FileUploadSectionManager::refreshUploadProgress);
+}
+
+const QList<UploadProgress> &FileUploadSectionManager::uploadProgress() const
+{
+    return m_sharedManager.r2Service().records();
+}
+
+bool FileUploadSectionManager::isUploading() const
+{
+    return m_sharedManager.r2Service().hasRunningUploads();
 }
 
 void FileUploadSectionManager::setCurrentPath(const QString &path)
@@ -110,49 +109,25 @@ void FileUploadSectionManager::clearErrorMessage()
 
 std::optional<QString> FileUploadSectionManager::uploadReport() const
 {
-    if (m_notUploaded.isEmpty())
+    const QList<DefaultR2StorageService::NotUploaded> &files = m_sharedManager.r2Service().notUploaded();
+    if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
     // what they read first, and a copy of the report is all of it.
-    QStringList lines{tr("%n file(s) not uploaded:", nullptr, int(m_notUploaded.size()))};
-    for (const QPair<QString, QString> &file : std::as_const(m_notUploaded))
-        lines.append(QStringLiteral("%1: %2").arg(shownName(file.first), file.second));
+    QStringList lines{tr("%n file(s) not uploaded:", nullptr, int(files.size()))};
+    for (const DefaultR2StorageService::NotUploaded &file : files)
+        lines.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
     return lines.join(u'\n');
 }
 
 void FileUploadSectionManager::dismissUploadReport()
 {
-    m_notUploaded.clear();
-    emit changed();
-}
-
-void FileUploadSectionManager::reportNotUploaded(const QList<QPair<QString, QString>> &files)
-{
-    if (files.isEmpty())
-        return;
-    m_notUploaded = files + m_notUploaded;
-    console::print(QStringLiteral("❌ Upload failed: %1 file(s) not uploaded").arg(files.size()));
-    emit changed();
-}
-
-QUuid FileUploadSectionManager::queueUpload(const QString &name, qint64 totalBytes)
-{
-    return m_sharedManager.r2Service().queueUpload(childKey(name), totalBytes);
-}
-
-void FileUploadSectionManager::dropQueued(const QUuid &record, const QString &reason)
-{
-    m_sharedManager.r2Service().dropQueued(record, reason);
+    m_sharedManager.r2Service().dismissNotUploaded();
 }
 
 void FileUploadSectionManager::stopUploads()
 {
     m_sharedManager.r2Service().stopUploads();
-}
-
-quint64 FileUploadSectionManager::uploadStops() const
-{
-    return m_sharedManager.r2Service().uploadStops();
 }
 
 QString FileUploadSectionManager::currentFolderName() const
@@ -175,7 +150,12 @@ QString FileUploadSectionManager::pathForComponent(int index) const
 
 QString FileUploadSectionManager::childKey(const QString &name) const
 {
-    return m_currentPath.isEmpty() ? name : m_currentPath + u'/' + name;
+    return keyIn(m_currentPath, name);
+}
+
+QString FileUploadSectionManager::keyIn(const QString &folder, const QString &name) const
+{
+    return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
 void FileUploadSectionManager::fail(const QString &message, const QString &logLine, ErrorPlace place)
@@ -286,75 +266,219 @@ QCoro::Task<void> FileUploadSectionManager::openFolder(R2FileItem folder)
 QCoro::Task<void> FileUploadSectionManager::uploadFile(QString localPath)
 {
     const Running running(*this);
-    co_await uploadFileAs(localPath, localName(localPath));
-}
-
-QCoro::Task<void> FileUploadSectionManager::uploadFileAs(QString localPath, QString name)
-{
-    const Running running(*this);
-    m_sharedManager.r2Service().clearFinishedUploads();
-    const QUuid none;
-    const quint64 stops = uploadStops();
-    if (const std::optional<QString> failure = co_await uploadOne(localPath, name, none, stops))
-        reportNotUploaded({{name, *failure}});
-}
-
-QCoro::Task<std::optional<QString>> FileUploadSectionManager::uploadOne(QString localPath, QString name, QUuid record,
-                                                                        quint64 stops)
-{
-    const Running running(*this);
-    if (const std::optional<QString> problem = objectNameProblem(name)) {
-        console::print(QStringLiteral("❌ Upload failed: ") + *problem);
-        if (!record.isNull())
-            dropQueued(record, *problem);
-        co_return problem;
-    }
-    try {
-        DefaultR2StorageService &service = m_sharedManager.r2Service();
-        if (record.isNull())
-            co_await service.uploadFile(localPath, childKey(name));
-        else
-            co_await service.uploadQueuedFile(localPath, childKey(name), record);
-    } catch (const R2UploadCancelled &) {
-        // Asked for: not a failure, yet the file is not in the store.
-        refreshUploadProgress();
-        co_return uploadStops() != stops ? tr("Stopped") : tr("Cancelled");
-    } catch (const std::exception &error) {
-        console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
-        refreshUploadProgress();
-        co_return uploadFailureText(error);
-    }
-    console::print(QStringLiteral("✅ Successfully uploaded: ") + name);
-    refreshUploadProgress();
-    co_return std::nullopt;
+    const QStringList paths{localPath};
+    co_await uploadBatch(queueFiles(paths));
 }
 
 QCoro::Task<void> FileUploadSectionManager::uploadFiles(QStringList localPaths)
 {
     const Running running(*this);
-    // Rows of earlier batches that have ended make room for this one.
-    m_sharedManager.r2Service().clearFinishedUploads();
-    QList<PlannedUpload> plan;
-    for (const QString &path : std::as_const(localPaths)) {
-        const QString name = localName(path);
-        plan.append({path, name, queueUpload(name, QFileInfo(path).size())});
-    }
-    co_await uploadFilesAs(plan);
+    co_await uploadBatch(queueFiles(localPaths));
 }
 
-QCoro::Task<void> FileUploadSectionManager::uploadFilesAs(QList<PlannedUpload> plan,
-                                                          QList<QPair<QString, QString>> notUploaded)
+FileUploadSectionManager::Batch FileUploadSectionManager::queueFiles(const QStringList &localPaths)
+{
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    // Rows of earlier batches that have ended make room for this one.
+    service.clearFinishedUploads();
+    Batch batch{service.beginBatch(), m_currentPath, {}, {}};
+    QList<QPair<QString, qint64>> queued;
+    for (const QString &path : localPaths) {
+        const QString name = localName(path);
+        batch.files.append({path, m_currentPath, name, {}});
+        queued.append({childKey(name), QFileInfo(path).size()});
+    }
+    const QList<QUuid> records = service.queueUploads(queued);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        batch.files[i].record = records.at(i);
+    return batch;
+}
+
+FileUploadSectionManager::Batch FileUploadSectionManager::queueFolder(const QString &localPath)
+{
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    service.clearFinishedUploads();
+    const QString folderName = localName(localPath);
+    const QDir root(localPath);
+    Batch batch{service.beginBatch(), m_currentPath, {}, folderName};
+    QList<QPair<QString, qint64>> queued;
+    for (const QString &path : DefaultR2StorageService::filesUnder(localPath)) {
+        // Named by its path in the open folder: the chosen folder's name first.
+        const QString name = folderName + u'/' + root.relativeFilePath(path);
+        batch.files.append({path, m_currentPath, name, {}});
+        queued.append({childKey(name), QFileInfo(path).size()});
+    }
+    const QList<QUuid> records = service.queueUploads(queued);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        batch.files[i].record = records.at(i);
+    return batch;
+}
+
+struct FileUploadSectionManager::NameCheck {
+    enum class Outcome { free, taken, failed, ended } outcome = Outcome::ended;
+    std::optional<DefaultR2StorageService::ObjectHead> head;
+    QString failure;
+};
+
+QCoro::Task<QList<FileUploadSectionManager::NameCheck>>
+FileUploadSectionManager::checkNames(QList<DefaultR2StorageService::BatchFile> files)
 {
     const Running running(*this);
-    // One at a time, in the order given; a failure does not stop the batch.
-    const quint64 stops = uploadStops();
-    for (const PlannedUpload &file : std::as_const(plan)) {
-        if (const std::optional<QString> failure = co_await uploadOne(file.localPath, file.name, file.record, stops))
-            notUploaded.append({file.name, *failure});
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    QList<NameCheck> checks(files.size());
+    qsizetype next = 0;
+    // A few checks at a time: a folder of small files would otherwise spend
+    // most of its time waiting for one answer after another.
+    const auto worker = [&]() -> QCoro::Task<void> {
+        while (next < files.size()) {
+            const qsizetype i = next++;
+            const DefaultR2StorageService::BatchFile &file = files.at(i);
+            const UploadProgress *record = service.record(file.record);
+            if (!record || !record->isRunning())
+                continue;
+            try {
+                const std::optional<DefaultR2StorageService::ObjectHead> head =
+                    co_await service.objectHead(file.key, file.record);
+                checks[i] = {head ? NameCheck::Outcome::taken : NameCheck::Outcome::free, head, {}};
+            } catch (const R2UploadCancelled &) {
+                checks[i] = {};
+            } catch (const R2RequestStopped &) {
+                checks[i] = {};
+            } catch (const std::exception &error) {
+                console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
+                checks[i] = {NameCheck::Outcome::failed, std::nullopt, describe(error)};
+            }
+        }
+    };
+    constexpr int kChecksAtOnce = 6;
+    std::vector<QCoro::Task<void>> workers;
+    for (int i = 0; i < kChecksAtOnce; ++i)
+        workers.push_back(worker());
+    for (QCoro::Task<void> &task : workers)
+        co_await task;
+    co_return checks;
+}
+
+QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAsker ask)
+{
+    const Running running(*this);
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    const QString what = batch.folderName.isEmpty() ? tr("%n file(s)", nullptr, int(batch.files.size()))
+                                                    : QStringLiteral("folder ") + batch.folderName;
+    console::print(QStringLiteral("⬆️ Uploading %1 to: %2")
+                       .arg(what, batch.folder.isEmpty() ? QStringLiteral("Root") : batch.folder));
+    const auto report = [&service, &batch](qsizetype order, const PlannedUpload &file, const QString &reason) {
+        service.reportNotUploaded({batch.id, int(order), file.localPath, file.folder, file.name, reason});
+    };
+    // A name the store cannot take fails at once, nothing sent for it.
+    QList<DefaultR2StorageService::BatchFile> toCheck;
+    QList<qsizetype> orders;
+    for (qsizetype i = 0; i < batch.files.size(); ++i) {
+        const PlannedUpload &file = batch.files.at(i);
+        const QString key = keyIn(file.folder, file.name);
+        std::optional<QString> problem;
+        for (const QString &part : file.name.split(u'/')) {
+            if ((problem = objectNameProblem(part)))
+                break;
+        }
+        if (!problem)
+            problem = objectKeyProblem(key);
+        if (problem) {
+            console::print(QStringLiteral("❌ Upload failed: ") + *problem);
+            service.failQueued(file.record, *problem);
+            report(i, file, *problem);
+            continue;
+        }
+        toCheck.append({file.localPath, key, file.record, file.folder, file.name, false, {}});
+        orders.append(i);
     }
-    refreshUploadProgress();
-    reportNotUploaded(notUploaded);
-    co_await loadFiles();
+    // Every name is checked in the batch's own folder before anything is sent.
+    const QList<NameCheck> checks = co_await checkNames(toCheck);
+    int taken = int(std::count_if(checks.cbegin(), checks.cend(),
+                                  [](const NameCheck &check) { return check.outcome == NameCheck::Outcome::taken; }));
+    std::optional<TakenNameChoice> forAll;
+    QStringList planned;
+    for (const DefaultR2StorageService::BatchFile &file : std::as_const(toCheck))
+        planned.append(file.name);
+    QList<DefaultR2StorageService::BatchFile> send;
+    for (qsizetype j = 0; j < toCheck.size(); ++j) {
+        DefaultR2StorageService::BatchFile file = toCheck.at(j);
+        const PlannedUpload &planned_ = batch.files.at(orders.at(j));
+        const NameCheck &check = checks.at(j);
+        switch (check.outcome) {
+        case NameCheck::Outcome::ended: send.append(file); continue; // reported as what ended it
+        case NameCheck::Outcome::failed:
+            m_lastCheckFailure = check.failure;
+            service.failQueued(file.record, check.failure);
+            report(orders.at(j), planned_, check.failure);
+            continue;
+        case NameCheck::Outcome::free:
+            file.headKnown = true;
+            send.append(file);
+            continue;
+        case NameCheck::Outcome::taken: break;
+        }
+        --taken;
+        TakenNameChoice choice = TakenNameChoice::replace;
+        std::optional<QString> alternative;
+        if (forAll != TakenNameChoice::replace && (ask || forAll)) {
+            alternative = co_await freeName(file.folder, file.name, planned, file.record);
+            const UploadProgress *record = service.record(file.record);
+            if (!record || !record->isRunning()) {
+                send.append(file);
+                continue;
+            }
+            if (!alternative) {
+                service.failQueued(file.record, m_lastCheckFailure);
+                report(orders.at(j), planned_, m_lastCheckFailure);
+                continue;
+            }
+        }
+        if (forAll) {
+            choice = *forAll;
+        } else if (ask) {
+            const TakenNameAnswer answer = co_await ask(file.name, *alternative, taken);
+            choice = answer.choice;
+            if (answer.forAll)
+                forAll = choice;
+        }
+        const UploadProgress *record = service.record(file.record);
+        if (!record || !record->isRunning()) {
+            send.append(file); // stopped while the question was open
+            continue;
+        }
+        if (choice == TakenNameChoice::cancel) {
+            service.cancelUpload(file.record);
+            report(orders.at(j), planned_, tr("Cancelled at “Replace File?”: the file in the folder was kept"));
+            continue;
+        }
+        if (choice == TakenNameChoice::keepBoth) {
+            file.name = *alternative;
+            file.key = keyIn(file.folder, *alternative);
+            planned.append(*alternative);
+            // freeName() found nothing under it.
+            file.head.reset();
+        } else {
+            file.head = check.head;
+        }
+        file.headKnown = true;
+        send.append(file);
+    }
+    const int uploaded = co_await service.runBatch(batch.id, send);
+    const qsizetype left = batch.files.size() - uploaded;
+    if (batch.folderName.isEmpty() && left == 0)
+        console::print(QStringLiteral("✅ Successfully uploaded %1").arg(what));
+    else if (batch.folderName.isEmpty())
+        console::print(QStringLiteral("❌ Upload failed: %1 of %2 not uploaded").arg(left).arg(what));
+    else if (left == 0)
+        console::print(QStringLiteral("✅ Successfully uploaded folder: ") + batch.folderName);
+    else
+        console::print(QStringLiteral("❌ Folder upload failed: %1: %2 of %3 file(s) not uploaded")
+                           .arg(batch.folderName)
+                           .arg(left)
+                           .arg(batch.files.size()));
+    if (m_currentPath == batch.folder)
+        co_await loadFiles();
 }
 
 QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString name)
@@ -370,23 +494,38 @@ QCoro::Task<std::optional<bool>> FileUploadSectionManager::isNameTaken(QString n
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> FileUploadSectionManager::freeName(QString name, QStringList alsoTaken)
+QCoro::Task<std::optional<QString>> FileUploadSectionManager::freeName(QString folder, QString name,
+                                                                      QStringList alsoTaken, QUuid record)
 {
     const Running running(*this);
+    // A file of a chosen folder keeps its place in it: only the last part is numbered.
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QString directory = slash < 0 ? QString() : name.left(slash + 1);
+    const QString leaf = name.mid(slash + 1);
     // The listing shown may be old: the store decides which name is free.
-    QSet<QString> listed(alsoTaken.cbegin(), alsoTaken.cend());
-    for (const R2FileItem &item : std::as_const(m_files))
-        listed.insert(item.name);
+    QSet<QString> listed;
+    for (const QString &other : std::as_const(alsoTaken)) {
+        if (other.startsWith(directory) && !other.mid(directory.size()).contains(u'/'))
+            listed.insert(other.mid(directory.size()));
+    }
+    if (directory.isEmpty() && folder == m_currentPath) {
+        for (const R2FileItem &item : std::as_const(m_files))
+            listed.insert(item.name);
+    }
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
     for (;;) {
-        const QString candidate = nextFreeName(name, [&listed](const QString &next) { return listed.contains(next); });
+        const QString candidate = nextFreeName(leaf, [&listed](const QString &next) { return listed.contains(next); });
         listed.insert(candidate);
-        if (alsoTaken.contains(candidate))
-            continue;
-        const std::optional<bool> taken = co_await isNameTaken(candidate);
-        if (!taken)
+        try {
+            const std::optional<DefaultR2StorageService::ObjectHead> head =
+                co_await service.objectHead(keyIn(folder, directory + candidate), record);
+            if (!head)
+                co_return directory + candidate;
+        } catch (const std::exception &error) {
+            m_lastCheckFailure = describe(error);
+            console::print(QStringLiteral("❌ Upload failed: ") + describe(error));
             co_return std::nullopt;
-        if (!*taken)
-            co_return candidate;
+        }
     }
 }
 
@@ -398,29 +537,7 @@ void FileUploadSectionManager::cancelUpload(const QUuid &record)
 QCoro::Task<void> FileUploadSectionManager::uploadFolder(QString localPath)
 {
     const Running running(*this);
-    const QString name = localName(localPath);
-    m_sharedManager.r2Service().clearFinishedUploads();
-    R2OperationResult result;
-    try {
-        result = co_await m_sharedManager.r2Service().uploadFolder(localPath, childKey(name));
-    } catch (const std::exception &error) {
-        reportNotUploaded({{name, uploadFailureText(error)}});
-        co_return;
-    }
-    // A folder with files left out did not upload: the log says so.
-    if (result.success)
-        console::print(QStringLiteral("✅ Successfully uploaded folder: ") + name);
-    else
-        console::print(QStringLiteral("❌ Folder upload failed: %1: %2").arg(name, result.message));
-    refreshUploadProgress();
-    // Files that could not be sent are named by their path in the folder.
-    const QStringList failed = result.data.toMap().value(QStringLiteral("failed")).toStringList();
-    const QStringList reasons = result.data.toMap().value(QStringLiteral("reasons")).toStringList();
-    QList<QPair<QString, QString>> notUploaded;
-    for (qsizetype i = 0; i < failed.size(); ++i)
-        notUploaded.append({name + u'/' + failed.at(i), reasons.value(i)});
-    reportNotUploaded(notUploaded);
-    co_await loadFiles();
+    co_await uploadBatch(queueFolder(localPath));
 }
 
 QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
@@ -461,8 +578,17 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
         parts.removeLast();
         newKey = parts.join(u'/') + u'/' + newName;
     }
+    // The name as it is: nothing to rename, nothing to say.
+    if (newKey == key)
+        co_return;
     try {
         co_await m_sharedManager.r2Service().renameFile(key, newKey);
+    } catch (const R2ServiceError &error) {
+        // "Failed to rename file" already says it failed.
+        const QString reason =
+            error.kind() == R2ServiceError::Kind::operationFailed ? error.message() : describe(error);
+        fail(QStringLiteral("Failed to rename file: ") + reason, QStringLiteral("❌ Rename failed: ") + reason);
+        co_return;
     } catch (const std::exception &error) {
         fail(QStringLiteral("Failed to rename file: ") + describe(error),
              QStringLiteral("❌ Rename failed: ") + describe(error));
@@ -516,14 +642,6 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     if (failure) {
         fail(QStringLiteral("Failed to delete folder: ") + *failure, QStringLiteral("❌ Delete failed: ") + *failure);
     }
-}
-
-void FileUploadSectionManager::refreshUploadProgress()
-{
-    m_uploadProgress = m_sharedManager.r2Service().uploadProgresses();
-    m_isUploading = std::any_of(m_uploadProgress.cbegin(), m_uploadProgress.cend(),
-                                [](const UploadProgress &record) { return !record.isCompleted; });
-    emit changed();
 }
 
 bool FileUploadSectionManager::compareFiles(const R2FileItem &first, const R2FileItem &second) const

@@ -2,12 +2,14 @@
 
 #include "file_sort_option.h"
 #include "r2_file_item.h"
+#include "default_r2_storage_service.h"
 #include "upload_progress.h"
 
 #include <QObject>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace tessaro {
@@ -27,13 +29,35 @@ public:
         navigation, // New Folder
     };
 
-    // A file of a batch, under the name it goes to, with the waiting record
-    // that shows it until its turn.
+    // A file of a batch as it was chosen: its folder (the one open then),
+    // its name in that folder (a path for the files of a chosen folder) and
+    // the waiting record that shows it until its turn.
     struct PlannedUpload {
         QString localPath;
+        QString folder;
         QString name;
         QUuid record;
     };
+    // A batch from the moment it is chosen: it goes where it was chosen for,
+    // whatever folder is open when its files' turns come.
+    struct Batch {
+        quint64 id = 0;
+        QString folder;
+        QList<PlannedUpload> files;
+        // The chosen folder's name; empty for chosen files.
+        QString folderName;
+    };
+    enum class TakenNameChoice { replace, keepBoth, cancel };
+    struct TakenNameAnswer {
+        TakenNameChoice choice = TakenNameChoice::cancel;
+        // The same answer for the batch's other names already taken.
+        bool forAll = false;
+    };
+    // Asks what to do with `name` (in the batch's folder), already taken;
+    // `alternative` is the free name Keep Both gives it, and `othersTaken`
+    // how many more of the batch's names are taken.
+    using TakenNameAsker = std::function<QCoro::Task<TakenNameAnswer>(QString name, QString alternative,
+                                                                      int othersTaken)>;
 
     explicit FileUploadSectionManager(R2Manager &sharedManager, QObject *parent = nullptr);
 
@@ -52,10 +76,8 @@ public:
     // through reloads and later errors until dismissed. nullopt when none.
     std::optional<QString> uploadReport() const;
     void dismissUploadReport();
-    // Names files not uploaded (name, reason) in the report.
-    void reportNotUploaded(const QList<QPair<QString, QString>> &files);
-    const QList<UploadProgress> &uploadProgress() const { return m_uploadProgress; }
-    bool isUploading() const { return m_isUploading; }
+    const QList<UploadProgress> &uploadProgress() const;
+    bool isUploading() const;
     FileSortOption sortOption() const { return m_sortOption; }
     bool isAscending() const { return m_isAscending; }
     R2Manager &sharedManager() const { return m_sharedManager; }
@@ -74,33 +96,30 @@ public:
     QCoro::Task<void> navigateUp();
     QCoro::Task<void> openFolder(R2FileItem folder);
     QCoro::Task<void> uploadFile(QString localPath);
-    // Uploads the file under `name` in the open folder.
-    QCoro::Task<void> uploadFileAs(QString localPath, QString name);
-    // The files one after another, then the upload records, then a reload.
+    // The files one after another into the open folder, then a reload.
     QCoro::Task<void> uploadFiles(QStringList localPaths);
-    // The same, each file under its planned name and into its waiting
-    // record. Files of the batch that were left out before it started come
-    // as (name, reason) pairs in `notUploaded`; every file not uploaded is
-    // named in the report.
-    QCoro::Task<void> uploadFilesAs(QList<PlannedUpload> plan, QList<QPair<QString, QString>> notUploaded = {});
-    // A waiting record for a file of a batch, shown at once; `name` is its
-    // name in the open folder.
-    QUuid queueUpload(const QString &name, qint64 totalBytes);
-    // Ends a waiting record that will not be sent.
-    void dropQueued(const QUuid &record, const QString &reason);
+    // The chosen files, each with its waiting record from now on, for the open folder.
+    Batch queueFiles(const QStringList &localPaths);
+    // Every file under a chosen folder, under the folder's name in the open folder.
+    Batch queueFolder(const QString &localPath);
+    // Checks the batch's names in its folder, asks `ask` about each one
+    // taken (nothing asked without it: taken names are replaced), then
+    // hands the batch to the storage service, which sends it and keeps its
+    // outcome. Reloads afterwards when the batch's folder is open.
+    QCoro::Task<void> uploadBatch(Batch batch, TakenNameAsker ask = {});
     // Stops every upload and batch, running or waiting.
     void stopUploads();
-    // Changes with every stopUploads(): a batch that sees it change sends no more.
-    quint64 uploadStops() const;
     // Whether the open folder holds an object of that name; nullopt (with
-    // errorMessage set) when the store could not say.
+    // lastCheckFailure() set) when the store could not say.
     QCoro::Task<std::optional<bool>> isNameTaken(QString name);
     // Why the last isNameTaken() or freeName() could not answer.
     const QString &lastCheckFailure() const { return m_lastCheckFailure; }
-    // `name` with the first free number added ("clip 2.mov"); nullopt (with
-    // errorMessage set) when the store could not say which is free.
-    // Names in `alsoTaken` count as taken too (files of the same batch).
-    QCoro::Task<std::optional<QString>> freeName(QString name, QStringList alsoTaken = {});
+    // `name` in `folder` with the first free number added ("clip 2.mov");
+    // nullopt when the store could not say which is free. Names in
+    // `alsoTaken` count as taken too (files of the same batch). Its checks
+    // end with `record` when that upload is stopped.
+    QCoro::Task<std::optional<QString>> freeName(QString folder, QString name, QStringList alsoTaken = {},
+                                                 QUuid record = {});
     void cancelUpload(const QUuid &record);
     QCoro::Task<void> uploadFolder(QString localPath);
     QCoro::Task<void> createFolder(QString name);
@@ -112,7 +131,6 @@ public:
     // Deletes the folder's contents and its marker, then reloads.
     QCoro::Task<void> deleteFolder(QString folderKey);
 
-    void refreshUploadProgress();
     // True while an action runs.
     bool isBusy() const { return m_running > 0; }
     // For the screen that owns the manager and goes away: actions already
@@ -130,22 +148,19 @@ private:
     class Running;
     QString childKey(const QString &name) const;
     void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files);
-    // The upload of one file; its failure's reason, nullopt when it was
-    // uploaded or cancelled.
-    // `stops`: uploadStops() when the batch began, to tell a Stop from a row's Cancel.
-    QCoro::Task<std::optional<QString>> uploadOne(QString localPath, QString name, QUuid record, quint64 stops);
+    struct NameCheck;
+    // The HEAD of each file's key, a few at a time.
+    QCoro::Task<QList<NameCheck>> checkNames(QList<DefaultR2StorageService::BatchFile> files);
+    QString keyIn(const QString &folder, const QString &name) const;
 
     R2Manager &m_sharedManager;
     QList<R2FileItem> m_files;
     QString m_currentPath;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
-    QList<QPair<QString, QString>> m_notUploaded;
     ErrorPlace m_errorPlace = ErrorPlace::files;
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
-    QList<UploadProgress> m_uploadProgress;
-    bool m_isUploading = false;
     FileSortOption m_sortOption = FileSortOption::name;
     bool m_isAscending = true;
     quint64 m_generation = 0;

@@ -12,11 +12,13 @@
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "section_card.h"
+#include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
 #include "upload_options_view.h"
 #include "upload_progress_row.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,9 +41,12 @@ namespace tessaro {
 
 namespace {
 
-// Files not sent (waiting, or stopped before their turn) shown as rows
-// before the rest are counted in one line.
+// Files not sent (waiting, or ended before their turn) shown as rows before
+// the rest are counted in one line; the same for files uploaded, the latest
+// kept. A folder of thousands of files keeps a card of a few dozen rows.
 constexpr qsizetype kUnsentRowsShown = 20;
+constexpr qsizetype kUploadedRowsShown = 5;
+constexpr int kProgressRefreshMs = 200;
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -74,7 +80,23 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     , m_sharedManager(sharedManager)
     , m_network(new QNetworkAccessManager(this))
     , m_fileManager(new FileUploadSectionManager(sharedManager, this))
+    , m_progressRefresh(new QTimer(this))
+    , m_moveRefresh(new QTimer(this))
 {
+    // Bars move at the pace of frames, not of the network's reports.
+    m_moveRefresh->setSingleShot(true);
+    m_moveRefresh->setInterval(33);
+    connect(m_moveRefresh, &QTimer::timeout, this, [this] {
+        const QSet<QUuid> moved = std::exchange(m_movedRecords, {});
+        for (const QUuid &id : moved) {
+            UploadProgressRow *row = m_rowsByRecord.value(id);
+            const UploadProgress *progress = m_sharedManager.r2Service().record(id);
+            if (row && progress && row->record().state == progress->state && row->record() != *progress)
+                row->setRecord(*progress);
+        }
+    });
+    m_progressRefresh->setSingleShot(true);
+    connect(m_progressRefresh, &QTimer::timeout, this, &FileUploadView::refreshProgress);
     setObjectName(QStringLiteral("fileUploadView"));
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
@@ -89,7 +111,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_breadcrumb = new QHBoxLayout;
     m_breadcrumb->setSpacing(8);
     navColumn->addLayout(m_breadcrumb);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new kit::StackingRowLayout;
     buttons->setSpacing(12);
     m_up = navigationButton(tr("Up"), QStringLiteral("arrow.up"), navigation);
     m_up->setObjectName(QStringLiteral("upButton"));
@@ -185,9 +207,19 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
     connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
-    connect(m_stopUploads, &QPushButton::clicked, m_fileManager, &FileUploadSectionManager::stopUploads);
+    // What the user ended shows as ended at once.
+    connect(m_stopUploads, &QPushButton::clicked, this, [this] {
+        m_fileManager->stopUploads();
+        refreshProgress();
+    });
     connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::refresh);
     connect(&m_sharedManager, &R2Manager::loaded, this, &FileUploadView::refresh);
+    // Uploads and their report are the service's: they run on and are kept
+    // while this screen is not shown, and it shows them as they are.
+    DefaultR2StorageService &service = m_sharedManager.r2Service();
+    connect(&service, &DefaultR2StorageService::uploadProgressesChanged, this, &FileUploadView::onProgressesChanged);
+    connect(&service, &DefaultR2StorageService::uploadRecordChanged, this, &FileUploadView::refreshRecord);
+    connect(&service, &DefaultR2StorageService::notUploadedChanged, this, &FileUploadView::refreshReport);
     refresh();
 }
 
@@ -202,6 +234,8 @@ FileUploadView::~FileUploadView()
 void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // What went wrong while the screen was away is read here now.
+    m_sharedManager.r2Service().markNotUploadedSeen();
     if (!m_loadedOnce) {
         m_loadedOnce = true;
         start(m_fileManager->loadFiles());
@@ -253,7 +287,7 @@ void FileUploadView::refresh()
         return m_fileManager->errorPlace() == place && !unconfigured ? m_fileManager->errorMessage() : std::nullopt;
     };
     m_navigationError->setMessage(errorIn(Place::navigation));
-    m_uploadError->setMessage(unconfigured ? std::nullopt : m_fileManager->uploadReport());
+    refreshReport();
     if (m_shownPath != m_fileManager->currentPath() || m_breadcrumb->count() == 0) {
         m_shownPath = m_fileManager->currentPath();
         rebuildBreadcrumb();
@@ -295,67 +329,161 @@ void FileUploadView::rebuildBreadcrumb()
     m_breadcrumb->addStretch(1);
 }
 
+void FileUploadView::refreshReport()
+{
+    m_uploadError->setMessage(m_fileManager->needsConfiguration() ? std::nullopt : m_fileManager->uploadReport());
+    if (isVisible())
+        m_sharedManager.r2Service().markNotUploadedSeen();
+    m_progressCard->setVisible(!m_fileManager->uploadProgress().isEmpty() || !m_uploadError->isHidden());
+}
+
+void FileUploadView::refreshRecord(const QUuid &record)
+{
+    UploadProgressRow *row = m_rowsByRecord.value(record);
+    const UploadProgress *progress = m_sharedManager.r2Service().record(record);
+    if (!row || !progress || row->record() == *progress)
+        return;
+    // Bytes sent move its bar and nothing else; a new state may change the
+    // card, and waits for the card's next refresh.
+    if (row->record().state != progress->state) {
+        onProgressesChanged();
+        return;
+    }
+    m_movedRecords.insert(record);
+    if (!m_moveRefresh->isActive())
+        m_moveRefresh->start();
+}
+
+void FileUploadView::onProgressesChanged()
+{
+    const bool recordsChanged = m_fileManager->uploadProgress().size() != m_shownRecordCount;
+    if (recordsChanged || !m_sinceProgressRefresh.isValid() || m_sinceProgressRefresh.elapsed() >= kProgressRefreshMs)
+        refreshProgress();
+    else if (!m_progressRefresh->isActive())
+        m_progressRefresh->start(kProgressRefreshMs - int(m_sinceProgressRefresh.elapsed()));
+}
+
 void FileUploadView::refreshProgress()
 {
+    m_progressRefresh->stop();
+    m_sinceProgressRefresh.start();
     const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();
+    m_shownRecordCount = allRecords.size();
     const bool running = std::any_of(allRecords.cbegin(), allRecords.cend(),
                                      [](const UploadProgress &record) { return record.isRunning(); });
-    // Every file that was sent has its row, and the first few that were not
-    // (waiting, or stopped before their turn); the rest are counted in a line.
-    QList<UploadProgress> records;
+    // Every file being sent or ended after it was sent has its row, and the
+    // first few that were not (waiting, or ended before their turn) and the
+    // latest few uploaded; the rest are counted in a line.
+    qsizetype uploadedTotal = 0;
+    for (const UploadProgress &record : allRecords)
+        uploadedTotal += record.isCompleted() ? 1 : 0;
+    QList<const UploadProgress *> records;
     qsizetype unsentShown = 0;
+    qsizetype uploadedSeen = 0;
+    qsizetype uploadedUnshown = 0;
     qsizetype waitingUnshown = 0;
     qsizetype stoppedUnshown = 0;
+    qsizetype cancelledUnshown = 0;
+    qsizetype failedUnshown = 0;
     for (const UploadProgress &record : allRecords) {
-        const bool unsent = record.isQueued || (record.isCancelled && record.uploadedBytes == 0);
+        if (record.isCompleted() && ++uploadedSeen <= uploadedTotal - kUploadedRowsShown) {
+            ++uploadedUnshown;
+            continue;
+        }
+        const bool unsent = record.isQueued() || (!record.isRunning() && !record.isCompleted() &&
+                                                  record.uploadedBytes == 0);
         if (unsent && unsentShown >= kUnsentRowsShown) {
-            ++(record.isQueued ? waitingUnshown : stoppedUnshown);
+            switch (record.state) {
+            case UploadState::waiting: ++waitingUnshown; break;
+            case UploadState::stopped: ++stoppedUnshown; break;
+            case UploadState::cancelled: ++cancelledUnshown; break;
+            default: ++failedUnshown; break;
+            }
             continue;
         }
         if (unsent)
             ++unsentShown;
-        records.append(record);
+        records.append(&record);
     }
     QStringList unshown;
+    if (uploadedUnshown > 0)
+        unshown << tr("%n more file(s) uploaded", "", int(uploadedUnshown));
     if (waitingUnshown > 0)
         unshown << tr("%n more file(s) waiting", "", int(waitingUnshown));
     if (stoppedUnshown > 0)
         unshown << tr("%n more file(s) stopped before they were sent", "", int(stoppedUnshown));
+    if (cancelledUnshown > 0)
+        unshown << tr("%n more file(s) cancelled before they were sent", "", int(cancelledUnshown));
+    if (failedUnshown > 0)
+        unshown << tr("%n more file(s) failed before they were sent", "", int(failedUnshown));
     m_moreWaiting->setText(unshown.join(QStringLiteral("; ")));
     if (m_moreWaiting->isHidden() != unshown.isEmpty())
         m_moreWaiting->setVisible(!unshown.isEmpty());
     m_progressCard->setVisible(!allRecords.isEmpty() || !m_uploadError->isHidden());
     if (QLabel *subtitle = sectionSubtitle(m_progressCard))
         subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
-    QList<UploadProgressRow *> rows = progressRows();
     // A focused button that is about to go (Stop once nothing runs, a row's
-    // Cancel once its file has ended) hands its focus to the card first: Qt
-    // would pass it on to the next control and scroll the page to it, moving
-    // everything under the pointer.
+    // Cancel once its file has ended or its row goes) hands its focus to the
+    // card first: Qt would pass it on to the next control and scroll the
+    // page to it, moving everything under the pointer.
     if (QWidget *focused = window()->focusWidget(); focused && m_progressCard->isAncestorOf(focused)) {
         bool goes = focused == m_stopUploads && !running;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (static_cast<QWidget *>(rows.at(i)->cancelButton()) == focused)
-                goes = i >= records.size() || !records.at(i).isRunning();
+        for (auto row = m_rowsByRecord.cbegin(); row != m_rowsByRecord.cend(); ++row) {
+            if (static_cast<QWidget *>(row.value()->cancelButton()) != focused)
+                continue;
+            const auto shown = std::find_if(records.cbegin(), records.cend(),
+                                            [&row](const UploadProgress *record) { return record->id == row.key(); });
+            goes = shown == records.cend() || !(*shown)->isRunning();
         }
         if (goes)
             m_progressCard->setFocus(Qt::OtherFocusReason);
     }
     m_stopUploads->setEnabled(running);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (i < rows.size()) {
-            // Each byte sent changes one record: the rows of the others stay as they are.
-            if (rows.at(i)->record() != records.at(i))
-                rows.at(i)->setRecord(records.at(i));
+    // Each record keeps its row while it is shown: a file that ends, or a
+    // row that goes at the top, leaves the other rows as they are. A row
+    // whose record is no longer shown serves the next one that comes, so a
+    // folder passing through the card builds a few rows, not one per file.
+    QHash<QUuid, UploadProgressRow *> previous;
+    previous.swap(m_rowsByRecord);
+    QList<const UploadProgress *> unmatched;
+    for (const UploadProgress *record : std::as_const(records)) {
+        if (UploadProgressRow *row = previous.take(record->id)) {
+            if (row->record() != *record)
+                row->setRecord(*record);
+            m_rowsByRecord.insert(record->id, row);
         } else {
-            auto *row = new UploadProgressRow(records.at(i), m_progressCard);
-            connect(row, &UploadProgressRow::cancelRequested, m_fileManager, &FileUploadSectionManager::cancelUpload);
-            m_progressRows->addWidget(row);
+            unmatched.append(record);
         }
     }
-    for (qsizetype i = records.size(); i < rows.size(); ++i) {
-        m_progressRows->removeWidget(rows.at(i));
-        rows.at(i)->deleteLater();
+    QList<UploadProgressRow *> spare(previous.cbegin(), previous.cend());
+    for (const UploadProgress *record : std::as_const(unmatched)) {
+        UploadProgressRow *row = nullptr;
+        if (!spare.isEmpty()) {
+            row = spare.takeLast();
+            row->setRecord(*record);
+        } else {
+            row = new UploadProgressRow(*record, m_progressCard);
+            connect(row, &UploadProgressRow::cancelRequested, this, [this](const QUuid &id) {
+                m_fileManager->cancelUpload(id);
+                refreshProgress();
+            });
+        }
+        m_rowsByRecord.insert(record->id, row);
+    }
+    for (UploadProgressRow *gone : std::as_const(spare)) {
+        m_progressRows->removeWidget(gone);
+        gone->deleteLater();
+    }
+    QList<UploadProgressRow *> wanted;
+    wanted.reserve(records.size());
+    for (const UploadProgress *record : std::as_const(records))
+        wanted.append(m_rowsByRecord.value(record->id));
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        QLayoutItem *item = m_progressRows->itemAt(int(i));
+        if (item && item->widget() == wanted.at(i))
+            continue;
+        m_progressRows->removeWidget(wanted.at(i));
+        m_progressRows->insertWidget(int(i), wanted.at(i));
     }
 }
 
@@ -428,102 +556,35 @@ void FileUploadView::openFolderImporter()
 
 void FileUploadView::handleFilesChosen(const QStringList &paths)
 {
-    start(uploadChosen(paths));
+    // Every file shows a waiting row from the moment it is chosen, for the
+    // folder open now, also while the names are checked and another batch runs.
+    if (!paths.isEmpty())
+        start(m_fileManager->uploadBatch(m_fileManager->queueFiles(paths), takenNameAsker()));
 }
 
-QCoro::Task<void> FileUploadView::uploadChosen(QStringList paths)
+void FileUploadView::handleFolderChosen(const QStringList &paths)
 {
-    QPointer<FileUploadView> self(this);
-    FileUploadSectionManager *manager = m_fileManager;
-    // Every file shows a waiting row from the moment it is chosen, also while
-    // the names are checked and another batch still runs.
-    manager->sharedManager().r2Service().clearFinishedUploads();
-    QList<FileUploadSectionManager::PlannedUpload> waiting;
-    for (const QString &path : std::as_const(paths)) {
-        const QString name = QFileInfo(path).fileName();
-        waiting.append({path, name, manager->queueUpload(name, QFileInfo(path).size())});
-    }
-    const quint64 stops = manager->uploadStops();
-    QList<FileUploadSectionManager::PlannedUpload> plan;
-    QList<QPair<QString, QString>> notUploaded;
-    QStringList planned;
-    // The screen went away while asking: nothing of the batch is sent.
-    DefaultR2StorageService &service = manager->sharedManager().r2Service();
-    const auto abandon = [&service, &waiting] {
-        for (const FileUploadSectionManager::PlannedUpload &file : std::as_const(waiting))
-            service.dropQueued(file.record, QStringLiteral("Cancelled"));
-    };
-    const auto leaveOut = [manager, &notUploaded](const FileUploadSectionManager::PlannedUpload &file,
-                                                  const QString &reason) {
-        manager->dropQueued(file.record, reason);
-        notUploaded.append({file.name, reason});
-    };
-    for (qsizetype i = 0; i < waiting.size(); ++i) {
-        const FileUploadSectionManager::PlannedUpload &file = waiting.at(i);
-        // Stop ends the batch while it is being planned too.
-        if (manager->uploadStops() != stops) {
-            leaveOut(file, tr("Stopped"));
-            continue;
-        }
-        const QString &name = file.name;
-        if (objectNameProblem(name)) {
-            plan.append(file); // refused with its reason when its turn comes
-            continue;
-        }
-        bool taken = planned.contains(name);
-        if (!taken) {
-            const std::optional<bool> stored = co_await manager->isNameTaken(name);
-            if (!self) {
-                abandon();
-                co_return;
-            }
-            if (!stored) {
-                leaveOut(file, manager->lastCheckFailure());
-                continue;
-            }
-            taken = *stored;
-        }
-        if (!taken) {
-            plan.append(file);
-            planned.append(name);
-            continue;
-        }
-        const std::optional<QString> alternative = co_await manager->freeName(name, planned);
-        if (!self) {
-            abandon();
-            co_return;
-        }
-        if (!alternative) {
-            leaveOut(file, manager->lastCheckFailure());
-            continue;
-        }
-        const TakenNameChoice choice = co_await askAboutTakenName(name, *alternative);
-        if (!self) {
-            abandon();
-            co_return;
-        }
-        if (manager->uploadStops() != stops) {
-            leaveOut(file, tr("Stopped"));
-        } else if (choice == TakenNameChoice::replace) {
-            plan.append(file);
-        } else if (choice == TakenNameChoice::keepBoth) {
-            plan.append({file.localPath, *alternative, file.record});
-            planned.append(*alternative);
-        } else {
-            leaveOut(file, tr("Cancelled at “Replace File?”: the file in the folder was kept"));
-        }
-    }
-    if (manager->uploadStops() != stops) {
-        for (const FileUploadSectionManager::PlannedUpload &file : std::as_const(plan))
-            leaveOut(file, tr("Stopped"));
-        plan.clear();
-    }
-    if (!plan.isEmpty() || !notUploaded.isEmpty())
-        co_await manager->uploadFilesAs(plan, notUploaded);
+    if (!paths.isEmpty())
+        start(m_fileManager->uploadBatch(m_fileManager->queueFolder(paths.first()), takenNameAsker()));
 }
 
-QCoro::Task<FileUploadView::TakenNameChoice> FileUploadView::askAboutTakenName(QString name, QString alternative)
+FileUploadSectionManager::TakenNameAsker FileUploadView::takenNameAsker()
 {
+    // The screen may go while its batch is checked: a name taken then is
+    // kept, as Cancel would keep it, for nobody was asked.
+    const QPointer<FileUploadView> self(this);
+    return [self](QString name, QString alternative,
+                  int othersTaken) -> QCoro::Task<FileUploadSectionManager::TakenNameAnswer> {
+        if (!self)
+            co_return FileUploadSectionManager::TakenNameAnswer{};
+        co_return co_await self->askAboutTakenName(std::move(name), std::move(alternative), othersTaken);
+    };
+}
+
+QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
+FileUploadView::askAboutTakenName(QString name, QString alternative, int othersTaken)
+{
+    using Choice = FileUploadSectionManager::TakenNameChoice;
     // Window-modal and answered through its signal, as the delete question is.
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Question, tr("Replace File?"), tr("“%1” already exists in this folder.").arg(name),
@@ -535,24 +596,24 @@ QCoro::Task<FileUploadView::TakenNameChoice> FileUploadView::askAboutTakenName(Q
     QPushButton *cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(keepBoth);
     box->setEscapeButton(cancel);
+    if (othersTaken > 0) {
+        auto *forAll = new QCheckBox(tr("Do the same for the other %n file(s) whose names are taken", "", othersTaken));
+        forAll->setObjectName(QStringLiteral("sameForAllTakenNames"));
+        box->setCheckBox(forAll);
+    }
     box->setWindowModality(Qt::WindowModal);
     box->open();
     co_await qCoro(box.data(), &QDialog::finished);
     if (!box)
-        co_return TakenNameChoice::cancel;
+        co_return FileUploadSectionManager::TakenNameAnswer{};
     const QAbstractButton *clicked = box->clickedButton();
+    const bool forAll = box->checkBox() && box->checkBox()->isChecked();
     box->deleteLater();
     if (clicked == replace)
-        co_return TakenNameChoice::replace;
+        co_return FileUploadSectionManager::TakenNameAnswer{Choice::replace, forAll};
     if (clicked == keepBoth)
-        co_return TakenNameChoice::keepBoth;
-    co_return TakenNameChoice::cancel;
-}
-
-void FileUploadView::handleFolderChosen(const QStringList &paths)
-{
-    if (!paths.isEmpty())
-        start(m_fileManager->uploadFolder(paths.first()));
+        co_return FileUploadSectionManager::TakenNameAnswer{Choice::keepBoth, forAll};
+    co_return FileUploadSectionManager::TakenNameAnswer{Choice::cancel, forAll};
 }
 
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)

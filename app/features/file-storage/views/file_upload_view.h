@@ -1,9 +1,13 @@
 #pragma once
 
+#include "file_upload_section_manager.h"
 #include "name_prompt_dialog.h"
 #include "r2_file_item.h"
 
 #include <QFileDialog>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,13 +19,13 @@ class QHBoxLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace tessaro {
 
 class ErrorBanner;
 class FileListSection;
-class FileUploadSectionManager;
 
 class R2Manager;
 class UploadOptionsView;
@@ -82,10 +86,17 @@ private:
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
-    // Uploads the chosen files, asking first about each name already taken.
-    QCoro::Task<void> uploadChosen(QStringList paths);
-    enum class TakenNameChoice { replace, keepBoth, cancel };
-    QCoro::Task<TakenNameChoice> askAboutTakenName(QString name, QString alternative);
+    void refreshReport();
+    // Records came or went: at once. A record changed its state: at most
+    // every fifth of a second, so that a folder of small files lays the card
+    // out a few times a second, not twice per file.
+    void onProgressesChanged();
+    // One record's row, when it has one: a tick of bytes touches nothing else.
+    void refreshRecord(const QUuid &record);
+    // What a batch asks about a name already taken in its folder.
+    FileUploadSectionManager::TakenNameAsker takenNameAsker();
+    QCoro::Task<FileUploadSectionManager::TakenNameAnswer> askAboutTakenName(QString name, QString alternative,
+                                                                             int othersTaken);
     // Asks `question` about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
 
@@ -115,6 +126,13 @@ private:
     QString m_renameText;
     std::optional<R2FileItem> m_selectedFileForRename;
     QString m_shownPath;
+    QHash<QUuid, UploadProgressRow *> m_rowsByRecord;
+    QTimer *m_progressRefresh;
+    // Rows whose bytes moved since they were last drawn, drawn a frame later.
+    QSet<QUuid> m_movedRecords;
+    QTimer *m_moveRefresh;
+    QElapsedTimer m_sinceProgressRefresh;
+    qsizetype m_shownRecordCount = -1;
     bool m_loadedOnce = false;
 };
 

@@ -23,6 +23,8 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
     m_symbol = new QLabel(this);
+    // Fixed, as the percentage is: a new state changes no row's layout.
+    m_symbol->setFixedSize(20, 20);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
@@ -39,6 +41,9 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     auto *details = new QHBoxLayout;
     m_percent = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
     m_percent->setObjectName(QStringLiteral("percent"));
+    // Of a fixed size: a tick that changes the percentage lays out nothing.
+    m_percent->setFixedSize(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2,
+                            m_percent->fontMetrics().height());
     details->addWidget(m_percent);
     details->addStretch(1);
     m_detail = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
@@ -61,34 +66,62 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
 
 QString UploadProgressRow::stateSymbol() const
 {
-    if (m_record.isCancelled)
-        return QStringLiteral("xmark.circle");
-    return m_record.isCompleted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("arrow.up.circle");
+    switch (m_record.state) {
+    case UploadState::cancelled:
+    case UploadState::stopped: return QStringLiteral("xmark.circle");
+    case UploadState::failed: return QStringLiteral("exclamationmark.circle.fill");
+    case UploadState::completed: return QStringLiteral("checkmark.circle.fill");
+    case UploadState::waiting:
+    case UploadState::sending: break;
+    }
+    return QStringLiteral("arrow.up.circle");
 }
 
 void UploadProgressRow::setRecord(const UploadProgress &record)
 {
+    const bool stateChanged = record.state != m_record.state || m_symbol->pixmap().isNull();
+    const bool nameChanged = record.key != m_record.key || record.fileName != m_record.fileName || stateChanged;
     m_record = record;
-    const QColor color = record.isCompleted ? theme::color(ColorRole::Green) : theme::color(ColorRole::Blue);
-    m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
+    if (stateChanged) {
+        const QColor color = record.isCompleted() ? theme::color(ColorRole::Green)
+                             : record.isFailed()  ? theme::color(ColorRole::Red)
+                                                  : theme::color(ColorRole::Blue);
+        m_symbol->setPixmap(Symbols::pixmap(stateSymbol(), QSize(20, 20), color, devicePixelRatioF()));
+        m_cancel->setVisible(record.isRunning());
+    }
     // The key, not the bare name: two files of one name in different folders
     // of a batch are told apart.
-    m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
-    m_cancel->setVisible(record.isRunning());
+    if (nameChanged)
+        m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
     m_bar->setValue(int(record.fraction() * 1000));
     m_percent->setText(QString::number(record.percent()) + u'%');
-    if (record.isCancelled) {
-        m_detail->setText(record.error.value_or(tr("Cancelled")));
+    if (!stateChanged && record.error == m_shownError && record.totalBytes == m_shownTotal)
+        return;
+    m_shownError = record.error;
+    m_shownTotal = record.totalBytes;
+    // Each end told as what it is: stopped, cancelled or failed.
+    switch (record.state) {
+    case UploadState::stopped:
+        m_detail->setText(tr("Stopped"));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
-    } else if (record.isQueued) {
+        break;
+    case UploadState::cancelled:
+        m_detail->setText(tr("Cancelled"));
+        kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+        break;
+    case UploadState::waiting:
         m_detail->setText(tr("Waiting"));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
-    } else if (record.error) {
-        m_detail->setText(tr("Error: ") + *record.error);
+        break;
+    case UploadState::failed:
+        m_detail->setText(tr("Error: ") + record.error.value_or(QString()));
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));
-    } else {
+        break;
+    case UploadState::sending:
+    case UploadState::completed:
         m_detail->setText(QLocale().formattedDataSize(record.totalBytes, 1, QLocale::DataSizeSIFormat));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+        break;
     }
 }
 

@@ -33,6 +33,8 @@ signals:
 
 private:
     UploadProgress m_record;
+    std::optional<QString> m_shownError;
+    qint64 m_shownTotal = -1;
     QLabel *m_symbol;
     MiddleElidedLabel *m_name;
     QProgressBar *m_bar;

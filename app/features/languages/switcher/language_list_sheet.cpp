@@ -1,4 +1,5 @@
 #include "language_list_sheet.h"
+#include "list_text.h"
 
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
@@ -80,7 +81,7 @@ QString LanguageListSheet::copiedTextsNote() const
         return {};
     return tr("Saving creates %1 with a copy of the %2 texts: name, subtitle, description, keywords, what's new, "
               "promotional text and links. Translate them there afterwards.")
-        .arg(QLocale().createSeparatedList(added), localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+        .arg(listText(added), localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
 }
 
 } // namespace tessaro

@@ -1,4 +1,5 @@
 #include "language_switch_guard.h"
+#include "list_text.h"
 
 #include "app_language_aware.h"
 #include "app_languages.h"
@@ -23,7 +24,7 @@ QString namesOf(const QList<QPointer<vantro::TrackableEntity>> &entities)
     for (const auto &entity : entities)
         if (entity)
             names.append(entity->entityName());
-    return QLocale().createSeparatedList(names);
+    return listText(names);
 }
 
 void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
@@ -70,6 +71,9 @@ QCoro::Task<kit::SaveOutcome> saveWithoutTracker(QList<QPointer<vantro::Trackabl
     co_return kit::SaveOutcome::saved();
 }
 
+bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weakLanguages,
+                        const std::function<void()> &change);
+
 // Saves the edits the switch would drop, through the editors' own save,
 // then switches; a refusal or failure switches nothing.
 QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages,
@@ -95,41 +99,48 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
         showSaveFailure(parent, outcome);
         co_return;
     }
-    if (weakLanguages.lock())
-        change();
+    changeUnlessSaving(parent, weakLanguages, change);
 }
 
-// Runs `change`, which moves the editors from the language they show to
-// `locale`, once the language-bound edits it would drop are saved or
-// discarded; at once when there are none.
-void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
-                         std::function<void()> change)
+void showWaitForSave(QWidget *parent)
 {
-    const AppStore::AppPtr app = languages->app();
-    const QList<vantro::TrackableEntity *> pending =
-        app ? languageBoundChanges(*app) : QList<vantro::TrackableEntity *>();
-    if (pending.isEmpty()) {
+    auto *notice = new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"),
+                                   QObject::tr("Your changes are being saved. You can switch the language once "
+                                               "the save is finished."),
+                                   QMessageBox::Ok, parent);
+    notice->setObjectName(QStringLiteral("languageSwitchWaitsForSave"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::WindowModal);
+    notice->open();
+}
+
+// Runs `change` through the editors' tracker, which refuses it while a save
+// runs (or reads back what it sent): that save decides what the fields
+// become, also those with no edit left, which would otherwise be marked
+// saved with the language shown before. Without a tracker (a sample) at once.
+bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weakLanguages,
+                        const std::function<void()> &change)
+{
+    const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
+    if (!languages)
+        return false;
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages->editorsTracker();
+    if (!tracker) {
         change();
-        return;
+        return true;
     }
+    if (tracker->changeUnlessSubmitting(change))
+        return true;
+    showWaitForSave(parent);
+    return false;
+}
+
+void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
+                     std::function<void()> change, const QList<vantro::TrackableEntity *> &pending)
+{
     QList<QPointer<vantro::TrackableEntity>> entities;
     for (vantro::TrackableEntity *entity : pending)
         entities.append(entity);
-
-    // A save still running (or reading back what it sent) decides what these
-    // edits become: neither saving them again nor discarding them is offered
-    // until it has ended.
-    if (const auto tracker = languages->editorsTracker(); tracker && tracker->isSubmitting()) {
-        auto *notice = new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"),
-                                       QObject::tr("Your changes are being saved. You can switch the language once "
-                                                   "the save is finished."),
-                                       QMessageBox::Ok, parent);
-        notice->setObjectName(QStringLiteral("languageSwitchWaitsForSave"));
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->setWindowModality(Qt::WindowModal);
-        notice->open();
-        return;
-    }
 
     auto *box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("languageSwitchQuestion"));
@@ -157,16 +168,35 @@ void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
                          } else if (clicked == discard) {
                              // Only what the switch would drop: answers that
                              // belong to no language stay.
-                             QList<vantro::TrackableEntity *> alive;
-                             for (const QPointer<vantro::TrackableEntity> &entity : entities)
-                                 if (entity)
-                                     alive.append(entity);
-                             discardLanguageBoundChanges(alive);
-                             if (weakLanguages.lock())
+                             changeUnlessSaving(guardedParent, weakLanguages, [entities, change] {
+                                 QList<vantro::TrackableEntity *> alive;
+                                 for (const QPointer<vantro::TrackableEntity> &entity : entities)
+                                     if (entity)
+                                         alive.append(entity);
+                                 discardLanguageBoundChanges(alive);
                                  change();
+                             });
                          }
                      });
     box->open();
+}
+
+// Runs `change`, which moves the editors from the language they show to
+// `locale`, once the language-bound edits it would drop are saved or
+// discarded; at once when there are none.
+void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
+                         std::function<void()> change)
+{
+    const AppStore::AppPtr app = languages->app();
+    const QPointer<QWidget> guardedParent(parent);
+    changeUnlessSaving(parent, languages, [guardedParent, languages, locale, change, app] {
+        const QList<vantro::TrackableEntity *> pending =
+            app ? languageBoundChanges(*app) : QList<vantro::TrackableEntity *>();
+        if (pending.isEmpty())
+            change();
+        else
+            askBeforeChange(guardedParent, languages, locale, change, pending);
+    });
 }
 
 } // namespace

@@ -447,11 +447,16 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     QLabel *dot = new QLabel;
     dot->setFixedSize(6, 6);
     // A language added here is not on App Store Connect until the save.
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
-                           .arg(rgba(theme::color(pendingAddition ? ColorRole::Orange : ColorRole::Green))));
+    // One marked for removal is still on App Store Connect, but no longer for long.
+    const ColorRole dotRole = m_pendingRemoval ? ColorRole::Red
+                              : pendingAddition ? ColorRole::Orange
+                                                : ColorRole::Green;
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(dotRole))));
     status->addWidget(dot);
-    QLabel *statusText = textLabel(pendingAddition ? tr("Not saved yet") : tr("Active"), TextStyle::Caption2,
-                                   theme::color(ColorRole::SecondaryText));
+    const QString statusWords = m_pendingRemoval ? tr("Removed when saved")
+                                : pendingAddition ? tr("Not saved yet")
+                                                  : tr("Active");
+    QLabel *statusText = textLabel(statusWords, TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     statusText->setObjectName(QStringLiteral("languageStatus"));
     status->addWidget(statusText);
     status->addStretch(1);

@@ -192,25 +192,26 @@ QCoro::Task<void> VersionRelease::saveChanges()
         co_return;
     m_unanswered.reset();
 
-    // What was sent is now saved; an edit typed meanwhile stays a change.
-    primaryBuild.markSaved(sent.primaryBuild);
+    // What was sent is now saved; an edit typed meanwhile stays a change,
+    // and a field that sent nothing keeps what a reload meanwhile gave it.
+    Confirmation answered;
+    answered.answered(primaryBuild, kit::sentIf(sent.primaryBuildChanged, sent.primaryBuild));
     // The number goes out without the spaces around it; show what was sent.
-    const QString sentNumber = sent.versionNumber.trimmed();
-    if (versionNumber.wrappedValue() == sent.versionNumber)
-        versionNumber.load(sentNumber);
+    if (sent.versionNumberChanged && versionNumber.wrappedValue() == sent.versionNumber)
+        versionNumber.load(sent.versionNumber.trimmed());
     else
-        versionNumber.markSaved(sentNumber);
-    copyright.markSaved(sent.copyright);
-    releaseType.markSaved(sent.releaseType);
-    if (sent.earliestReleaseDateChanged && sent.earliestReleaseDate) {
+        answered.answered(versionNumber, kit::sentIf(sent.versionNumberChanged, sent.versionNumber.trimmed()));
+    answered.answered(copyright, kit::sentIf(sent.copyrightChanged, sent.copyright));
+    answered.answered(releaseType, kit::sentIf(sent.releaseTypeChanged, sent.releaseType));
+    if (sent.earliestReleaseDateChanged && sent.earliestReleaseDate &&
+        earliestReleaseDate.wrappedValue() == sent.earliestReleaseDate) {
         // The service keeps the date to the hour; show what it keeps.
-        const QDateTime stored = truncatedToHour(*sent.earliestReleaseDate);
-        if (earliestReleaseDate.wrappedValue() == sent.earliestReleaseDate)
-            earliestReleaseDate.load(stored);
-        else
-            earliestReleaseDate.markSaved(stored);
-    } else if (sent.earliestReleaseDateChanged) {
-        earliestReleaseDate.markSaved(sent.earliestReleaseDate);
+        earliestReleaseDate.load(truncatedToHour(*sent.earliestReleaseDate));
+    } else {
+        answered.answered(earliestReleaseDate,
+                          kit::sentIf(sent.earliestReleaseDateChanged,
+                                      sent.earliestReleaseDate ? std::optional(truncatedToHour(*sent.earliestReleaseDate))
+                                                               : std::nullopt));
     }
     writeBack(version, sent);
     emit changed();
@@ -235,32 +236,40 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> VersionRelease::confirmUn
     // The service keeps the date to the hour.
     const std::optional<QDateTime> sentDate =
         snapshot.earliestReleaseDate ? std::optional(truncatedToHour(*snapshot.earliestReleaseDate)) : std::nullopt;
-    // A value of the field's own type: a date, itself optional, stays one.
-    const auto ifSent = [](bool changed, auto value) {
-        return changed ? std::optional<decltype(value)>(std::move(value)) : std::nullopt;
-    };
-    result.settle(versionNumber, ifSent(snapshot.versionNumberChanged, snapshot.versionNumber),
+    result.settle(versionNumber, kit::sentIf(snapshot.versionNumberChanged, snapshot.versionNumber),
                   read ? std::optional<QString>(stored->versionNumber) : std::nullopt,
                   [](const QString &held, const QString &shown) { return held == shown.trimmed(); });
-    result.settle(copyright, ifSent(snapshot.copyrightChanged, snapshot.copyright),
+    result.settle(copyright, kit::sentIf(snapshot.copyrightChanged, snapshot.copyright),
                   read ? std::optional<QString>(stored->copyright.value_or(QString())) : std::nullopt);
     // Read as the model takes it when loading.
     std::optional<ReleaseType> heldType;
     if (read)
         heldType = stored->releaseType ? releaseTypeFromText(*stored->releaseType).value_or(ReleaseType::None)
                                        : ReleaseType::None;
-    result.settle(releaseType, ifSent(snapshot.releaseTypeChanged, snapshot.releaseType), heldType);
+    result.settle(releaseType, kit::sentIf(snapshot.releaseTypeChanged, snapshot.releaseType), heldType);
     const bool dateArrived = read && stored->earliestReleaseDate == sentDate;
     if (snapshot.earliestReleaseDateChanged && dateArrived && sentDate &&
         earliestReleaseDate.wrappedValue() == snapshot.earliestReleaseDate) {
         earliestReleaseDate.load(*sentDate);
         ++result.confirmed;
     } else {
-        result.settle(earliestReleaseDate, ifSent(snapshot.earliestReleaseDateChanged, sentDate),
+        result.settle(earliestReleaseDate, kit::sentIf(snapshot.earliestReleaseDateChanged, sentDate),
                       read ? std::optional<std::optional<QDateTime>>(stored->earliestReleaseDate) : std::nullopt);
     }
-    result.settle(primaryBuild, snapshot.primaryBuildChanged,
-                  read && snapshot.primaryBuild && stored->buildId == snapshot.primaryBuild->id, snapshot.primaryBuild);
+    // The build the service holds, when it is one the field can show.
+    std::optional<std::optional<AppBuild>> heldBuild;
+    if (read && !stored->buildId) {
+        heldBuild.emplace(std::nullopt);
+    } else if (read) {
+        for (const AppBuild &build : std::as_const(m_availableBuilds))
+            if (build.id == *stored->buildId)
+                heldBuild.emplace(build);
+    }
+    const auto sameBuild = [](const std::optional<AppBuild> &held, const std::optional<AppBuild> &shown) {
+        return (held ? held->id : QString()) == (shown ? shown->id : QString());
+    };
+    result.settle(primaryBuild, kit::sentIf(snapshot.primaryBuildChanged, snapshot.primaryBuild), heldBuild,
+                  sameBuild);
 
     const AppStore::AppStoreVersionPtr version = m_app ? m_app->currentVersion() : nullptr;
     if (read && version && version->id() == sent->versionId) {

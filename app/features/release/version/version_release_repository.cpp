@@ -40,9 +40,12 @@ VersionReleaseError::VersionReleaseError(Case which)
 QJsonObject versionReleaseUpdateBody(const QString &appStoreVersionId, const VersionReleaseSnapshot &snapshot)
 {
     asc::WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
-    // The rule checks the number without the spaces around it; that is the number sent.
-    document.set(QStringLiteral("versionString"), snapshot.versionNumber.trimmed());
-    if (!snapshot.copyright.isEmpty())
+    // Only what changed: the service merges the write, and a value sent
+    // unchanged would overwrite one saved since elsewhere. The rule checks
+    // the number without the spaces around it; that is the number sent.
+    if (snapshot.versionNumberChanged)
+        document.set(QStringLiteral("versionString"), snapshot.versionNumber.trimmed());
+    if (snapshot.copyrightChanged && !snapshot.copyright.isEmpty())
         document.set(QStringLiteral("copyright"), snapshot.copyright);
     else if (snapshot.copyrightChanged)
         document.clear(QStringLiteral("copyright"));

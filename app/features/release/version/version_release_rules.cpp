@@ -45,9 +45,24 @@ QString buildUnavailableReason(const AppBuild &build)
     // App Store Connect attaches only a build it has finished processing;
     // one still processing is listed so a fresh upload is seen at once.
     const std::optional<QString> &state = build.attributes.processingState;
-    if (state && state->compare(QLatin1String("PROCESSING"), Qt::CaseInsensitive) == 0)
+    const auto is = [&state](const char *name) {
+        return state && state->compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("PROCESSING"))
         return QCoreApplication::translate(
             "VersionRelease", "Still processing: it can be chosen once App Store Connect has processed it.");
+    if (is("INVALID"))
+        return QCoreApplication::translate("VersionRelease",
+                                           "Invalid: App Store Connect refused this build. Upload a corrected one.");
+    if (is("FAILED"))
+        return QCoreApplication::translate("VersionRelease",
+                                           "Processing failed: App Store Connect could not process it. Upload it again.");
+    if (build.attributes.expired.value_or(false))
+        return QCoreApplication::translate("VersionRelease", "Expired: an expired build cannot be submitted.");
+    const std::optional<QString> &audience = build.attributes.buildAudienceType;
+    if (audience && audience->compare(QLatin1String("INTERNAL_ONLY"), Qt::CaseInsensitive) == 0)
+        return QCoreApplication::translate("VersionRelease",
+                                           "Internal testing only: this build cannot be submitted to the App Store.");
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "app_review_detail_view.h"
 
+#include "date_text.h"
+
 #include "app_store_age_rating.h"
 #include "build_presentation.h"
 #include "kit_style.h"
@@ -7,6 +9,7 @@
 #include "modern_info_section.h"
 #include "modern_section.h"
 #include "modern_status_row.h"
+#include "stacking_row_layout.h"
 #include "status_badge.h"
 #include "symbol_view.h"
 
@@ -25,17 +28,12 @@ namespace {
 
 QString dateText(const std::optional<QDateTime> &date)
 {
-    return date ? QLocale().toString(date->toLocalTime().date(), QStringLiteral("MMM d, yyyy")) : QString();
+    return date ? mediumDateText(date->toLocalTime().date()) : QString();
 }
 
 QString dateTimeText(const std::optional<QDateTime> &date)
 {
-    if (!date)
-        return QString();
-    const QDateTime local = date->toLocalTime();
-    return QCoreApplication::translate("AppReviewDetailView", "%1 at %2")
-        .arg(QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")),
-             QLocale().toString(local.time(), QStringLiteral("h:mm AP")));
+    return date ? mediumDateTimeText(*date) : QString();
 }
 
 QString tr(const char *text)
@@ -196,8 +194,11 @@ QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission
         // The steps up to the ruling are done; when they happened is known
         // only for a listed submission.
         steps << TimelineStep{tr("Submitted for Review"), submission ? dateTimeText(submission->submittedDate) : QString(),
-                              S::completed}
-              << TimelineStep{tr("In Review"), QString(), S::completed};
+                              S::completed};
+        // A version withdrawn may never have reached App Review: only a
+        // ruling says the review took place.
+        if (ruling != Ruling::withdrawn)
+            steps << TimelineStep{tr("In Review"), QString(), S::completed};
         switch (ruling) {
         case Ruling::onSale:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}
@@ -284,7 +285,7 @@ ModernReviewVersionRow::ModernReviewVersionRow(const ReviewVersion &version, QWi
     : QWidget(parent)
     , m_version(version)
 {
-    auto *row = new QHBoxLayout(this);
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
     row->addWidget(new SymbolView(QStringLiteral("app.badge"), theme::color(ColorRole::Blue), 16, 24, true, this));

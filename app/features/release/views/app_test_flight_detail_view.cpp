@@ -1,11 +1,14 @@
 #include "app_test_flight_detail_view.h"
 
+#include "date_text.h"
+
 #include "build_presentation.h"
 #include "content_section.h"
 #include "kit_style.h"
 #include "modern_card.h"
 #include "modern_info_section.h"
 #include "modern_status_row.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 
 #include <QCoreApplication>
@@ -30,10 +33,7 @@ QString uploadedText(const std::optional<QDateTime> &date)
 {
     if (!date)
         return tr("Upload date unknown");
-    const QDateTime local = date->toLocalTime();
-    return tr("Uploaded %1 at %2")
-        .arg(QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")),
-             QLocale().toString(local.time(), QStringLiteral("h:mm AP")));
+    return tr("Uploaded %1").arg(kit::mediumDateTimeText(*date));
 }
 
 QWidget *column(int spacing)
@@ -53,14 +53,14 @@ ModernTestingGroupRow::ModernTestingGroupRow(const BetaTestingOverview::Group &g
 {
     const bool external = !group.isInternal;
     const QColor color = theme::color(external ? ColorRole::Green : ColorRole::Blue);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
     row->addWidget(new SymbolView(external ? QStringLiteral("person.3") : QStringLiteral("person.badge.key"), color, 16,
                                   24, true, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *line = new QHBoxLayout;
+    auto *line = new StackingRowLayout;
     line->setSpacing(8);
     auto *name = makeLabel(group.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::DemiBold);
     name->setWordWrap(false);
@@ -146,10 +146,12 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
             QStringLiteral("cube.box"), theme::color(ColorRole::Gray), QStringLiteral("no_builds")));
     }
     body->addWidget(new ContentSection(
-        QStringLiteral("Current Build"), QStringLiteral("Manage your latest build for beta testing"),
-        QStringLiteral("cube.box"), theme::color(ColorRole::Blue),
-        new ModernCard(QStringLiteral("Build Information"),
-                       QStringLiteral("Details about your current build available for beta testing."), buildContent)));
+        // The newest upload, which need not be the build attached to the
+        // version that App Information calls its current build.
+        tr("Newest Build"), tr("Manage your latest upload for beta testing"), QStringLiteral("cube.box"),
+        theme::color(ColorRole::Blue),
+        new ModernCard(tr("Build Information"), tr("Details about the newest build uploaded for beta testing."),
+                       buildContent)));
 
     // Testing groups.
     QWidget *groupsContent = column(12);

@@ -54,7 +54,11 @@ public:
         if (QWidget *current = m_card())
             m_y = current->mapTo(m_area->viewport(), QPoint()).y();
         area->widget()->installEventFilter(this);
-        connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, this, &QObject::deleteLater);
+        // Let go at once: a realignment already queued must not undo the user's scroll.
+        connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+            m_area = nullptr;
+            deleteLater();
+        });
         m_release.setSingleShot(true);
         connect(&m_release, &QTimer::timeout, this, &QObject::deleteLater);
         // Time for the change to start; a busy machine may take a while.

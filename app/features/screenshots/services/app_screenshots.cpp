@@ -1,4 +1,5 @@
 #include "app_screenshots.h"
+#include "list_text.h"
 
 #include "screenshot_upload_error.h"
 #include "screenshot_validation_service.h"
@@ -621,7 +622,7 @@ QString AppScreenshots::FileScreening::message() const
                 if (w.size == size)
                     names.append(u'"' + w.fileName + u'"');
             groups.append((names.size() == 1 ? tr("%1 is %2 \u00d7 %3 pixels") : tr("%1 are %2 \u00d7 %3 pixels"))
-                              .arg(QLocale().createSeparatedList(names))
+                              .arg(listText(names))
                               .arg(size.width())
                               .arg(size.height()));
         }
@@ -1244,7 +1245,7 @@ QString AppScreenshots::UploadReport::message() const
         for (const Failure &failure : failures)
             if (failure.reason == reason)
                 names.append(u'"' + failure.fileName + u'"');
-        lines.append(tr("%1 could not be uploaded: %2").arg(QLocale().createSeparatedList(names), reason));
+        lines.append(tr("%1 could not be uploaded: %2").arg(listText(names), reason));
     }
     return lines.join(QLatin1Char('\n'));
 }

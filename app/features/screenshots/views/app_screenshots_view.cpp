@@ -1,5 +1,6 @@
 #include "app_screenshots_view.h"
 
+#include "app_language_aware.h"
 #include "app_screenshots.h"
 #include "device_and_screen_size_picker.h"
 #include "screenshot_management_section.h"
@@ -92,8 +93,8 @@ void AppScreenshotsView::updateLocalization()
     m_localization->setVisible(locale.has_value());
     if (!locale)
         return;
-    const QString language = QLocale::languageToString(QLocale(*locale).language());
-    m_localization->setText(tr("Localization: %1 (%2)").arg(language, *locale));
+    // Named as every other screen names a store language.
+    m_localization->setText(tr("Localization: %1 (%2)").arg(localeDisplayName(*locale), *locale));
 }
 
 void AppScreenshotsView::updateSaveBlockedReason()

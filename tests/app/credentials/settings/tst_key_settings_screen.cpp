@@ -200,8 +200,17 @@ private slots:
         QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
         QCOMPARE(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text(),
                  QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+        // Untouched, the form still shows its Save, off, and why it waits.
+        QAbstractButton *untouchedSave = section->untouchedSaveButton();
+        QVERIFY(untouchedSave->isVisible() && !untouchedSave->isEnabled());
+        QCOMPARE(untouchedSave->toolTip(),
+                 QStringLiteral("Still needed before saving: Profile Name, Key ID, Issuer ID, Private Key."));
+        QCOMPARE(untouchedSave->accessibleDescription(), untouchedSave->toolTip());
 
         type(*form, 0, QStringLiteral("Staging"));
+        // Once there is something to save, the bar's Save is the one.
+        QTRY_VERIFY(form->container()->pendingChanges()->isVisible());
+        QVERIFY(!untouchedSave->isVisible());
         type(*form, 1, QStringLiteral("abc"));
         type(*form, 2, m_staging.issuer);
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
@@ -567,6 +576,106 @@ private slots:
                      qPrintable(status->reasonText()));
             QCOMPARE(status->checkFailureText(), refusal);
         }
+    }
+
+    // The row, the card and the details read one standing of the key: an
+    // outage since a passed check shows nowhere as "Valid", and the lone
+    // stored key the application uses is the active one in its row too.
+    void theRowSaysWhatTheCardSays_data()
+    {
+        QTest::addColumn<bool>("markedActive");
+        QTest::addColumn<bool>("outage");
+        QTest::newRow("outage after a passed check") << true << true;
+        QTest::newRow("lone key not marked active") << false << false;
+    }
+    void theRowSaysWhatTheCardSays()
+    {
+        QFETCH(bool, markedActive);
+        QFETCH(bool, outage);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), markedActive);
+        key.markValidated(true);
+        key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Production")));
+        QTRY_VERIFY(screen.detailsSection());
+        if (outage)
+            settings.noteUnjudgedKey(settings.apiKeyProfiles().first(),
+                                     QStringLiteral("App Store Connect is unavailable right now."));
+
+        ConnectionStatusSection *status = screen.connectionStatus();
+        QTRY_COMPARE(status->isConnected(), !outage);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(row);
+        QVERIFY(row->showsActiveBadge());
+        QCOMPARE(row->showsValidBadge(), !outage);
+        QVERIFY(!row->showsCheckFailedBadge());
+        const QStringList badges{QStringLiteral("ACTIVE"), outage ? QStringLiteral("Not Checked") : QStringLiteral("Valid")};
+        QCOMPARE(row->badgeTexts(), badges);
+        const QString shownStatus = screen.detailsSection()->infoRows().first()->shownText();
+        QVERIFY2(shownStatus.startsWith(QStringLiteral("Active, ")), qPrintable(shownStatus));
+        QCOMPARE(shownStatus.endsWith(QStringLiteral("verified")), !outage);
+    }
+
+    // Typing an ID a key at a time and going on with Tab moves nothing: no
+    // complaint comes and goes on the way to a well-formed value, and no room
+    // it kept closes as the focus moves. An ID that stays short still keeps
+    // Save off, and says why.
+    void tabbingThroughTheKeyFormKeepsItStill()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        QTRY_VERIFY(typingTarget(*form, 0)->hasFocus());
+        QTest::keyClicks(typingTarget(*form, 0), QStringLiteral("Staging"));
+        QTest::keyClick(typingTarget(*form, 0), Qt::Key_Tab);
+        QTRY_VERIFY(typingTarget(*form, 1)->hasFocus());
+        const auto places = [&] {
+            QList<int> ys;
+            for (int r = 0; r < 4; ++r)
+                ys << form->row(r)->mapTo(form, QPoint()).y();
+            ys << form->validationSection()->mapTo(form, QPoint()).y();
+            return ys;
+        };
+        QTest::qWait(400); // the form has eased in
+        const QList<int> before = places();
+        const QString typed[] = {m_staging.keyID, m_staging.issuer};
+        for (int row : {1, 2}) {
+            for (const QChar c : typed[row - 1]) {
+                QTest::keyClick(typingTarget(*form, row), c.toLatin1());
+                QCOMPARE(places(), before);
+            }
+            QTest::keyClick(typingTarget(*form, row), Qt::Key_Tab);
+            QTRY_VERIFY(typingTarget(*form, row + 1)->hasFocus());
+            QTest::qWait(300); // past any easing of a closing line
+            QCOMPARE(places(), before);
+        }
+        // Cut short, the Key ID is no value to save, and the strip says why.
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        auto *keyID = qobject_cast<QLineEdit *>(typingTarget(*form, 1));
+        keyID->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(keyID, Qt::Key_Backspace);
+        QVERIFY(!form->entity().validationResult().isValid());
+        QTRY_VERIFY(form->validationSection()->missingFieldsNotice()->isVisible());
+        QVERIFY(form->validationSection()
+                    ->missingFieldsNotice()
+                    ->findChild<QLabel *>(QStringLiteral("missingFields"))
+                    ->text()
+                    .startsWith(QStringLiteral("A Key ID is 10 characters")));
     }
 
     // Cancel is a way out of a key form like any other: typed values are not

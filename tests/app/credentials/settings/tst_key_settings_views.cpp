@@ -24,6 +24,13 @@ APIKeyProfile key(const QString &name, const QString &keyID, bool active = false
                                  QStringLiteral("k"), active);
 }
 
+APIKeyRow::KeyStanding standingOf(const APIKeyProfile &profile)
+{
+    APIKeyRow::KeyStanding standing;
+    standing.key = profile;
+    return standing;
+}
+
 QStringList names(const APIKeyProfileList &list)
 {
     QStringList out;
@@ -53,7 +60,7 @@ private slots:
         QFETCH(QString, keyID);
         QFETCH(QString, listed);
         // The list row shows the masked key ID, never the whole one.
-        APIKeyRow row(key(QStringLiteral("Production"), keyID), false);
+        APIKeyRow row(standingOf(key(QStringLiteral("Production"), keyID)), false);
         const QList<QLabel *> labels = row.findChildren<QLabel *>();
         QStringList texts;
         for (QLabel *label : labels)
@@ -335,9 +342,9 @@ private slots:
     void searchRowShowsFromFourKeysOrWithAQuery()
     {
         YourAPIKeysSection section;
-        const APIKeyProfileList three{key(QStringLiteral("a"), QStringLiteral("1")),
-                                      key(QStringLiteral("b"), QStringLiteral("2")),
-                                      key(QStringLiteral("c"), QStringLiteral("3"))};
+        const QList<APIKeyRow::KeyStanding> three{standingOf(key(QStringLiteral("a"), QStringLiteral("1"))),
+                                                  standingOf(key(QStringLiteral("b"), QStringLiteral("2"))),
+                                                  standingOf(key(QStringLiteral("c"), QStringLiteral("3")))};
         section.setKeys(three, {}, 3);
         QVERIFY(!section.searchRow()->isVisibleTo(&section));
         section.setKeys(three, {}, 4);

@@ -98,6 +98,20 @@ class TstAppInformationScreen : public QObject {
         QTest::keyClicks(line, text);
     }
 
+    // Types `text` at the end of what a row's field holds, as the user does.
+    static void append(View &screen, const QString &rowName, const QString &text)
+    {
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY2(row, qPrintable(rowName));
+        QWidget *input = row->inputWidget();
+        screen.moduleFrame()->page()->ensureWidgetVisible(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, text);
+    }
+
     // Picks `name` in the primary or secondary category sheet as the user does.
     static void pickCategory(View &screen, bool primary, const QString &name)
     {
@@ -311,17 +325,13 @@ private slots:
             bodies.insert(request.path + "#" + QString::number(data.value("attributes").toObject().size()),
                           data.value("attributes").toObject());
         }
+        // Each write carries only what changed.
         QCOMPARE(bodies.size(), 3);
-        QCOMPARE(bodies.value("/v1/appInfoLocalizations/il-en#2"),
-                 (QJsonObject{{"name", "Calm Notes Pro"}, {"subtitle", "Write without noise"}}));
-        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#4"),
-                 (QJsonObject{{"description", "Notes that stay calm, now with folders."},
-                              {"keywords", "notes,calm,writing"},
-                              {"promotionalText", "Now with folders"},
-                              {"whatsNew", "Folders"}}));
-        QCOMPARE(
-            bodies.value("/v1/appStoreVersionLocalizations/vl-en#2"),
-            (QJsonObject{{"supportUrl", "https://example.com/support"}, {"marketingUrl", "https://calm.example.com"}}));
+        QCOMPARE(bodies.value("/v1/appInfoLocalizations/il-en#1"), (QJsonObject{{"name", "Calm Notes Pro"}}));
+        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#2"),
+                 (QJsonObject{{"description", "Notes that stay calm, now with folders."}, {"whatsNew", "Folders"}}));
+        QCOMPARE(bodies.value("/v1/appStoreVersionLocalizations/vl-en#1"),
+                 (QJsonObject{{"marketingUrl", "https://calm.example.com"}}));
 
         // The model holds what was saved.
         const AppStore::AppPtr app = screen->loadedApp();
@@ -378,6 +388,109 @@ private slots:
         const QList<fakes::RecordedRequest> sent = writes();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // With the service applying writes after it answered, a keywords edit
+    // saved right after a description edit sends the keywords alone: the
+    // description sent again would be the one from before the first save
+    // was applied, and would overwrite it.
+    void aSaveSendsOnlyWhatChanged()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"),
+                                    std::chrono::milliseconds(1500), 2);
+        m_asc.server->clearRequests();
+
+        append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",widgets"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 2);
+        const auto attributes = [](const fakes::RecordedRequest &request) {
+            return request.body.toObject().value("data").toObject().value("attributes").toObject();
+        };
+        QCOMPARE(attributes(sent[0]), (QJsonObject{{"description", "Notes that stay calm. Widgets."}}));
+        QCOMPARE(attributes(sent[1]), (QJsonObject{{"keywords", "notes,calm,writing,widgets"}}));
+        const auto texts = entity<AppStoryDescription>(*screen);
+        QCOMPARE(texts->description.wrappedValue(), QStringLiteral("Notes that stay calm. Widgets."));
+    }
+
+    // A language switch while Privacy & Compliance saves only an answer of
+    // no language (the content rights) waits for the save: switched at once,
+    // the answer would mark the English privacy URL saved over the German
+    // one the section shows by then.
+    void aLanguageSwitchWaitsForARunningSave()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        compliance->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/apps/app-1"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!writes().isEmpty());
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
+        QTest::qWait(50);
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(finished.first().first().toBool());
+        QTest::keyClick(notice, Qt::Key_Escape);
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTRY_COMPARE(compliance->privacyPolicyURL.wrappedValue(), QStringLiteral("https://example.com/de/datenschutz"));
+        QVERIFY(!compliance->hasUnsavedChanges());
+    }
+
+    // A refresh that lands while Version & Release saves the copyright
+    // brings a version number saved elsewhere: the answer settles only the
+    // copyright, so the version number shows the service's value unchanged.
+    void aRefreshDuringAReleaseSaveKeepsWhatItBrought()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto release = entity<VersionRelease>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *view = screen->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        view->copyrightRow()->setObjectName(QStringLiteral("copyrightRow"));
+        append(*screen, QStringLiteral("copyrightRow"), QStringLiteral("© 2026 Calm Co."));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const QString versionPath = QStringLiteral("/v1/appStoreVersions/v-next");
+        m_asc.server->setLatency(std::chrono::milliseconds(2000), versionPath);
+        m_asc.server->clearRequests();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!writes().isEmpty());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), versionPath);
+        storeElsewhere(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"), QStringLiteral("versionString"),
+                       QStringLiteral("2.1"));
+        testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QTRY_COMPARE(release->versionNumber.wrappedValue(), QStringLiteral("2.1"));
+        QVERIFY(finished.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(writes().first().body.toObject().value("data").toObject().value("attributes").toObject(),
+                 (QJsonObject{{"copyright", "© 2026 Calm Co."}}));
+        QCOMPARE(release->versionNumber.wrappedValue(), QStringLiteral("2.1"));
+        QVERIFY(!release->versionNumber.hasChanged());
+        QVERIFY(!release->hasUnsavedChanges());
     }
 
     // A store language with store texts but no app information yet: the
@@ -1250,20 +1363,30 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(0));
 
         const bool arrived = outcome == u"arrived";
-        QCOMPARE(finished.first().first().toBool(), arrived);
+        const bool typedOnMeanwhile = outcome == u"typed on meanwhile";
+        // What was sent arrived in both: only the text typed since is left.
+        QCOMPARE(finished.first().first().toBool(), arrived || typedOnMeanwhile);
         QCOMPARE(field().hasChanged(), !arrived);
-        QCOMPARE(line->text(), outcome == u"typed on meanwhile" ? typedOn : typed);
+        QCOMPARE(line->text(), typedOnMeanwhile ? typedOn : typed);
         if (arrived) {
             QTRY_VERIFY(!prompt->isVisible());
+            return;
+        }
+        if (typedOnMeanwhile) {
+            const QString section = rowName == u"keywordsRow" ? QStringLiteral("App Story & Description")
+                                                              : QStringLiteral("Support & Contact");
+            QCOMPARE(prompt->messageText(),
+                     QStringLiteral("App Store Connect answered late, but has since confirmed your changes to %1. "
+                                    "What you changed in %1 after pressing Save is not saved yet.")
+                         .arg(section));
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
             return;
         }
         const QString kept = outcome == u"read-back fails"
                                  ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
                                                   "may not have been saved. They are kept here; press Save Changes "
                                                   "to send them again.")
-                             : outcome == u"typed on meanwhile"
-                                 ? QStringLiteral("App Store Connect did not answer in time. It has since confirmed 1 "
-                                                  "of your changes; the others are kept here to send again.")
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
                                                   "your changes since. They are kept here; press Save Changes to "
                                                   "send them again.");
@@ -1467,6 +1590,99 @@ private slots:
         QVERIFY2(prompt->errorText().count(unknown) == 2, qPrintable(prompt->errorText()));
     }
 
+    // One section's own Save sends that section alone: another section with
+    // edits says it waits for that save, without the saving pulse, and the
+    // prompt names only what is on its way.
+    void sectionsHeldBackSayTheyWait()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
+        const auto frameOf = [&](const QString &rowName) {
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = screen->findChild<kit::TrackedEditableFieldRow *>(rowName); up && !frame;
+                 up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            return frame;
+        };
+        kit::TrackedEntityFrame *texts = frameOf(QStringLiteral("keywordsRow"));
+        kit::TrackedEntityFrame *urls = frameOf(QStringLiteral("marketingURLRow"));
+        QVERIFY(texts && urls && texts != urls);
+        QTRY_VERIFY(texts->pendingChanges()->saveButton()->isEnabled());
+
+        m_asc.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        Q_UNUSED(finished);
+        screen->moduleFrame()->page()->ensureWidgetVisible(texts->pendingChanges()->saveButton());
+        QTest::mouseClick(texts->pendingChanges()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!writes().isEmpty());
+        QTRY_COMPARE(texts->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        QCOMPARE(urls->pendingChanges()->title(), QStringLiteral("Waiting to Save"));
+        QCOMPARE(urls->pendingChanges()->detail(), QStringLiteral("Waiting for the save of other sections to end"));
+        QVERIFY(!urls->pendingChanges()->isSaving());
+        QVERIFY(!urls->pendingChanges()->saveButton()->isEnabled());
+        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Story & Description..."));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!entity<AppStoryDescription>(*screen)->hasUnsavedChanges(), 10000);
+        QTRY_COMPARE(urls->pendingChanges()->title(), QStringLiteral("Pending Changes"));
+        QVERIFY(urls->pendingChanges()->saveButton()->isEnabled());
+        QCOMPARE(writes().size(), 1);
+    }
+
+    // Sections whose answers never came read back together, each resource
+    // once: the store texts and the support addresses share one reading of
+    // the version's localizations, and the version is read beside it, so a
+    // slow service is waited out once, not once per section.
+    void readBacksRunTogetherEachResourceOnce()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1200, 700);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto texts = entity<AppStoryDescription>(*screen);
+        const auto urls = entity<SupportContact>(*screen);
+        const auto release = entity<VersionRelease>(*screen);
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("calm,notes,quiet"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("https://calm.example.com"));
+        release->copyright.setWrappedValue(QStringLiteral("2026 Calm Co"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+
+        const QString localizationsPath = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+        const QString versionPath = QStringLiteral("/v1/appStoreVersions/v-next");
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        m_asc.server->setLatency(std::chrono::seconds(2), versionPath);
+        m_asc.server->clearRequests();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(writes().size(), 3);
+        // The reads answer slowly, but in time.
+        m_asc.server->setLatency(std::chrono::milliseconds(600), versionPath);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations/"));
+        const auto reads = [this](const QString &path) {
+            int count = 0;
+            for (const auto &request : m_asc.server->requests())
+                count += request.method == QLatin1String("GET") && request.path == path;
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reads(localizationsPath) == 1 && reads(versionPath) == 1, 10000);
+        // Both asked before either section settled on its answer.
+        QVERIFY(texts->keywords.hasChanged());
+        QVERIFY(release->copyright.hasChanged());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(prompt->errorText()));
+        QCOMPARE(reads(localizationsPath), 1);
+        QVERIFY(!texts->hasUnsavedChanges());
+        QVERIFY(!urls->hasUnsavedChanges());
+        QVERIFY(!release->hasUnsavedChanges());
+    }
+
     // A category save whose answer came too late, alone or after the name's
     // request had answered in time, is read back: the category the service
     // holds is saved, one overtaken by someone else's choice is kept with
@@ -1567,10 +1783,11 @@ private slots:
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << kept;
         QTest::newRow("release type changed elsewhere meanwhile") << QStringLiteral("release type elsewhere") << kept;
+        // Every change sent arrived: nothing failed, and what is new is named.
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
-                              "your changes; the others are kept here to send again.");
+            << QStringLiteral("App Store Connect answered late, but has since confirmed your changes to Version & "
+                              "Release. What you changed in Version & Release after pressing Save is not saved yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
@@ -1635,7 +1852,8 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
 
-        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool late = error.startsWith(QStringLiteral("App Store Connect answered late"));
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty() || late);
         const bool typedOn = meanwhile == QLatin1String("typed on");
         const bool typeElsewhere = meanwhile == QLatin1String("release type elsewhere");
         QCOMPARE(release->copyright.wrappedValue(),
@@ -1649,6 +1867,12 @@ private slots:
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(version->releaseType(),
                      std::optional(typeElsewhere ? ReleaseType::Scheduled : ReleaseType::AfterApproval));
+        if (late) {
+            QCOMPARE(prompt->messageText(), error);
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
+            return;
+        }
         if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
             return;
@@ -1694,8 +1918,9 @@ private slots:
                               "your changes; the others are kept here to send again.");
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 2 of "
-                              "your changes; the others are kept here to send again.");
+            << QStringLiteral("App Store Connect answered late, but has since confirmed your changes to Privacy & "
+                              "Compliance. What you changed in Privacy & Compliance after pressing Save is not saved "
+                              "yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
@@ -1760,7 +1985,8 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
 
-        QCOMPARE(finished.first().first().toBool(), error.isEmpty());
+        const bool late = error.startsWith(QStringLiteral("App Store Connect answered late"));
+        QCOMPARE(finished.first().first().toBool(), error.isEmpty() || late);
         const bool typedOn = meanwhile == QLatin1String("typed on");
         QCOMPARE(compliance->privacyPolicyURL.wrappedValue(),
                  typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
@@ -1777,7 +2003,11 @@ private slots:
             QCOMPARE(policyInModel, std::optional(QStringLiteral("https://calm.example.com/privacy")));
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(app->contentRightsDeclaration(), std::optional(ContentRightsDeclaration::UsesThirdPartyContent));
-        if (error.isEmpty()) {
+        if (late) {
+            QCOMPARE(prompt->messageText(), error);
+            QVERIFY(!prompt->isErrorRowShown());
+            QVERIFY(prompt->saveButton()->isEnabled());
+        } else if (error.isEmpty()) {
             QTRY_VERIFY(!prompt->isVisible());
         } else {
             QCOMPARE(prompt->errorText(), error);
@@ -2191,17 +2421,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
     }
 
-    // Details opens its lines in a short window too: the first lines whole,
+    // Details opens its lines in a short window too: as many first lines
+    // whole as the bars' share of the page leaves room for (the bars stack
+    // in a window too narrow for them side by side, leaving room for one),
     // the rest a scroll away, and the screen comes to rest.
     void detailsShowTheirLinesInAShortWindow_data()
     {
         QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(1366, 650)})
-            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+        QTest::addColumn<int>("wholeLines");
+        QTest::addRow("1366x768") << QSize(1366, 768) << 2;
+        QTest::addRow("1024x768, stacked") << QSize(1024, 768) << 1;
+        QTest::addRow("1366x650") << QSize(1366, 650) << 2;
     }
     void detailsShowTheirLinesInAShortWindow()
     {
         QFETCH(QSize, size);
+        QFETCH(int, wholeLines);
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(size);
@@ -2221,7 +2456,7 @@ private slots:
         QVERIFY(list && list->isVisible());
         const QRect shown = list->viewport()->rect();
         const QList<QLabel *> lines = prompt->blockerLines();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < wholeLines; ++i) {
             QLabel *line = lines.at(i);
             const QRect at(line->mapTo(list->viewport(), QPoint(0, 0)), line->size());
             QVERIFY2(shown.contains(at) && line->height() >= line->heightForWidth(line->width()),

@@ -71,7 +71,7 @@ private slots:
         selector.card()->click();
         GenericCategorySelectorSheet *sheet = selector.sheet();
         QVERIFY(sheet);
-        QCOMPARE(sheet->windowTitle(), QStringLiteral("Select Main Category"));
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Select Primary Category"));
         QCOMPARE(sheet->cards().size(), 27);
         QVERIFY(!sheet->searchBar()->clearButton()->isVisibleTo(sheet));
 
@@ -429,7 +429,7 @@ private slots:
         for (const auto &[name, id] : {std::pair{" Games ", "GAMES"}, std::pair{"Food & Drink", "FOOD_AND_DRINK"}}) {
             entity.primaryCategory.setWrappedValue(QString::fromUtf8(name));
             QVERIFY(entity.validationResult().isValid());
-            QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: primaryCategory"));
+            QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: Primary Category"));
             testing::waitFor(entity.saveChanges());
             QVERIFY(!entity.hasUnsavedChanges());
             QCOMPARE(storedPrimary(), QString::fromLatin1(id));
@@ -438,6 +438,7 @@ private slots:
         // Clearing the secondary category cannot be sent: it is refused and
         // stays a change, never reported saved while the service keeps it.
         entity.secondaryCategory.setWrappedValue(QString());
+        QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: Secondary Category"));
         QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(entity.saveChanges()));
         QVERIFY(entity.secondaryCategory.hasChanged());
         QCOMPARE(asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))

@@ -125,10 +125,13 @@ private slots:
             sent.append(request.path);
             const QJsonObject data = dataOf(request);
             if (request.path.startsWith(QLatin1String("/v1/appInfoLocalizations"))) {
-                // Both texts, as typed.
-                QCOMPARE(data.value("attributes").toObject(),
-                         (QJsonObject{{"name", entity->appName.wrappedValue()},
-                                      {"subtitle", entity->subtitle.wrappedValue()}}));
+                // The texts that changed, as typed.
+                QJsonObject texts;
+                if (!name.isNull())
+                    texts.insert("name", entity->appName.wrappedValue());
+                if (!subtitle.isNull())
+                    texts.insert("subtitle", entity->subtitle.wrappedValue());
+                QCOMPARE(data.value("attributes").toObject(), texts);
                 QVERIFY(!data.contains("relationships"));
             } else {
                 QVERIFY(!data.contains("attributes"));
@@ -231,9 +234,8 @@ private slots:
         const auto sent = writes(*m_asc.server);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"));
-        QJsonObject attributes{{"description", "Notes that stay calm."},
-                               {"keywords", "notes,calm"},
-                               {"promotionalText", "Now with folders"}};
+        // Only what changed: the service merges the write.
+        QJsonObject attributes{{"keywords", "notes,calm"}};
         if (editWhatsNew)
             attributes.insert("whatsNew", "Folders and tags");
         QCOMPARE(dataOf(sent.first()).value("attributes").toObject(), attributes);
@@ -265,7 +267,7 @@ private slots:
         QTest::addColumn<std::optional<QString>>("storedMarketing");
         QTest::newRow("cleared marketing URL")
             << QString() << ""
-            << QJsonObject{{"supportUrl", "https://example.com/support"}, {"marketingUrl", QJsonValue::Null}}
+            << QJsonObject{{"marketingUrl", QJsonValue::Null}}
             << std::optional<QString>();
         QTest::newRow("padded addresses are sent trimmed")
             << " https://help.example.com "

@@ -356,7 +356,7 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(entity.changeDescription(), u"No changes"_qs);
         entity.contentRights.setWrappedValue(ContentRightsDeclaration::DoesNotUseThirdPartyContent);
-        QCOMPARE(entity.changeDescription(), u"Changed: contentRights"_qs);
+        QCOMPARE(entity.changeDescription(), u"Changed: Content Rights"_qs);
 
         m_fixture.asc.server->failNext(u"PATCH"_qs, u"/v1/apps/app-1"_qs, 500);
         QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity.saveChanges()));

@@ -1,5 +1,6 @@
 // The storage settings model and the file browser state: stored settings and
 // the keychain, the connection test, and browsing a real S3-compatible server.
+#include "console.h"
 #include "file_upload_section_manager.h"
 #include "memory_secret_store.h"
 #include "r2_manager.h"
@@ -380,7 +381,7 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     QCOMPARE(browser.uploadProgress().size(), 3);
     QVERIFY(
         browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
-    QVERIFY(browser.uploadProgress().at(0).isCompleted && browser.uploadProgress().at(2).isCompleted);
+    QVERIFY(browser.uploadProgress().at(0).isCompleted() && browser.uploadProgress().at(2).isCompleted());
     QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read")),
              qPrintable(*browser.uploadReport()));
     QStringList keys;
@@ -399,11 +400,22 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
         keys << item.key;
     QCOMPARE(keys, QStringList({"docs/final report.pdf", "docs/notes.txt"}));
 
-    // Renaming onto an existing name is refused and keeps both.
+    // Renaming onto an existing name is refused, said once, and keeps both.
     testing::waitFor(browser.renameFile(QStringLiteral("docs/notes.txt"), QStringLiteral("final report.pdf")));
-    QVERIFY(browser.errorMessage());
-    QVERIFY2(browser.errorMessage()->startsWith(QStringLiteral("Failed to rename file: ")),
-             qPrintable(*browser.errorMessage()));
+    QCOMPARE(browser.errorMessage(),
+             QStringLiteral("Failed to rename file: An object named docs/final report.pdf already exists"));
+    browser.clearErrorMessage();
+    // The name as it was is no rename: nothing is sent, nothing is said.
+    {
+        ConsoleCapture log;
+        testing::waitFor(browser.renameFile(QStringLiteral("docs/notes.txt"), QStringLiteral("notes.txt")));
+        QVERIFY(!browser.errorMessage());
+        QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty(), qPrintable(log.lines().join(u'\n')));
+    }
+    keys.clear();
+    for (const R2FileItem &item : browser.sortedFiles())
+        keys << item.key;
+    QCOMPARE(keys, QStringList({"docs/final report.pdf", "docs/notes.txt"}));
 
     testing::waitFor(browser.deleteFile(browser.sortedFiles().first().key));
     QCOMPARE(browser.files().size(), 1);

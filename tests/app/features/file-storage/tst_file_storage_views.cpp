@@ -31,6 +31,7 @@
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -186,6 +187,58 @@ private:
     QTimer m_poll;
 };
 
+// Answers every "Replace File?" that shows with `button`, ticking "the same
+// for the others" first when asked to, and keeps each question.
+class TakenNameAnswerer final : public QObject {
+public:
+    TakenNameAnswerer(const QString &button, bool forAll)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, button, forAll] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible() || box->objectName() != QStringLiteral("takenNameQuestion") ||
+                    box == m_answered)
+                    continue;
+                m_answered = box;
+                questions << box->text();
+                if (forAll && box->checkBox()) {
+                    forAllOffered << box->checkBox()->text();
+                    QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(4, box->checkBox()->height() / 2));
+                }
+                for (QAbstractButton *candidate : box->buttons()) {
+                    if (candidate->text() == button)
+                        QTest::mouseClick(candidate, Qt::LeftButton);
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+    QStringList questions;
+    QStringList forAllOffered;
+
+private:
+    QTimer m_poll;
+    QPointer<QMessageBox> m_answered;
+};
+
+// A listing of the bucket "uploads" with the folders A and B.
+ScriptedStore::Answer listingWithTwoFolders()
+{
+    return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                      "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                      "<CommonPrefixes><Prefix>A/</Prefix></CommonPrefixes>"
+                      "<CommonPrefixes><Prefix>B/</Prefix></CommonPrefixes></ListBucketResult>"};
+}
+
+QStringList detailTexts(FileUploadView &view)
+{
+    QStringList texts;
+    for (UploadProgressRow *row : view.progressRows())
+        texts << row->detailLabel()->text();
+    return texts;
+}
+
 FileRowView *row(FileUploadView &view, const QString &name)
 {
     for (FileRowView *candidate : view.fileList()->rows()) {
@@ -227,6 +280,13 @@ private slots:
     void typedNamesStayInTheirFolder();
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
+    void aFolderOverTakenNamesAsks_data();
+    void aFolderOverTakenNamesAsks();
+    void aBatchGoesToTheFolderItWasChosenFor();
+    void aBatchAndItsReportOutliveTheScreen();
+    void failedChecksAreFailuresNotStops();
+    void aReportSaysOnlyWhatIsStillTrue();
+    void stopEndsSlowNameChecksAtOnce();
     void aRunningUploadCanBeCancelled();
     void everyBatchStopsAtOnce();
     void aFolderBatchRunsUntilItsLastFile();
@@ -253,7 +313,8 @@ private:
 void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
-        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors"}),
+        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors", "over",
+                        "again"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -879,7 +940,7 @@ void TestFileStorageViews::failuresShowInTheBanner()
     view.handleFilesChosen({file});
     QTRY_COMPARE(view.progressRows().size(), 1);
     QTRY_VERIFY(view.progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
-    QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("arrow.up.circle"));
+    QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
     // The batch reloads after its uploads; let it end before the screen goes.
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
@@ -1042,6 +1103,304 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks()
     QCOMPARE(shown, progressRows);
 }
 
+void TestFileStorageViews::aFolderOverTakenNamesAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("forAll");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("stored"); // key (size), as the store has them
+    QTest::addColumn<int>("notUploaded");
+    QTest::newRow("replace all") << "Replace" << true << 1
+                                 << QStringList{"set/a.txt (5)", "set/b.txt (5)", "set/c.txt (5)"} << 0;
+    QTest::newRow("keep both, each asked") << "Keep Both" << false << 2
+                                           << QStringList{"set/a 2.txt (5)", "set/a.txt (3)", "set/b 2.txt (5)",
+                                                          "set/b.txt (3)", "set/c.txt (5)"}
+                                           << 0;
+    QTest::newRow("cancel all") << "Cancel" << true << 1
+                                << QStringList{"set/a.txt (3)", "set/b.txt (3)", "set/c.txt (5)"} << 2;
+}
+
+void TestFileStorageViews::aFolderOverTakenNamesAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, forAll);
+    QFETCH(int, questions);
+    QFETCH(QStringList, stored);
+    QFETCH(int, notUploaded);
+    const auto manager = makeManager(QStringLiteral("over"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    // A colleague's files, which the folder's files of the same names would overwrite.
+    const QString old = m_dir.filePath(QStringLiteral("old.txt"));
+    writeFile(old, "old");
+    testing::waitFor(store.uploadFile(old, QStringLiteral("set/a.txt")));
+    testing::waitFor(store.uploadFile(old, QStringLiteral("set/b.txt")));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"set"});
+
+    QTemporaryDir local;
+    for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "newer");
+    TakenNameAnswerer answerer(answer, forAll);
+    view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_COMPARE(answerer.questions.size(), questions);
+    QCOMPARE(answerer.questions.first(), QStringLiteral("“set/a.txt” already exists in this folder."));
+    if (forAll)
+        QCOMPARE(answerer.forAllOffered,
+                 QStringList{QStringLiteral("Do the same for the other 1 file whose names are taken")});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(answerer.questions.size(), questions);
+    QStringList keys;
+    for (const R2FileItem &item : testing::waitFor(store.listFiles(QStringLiteral("set/"), std::nullopt)).files)
+        keys << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
+    QCOMPARE(keys, stored);
+    if (notUploaded == 0) {
+        QVERIFY(view.uploadErrorBanner()->isHidden());
+    } else {
+        QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+                 QStringLiteral("2 files not uploaded:\n"
+                                "set/a.txt: Cancelled at “Replace File?”: the file in the folder was kept\n"
+                                "set/b.txt: Cancelled at “Replace File?”: the file in the folder was kept"));
+        QCOMPARE(detailTexts(view), QStringList({"Cancelled", "Cancelled", "5 bytes"}));
+    }
+}
+
+void TestFileStorageViews::aBatchGoesToTheFolderItWasChosenFor()
+{
+    // Each file takes a while to store: the user moves on meanwhile.
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", {}, 400};
+        return listingWithTwoFolders();
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList({"A", "B"}));
+    QTest::mouseDClick(row(view, QStringLiteral("A")), Qt::LeftButton);
+    QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("A"));
+    QTRY_VERIFY(!view.fileManager().isLoading());
+
+    QTemporaryDir local;
+    QStringList chosen;
+    for (const char *name : {"x1.txt", "x2.txt", "x3.txt"}) {
+        chosen << local.filePath(QString::fromLatin1(name));
+        writeFile(chosen.last(), "x");
+    }
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/A/x1.txt")));
+    // Folder B opened while the first file is on its way.
+    QTest::mouseClick(view.upButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.fileManager().currentPath().isEmpty() && !view.fileManager().isLoading());
+    QTRY_VERIFY(row(view, QStringLiteral("B")));
+    QTest::mouseDClick(row(view, QStringLiteral("B")), Qt::LeftButton);
+    QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("B"));
+    QTRY_VERIFY_WITH_TIMEOUT(store.requests().contains(QStringLiteral("PUT /uploads/A/x3.txt")), 10000);
+    QTRY_VERIFY(!manager->r2Service().hasRunningUploads());
+    // Every file, and every check of its name, in the folder it was chosen for.
+    QStringList writes = store.requests().filter(QStringLiteral("PUT "));
+    writes += store.requests().filter(QStringLiteral("HEAD "));
+    QCOMPARE(writes.filter(QStringLiteral("/uploads/A/")).size(), writes.size());
+    QCOMPARE(store.requests().filter(QStringLiteral("PUT ")).size(), 3);
+    QStringList shown;
+    for (UploadProgressRow *progress : view.progressRows())
+        shown << progress->nameLabel()->text();
+    QCOMPARE(shown, QStringList({"A/x1.txt", "A/x2.txt", "A/x3.txt"}));
+}
+
+void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
+{
+    // The store refuses the files named "bad", a while after they came.
+    ScriptedStore store([](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT" && path.contains(QStringLiteral("bad")))
+            return {"500 Internal Server Error", "<Error><Code>InternalError</Code></Error>", 300};
+        if (method == "PUT")
+            return {"200 OK", {}, 300};
+        return ScriptedStore::emptyListing();
+    });
+    MemorySecretStore secrets;
+    storeSettings(QStringLiteral("uploads"), secrets);
+    {
+        // The shell's screens read the per-user settings.
+        SettingsStore shared;
+        shared.setValue(QStringLiteral("r2_endpoint"), store.endpoint());
+        shared.setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+        shared.setValue(QStringLiteral("r2_bucket_name"), QStringLiteral("uploads"));
+        shared.sync();
+    }
+    const ScreenFactory screens({nullptr, nullptr, &secrets});
+    ApplicationState state;
+    SidebarView sidebar(state, nullptr);
+    SidebarRow *storageRow = sidebar.row(SidebarItem::fileStorage);
+    const auto open = [&screens] {
+        auto *view = qobject_cast<FileUploadView *>(screens(SidebarItem::fileStorage, EnvironmentValues{}));
+        view->resize(900, 900);
+        view->show();
+        return std::unique_ptr<FileUploadView>(view);
+    };
+
+    QTemporaryDir local;
+    QStringList chosen;
+    for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"}) {
+        chosen << local.filePath(QString::fromLatin1(name));
+        writeFile(chosen.last(), "x");
+    }
+    auto view = open();
+    QTRY_VERIFY(view->fileList()->emptyState()->isVisible());
+    DefaultR2StorageService &service = view->fileManager().sharedManager().r2Service();
+    view->handleFilesChosen(chosen);
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/bad1.txt")));
+    // Left for another section while the batch runs: it runs on, and what
+    // fails meanwhile is counted where the user looks.
+    view.reset();
+    QVERIFY(service.hasRunningUploads());
+    QTRY_COMPARE(storageRow->badgeCount(), 1);
+    QVERIFY(store.requests().filter(QStringLiteral("PUT ")).size() < 3);
+
+    // Back while it still runs: its rows and its report as they are.
+    view = open();
+    QVERIFY(view->uploadErrorBanner()->isVisible());
+    QCOMPARE(view->uploadErrorBanner()->textLabel()->text().section(u'\n', 0, 1),
+             QStringLiteral("1 file not uploaded:\nbad1.txt: The store answered with HTTP status 500: InternalError"));
+    QCOMPARE(view->progressRows().size(), 3);
+    QVERIFY(view->progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
+    QCOMPARE(storageRow->badgeCount(), 0);
+    QVERIFY(view->stopUploadsButton()->isEnabled());
+
+    // Gone again until after the batch has ended: all of it is kept.
+    view.reset();
+    QTRY_VERIFY(!service.hasRunningUploads());
+    QTRY_COMPARE(storageRow->badgeCount(), 1);
+    view = open();
+    QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("2 files not uploaded:\n"
+                            "bad1.txt: The store answered with HTTP status 500: InternalError\n"
+                            "bad2.txt: The store answered with HTTP status 500: InternalError"));
+    QCOMPARE(view->progressRows().size(), 3);
+    QCOMPARE(view->progressRows().at(1)->stateSymbol(), QStringLiteral("checkmark.circle.fill"));
+    QCOMPARE(storageRow->badgeCount(), 0);
+    QVERIFY(!view->stopUploadsButton()->isEnabled());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTest::mouseClick(view->uploadErrorBanner()->dismissButton(), Qt::LeftButton);
+    view.reset();
+    view = open();
+    QVERIFY(view->uploadErrorBanner()->isHidden());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+void TestFileStorageViews::failedChecksAreFailuresNotStops()
+{
+    // The store cannot say whether any name is free.
+    ScriptedStore unavailable([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"503 Service Unavailable", {}};
+        return ScriptedStore::emptyListing();
+    });
+    auto manager = managerAt(unavailable);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    for (int i = 0; i < 30; ++i)
+        writeFile(local.filePath(QStringLiteral("set/f%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
+    writeFile(local.filePath(QStringLiteral("set/bell\x07.txt")), "x");
+    view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    // Nobody pressed Stop: every file failed, and each says why.
+    const QStringList details = detailTexts(view);
+    QCOMPARE(details.size(), 20);
+    for (const QString &detail : details)
+        QVERIFY2(detail.startsWith(QStringLiteral("Error: ")), qPrintable(detail));
+    QCOMPARE(details.first(), QStringLiteral("Error: A name cannot contain line breaks or control characters."));
+    QCOMPARE(details.at(1), QStringLiteral("Error: Operation failed: Could not check whether set/f00.txt exists "
+                                           "(status 503)"));
+    auto *more = view.findChild<QLabel *>(QStringLiteral("moreWaitingLine"));
+    QCOMPARE(more->text(), QStringLiteral("11 more files failed before they were sent"));
+    QVERIFY(unavailable.requests().filter(QStringLiteral("PUT ")).isEmpty());
+    const QString report = view.uploadErrorBanner()->textLabel()->text();
+    QVERIFY2(report.startsWith(QStringLiteral("31 files not uploaded:\n")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Stopped")) && !report.contains(QStringLiteral("Cancelled")),
+             qPrintable(report));
+    QCOMPARE(report.count(QStringLiteral("Could not check whether")), 30);
+    QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("No uploads running"));
+}
+
+void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
+{
+    const auto manager = makeManager(QStringLiteral("again"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("kept.txt"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
+    const QString file = m_dir.filePath(QStringLiteral("again/kept.txt"));
+    writeFile(file, "mine");
+    const QString kept =
+        QStringLiteral("1 file not uploaded:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+
+    // Kept twice: the file is named once.
+    for (int i = 0; i < 2; ++i) {
+        TakenNameAnswerer cancel(QStringLiteral("Cancel"), false);
+        view.handleFilesChosen({file});
+        QTRY_COMPARE(cancel.questions.size(), 1);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), kept);
+    }
+    // Uploaded after all: the report no longer names it.
+    TakenNameAnswerer keepBoth(QStringLiteral("Keep Both"), false);
+    view.handleFilesChosen({file});
+    QTRY_COMPARE(keepBoth.questions.size(), 1);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), QStringList({"kept 2.txt", "kept.txt"}));
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+}
+
+void TestFileStorageViews::stopEndsSlowNameChecksAtOnce()
+{
+    // Checks of a name never answer: only Stop ends them.
+    ScriptedStore slow([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {};
+        return ScriptedStore::emptyListing();
+    });
+    auto manager = managerAt(slow);
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    QStringList chosen;
+    for (const char *name : {"s1.txt", "s2.txt", "s3.txt"}) {
+        chosen << local.filePath(QString::fromLatin1(name));
+        writeFile(chosen.last(), "x");
+    }
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(!slow.requests().filter(QStringLiteral("HEAD ")).isEmpty());
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    // At once, not after the requests' time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 2000);
+    QVERIFY(!manager->r2Service().hasRunningUploads());
+    QTRY_COMPARE(slow.abandoned(), int(slow.requests().filter(QStringLiteral("HEAD ")).size()));
+    QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
+    QCOMPARE(detailTexts(view), QStringList({"Stopped", "Stopped", "Stopped"}));
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
 void TestFileStorageViews::aRunningUploadCanBeCancelled()
 {
     // A store that takes the file and never answers: the upload runs until stopped.
@@ -1068,7 +1427,7 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     view.findChild<QScrollArea *>()->ensureWidgetVisible(progress->cancelButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(progress->cancelButton()));
     QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(progress->record().isCancelled);
+    QTRY_VERIFY(progress->record().isCancelled());
     QTRY_COMPARE(stalled.abandoned(), 1);
     QVERIFY(progress->cancelButton()->isHidden());
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
@@ -1151,9 +1510,18 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     // Answers everything, late: a folder's files go one after another, each
     // first checked for a name already taken. The check takes long enough
     // that no file has landed, and changed the list, when the page is measured.
-    ScriptedStore slow([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
-        if (method == "HEAD")
+    // The second file takes its time. (Looks after a stopped transfer
+    // answer at once.)
+    QSet<QString> checked;
+    ScriptedStore slow([&checked](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD" && !checked.contains(path)) {
+            checked.insert(path);
             return {"404 Not Found", {}, 1500};
+        }
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT" && path.endsWith(QStringLiteral("/f2.txt")))
+            return {};
         if (method == "PUT")
             return {"200 OK", {}, 50};
         return ScriptedStore::emptyListing();
@@ -1191,11 +1559,11 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
     QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
 
-    // Between two files (the first stored, the second still being checked)
-    // the batch runs, and says so.
-    QTRY_VERIFY(slow.requests().contains(QStringLiteral("HEAD /uploads/set/f2.txt")));
+    // With the first file stored and the second on its way the batch runs,
+    // and says so.
+    QTRY_VERIFY(slow.requests().contains(QStringLiteral("PUT /uploads/set/f2.txt")));
     rows = view.progressRows();
-    QCOMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
+    QTRY_COMPARE(rows.at(0)->percentLabel()->text(), QStringLiteral("100%"));
     QCOMPARE(rows.at(2)->detailLabel()->text(), QStringLiteral("Waiting"));
     QVERIFY(view.stopUploadsButton()->isEnabled());
     QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("Ongoing file uploads"));
@@ -1214,7 +1582,8 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     page->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
-    QTRY_VERIFY(!view.fileManager().isBusy());
+    // The stopped transfer is cleared up behind it, which takes a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 15000);
     const QStringList puts = slow.requests().filter(QStringLiteral("PUT "));
     for (const char *later : {"PUT /uploads/set/f3.txt", "PUT /uploads/set/f4.txt", "PUT /uploads/more/g2.txt"})
         QVERIFY2(!puts.contains(QString::fromLatin1(later)), qPrintable(puts.join(u'\n')));
@@ -1287,10 +1656,10 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
-    const QString report = QStringLiteral("3 files not uploaded:\n"
-                                          "kept.txt: Cancelled at “Replace File?”: the file in the folder was kept\n") +
-                           QStringLiteral("bell\\u0007.txt: ") + reason + u'\n' + QStringLiteral("tab\\tname.txt: ") +
-                           reason;
+    // In the order the files were chosen.
+    const QString report = QStringLiteral("3 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
+                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason + u'\n' +
+                           QStringLiteral("kept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
     QStringList shown;
     for (UploadProgressRow *row : view.progressRows())

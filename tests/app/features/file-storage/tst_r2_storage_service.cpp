@@ -181,7 +181,7 @@ void TestR2StorageService::uploadsAndKeepsOneRecordPerUpload()
     QCOMPARE(records[0].totalBytes, 300 * 1024);
     QCOMPARE(records[1].totalBytes, 5);
     for (const UploadProgress &record : records) {
-        QVERIFY(record.isCompleted);
+        QVERIFY(record.isCompleted());
         QCOMPARE(record.uploadedBytes, record.totalBytes);
         QVERIFY(!record.error);
     }
@@ -206,7 +206,7 @@ void TestR2StorageService::failedUploadEndsItsRecord()
                                 "The specified bucket does not exist (NoSuchBucket)"));
     }
     const UploadProgress record = m_service->uploadProgresses().last();
-    QVERIFY(!record.isCompleted);
+    QVERIFY(!record.isCompleted());
     QCOMPARE(record.uploadedBytes, 0);
     QVERIFY2(record.error->startsWith(QStringLiteral("Upload failed: The store answered with HTTP status 404")),
              qPrintable(*record.error));
@@ -288,12 +288,13 @@ void TestR2StorageService::renameCopiesThenDeletesAndNeverOverwrites()
     QCOMPARE(keysIn(QStringLiteral("docs/")),
              QStringList({QString::fromUtf8("docs/new name é.txt"), "docs/taken.txt"}));
 
-    // Onto an existing object, or onto itself: refused, nothing changes.
+    // Onto an existing object: refused, nothing changes. Onto itself: no
+    // rename, and the object is still there.
     QCOMPARE(
         failureKind(m_service->renameFile(QString::fromUtf8("docs/new name é.txt"), QStringLiteral("docs/taken.txt"))),
         R2ServiceError::Kind::operationFailed);
-    QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/taken.txt"), QStringLiteral("docs/taken.txt"))),
-             R2ServiceError::Kind::operationFailed);
+    QVERIFY(testing::waitFor(m_service->renameFile(QStringLiteral("docs/taken.txt"), QStringLiteral("docs/taken.txt")))
+                .success);
     // A copy that fails (no such source) deletes nothing.
     QCOMPARE(failureKind(m_service->renameFile(QStringLiteral("docs/missing.txt"), QStringLiteral("docs/x.txt"))),
              R2ServiceError::Kind::operationFailed);
@@ -533,7 +534,7 @@ void TestR2StorageService::aCancelledUploadLeavesNothing()
         QVERIFY(file.resize(256LL * 1024 * 1024));
     }
     // Cancelled as soon as bytes are on their way, as a user's click would.
-    connect(m_service.get(), &DefaultR2StorageService::uploadProgressesChanged, this, [this] {
+    connect(m_service.get(), &DefaultR2StorageService::uploadRecordChanged, this, [this] {
         for (const UploadProgress &record : m_service->uploadProgresses()) {
             if (record.isRunning() && record.uploadedBytes > 0)
                 m_service->cancelUpload(record.id);
@@ -546,15 +547,15 @@ void TestR2StorageService::aCancelledUploadLeavesNothing()
     }
     m_service->disconnect(this);
     const UploadProgress record = m_service->uploadProgresses().last();
-    QVERIFY(record.isCancelled);
-    QVERIFY(!record.isCompleted);
+    QVERIFY(record.isCancelled());
+    QVERIFY(!record.isCompleted());
     QVERIFY(!record.isRunning());
-    QCOMPARE(record.error, QStringLiteral("Cancelled"));
+    QCOMPARE(record.state, UploadState::cancelled);
     QVERIFY(record.uploadedBytes < record.totalBytes);
     QTRY_VERIFY_WITH_TIMEOUT(keysIn(QString()).isEmpty(), 10000);
     // The record has ended: cancelling again changes nothing.
     m_service->cancelUpload(record.id);
-    QCOMPARE(m_service->uploadProgresses().last().error, QStringLiteral("Cancelled"));
+    QCOMPARE(m_service->uploadProgresses().last().state, UploadState::cancelled);
 }
 
 void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
@@ -571,7 +572,7 @@ void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
     writeFile(small, "newer");
     const QString key = QStringLiteral("again/notes.bin");
 
-    connect(m_service.get(), &DefaultR2StorageService::uploadProgressesChanged, this, [this] {
+    connect(m_service.get(), &DefaultR2StorageService::uploadRecordChanged, this, [this] {
         for (const UploadProgress &record : m_service->uploadProgresses()) {
             if (record.isRunning() && record.uploadedBytes > 0 && record.totalBytes > 1024)
                 m_service->cancelUpload(record.id);
@@ -580,7 +581,7 @@ void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
     QCoro::Task<R2OperationResult> cancelled = m_service->uploadFile(large, key);
     // The user uploads the same name again as soon as the cancel shows, while
     // the cancelled upload is still clearing up behind it.
-    QTRY_VERIFY(!m_service->uploadProgresses().isEmpty() && m_service->uploadProgresses().first().isCancelled);
+    QTRY_VERIFY(!m_service->uploadProgresses().isEmpty() && m_service->uploadProgresses().first().isCancelled());
     m_service->disconnect(this);
     QVERIFY(testing::waitFor(m_service->uploadFile(small, key)).success);
     try {
@@ -686,7 +687,7 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     QStringList waiting;
     for (const UploadProgress &record : m_service->uploadProgresses()) {
         keys << record.key;
-        if (record.isQueued)
+        if (record.isQueued())
             waiting << record.key;
     }
     QCOMPARE(keys, QStringList({"set/a.txt", "set/b.txt", "set/c.txt"}));
@@ -704,7 +705,7 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")).size(), 1);
     QVERIFY(!m_service->hasRunningUploads());
     for (const UploadProgress &record : m_service->uploadProgresses())
-        QCOMPARE(record.error, QStringLiteral("Stopped"));
+        QCOMPARE(record.state, UploadState::stopped);
     QTRY_VERIFY(m_service->isIdle());
 }
 

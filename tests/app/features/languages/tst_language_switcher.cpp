@@ -896,6 +896,10 @@ private slots:
             return QStringList();
         };
         QTRY_COMPARE(badgesOfGerman(), QStringList{QStringLiteral("Removing")});
+        // Marked for removal, it is no longer called active.
+        const QLabel *germanStatus = german()->findChild<QLabel *>(QStringLiteral("languageStatus"));
+        QVERIFY(germanStatus);
+        QCOMPARE(germanStatus->text(), QStringLiteral("Removed when saved"));
         fixture.server->clearRequests();
         QTRY_VERIFY(bar->isVisible());
         bar->saveButton()->click();

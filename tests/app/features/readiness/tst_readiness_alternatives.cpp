@@ -289,7 +289,9 @@ private slots:
         critical.field = QStringLiteral("appName");
         critical.severity = ValidationSeverity::critical;
         SubmissionIssueRow criticalRow(critical, false, {});
-        QCOMPARE(criticalRow.fieldText(), QStringLiteral("Appname"));
+        QCOMPARE(criticalRow.fieldText(), QStringLiteral("App Name"));
+        critical.field = QStringLiteral("supportUrl");
+        QCOMPARE(SubmissionIssueRow(critical, false, {}).fieldText(), QStringLiteral("Support URL"));
         QVERIFY(!criticalRow.showsRequiredBadge());
         QCOMPARE(SubmissionIssueRow::borderColor(ValidationSeverity::critical, false), QColor(Qt::transparent));
         QCOMPARE(SubmissionIssueRow::borderColor(ValidationSeverity::info, true),

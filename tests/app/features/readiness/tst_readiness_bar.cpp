@@ -2,6 +2,7 @@
 #include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "circular_progress_view.h"
+#include "modern_loading_view.h"
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
 #include "readiness_fixture.h"
@@ -14,6 +15,8 @@
 #include "submission_readiness_view.h"
 #include "symbol_view.h"
 #include "wait_for.h"
+
+#include <QCoroTimer>
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -45,6 +48,8 @@ public:
     int refreshes = 0;
     int submits = 0;
     int cancels = 0;
+    // How long a submission takes to answer.
+    std::chrono::milliseconds submitTime{0};
 
     std::optional<SubmissionReadinessReport> readinessReport() const override { return report; }
     bool isAssessing() const override { return assessing; }
@@ -60,6 +65,8 @@ public:
     QCoro::Task<std::optional<ReviewSubmissionDocument>> submitForReview() override
     {
         ++submits;
+        if (submitTime.count() > 0)
+            co_await QCoro::sleepFor(submitTime);
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<ReviewSubmissionDocument>> cancelReviewSubmission(QString) override
@@ -135,6 +142,24 @@ qreal arrowColumn(QWidget *arrow)
             weight += alpha;
         }
     return weight > 0 ? sum / weight : -1;
+}
+
+// How far the spinner's drawn pixels stand from the card under it: the
+// largest colour distance from the card's own colour at the spinner's corner.
+int spinnerContrast(QWidget *card, QWidget *spinner)
+{
+    const QImage image = card->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect area(spinner->mapTo(card, QPoint()) * ratio, spinner->size() * ratio);
+    const QRgb ground = image.pixel(area.topLeft());
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            most = std::max(most, std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                                      std::abs(qBlue(p) - qBlue(ground)));
+        }
+    return most;
 }
 
 // The live road: a tracker with the essentials, the manager over a
@@ -463,6 +488,42 @@ private slots:
         QTest::mouseClick(submitAnyway, Qt::LeftButton);
         QTRY_COMPARE(provider->submits, 1);
         QTRY_VERIFY(!view->confirmation());
+    }
+
+    // While the version is on its way to App Review the card shows a spinner
+    // that stands out from it, on the plain card as on the coloured one.
+    void theSubmittingSpinnerIsSeenOnItsCard_data()
+    {
+        QTest::addColumn<int>("risks");
+        QTest::newRow("plain card, a risk left") << 1;
+        QTest::newRow("coloured card, ready") << 0;
+    }
+    void theSubmittingSpinnerIsSeenOnItsCard()
+    {
+        QFETCH(int, risks);
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(0, risks, 0, 2, 2);
+        provider->submitTime = std::chrono::milliseconds(1500);
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{});
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        if (risks > 0) {
+            QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+            QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY(controller->isSubmitting());
+        auto *spinner = view->floatingButton()->findChild<kit::Spinner *>();
+        QVERIFY(spinner);
+        QTRY_VERIFY(spinner->isVisible());
+        const int contrast = spinnerContrast(view->floatingButton(), spinner);
+        QVERIFY2(contrast > 150, qPrintable(QString::number(contrast)));
+        QTRY_VERIFY(!controller->isSubmitting());
     }
 
     // "Cancel Review" withdraws only after the user says so once more.

@@ -5,6 +5,7 @@
 #include "business_editing_indicator.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "pending_changes_indicator.h"
 #include "release_type_option_row.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <ctime>
@@ -183,7 +185,7 @@ private slots:
         QTest::mouseClick(screen.moduleFrame()->savePrompt()->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(writes(*m_asc.server), QStringList{u"PATCH /v1/appStoreVersions/v-next"_qs});
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
-                 (QJsonObject{{"versionString", "2.1"}, {"copyright", QJsonValue::Null}}));
+                 (QJsonObject{{"copyright", QJsonValue::Null}}));
         // The fake answers late: the save has ended only once the prompt has gone.
         QTRY_VERIFY_WITH_TIMEOUT(!screen.moduleFrame()->savePrompt()->isVisible(), 10000);
 
@@ -202,6 +204,21 @@ private slots:
         // The button follows the report on its own turn, and under load the save prompt may still sit
         // over it: wait until it offers submission, then press it.
         QTRY_VERIFY(readiness->floatingButton()->canSubmit() && readiness->floatingButton()->isEnabled());
+        // Down the page, where the user was when they chose to submit.
+        QScrollBar *scroll = screen.moduleFrame()->page()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 400);
+        // As a click on the scroll bar's track does.
+        scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int down = scroll->value();
+        QVERIFY(down > 0);
+        // The version's state is read back a moment after the submission: by
+        // then the page has long been read-only.
+        const AppStore::AppStoreVersionPtr submitted = m_asc.state->selectedApp()->selectedVersion();
+        bool editingOfferedAtReadBack = false;
+        connect(submitted.get(), &AppStore::AppStoreVersion::appVersionStateChanged, &screen, [&] {
+            for (const auto *indicator : screen.findChildren<kit::BusinessEditingIndicator *>())
+                editingOfferedAtReadBack |= indicator->isVisible();
+        });
         readiness->floatingButton()->click();
         // Rejection risks left: the bar shows them first, on its own turn, or the submission starts.
         QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || !writes(*m_asc.server).isEmpty(), 10000);
@@ -217,10 +234,13 @@ private slots:
 
         // The states are read back from the service: the version waits for
         // review, so the screen stops offering edits.
-        const AppStore::AppStoreVersionPtr submitted = m_asc.state->selectedApp()->selectedVersion();
         QTRY_COMPARE_WITH_TIMEOUT(submitted->appVersionState(), u"WAITING_FOR_REVIEW"_qs, 10000);
+        QVERIFY(!editingOfferedAtReadBack);
+        // Read-only now, the page stays where the user was.
+        QTRY_COMPARE(screen.moduleFrame()->page()->verticalScrollBar()->value(),
+                     std::min(down, screen.moduleFrame()->page()->verticalScrollBar()->maximum()));
         QTRY_VERIFY(screen.findChildren<kit::BusinessEditingIndicator *>().isEmpty());
-        QCOMPARE(m_asc.state->selectedApp()->versionStatusText(), u"Read-only (Waiting For Review)"_qs);
+        QCOMPARE(m_asc.state->selectedApp()->versionStatusText(), u"Read-only (Waiting for Review)"_qs);
 
         // Cancel Review sends `canceled` for that submission.
         m_asc.server->clearRequests();

@@ -1,9 +1,11 @@
 #include "app_review_detail_view.h"
+#include "date_text.h"
 #include "app_test_flight_detail_view.h"
 #include "application_state.h"
 #include "asc_fixture.h"
 #include "build_presentation.h"
 #include "build_views.h"
+#include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "focus_ring.h"
 #include "model_fixtures.h"
@@ -22,6 +24,7 @@
 #include "tracked_option_selector.h"
 #include "version_release.h"
 #include "version_release_view.h"
+#include "wait_for.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -136,6 +139,28 @@ bool clickCalendarDay(QDateTimeEdit *edit, int day)
         }
     }
     return false;
+}
+
+// The review timeline's steps as shown, each its title and then its date if it has one.
+QList<QStringList> timelineSteps(const QWidget &view)
+{
+    QList<QStringList> steps;
+    for (const ReviewTimelineItem *item : view.findChildren<ReviewTimelineItem *>()) {
+        QStringList texts;
+        for (const QLabel *label : item->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        steps << texts;
+    }
+    return steps;
+}
+
+QStringList timelineTitles(const QWidget &view)
+{
+    QStringList titles;
+    for (const QStringList &step : timelineSteps(view))
+        titles << step.value(0);
+    return titles;
 }
 
 } // namespace
@@ -801,6 +826,7 @@ private slots:
         QVERIFY(processing);
         QVERIFY(processing->isVisible());
         QVERIFY(processing->unavailableReason().contains(u"processing"_qs));
+        QVERIFY(processing->findChild<QLabel *>(u"unavailableReason"_qs)->isVisible());
         QVERIFY(!processing->isEnabled());
 
         QTest::mouseClick(processing, Qt::LeftButton, {}, QPoint(40, 20));
@@ -866,7 +892,7 @@ private slots:
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
-                 (QJsonObject{{"versionString", "1.1"}, {"copyright", "2027 Alpine"}}));
+                 (QJsonObject{{"copyright", "2027 Alpine"}}));
     }
 
     // What the date field shows, what the entity holds and what the service
@@ -1235,6 +1261,12 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), u"Waiting for Review"_qs);
         QCOMPARE(view.findChildren<ReviewTimelineItem *>().size(), 4);
+        // Dates read as everywhere else, in the user's locale.
+        QStringList shown;
+        for (QLabel *label : view.findChildren<QLabel *>())
+            shown.append(label->text());
+        QVERIFY2(shown.contains(kit::mediumDateTimeText(QDateTime::fromString(u"2026-03-02T09:00:00Z"_qs, Qt::ISODate))),
+                 qPrintable(shown.join(u'|')));
         const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
         QCOMPARE(rows.size(), 2);
         const auto current =
@@ -1312,27 +1344,32 @@ private slots:
         QTest::addColumn<QString>("submissionState");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("symbol");
-        QTest::addColumn<QString>("lastStep");
+        QTest::addColumn<QStringList>("steps");
         QTest::newRow("on sale, no submission listed")
             << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs
-            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
+            << u"checkmark.seal.fill"_qs
+            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
         QTest::newRow("on sale, review complete")
             << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
-            << u"checkmark.seal.fill"_qs << u"Ready for Sale"_qs;
-        QTest::newRow("rejected, review complete") << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs
-                                                   << u"Rejected"_qs << u"xmark.octagon.fill"_qs << u"Rejected"_qs;
+            << u"checkmark.seal.fill"_qs
+            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
+        QTest::newRow("rejected, review complete")
+            << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs << u"Rejected"_qs << u"xmark.octagon.fill"_qs
+            << QStringList{"Submitted for Review", "In Review", "Rejected"};
         QTest::newRow("metadata rejected, no submission listed")
             << u"METADATA_REJECTED"_qs << u"METADATA_REJECTED"_qs << QString() << u"Metadata Rejected"_qs
-            << u"xmark.octagon.fill"_qs << u"Metadata Rejected"_qs;
+            << u"xmark.octagon.fill"_qs << QStringList{"Submitted for Review", "In Review", "Metadata Rejected"};
+        // Withdrawn while it waited: App Review never looked at it.
         QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
                                    << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
-                                   << u"Withdrawn from Review"_qs;
+                                   << QStringList{"Submitted for Review", "Withdrawn from Review"};
         QTest::newRow("waiting for review")
             << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
-            << u"Waiting for Review"_qs << u"clock"_qs << u"Review Complete"_qs;
+            << u"Waiting for Review"_qs << u"clock"_qs
+            << QStringList{"Submitted for Review", "Waiting for Review", "In Review", "Review Complete"};
         QTest::newRow("in preparation, nothing submitted")
             << u"PREPARE_FOR_SUBMISSION"_qs << u"PREPARE_FOR_SUBMISSION"_qs << QString() << u"No Review Submission"_qs
-            << u"doc.badge.plus"_qs << QString();
+            << u"doc.badge.plus"_qs << QStringList{};
     }
     void appReviewFollowsTheVersionsState()
     {
@@ -1341,7 +1378,7 @@ private slots:
         QFETCH(QString, submissionState);
         QFETCH(QString, title);
         QFETCH(QString, symbol);
-        QFETCH(QString, lastStep);
+        QFETCH(QStringList, steps);
         auto &s = *m_asc.server;
         s.setLatency(std::chrono::milliseconds(300));
         s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
@@ -1379,14 +1416,39 @@ private slots:
         QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
         QCOMPARE(status->findChild<kit::SymbolView *>()->symbolName(), symbol);
         const QString subtitle = status->findChild<QLabel *>(u"subtitle"_qs)->text();
-        QCOMPARE(subtitle.contains(u"not been submitted"_qs), submissionState.isEmpty() && lastStep.isEmpty());
-        const QList<ReviewTimelineItem *> steps = view.findChildren<ReviewTimelineItem *>();
-        QCOMPARE(steps.isEmpty(), lastStep.isEmpty());
-        if (!steps.isEmpty()) {
-            QLabel *stepTitle = steps.last()->findChild<QLabel *>();
-            QVERIFY(stepTitle);
-            QCOMPARE(stepTitle->text(), lastStep);
-        }
+        QCOMPARE(subtitle.contains(u"not been submitted"_qs), submissionState.isEmpty() && steps.isEmpty());
+        QCOMPARE(timelineTitles(view), steps);
+    }
+
+    // Submitted just now through the app's own requests: the timeline starts
+    // with the submission and when it was made.
+    void appReviewRightAfterASubmissionShowsItsStep()
+    {
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-4"_qs,
+              QJsonObject{{"versionString", "4.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        DefaultAppReleaseService release(m_asc.provider);
+        const AppVersion submitted{u"v-4"_qs, u"app-1"_qs, u"4.0"_qs, u"IOS"_qs, std::nullopt, QString(),
+                                   u"PREPARE_FOR_SUBMISSION"_qs};
+        QVERIFY(testing::waitFor(release.submitForReview(submitted, u"IOS"_qs)).has_value());
+
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-4"_qs, u"4.0"_qs, u"IOS"_qs, std::nullopt, u"WAITING_FOR_REVIEW"_qs, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+        QCOMPARE(timelineTitles(view),
+                 (QStringList{"Submitted for Review", "Waiting for Review", "In Review", "Review Complete"}));
+        const QStringList first = timelineSteps(view).value(0);
+        QCOMPARE(first.size(), 2);
+        QVERIFY2(first.at(1).contains(QLocale().toString(QDate::currentDate(), u"yyyy"_qs)), qPrintable(first.at(1)));
     }
 
     void testFlightShowsTheNewestBuildAndTheGroups()
@@ -1460,6 +1522,13 @@ private slots:
         QStringList texts;
         for (QLabel *label : view.findChildren<QLabel *>())
             texts.append(label->text());
+        QVERIFY2(texts.contains(u"Uploaded "_qs +
+                                kit::mediumDateTimeText(QDateTime::fromString(u"2026-03-05T10:00:00Z"_qs, Qt::ISODate))),
+                 qPrintable(texts.join(u'|')));
+        // The newest upload is not called the current build: App Information
+        // calls the version's attached build that.
+        QVERIFY(texts.contains(u"Newest Build"_qs));
+        QVERIFY(!texts.contains(u"Current Build"_qs));
         const qsizetype fileSize = texts.indexOf(u"File Size"_qs);
         QVERIFY(fileSize >= 0);
         QCOMPARE(texts.value(fileSize + 1), QLocale().formattedDataSize(12'500'000, 1, QLocale::DataSizeSIFormat));

@@ -4,6 +4,7 @@
 #include "model_fixtures.h"
 #include "release_type_text.h"
 #include "version_release.h"
+#include "version_release_rules.h"
 #include "wait_for.h"
 
 #include <QJsonDocument>
@@ -241,15 +242,37 @@ private slots:
         QVERIFY(entity.isValid());
     }
 
+    // A build App Store Connect will not attach is offered (so it is seen)
+    // but cannot be chosen, and says why.
+    void selectingABuildThatIsNotOfferedChangesNothing_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<QString>("audience");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("processing") << "PROCESSING" << false << "APP_STORE_ELIGIBLE" << "Still processing";
+        QTest::newRow("invalid") << "INVALID" << false << "APP_STORE_ELIGIBLE" << "Invalid";
+        QTest::newRow("failed") << "FAILED" << false << "APP_STORE_ELIGIBLE" << "Processing failed";
+        QTest::newRow("expired") << "VALID" << true << "APP_STORE_ELIGIBLE" << "Expired";
+        QTest::newRow("internal only") << "VALID" << false << "INTERNAL_ONLY" << "Internal testing only";
+    }
     void selectingABuildThatIsNotOfferedChangesNothing()
     {
-        AppStore::Build processing = build("b3", "9", false);
-        processing.processingState = QStringLiteral("PROCESSING");
-        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false), processing}),
+        QFETCH(QString, state);
+        QFETCH(bool, expired);
+        QFETCH(QString, audience);
+        QFETCH(QString, reason);
+        AppStore::Build refused = build("b3", "9", false);
+        refused.processingState = state;
+        refused.expired = expired;
+        refused.buildAudienceType = audience;
+        VersionRelease entity(appWithVersion({build("b1", "7", true), build("b2", "8", false), refused}),
                               std::make_shared<RecordingRepository>(), fixedClock());
         entity.selectBuild(AppBuild::from(build("elsewhere", "99", false)));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
-        // Offered, but App Store Connect attaches it only once processed.
+        QVERIFY(buildUnavailableReason(entity.availableBuilds().at(1)).isEmpty());
+        const QString why = buildUnavailableReason(entity.availableBuilds().at(2));
+        QVERIFY2(why.startsWith(reason), qPrintable(why));
         entity.selectBuild(entity.availableBuilds().at(2));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
         entity.selectBuild(entity.availableBuilds().at(1));
@@ -317,20 +340,19 @@ private slots:
         QTest::newRow("only the copyright changed")
             << copyrightOnly
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","copyright":"2027 Example"}}})");
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"copyright":"2027 Example"}}})");
         VersionReleaseSnapshot unchanged = copyrightOnly;
         unchanged.copyrightChanged = false;
         unchanged.copyright = QString();
-        QTest::newRow("nothing changed, no copyright")
-            << unchanged
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1"}}})");
+        QTest::newRow("nothing changed, nothing sent")
+            << unchanged << parse(R"({"data":{"type":"appStoreVersions","id":"v-1"}})");
         VersionReleaseSnapshot cleared = copyrightOnly;
         cleared.copyright = QString();
         cleared.earliestReleaseDateChanged = true;
         QTest::newRow("copyright and date cleared send null")
             << cleared
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","copyright":null,"earliestReleaseDate":null}}})");
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"copyright":null,"earliestReleaseDate":null}}})");
         VersionReleaseSnapshot scheduled = unchanged;
         scheduled.releaseType = ReleaseType::Scheduled;
         scheduled.releaseTypeChanged = true;
@@ -341,14 +363,13 @@ private slots:
         QTest::newRow("release type, date to the hour and build")
             << scheduled
             << parse(
-                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1","releaseType":"SCHEDULED","earliestReleaseDate":"2026-05-01T14:00:00Z"},
+                   R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"releaseType":"SCHEDULED","earliestReleaseDate":"2026-05-01T14:00:00Z"},
                  "relationships":{"build":{"data":{"type":"builds","id":"b2"}}}}})");
         VersionReleaseSnapshot toNone = unchanged;
         toNone.releaseType = ReleaseType::None;
         toNone.releaseTypeChanged = true;
         QTest::newRow("release type changed to none is not sent")
-            << toNone
-            << parse(R"({"data":{"type":"appStoreVersions","id":"v-1","attributes":{"versionString":"1.1"}}})");
+            << toNone << parse(R"({"data":{"type":"appStoreVersions","id":"v-1"}})");
         VersionReleaseSnapshot untrimmed = unchanged;
         untrimmed.versionNumber = u" 2.0.1 "_qs;
         untrimmed.versionNumberChanged = true;

@@ -1214,10 +1214,10 @@ private slots:
         QTest::addColumn<QString>("currentLocale");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("localizationId");
-        QTest::newRow("primary language") << QString() << "Localization: English (en-US)"
+        QTest::newRow("primary language") << QString() << "Localization: English (United States) (en-US)"
                                           << "loc-en";
         QTest::newRow("German chosen elsewhere") << "de-DE"
-                                                 << "Localization: German (de-DE)"
+                                                 << "Localization: Deutsch (Deutschland) (de-DE)"
                                                  << "loc-de";
     }
     void theLocalizationShownIsNamed()

@@ -1,5 +1,7 @@
 #include "submission_issues_card.h"
 
+#include "field_place.h"
+
 #include "motion.h"
 
 #include "kit_style.h"
@@ -90,7 +92,8 @@ SubmissionIssueRow::SubmissionIssueRow(SubmissionIssue issue, bool isFixing, std
 
 QString SubmissionIssueRow::fieldText() const
 {
-    return readiness::capitalized(m_issue.field);
+    // Issues name their field as the model does ("appName"); the row says it in words.
+    return kit::readableFieldName(m_issue.field);
 }
 
 bool SubmissionIssueRow::showsRequiredBadge() const

@@ -161,6 +161,8 @@ void SubmissionReadinessFloatingButton::setState(const State &state, std::option
         symbolColor = Qt::white;
     m_symbol->setSymbol(symbolName(), symbolColor);
     m_symbol->setVisible(!m_state.isSubmitting);
+    // White on the coloured card, the accent on the plain one.
+    m_spinner->setColor(filled ? QColor(Qt::white) : theme::color(ColorRole::Accent));
     m_spinner->setVisible(m_state.isSubmitting);
 
     // A new title or summary fades in where the old one stood.

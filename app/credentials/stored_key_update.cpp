@@ -1,0 +1,58 @@
+#include "stored_key_update.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace tessaro {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("StoredKeyUpdate", text);
+}
+
+} // namespace
+
+std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, const APIKeyProfile &typed, bool nameTyped)
+{
+    QStringList changes;
+    if (nameTyped && stored.name != typed.name)
+        changes << tr("the name \"%1\" (now \"%2\")").arg(typed.name, stored.name);
+    if (stored.issuerID != typed.issuerID)
+        changes << tr("the issuer ID %1 (now %2)").arg(typed.issuerID, stored.issuerID);
+    if (changes.isEmpty())
+        return std::nullopt;
+    StoredKeyUpdate update{stored, stored, QString()};
+    if (nameTyped)
+        update.replacement.name = typed.name;
+    update.replacement.issuerID = typed.issuerID;
+    // The check of what was typed goes with it; a newer one of the same key stays.
+    if (typed.lastValidated) {
+        update.replacement.isValid = typed.isValid;
+        update.replacement.lastValidated = typed.lastValidated;
+    }
+    update.question =
+        tr("This key is already stored as \"%1\". Update it with %2?").arg(stored.name, changes.join(tr(" and ")));
+    return update;
+}
+
+void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::function<void(bool)> decide)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Key Already Stored"), update.question, QMessageBox::NoButton,
+                                parent);
+    box->setObjectName(QStringLiteral("updateStoredKeyDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *apply = box->addButton(tr("Update Stored Key"), QMessageBox::AcceptRole);
+    QPushButton *keep = box->addButton(tr("Keep Stored Values"), QMessageBox::RejectRole);
+    box->setDefaultButton(apply);
+    box->setEscapeButton(keep);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, apply, decide = std::move(decide)] { decide(box->clickedButton() == apply); });
+    box->open();
+}
+
+} // namespace tessaro

@@ -1,0 +1,49 @@
+#include "stacking_row_layout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tessaro::kit {
+
+StackingRowLayout::StackingRowLayout(QWidget *parent)
+    : QBoxLayout(QBoxLayout::LeftToRight, parent)
+{
+}
+
+int StackingRowLayout::rowWidth() const
+{
+    const QMargins margins = contentsMargins();
+    int width = margins.left() + margins.right();
+    int shown = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem *item = itemAt(i);
+        if (item->isEmpty())
+            continue;
+        width += item->minimumSize().width();
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * std::max(0, spacing());
+}
+
+QSize StackingRowLayout::minimumSize() const
+{
+    const QMargins margins = contentsMargins();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem *item = itemAt(i);
+        if (!item->isEmpty())
+            widest = std::max(widest, item->minimumSize().width());
+    }
+    return QSize(widest + margins.left() + margins.right(), QBoxLayout::minimumSize().height());
+}
+
+void StackingRowLayout::setGeometry(const QRect &rect)
+{
+    const Direction wanted = rect.width() < rowWidth() ? TopToBottom : LeftToRight;
+    if (direction() != wanted)
+        setDirection(wanted);
+    QBoxLayout::setGeometry(rect);
+}
+
+} // namespace tessaro::kit
