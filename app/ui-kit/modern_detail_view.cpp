@@ -54,6 +54,7 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // A click gives the focus where the user can see: the page stays put, so
     // nothing moves under the pointer between the press and the next click.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
         if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
@@ -75,8 +76,22 @@ bool ModernDetailView::isOnPage(const QWidget *widget) const
     return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
+void ModernDetailView::noteClicked(QWidget *field)
+{
+    if (m_clicked == field)
+        return;
+    if (m_clicked)
+        m_clicked->removeEventFilter(this);
+    m_clicked = field;
+    if (field)
+        field->installEventFilter(this);
+}
+
 bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key typed in the field clicked makes it one being typed in.
+    if (watched == m_clicked && event->type() == QEvent::KeyPress)
+        noteClicked(nullptr);
     // A smaller window shrinks the view from below: the field being typed in
     // is brought back into it, clear of the cover.
     if (watched == viewport() && event->type() == QEvent::Resize) {
@@ -145,6 +160,11 @@ bool ModernDetailView::revealEdited(QWidget *focus)
     if (!isOnPage(focus) || !focus->isVisible())
         return false;
     const QRect edited = placeOf(focus);
+    // The field just clicked was in sight: it moves only if the cover would
+    // come over it, and no further than that needs. The user's next click
+    // may be aimed at anything on the page, which must not move under it.
+    if (focus == m_clicked)
+        return revealArea(edited);
     // The field after it too: the user may be on the way to click it, and a
     // bar coming up over it would take that click.
     QRect next;

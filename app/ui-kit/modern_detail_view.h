@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
 
@@ -45,6 +46,8 @@ private:
     // Shows the field being edited whole and clear of the cover, with the
     // field after it where both fit.
     bool revealEdited(QWidget *focus);
+    // Remembers the field the focus came to by a click, until a key is typed in it.
+    void noteClicked(QWidget *field);
     bool revealArea(const QRect &area);
     // How much of the view stands clear of the cover over `area`'s column.
     int clearHeightOver(const QRect &area) const;
@@ -54,6 +57,7 @@ private:
     QRegion m_cover;
     int m_bottomPadding = 0;
     QMetaObject::Connection m_focusWatch;
+    QPointer<QWidget> m_clicked;
 };
 
 } // namespace tessaro::kit

@@ -36,6 +36,7 @@
 #include "tinted_button.h"
 #include "tracked_age_rating_field.h"
 #include "tracked_content_rights_selector.h"
+#include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_entity_frame.h"
 #include "tracked_form_container.h"
@@ -2419,6 +2420,81 @@ private slots:
         QTest::mouseMove(window, QPoint(10, 10));
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+    }
+
+    // A click on a field in sight moves nothing, also when the click is the
+    // edit that brings up the prompt (a release type chosen), or when a
+    // prompt is up already: the page scrolls only when the bars would come
+    // over the field clicked, and then only as far as that needs.
+    void aClickOnAFieldInSightMovesNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("promptUp");
+        for (const QSize size : {QSize(900, 600), QSize(1440, 900)}) {
+            for (const char *target : {"privacyPolicyURLRow", "supportURLRow", "Automatic", "Scheduled"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), target)
+                    << size << QString::fromLatin1(target) << false;
+            QTest::addRow("%dx%d privacyPolicyURLRow, prompt up", size.width(), size.height())
+                << size << QStringLiteral("privacyPolicyURLRow") << true;
+        }
+    }
+    void aClickOnAFieldInSightMovesNothing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, target);
+        QFETCH(bool, promptUp);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        QScrollBar *bar = page->verticalScrollBar();
+        QWidget *clicked = nullptr;
+        if (auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(target)) {
+            clicked = row->inputWidget();
+        } else {
+            const ReleaseType type = target == QLatin1String("Scheduled") ? ReleaseType::Scheduled : ReleaseType::AfterApproval;
+            for (auto *option : screen->findChildren<ReleaseTypeOptionRow *>())
+                if (option->releaseType() == type)
+                    clicked = option;
+        }
+        QVERIFY(clicked);
+        if (promptUp) {
+            type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+            QTRY_VERIFY(frame->savePrompt()->isVisible() && !frame->savePrompt()->graphicsEffect());
+        }
+        QApplication::setCursorFlashTime(0);
+        const auto at = [page, clicked] { return QRect(clicked->mapTo(page->viewport(), QPoint(0, 0)), clicked->size()); };
+        // In sight in the view's upper half, clear of whatever floats there now.
+        QTRY_VERIFY((bar->setValue(clicked->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 3),
+                     testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
+                         !page->floatingCover().intersects(at())));
+        const int before = bar->value();
+        QVERIFY(testing::clickWhenReachable(clicked));
+        if (target.endsWith(QLatin1String("Row")))
+            QTRY_VERIFY(clicked->hasFocus());
+        else
+            QTRY_VERIFY(frame->savePrompt()->isVisible() && !frame->savePrompt()->graphicsEffect());
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        // What must not be under the bars: the field clicked, or the date row
+        // a scheduled release brings, the next thing to fill in.
+        QWidget *shown = target == QLatin1String("Scheduled") ? static_cast<QWidget *>(screen->findChild<VersionReleaseView *>()->datePicker())
+                                                               : clicked;
+        const QRect now(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
+        const QRect cover =
+            page->floatingCover().intersected(QRect(now.left(), 0, now.width(), page->viewport()->height())).boundingRect();
+        const QRect unmoved = now.translated(0, bar->value() - before);
+        if (!cover.intersects(unmoved) && page->viewport()->rect().contains(unmoved)) {
+            QCOMPARE(bar->value(), before);
+        } else {
+            // Lifted just clear, no further.
+            QVERIFY(!cover.intersects(now) && page->viewport()->rect().contains(now));
+            QVERIFY2(cover.top() - now.bottom() <= 40, qPrintable(QString::number(cover.top() - now.bottom())));
+        }
     }
 
     // Details opens its lines in a short window too: as many first lines
