@@ -554,6 +554,37 @@ private slots:
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), added.size());
     }
 
+    // The refused files stay named until dismissed, but a later batch leaves no heading
+    // that counts the earlier one: it then counts what the report still names.
+    void aLaterBatchLeavesNoStaleHeading()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("good:a.png")), makeFile(QStringLiteral("text:b.png")),
+                                 makeFile(QStringLiteral("small:d.png"))});
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("1 file added, 2 not:\n")),
+                     qPrintable(section->failureMessage()));
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("good:c.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("2 files not added:\n\"b.png\" is not a PNG")),
+                     qPrintable(section->failureMessage()));
+        QVERIFY2(section->failureMessage().contains(QStringLiteral("\"d.png\" is 1000")),
+                 qPrintable(section->failureMessage()));
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("text:e.png"))});
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("3 files not added:\n")),
+                     qPrintable(section->failureMessage()));
+        QVERIFY2(section->failureMessage().endsWith(QStringLiteral("\"e.png\" is not a PNG or JPEG image.")),
+                 qPrintable(section->failureMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+    }
+
     void localImagesAreDecodedAwayFromTheUiThreadAndKept()
     {
         open(editableApp());
