@@ -588,14 +588,13 @@ QString fileChecksum(const QString &path)
 } // namespace
 
 namespace {
-// The heading over `refused` files' lines, when `added` of their batch went ahead (none
-// known: a count of the refused alone); empty where a single line says it all.
+// The heading over `refused` files' lines, when `added` of their batch went ahead; empty
+// where the lines say it all: one refused file alone, or files of batches gone by, each
+// line naming its file and why.
 QString refusalHeading(qsizetype refused, std::optional<qsizetype> added)
 {
-    if (refused == 0 || (refused == 1 && added.value_or(0) == 0))
+    if (refused == 0 || !added || (refused == 1 && *added == 0))
         return {};
-    if (!added)
-        return AppScreenshots::tr("%n file(s) not added:", nullptr, int(refused));
     return *added == 0 ? AppScreenshots::tr("No file was added:")
                        : AppScreenshots::tr("%n file(s) added, %1 not:", nullptr, int(*added)).arg(refused);
 }

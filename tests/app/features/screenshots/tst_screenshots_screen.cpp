@@ -1,6 +1,7 @@
 // The screenshots screen offscreen against the fake App Store Connect and a loopback upload
 // host: load, drop files, watch them upload and get processed, reorder by drag, save the
 // order, delete; and the failures the screen has to show.
+#include "list_text.h"
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
 #include "app_screenshots_standalone_view.h"
@@ -315,13 +316,14 @@ private slots:
         for (int i = 0; i < 9; ++i)
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
-        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("\nNo file was added:\n")));
-        // Files of one wrong size share a line, which names the sizes taken once.
+        // Files of one wrong size share a line, which names the sizes taken once; with
+        // earlier batches' files named above it, no heading counts this batch alone.
         QStringList names;
         for (int i = 0; i < 9; ++i)
             names.append(QStringLiteral("\"n%1.png\"").arg(i));
-        const QString sizeLine = QLocale().createSeparatedList(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
-        QVERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        const QString sizeLine = listText(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
+        QTRY_VERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        QVERIFY2(!section->failureMessage().contains(QStringLiteral("added")), qPrintable(section->failureMessage()));
         QCOMPARE(section->failureMessage().count(QStringLiteral("1290 \u00d7 2796")), 1);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
@@ -555,7 +557,7 @@ private slots:
     }
 
     // The refused files stay named until dismissed, but a later batch leaves no heading
-    // that counts the earlier one: it then counts what the report still names.
+    // that counts the earlier one: each line names its file and why.
     void aLaterBatchLeavesNoStaleHeading()
     {
         open(editableApp());
@@ -572,13 +574,13 @@ private slots:
 
         drop(grid()->addCard(), {makeFile(QStringLiteral("good:c.png"))});
         QTRY_COMPARE(grid()->cards().size(), 4);
-        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("2 files not added:\n\"b.png\" is not a PNG")),
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
                      qPrintable(section->failureMessage()));
         QVERIFY2(section->failureMessage().contains(QStringLiteral("\"d.png\" is 1000")),
                  qPrintable(section->failureMessage()));
 
         drop(grid()->addCard(), {makeFile(QStringLiteral("text:e.png"))});
-        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("3 files not added:\n")),
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
                      qPrintable(section->failureMessage()));
         QVERIFY2(section->failureMessage().endsWith(QStringLiteral("\"e.png\" is not a PNG or JPEG image.")),
                  qPrintable(section->failureMessage()));
