@@ -104,7 +104,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_arrivalGrace->setSingleShot(true);
     m_arrivalGrace->setInterval(kArrivalGrace);
     connect(m_arrivalGrace, &QTimer::timeout, this, [this] {
-        if (!m_pointerOnArrival)
+        if (!m_pressHeld)
             releaseArrivals();
     });
     m_bar->installEventFilter(this);
@@ -126,10 +126,10 @@ void GenericModuleView::noteArrivals(const QRegion &cardsOnScreen)
         return;
     // Only what is on screen now can be clicked.
     m_arriving = (m_arriving + fresh) & cardsOnScreen;
-    if (fresh.contains(QCursor::pos()))
-        m_pointerOnArrival = true;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        m_pressHeld = true;
     m_arrivalGrace->start();
-    if (m_pointerOnArrival && !m_watchingPointer) {
+    if (!m_watchingPointer) {
         m_watchingPointer = true;
         qApp->installEventFilter(this);
     }
@@ -137,35 +137,41 @@ void GenericModuleView::noteArrivals(const QRegion &cardsOnScreen)
 
 bool GenericModuleView::holdsArrivals() const
 {
-    return !m_arriving.isEmpty() && (m_arrivalGrace->isActive() || m_pointerOnArrival);
+    return !m_arriving.isEmpty() && (m_arrivalGrace->isActive() || m_pressHeld);
 }
 
 void GenericModuleView::releaseArrivals()
 {
-    m_pointerOnArrival = false;
-    if (m_arriving.isEmpty())
-        return;
-    m_arriving = QRegion();
+    m_pressHeld = false;
     if (m_watchingPointer) {
         m_watchingPointer = false;
         qApp->removeEventFilter(this);
     }
+    if (m_arriving.isEmpty())
+        return;
+    m_arriving = QRegion();
     placeBar();
 }
 
 bool GenericModuleView::filterPointer(QObject *watched, QEvent *event)
 {
-    // The pointer that rested on a card as it came up: once it leaves, the
-    // card takes its clicks.
-    if (event->type() != QEvent::MouseMove || !m_pointerOnArrival)
-        return false;
+    // A press while the cards are held is held to its end, even when that
+    // comes after the moment; the end itself still goes where the press went.
     auto *window = qobject_cast<QWindow *>(watched);
     if (!window || window != this->window()->windowHandle())
         return false;
-    if (!m_arriving.contains(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())) {
-        m_pointerOnArrival = false;
-        if (!m_arrivalGrace->isActive())
-            releaseArrivals();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressHeld = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && m_pressHeld &&
+               static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+        m_pressHeld = false;
+        if (!m_arrivalGrace->isActive()) {
+            // After the release has reached whatever took the press.
+            QTimer::singleShot(0, this, [self = QPointer<GenericModuleView>(this)] {
+                if (self && !self->m_pressHeld && !self->m_arrivalGrace->isActive())
+                    self->releaseArrivals();
+            });
+        }
     }
     return false;
 }
@@ -349,3 +355,4 @@ void GenericModuleView::placeBar()
 }
 
 } // namespace tessaro
+

@@ -70,8 +70,9 @@ protected:
 
 private:
     void placeBar();
-    // Card parts that have just come up take no click for a moment, nor
-    // while the pointer that was on them when they came stays on them.
+    // Card parts that have just come up take no press for a moment, nor the
+    // rest of a press that began before they came or in that moment: it was
+    // aimed at what stood there before. A press after that is the user's.
     void noteArrivals(const QRegion &cardsOnScreen);
     bool holdsArrivals() const;
     void releaseArrivals();
@@ -86,7 +87,7 @@ private:
     QRegion m_cardsOnScreen;
     QRegion m_arriving;
     QTimer *m_arrivalGrace = nullptr;
-    bool m_pointerOnArrival = false;
+    bool m_pressHeld = false;
     bool m_watchingPointer = false;
     ClickShield *m_shield = nullptr;
 };

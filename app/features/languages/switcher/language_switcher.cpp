@@ -232,10 +232,10 @@ bool matchesLanguageSearch(const QString &locale, const QString &searchText)
 {
     if (searchText.isEmpty())
         return true;
-    // Every name a card shows is searched: its own name, the reader's name
-    // for it ("French (France)") and the code.
+    // Its own name, its English name ("French (France)"), which a reader of
+    // any language may know it by, and the code.
     return localeDisplayName(locale).contains(searchText, Qt::CaseInsensitive) ||
-           localeNameForUser(locale).contains(searchText, Qt::CaseInsensitive) ||
+           englishLocaleName(locale).contains(searchText, Qt::CaseInsensitive) ||
            locale.contains(searchText, Qt::CaseInsensitive);
 }
 
@@ -268,13 +268,10 @@ QStringList addableLocales(const AppLanguages &languages, const QString &searchT
     return addable;
 }
 
-QString localeNameForUser(const QString &locale)
+QString englishLocaleName(const QString &locale)
 {
     const QLocale target(locale);
     if (target.language() == QLocale::C || target.language() == QLocale::AnyLanguage)
-        return {};
-    // Qt names other locales only in English; show that to English readers.
-    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
         return {};
     QString name = QLocale::languageToString(target.language());
     // "zh-Hans" names a script, "de-DE" a region; a bare "ja" neither.
@@ -283,6 +280,15 @@ QString localeNameForUser(const QString &locale)
         name += QStringLiteral(" (") + QLocale::scriptToString(target.script()) + QLatin1Char(')');
     else if (!qualifier.isEmpty())
         name += QStringLiteral(" (") + QLocale::territoryToString(target.territory()) + QLatin1Char(')');
+    return name;
+}
+
+QString localeNameForUser(const QString &locale)
+{
+    // Qt names other locales only in English; show that to English readers.
+    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
+        return {};
+    const QString name = englishLocaleName(locale);
     return name == localeDisplayName(locale) ? QString() : name;
 }
 
@@ -779,6 +785,9 @@ QString LanguageSwitcherSheet::listsKey() const
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
     // The note names every addition, also one the search hides.
     parts.append(copiedTextsNote());
+    // With nothing found, the lists are a message that quotes the search.
+    if (filteredActiveLanguages(languages, searchText()).isEmpty() && addableLocales(languages, searchText()).isEmpty())
+        parts.append(searchText());
     return parts.join(QLatin1Char(';'));
 }
 

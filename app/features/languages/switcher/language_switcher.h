@@ -29,7 +29,7 @@ class Tween;
 } // namespace motion
 
 // Whether a locale code matches the search text: by its own-language name,
-// by its name in the reader's language, else by the code, all ignoring case.
+// by its English name, else by the code, all ignoring case.
 // An empty search matches everything.
 bool matchesLanguageSearch(const QString &locale, const QString &searchText);
 // The version's languages that match, the primary first, the rest by name.
@@ -40,6 +40,9 @@ QStringList addableLocales(const AppLanguages &languages, const QString &searchT
 // The name of a locale in the user's language, when Qt knows one that differs
 // from its own-language name; else empty.
 QString localeNameForUser(const QString &locale);
+// The locale's name in English ("Chinese (Simplified)"), or empty for a code
+// Qt does not know.
+QString englishLocaleName(const QString &locale);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 

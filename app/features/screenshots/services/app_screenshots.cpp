@@ -587,15 +587,31 @@ QString fileChecksum(const QString &path)
 
 } // namespace
 
+namespace {
+// The heading over `refused` files' lines, when `added` of their batch went ahead; empty
+// where the lines say it all: one refused file alone, or files of batches gone by, each
+// line naming its file and why.
+QString refusalHeading(qsizetype refused, std::optional<qsizetype> added)
+{
+    if (refused == 0 || !added || (refused == 1 && *added == 0))
+        return {};
+    return *added == 0 ? AppScreenshots::tr("No file was added:")
+                       : AppScreenshots::tr("%n file(s) added, %1 not:", nullptr, int(*added)).arg(refused);
+}
+} // namespace
+
 QString AppScreenshots::FileScreening::message() const
 {
     if (refusals.isEmpty())
         return {};
-    if (accepted.isEmpty() && refusals.size() == 1)
-        return refusals.first();
-    const QString head = accepted.isEmpty()
-                             ? tr("No file was added:")
-                             : tr("%n file(s) added, %1 not:", nullptr, int(accepted.size())).arg(refusals.size());
+    QStringList all = lines();
+    if (const QString head = refusalHeading(refusals.size(), accepted.size()); !head.isEmpty())
+        all.prepend(head);
+    return all.join(QLatin1Char('\n'));
+}
+
+QStringList AppScreenshots::FileScreening::lines() const
+{
     QStringList lines;
     for (qsizetype i = 0; i < refusals.size(); ++i) {
         const bool wrongSize = std::any_of(wrongSizes.begin(), wrongSizes.end(),
@@ -630,7 +646,7 @@ QString AppScreenshots::FileScreening::message() const
                          .arg(groups.join(QStringLiteral("; ")), displaytypes::shortName(displayType),
                               acceptedSizesText(displayType)));
     }
-    return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
 QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
@@ -1197,9 +1213,22 @@ void AppScreenshots::reportFailure(const QString &message)
     emit operationFailed(message);
 }
 
-void AppScreenshots::reportBatch(ScreenshotDisplayType type, const QString &message)
+void AppScreenshots::reportBatch(const FileScreening &screening)
 {
-    m_reports[type].refusals.append(message);
+    const ScreenshotDisplayType type = screening.displayType;
+    const auto held = m_reports.find(type);
+    if (screening.refusals.isEmpty()) {
+        // What the report still names came with an earlier batch than this one.
+        if (held == m_reports.end() || !held->batchAdded)
+            return;
+        held->batchAdded.reset();
+        emit uploadReportChanged(type);
+        return;
+    }
+    UploadReport &report = m_reports[type];
+    report.batchAdded = report.refusals.isEmpty() ? std::optional<qsizetype>(screening.accepted.size()) : std::nullopt;
+    report.refusals.append(screening.lines());
+    report.refusedFiles += screening.refusals.size();
     emit uploadReportChanged(type);
 }
 
@@ -1235,6 +1264,8 @@ void AppScreenshots::dismissReport(ScreenshotDisplayType type)
 QString AppScreenshots::UploadReport::message() const
 {
     QStringList lines = refusals;
+    if (const QString head = refusalHeading(refusedFiles, batchAdded); !head.isEmpty())
+        lines.prepend(head);
     // Files that failed for the same reason share one line: the reason is often long.
     QStringList reasons;
     for (const Failure &failure : failures)

@@ -134,6 +134,8 @@ public:
         QList<WrongSize> wrongSizes;
         // One text for all refusals (empty when there are none).
         QString message() const;
+        // The refusals' lines without the heading that counts the batch.
+        QStringList lines() const;
     };
     QCoro::Task<FileScreening> screenFiles(QList<QUrl> fileURLs) const;
     QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
@@ -155,9 +157,10 @@ public:
 
     // A view reports a failure of an operation it started; the screen shows it.
     void reportFailure(const QString &message);
-    // The files of a batch given for `type` that were refused before any upload; reported
-    // with that set, not another.
-    void reportBatch(ScreenshotDisplayType type, const QString &message);
+    // A batch of files was given for its display type: the ones refused before any upload
+    // are reported with that set, not another, and a later batch leaves no heading that
+    // counts an earlier one.
+    void reportBatch(const FileScreening &screening);
 
     // What did not get into one set: the files refused before any upload, and each upload
     // that failed (its own or its retry's) with why it failed the last time. Kept here, not
@@ -170,7 +173,12 @@ public:
             QString fileName;
             QString reason;
         };
+        // The lines naming the refused files, and how many files they name.
         QStringList refusals;
+        qsizetype refusedFiles = 0;
+        // How many files of the batch the refusals came from went ahead, while that batch
+        // is the only one and the last one given; else the heading counts only the refused.
+        std::optional<qsizetype> batchAdded;
         QList<Failure> failures;
         bool isEmpty() const { return refusals.isEmpty() && failures.isEmpty(); }
         QString message() const;

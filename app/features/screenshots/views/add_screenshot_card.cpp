@@ -64,8 +64,7 @@ QCoro::Task<void> acceptFiles(std::shared_ptr<AppScreenshots> entity, QList<QUrl
     if (!entity || urls.isEmpty())
         co_return;
     const AppScreenshots::FileScreening screening = co_await entity->screenFiles(urls);
-    if (!screening.refusals.isEmpty())
-        entity->reportBatch(screening.displayType, screening.message());
+    entity->reportBatch(screening);
     for (const QUrl &url : screening.accepted)
         uploadReported(entity, url, screening.displayType);
 }

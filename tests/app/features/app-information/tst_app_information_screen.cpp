@@ -2351,15 +2351,20 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QString>("below");
-        QTest::newRow("subtitle under the name") << QSize(1200, 780) << "appNameRow" << "subtitleRow";
+        QTest::addColumn<bool>("staying");
+        QTest::newRow("subtitle under the name") << QSize(1200, 780) << "appNameRow" << "subtitleRow" << false;
         QTest::newRow("marketing link under the support link")
-            << QSize(1200, 780) << "supportURLRow" << "marketingURLRow";
+            << QSize(1200, 780) << "supportURLRow" << "marketingURLRow" << false;
+        // A later press is the user's, though the pointer never left the prompt.
+        QTest::newRow("then Discard, the pointer staying on the prompt")
+            << QSize(1200, 780) << "appNameRow" << "subtitleRow" << true;
     }
     void aClickAimedBelowAFieldAsThePromptAppearsSavesNothing()
     {
         QFETCH(QSize, size);
         QFETCH(QString, edited);
         QFETCH(QString, below);
+        QFETCH(bool, staying);
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(size);
@@ -2416,6 +2421,20 @@ private slots:
             QRect(next->mapTo(page->viewport(), QPoint(0, 0)), next->size())));
         QVERIFY(page->viewport()->rect().contains(QRect(next->mapTo(page->viewport(), QPoint(0, 0)), next->size())));
 
+        if (staying) {
+            const QPoint discard = prompt->discardButton()->mapTo(window, prompt->discardButton()->rect().center());
+            QTest::mouseMove(window->windowHandle(), discard);
+            QTest::qWait(1000);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, discard);
+            QPushButton *confirm = nullptr;
+            QTRY_VERIFY((confirm = screen->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
+                        confirm->isVisible());
+            confirm->click();
+            QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+            QCOMPARE(line->text(), stored);
+            QVERIFY(writes().isEmpty());
+            return;
+        }
         // Once the pointer has left it, Save Changes takes clicks again.
         QTest::mouseMove(window, QPoint(10, 10));
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -92,17 +93,23 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("active");
         QTest::addColumn<int>("addable");
+        QTest::addColumn<QString>("reader");
         // Every store locale not taken by en-US, de-DE, ja; the primary first.
         QTest::newRow("empty") << QString()
                                << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("ja")}
-                               << 36;
-        QTest::newRow("by code, any case") << QStringLiteral("ZH") << QStringList{} << 2;
-        QTest::newRow("by own name") << QStringLiteral("deutsch") << QStringList{QStringLiteral("de-DE")} << 0;
+                               << 36 << QString();
+        QTest::newRow("by code, any case") << QStringLiteral("ZH") << QStringList{} << 2 << QString();
+        QTest::newRow("by own name") << QStringLiteral("deutsch") << QStringList{QStringLiteral("de-DE")} << 0 << QString();
         // The cards also name a locale in the reader's language.
-        QTest::newRow("by the reader's name") << QStringLiteral("german") << QStringList{QStringLiteral("de-DE")} << 0;
-        QTest::newRow("by the reader's name, addable") << QStringLiteral("French") << QStringList{} << 2;
-        QTest::newRow("nothing") << QStringLiteral("qqq") << QStringList{} << 0;
-        QTest::newRow("typed as is") << QStringLiteral(" ja") << QStringList{} << 0;
+        QTest::newRow("by the reader's name") << QStringLiteral("german") << QStringList{QStringLiteral("de-DE")} << 0 << QString();
+        QTest::newRow("by the reader's name, addable") << QStringLiteral("French") << QStringList{} << 2 << QString();
+        QTest::newRow("nothing") << QStringLiteral("qqq") << QStringList{} << 0 << QString();
+        QTest::newRow("typed as is") << QStringLiteral(" ja") << QStringList{} << 0 << QString();
+        // Whatever the reader's language, a language is also found by its English name.
+        QTest::newRow("by English name, German reader")
+            << QStringLiteral("Chinese") << QStringList{} << 2 << QStringLiteral("de_DE");
+        QTest::newRow("by English name of an active one, French reader")
+            << QStringLiteral("german") << QStringList{QStringLiteral("de-DE")} << 0 << QStringLiteral("fr_FR");
     }
 
     void search()
@@ -110,6 +117,10 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, active);
         QFETCH(int, addable);
+        QFETCH(QString, reader);
+        const QLocale before;
+        QLocale::setDefault(reader.isEmpty() ? QLocale::c() : QLocale(reader));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
         QCOMPARE(localesOf(filteredActiveLanguages(*languages, search)), active);
         QCOMPARE(addableLocales(*languages, search).size(), addable);
@@ -146,6 +157,11 @@ private slots:
         QLabel *none = nullptr;
         QTRY_VERIFY((none = sheet.findChild<QLabel *>(QStringLiteral("noLanguageFound"))) && none->isVisible());
         QVERIFY2(none->text().contains(QStringLiteral("\"qq\"")), qPrintable(none->text()));
+        // Each further key that still finds nothing is quoted, not the one before it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q);
+        QTRY_VERIFY2((none = sheet.findChild<QLabel *>(QStringLiteral("noLanguageFound"))) &&
+                         none->text().contains(QStringLiteral("\"qqq\"")),
+                     none ? qPrintable(none->text()) : "no message");
 
         sheet.searchBar()->field()->clear();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("german"));

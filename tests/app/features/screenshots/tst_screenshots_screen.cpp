@@ -316,13 +316,14 @@ private slots:
         for (int i = 0; i < 9; ++i)
             nine.append(f->pngFile(QStringLiteral("n%1.png").arg(i), 10, 10));
         drop(grid()->addCard(), nine);
-        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("\nNo file was added:\n")));
-        // Files of one wrong size share a line, which names the sizes taken once.
+        // Files of one wrong size share a line, which names the sizes taken once; with
+        // earlier batches' files named above it, no heading counts this batch alone.
         QStringList names;
         for (int i = 0; i < 9; ++i)
             names.append(QStringLiteral("\"n%1.png\"").arg(i));
         const QString sizeLine = listText(names) + QStringLiteral(" are 10 \u00d7 10 pixels; ");
-        QVERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        QTRY_VERIFY2(section->failureMessage().contains(u'\n' + sizeLine), qPrintable(section->failureMessage()));
+        QVERIFY2(!section->failureMessage().contains(QStringLiteral("added")), qPrintable(section->failureMessage()));
         QCOMPARE(section->failureMessage().count(QStringLiteral("1290 \u00d7 2796")), 1);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
@@ -553,6 +554,37 @@ private slots:
         for (ScreenshotCard *card : grid()->cards())
             QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), added.size());
+    }
+
+    // The refused files stay named until dismissed, but a later batch leaves no heading
+    // that counts the earlier one: each line names its file and why.
+    void aLaterBatchLeavesNoStaleHeading()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("good:a.png")), makeFile(QStringLiteral("text:b.png")),
+                                 makeFile(QStringLiteral("small:d.png"))});
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("1 file added, 2 not:\n")),
+                     qPrintable(section->failureMessage()));
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("good:c.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
+                     qPrintable(section->failureMessage()));
+        QVERIFY2(section->failureMessage().contains(QStringLiteral("\"d.png\" is 1000")),
+                 qPrintable(section->failureMessage()));
+
+        drop(grid()->addCard(), {makeFile(QStringLiteral("text:e.png"))});
+        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
+                     qPrintable(section->failureMessage()));
+        QVERIFY2(section->failureMessage().endsWith(QStringLiteral("\"e.png\" is not a PNG or JPEG image.")),
+                 qPrintable(section->failureMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
     }
 
     void localImagesAreDecodedAwayFromTheUiThreadAndKept()
