@@ -5,6 +5,7 @@
 #include "discard_question.h"
 #include "entity_validation_block.h"
 #include "focus_return.h"
+#include "key_hand_over.h"
 #include "kit_style.h"
 #include "message_box_titles.h"
 #include "motion.h"
@@ -234,6 +235,9 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     MessageBoxTitles::install(QCoreApplication::instance());
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
     m_alert = alert;
+    // It opens when a save ends, while the user may be typing on: keys typed
+    // in its first moment stay in the field rather than press "OK" unread.
+    KeyHandOver::forWindowOpeningOver(alert, over);
     alert->open();
 }
 

@@ -41,7 +41,7 @@ struct ListAppStoreVersionsOfApp {
     WireRequest toWire() const;
 };
 
-// GET /v1/apps/{id}/reviewSubmissions: at most one submission, with its items included.
+// GET /v1/apps/{id}/reviewSubmissions: at most one submission, with the version it is for included.
 struct ListReviewSubmissionsOfApp {
     using Response = ListDocument<ReviewSubmission>;
     QString appId = {};

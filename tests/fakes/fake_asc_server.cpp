@@ -258,15 +258,10 @@ QList<QJsonObject> FakeAscServer::State::related(const QJsonObject &parent, cons
         }
         return result;
     }
-    // A submission is for the version its items hold, as App Store Connect derives it.
-    if (name == u"appStoreVersionForReview") {
-        for (const QJsonObject &item : related(parent, QStringLiteral("items"))) {
-            result = related(item, QStringLiteral("appStoreVersion"));
-            if (!result.isEmpty())
-                return result.mid(0, 1);
-        }
+    // A submission names its version itself (set when its first version item
+    // is added); it is never guessed from the items.
+    if (name == u"appStoreVersionForReview")
         return result;
-    }
     // The child points to its parent: an appStoreVersion's "app", a localization's "appInfo".
     const QString back = singular(parent.value(QStringLiteral("type")).toString());
     const QString parentId = parent.value(QStringLiteral("id")).toString();

@@ -3,34 +3,43 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <utility>
-
 namespace tessaro {
 
 namespace {
 
-constexpr std::pair<const char *, const char *> kCategories[] = {
-    {"Business", "BUSINESS"},
-    {"Developer Tools", "DEVELOPER_TOOLS"},
-    {"Education", "EDUCATION"},
-    {"Entertainment", "ENTERTAINMENT"},
-    {"Finance", "FINANCE"},
-    {"Games", "GAMES"},
-    {"Graphics & Design", "GRAPHICS_AND_DESIGN"},
-    {"Health & Fitness", "HEALTH_AND_FITNESS"},
-    {"Lifestyle", "LIFESTYLE"},
-    {"Medical", "MEDICAL"},
-    {"Music", "MUSIC"},
-    {"News", "NEWS"},
-    {"Photo & Video", "PHOTO_AND_VIDEO"},
-    {"Productivity", "PRODUCTIVITY"},
-    {"Reference", "REFERENCE"},
-    {"Shopping", "SHOPPING"},
-    {"Social Networking", "SOCIAL_NETWORKING"},
-    {"Sports", "SPORTS"},
-    {"Travel", "TRAVEL"},
-    {"Utilities", "UTILITIES"},
-    {"Weather", "WEATHER"},
+// The category ids are those App Store Connect lists under /v1/appCategories
+// ("MAGAZINES_AND_NEWSPAPERS" is plural there), since those are what an app
+// info carries and what a write must send.
+constexpr AppCategoryRow kRows[] = {
+    {"books", "Books", "BOOKS", "E-books and reading applications.", "book.closed"},
+    {"business", "Business", "BUSINESS", "Professional and business applications.", "briefcase"},
+    {"developer_tools", "Developer Tools", "DEVELOPER_TOOLS", "Development and programming tools.", "hammer"},
+    {"education", "Education", "EDUCATION", "Learning tools and educational resources.", "graduationcap"},
+    {"entertainment", "Entertainment", "ENTERTAINMENT", "Movies, TV shows, and multimedia content.", "tv"},
+    {"finance", "Finance", "FINANCE", "Banking, investing, and financial management.", "dollarsign.circle"},
+    {"food_drink", "Food & Drink", "FOOD_AND_DRINK", "Recipes, restaurant guides, and food delivery.", "fork.knife"},
+    {"games", "Games", "GAMES", "Interactive entertainment and gaming experiences.", "gamecontroller"},
+    {"graphics_design", "Graphics & Design", "GRAPHICS_AND_DESIGN", "Creative design and graphics tools.",
+     "paintbrush"},
+    {"health_fitness", "Health & Fitness", "HEALTH_AND_FITNESS", "Health monitoring and fitness tracking.", "heart"},
+    {"lifestyle", "Lifestyle", "LIFESTYLE", "Lifestyle and personal interest apps.", "leaf"},
+    {"magazine_newspapers", "Magazine & Newspapers", "MAGAZINES_AND_NEWSPAPERS",
+     "Digital publications and newsstand apps.", "newspaper.fill"},
+    {"medical", "Medical", "MEDICAL", "Medical and healthcare applications.", "cross.case"},
+    {"music", "Music", "MUSIC", "Music creation and playback apps.", "music.note"},
+    {"navigation", "Navigation", "NAVIGATION", "Maps and navigation tools.", "map"},
+    {"news", "News", "NEWS", "News and current events applications.", "newspaper"},
+    {"photo_video", "Photo & Video", "PHOTO_AND_VIDEO", "Photography and video editing tools.", "camera"},
+    {"productivity", "Productivity", "PRODUCTIVITY", "Tools to enhance work efficiency and organization.",
+     "checkmark.circle"},
+    {"reference", "Reference", "REFERENCE", "Reference materials and lookup tools.", "book"},
+    {"shopping", "Shopping", "SHOPPING", "E-commerce and retail applications.", "bag"},
+    {"social_networking", "Social Networking", "SOCIAL_NETWORKING", "Connect and communicate with others.", "person.2"},
+    {"sports", "Sports", "SPORTS", "Sports news, scores, and athletic apps.", "sportscourt"},
+    {"stickers", "Stickers", "STICKERS", "Sticker packs for messaging applications.", "square.on.circle"},
+    {"travel", "Travel", "TRAVEL", "Travel planning and navigation assistance.", "airplane"},
+    {"utilities", "Utilities", "UTILITIES", "System tools and helpful utilities.", "wrench"},
+    {"weather", "Weather", "WEATHER", "Weather forecasts and meteorological apps.", "cloud.sun"},
 };
 
 // Function-local statics: built once, thread-safe on first use.
@@ -38,8 +47,8 @@ const QHash<QString, QString> &idByName()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        for (const auto &[name, id] : kCategories)
-            t.insert(QString::fromUtf8(name), QString::fromLatin1(id));
+        for (const AppCategoryRow &row : kRows)
+            t.insert(QString::fromUtf8(row.displayName), QString::fromLatin1(row.apiID));
         return t;
     }();
     return table;
@@ -49,14 +58,19 @@ const QHash<QString, QString> &nameById()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        for (const auto &[name, id] : kCategories)
-            t.insert(QString::fromLatin1(id), QString::fromUtf8(name));
+        for (const AppCategoryRow &row : kRows)
+            t.insert(QString::fromLatin1(row.apiID), QString::fromUtf8(row.displayName));
         return t;
     }();
     return table;
 }
 
 } // namespace
+
+std::span<const AppCategoryRow> appCategoryRows()
+{
+    return kRows;
+}
 
 std::optional<QString> categoryAPIIDByDisplayName(const QString &displayName)
 {

@@ -3,8 +3,23 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace tessaro {
+
+// One of the store's categories: the key the app keeps it under, the name the
+// user sees, the id of its App Store Connect "appCategories" resource, and how
+// a picker shows it.
+struct AppCategoryRow {
+    const char *id;          // lower-case key ("food_drink")
+    const char *displayName; // "Food & Drink"
+    const char *apiID;       // "FOOD_AND_DRINK"
+    const char *description;
+    const char *icon; // symbol name
+};
+
+// The store's categories, the one table every category lookup reads.
+std::span<const AppCategoryRow> appCategoryRows();
 
 // The category id for a display name ("Photo & Video" -> "PHOTO_AND_VIDEO"),
 // exact texts only.

@@ -6,6 +6,18 @@
 
 namespace tessaro::AppStore {
 
+const QStringList &submissionStatesWithAppReview()
+{
+    static const QStringList states{QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IN_REVIEW"),
+                                    QStringLiteral("UNRESOLVED_ISSUES")};
+    return states;
+}
+
+bool isWithAppReview(const QString &submissionState)
+{
+    return submissionStatesWithAppReview().contains(submissionState);
+}
+
 bool ReviewSubmissionInfo::canCancel() const
 {
     if (!state) {

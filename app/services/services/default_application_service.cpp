@@ -6,6 +6,7 @@
 #include "default_application_info_service.h"
 #include "default_available_builds_service.h"
 #include "default_available_language_service.h"
+#include "review_submission_info.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 #include "url_text.h"
@@ -21,8 +22,9 @@ namespace tessaro {
 namespace {
 
 const QString kNotSpecified = QStringLiteral("Not Specified");
-const QStringList kPendingSubmissionStates{QStringLiteral("IN_REVIEW"), QStringLiteral("READY_FOR_REVIEW"),
-                                           QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("UNRESOLVED_ISSUES")};
+// Those with App Review, and one ready to be sent, which is still pending.
+const QStringList kPendingSubmissionStates =
+    AppStore::submissionStatesWithAppReview() + QStringList{QStringLiteral("READY_FOR_REVIEW")};
 
 std::optional<QDateTime> dateAttribute(const ApiResource &record, const QString &name)
 {

@@ -153,17 +153,22 @@ private slots:
 
     void categoryTablesAreExactInverses()
     {
-        const QStringList names{u"Business"_qs,
+        // All the store's categories, also those a shorter list once left out.
+        const QStringList names{u"Books"_qs,
+                                u"Business"_qs,
                                 u"Developer Tools"_qs,
                                 u"Education"_qs,
                                 u"Entertainment"_qs,
                                 u"Finance"_qs,
+                                u"Food & Drink"_qs,
                                 u"Games"_qs,
                                 u"Graphics & Design"_qs,
                                 u"Health & Fitness"_qs,
                                 u"Lifestyle"_qs,
+                                u"Magazine & Newspapers"_qs,
                                 u"Medical"_qs,
                                 u"Music"_qs,
+                                u"Navigation"_qs,
                                 u"News"_qs,
                                 u"Photo & Video"_qs,
                                 u"Productivity"_qs,
@@ -171,6 +176,7 @@ private slots:
                                 u"Shopping"_qs,
                                 u"Social Networking"_qs,
                                 u"Sports"_qs,
+                                u"Stickers"_qs,
                                 u"Travel"_qs,
                                 u"Utilities"_qs,
                                 u"Weather"_qs};
@@ -180,6 +186,8 @@ private slots:
             QCOMPARE(categoryDisplayNameByAPIID(*id), name);
         }
         QCOMPARE(categoryAPIIDByDisplayName(u"Photo & Video"_qs), u"PHOTO_AND_VIDEO"_qs);
+        QCOMPARE(categoryAPIIDByDisplayName(u"Magazine & Newspapers"_qs), u"MAGAZINES_AND_NEWSPAPERS"_qs);
+        QCOMPARE(appCategoryRows().size(), std::size_t(names.size()));
     }
 
     void categoryIdForSaving_data()
@@ -187,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("fieldText");
         QTest::addColumn<OptionalText>("id");
         QTest::newRow("display name") << u"Graphics & Design"_qs << OptionalText(u"GRAPHICS_AND_DESIGN"_qs);
-        QTest::newRow("loaded id outside the table") << u"BOOKS"_qs << OptionalText(u"BOOKS"_qs);
+        QTest::newRow("an id as loaded") << u"BOOKS"_qs << OptionalText(u"BOOKS"_qs);
         QTest::newRow("subcategory-style id") << u"GAMES_ACTION"_qs << OptionalText(u"GAMES_ACTION"_qs);
         QTest::newRow("lower case name") << u"business"_qs << OptionalText();
         QTest::newRow("trailing blank") << u"Business "_qs << OptionalText();

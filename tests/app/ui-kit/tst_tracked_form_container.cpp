@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -188,6 +189,37 @@ private slots:
         QTRY_VERIFY(alert->isVisible());
         QCOMPARE(alert->parentWidget()->window(), &window);
         QCOMPARE(alert->informativeText(), QStringLiteral("The server refused the change."));
+    }
+
+    // The alert opens when the save ends, while the user may be typing on:
+    // what is typed in its first moment stays in the field, "OK" stays unpressed.
+    void aFailureAlertTakesNoKeyTypedForTheField()
+    {
+        FakeEntity entity;
+        entity.gated = true;
+        auto *field = new QLineEdit;
+        TrackedFormContainer form(&entity, TrackedFormContainer::Mode::edit, field, {});
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form.pendingChanges()->saveButton()->isEnabled());
+        clickSave(form);
+        QTRY_VERIFY(form.flow()->isSaving());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+
+        QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
+        const QPointer<QMessageBox> alert = alertOf(form);
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        const QPointer<QWidget> typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClicks(typedAt, QStringLiteral("go on"));
+        QTest::keyClick(typedAt, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("go on"));
+        QVERIFY(alert && alert->isVisible());
     }
 
     // Save chosen in the leave question and failing: the failure is told

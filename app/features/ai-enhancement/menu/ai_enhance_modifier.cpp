@@ -799,8 +799,7 @@ void AIEnhanceModifier::showError(const QString &description)
     m_alert = alert;
     // It opens by itself, while the user may be typing: what they type in the
     // next moment goes on where they were typing, and closes nothing unread.
-    if (QWidget *typedInto = QApplication::focusWidget(); typedInto && typedInto->window() == m_row->window())
-        (new KeyHandOver(alert))->start(std::chrono::milliseconds(500), typedInto);
+    kit::KeyHandOver::forWindowOpeningOver(alert, m_row);
     alert->open();
     emit errorShown(description);
 }

@@ -421,7 +421,7 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
 void AIEnhancementPreviewSheet::passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto)
 {
     if (!m_handOver)
-        m_handOver = new KeyHandOver(this);
+        m_handOver = new kit::KeyHandOver(this);
     m_handOver->start(duration, typedInto);
 }
 

@@ -19,8 +19,8 @@ namespace tessaro {
 
 namespace kit {
 class CharacterCountView;
-}
 class KeyHandOver;
+}
 
 // The sheet that shows one run's proposal before anything is written: the
 // enhanced text with two small statistics, or original and enhanced side by
@@ -104,7 +104,7 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
     QLabel *m_earlierNote = nullptr;
     kit::CharacterCountView *m_count = nullptr;
-    KeyHandOver *m_handOver = nullptr;
+    kit::KeyHandOver *m_handOver = nullptr;
 };
 
 // The colour a kind names, in the current appearance.

@@ -175,9 +175,7 @@ bool AppStoreInformationView::isEditable() const
     const AppStore::AppStoreVersionPtr version = app->selectedVersion();
     const std::optional<AppStore::ReviewSubmissionInfo> submission =
         version ? version->reviewSubmission() : std::nullopt;
-    static const QStringList submitted{QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IN_REVIEW"),
-                                       QStringLiteral("UNRESOLVED_ISSUES")};
-    return !(submission && submission->state && submitted.contains(*submission->state));
+    return !(submission && submission->isWithAppReview());
 }
 
 AppStore::AppPtr AppStoreInformationView::selectedApp() const

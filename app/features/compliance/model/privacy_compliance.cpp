@@ -345,6 +345,10 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
         const AppStore::AppInfoPtr shown = m_app->appInfo();
         if (read && shown && shown->appInfoId() == appInfoId)
             shown->setAppStoreAgeRating(given && !given->isEmpty() ? given : std::nullopt);
+        if (m_ageRatingUnread != !read) {
+            m_ageRatingUnread = !read;
+            emit ageRatingUnreadChanged();
+        }
     }
     if (urlsRefused)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);

@@ -62,6 +62,10 @@ public:
     QString urlsLanguage() const { return m_urlsLanguage; }
     bool urlsAvailable() const { return m_urlsAvailable; }
 
+    // The rating App Store Connect gave could not be read after the last
+    // save: the one shown may be out of date.
+    bool ageRatingUnread() const { return m_ageRatingUnread; }
+
     // "Not Set" or "Configured".
     QString ageRatingStatusText() const;
     QString contentRightsText() const;
@@ -79,6 +83,7 @@ public:
 
 signals:
     void urlsLocalizationChanged();
+    void ageRatingUnreadChanged();
 
 private:
     void loadUrls();
@@ -101,6 +106,7 @@ private:
     std::shared_ptr<PrivacyComplianceRepository> m_repository;
     QString m_urlsLanguage;
     bool m_urlsAvailable = false;
+    bool m_ageRatingUnread = false;
 };
 
 // The field rules, exposed for their tests.

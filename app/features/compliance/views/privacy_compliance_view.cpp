@@ -113,6 +113,16 @@ AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *par
     follow();
     if (const AppStore::AppPtr held = app.lock())
         connect(held.get(), &AppStore::App::appInfoChanged, m_field, follow);
+    // A rating that could not be read after a save is not passed off as current.
+    const QPointer<PrivacyCompliance> owner = &entity;
+    const auto tell = [field, owner] {
+        if (field && owner)
+            field->setRatingNote(owner->ageRatingUnread()
+                                     ? tr("The rating App Store Connect gives could not be read; try Refresh.")
+                                     : QString());
+    };
+    tell();
+    connect(&entity, &PrivacyCompliance::ageRatingUnreadChanged, m_field, tell);
 }
 
 ContentRightsSection::ContentRightsSection(PrivacyCompliance &entity, bool, QWidget *parent)

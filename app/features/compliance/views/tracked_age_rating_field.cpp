@@ -99,6 +99,10 @@ TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedPr
     cardRow->addWidget(new kit::SymbolView(QStringLiteral("chevron.right"), secondary, 12, 14, false, m_card), 0,
                        Qt::AlignVCenter);
     inner->addWidget(m_card);
+    m_note = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), this);
+    m_note->setWordWrap(true);
+    m_note->hide();
+    inner->addWidget(m_note);
 
     auto *hint = new QHBoxLayout;
     hint->setSpacing(6);
@@ -166,6 +170,17 @@ void TrackedAgeRatingField::setGivenRating(std::function<QString()> given)
 {
     m_given = std::move(given);
     refresh();
+}
+
+void TrackedAgeRatingField::setRatingNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+QString TrackedAgeRatingField::ratingNote() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
 }
 
 void TrackedAgeRatingField::refresh()

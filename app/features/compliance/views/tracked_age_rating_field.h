@@ -36,6 +36,9 @@ public:
     // The rating App Store Connect has given, empty while none; without it
     // the card shows the tracked rating alone.
     void setGivenRating(std::function<QString()> given);
+    // A word under the card on the rating shown (empty: none).
+    void setRatingNote(const QString &note);
+    QString ratingNote() const;
     // Reads the ratings again; call when the given rating changes.
     void refresh();
 
@@ -62,6 +65,7 @@ private:
     QLabel *m_badge;
     QLabel *m_name;
     QLabel *m_description;
+    QLabel *m_note;
     kit::SymbolView *m_changeDot;
     QWidget *m_validationRow;
     kit::SymbolView *m_validationSymbol;

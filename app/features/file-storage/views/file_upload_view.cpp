@@ -5,6 +5,7 @@
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
+#include "key_hand_over.h"
 #include "kit_style.h"
 #include "modern_detail_view.h"
 #include "name_prompt_dialog.h"
@@ -602,6 +603,9 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
         box->setCheckBox(forAll);
     }
     box->setWindowModality(Qt::WindowModal);
+    // It opens when the names have been checked, while the user may be typing
+    // elsewhere in the window: those keys must not answer it unread.
+    kit::KeyHandOver::forWindowOpeningOver(box, this);
     box->open();
     co_await qCoro(box.data(), &QDialog::finished);
     if (!box)

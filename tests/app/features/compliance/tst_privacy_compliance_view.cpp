@@ -205,22 +205,29 @@ private slots:
 
     // After a save of new answers the card shows the rating App Store
     // Connect gives them; a rating that cannot be read leaves the save saved
-    // and the card with the rating it had.
+    // and the card with the rating it had, saying it may be out of date.
     void theCardFollowsTheRatingGivenAfterASave_data()
     {
         QTest::addColumn<bool>("readFails");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("description");
-        QTest::newRow("rating read") << false << u"9+"_qs << u"Cartoon or Fantasy Violence: Infrequent/Mild"_qs;
-        QTest::newRow("rating not read") << true << u"4+"_qs << u"App Store Connect gives 4+; your answers give 9+ (Cartoon or Fantasy Violence: Infrequent/Mild)"_qs;
+        QTest::addColumn<QString>("note");
+        QTest::newRow("rating read") << false << u"9+"_qs << u"Cartoon or Fantasy Violence: Infrequent/Mild"_qs
+                                     << QString();
+        QTest::newRow("rating not read")
+            << true << u"4+"_qs
+            << u"App Store Connect gives 4+; your answers give 9+ (Cartoon or Fantasy Violence: Infrequent/Mild)"_qs
+            << u"The rating App Store Connect gives could not be read; try Refresh."_qs;
     }
     void theCardFollowsTheRatingGivenAfterASave()
     {
         QFETCH(bool, readFails);
         QFETCH(QString, label);
         QFETCH(QString, description);
+        QFETCH(QString, note);
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
+        QCOMPARE(field->ratingNote(), QString());
         click(field->card());
         QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
         click(field->sheet()->contentRow(u"Cartoon or Fantasy Violence"_qs)->column(ContentFrequency::infrequentMild));
@@ -243,6 +250,7 @@ private slots:
         QVERIFY(!m_entity->hasUnsavedChanges());
         QTRY_COMPARE(field->shortLabel(), label);
         QCOMPARE(field->ratingDescription(), description);
+        QCOMPARE(field->ratingNote(), note);
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), readFails ? u"FOUR_PLUS"_qs : u"NINE_PLUS"_qs);
     }
 

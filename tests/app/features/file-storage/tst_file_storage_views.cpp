@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -280,6 +281,7 @@ private slots:
     void typedNamesStayInTheirFolder();
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
+    void theTakenNameQuestionTakesNoKeyTypedElsewhere();
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
     void aBatchGoesToTheFolderItWasChosenFor();
@@ -313,7 +315,7 @@ private:
 void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
-        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "long", "batch", "errors", "over",
+        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                         "again"}),
         qPrintable(m_server.errorString()));
 }
@@ -1101,6 +1103,48 @@ void TestFileStorageViews::anUploadOntoATakenNameAsks()
     for (UploadProgressRow *row : view.progressRows())
         shown << row->record().fileName;
     QCOMPARE(shown, progressRows);
+}
+
+// The question opens when the names have been checked, while the user may be
+// typing in another field of the window: those keys stay there and answer
+// nothing (its default would upload a second copy).
+void TestFileStorageViews::theTakenNameQuestionTakesNoKeyTypedElsewhere()
+{
+    const auto manager = makeManager(QStringLiteral("typing"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    const QString old = m_dir.filePath(QStringLiteral("old/clip.mov"));
+    writeFile(old, "old");
+    testing::waitFor(store.uploadFile(old, QStringLiteral("clip.mov")));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *elsewhere = new QLineEdit;
+    layout->addWidget(elsewhere);
+    auto *view = new FileUploadView(*manager);
+    layout->addWidget(view);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(rowNames(*view), QStringList{"clip.mov"});
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+
+    const QString fresh = m_dir.filePath(QStringLiteral("new/clip.mov"));
+    writeFile(fresh, "newer");
+    view->handleFilesChosen({fresh});
+    QPointer<QMessageBox> question;
+    QTRY_VERIFY((question = view->findChild<QMessageBox *>(QStringLiteral("takenNameQuestion"))) &&
+                question->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    const QPointer<QWidget> typedAt = QApplication::focusWidget();
+    QVERIFY(typedAt && typedAt->window() == question);
+    QTest::keyClicks(typedAt, QStringLiteral("clip"));
+    QTest::keyClick(typedAt, Qt::Key_Return);
+    QCOMPARE(elsewhere->text(), QStringLiteral("clip"));
+    QVERIFY(question && question->isVisible());
+    QTest::mouseClick(question->button(QMessageBox::Cancel), Qt::LeftButton);
+    QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
 void TestFileStorageViews::aFolderOverTakenNamesAsks_data()

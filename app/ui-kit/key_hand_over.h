@@ -8,7 +8,7 @@
 class QTimer;
 class QWidget;
 
-namespace tessaro {
+namespace tessaro::kit {
 
 // For a window that opened by itself (a sheet, an alert) while the user may be
 // typing: keys typed at it in the next moment were meant for `typedInto` (what
@@ -24,6 +24,10 @@ public:
     void start(std::chrono::milliseconds duration, QWidget *typedInto);
     bool isActive() const;
 
+    // For `window` about to open by itself over `over`'s window: what has the
+    // focus there now keeps what is typed in the window's first moment.
+    static void forWindowOpeningOver(QWidget *window, const QWidget *over);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -36,4 +40,4 @@ private:
     QPointer<QWidget> m_typedInto;
 };
 
-} // namespace tessaro
+} // namespace tessaro::kit

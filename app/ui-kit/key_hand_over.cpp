@@ -1,13 +1,13 @@
 #include "key_hand_over.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
-namespace tessaro {
+namespace tessaro::kit {
 
 KeyHandOver::KeyHandOver(QWidget *window)
     : QObject(window)
@@ -27,6 +27,14 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
     m_timer->start(duration);
+}
+
+void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
+{
+    QWidget *typedInto = QApplication::focusWidget();
+    if (!window || !over || !typedInto || typedInto->window() != over->window())
+        return;
+    (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);
 }
 
 bool KeyHandOver::isActive() const
@@ -72,4 +80,4 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace tessaro
+} // namespace tessaro::kit
