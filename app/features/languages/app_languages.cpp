@@ -127,10 +127,9 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
     , m_appId(seed.appId)
     , m_appInfoId(seed.appInfoId)
     , m_languageService(seed.languageService)
-    , m_app(seed.app)
+    , m_ownApp(seed.app.expired() ? AppStore::App::fromSeed(seed) : nullptr)
+    , m_app(m_ownApp ? std::weak_ptr<AppStore::App>(m_ownApp) : seed.app)
     , m_currentLanguage(seed.currentLanguage)
-    , m_appInfoLocalizations(seed.appInfoLocalizations)
-    , m_appStoreLocalizations(seed.appStoreLocalizations)
 {
     const QPointer<AppLanguages> self(this);
     availableLanguages.addValidation([](const QList<AppLanguage> &languages) {
@@ -369,40 +368,73 @@ QList<AppLanguage> AppLanguages::removableLanguages() const
     return removable;
 }
 
+QList<ApiResource> AppLanguages::appInfoLocalizations() const
+{
+    QList<ApiResource> localizations;
+    const AppStore::AppPtr app = m_app.lock();
+    if (!app || !app->appInfo() || app->appInfo()->appInfoId() != m_appInfoId)
+        return localizations;
+    for (const AppStore::AppInfoLocalization &localization : app->appInfo()->appInfoLocalizations())
+        localizations.append(AppStore::resourceOf(localization));
+    return localizations;
+}
+
+QList<ApiResource> AppLanguages::appStoreLocalizations() const
+{
+    QList<ApiResource> localizations;
+    const AppStore::AppPtr app = m_app.lock();
+    const AppStore::AppStoreVersionPtr version = app ? app->version(m_appStoreVersionId) : nullptr;
+    if (!version)
+        return localizations;
+    for (const AppStore::AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations())
+        localizations.append(AppStore::resourceOf(localization));
+    return localizations;
+}
+
+void AppLanguages::keepVersionLocalization(const QString &locale, const ApiResource &localization)
+{
+    if (const AppStore::AppPtr app = m_app.lock())
+        app->syncVersionLocalization(m_appStoreVersionId, locale, localization);
+}
+
+void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResource &localization)
+{
+    const AppStore::AppPtr app = m_app.lock();
+    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        app->syncAppInfoLocalization(locale, localization);
+}
+
+void AppLanguages::forgetLocalization(Localization which, const QString &locale)
+{
+    const AppStore::AppPtr app = m_app.lock();
+    if (!app)
+        return;
+    if (which == Localization::version)
+        app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
+    else if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        app->syncRemovedAppInfoLocalization(locale);
+}
+
 std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
 {
-    return localizationIdFor(m_appInfoLocalizations, locale);
+    return localizationIdFor(appInfoLocalizations(), locale);
 }
 
 std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString &locale) const
 {
-    return localizationIdFor(m_appStoreLocalizations, locale);
+    return localizationIdFor(appStoreLocalizations(), locale);
 }
 
 LocalizationContent AppLanguages::contentForNewLanguage() const
 {
     // Every text comes from the one language the sheets name: the primary
-    // language chosen. The app model holds the texts as last saved; the lists
-    // this entity was built with stand in once the app is gone.
+    // language chosen, as the app model holds its texts.
     const QString source = primaryLanguage.wrappedValue().locale;
     LocalizationContent content;
     content.appStoreVersionId = m_appStoreVersionId;
     content.appInfoId = m_appInfoId;
-    const AppStore::AppPtr app = m_app.lock();
-    const AppStore::AppStoreVersionPtr version = app ? app->currentVersion() : nullptr;
-    if (version && version->id() == m_appStoreVersionId) {
-        for (const AppStore::AppStoreVersionLocalization &texts : version->appStoreVersionLocalizations()) {
-            if (texts.locale != source)
-                continue;
-            content.description = texts.description;
-            content.promotionalText = texts.promotionalText;
-            content.keywords = texts.keywords;
-            content.whatsNew = texts.whatsNew;
-            content.marketingURL = texts.marketingURL;
-            content.supportURL = texts.supportURL;
-            break;
-        }
-    } else if (const ApiResource *texts = localizationFor(m_appStoreLocalizations, source)) {
+    const QList<ApiResource> versions = appStoreLocalizations();
+    if (const ApiResource *texts = localizationFor(versions, source)) {
         content.description = texts->text(QStringLiteral("description"));
         content.promotionalText = texts->text(QStringLiteral("promotionalText"));
         content.keywords = texts->text(QStringLiteral("keywords"));
@@ -410,28 +442,19 @@ LocalizationContent AppLanguages::contentForNewLanguage() const
         content.marketingURL = texts->text(QStringLiteral("marketingUrl"));
         content.supportURL = texts->text(QStringLiteral("supportUrl"));
     }
-    bool named = false;
-    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId) {
-        for (const AppStore::AppInfoLocalization &info : app->appInfo()->appInfoLocalizations()) {
-            if (info.locale != source)
-                continue;
-            content.name = info.appName;
-            content.subtitle = info.subtitle.isEmpty() ? std::nullopt : std::optional(info.subtitle);
-            content.privacyPolicyURL = info.privacyPolicyUrl;
-            content.privacyChoicesURL = info.privacyChoicesUrl;
-            named = true;
-            break;
-        }
-    } else if (const ApiResource *info = localizationFor(m_appInfoLocalizations, source)) {
+    const QList<ApiResource> infos = appInfoLocalizations();
+    const ApiResource *info = localizationFor(infos, source);
+    if (info) {
         content.name = info->text(QStringLiteral("name")).value_or(QString());
-        content.subtitle = info->text(QStringLiteral("subtitle"));
+        const std::optional<QString> subtitle = info->text(QStringLiteral("subtitle"));
+        content.subtitle = subtitle && !subtitle->isEmpty() ? subtitle : std::nullopt;
         content.privacyPolicyURL = info->text(QStringLiteral("privacyPolicyUrl"));
         content.privacyChoicesURL = info->text(QStringLiteral("privacyChoicesUrl"));
-        named = true;
     }
     // A language without app information of its own has no name to copy:
     // the app's own name is the one every language starts from.
-    if ((!named || content.name.isEmpty()) && app)
+    const AppStore::AppPtr app = m_app.lock();
+    if (content.name.isEmpty() && app)
         content.name = app->name();
     return content;
 }
@@ -508,15 +531,15 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     const QString undecided = tr("App Store Connect did not answer in time, so %1 may or may not have been added. "
                                  "The change is kept here to send again.")
                                   .arg(named);
-    const auto remember = [this](const ApiResource &versionLocalization) {
-        m_appStoreLocalizations.append(
-            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
+    const auto remember = [this, locale](const ApiResource &versionLocalization) {
+        keepVersionLocalization(locale, versionLocalization);
     };
     // A version localization known for the locale is there already: an
     // earlier save created it and stopped after. Creating it again would be
     // refused as a duplicate.
     std::optional<ApiResource> versionCreated;
-    if (const ApiResource *known = localizationFor(m_appStoreLocalizations, locale))
+    const QList<ApiResource> versionLocalizations = appStoreLocalizations();
+    if (const ApiResource *known = localizationFor(versionLocalizations, locale))
         versionCreated = *known;
     if (!versionCreated && m_unconfirmed.contains(locale)) {
         QCoro::Task<std::optional<ApiResource>> reading =
@@ -564,9 +587,7 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             co_return;
         if (!held) {
             // Gone since, if it was known: the next save creates it anew.
-            m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
-                return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
-            });
+            forgetLocalization(Localization::version, locale);
             if (!timedOutNow) {
                 const QString reason = reasonOf(failure);
                 qCCritical(lcAppLanguages).noquote()
@@ -621,10 +642,8 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     }
     QList<AppLanguage> saved = availableLanguages.originalValue();
     saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
-    if (!localizationFor(m_appStoreLocalizations, locale))
-        m_appStoreLocalizations.append(
-            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
-    m_appInfoLocalizations.append(infoLocalization);
+    keepVersionLocalization(locale, versionLocalization);
+    keepAppInfoLocalization(locale, infoLocalization);
     if (m_currentLanguage.locale == locale) {
         m_currentLanguage.id = versionLocalization.id;
         emit currentLanguageChanged();
@@ -637,14 +656,6 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     availableLanguages.markSaved(saved);
     pendingAdditions.setWrappedValue(additions);
     pendingAdditions.markSaved(savedAdditions);
-
-    if (const AppStore::AppPtr app = m_app.lock()) {
-        // The model's version localizations belong to the version shown now;
-        // a save for another version must not land in it.
-        const AppStore::AppStoreVersionPtr version = app->currentVersion();
-        if (version && version->id() == m_appStoreVersionId)
-            app->syncAddedLanguage(locale, infoLocalization, versionLocalization);
-    }
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Added language: %1").arg(locale);
 }
 
@@ -766,7 +777,7 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        m_appStoreLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        forgetLocalization(Localization::version, locale);
     }
     if (infoLocalizationId) {
         const QString id = *infoLocalizationId;
@@ -774,7 +785,7 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        m_appInfoLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        forgetLocalization(Localization::appInfo, locale);
     }
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);
@@ -789,11 +800,9 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
     pendingRemovals.setWrappedValue(removals);
     pendingRemovals.markSaved(savedRemovals);
     primaryLanguage.revalidate();
-    if (const AppStore::AppPtr app = m_app.lock()) {
-        const AppStore::AppStoreVersionPtr version = app->currentVersion();
-        if (version && version->id() == m_appStoreVersionId)
-            app->syncRemovedLanguage(locale);
-    }
+    // A language gone cannot be the one the editors show.
+    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo() && app->appInfo()->currentLocale() == locale)
+        app->appInfo()->setCurrentLocale(app->primaryLanguage());
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Removed language: %1").arg(locale);
 }
 

@@ -96,8 +96,10 @@ public:
     // The app model whose current locale this entity sets; null once it is gone.
     AppStore::AppPtr app() const { return m_app.lock(); }
     QString appInfoId() const { return m_appInfoId; }
-    QList<ApiResource> appInfoLocalizations() const { return m_appInfoLocalizations; }
-    QList<ApiResource> appStoreLocalizations() const { return m_appStoreLocalizations; }
+    // The localizations of this entity's app info and version, as the app
+    // model holds them: the one place they are kept.
+    QList<ApiResource> appInfoLocalizations() const;
+    QList<ApiResource> appStoreLocalizations() const;
 
     vantro::Tracked<QList<AppLanguage>> availableLanguages;
     vantro::Tracked<AppLanguage> primaryLanguage;
@@ -131,11 +133,17 @@ private:
     std::shared_ptr<AvailableLanguageService> m_languageService;
     void followShownLanguage();
 
+    // Writes a localization made, found or gone into the app model, for
+    // this entity's version and app info only.
+    void keepVersionLocalization(const QString &locale, const ApiResource &localization);
+    void keepAppInfoLocalization(const QString &locale, const ApiResource &localization);
+    void forgetLocalization(Localization which, const QString &locale);
+
+    // A model of its own when the seed came without an app.
+    AppStore::AppPtr m_ownApp;
     std::weak_ptr<AppStore::App> m_app;
     std::weak_ptr<vantro::UnifiedChangeTracker> m_editorsTracker;
     AppLanguage m_currentLanguage;
-    QList<ApiResource> m_appInfoLocalizations;
-    QList<ApiResource> m_appStoreLocalizations;
     bool m_saving = false;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;

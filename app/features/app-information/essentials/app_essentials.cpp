@@ -122,6 +122,19 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
 {
     // The secondary rule reads the primary value: judge it again when that moves.
     connect(&primaryCategory, &vantro::TrackedBase::valueChanged, this, [this] { secondaryCategory.revalidate(); });
+    bindToShownLanguage(appName, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        if (localization && !localization->appName.isEmpty())
+            return localization->appName;
+        // The app's own name is its primary language's.
+        if (shown.shownLanguage() == shown.primaryLanguage())
+            return shown.name();
+        return localization ? std::optional(localization->appName) : std::nullopt;
+    });
+    bindToShownLanguage(subtitle, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        return localization ? std::optional(localization->subtitle) : std::nullopt;
+    });
     loadData();
     observeLanguageChanges(this);
 }
@@ -155,12 +168,8 @@ vantro::ValidationResult AppEssentials::validationResult() const
 
 void AppEssentials::loadData()
 {
+    // The name and subtitle are texts of the language shown, loaded by the base.
     const AppStore::AppInfoPtr info = m_app->appInfo();
-    // The editor shows the name of the language being edited; the app's
-    // display name is its primary language's.
-    const QString shownName = info ? info->currentAppName() : QString();
-    appName.load(shownName.isEmpty() ? m_app->name() : shownName);
-    subtitle.load(info ? info->currentSubtitle() : QString());
     primaryCategory.load(
         AppCategoryRegistry::categoryOrEmpty(info ? info->primaryCategory().value_or(QString()) : QString()));
     secondaryCategory.load(
@@ -174,6 +183,7 @@ void AppEssentials::discardChanges()
     primaryCategory.discardChanges();
     secondaryCategory.discardChanges();
     loadData();
+    settleShownLanguage();
 }
 
 QCoro::Task<void> AppEssentials::saveChanges()
@@ -193,10 +203,20 @@ QCoro::Task<void> AppEssentials::saveChanges()
                                                 changes.secondaryCategory.displayName);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     const QString appInfoId = info ? info->appInfoId() : QString();
-    const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
+    const auto shownLocalization = m_app->currentAppInfoLocalization();
+    const std::optional<QString> localizationId =
+        shownLocalization ? std::optional(shownLocalization->appInfoLocalizationId) : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
-    const std::optional<QString> locale = info ? info->currentLocale() : std::nullopt;
+    const std::optional<QString> locale = info ? std::optional(m_app->shownLanguage()) : std::nullopt;
+    // A language only added in the language editor and not saved is not on
+    // App Store Connect: information made for it here would stay there
+    // when the addition is discarded, and the language editor would not
+    // know it. Refused before anything is sent.
+    if (changes.textsChanged() && !localizationId && locale && !m_app->currentVersionLocalization())
+        throw InvalidInputError(
+            tr("%1 is not added to the app yet: save the languages first, then the name and subtitle typed for it.")
+                .arg(localeDisplayName(*locale)));
     m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
     const std::optional<QString> created = co_await repository->save(appInfoId, localizationId, locale, changes);
 

@@ -19,6 +19,7 @@
 #include "issue_section.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
+#include "language_switcher.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "privacy_compliance.h"
@@ -380,6 +381,84 @@ private slots:
         QCOMPARE(sent.first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
     }
 
+    // Switched to a language added but not saved yet, every field of a
+    // language shows nothing rather than the language shown before; once
+    // the languages are saved they show the new language's copied texts,
+    // and a save of one field sends nothing of another language.
+    void aPendingLanguageShowsOnlyItsOwnTexts_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("keywords") << "keywordsRow" << "notes,calme";
+        QTest::newRow("marketing URL") << "marketingURLRow" << "https://example.com/fr";
+    }
+
+    void aPendingLanguageShowsOnlyItsOwnTexts()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(QString, typed);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        const auto shown = [&screen](const QString &name) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(name);
+            return row ? row->inputWidget()->property(row->inputWidget()->inherits("QLineEdit") ? "text"
+                                                                                                 : "plainText")
+                             .toString()
+                       : QStringLiteral("(no %1)").arg(name);
+        };
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notizen mit Ruhe."));
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QLatin1String("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        ActiveLanguageCard *pending = nullptr;
+        QTRY_VERIFY([&] {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                pending = card->locale() == QLatin1String("fr-FR") ? card : pending;
+            return pending != nullptr;
+        }());
+        QTest::mouseClick(pending, Qt::LeftButton);
+        QTRY_COMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("fr-FR"));
+        const QStringList bound{"appNameRow",      "subtitleRow",      "descriptionRow", "keywordsRow",
+                                "promotionalTextRow", "supportURLRow", "marketingURLRow"};
+        for (const QString &name : bound)
+            QTRY_VERIFY2(shown(name).isEmpty(), qPrintable(name + QStringLiteral(": ") + shown(name)));
+
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appLanguages()->hasUnsavedChanges(), 10000);
+        sheet->reject();
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notes that stay calm."));
+        QCOMPARE(shown(QStringLiteral("promotionalTextRow")), QStringLiteral("Now with folders"));
+        QCOMPARE(shown(QStringLiteral("supportURLRow")), QStringLiteral("https://example.com/support"));
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+
+        type(*screen, rowName, typed);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        const std::optional<QString> id = screen->appLanguages()->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(id);
+        const QJsonObject held =
+            m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), *id)->value("attributes").toObject();
+        QCOMPARE(held.value("description").toString(), QStringLiteral("Notes that stay calm."));
+        QCOMPARE(held.value("supportUrl").toString(), QStringLiteral("https://example.com/support"));
+        QCOMPARE(held.value("promotionalText").toString(), QStringLiteral("Now with folders"));
+        QCOMPARE(held.value(rowName == u"keywordsRow" ? "keywords" : "marketingUrl").toString(), typed);
+    }
+
     // A store language with store texts but no app information yet: the
     // name typed there makes its app information localization, which the
     // app info then holds, so the privacy URLs open up and the next save
@@ -430,6 +509,80 @@ private slots:
             QCOMPARE(request.method, QStringLiteral("PATCH"));
             QCOMPARE(request.path, QStringLiteral("/v1/appInfoLocalizations/") + *made);
         }
+    }
+
+    // The app information a name save makes belongs to the language like
+    // the store texts do: removing the language removes both, so it does not
+    // come back. A language only added, not saved, gets none made.
+    void appInformationMadeByANameFollowsItsLanguage()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const std::optional<QString> made = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(made);
+        QVERIFY(m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        const auto card = [sheet](const QString &locale) -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                if (candidate->locale() == locale)
+                    return candidate;
+            return nullptr;
+        };
+        const auto confirm = [](const QString &text) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == text)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        QTRY_VERIFY(card(QStringLiteral("fr-FR")) && card(QStringLiteral("fr-FR"))->removeButton());
+        card(QStringLiteral("fr-FR"))->setHovered(true);
+        QTest::mouseClick(card(QStringLiteral("fr-FR"))->removeButton(), Qt::LeftButton);
+        confirm(QStringLiteral("Remove"));
+        QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("fr-FR")));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+        QVERIFY(!m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr")));
+        QVERIFY(!m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
+
+        // Italian, added and shown but not saved: its name stays typed and
+        // nothing is made for it.
+        AvailableLanguageCard *italian = nullptr;
+        for (AvailableLanguageCard *candidate : sheet->availableCards())
+            italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+        QVERIFY(italian);
+        QTest::mouseClick(italian, Qt::LeftButton);
+        QTRY_VERIFY(card(QStringLiteral("it")));
+        QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        sheet->reject();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isErrorRowShown(), 10000);
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("save the languages first")),
+                 qPrintable(prompt->errorText()));
+        QCOMPARE(writes().size(), 0);
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
     }
 
     // A language added in the language manager starts with the primary
