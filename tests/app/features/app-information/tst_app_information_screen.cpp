@@ -585,6 +585,45 @@ private slots:
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
     }
 
+    // App Identifiers names the primary language the app has, also after it
+    // was changed and saved.
+    void theIdentifiersNameTheSavedPrimaryLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto shownPrimary = [&screen] {
+            auto *row = screen->findChild<QWidget *>(QStringLiteral("primaryLanguageRow"));
+            auto *value = row ? row->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+            return value ? value->text() : QStringLiteral("(no row)");
+        };
+        QCOMPARE(shownPrimary(), localeDisplayName(QStringLiteral("en-US")));
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        ActiveLanguageCard *german = nullptr;
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            german = card->locale() == QLatin1String("de-DE") ? card : german;
+        QVERIFY(german && german->setPrimaryButton());
+        german->setHovered(true);
+        QTest::mouseClick(german->setPrimaryButton(), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Set as Primary"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(screen->appLanguages()->primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appLanguages()->hasUnsavedChanges(), 10000);
+        QCOMPARE(m_asc.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"))
+                     ->value("attributes").toObject().value("primaryLocale").toString(),
+                 QStringLiteral("de-DE"));
+        QTRY_COMPARE(shownPrimary(), localeDisplayName(QStringLiteral("de-DE")));
+    }
+
     // A language added in the language manager starts with the primary
     // language's texts. The manager says so before the save, and afterwards
     // the new language's editors mark every field still holding such a copy,
