@@ -434,7 +434,11 @@ AppLanguagesSeed App::makeAppLanguages(std::shared_ptr<AvailableLanguageService>
     QList<AppLanguage> languages;
     QSet<QString> taken;
     for (const AppInfoLocalization &localization : infoLocalizations) {
-        if (taken.contains(localization.locale))
+        // The app information is the app's, shared by its versions: a version
+        // has the languages it holds store texts for, and the primary one.
+        // Without a version the app information is all there is to go by.
+        if (taken.contains(localization.locale) ||
+            (m_selectedVersion && localization.locale != m_primaryLanguage))
             continue;
         taken.insert(localization.locale);
         std::optional<QString> id = localization.appInfoLocalizationId;

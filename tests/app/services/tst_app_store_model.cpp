@@ -368,8 +368,8 @@ private slots:
 
         QCOMPARE(seed.appStoreVersionId, u"v1"_qs);
         QCOMPARE(seed.appInfoId, u"info-1"_qs);
+        // French has app information but no store texts in this version.
         QCOMPARE(seed.availableLanguages, (QList<AppLanguage>{{u"vl-en"_qs, u"en-US"_qs, true},
-                                                              {u"il-fr"_qs, u"fr-FR"_qs, false},
                                                               {u"vl-ja"_qs, u"ja"_qs, false}}));
         // The current locale matches no language: a language made from the
         // primary locale stands in.

@@ -624,6 +624,52 @@ private slots:
         QTRY_COMPARE(shownPrimary(), localeDisplayName(QStringLiteral("de-DE")));
     }
 
+    // A version lists the languages it holds store texts for: German made
+    // for 2.0 is no language of 1.8, though the app information the
+    // versions share has it. Each store text says it is required exactly
+    // when its rule does.
+    void aVersionListsItsOwnLanguages()
+    {
+        m_asc.server->put(QStringLiteral("appStoreVersions"), QStringLiteral("v-18"),
+                          QJsonObject{{"platform", "IOS"}, {"versionString", "1.8"},
+                                      {"appVersionState", "DEVELOPER_REJECTED"}},
+                          fixtures::AppInformationFixture::to(QStringLiteral("app"), QStringLiteral("apps"),
+                                                    QStringLiteral("app-1")));
+        m_asc.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-18-en"),
+                          QJsonObject{{"locale", "en-US"}, {"description", "Notes, calmly."},
+                                      {"keywords", "notes"}, {"supportUrl", "https://example.com/support"}},
+                          fixtures::AppInformationFixture::to(QStringLiteral("appStoreVersion"),
+                                                    QStringLiteral("appStoreVersions"), QStringLiteral("v-18")));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-18"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        QStringList listed;
+        for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
+            listed.append(card->locale());
+        QCOMPARE(listed, QStringList{QStringLiteral("en-US")});
+        switcher->sheet()->reject();
+
+        const auto caption = [&screen](const QString &rowName) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            if (!row)
+                return QStringLiteral("(no %1)").arg(rowName);
+            for (QLabel *label : row->findChildren<QLabel *>())
+                if (label->text().startsWith(QStringLiteral("Required")) ||
+                    label->text().startsWith(QStringLiteral("Optional")))
+                    return label->text().section(QLatin1Char(' '), 0, 0);
+            return QStringLiteral("(no caption)");
+        };
+        QCOMPARE(caption(QStringLiteral("descriptionRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("keywordsRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("promotionalTextRow")), QStringLiteral("Optional"));
+        QCOMPARE(caption(QStringLiteral("supportURLRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("marketingURLRow")), QStringLiteral("Optional"));
+    }
+
     // A language added in the language manager starts with the primary
     // language's texts. The manager says so before the save, and afterwards
     // the new language's editors mark every field still holding such a copy,
