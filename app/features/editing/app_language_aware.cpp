@@ -3,6 +3,7 @@
 #include "statistics_log.h"
 #include "trackable_entity.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 
@@ -204,6 +205,20 @@ void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entitie
 QString currentStoreLanguage(const AppStore::App &app)
 {
     return app.shownLanguage();
+}
+
+QString noAppInformationStatus()
+{
+    return QCoreApplication::translate("AppLanguageAware", "No app information yet");
+}
+
+QString noAppInformationText(const QString &locale)
+{
+    return QCoreApplication::translate("AppLanguageAware",
+                                       "%1 has no app information on App Store Connect yet: no name, subtitle or "
+                                       "privacy URLs. Save an app name for it in App Essentials to add it; the "
+                                       "privacy URLs are copied from the primary language.")
+        .arg(QStringLiteral("%1 (%2)").arg(localeDisplayName(locale), locale));
 }
 
 QString localeDisplayName(const QString &code)

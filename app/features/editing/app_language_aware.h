@@ -109,6 +109,12 @@ void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entitie
 // app's primary language.
 QString currentStoreLanguage(const AppStore::App &app);
 
+// What every view says of a language App Store Connect holds no app
+// information for (no name, subtitle or privacy URLs): the short status, and
+// the sentence saying how it gets some.
+QString noAppInformationStatus();
+QString noAppInformationText(const QString &locale);
+
 // A locale code in its own language ("de-DE" -> "Deutsch (Deutschland)"), or
 // the code itself when the platform has no name for it.
 QString localeDisplayName(const QString &code);

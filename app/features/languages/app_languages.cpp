@@ -169,9 +169,14 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
         << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
     // The editors show the app info's language: the switcher and the manager
     // name that one, whoever changed it (a removal saved, a reload).
-    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo())
+    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo()) {
         connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
                 &AppLanguages::followShownLanguage);
+        // The localizations live in the model: the sheets show what a save
+        // elsewhere made there (a name's app information) as it arrives.
+        connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
+                &vantro::TrackableEntity::changed);
+    }
 }
 
 void AppLanguages::followShownLanguage()
@@ -420,6 +425,11 @@ std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale
     return localizationIdFor(appInfoLocalizations(), locale);
 }
 
+bool AppLanguages::lacksAppInformation(const QString &locale) const
+{
+    return !isPendingAddition(locale) && appStoreVersionLocalizationId(locale) && !appInfoLocalizationId(locale);
+}
+
 std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString &locale) const
 {
     return localizationIdFor(appStoreLocalizations(), locale);
@@ -428,34 +438,13 @@ std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString
 LocalizationContent AppLanguages::contentForNewLanguage() const
 {
     // Every text comes from the one language the sheets name: the primary
-    // language chosen, as the app model holds its texts.
-    const QString source = primaryLanguage.wrappedValue().locale;
+    // language chosen.
+    const AppStore::AppPtr app = m_app.lock();
     LocalizationContent content;
+    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        content = app->contentCopiedFrom(primaryLanguage.wrappedValue().locale, m_appStoreVersionId);
     content.appStoreVersionId = m_appStoreVersionId;
     content.appInfoId = m_appInfoId;
-    const QList<ApiResource> versions = appStoreLocalizations();
-    if (const ApiResource *texts = localizationFor(versions, source)) {
-        content.description = texts->text(QStringLiteral("description"));
-        content.promotionalText = texts->text(QStringLiteral("promotionalText"));
-        content.keywords = texts->text(QStringLiteral("keywords"));
-        content.whatsNew = texts->text(QStringLiteral("whatsNew"));
-        content.marketingURL = texts->text(QStringLiteral("marketingUrl"));
-        content.supportURL = texts->text(QStringLiteral("supportUrl"));
-    }
-    const QList<ApiResource> infos = appInfoLocalizations();
-    const ApiResource *info = localizationFor(infos, source);
-    if (info) {
-        content.name = info->text(QStringLiteral("name")).value_or(QString());
-        const std::optional<QString> subtitle = info->text(QStringLiteral("subtitle"));
-        content.subtitle = subtitle && !subtitle->isEmpty() ? subtitle : std::nullopt;
-        content.privacyPolicyURL = info->text(QStringLiteral("privacyPolicyUrl"));
-        content.privacyChoicesURL = info->text(QStringLiteral("privacyChoicesUrl"));
-    }
-    // A language without app information of its own has no name to copy:
-    // the app's own name is the one every language starts from.
-    const AppStore::AppPtr app = m_app.lock();
-    if (content.name.isEmpty() && app)
-        content.name = app->name();
     return content;
 }
 

@@ -89,6 +89,9 @@ public:
     bool canRemove(const AppLanguage &language) const;
     QList<AppLanguage> removableLanguages() const;
     std::optional<QString> appInfoLocalizationId(const QString &locale) const;
+    // A language of the version with store texts that App Store Connect
+    // holds no app information for; never a pending addition.
+    bool lacksAppInformation(const QString &locale) const;
     std::optional<QString> appStoreVersionLocalizationId(const QString &locale) const;
 
     QString appStoreVersionId() const { return m_appStoreVersionId; }

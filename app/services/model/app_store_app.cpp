@@ -345,6 +345,35 @@ ApiResource resourceOf(const AppStoreVersionLocalization &localization)
                        {}};
 }
 
+LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const
+{
+    LocalizationContent content;
+    content.appStoreVersionId = versionId;
+    content.appInfoId = m_appInfo->appInfoId();
+    if (const AppStoreVersionPtr copied = version(versionId)) {
+        for (const AppStoreVersionLocalization &texts : copied->appStoreVersionLocalizations()) {
+            if (texts.locale != source)
+                continue;
+            content.description = texts.description;
+            content.promotionalText = texts.promotionalText;
+            content.keywords = texts.keywords;
+            content.whatsNew = texts.whatsNew;
+            content.marketingURL = texts.marketingURL;
+            content.supportURL = texts.supportURL;
+            break;
+        }
+    }
+    if (const std::optional<AppInfoLocalization> info = m_appInfo->localization(source)) {
+        content.name = info->appName;
+        content.subtitle = info->subtitle.isEmpty() ? std::nullopt : std::optional(info->subtitle);
+        content.privacyPolicyURL = info->privacyPolicyUrl;
+        content.privacyChoicesURL = info->privacyChoicesUrl;
+    }
+    if (content.name.isEmpty())
+        content.name = m_name;
+    return content;
+}
+
 AppStoreVersionPtr App::version(const QString &versionId) const
 {
     if (m_selectedVersion && m_selectedVersion->id() == versionId)

@@ -91,6 +91,12 @@ public:
     std::optional<AppStoreVersionLocalization> currentVersionLocalization() const;
     std::optional<AppInfoLocalization> currentAppInfoLocalization() const;
 
+    // What a language added to the app starts with, whichever way it is
+    // added: the texts and links of `source` as the model holds them, from
+    // the version `versionId` and the app information. Named after the app
+    // where `source` has no name.
+    LocalizationContent contentCopiedFrom(const QString &source, const QString &versionId) const;
+
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;
 

@@ -204,7 +204,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
     const AppStore::AppInfoPtr info = m_app->appInfo();
     const QString appInfoId = info ? info->appInfoId() : QString();
     const auto shownLocalization = m_app->currentAppInfoLocalization();
-    const std::optional<QString> localizationId =
+    std::optional<QString> localizationId =
         shownLocalization ? std::optional(shownLocalization->appInfoLocalizationId) : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
@@ -217,8 +217,60 @@ QCoro::Task<void> AppEssentials::saveChanges()
         throw InvalidInputError(
             tr("%1 is not added to the app yet: save the languages first, then the name and subtitle typed for it.")
                 .arg(localeDisplayName(*locale)));
+    if (changes.textsChanged() && !localizationId && locale) {
+        const AppStore::AppStoreVersionPtr version = m_app->currentVersion();
+        const LocalizationContent copied =
+            m_app->contentCopiedFrom(m_app->primaryLanguage(), version ? version->id() : QString());
+        changes.copiedPrivacyPolicyURL = copied.privacyPolicyURL;
+        changes.copiedPrivacyChoicesURL = copied.privacyChoicesURL;
+    }
+    // A creation that got no answer and was not seen since may have arrived
+    // by now: look before making it again, which would be refused.
+    const auto lookFor = [repository, appInfoId](QString language) {
+        return repository->storedTexts(appInfoId, std::move(language));
+    };
+    if (changes.textsChanged() && !localizationId && locale && m_unconfirmedCreations.contains(*locale)) {
+        QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
+        const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        if (!self)
+            co_return;
+        if (arrived) {
+            qCInfo(lcStatistics).noquote()
+                << QStringLiteral("✅ The app information of %1 arrived although its answer did not").arg(*locale);
+            m_unconfirmedCreations.remove(*locale);
+            localizationId = arrived->localizationId;
+        }
+    }
+    // Still unconfirmed here, the earlier creation is not seen yet and this
+    // one goes out again; it may meet the earlier one arriving meanwhile.
+    const bool earlierUnseen = !localizationId && locale && m_unconfirmedCreations.contains(*locale);
     m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
-    const std::optional<QString> created = co_await repository->save(appInfoId, localizationId, locale, changes);
+    std::optional<QString> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await repository->save(appInfoId, localizationId, locale, changes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && earlierUnseen && !kit::timedOut(failure)) {
+        // Refused, perhaps as a duplicate of the earlier one landing: only
+        // what App Store Connect holds now tells.
+        QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
+        const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        if (!self)
+            co_return;
+        if (!arrived)
+            std::rethrow_exception(failure);
+        m_unconfirmedCreations.remove(*locale);
+        localizationId = arrived->localizationId;
+        m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
+        created = co_await repository->save(appInfoId, localizationId, locale, changes);
+        failure = nullptr;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (self && locale && (created || localizationId))
+        m_unconfirmedCreations.remove(*locale);
 
     // The store holds the values now, whether or not this entity still exists.
     storeInModel(info, changes, created ? created : localizationId, locale);
@@ -242,6 +294,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     // never sent simply differ from what the service holds.
     std::optional<StoredAppTexts> stored;
     if (sent && sent->changes.textsChanged() && sent->locale) {
+        // Until it is seen, a creation may land later: the next save looks
+        // for it before making it again.
+        if (!sent->localizationId)
+            m_unconfirmedCreations.insert(*sent->locale);
         QCoro::Task<std::optional<StoredAppTexts>> reading = repository->storedTexts(sent->appInfoId, *sent->locale);
         stored = co_await std::move(reading);
     }
@@ -256,6 +312,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         co_return result;
     m_unanswered.reset();
     const bool textsArrived = sent && stored;
+    if (textsArrived && !sent->localizationId && sent->locale)
+        m_unconfirmedCreations.remove(*sent->locale);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     // Texts read for the language sent say nothing of another language the
     // fields show by now.
@@ -295,6 +353,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         held.appName = stored->appName;
         held.subtitle = stored->subtitle;
         held.appNameChanged = true;
+        held.copiedPrivacyPolicyURL = sent->changes.copiedPrivacyPolicyURL;
+        held.copiedPrivacyChoicesURL = sent->changes.copiedPrivacyChoicesURL;
         held.subtitleChanged = true;
         // A localization this save made is known by its language until now.
         const std::optional<QString> heldId =
@@ -325,7 +385,8 @@ void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEsse
         }
         // One the save made joins the app info, so the next save updates it.
         if (!known && locale)
-            localizations.append({*localizationId, sent.appName, sent.subtitle, *locale, std::nullopt, std::nullopt});
+            localizations.append({*localizationId, sent.appName, sent.subtitle, *locale, sent.copiedPrivacyPolicyURL,
+                                  sent.copiedPrivacyChoicesURL});
         info->setAppInfoLocalizations(localizations);
     }
     if (sent.primaryCategoryChanged)
@@ -401,6 +462,8 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
     request.locale = *locale;
     request.name = changes.appName;
     request.subtitle = changes.subtitle.isEmpty() ? std::nullopt : std::optional(changes.subtitle);
+    request.privacyPolicyUrl = changes.copiedPrivacyPolicyURL;
+    request.privacyChoicesUrl = changes.copiedPrivacyChoicesURL;
     const asc::CreateAppInfoLocalization::Response reply = co_await provider->send(request);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Created the app information localization for %1").arg(*locale);
     co_return reply.data.id;

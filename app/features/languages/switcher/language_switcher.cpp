@@ -450,9 +450,14 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
                            .arg(rgba(theme::color(pendingAddition ? ColorRole::Orange : ColorRole::Green))));
     status->addWidget(dot);
-    QLabel *statusText = textLabel(pendingAddition ? tr("Not saved yet") : tr("Active"), TextStyle::Caption2,
-                                   theme::color(ColorRole::SecondaryText));
+    const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
+    QLabel *statusText = textLabel(pendingAddition       ? tr("Not saved yet")
+                                   : withoutInformation ? noAppInformationStatus()
+                                                        : tr("Active"),
+                                   TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     statusText->setObjectName(QStringLiteral("languageStatus"));
+    if (withoutInformation)
+        statusText->setToolTip(noAppInformationText(m_language.locale));
     status->addWidget(statusText);
     status->addStretch(1);
     column->addLayout(status);

@@ -670,6 +670,129 @@ private slots:
         QCOMPARE(caption(QStringLiteral("marketingURLRow")), QStringLiteral("Optional"));
     }
 
+    // A language with store texts but no app information is told alike in
+    // the switcher, the manager and the privacy section, and shows no other
+    // language's name. The name saved for it makes its app information with
+    // the links a language added in the manager copies.
+    void aLanguageWithoutAppInformationIsToldAlikeEverywhere()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QString());
+        QCOMPARE(entity<AppEssentials>(*screen)->subtitle.wrappedValue(), QString());
+        const QString sentence = noAppInformationText(QStringLiteral("fr-FR"));
+        const auto told = [&screen, &sentence] {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == sentence && label->isVisible())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(told());
+
+        const auto statusIn = [](QWidget *card) {
+            auto *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        const auto frenchCard = [&switcher]() -> QWidget * {
+            for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
+                if (card->locale() == QLatin1String("fr-FR"))
+                    return card;
+            return nullptr;
+        };
+        QCOMPARE(statusIn(frenchCard()), noAppInformationStatus());
+        switcher->sheet()->reject();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        const auto frenchRow = [&manager]() -> QWidget * {
+            for (LanguageRow *row : manager->rows())
+                if (row->locale() == QLatin1String("fr-FR"))
+                    return row;
+            return nullptr;
+        };
+        QTRY_COMPARE(statusIn(frenchRow()), noAppInformationStatus());
+        manager->reject();
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject attributes =
+            sent.first().body.toObject().value("data").toObject().value("attributes").toObject();
+        QCOMPARE(attributes.value("privacyPolicyUrl").toString(), QStringLiteral("https://example.com/privacy"));
+        QTRY_VERIFY(!told());
+        QCOMPARE(entity<compliance::PrivacyCompliance>(*screen)->privacyPolicyURL.wrappedValue(),
+                 QStringLiteral("https://example.com/privacy"));
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        QCOMPARE(statusIn(frenchCard()), QStringLiteral("Active"));
+        switcher->sheet()->reject();
+    }
+
+    // A name's app information made without an answer and not seen by the
+    // read-back may land later: the next save looks first and, finding it,
+    // updates it instead of making a second one.
+    void aTimedOutCreationOfAppInformationIsLookedForFirst()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        // Answered after the client gave up, and applied after it read back.
+        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), timeout * 4);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        const auto french = [this] {
+            QStringList ids;
+            for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
+                if (resource.value("attributes").toObject().value("locale").toString() == QLatin1String("fr-FR"))
+                    ids.append(resource.value("id").toString());
+            return ids;
+        };
+        QVERIFY(french().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+
+        m_asc.server->clearRequests();
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : m_asc.server->requests())
+            sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent, (QStringList{QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                    QStringLiteral("PATCH /v1/appInfoLocalizations/") + french().first()}));
+        QCOMPARE(french().size(), 1);
+        QCOMPARE(screen->appLanguages()->appInfoLocalizationId(QStringLiteral("fr-FR")), french().first());
+    }
+
     // A language added in the language manager starts with the primary
     // language's texts. The manager says so before the save, and afterwards
     // the new language's editors mark every field still holding such a copy,
