@@ -5,6 +5,7 @@
 #include "mock_application_service.h"
 #include "tracked_save.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -78,6 +79,15 @@ LanguageSaveError LanguageSaveError::unanswered(QString failedChange, QString re
     // "failed" would be a guess: the reason tells what is known.
     error.m_what = error.m_reason.toUtf8();
     return error;
+}
+
+void LanguageSaveError::noteNotTried(const QStringList &changes)
+{
+    if (changes.isEmpty())
+        return;
+    m_reason += QLatin1Char(' ') + QCoreApplication::translate("AppLanguages", "Not tried yet, and still kept: %1.")
+                                       .arg(changes.join(QStringLiteral(", ")));
+    m_what = (m_timedOut ? m_reason : QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason)).toUtf8();
 }
 
 const QStringList &allStoreLocales()
@@ -346,6 +356,11 @@ bool AppLanguages::isPendingAddition(const QString &locale) const
     return pendingAdditions.wrappedValue().contains(locale);
 }
 
+bool AppLanguages::isHalfAdded(const QString &locale) const
+{
+    return isPendingAddition(locale) && appStoreVersionLocalizationId(locale).has_value();
+}
+
 QList<AppLanguage> AppLanguages::activeLanguages() const
 {
     QList<AppLanguage> active;
@@ -400,6 +415,8 @@ void AppLanguages::keepVersionLocalization(const QString &locale, const ApiResou
 {
     if (const AppStore::AppPtr app = m_app.lock())
         app->syncVersionLocalization(m_appStoreVersionId, locale, localization);
+    // What the sheets say of a language depends on what it holds.
+    emit changed();
 }
 
 void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResource &localization)
@@ -458,19 +475,55 @@ QCoro::Task<void> AppLanguages::saveChanges()
 
     // Finished steps are written into the saved values as they succeed, so
     // nothing here may run twice for one change.
-    for (const QString &locale : sortedLocales(pendingAdditions.wrappedValue())) {
+    const QStringList additions = sortedLocales(pendingAdditions.wrappedValue());
+    const QStringList removals = sortedLocales(pendingRemovals.wrappedValue());
+    const bool primaryChanged = primaryLanguage.hasChanged();
+    const QString primaryChange = QStringLiteral("making %1 (%2) the primary language")
+                                      .arg(localeDisplayName(primaryLanguage.wrappedValue().locale),
+                                           primaryLanguage.wrappedValue().locale);
+    const auto named = [](const QString &verb, const QString &locale) {
+        return QStringLiteral("%1 %2 (%3)").arg(verb, localeDisplayName(locale), locale);
+    };
+    // The changes after the one that stopped the save, each still pending.
+    const auto after = [&](int addition, bool primaryDone, int removal) {
+        QStringList left;
+        for (int i = addition; i < additions.size(); ++i)
+            left.append(named(QStringLiteral("adding"), additions.at(i)));
+        if (primaryChanged && !primaryDone)
+            left.append(primaryChange);
+        for (int i = removal; i < removals.size(); ++i)
+            left.append(named(QStringLiteral("removing"), removals.at(i)));
+        return left;
+    };
+    for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
-        co_await addOnServer(locale);
+        try {
+            co_await addOnServer(additions.at(i));
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(i + 1, false, 0));
+            throw;
+        }
     }
-    if (self && primaryLanguage.hasChanged())
-        co_await sendPrimaryLanguage();
+    if (self && primaryChanged) {
+        try {
+            co_await sendPrimaryLanguage();
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(int(additions.size()), true, 0));
+            throw;
+        }
+    }
     if (!self)
         co_return;
-    for (const QString &locale : sortedLocales(pendingRemovals.wrappedValue())) {
+    for (int i = 0; i < removals.size(); ++i) {
         if (!self)
             co_return;
-        co_await removeOnServer(locale);
+        try {
+            co_await removeOnServer(removals.at(i));
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(int(additions.size()), true, i + 1));
+            throw;
+        }
     }
     if (!self)
         co_return;
@@ -613,6 +666,12 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
         // The next save asks for the app information texts before creating them.
+        if (kit::timedOut(failure) && self && appStoreVersionLocalizationId(locale))
+            throw LanguageSaveError::unanswered(
+                change, tr("The store texts of %1 were added, but its app information got no answer in time and is "
+                           "not seen yet on App Store Connect: it may still arrive. The change is kept here; saving "
+                           "again looks for it first and sends it only if it has not arrived.")
+                            .arg(named));
         if (kit::timedOut(failure))
             throw LanguageSaveError::unanswered(change, undecided);
         throw LanguageSaveError(change, reason);

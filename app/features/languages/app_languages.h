@@ -29,6 +29,9 @@ public:
     // of it since, as a whole sentence.
     static LanguageSaveError unanswered(QString failedChange, QString reason);
 
+    // Adds that the later changes of the same save were not sent.
+    void noteNotTried(const QStringList &changes);
+
     QString failedChange() const { return m_failedChange; }
     QString reason() const { return m_reason; }
     bool timedOut() const { return m_timedOut; }
@@ -85,6 +88,9 @@ public:
     std::shared_ptr<vantro::UnifiedChangeTracker> editorsTracker() const { return m_editorsTracker.lock(); }
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
+    // An addition whose store texts are on App Store Connect while its app
+    // information got no answer and is not seen yet.
+    bool isHalfAdded(const QString &locale) const;
     QList<AppLanguage> activeLanguages() const;
     bool canRemove(const AppLanguage &language) const;
     QList<AppLanguage> removableLanguages() const;

@@ -451,7 +451,9 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
                            .arg(rgba(theme::color(pendingAddition ? ColorRole::Orange : ColorRole::Green))));
     status->addWidget(dot);
     const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
-    QLabel *statusText = textLabel(pendingAddition       ? tr("Not saved yet")
+    const bool halfAdded = m_appLanguages->isHalfAdded(m_language.locale);
+    QLabel *statusText = textLabel(halfAdded             ? tr("Not seen yet · may still arrive")
+                                   : pendingAddition     ? tr("Not saved yet")
                                    : withoutInformation ? noAppInformationStatus()
                                                         : tr("Active"),
                                    TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
@@ -774,7 +776,9 @@ QString LanguageSwitcherSheet::listsKey() const
         parts.append(language.locale + (language.isPrimary ? QStringLiteral("+p") : QString()) +
                      (languages.isPendingAddition(language.locale) ? QStringLiteral("+a") : QString()) +
                      (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
-                                                                                          : QString()));
+                                                                                          : QString()) +
+                     (languages.isHalfAdded(language.locale) ? QStringLiteral("+h") : QString()) +
+                     (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
     // The note names every addition, also one the search hides.
