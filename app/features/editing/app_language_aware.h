@@ -24,8 +24,9 @@ namespace tessaro {
 //
 // The texts of a language are declared with bindToShownLanguage() and loaded
 // here, never by the entity: such a field holds the model's value of the
-// language shown, or nothing while the model holds none, and takes up that
-// value when it appears or changes later unless it holds an edit.
+// language shown, or nothing while the model holds none, and takes up the
+// language's value when its localization appears later (a language added,
+// app information made), or nothing when it goes, unless it holds an edit.
 //
 //     MyEntity(AppStore::AppPtr app, ...) {
 //         ...
