@@ -51,16 +51,22 @@ InfoDisplayRow::InfoDisplayRow(const QString &label, const QString &value, const
     layout->addLayout(labelRow);
     layout->addStretch(1);
 
+    m_value = new QLabel(this);
+    m_value->setObjectName(QStringLiteral("value"));
+    m_value->setTextFormat(Qt::PlainText);
+    m_value->setWordWrap(true);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setValue(value);
+    layout->addWidget(m_value, 2);
+}
+
+void InfoDisplayRow::setValue(const QString &value)
+{
     const bool missing = isMissingValue(value);
-    auto *valueText = new QLabel(value, this);
-    valueText->setObjectName(QStringLiteral("value"));
-    valueText->setTextFormat(Qt::PlainText);
-    valueText->setWordWrap(true);
-    valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    valueText->setFont(kit::font(TextStyle::Callout, QFont::Medium, missing));
-    setTextColor(valueText, theme::color(missing ? ColorRole::TertiaryText : ColorRole::PrimaryText));
-    valueText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(valueText, 2);
+    m_value->setText(value);
+    m_value->setFont(kit::font(TextStyle::Callout, QFont::Medium, missing));
+    setTextColor(m_value, theme::color(missing ? ColorRole::TertiaryText : ColorRole::PrimaryText));
 }
 
 } // namespace tessaro::kit

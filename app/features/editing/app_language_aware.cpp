@@ -3,12 +3,11 @@
 #include "statistics_log.h"
 #include "trackable_entity.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 
 namespace tessaro {
-
-namespace {
 
 // Watches one app's current locale for one entity and asks it to reload.
 class LanguageChangeObserver final : public QObject {
@@ -28,7 +27,17 @@ public:
             if (!m_entity->hasLanguageBoundChanges())
                 scheduleReload();
         });
+        // The texts of the language shown live in the current version's
+        // localizations: another version, or its localizations replaced (a
+        // language added, a save written back), may hold what the fields
+        // could not show before.
+        for (const auto signal : {&AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged})
+            connect(app.get(), signal, this, [this] {
+                watchVersion();
+                scheduleLocalizationsChanged();
+            });
         watchAppInfo();
+        watchVersion();
     }
 
 private:
@@ -47,6 +56,18 @@ private:
                                             &LanguageChangeObserver::scheduleLocalizationsChanged);
     }
 
+    void watchVersion()
+    {
+        disconnect(m_versionConnection);
+        const AppStore::AppPtr app = m_app.lock();
+        const AppStore::AppStoreVersionPtr version = app ? app->currentVersion() : nullptr;
+        if (!version)
+            return;
+        m_versionConnection =
+            connect(version.get(), &AppStore::AppStoreVersion::appStoreVersionLocalizationsChanged, this,
+                    &LanguageChangeObserver::scheduleLocalizationsChanged);
+    }
+
     void scheduleLocalizationsChanged()
     {
         if (m_localizationsPending)
@@ -57,6 +78,7 @@ private:
             [this] {
                 m_localizationsPending = false;
                 m_entity->appInfoLocalizationsChanged();
+                m_entity->loadShownLanguage(AppLanguageAware::Reload::appeared);
             },
             Qt::QueuedConnection);
     }
@@ -77,15 +99,19 @@ private:
         qCDebug(lcStatistics).noquote()
             << QStringLiteral("🌍 Language changed to: %1").arg(locale ? *locale : QStringLiteral("nil"));
         m_entity->loadData();
+        m_entity->loadShownLanguage(AppLanguageAware::Reload::all);
     }
 
     AppLanguageAware *m_entity; // owns the context this observer is a child of
     std::weak_ptr<AppStore::App> m_app;
     QMetaObject::Connection m_infoConnection;
     QMetaObject::Connection m_localizationsConnection;
+    QMetaObject::Connection m_versionConnection;
     bool m_pending = false;
     bool m_localizationsPending = false;
 };
+
+namespace {
 
 // Names one language-aware entity on its app, for languageBoundChanges(); goes
 // with the entity.
@@ -122,8 +148,33 @@ void AppLanguageAware::discardLanguageBoundChanges()
         entity->discardChanges();
 }
 
+void AppLanguageAware::bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text)
+{
+    m_boundTexts.append(BoundText{&field, std::move(text)});
+}
+
+void AppLanguageAware::loadShownLanguage(Reload which)
+{
+    const AppStore::AppPtr shown = app();
+    for (BoundText &bound : m_boundTexts) {
+        if (which != Reload::all && bound.field->hasChanged())
+            continue;
+        // Another language's value marked saved would be sent as this one's.
+        const std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
+        if (which == Reload::appeared && text.has_value() == bound.held)
+            continue;
+        bound.held = text.has_value();
+        const QString value = text.value_or(QString());
+        if (which != Reload::all && value == bound.field->wrappedValue() &&
+            value == bound.field->originalValue())
+            continue;
+        bound.field->load(value);
+    }
+}
+
 void AppLanguageAware::observeLanguageChanges(QObject *context)
 {
+    loadShownLanguage(Reload::all);
     const AppStore::AppPtr bound = app();
     new LanguageChangeObserver(this, bound, context);
     if (auto *entity = qobject_cast<vantro::TrackableEntity *>(context); entity && bound)
@@ -153,11 +204,21 @@ void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entitie
 
 QString currentStoreLanguage(const AppStore::App &app)
 {
-    if (app.appInfo()) {
-        if (const auto locale = app.appInfo()->currentLocale())
-            return *locale;
-    }
-    return app.primaryLanguage();
+    return app.shownLanguage();
+}
+
+QString noAppInformationStatus()
+{
+    return QCoreApplication::translate("AppLanguageAware", "No app information yet");
+}
+
+QString noAppInformationText(const QString &locale)
+{
+    return QCoreApplication::translate("AppLanguageAware",
+                                       "%1 has no app information on App Store Connect yet: no name, subtitle or "
+                                       "privacy URLs. Save an app name for it in App Essentials to add it; the "
+                                       "privacy URLs are copied from the primary language.")
+        .arg(QStringLiteral("%1 (%2)").arg(localeDisplayName(locale), locale));
 }
 
 QString localeDisplayName(const QString &code)

@@ -2,10 +2,13 @@
 
 #include "app_store_app.h"
 
+#include "tracked.h"
+
 #include <QMetaObject>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace vantro {
 class TrackableEntity;
@@ -19,8 +22,15 @@ namespace tessaro {
 // unsaved edits of the previous language; whoever switches the language asks
 // about languageBoundChanges() first.
 //
+// The texts of a language are declared with bindToShownLanguage() and loaded
+// here, never by the entity: such a field holds the model's value of the
+// language shown, or nothing while the model holds none, and takes up the
+// language's value when its localization appears later (a language added,
+// app information made), or nothing when it goes, unless it holds an edit.
+//
 //     MyEntity(AppStore::AppPtr app, ...) {
 //         ...
+//         bindToShownLanguage(name, [](const App &app) { return ...; });
 //         loadData();
 //         observeLanguageChanges(this);   // last, with the entity as context
 //     }
@@ -29,9 +39,13 @@ public:
     virtual ~AppLanguageAware() = default;
 
     virtual AppStore::AppPtr app() const = 0;
-    // Replaces the tracked fields with the model's values for the current
-    // locale and marks every field saved.
+    // Replaces the tracked fields not bound to the shown language with the
+    // model's values and marks them saved; the bound ones are loaded after it.
     virtual void loadData() = 0;
+
+    // What the model holds of one text in the language shown; none while it
+    // holds nothing of that language.
+    using LanguageText = std::function<std::optional<QString>(const AppStore::App &)>;
 
     // The edits a switch of the store language would drop, and dropping just
     // those. An entity that also holds fields of no language keeps them: by
@@ -46,6 +60,13 @@ public:
     virtual void appInfoLocalizationsChanged() {}
 
 protected:
+    // Declares `field` as a text of the language shown, read by `text`.
+    // Declare every one before observeLanguageChanges(), which loads them.
+    void bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text);
+    // Gives every bound field holding no edit the model's value again (after
+    // a discard, which goes back to the value last loaded).
+    void settleShownLanguage() { loadShownLanguage(Reload::unedited); }
+
     // Follows the current locale while `context` lives. Every change is
     // answered by one reload on the main thread after the signal returns;
     // changes in one burst are answered by one reload, which reads the model
@@ -54,6 +75,27 @@ protected:
     // a reload never drops what the user typed. Driven by the model's
     // signals: nothing polls.
     void observeLanguageChanges(QObject *context);
+
+private:
+    friend class LanguageChangeObserver;
+    struct BoundText {
+        vantro::Tracked<QString> *field;
+        LanguageText text;
+        // Loaded with a value of the language, not with nothing.
+        bool held = false;
+    };
+    enum class Reload {
+        all,
+        // Fields holding an edit keep it.
+        unedited,
+        // As `unedited`, and only where the model came to hold the language
+        // or ceased to: a text written back keeps the field as typed.
+        appeared,
+    };
+    // Every bound field gets the shown language's value, or nothing.
+    void loadShownLanguage(Reload which);
+
+    QList<BoundText> m_boundTexts;
 };
 
 // The language-aware entities of `app` (those observing its language) that
@@ -67,6 +109,12 @@ void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entitie
 // The language the editors show: the app info's current locale, else the
 // app's primary language.
 QString currentStoreLanguage(const AppStore::App &app);
+
+// What every view says of a language App Store Connect holds no app
+// information for (no name, subtitle or privacy URLs): the short status, and
+// the sentence saying how it gets some.
+QString noAppInformationStatus();
+QString noAppInformationText(const QString &locale);
 
 // A locale code in its own language ("de-DE" -> "Deutsch (Deutschland)"), or
 // the code itself when the platform has no name for it.

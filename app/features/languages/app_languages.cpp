@@ -5,6 +5,7 @@
 #include "mock_application_service.h"
 #include "tracked_save.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -80,6 +81,15 @@ LanguageSaveError LanguageSaveError::unanswered(QString failedChange, QString re
     return error;
 }
 
+void LanguageSaveError::noteNotTried(const QStringList &changes)
+{
+    if (changes.isEmpty())
+        return;
+    m_reason += QLatin1Char(' ') + QCoreApplication::translate("AppLanguages", "Not tried yet, and still kept: %1.")
+                                       .arg(changes.join(QStringLiteral(", ")));
+    m_what = (m_timedOut ? m_reason : QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason)).toUtf8();
+}
+
 const QStringList &allStoreLocales()
 {
     static const QStringList locales{
@@ -127,10 +137,9 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
     , m_appId(seed.appId)
     , m_appInfoId(seed.appInfoId)
     , m_languageService(seed.languageService)
-    , m_app(seed.app)
+    , m_ownApp(seed.app.expired() ? AppStore::App::fromSeed(seed) : nullptr)
+    , m_app(m_ownApp ? std::weak_ptr<AppStore::App>(m_ownApp) : seed.app)
     , m_currentLanguage(seed.currentLanguage)
-    , m_appInfoLocalizations(seed.appInfoLocalizations)
-    , m_appStoreLocalizations(seed.appStoreLocalizations)
 {
     const QPointer<AppLanguages> self(this);
     availableLanguages.addValidation([](const QList<AppLanguage> &languages) {
@@ -170,9 +179,14 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
         << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
     // The editors show the app info's language: the switcher and the manager
     // name that one, whoever changed it (a removal saved, a reload).
-    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo())
+    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo()) {
         connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
                 &AppLanguages::followShownLanguage);
+        // The localizations live in the model: the sheets show what a save
+        // elsewhere made there (a name's app information) as it arrives.
+        connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
+                &vantro::TrackableEntity::changed);
+    }
 }
 
 void AppLanguages::followShownLanguage()
@@ -342,6 +356,11 @@ bool AppLanguages::isPendingAddition(const QString &locale) const
     return pendingAdditions.wrappedValue().contains(locale);
 }
 
+bool AppLanguages::isHalfAdded(const QString &locale) const
+{
+    return isPendingAddition(locale) && appStoreVersionLocalizationId(locale).has_value();
+}
+
 QList<AppLanguage> AppLanguages::activeLanguages() const
 {
     QList<AppLanguage> active;
@@ -369,70 +388,80 @@ QList<AppLanguage> AppLanguages::removableLanguages() const
     return removable;
 }
 
+QList<ApiResource> AppLanguages::appInfoLocalizations() const
+{
+    QList<ApiResource> localizations;
+    const AppStore::AppPtr app = m_app.lock();
+    if (!app || !app->appInfo() || app->appInfo()->appInfoId() != m_appInfoId)
+        return localizations;
+    for (const AppStore::AppInfoLocalization &localization : app->appInfo()->appInfoLocalizations())
+        localizations.append(AppStore::resourceOf(localization));
+    return localizations;
+}
+
+QList<ApiResource> AppLanguages::appStoreLocalizations() const
+{
+    QList<ApiResource> localizations;
+    const AppStore::AppPtr app = m_app.lock();
+    const AppStore::AppStoreVersionPtr version = app ? app->version(m_appStoreVersionId) : nullptr;
+    if (!version)
+        return localizations;
+    for (const AppStore::AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations())
+        localizations.append(AppStore::resourceOf(localization));
+    return localizations;
+}
+
+void AppLanguages::keepVersionLocalization(const QString &locale, const ApiResource &localization)
+{
+    if (const AppStore::AppPtr app = m_app.lock())
+        app->syncVersionLocalization(m_appStoreVersionId, locale, localization);
+    // What the sheets say of a language depends on what it holds.
+    emit changed();
+}
+
+void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResource &localization)
+{
+    const AppStore::AppPtr app = m_app.lock();
+    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        app->syncAppInfoLocalization(locale, localization);
+}
+
+void AppLanguages::forgetLocalization(Localization which, const QString &locale)
+{
+    const AppStore::AppPtr app = m_app.lock();
+    if (!app)
+        return;
+    if (which == Localization::version)
+        app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
+    else if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        app->syncRemovedAppInfoLocalization(locale);
+}
+
 std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
 {
-    return localizationIdFor(m_appInfoLocalizations, locale);
+    return localizationIdFor(appInfoLocalizations(), locale);
+}
+
+bool AppLanguages::lacksAppInformation(const QString &locale) const
+{
+    return !isPendingAddition(locale) && appStoreVersionLocalizationId(locale) && !appInfoLocalizationId(locale);
 }
 
 std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString &locale) const
 {
-    return localizationIdFor(m_appStoreLocalizations, locale);
+    return localizationIdFor(appStoreLocalizations(), locale);
 }
 
 LocalizationContent AppLanguages::contentForNewLanguage() const
 {
     // Every text comes from the one language the sheets name: the primary
-    // language chosen. The app model holds the texts as last saved; the lists
-    // this entity was built with stand in once the app is gone.
-    const QString source = primaryLanguage.wrappedValue().locale;
+    // language chosen.
+    const AppStore::AppPtr app = m_app.lock();
     LocalizationContent content;
+    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        content = app->contentCopiedFrom(primaryLanguage.wrappedValue().locale, m_appStoreVersionId);
     content.appStoreVersionId = m_appStoreVersionId;
     content.appInfoId = m_appInfoId;
-    const AppStore::AppPtr app = m_app.lock();
-    const AppStore::AppStoreVersionPtr version = app ? app->currentVersion() : nullptr;
-    if (version && version->id() == m_appStoreVersionId) {
-        for (const AppStore::AppStoreVersionLocalization &texts : version->appStoreVersionLocalizations()) {
-            if (texts.locale != source)
-                continue;
-            content.description = texts.description;
-            content.promotionalText = texts.promotionalText;
-            content.keywords = texts.keywords;
-            content.whatsNew = texts.whatsNew;
-            content.marketingURL = texts.marketingURL;
-            content.supportURL = texts.supportURL;
-            break;
-        }
-    } else if (const ApiResource *texts = localizationFor(m_appStoreLocalizations, source)) {
-        content.description = texts->text(QStringLiteral("description"));
-        content.promotionalText = texts->text(QStringLiteral("promotionalText"));
-        content.keywords = texts->text(QStringLiteral("keywords"));
-        content.whatsNew = texts->text(QStringLiteral("whatsNew"));
-        content.marketingURL = texts->text(QStringLiteral("marketingUrl"));
-        content.supportURL = texts->text(QStringLiteral("supportUrl"));
-    }
-    bool named = false;
-    if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId) {
-        for (const AppStore::AppInfoLocalization &info : app->appInfo()->appInfoLocalizations()) {
-            if (info.locale != source)
-                continue;
-            content.name = info.appName;
-            content.subtitle = info.subtitle.isEmpty() ? std::nullopt : std::optional(info.subtitle);
-            content.privacyPolicyURL = info.privacyPolicyUrl;
-            content.privacyChoicesURL = info.privacyChoicesUrl;
-            named = true;
-            break;
-        }
-    } else if (const ApiResource *info = localizationFor(m_appInfoLocalizations, source)) {
-        content.name = info->text(QStringLiteral("name")).value_or(QString());
-        content.subtitle = info->text(QStringLiteral("subtitle"));
-        content.privacyPolicyURL = info->text(QStringLiteral("privacyPolicyUrl"));
-        content.privacyChoicesURL = info->text(QStringLiteral("privacyChoicesUrl"));
-        named = true;
-    }
-    // A language without app information of its own has no name to copy:
-    // the app's own name is the one every language starts from.
-    if ((!named || content.name.isEmpty()) && app)
-        content.name = app->name();
     return content;
 }
 
@@ -446,19 +475,55 @@ QCoro::Task<void> AppLanguages::saveChanges()
 
     // Finished steps are written into the saved values as they succeed, so
     // nothing here may run twice for one change.
-    for (const QString &locale : sortedLocales(pendingAdditions.wrappedValue())) {
+    const QStringList additions = sortedLocales(pendingAdditions.wrappedValue());
+    const QStringList removals = sortedLocales(pendingRemovals.wrappedValue());
+    const bool primaryChanged = primaryLanguage.hasChanged();
+    const QString primaryChange = QStringLiteral("making %1 (%2) the primary language")
+                                      .arg(localeDisplayName(primaryLanguage.wrappedValue().locale),
+                                           primaryLanguage.wrappedValue().locale);
+    const auto named = [](const QString &verb, const QString &locale) {
+        return QStringLiteral("%1 %2 (%3)").arg(verb, localeDisplayName(locale), locale);
+    };
+    // The changes after the one that stopped the save, each still pending.
+    const auto after = [&](int addition, bool primaryDone, int removal) {
+        QStringList left;
+        for (int i = addition; i < additions.size(); ++i)
+            left.append(named(QStringLiteral("adding"), additions.at(i)));
+        if (primaryChanged && !primaryDone)
+            left.append(primaryChange);
+        for (int i = removal; i < removals.size(); ++i)
+            left.append(named(QStringLiteral("removing"), removals.at(i)));
+        return left;
+    };
+    for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
-        co_await addOnServer(locale);
+        try {
+            co_await addOnServer(additions.at(i));
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(i + 1, false, 0));
+            throw;
+        }
     }
-    if (self && primaryLanguage.hasChanged())
-        co_await sendPrimaryLanguage();
+    if (self && primaryChanged) {
+        try {
+            co_await sendPrimaryLanguage();
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(int(additions.size()), true, 0));
+            throw;
+        }
+    }
     if (!self)
         co_return;
-    for (const QString &locale : sortedLocales(pendingRemovals.wrappedValue())) {
+    for (int i = 0; i < removals.size(); ++i) {
         if (!self)
             co_return;
-        co_await removeOnServer(locale);
+        try {
+            co_await removeOnServer(removals.at(i));
+        } catch (LanguageSaveError &error) {
+            error.noteNotTried(after(int(additions.size()), true, i + 1));
+            throw;
+        }
     }
     if (!self)
         co_return;
@@ -508,15 +573,15 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     const QString undecided = tr("App Store Connect did not answer in time, so %1 may or may not have been added. "
                                  "The change is kept here to send again.")
                                   .arg(named);
-    const auto remember = [this](const ApiResource &versionLocalization) {
-        m_appStoreLocalizations.append(
-            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
+    const auto remember = [this, locale](const ApiResource &versionLocalization) {
+        keepVersionLocalization(locale, versionLocalization);
     };
     // A version localization known for the locale is there already: an
     // earlier save created it and stopped after. Creating it again would be
     // refused as a duplicate.
     std::optional<ApiResource> versionCreated;
-    if (const ApiResource *known = localizationFor(m_appStoreLocalizations, locale))
+    const QList<ApiResource> versionLocalizations = appStoreLocalizations();
+    if (const ApiResource *known = localizationFor(versionLocalizations, locale))
         versionCreated = *known;
     if (!versionCreated && m_unconfirmed.contains(locale)) {
         QCoro::Task<std::optional<ApiResource>> reading =
@@ -564,9 +629,7 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             co_return;
         if (!held) {
             // Gone since, if it was known: the next save creates it anew.
-            m_appStoreLocalizations.removeIf([&](const ApiResource &resource) {
-                return resource.attributes && resource.text(QStringLiteral("locale")) == locale;
-            });
+            forgetLocalization(Localization::version, locale);
             if (!timedOutNow) {
                 const QString reason = reasonOf(failure);
                 qCCritical(lcAppLanguages).noquote()
@@ -603,6 +666,12 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         const QString reason = reasonOf(failure);
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("❌ Failed to add language %1: %2").arg(locale, reason);
         // The next save asks for the app information texts before creating them.
+        if (kit::timedOut(failure) && self && appStoreVersionLocalizationId(locale))
+            throw LanguageSaveError::unanswered(
+                change, tr("The store texts of %1 were added, but its app information got no answer in time and is "
+                           "not seen yet on App Store Connect: it may still arrive. The change is kept here; saving "
+                           "again looks for it first and sends it only if it has not arrived.")
+                            .arg(named));
         if (kit::timedOut(failure))
             throw LanguageSaveError::unanswered(change, undecided);
         throw LanguageSaveError(change, reason);
@@ -621,10 +690,8 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     }
     QList<AppLanguage> saved = availableLanguages.originalValue();
     saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
-    if (!localizationFor(m_appStoreLocalizations, locale))
-        m_appStoreLocalizations.append(
-            ApiResource{versionLocalization.type, versionLocalization.id, versionLocalization.attributes, {}, {}});
-    m_appInfoLocalizations.append(infoLocalization);
+    keepVersionLocalization(locale, versionLocalization);
+    keepAppInfoLocalization(locale, infoLocalization);
     if (m_currentLanguage.locale == locale) {
         m_currentLanguage.id = versionLocalization.id;
         emit currentLanguageChanged();
@@ -637,14 +704,6 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     availableLanguages.markSaved(saved);
     pendingAdditions.setWrappedValue(additions);
     pendingAdditions.markSaved(savedAdditions);
-
-    if (const AppStore::AppPtr app = m_app.lock()) {
-        // The model's version localizations belong to the version shown now;
-        // a save for another version must not land in it.
-        const AppStore::AppStoreVersionPtr version = app->currentVersion();
-        if (version && version->id() == m_appStoreVersionId)
-            app->syncAddedLanguage(locale, infoLocalization, versionLocalization);
-    }
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Added language: %1").arg(locale);
 }
 
@@ -766,7 +825,7 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        m_appStoreLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        forgetLocalization(Localization::version, locale);
     }
     if (infoLocalizationId) {
         const QString id = *infoLocalizationId;
@@ -774,7 +833,7 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        m_appInfoLocalizations.removeIf([&](const ApiResource &resource) { return resource.id == id; });
+        forgetLocalization(Localization::appInfo, locale);
     }
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);
@@ -789,11 +848,9 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
     pendingRemovals.setWrappedValue(removals);
     pendingRemovals.markSaved(savedRemovals);
     primaryLanguage.revalidate();
-    if (const AppStore::AppPtr app = m_app.lock()) {
-        const AppStore::AppStoreVersionPtr version = app->currentVersion();
-        if (version && version->id() == m_appStoreVersionId)
-            app->syncRemovedLanguage(locale);
-    }
+    // A language gone cannot be the one the editors show.
+    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo() && app->appInfo()->currentLocale() == locale)
+        app->appInfo()->setCurrentLocale(app->primaryLanguage());
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("✅ Removed language: %1").arg(locale);
 }
 

@@ -29,6 +29,9 @@ public:
     // of it since, as a whole sentence.
     static LanguageSaveError unanswered(QString failedChange, QString reason);
 
+    // Adds that the later changes of the same save were not sent.
+    void noteNotTried(const QStringList &changes);
+
     QString failedChange() const { return m_failedChange; }
     QString reason() const { return m_reason; }
     bool timedOut() const { return m_timedOut; }
@@ -85,10 +88,16 @@ public:
     std::shared_ptr<vantro::UnifiedChangeTracker> editorsTracker() const { return m_editorsTracker.lock(); }
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
+    // An addition whose store texts are on App Store Connect while its app
+    // information got no answer and is not seen yet.
+    bool isHalfAdded(const QString &locale) const;
     QList<AppLanguage> activeLanguages() const;
     bool canRemove(const AppLanguage &language) const;
     QList<AppLanguage> removableLanguages() const;
     std::optional<QString> appInfoLocalizationId(const QString &locale) const;
+    // A language of the version with store texts that App Store Connect
+    // holds no app information for; never a pending addition.
+    bool lacksAppInformation(const QString &locale) const;
     std::optional<QString> appStoreVersionLocalizationId(const QString &locale) const;
 
     QString appStoreVersionId() const { return m_appStoreVersionId; }
@@ -96,8 +105,10 @@ public:
     // The app model whose current locale this entity sets; null once it is gone.
     AppStore::AppPtr app() const { return m_app.lock(); }
     QString appInfoId() const { return m_appInfoId; }
-    QList<ApiResource> appInfoLocalizations() const { return m_appInfoLocalizations; }
-    QList<ApiResource> appStoreLocalizations() const { return m_appStoreLocalizations; }
+    // The localizations of this entity's app info and version, as the app
+    // model holds them: the one place they are kept.
+    QList<ApiResource> appInfoLocalizations() const;
+    QList<ApiResource> appStoreLocalizations() const;
 
     vantro::Tracked<QList<AppLanguage>> availableLanguages;
     vantro::Tracked<AppLanguage> primaryLanguage;
@@ -131,11 +142,17 @@ private:
     std::shared_ptr<AvailableLanguageService> m_languageService;
     void followShownLanguage();
 
+    // Writes a localization made, found or gone into the app model, for
+    // this entity's version and app info only.
+    void keepVersionLocalization(const QString &locale, const ApiResource &localization);
+    void keepAppInfoLocalization(const QString &locale, const ApiResource &localization);
+    void forgetLocalization(Localization which, const QString &locale);
+
+    // A model of its own when the seed came without an app.
+    AppStore::AppPtr m_ownApp;
     std::weak_ptr<AppStore::App> m_app;
     std::weak_ptr<vantro::UnifiedChangeTracker> m_editorsTracker;
     AppLanguage m_currentLanguage;
-    QList<ApiResource> m_appInfoLocalizations;
-    QList<ApiResource> m_appStoreLocalizations;
     bool m_saving = false;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;

@@ -129,7 +129,18 @@ AppStoryDescription::AppStoryDescription(AppStore::AppPtr app,
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {
-    loadData();
+    using Text = std::optional<QString> AppStore::AppStoreVersionLocalization::*;
+    for (const auto &[field, text] : {std::pair{&description, &AppStore::AppStoreVersionLocalization::description},
+                                      std::pair{&whatsNew, &AppStore::AppStoreVersionLocalization::whatsNew},
+                                      std::pair{&keywords, &AppStore::AppStoreVersionLocalization::keywords},
+                                      std::pair{&promotionalText,
+                                                &AppStore::AppStoreVersionLocalization::promotionalText}}) {
+        const Text member = text;
+        bindToShownLanguage(*field, [member](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentVersionLocalization();
+            return localization ? std::optional((*localization.*member).value_or(QString())) : std::nullopt;
+        });
+    }
     observeLanguageChanges(this);
 }
 
@@ -160,16 +171,7 @@ vantro::ValidationResult AppStoryDescription::validationResult() const
 
 void AppStoryDescription::loadData()
 {
-    if (const auto localization = m_app->currentVersionLocalization()) {
-        description.setWrappedValue(localization->description.value_or(QString()));
-        whatsNew.setWrappedValue(localization->whatsNew.value_or(QString()));
-        keywords.setWrappedValue(localization->keywords.value_or(QString()));
-        promotionalText.setWrappedValue(localization->promotionalText.value_or(QString()));
-    }
-    description.markSaved();
-    whatsNew.markSaved();
-    keywords.markSaved();
-    promotionalText.markSaved();
+    // Every field is a text of the language shown, loaded by the base.
 }
 
 void AppStoryDescription::discardChanges()

@@ -17,6 +17,15 @@ namespace tessaro {
 
 namespace {
 
+// A field's caption says what its rule says of it left empty: required when
+// an empty value blocks the submission, else optional.
+void describeNeed(kit::TrackedEditableFieldRow::Options &options, const vantro::ValidationResult &whenEmpty,
+                  const QString &purpose)
+{
+    options.isRequired = !whenEmpty.isValid() && whenEmpty.severity() == vantro::ValidationSeverity::critical;
+    options.subtitle = (options.isRequired ? QObject::tr("Required • %1") : QObject::tr("Optional • %1")).arg(purpose);
+}
+
 QWidget *keywordTips()
 {
     auto *tips = new QWidget;
@@ -79,8 +88,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     description.icon = QStringLiteral("doc.text");
     description.iconColor = theme::color(ColorRole::Blue);
     description.placeholder = tr("Describe your app's features and functionality...");
-    description.isRequired = true;
-    description.subtitle = tr("Required • Tell users what your app does");
+    describeNeed(description, descriptionResult(QString()), tr("Tell users what your app does"));
     description.fieldType = kit::TrackedFieldType::textEditor(120, 240);
     description.characterLimit = 4000;
     description.note = copiedTextNote(entity->app(), CopiedText::description);
@@ -94,7 +102,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
         whatsNew.icon = QStringLiteral("sparkles");
         whatsNew.iconColor = theme::color(ColorRole::Yellow);
         whatsNew.placeholder = tr("Describe what's new in this version...");
-        whatsNew.subtitle = tr("Optional • Highlight new features and improvements");
+        describeNeed(whatsNew, whatsNewResult(QString()), tr("Highlight new features and improvements"));
         whatsNew.fieldType = kit::TrackedFieldType::textEditor(80, 160);
         whatsNew.characterLimit = 4000;
     whatsNew.note = copiedTextNote(entity->app(), CopiedText::whatsNew);
@@ -107,7 +115,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     keywords.icon = QStringLiteral("magnifyingglass");
     keywords.iconColor = theme::color(ColorRole::Purple);
     keywords.placeholder = tr("productivity,tools,utility");
-    keywords.subtitle = tr("Optional • Help users discover your app");
+    describeNeed(keywords, keywordsResult(QString()), tr("Help users discover your app"));
     keywords.characterLimit = 100;
     keywords.note = copiedTextNote(entity->app(), CopiedText::keywords);
     keywords.additionalContent = keywordTips();
@@ -119,7 +127,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     promotional.icon = QStringLiteral("megaphone");
     promotional.iconColor = theme::color(ColorRole::Orange);
     promotional.placeholder = tr("Limited time offer! New features available...");
-    promotional.subtitle = tr("Optional • Appears above description, can be updated anytime");
+    describeNeed(promotional, promotionalTextResult(QString()), tr("Appears above description, can be updated anytime"));
     promotional.characterLimit = 170;
     promotional.note = copiedTextNote(entity->app(), CopiedText::promotionalText);
     m_rows.append(new kit::TrackedEditableFieldRow(entity->promotionalText, promotional));
@@ -218,8 +226,7 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     support.icon = QStringLiteral("questionmark.circle");
     support.iconColor = theme::color(ColorRole::Blue);
     support.placeholder = QStringLiteral("https://www.example.com/support");
-    support.isRequired = true;
-    support.subtitle = tr("Required • Where users can get help with your app");
+    describeNeed(support, supportURLResult(QString()), tr("Where users can get help with your app"));
     support.characterLimit = 1000;
     auto *supportRow = new kit::TrackedEditableFieldRow(entity->supportURL, support);
     supportRow->setObjectName(QStringLiteral("supportURLRow"));
@@ -229,7 +236,7 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     marketing.icon = QStringLiteral("megaphone");
     marketing.iconColor = theme::color(ColorRole::Green);
     marketing.placeholder = QStringLiteral("https://www.example.com");
-    marketing.subtitle = tr("Optional • Your app's landing page or website");
+    describeNeed(marketing, marketingURLResult(QString()), tr("Your app's landing page or website"));
     marketing.characterLimit = 1000;
     auto *marketingRow = new kit::TrackedEditableFieldRow(entity->marketingURL, marketing);
     marketingRow->setObjectName(QStringLiteral("marketingURLRow"));

@@ -55,7 +55,14 @@ SupportContact::SupportContact(AppStore::AppPtr app, std::unique_ptr<SupportCont
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {
-    loadData();
+    bindToShownLanguage(supportURL, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentVersionLocalization();
+        return localization ? std::optional(localization->supportURL.value_or(QString())) : std::nullopt;
+    });
+    bindToShownLanguage(marketingURL, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentVersionLocalization();
+        return localization ? std::optional(localization->marketingURL.value_or(QString())) : std::nullopt;
+    });
     observeLanguageChanges(this);
 }
 
@@ -81,19 +88,14 @@ vantro::ValidationResult SupportContact::validationResult() const
 
 void SupportContact::loadData()
 {
-    if (const auto localization = m_app->currentVersionLocalization()) {
-        supportURL.setWrappedValue(localization->supportURL.value_or(QString()));
-        marketingURL.setWrappedValue(localization->marketingURL.value_or(QString()));
-    }
-    supportURL.markSaved();
-    marketingURL.markSaved();
+    // Both addresses are texts of the language shown, loaded by the base.
 }
 
 void SupportContact::discardChanges()
 {
     supportURL.discardChanges();
     marketingURL.discardChanges();
-    loadData();
+    settleShownLanguage();
 }
 
 QCoro::Task<void> SupportContact::saveChanges()

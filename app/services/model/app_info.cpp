@@ -81,18 +81,13 @@ std::optional<QString> AppInfo::currentLocalizationId() const
     return std::nullopt;
 }
 
-QString AppInfo::currentAppName() const
+std::optional<AppInfoLocalization> AppInfo::localization(const QString &locale) const
 {
-    if (const AppInfoLocalization *localization = currentLocalization())
-        return localization->appName;
-    return m_localizations.isEmpty() ? QString() : m_localizations.first().appName;
-}
-
-QString AppInfo::currentSubtitle() const
-{
-    if (const AppInfoLocalization *localization = currentLocalization())
-        return localization->subtitle;
-    return m_localizations.isEmpty() ? QString() : m_localizations.first().subtitle;
+    for (const AppInfoLocalization &localization : m_localizations) {
+        if (localization.locale == locale)
+            return localization;
+    }
+    return std::nullopt;
 }
 
 } // namespace tessaro::AppStore

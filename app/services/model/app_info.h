@@ -52,9 +52,8 @@ public:
 
     // The current locale's localization id; no fallback to another locale.
     std::optional<QString> currentLocalizationId() const;
-    // The current locale's name, else the first localization's, else empty.
-    QString currentAppName() const;
-    QString currentSubtitle() const;
+    // The localization of `locale`, if the app info holds one.
+    std::optional<AppInfoLocalization> localization(const QString &locale) const;
 
 signals:
     void appInfoIdChanged();

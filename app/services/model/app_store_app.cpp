@@ -271,12 +271,22 @@ QStringList App::versionSelectionIssues() const
     return issues;
 }
 
+QString App::shownLanguage() const
+{
+    return m_appInfo->currentLocale().value_or(m_primaryLanguage);
+}
+
+std::optional<AppInfoLocalization> App::currentAppInfoLocalization() const
+{
+    return m_appInfo->localization(shownLanguage());
+}
+
 std::optional<AppStoreVersionLocalization> App::currentVersionLocalization() const
 {
     const AppStoreVersionPtr version = currentVersion();
     if (!version)
         return std::nullopt;
-    const QString target = m_appInfo->currentLocale().value_or(m_primaryLanguage);
+    const QString target = shownLanguage();
     for (const AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations()) {
         if (localization.locale == target)
             return localization;
@@ -284,42 +294,148 @@ std::optional<AppStoreVersionLocalization> App::currentVersionLocalization() con
     return std::nullopt;
 }
 
+AppInfoLocalization appInfoLocalizationOf(const QString &locale, const ApiResource &resource)
+{
+    return AppInfoLocalization{resource.id, resource.text(QStringLiteral("name")).value_or(QString()),
+                               resource.text(QStringLiteral("subtitle")).value_or(QString()), locale,
+                               resource.text(QStringLiteral("privacyPolicyUrl")),
+                               resource.text(QStringLiteral("privacyChoicesUrl"))};
+}
+
+AppStoreVersionLocalization versionLocalizationOf(const QString &locale, const ApiResource &resource)
+{
+    return AppStoreVersionLocalization{resource.id,
+                                       resource.text(QStringLiteral("description")),
+                                       locale,
+                                       resource.text(QStringLiteral("keywords")),
+                                       urlAttribute(resource, QStringLiteral("marketingUrl")),
+                                       resource.text(QStringLiteral("promotionalText")),
+                                       urlAttribute(resource, QStringLiteral("supportUrl")),
+                                       resource.text(QStringLiteral("whatsNew"))};
+}
+
+ApiResource resourceOf(const AppInfoLocalization &localization)
+{
+    QJsonObject attributes{{QStringLiteral("locale"), localization.locale},
+                           {QStringLiteral("name"), localization.appName},
+                           {QStringLiteral("subtitle"), localization.subtitle}};
+    if (localization.privacyPolicyUrl)
+        attributes.insert(QStringLiteral("privacyPolicyUrl"), *localization.privacyPolicyUrl);
+    if (localization.privacyChoicesUrl)
+        attributes.insert(QStringLiteral("privacyChoicesUrl"), *localization.privacyChoicesUrl);
+    return ApiResource{QStringLiteral("appInfoLocalizations"), localization.appInfoLocalizationId, attributes, {}, {}};
+}
+
+ApiResource resourceOf(const AppStoreVersionLocalization &localization)
+{
+    QJsonObject attributes;
+    auto put = [&](const char *name, const std::optional<QString> &value) {
+        if (value)
+            attributes.insert(QLatin1String(name), *value);
+    };
+    put("description", localization.description);
+    put("locale", localization.locale);
+    put("keywords", localization.keywords);
+    put("promotionalText", localization.promotionalText);
+    put("whatsNew", localization.whatsNew);
+    put("marketingUrl", localization.marketingURL ? parsedUrlText(*localization.marketingURL) : std::nullopt);
+    put("supportUrl", localization.supportURL ? parsedUrlText(*localization.supportURL) : std::nullopt);
+    return ApiResource{QStringLiteral("appStoreVersionLocalizations"), localization.appStoreVersionLocalizationId,
+                       attributes,
+                       {},
+                       {}};
+}
+
+LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const
+{
+    LocalizationContent content;
+    content.appStoreVersionId = versionId;
+    content.appInfoId = m_appInfo->appInfoId();
+    if (const AppStoreVersionPtr copied = version(versionId)) {
+        for (const AppStoreVersionLocalization &texts : copied->appStoreVersionLocalizations()) {
+            if (texts.locale != source)
+                continue;
+            content.description = texts.description;
+            content.promotionalText = texts.promotionalText;
+            content.keywords = texts.keywords;
+            content.whatsNew = texts.whatsNew;
+            content.marketingURL = texts.marketingURL;
+            content.supportURL = texts.supportURL;
+            break;
+        }
+    }
+    if (const std::optional<AppInfoLocalization> info = m_appInfo->localization(source)) {
+        content.name = info->appName;
+        content.subtitle = info->subtitle.isEmpty() ? std::nullopt : std::optional(info->subtitle);
+        content.privacyPolicyURL = info->privacyPolicyUrl;
+        content.privacyChoicesURL = info->privacyChoicesUrl;
+    }
+    if (content.name.isEmpty())
+        content.name = m_name;
+    return content;
+}
+
+AppStoreVersionPtr App::version(const QString &versionId) const
+{
+    if (m_selectedVersion && m_selectedVersion->id() == versionId)
+        return m_selectedVersion;
+    for (const AppStoreVersionPtr &version : m_versions) {
+        if (version && version->id() == versionId)
+            return version;
+    }
+    return nullptr;
+}
+
+void App::syncAppInfoLocalization(const QString &locale, const ApiResource &localization)
+{
+    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+    infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
+    infoLocalizations.append(appInfoLocalizationOf(locale, localization));
+    m_appInfo->setAppInfoLocalizations(infoLocalizations);
+}
+
+void App::syncVersionLocalization(const QString &versionId, const QString &locale, const ApiResource &localization)
+{
+    const AppStoreVersionPtr target = version(versionId);
+    if (!target)
+        return;
+    QList<AppStoreVersionLocalization> localizations = target->appStoreVersionLocalizations();
+    localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
+    localizations.append(versionLocalizationOf(locale, localization));
+    target->setAppStoreVersionLocalizations(localizations);
+}
+
+void App::syncRemovedAppInfoLocalization(const QString &locale)
+{
+    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+    infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
+    m_appInfo->setAppInfoLocalizations(infoLocalizations);
+}
+
+void App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
+{
+    const AppStoreVersionPtr target = version(versionId);
+    if (!target)
+        return;
+    QList<AppStoreVersionLocalization> localizations = target->appStoreVersionLocalizations();
+    localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
+    target->setAppStoreVersionLocalizations(localizations);
+}
+
 void App::syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
                             const ApiResource &versionLocalization)
 {
-    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
-    infoLocalizations.append(AppInfoLocalization{
-        appInfoLocalization.id, appInfoLocalization.text(QStringLiteral("name")).value_or(QString()),
-        appInfoLocalization.text(QStringLiteral("subtitle")).value_or(QString()), locale,
-        appInfoLocalization.text(QStringLiteral("privacyPolicyUrl")),
-        appInfoLocalization.text(QStringLiteral("privacyChoicesUrl"))});
-    m_appInfo->setAppInfoLocalizations(infoLocalizations);
-
-    if (const AppStoreVersionPtr version = currentVersion()) {
-        QList<AppStoreVersionLocalization> localizations = version->appStoreVersionLocalizations();
-        localizations.append(
-            AppStoreVersionLocalization{versionLocalization.id, versionLocalization.text(QStringLiteral("description")),
-                                        locale, versionLocalization.text(QStringLiteral("keywords")),
-                                        urlAttribute(versionLocalization, QStringLiteral("marketingUrl")),
-                                        versionLocalization.text(QStringLiteral("promotionalText")),
-                                        urlAttribute(versionLocalization, QStringLiteral("supportUrl")),
-                                        versionLocalization.text(QStringLiteral("whatsNew"))});
-        version->setAppStoreVersionLocalizations(localizations);
-    }
+    syncAppInfoLocalization(locale, appInfoLocalization);
+    if (const AppStoreVersionPtr version = currentVersion())
+        syncVersionLocalization(version->id(), locale, versionLocalization);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Added language %1").arg(locale);
 }
 
 void App::syncRemovedLanguage(const QString &locale)
 {
-    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
-    infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
-    m_appInfo->setAppInfoLocalizations(infoLocalizations);
-
-    if (const AppStoreVersionPtr version = currentVersion()) {
-        QList<AppStoreVersionLocalization> localizations = version->appStoreVersionLocalizations();
-        localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
-        version->setAppStoreVersionLocalizations(localizations);
-    }
+    syncRemovedAppInfoLocalization(locale);
+    if (const AppStoreVersionPtr version = currentVersion())
+        syncRemovedVersionLocalization(version->id(), locale);
     if (m_appInfo->currentLocale() == locale)
         m_appInfo->setCurrentLocale(m_primaryLanguage);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Removed language %1").arg(locale);
@@ -348,7 +464,11 @@ AppLanguagesSeed App::makeAppLanguages(std::shared_ptr<AvailableLanguageService>
     QList<AppLanguage> languages;
     QSet<QString> taken;
     for (const AppInfoLocalization &localization : infoLocalizations) {
-        if (taken.contains(localization.locale))
+        // The app information is the app's, shared by its versions: a version
+        // has the languages it holds store texts for, and the primary one.
+        // Without a version the app information is all there is to go by.
+        if (taken.contains(localization.locale) ||
+            (m_selectedVersion && localization.locale != m_primaryLanguage))
             continue;
         taken.insert(localization.locale);
         std::optional<QString> id = localization.appInfoLocalizationId;
@@ -387,39 +507,34 @@ AppLanguagesSeed App::makeAppLanguages(std::shared_ptr<AvailableLanguageService>
     seed.primaryLanguage = find(m_primaryLanguage);
     seed.availableLanguages = languages;
 
-    for (const AppInfoLocalization &localization : infoLocalizations) {
-        QJsonObject attributes{{QStringLiteral("locale"), localization.locale},
-                               {QStringLiteral("name"), localization.appName},
-                               {QStringLiteral("subtitle"), localization.subtitle}};
-        if (localization.privacyPolicyUrl)
-            attributes.insert(QStringLiteral("privacyPolicyUrl"), *localization.privacyPolicyUrl);
-        if (localization.privacyChoicesUrl)
-            attributes.insert(QStringLiteral("privacyChoicesUrl"), *localization.privacyChoicesUrl);
-        seed.appInfoLocalizations.append(ApiResource{
-            QStringLiteral("appInfoLocalizations"), localization.appInfoLocalizationId, attributes, {}, {}});
-    }
-    for (const AppStoreVersionLocalization &localization : versionLocalizations) {
-        QJsonObject attributes;
-        auto put = [&](const char *name, const std::optional<QString> &value) {
-            if (value)
-                attributes.insert(QLatin1String(name), *value);
-        };
-        put("description", localization.description);
-        put("locale", localization.locale);
-        put("keywords", localization.keywords);
-        put("promotionalText", localization.promotionalText);
-        put("whatsNew", localization.whatsNew);
-        put("marketingUrl", localization.marketingURL ? parsedUrlText(*localization.marketingURL) : std::nullopt);
-        put("supportUrl", localization.supportURL ? parsedUrlText(*localization.supportURL) : std::nullopt);
-        seed.appStoreLocalizations.append(ApiResource{QStringLiteral("appStoreVersionLocalizations"),
-                                                      localization.appStoreVersionLocalizationId,
-                                                      attributes,
-                                                      {},
-                                                      {}});
-    }
+    for (const AppInfoLocalization &localization : infoLocalizations)
+        seed.appInfoLocalizations.append(resourceOf(localization));
+    for (const AppStoreVersionLocalization &localization : versionLocalizations)
+        seed.appStoreLocalizations.append(resourceOf(localization));
     if (const std::shared_ptr<const App> self = weak_from_this().lock())
         seed.app = std::const_pointer_cast<App>(self);
     return seed;
+}
+
+std::shared_ptr<App> App::fromSeed(const AppLanguagesSeed &seed)
+{
+    QList<AppInfoLocalization> infoLocalizations;
+    for (const ApiResource &resource : seed.appInfoLocalizations)
+        infoLocalizations.append(appInfoLocalizationOf(resource.text(QStringLiteral("locale")).value_or(QString()),
+                                                       resource));
+    QList<AppStoreVersionLocalization> versionLocalizations;
+    for (const ApiResource &resource : seed.appStoreLocalizations)
+        versionLocalizations.append(
+            versionLocalizationOf(resource.text(QStringLiteral("locale")).value_or(QString()), resource));
+    auto info = std::make_shared<AppInfo>(seed.appInfoId, infoLocalizations, seed.currentLanguage.locale, std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt);
+    AppStoreVersionPtr version;
+    if (!seed.appStoreVersionId.isEmpty())
+        version = std::make_shared<AppStoreVersion>(seed.appStoreVersionId, QString(), QString(), std::nullopt,
+                                                    std::nullopt, std::nullopt, std::nullopt, versionLocalizations,
+                                                    QList<Build>{}, std::nullopt);
+    return std::make_shared<App>(seed.appId, QString(), QString(), QString(), seed.primaryLanguage.locale,
+                                 std::nullopt, info, version, version ? QList{version} : QList<AppStoreVersionPtr>{});
 }
 
 } // namespace tessaro::AppStore

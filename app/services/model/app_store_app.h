@@ -83,17 +83,43 @@ public:
     QList<AppStoreVersionPtr> readOnlyVersions() const;
     void logVersionChange(const AppStoreVersionPtr &from, const AppStoreVersionPtr &to) const;
     QStringList versionSelectionIssues() const;
+    // The language the editors show: the app info's current locale, else the
+    // primary language.
+    QString shownLanguage() const;
+    // The current version's localization, and the app info's, of the
+    // language shown; none where the model holds none of that language.
     std::optional<AppStoreVersionLocalization> currentVersionLocalization() const;
+    std::optional<AppInfoLocalization> currentAppInfoLocalization() const;
+
+    // What a language added to the app starts with, whichever way it is
+    // added: the texts and links of `source` as the model holds them, from
+    // the version `versionId` and the app information. Named after the app
+    // where `source` has no name.
+    LocalizationContent contentCopiedFrom(const QString &source, const QString &versionId) const;
+
+    // The selected or a listed version with that id, else none.
+    AppStoreVersionPtr version(const QString &versionId) const;
 
     // Keep the model in step after the languages editor saved a change, so
-    // nothing has to be reloaded.
+    // nothing has to be reloaded. A localization of a locale the model holds
+    // already replaces it.
     void syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
                            const ApiResource &versionLocalization);
     void syncRemovedLanguage(const QString &locale);
     void syncPrimaryLanguage(const QString &locale);
+    // One localization of the version `versionId`, or of the app info, made
+    // or found on App Store Connect, or gone from it.
+    void syncVersionLocalization(const QString &versionId, const QString &locale, const ApiResource &localization);
+    void syncAppInfoLocalization(const QString &locale, const ApiResource &localization);
+    void syncRemovedVersionLocalization(const QString &versionId, const QString &locale);
+    void syncRemovedAppInfoLocalization(const QString &locale);
 
     // The seed refers back to the app only when a shared pointer holds it.
     AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;
+    // A model of its own for a seed made without an app (previews): the
+    // app, its app info and the seed's version, holding the seed's
+    // localizations.
+    static std::shared_ptr<App> fromSeed(const AppLanguagesSeed &seed);
 
     // Apps are the same app when id and bundle id agree.
     bool operator==(const App &other) const { return m_id == other.m_id && m_bundleId == other.m_bundleId; }
@@ -135,6 +161,12 @@ private:
 };
 
 using AppPtr = std::shared_ptr<App>;
+
+// A localization as the model holds it, and as App Store Connect sends it.
+AppInfoLocalization appInfoLocalizationOf(const QString &locale, const ApiResource &resource);
+AppStoreVersionLocalization versionLocalizationOf(const QString &locale, const ApiResource &resource);
+ApiResource resourceOf(const AppInfoLocalization &localization);
+ApiResource resourceOf(const AppStoreVersionLocalization &localization);
 
 // Compares texts with runs of digits taken by numeric value; <0, 0 or >0.
 int compareVersionStrings(const QString &a, const QString &b);

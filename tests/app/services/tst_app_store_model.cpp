@@ -143,7 +143,7 @@ private slots:
 
         subject->appInfo()->setCurrentLocale(u"fr-FR"_qs);
         QCOMPARE(subject->displayName(), u"English Name"_qs);
-        QCOMPARE(subject->appInfo()->currentAppName(), u"Nom"_qs);
+        QCOMPARE(subject->currentAppInfoLocalization()->appName, u"Nom"_qs);
         QCOMPARE(subject->appInfo()->currentLocalizationId(), u"il-fr"_qs);
         QCOMPARE(renamed.size(), 0);
 
@@ -291,7 +291,7 @@ private slots:
         const auto added = subject->appInfo()->appInfoLocalizations().at(1);
         QCOMPARE(added, (AppStore::AppInfoLocalization{u"il-fr"_qs, u"Nom"_qs, QString(), u"fr-FR"_qs,
                                                        u"https://example.com/p"_qs, std::nullopt}));
-        QCOMPARE(subject->appInfo()->appInfoLocalizations().size(), 3);
+        QCOMPARE(subject->appInfo()->appInfoLocalizations().size(), 2);
         const auto addedVersion = v->appStoreVersionLocalizations().at(0);
         QCOMPARE(addedVersion.locale, u"fr-FR"_qs);
         QCOMPARE(addedVersion.keywords, u"a,b"_qs);
@@ -368,8 +368,8 @@ private slots:
 
         QCOMPARE(seed.appStoreVersionId, u"v1"_qs);
         QCOMPARE(seed.appInfoId, u"info-1"_qs);
+        // French has app information but no store texts in this version.
         QCOMPARE(seed.availableLanguages, (QList<AppLanguage>{{u"vl-en"_qs, u"en-US"_qs, true},
-                                                              {u"il-fr"_qs, u"fr-FR"_qs, false},
                                                               {u"vl-ja"_qs, u"ja"_qs, false}}));
         // The current locale matches no language: a language made from the
         // primary locale stands in.

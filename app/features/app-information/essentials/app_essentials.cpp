@@ -122,6 +122,19 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
 {
     // The secondary rule reads the primary value: judge it again when that moves.
     connect(&primaryCategory, &vantro::TrackedBase::valueChanged, this, [this] { secondaryCategory.revalidate(); });
+    bindToShownLanguage(appName, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        if (localization && !localization->appName.isEmpty())
+            return localization->appName;
+        // The app's own name is its primary language's.
+        if (shown.shownLanguage() == shown.primaryLanguage())
+            return shown.name();
+        return localization ? std::optional(localization->appName) : std::nullopt;
+    });
+    bindToShownLanguage(subtitle, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        return localization ? std::optional(localization->subtitle) : std::nullopt;
+    });
     loadData();
     observeLanguageChanges(this);
 }
@@ -155,12 +168,8 @@ vantro::ValidationResult AppEssentials::validationResult() const
 
 void AppEssentials::loadData()
 {
+    // The name and subtitle are texts of the language shown, loaded by the base.
     const AppStore::AppInfoPtr info = m_app->appInfo();
-    // The editor shows the name of the language being edited; the app's
-    // display name is its primary language's.
-    const QString shownName = info ? info->currentAppName() : QString();
-    appName.load(shownName.isEmpty() ? m_app->name() : shownName);
-    subtitle.load(info ? info->currentSubtitle() : QString());
     primaryCategory.load(
         AppCategoryRegistry::categoryOrEmpty(info ? info->primaryCategory().value_or(QString()) : QString()));
     secondaryCategory.load(
@@ -174,6 +183,7 @@ void AppEssentials::discardChanges()
     primaryCategory.discardChanges();
     secondaryCategory.discardChanges();
     loadData();
+    settleShownLanguage();
 }
 
 QCoro::Task<void> AppEssentials::saveChanges()
@@ -193,12 +203,74 @@ QCoro::Task<void> AppEssentials::saveChanges()
                                                 changes.secondaryCategory.displayName);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     const QString appInfoId = info ? info->appInfoId() : QString();
-    const std::optional<QString> localizationId = info ? info->currentLocalizationId() : std::nullopt;
+    const auto shownLocalization = m_app->currentAppInfoLocalization();
+    std::optional<QString> localizationId =
+        shownLocalization ? std::optional(shownLocalization->appInfoLocalizationId) : std::nullopt;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
 
-    const std::optional<QString> locale = info ? info->currentLocale() : std::nullopt;
+    const std::optional<QString> locale = info ? std::optional(m_app->shownLanguage()) : std::nullopt;
+    // A language only added in the language editor and not saved is not on
+    // App Store Connect: information made for it here would stay there
+    // when the addition is discarded, and the language editor would not
+    // know it. Refused before anything is sent.
+    if (changes.textsChanged() && !localizationId && locale && !m_app->currentVersionLocalization())
+        throw InvalidInputError(
+            tr("%1 is not added to the app yet: save the languages first, then the name and subtitle typed for it.")
+                .arg(localeDisplayName(*locale)));
+    if (changes.textsChanged() && !localizationId && locale) {
+        const AppStore::AppStoreVersionPtr version = m_app->currentVersion();
+        const LocalizationContent copied =
+            m_app->contentCopiedFrom(m_app->primaryLanguage(), version ? version->id() : QString());
+        changes.copiedPrivacyPolicyURL = copied.privacyPolicyURL;
+        changes.copiedPrivacyChoicesURL = copied.privacyChoicesURL;
+    }
+    // A creation that got no answer and was not seen since may have arrived
+    // by now: look before making it again, which would be refused.
+    const auto lookFor = [repository, appInfoId](QString language) {
+        return repository->storedTexts(appInfoId, std::move(language));
+    };
+    if (changes.textsChanged() && !localizationId && locale && m_unconfirmedCreations.contains(*locale)) {
+        QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
+        const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        if (!self)
+            co_return;
+        if (arrived) {
+            qCInfo(lcStatistics).noquote()
+                << QStringLiteral("✅ The app information of %1 arrived although its answer did not").arg(*locale);
+            m_unconfirmedCreations.remove(*locale);
+            localizationId = arrived->localizationId;
+        }
+    }
+    // Still unconfirmed here, the earlier creation is not seen yet and this
+    // one goes out again; it may meet the earlier one arriving meanwhile.
+    const bool earlierUnseen = !localizationId && locale && m_unconfirmedCreations.contains(*locale);
     m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
-    const std::optional<QString> created = co_await repository->save(appInfoId, localizationId, locale, changes);
+    std::optional<QString> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await repository->save(appInfoId, localizationId, locale, changes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && earlierUnseen && !kit::timedOut(failure)) {
+        // Refused, perhaps as a duplicate of the earlier one landing: only
+        // what App Store Connect holds now tells.
+        QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
+        const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        if (!self)
+            co_return;
+        if (!arrived)
+            std::rethrow_exception(failure);
+        m_unconfirmedCreations.remove(*locale);
+        localizationId = arrived->localizationId;
+        m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
+        created = co_await repository->save(appInfoId, localizationId, locale, changes);
+        failure = nullptr;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (self && locale && (created || localizationId))
+        m_unconfirmedCreations.remove(*locale);
 
     // The store holds the values now, whether or not this entity still exists.
     storeInModel(info, changes, created ? created : localizationId, locale);
@@ -232,6 +304,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     std::exception_ptr unread;
     std::optional<StoredAppTexts> stored;
     if (textsReading) {
+        // Until it is seen, a creation may land later: the next save looks
+        // for it before making it again.
+        if (!sent->localizationId)
+            m_unconfirmedCreations.insert(*sent->locale);
         try {
             stored = co_await std::move(*textsReading);
         } catch (...) {
@@ -254,6 +330,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         co_return result;
     m_unanswered.reset();
     const bool textsArrived = sent && stored;
+    if (textsArrived && !sent->localizationId && sent->locale)
+        m_unconfirmedCreations.remove(*sent->locale);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     // Texts read for the language sent say nothing of another language the
     // fields show by now.
@@ -287,6 +365,8 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         held.appName = stored->appName;
         held.subtitle = stored->subtitle;
         held.appNameChanged = true;
+        held.copiedPrivacyPolicyURL = sent->changes.copiedPrivacyPolicyURL;
+        held.copiedPrivacyChoicesURL = sent->changes.copiedPrivacyChoicesURL;
         held.subtitleChanged = true;
         // A localization this save made is known by its language until now.
         const std::optional<QString> heldId =
@@ -317,7 +397,8 @@ void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEsse
         }
         // One the save made joins the app info, so the next save updates it.
         if (!known && locale)
-            localizations.append({*localizationId, sent.appName, sent.subtitle, *locale, std::nullopt, std::nullopt});
+            localizations.append({*localizationId, sent.appName, sent.subtitle, *locale, sent.copiedPrivacyPolicyURL,
+                                  sent.copiedPrivacyChoicesURL});
         info->setAppInfoLocalizations(localizations);
     }
     if (sent.primaryCategoryChanged)
@@ -395,6 +476,8 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
     request.locale = *locale;
     request.name = changes.appName;
     request.subtitle = changes.subtitle.isEmpty() ? std::nullopt : std::optional(changes.subtitle);
+    request.privacyPolicyUrl = changes.copiedPrivacyPolicyURL;
+    request.privacyChoicesUrl = changes.copiedPrivacyChoicesURL;
     const asc::CreateAppInfoLocalization::Response reply = co_await provider->send(request);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Created the app information localization for %1").arg(*locale);
     co_return reply.data.id;

@@ -9,6 +9,7 @@
 #include "tracked_save.h"
 
 #include <QCoroTask>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,12 @@ struct AppEssentialsChanges {
     bool subtitleChanged = false;
     bool primaryCategoryChanged = false;
     bool secondaryCategoryChanged = false;
+
+    // What app information made for a language starts with besides the
+    // name and subtitle: the primary language's links, as when the language
+    // is added in the language editor.
+    std::optional<QString> copiedPrivacyPolicyURL;
+    std::optional<QString> copiedPrivacyChoicesURL;
 
     bool textsChanged() const { return appNameChanged || subtitleChanged; }
     bool categoriesChanged() const { return primaryCategoryChanged || secondaryCategoryChanged; }
@@ -148,6 +155,9 @@ private:
         std::optional<QString> locale;
     };
     std::optional<SentSave> m_unanswered;
+    // Languages whose app information this entity made without an answer
+    // and has not seen since.
+    QSet<QString> m_unconfirmedCreations;
     QString m_entityId;
     AppStore::AppPtr m_app;
     std::shared_ptr<AppEssentialsRepository> m_repository;

@@ -141,8 +141,16 @@ AppIdentifiersSectionV0::AppIdentifiersSectionV0(AppEssentials *entity, QWidget 
         new kit::InfoDisplayRow(tr("SKU"), app->sku(), QStringLiteral("barcode"), theme::color(ColorRole::Mint)));
     rows->addWidget(new kit::InfoDisplayRow(tr("App ID"), app->id(), QStringLiteral("number.square"),
                                             theme::color(ColorRole::Green)));
-    rows->addWidget(new kit::InfoDisplayRow(tr("Primary Language"), localeDisplayName(app->primaryLanguage()),
-                                            QStringLiteral("globe"), theme::color(ColorRole::Indigo)));
+    auto *primary = new kit::InfoDisplayRow(tr("Primary Language"), localeDisplayName(app->primaryLanguage()),
+                                            QStringLiteral("globe"), theme::color(ColorRole::Indigo));
+    primary->setObjectName(QStringLiteral("primaryLanguageRow"));
+    rows->addWidget(primary);
+    // A primary language changed and saved names the new one here too.
+    const std::weak_ptr<AppStore::App> weak = app;
+    connect(app.get(), &AppStore::App::primaryLanguageChanged, primary, [primary, weak] {
+        if (const AppStore::AppPtr shown = weak.lock())
+            primary->setValue(localeDisplayName(shown->primaryLanguage()));
+    });
     column->addLayout(rows);
 }
 

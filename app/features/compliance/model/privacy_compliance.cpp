@@ -118,6 +118,14 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     // The rating is what App Store Connect gives the answers: readiness
     // counts the answers, not the rating beside them.
     appStoreAgeRating.markDerived();
+    bindToShownLanguage(privacyPolicyURL, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        return localization ? std::optional(localization->privacyPolicyUrl.value_or(QString())) : std::nullopt;
+    });
+    bindToShownLanguage(privacyChoicesURL, [](const AppStore::App &shown) -> std::optional<QString> {
+        const auto localization = shown.currentAppInfoLocalization();
+        return localization ? std::optional(localization->privacyChoicesUrl.value_or(QString())) : std::nullopt;
+    });
     loadData();
     observeLanguageChanges(this);
 }
@@ -195,35 +203,17 @@ QString PrivacyCompliance::contentRightsText() const
 
 void PrivacyCompliance::loadUrls()
 {
-    const AppStore::AppInfoPtr appInfo = m_app->appInfo();
-    const std::optional<QString> locale = appInfo ? appInfo->currentLocale() : std::nullopt;
-    qCDebug(lcStatistics).noquote()
-        << QStringLiteral("📝 Loading Privacy & Compliance for locale: %1").arg(locale.value_or(QStringLiteral("nil")));
     const QString language = currentStoreLanguage(*m_app);
+    qCDebug(lcStatistics).noquote() << QStringLiteral("📝 Loading Privacy & Compliance for locale: %1").arg(language);
     const bool wasAvailable = m_urlsAvailable;
     const QString previousLanguage = m_urlsLanguage;
-    std::optional<AppStore::AppInfoLocalization> found;
-    if (appInfo && locale) {
-        for (const AppStore::AppInfoLocalization &localization : appInfo->appInfoLocalizations()) {
-            if (localization.locale == *locale) {
-                found = localization;
-                break;
-            }
-        }
-    }
     m_urlsLanguage = language;
-    // Set before the fields load, so their rules see whether they apply.
-    m_urlsAvailable = found.has_value();
-    // No localization of that language: showing the previous language's URLs
-    // would pass them off as this one's, so the fields show nothing and the
-    // section says why.
-    privacyPolicyURL.load(found ? found->privacyPolicyUrl.value_or(QString()) : QString());
-    privacyChoicesURL.load(found ? found->privacyChoicesUrl.value_or(QString()) : QString());
-    if (found) {
-        qCDebug(lcStatistics).noquote()
-            << QStringLiteral("📝 Loaded Privacy Policy URL: %1").arg(privacyPolicyURL.wrappedValue());
-        qCDebug(lcStatistics).noquote()
-            << QStringLiteral("📝 Loaded Privacy Choices URL: %1").arg(privacyChoicesURL.wrappedValue());
+    // The fields themselves are texts of the language shown: without a
+    // localization of it they hold nothing, and the section says why.
+    m_urlsAvailable = m_app->currentAppInfoLocalization().has_value();
+    if (wasAvailable != m_urlsAvailable) {
+        privacyPolicyURL.revalidate();
+        privacyChoicesURL.revalidate();
     }
     if (wasAvailable != m_urlsAvailable || previousLanguage != m_urlsLanguage)
         emit urlsLocalizationChanged();
@@ -231,11 +221,9 @@ void PrivacyCompliance::loadUrls()
 
 void PrivacyCompliance::appInfoLocalizationsChanged()
 {
-    // The language shown has app information now (it was just added, or a
-    // save created it): its URLs can be edited from here on. Fields that
-    // could not be edited hold no edit to lose.
-    if (m_urlsAvailable || privacyPolicyURL.hasChanged() || privacyChoicesURL.hasChanged())
-        return;
+    // The language shown may have app information now (it was just added,
+    // or a save created it), or none any longer: its URLs can be edited from
+    // here on, or not. The fields follow through the base.
     loadUrls();
 }
 
@@ -508,6 +496,7 @@ void PrivacyCompliance::discardLanguageBoundChanges()
     privacyPolicyURL.discardChanges();
     privacyChoicesURL.discardChanges();
     loadUrls();
+    settleShownLanguage();
 }
 
 void PrivacyCompliance::discardChanges()
@@ -518,6 +507,7 @@ void PrivacyCompliance::discardChanges()
     appStoreAgeRating.discardChanges();
     contentRightsDeclaration.discardChanges();
     loadData();
+    settleShownLanguage();
 }
 
 } // namespace tessaro::compliance

@@ -75,9 +75,7 @@ void PrivacyURLsSection::showLanguage(const PrivacyCompliance &entity)
     const QString name = language.isEmpty() ? tr("the store language")
                                             : tr("%1 (%2)").arg(localeDisplayName(language), language);
     m_language->setText(tr("Privacy URLs for %1").arg(name));
-    m_unavailable->setText(tr("App Store Connect has no app information for %1, so it has no privacy URLs to "
-                              "edit. Add the language to the app, or switch to a language it has.")
-                               .arg(name));
+    m_unavailable->setText(noAppInformationText(language));
     m_unavailable->setVisible(!entity.urlsAvailable());
     m_policy->setEnabled(entity.urlsAvailable());
     m_choices->setEnabled(entity.urlsAvailable());

@@ -290,6 +290,12 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     codeFont.setStrikeOut(m_markedForRemoval);
     code->setFont(codeFont);
     text->addWidget(code);
+    if (m_appLanguages->lacksAppInformation(m_language.locale)) {
+        QLabel *status = textLabel(noAppInformationStatus(), TextStyle::Caption2, role(ColorRole::Orange));
+        status->setObjectName(QStringLiteral("languageStatus"));
+        status->setToolTip(noAppInformationText(m_language.locale));
+        text->addWidget(status);
+    }
     row->addLayout(text, 1);
 
     auto *actions = new QWidget;

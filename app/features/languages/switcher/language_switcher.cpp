@@ -459,11 +459,17 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
                                                 : ColorRole::Green;
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(dotRole))));
     status->addWidget(dot);
-    const QString statusWords = m_pendingRemoval ? tr("Removed when saved")
-                                : pendingAddition ? tr("Not saved yet")
-                                                  : tr("Active");
+    const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
+    const bool halfAdded = m_appLanguages->isHalfAdded(m_language.locale);
+    const QString statusWords = m_pendingRemoval      ? tr("Removed when saved")
+                                : halfAdded           ? tr("Not seen yet · may still arrive")
+                                : pendingAddition     ? tr("Not saved yet")
+                                : withoutInformation ? noAppInformationStatus()
+                                                     : tr("Active");
     QLabel *statusText = textLabel(statusWords, TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     statusText->setObjectName(QStringLiteral("languageStatus"));
+    if (withoutInformation)
+        statusText->setToolTip(noAppInformationText(m_language.locale));
     status->addWidget(statusText);
     status->addStretch(1);
     column->addLayout(status);
@@ -780,7 +786,9 @@ QString LanguageSwitcherSheet::listsKey() const
         parts.append(language.locale + (language.isPrimary ? QStringLiteral("+p") : QString()) +
                      (languages.isPendingAddition(language.locale) ? QStringLiteral("+a") : QString()) +
                      (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
-                                                                                          : QString()));
+                                                                                          : QString()) +
+                     (languages.isHalfAdded(language.locale) ? QStringLiteral("+h") : QString()) +
+                     (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
     // The note names every addition, also one the search hides.

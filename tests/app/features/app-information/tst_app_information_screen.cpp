@@ -19,6 +19,7 @@
 #include "issue_section.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
+#include "language_switcher.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "privacy_compliance.h"
@@ -494,6 +495,84 @@ private slots:
         QVERIFY(!release->hasUnsavedChanges());
     }
 
+    // Switched to a language added but not saved yet, every field of a
+    // language shows nothing rather than the language shown before; once
+    // the languages are saved they show the new language's copied texts,
+    // and a save of one field sends nothing of another language.
+    void aPendingLanguageShowsOnlyItsOwnTexts_data()
+    {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("keywords") << "keywordsRow" << "notes,calme";
+        QTest::newRow("marketing URL") << "marketingURLRow" << "https://example.com/fr";
+    }
+
+    void aPendingLanguageShowsOnlyItsOwnTexts()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(QString, typed);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        const auto shown = [&screen](const QString &name) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(name);
+            return row ? row->inputWidget()->property(row->inputWidget()->inherits("QLineEdit") ? "text"
+                                                                                                 : "plainText")
+                             .toString()
+                       : QStringLiteral("(no %1)").arg(name);
+        };
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notizen mit Ruhe."));
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QLatin1String("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        ActiveLanguageCard *pending = nullptr;
+        QTRY_VERIFY([&] {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                pending = card->locale() == QLatin1String("fr-FR") ? card : pending;
+            return pending != nullptr;
+        }());
+        QTest::mouseClick(pending, Qt::LeftButton);
+        QTRY_COMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("fr-FR"));
+        const QStringList bound{"appNameRow",      "subtitleRow",      "descriptionRow", "keywordsRow",
+                                "promotionalTextRow", "supportURLRow", "marketingURLRow"};
+        for (const QString &name : bound)
+            QTRY_VERIFY2(shown(name).isEmpty(), qPrintable(name + QStringLiteral(": ") + shown(name)));
+
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appLanguages()->hasUnsavedChanges(), 10000);
+        sheet->reject();
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notes that stay calm."));
+        QCOMPARE(shown(QStringLiteral("promotionalTextRow")), QStringLiteral("Now with folders"));
+        QCOMPARE(shown(QStringLiteral("supportURLRow")), QStringLiteral("https://example.com/support"));
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+
+        type(*screen, rowName, typed);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        const std::optional<QString> id = screen->appLanguages()->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(id);
+        const QJsonObject held =
+            m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), *id)->value("attributes").toObject();
+        QCOMPARE(held.value("description").toString(), QStringLiteral("Notes that stay calm."));
+        QCOMPARE(held.value("supportUrl").toString(), QStringLiteral("https://example.com/support"));
+        QCOMPARE(held.value("promotionalText").toString(), QStringLiteral("Now with folders"));
+        QCOMPARE(held.value(rowName == u"keywordsRow" ? "keywords" : "marketingUrl").toString(), typed);
+    }
+
     // A store language with store texts but no app information yet: the
     // name typed there makes its app information localization, which the
     // app info then holds, so the privacy URLs open up and the next save
@@ -544,6 +623,288 @@ private slots:
             QCOMPARE(request.method, QStringLiteral("PATCH"));
             QCOMPARE(request.path, QStringLiteral("/v1/appInfoLocalizations/") + *made);
         }
+    }
+
+    // The app information a name save makes belongs to the language like
+    // the store texts do: removing the language removes both, so it does not
+    // come back. A language only added, not saved, gets none made.
+    void appInformationMadeByANameFollowsItsLanguage()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const std::optional<QString> made = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
+        QVERIFY(made);
+        QVERIFY(m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        const auto card = [sheet](const QString &locale) -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                if (candidate->locale() == locale)
+                    return candidate;
+            return nullptr;
+        };
+        const auto confirm = [](const QString &text) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == text)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        QTRY_VERIFY(card(QStringLiteral("fr-FR")) && card(QStringLiteral("fr-FR"))->removeButton());
+        card(QStringLiteral("fr-FR"))->setHovered(true);
+        QTest::mouseClick(card(QStringLiteral("fr-FR"))->removeButton(), Qt::LeftButton);
+        confirm(QStringLiteral("Remove"));
+        QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("fr-FR")));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+        QVERIFY(!m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr")));
+        QVERIFY(!m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
+
+        // Italian, added and shown but not saved: its name stays typed and
+        // nothing is made for it.
+        AvailableLanguageCard *italian = nullptr;
+        for (AvailableLanguageCard *candidate : sheet->availableCards())
+            italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+        QVERIFY(italian);
+        QTest::mouseClick(italian, Qt::LeftButton);
+        QTRY_VERIFY(card(QStringLiteral("it")));
+        QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        sheet->reject();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isErrorRowShown(), 10000);
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("save the languages first")),
+                 qPrintable(prompt->errorText()));
+        QCOMPARE(writes().size(), 0);
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+    }
+
+    // App Identifiers names the primary language the app has, also after it
+    // was changed and saved.
+    void theIdentifiersNameTheSavedPrimaryLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto shownPrimary = [&screen] {
+            auto *row = screen->findChild<QWidget *>(QStringLiteral("primaryLanguageRow"));
+            auto *value = row ? row->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+            return value ? value->text() : QStringLiteral("(no row)");
+        };
+        QCOMPARE(shownPrimary(), localeDisplayName(QStringLiteral("en-US")));
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        ActiveLanguageCard *german = nullptr;
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            german = card->locale() == QLatin1String("de-DE") ? card : german;
+        QVERIFY(german && german->setPrimaryButton());
+        german->setHovered(true);
+        QTest::mouseClick(german->setPrimaryButton(), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("Set as Primary"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(screen->appLanguages()->primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appLanguages()->hasUnsavedChanges(), 10000);
+        QCOMPARE(m_asc.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"))
+                     ->value("attributes").toObject().value("primaryLocale").toString(),
+                 QStringLiteral("de-DE"));
+        QTRY_COMPARE(shownPrimary(), localeDisplayName(QStringLiteral("de-DE")));
+    }
+
+    // A version lists the languages it holds store texts for: German made
+    // for 2.0 is no language of 1.8, though the app information the
+    // versions share has it. Each store text says it is required exactly
+    // when its rule does.
+    void aVersionListsItsOwnLanguages()
+    {
+        m_asc.server->put(QStringLiteral("appStoreVersions"), QStringLiteral("v-18"),
+                          QJsonObject{{"platform", "IOS"}, {"versionString", "1.8"},
+                                      {"appVersionState", "DEVELOPER_REJECTED"}},
+                          fixtures::AppInformationFixture::to(QStringLiteral("app"), QStringLiteral("apps"),
+                                                    QStringLiteral("app-1")));
+        m_asc.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-18-en"),
+                          QJsonObject{{"locale", "en-US"}, {"description", "Notes, calmly."},
+                                      {"keywords", "notes"}, {"supportUrl", "https://example.com/support"}},
+                          fixtures::AppInformationFixture::to(QStringLiteral("appStoreVersion"),
+                                                    QStringLiteral("appStoreVersions"), QStringLiteral("v-18")));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-18"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        QStringList listed;
+        for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
+            listed.append(card->locale());
+        QCOMPARE(listed, QStringList{QStringLiteral("en-US")});
+        switcher->sheet()->reject();
+
+        const auto caption = [&screen](const QString &rowName) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            if (!row)
+                return QStringLiteral("(no %1)").arg(rowName);
+            for (QLabel *label : row->findChildren<QLabel *>())
+                if (label->text().startsWith(QStringLiteral("Required")) ||
+                    label->text().startsWith(QStringLiteral("Optional")))
+                    return label->text().section(QLatin1Char(' '), 0, 0);
+            return QStringLiteral("(no caption)");
+        };
+        QCOMPARE(caption(QStringLiteral("descriptionRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("keywordsRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("promotionalTextRow")), QStringLiteral("Optional"));
+        QCOMPARE(caption(QStringLiteral("supportURLRow")), QStringLiteral("Required"));
+        QCOMPARE(caption(QStringLiteral("marketingURLRow")), QStringLiteral("Optional"));
+    }
+
+    // A language with store texts but no app information is told alike in
+    // the switcher, the manager and the privacy section, and shows no other
+    // language's name. The name saved for it makes its app information with
+    // the links a language added in the manager copies.
+    void aLanguageWithoutAppInformationIsToldAlikeEverywhere()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QString());
+        QCOMPARE(entity<AppEssentials>(*screen)->subtitle.wrappedValue(), QString());
+        const QString sentence = noAppInformationText(QStringLiteral("fr-FR"));
+        const auto told = [&screen, &sentence] {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == sentence && label->isVisible())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(told());
+
+        const auto statusIn = [](QWidget *card) {
+            auto *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        const auto frenchCard = [&switcher]() -> QWidget * {
+            for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
+                if (card->locale() == QLatin1String("fr-FR"))
+                    return card;
+            return nullptr;
+        };
+        QCOMPARE(statusIn(frenchCard()), noAppInformationStatus());
+        switcher->sheet()->reject();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        const auto frenchRow = [&manager]() -> QWidget * {
+            for (LanguageRow *row : manager->rows())
+                if (row->locale() == QLatin1String("fr-FR"))
+                    return row;
+            return nullptr;
+        };
+        QTRY_COMPARE(statusIn(frenchRow()), noAppInformationStatus());
+        manager->reject();
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject attributes =
+            sent.first().body.toObject().value("data").toObject().value("attributes").toObject();
+        QCOMPARE(attributes.value("privacyPolicyUrl").toString(), QStringLiteral("https://example.com/privacy"));
+        QTRY_VERIFY(!told());
+        QCOMPARE(entity<compliance::PrivacyCompliance>(*screen)->privacyPolicyURL.wrappedValue(),
+                 QStringLiteral("https://example.com/privacy"));
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        QCOMPARE(statusIn(frenchCard()), QStringLiteral("Active"));
+        switcher->sheet()->reject();
+    }
+
+    // A name's app information made without an answer and not seen by the
+    // read-back may land later: the next save looks first and, finding it,
+    // updates it instead of making a second one.
+    void aTimedOutCreationOfAppInformationIsLookedForFirst()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        // Answered after the client gave up, and applied after it read back.
+        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), timeout * 4);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        const auto french = [this] {
+            QStringList ids;
+            for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
+                if (resource.value("attributes").toObject().value("locale").toString() == QLatin1String("fr-FR"))
+                    ids.append(resource.value("id").toString());
+            return ids;
+        };
+        QVERIFY(french().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+
+        m_asc.server->clearRequests();
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : m_asc.server->requests())
+            sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent, (QStringList{QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                    QStringLiteral("PATCH /v1/appInfoLocalizations/") + french().first()}));
+        QCOMPARE(french().size(), 1);
+        QCOMPARE(screen->appLanguages()->appInfoLocalizationId(QStringLiteral("fr-FR")), french().first());
     }
 
     // A language added in the language manager starts with the primary

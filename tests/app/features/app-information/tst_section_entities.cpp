@@ -188,7 +188,7 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
         // The model holds what was sent.
         QCOMPARE(m_app->displayName(), entity->appName.wrappedValue());
-        QCOMPARE(m_app->appInfo()->currentSubtitle(), entity->subtitle.wrappedValue());
+        QCOMPARE(m_app->currentAppInfoLocalization()->subtitle, entity->subtitle.wrappedValue());
         QCOMPARE(m_app->appInfo()->primaryCategory(), std::optional(entity->primaryCategory.wrappedValue().apiID));
         QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(entity->secondaryCategory.wrappedValue().apiID));
     }

@@ -405,7 +405,7 @@ private slots:
         m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
         QTRY_VERIFY(urls->unavailableLabel()->isVisible());
         QVERIFY(urls->languageLabel()->text().contains(u"Deutsch (Deutschland) (de-DE)"_qs));
-        QVERIFY(urls->unavailableLabel()->text().contains(u"no app information for Deutsch"_qs));
+        QCOMPARE(urls->unavailableLabel()->text(), noAppInformationText(u"de-DE"_qs));
         auto *policy = qobject_cast<QLineEdit *>(urls->policyRow()->inputWidget());
         QCOMPARE(policy->text(), QString());
         QVERIFY(!urls->policyRow()->isEnabled() && !urls->choicesRow()->isEnabled());

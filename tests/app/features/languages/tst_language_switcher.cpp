@@ -661,6 +661,69 @@ private slots:
         fixture.stop();
     }
 
+    // A language whose store texts were added while its app information got
+    // no answer and is not seen yet says so, in the sheet and its card, as
+    // the store texts' own time-out does; the language after it in the same
+    // save is said to be not tried, and nothing of it was sent.
+    void aHalfAddedLanguageIsNotSeenYetAndTheNextIsNotTried()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        for (const QString &locale : {QStringLiteral("fr-FR"), QStringLiteral("it")}) {
+            AvailableLanguageCard *found = nullptr;
+            QTRY_VERIFY([&] {
+                for (AvailableLanguageCard *card : sheet->availableCards())
+                    found = card->locale() == locale ? card : found;
+                return found != nullptr;
+            }());
+            QTest::mouseClick(found, Qt::LeftButton);
+            QTRY_VERIFY(languages->isPendingAddition(locale));
+        }
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        fixture.server->clearRequests();
+        fixture.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfoLocalizations"));
+        fixture.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"),
+                                      std::chrono::seconds(8), 2);
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert(), 15000);
+        const QString french = localeDisplayName(QStringLiteral("fr-FR"));
+        QCOMPARE(alert()->informativeText(),
+                 QStringLiteral("The store texts of %1 (fr-FR) were added, but its app information got no answer in "
+                                "time and is not seen yet on App Store Connect: it may still arrive. The change is kept "
+                                "here; saving again looks for it first and sends it only if it has not arrived. Not "
+                                "tried yet, and still kept: adding %2 (it).")
+                     .arg(french, localeDisplayName(QStringLiteral("it"))));
+        alert()->accept();
+        QTRY_VERIFY(!alert());
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")) && languages->isPendingAddition(QStringLiteral("it")));
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            QVERIFY2(!request.body.toString().contains(QStringLiteral("\"it\"")) &&
+                         request.body.toObject().value("data").toObject().value("attributes").toObject().value(
+                             "locale") != QStringLiteral("it"),
+                     qPrintable(request.path));
+        const auto statusOf = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            QLabel *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        QTRY_COMPARE(statusOf(QStringLiteral("fr-FR")), QStringLiteral("Not seen yet · may still arrive"));
+        QCOMPARE(statusOf(QStringLiteral("it")), QStringLiteral("Not saved yet"));
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        fixture.stop();
+    }
+
     // A language change whose answer comes too late may have been applied all
     // the same: what the version holds then decides. Arrived, it is saved as
     // an answered one is, and the next save sends it not again; unread, it
