@@ -580,9 +580,10 @@ private slots:
                  qPrintable(section->failureMessage()));
 
         drop(grid()->addCard(), {makeFile(QStringLiteral("text:e.png"))});
-        QTRY_VERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
+        // The earlier lines already stand: wait for the new one, then look at the whole.
+        QTRY_VERIFY2(section->failureMessage().endsWith(QStringLiteral("\"e.png\" is not a PNG or JPEG image.")),
                      qPrintable(section->failureMessage()));
-        QVERIFY2(section->failureMessage().endsWith(QStringLiteral("\"e.png\" is not a PNG or JPEG image.")),
+        QVERIFY2(section->failureMessage().startsWith(QStringLiteral("\"b.png\" is not a PNG")),
                  qPrintable(section->failureMessage()));
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
     }
