@@ -42,6 +42,7 @@ AscRequestProvider::AscRequestProvider(const ApiConfiguration &configuration, st
     : m_tokens(std::make_shared<AscTokenIssuer>(configuration))
     , m_executor(executor ? std::move(executor) : std::make_shared<NetworkRequestExecutor>())
     , m_baseUrl(std::move(baseUrl))
+    , m_answered(std::make_shared<AnsweredWrites>())
 {
 }
 
@@ -67,8 +68,10 @@ QCoro::Task<HttpResponse> AscRequestProvider::performUrl(QUrl url)
 
 QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl url, std::optional<QJsonObject> body)
 {
-    // Copies keep the executor (and its network manager) alive until this request ends.
+    // Copies keep the executor (and its network manager) and what the session's writes
+    // left to settle alive until this request ends.
     const std::shared_ptr<RequestExecutor> executor = m_executor;
+    const std::shared_ptr<AnsweredWrites> answered = m_answered;
     HttpRequest request;
     request.method = method;
     request.url = url;
@@ -79,6 +82,7 @@ QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl ur
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
 
+    const QByteArray sentBody = request.body;
     const QString line = QString::fromLatin1(method) + u' ' + url.path(QUrl::FullyEncoded);
     QElapsedTimer timer;
     timer.start();
@@ -94,6 +98,10 @@ QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl ur
         throw AscError::fromStatus(response.statusCode, response.body, response.rateLimit);
     }
     qCInfo(lcAsc).noquote() << line << response.statusCode << timer.elapsed() << "ms";
+    if (method == "GET")
+        response.body = answered->read(response.body);
+    else
+        answered->answered(method, sentBody, response.body);
     co_return response;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answered_writes.h"
 #include "api_configuration.h"
 #include "asc_error.h"
 #include "json_api.h"
@@ -27,6 +28,9 @@ class AscTokenIssuer;
 // Lifetime: each request keeps the executor alive until it finishes, so a provider may be
 // replaced while its requests are in flight. The provider itself must outlive the tasks it
 // returns (they refer to it).
+//
+// A read never shows a value older than a write this provider saw answered (AnsweredWrites):
+// the service may answer a write before it reads back what was written.
 class AscRequestProvider {
 public:
     static QUrl defaultBaseUrl();
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<AscTokenIssuer> m_tokens;
     std::shared_ptr<RequestExecutor> m_executor;
     QUrl m_baseUrl;
+    std::shared_ptr<AnsweredWrites> m_answered;
 };
 
 } // namespace tessaro

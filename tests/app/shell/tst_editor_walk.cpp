@@ -534,24 +534,37 @@ private slots:
     // service applies writes a moment after answering: the refresh reads
     // before the write lands, and the field must still show what was saved
     // (the service holds it a moment later).
+    void aSaveOnTheWayToARefreshStaysShown_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("writes");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("app information") << 1 << QStringLiteral("/v1/appInfoLocalizations/") << QStringLiteral(" Neu");
+        QTest::newRow("store texts") << 2 << QStringLiteral("/v1/appStoreVersionLocalizations/")
+                                     << QStringLiteral(",neu");
+    }
+
     void aSaveOnTheWayToARefreshStaysShown()
     {
-        const Field &subtitle = kFields.at(1);
-        m_shell.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/"),
-                                      std::chrono::milliseconds(400));
-        QWidget *widget = input(subtitle.row);
+        QFETCH(int, field);
+        QFETCH(QString, writes);
+        QFETCH(QString, typed);
+        const Field &edited = kFields.at(field);
+        const std::optional<QString> before = held(edited, kPrimary);
+        QVERIFY(before);
+        m_shell.server->setLateWrites(QStringLiteral("PATCH"), writes, std::chrono::milliseconds(400));
+        QWidget *widget = input(edited.row);
         clickInto(widget);
         QTest::keyClick(widget, Qt::Key_End);
-        QTest::keyClicks(widget, QStringLiteral(" Neu"));
+        QTest::keyClicks(widget, typed);
         QTest::mouseClick(m_shell.view()->refreshButton(), Qt::LeftButton);
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = openBox()) && box->objectName() == QLatin1String("unsavedChangesQuestion"));
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saving() && !openBox(), 10000);
-        QTRY_COMPARE(held(subtitle, kPrimary), std::optional(QStringLiteral("Forecasts Neu")));
+        QTRY_COMPARE(held(edited, kPrimary), std::optional(*before + typed));
         QTest::qWait(100);
-        QEXPECT_FAIL("", "a read made before a confirmed write landed replaces what the save confirmed", Continue);
-        QCOMPARE(shown(subtitle.row), QStringLiteral("Forecasts Neu"));
+        QCOMPARE(shown(edited.row), *before + typed);
         QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
     }
 

@@ -1,3 +1,4 @@
+#include "answered_writes.h"
 #include "asc_error.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
@@ -8,6 +9,7 @@
 #include "wait_for.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -572,6 +574,99 @@ private slots:
         } catch (const tessaro::AscError &error) {
             QCOMPARE(error.httpStatus(), 409);
         }
+    }
+
+    // The service answers a write before every read shows it: a read made in
+    // between is older than what the app saw answered and must not undo it,
+    // while a value written elsewhere since is shown as it is.
+    void aReadShowsNoValueOlderThanAnAnsweredWrite_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("late");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<bool>("seenBetween");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("shown");
+        const QString list = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
+        const QString included = QStringLiteral("/v1/appStoreVersions/ver-1");
+        QTest::newRow("before it lands, listed") << list << 1 << QStringList{"x"} << false << QString() << "x";
+        QTest::newRow("before it lands, included") << included << 1 << QStringList{"x"} << false << QString() << "x";
+        QTest::newRow("two writes before either lands") << list << 2 << QStringList{"x", "y"} << false << QString()
+                                                        << "y";
+        QTest::newRow("newer from elsewhere") << list << 0 << QStringList{"x"} << false << "z" << "z";
+        QTest::newRow("seen, then the older value again from elsewhere")
+            << list << 0 << QStringList{"x"} << true << "a,b" << "a,b";
+    }
+
+    void aReadShowsNoValueOlderThanAnAnsweredWrite()
+    {
+        QFETCH(QString, read);
+        QFETCH(int, late);
+        QFETCH(QStringList, writes);
+        QFETCH(bool, seenBetween);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, shown);
+        seedCatalogue();
+        const auto keywords = [this, &read] {
+            const HttpResponse response = testing::waitFor(m_provider->perform(
+                {QByteArrayLiteral("GET"), read,
+                 read.endsWith(QLatin1String("ver-1")) ? Query{{"include", "appStoreVersionLocalizations"}} : Query{},
+                 std::nullopt}));
+            const QJsonObject document = QJsonDocument::fromJson(response.body).object();
+            const QJsonArray resources = document.value("data").isArray() ? document.value("data").toArray()
+                                                                           : document.value("included").toArray();
+            for (const QJsonValue &resource : resources)
+                if (resource["id"] == QLatin1String("loc-en"))
+                    return resource["attributes"]["keywords"].toString();
+            return QStringLiteral("<not read>");
+        };
+        QCOMPARE(keywords(), QStringLiteral("a,b"));
+        if (late > 0)
+            m_server->setLateWrites("PATCH", "/v1/appStoreVersionLocalizations/loc-en", std::chrono::milliseconds(400),
+                                    late);
+        for (const QString &written : std::as_const(writes))
+            QCOMPARE(testing::waitFor(m_provider->send(
+                                          asc::UpdateAppStoreVersionLocalization{.id = "loc-en", .keywords = written}))
+                         .reply.statusCode,
+                     200);
+        if (seenBetween)
+            QCOMPARE(keywords(), writes.last());
+        if (!elsewhere.isEmpty())
+            m_server->put("appStoreVersionLocalizations", "loc-en",
+                          QJsonObject{{"locale", "en-US"}, {"description", "An app"}, {"keywords", elsewhere}},
+                          QJsonObject{{"appStoreVersion", FakeAscServer::toOne("appStoreVersions", "ver-1")}});
+        if (late > 0)
+            QCOMPARE(m_server->resource("appStoreVersionLocalizations", "loc-en")->value("attributes")["keywords"],
+                     "a,b");
+        QCOMPARE(keywords(), shown);
+    }
+
+    // A write that never shows is not waited for: once the service had time
+    // to apply it, a read is taken as it is.
+    void anAnsweredWriteIsKeptOnlyForItsSettleTime()
+    {
+        auto now = std::chrono::steady_clock::now();
+        AnsweredWrites writes(std::chrono::seconds(30), [&now] { return now; });
+        const auto readOf = [](const char *keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", "loc-en"},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto keywordsIn = [](const QByteArray &body) {
+            return QJsonDocument::fromJson(body)["data"]["attributes"]["keywords"].toString();
+        };
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        const QByteArray patch = R"({"data":{"type":"appStoreVersionLocalizations","id":"loc-en",)"
+                                 R"("attributes":{"keywords":"x"}}})";
+        writes.answered("PATCH", patch, {});
+        now += std::chrono::seconds(29);
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
+        now += std::chrono::seconds(2);
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        // Taken once, the older value stays taken.
+        now -= std::chrono::seconds(10);
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
     }
 
     void pagingFollowsNextLinksAcrossThreePages()
