@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <iterator>
+
 namespace tessaro {
 
 namespace {
@@ -44,15 +46,21 @@ void AnsweredWrites::answered(const QByteArray &method, const QByteArray &reques
     const QJsonObject attributes = sent.value(QLatin1String("attributes")).toObject();
     if (attributes.isEmpty())
         return;
+    const auto now = m_clock();
+    // Writes of resources not read since are forgotten once they had time to settle.
+    for (auto resource = m_notes.begin(); resource != m_notes.end();) {
+        resource->removeIf([now](const auto &note) { return note.value().until <= now; });
+        resource = resource->isEmpty() ? m_notes.erase(resource) : std::next(resource);
+    }
     QJsonObject &seen = m_seen[key];
     QHash<QString, Note> &notes = m_notes[key];
-    const auto until = m_clock() + m_settleTime;
+    const auto until = now + m_settleTime;
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
         Note &note = notes[it.key()];
         // What the app knows of the field is the last write answered, when
         // there was one: with two writes before either shows, a read of
         // either earlier value is still older than the last.
-        if (seen.contains(it.key()))
+        if (seen.contains(it.key()) && !note.older.contains(seen.value(it.key())))
             note.older.append(seen.value(it.key()));
         note.older.removeAll(it.value());
         note.written = it.value();
