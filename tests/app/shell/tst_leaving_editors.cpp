@@ -329,6 +329,98 @@ private slots:
     // A language added in the language sheet and not saved yet is pending
     // work of the screen like any edit: leaving asks, and each answer does
     // what it says for the language as well.
+    // One language save at a time, shown in the language sheet: while the
+    // save of the leave question sends an added language, the sheet opened
+    // meanwhile says so, its Save, Discard and Remove are off with a reason
+    // and Escape leaves it open; a press on its Save sends nothing twice. A
+    // save started from the sheet holds the way out the same.
+    void languageSavesRunOneAtATime_data()
+    {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("sheet first") << true << QStringLiteral("it");
+        QTest::newRow("leave question first") << false << QStringLiteral("fr-FR");
+    }
+
+    void languageSavesRunOneAtATime()
+    {
+        QFETCH(bool, fromSheet);
+        QFETCH(QString, locale);
+        infoScreen()->submissionManager()->discardAll();
+        QTRY_VERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        const std::shared_ptr<AppLanguages> languages = button->appLanguages();
+        const auto cleanUp = qScopeGuard([&] {
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+            languages->discardChanges();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        LanguageSwitcherSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        AvailableLanguageCard *added = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            added = card->locale() == locale ? card : added;
+        QVERIFY(added);
+        QTest::mouseClick(added, Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(locale));
+        m_shell.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_shell.server->clearRequests();
+        const auto created = [this] {
+            int count = 0;
+            for (const auto &request : m_shell.server->requests())
+                count += request.method == QLatin1String("POST") &&
+                         request.path == QLatin1String("/v1/appStoreVersionLocalizations");
+            return count;
+        };
+
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        if (fromSheet) {
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY(languages->isSendingLanguages());
+            // The way out waits for the sheet's save as for the editor's own.
+            QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+            QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            answer(QStringLiteral("runningSaveNotice"), QStringLiteral("unsavedChangesStay"));
+        } else {
+            QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+            QTRY_VERIFY(!button->sheet());
+            take(Way::sidebar);
+            answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
+            QTRY_VERIFY(languages->isSendingLanguages());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+            bar = sheet->formContainer()->pendingChanges();
+        }
+
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        if (bar->isVisible()) {
+            QVERIFY(!bar->saveButton()->isEnabled());
+            QVERIFY(!bar->discardButton()->isEnabled());
+            QVERIFY(!bar->saveButton()->toolTip().isEmpty());
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        }
+        for (ActiveLanguageCard *card : sheet->activeCards())
+            if (card->removeButton()) {
+                QVERIFY2(!card->removeButton()->isEnabled(), qPrintable(card->locale()));
+                QVERIFY(!card->removeButton()->toolTip().isEmpty());
+            }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(sheet->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QCOMPARE(created(), 1);
+        QVERIFY(!languages->isPendingAddition(locale));
+        if (sheet && fromSheet) {
+            QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTRY_VERIFY(!button->sheet());
+        }
+    }
+
     void addedLanguageIsAskedAbout_data()
     {
         QTest::addColumn<QString>("answer");

@@ -494,6 +494,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
         row->addWidget(m_actions);
     }
+    holdActions(m_appLanguages->isSaveRunning());
 
     applyLook();
     setHovered(false);
@@ -503,6 +504,19 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         if (!m_pendingRemoval)
             switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
+}
+
+void ActiveLanguageCard::holdActions(bool held)
+{
+    // A save on its way decides what the languages become: nothing changes
+    // them under it.
+    for (QToolButton *action : {m_setPrimary, m_remove}) {
+        if (!action)
+            continue;
+        action->setEnabled(!held);
+        action->setToolTip(held ? tr("%1 once the save has ended").arg(action->accessibleName())
+                                : action->accessibleName());
+    }
 }
 
 void ActiveLanguageCard::setSelected(bool selected)
@@ -808,8 +822,10 @@ void LanguageSwitcherSheet::rebuild()
     const QString current = m_appLanguages->currentLanguage().locale;
     if (lists() && key == m_builtKey) {
         const QList<ActiveLanguageCard *> cards = activeCards();
-        for (ActiveLanguageCard *card : cards)
+        for (ActiveLanguageCard *card : cards) {
             card->setSelected(card->locale() == current);
+            card->holdActions(m_appLanguages->isSaveRunning());
+        }
         if (auto *badge = lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))) {
             auto *fresh = new LanguageBadge(cards.size(), localeDisplayName(current));
             fresh->setTotal(m_appLanguages->availableLanguages.wrappedValue().size());

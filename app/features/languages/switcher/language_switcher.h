@@ -98,6 +98,8 @@ public:
     void setHovered(bool hovered);
     // Makes the card the current language's or not, easing its look across.
     void setSelected(bool selected);
+    // Set as Primary and Remove are off while a save runs, and say so.
+    void holdActions(bool held);
     QSize sizeHint() const override;
     // As narrow as its longest word: a push button would keep its whole width.
     QSize minimumSizeHint() const override;
