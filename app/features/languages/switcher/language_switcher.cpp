@@ -11,6 +11,7 @@
 #include "tracked_form_container.h"
 
 #include <QEnterEvent>
+#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -1023,6 +1024,28 @@ void LanguageSwitcherButton::refresh()
     setAccessibleName(unsaved ? tr("Language: %1, unsaved language changes").arg(m_name->text())
                               : tr("Language: %1").arg(m_name->text()));
     updateGeometry();
+}
+
+LanguageSwitcherButton::~LanguageSwitcherButton()
+{
+    closeSheet();
+}
+
+void LanguageSwitcherButton::hideEvent(QHideEvent *event)
+{
+    // Hidden with its screen, not with a minimised window.
+    if (!event->spontaneous())
+        closeSheet();
+    QPushButton::hideEvent(event);
+}
+
+// The sheet is over the window, but belongs to the screen the button is on:
+// a screen left, or built again, takes its sheet along. One that shows a
+// save still running stays open until it has ended (reject() refuses).
+void LanguageSwitcherButton::closeSheet()
+{
+    if (m_sheet && m_sheet->isVisible())
+        m_sheet->reject();
 }
 
 void LanguageSwitcherButton::openSheet()
