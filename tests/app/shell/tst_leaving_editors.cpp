@@ -439,7 +439,7 @@ private slots:
         const QPointer<LanguageSwitcherSheet> left(sheet);
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTest::qWait(50);
-        QVERIFY(sheet->isVisible());
+        QVERIFY(left && left->isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(created(), 1);
