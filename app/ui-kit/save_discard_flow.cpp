@@ -21,14 +21,25 @@ SaveDiscardFlow::SaveDiscardFlow(vantro::TrackableEntity *entity, QObject *paren
     }
 }
 
+void SaveDiscardFlow::setHold(std::function<bool()> running, std::function<bool()> sendsEntity)
+{
+    m_holdRunning = std::move(running);
+    m_holdSendsEntity = std::move(sendsEntity);
+    emit stateChanged();
+}
+
 bool SaveDiscardFlow::isSaving() const
 {
-    return m_saving || (m_entity && m_entity->isTrackerSubmitting());
+    return m_saving || (m_entity && m_entity->isTrackerSubmitting()) || isHeld();
 }
 
 bool SaveDiscardFlow::isWaiting() const
 {
-    return !m_saving && m_entity && m_entity->isTrackerSubmitting() && !m_entity->isBeingSaved();
+    if (m_saving || !m_entity)
+        return false;
+    if (m_entity->isTrackerSubmitting())
+        return !m_entity->isBeingSaved();
+    return isHeld() && !(m_holdSendsEntity && m_holdSendsEntity());
 }
 
 void SaveDiscardFlow::clearSaveError()

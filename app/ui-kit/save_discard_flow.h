@@ -32,6 +32,11 @@ public:
     void setOnSave(SaveAction action) { m_onSave = std::move(action); }
     void setOnDiscard(DiscardAction action) { m_onDiscard = std::move(action); }
     void setOnFocusReset(std::function<void()> action) { m_onFocusReset = std::move(action); }
+    // For an entity no tracker holds that is saved under another's hold all
+    // the same: `running` says whether such a save runs now, `sendsEntity`
+    // whether it sends this entity (else the entity only waits for it). The
+    // owner emits stateChanged() when either may have changed.
+    void setHold(std::function<bool()> running, std::function<bool()> sendsEntity);
 
     // Also while another save of the entity's tracker runs.
     bool isSaving() const;
@@ -54,12 +59,15 @@ signals:
     void saveSucceeded();
 
 private:
+    bool isHeld() const { return m_holdRunning && m_holdRunning(); }
     static QCoro::Task<void> run(QPointer<SaveDiscardFlow> self);
 
     QPointer<vantro::TrackableEntity> m_entity;
     SaveAction m_onSave;
     DiscardAction m_onDiscard;
     std::function<void()> m_onFocusReset;
+    std::function<bool()> m_holdRunning;
+    std::function<bool()> m_holdSendsEntity;
     bool m_saving = false;
     std::optional<QString> m_saveError;
 };

@@ -204,10 +204,12 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         return;
     }
     // A way out of the whole screen that waited for this save stays, and
-    // this alert is the one window that tells why.
-    for (UnsavedChangesGuard *other : UnsavedChangesGuard::within(window()))
-        if (other != own)
-            other->otherSaveFailed();
+    // this alert is the one window that tells why: also the screen's under
+    // a sheet whose save this was.
+    for (QWidget *shown = window(); shown; shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr)
+        for (UnsavedChangesGuard *other : UnsavedChangesGuard::within(shown))
+            if (other != own)
+                other->otherSaveFailed();
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
     // The text says it again in words: some platforms show no window title

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -198,7 +199,8 @@ void AppLanguages::followShownLanguage()
     const QList<AppLanguage> languages = availableLanguages.wrappedValue();
     const auto found = std::find_if(languages.begin(), languages.end(),
                                     [&](const AppLanguage &language) { return language.locale == *shown; });
-    setCurrent(found != languages.end() ? *found : AppLanguage{*shown, *shown, *shown == primaryLanguage.wrappedValue().locale});
+    setCurrent(found != languages.end() ? *found
+                                        : AppLanguage{*shown, *shown, *shown == primaryLanguage.wrappedValue().locale});
 }
 
 bool AppLanguages::languagesChanged() const
@@ -465,10 +467,53 @@ LocalizationContent AppLanguages::contentForNewLanguage() const
     return content;
 }
 
+void AppLanguages::setEditorsTracker(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker)
+{
+    if (tracker == m_editorsTracker.lock())
+        return;
+    disconnect(m_editorsSubmitting);
+    m_editorsTracker = tracker;
+    if (tracker)
+        m_editorsSubmitting = connect(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this,
+                                      &AppLanguages::saveStateChanged);
+    emit saveStateChanged();
+}
+
+bool AppLanguages::isSaveRunning() const
+{
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_editorsTracker.lock();
+    return m_saving || (tracker && tracker->isSubmitting());
+}
+
+QCoro::Task<void> AppLanguages::saveHoldingEditors()
+{
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = editorsTracker();
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission;
+    if (tracker)
+        submission = tracker->beginSubmission();
+    if ((tracker && !submission) || m_saving)
+        throw LanguageSaveError(QStringLiteral("Saving languages"),
+                                tr("Another save is running. Save the languages once it has ended."));
+    QCoro::Task<void> save = saveChanges();
+    co_await std::move(save);
+}
+
 QCoro::Task<void> AppLanguages::saveChanges()
 {
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("💾 Saving language changes...");
     const QPointer<AppLanguages> self(this);
+    if (m_saving)
+        throw LanguageSaveError(QStringLiteral("Saving languages"),
+                                tr("Another save is running. Save the languages once it has ended."));
+    m_saving = true;
+    emit saveStateChanged();
+    // Ends the sending however the save ends, also by a throw.
+    const auto ended = qScopeGuard([self] {
+        if (!self)
+            return;
+        self->m_saving = false;
+        emit self->saveStateChanged();
+    });
     if (m_appStoreVersionId.isEmpty() &&
         (!pendingAdditions.wrappedValue().isEmpty() || !pendingRemovals.wrappedValue().isEmpty()))
         throw LanguageSaveError(QStringLiteral("Saving languages"), QStringLiteral("No app version is selected"));

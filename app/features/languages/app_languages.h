@@ -47,7 +47,9 @@ private:
 // The store languages of one app version: which locales it has, the app's
 // primary language, the language the editors show, and the additions and
 // removals not saved yet. Not registered with the screen's tracker: the
-// language sheet's own pending-changes bar saves and discards it.
+// language sheet's own pending-changes bar saves and discards it. Every save
+// of it holds that tracker all the same, so one save runs at a time and each
+// way out, switch and sheet sees it.
 class AppLanguages final : public vantro::TrackableEntity {
     Q_OBJECT
 public:
@@ -84,8 +86,18 @@ public:
     // The tracker the language-bound editors of this app version are
     // registered with: saving before a switch goes through it, as the
     // editors' own Save does. None for the sample.
-    void setEditorsTracker(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker) { m_editorsTracker = tracker; }
+    void setEditorsTracker(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker);
     std::shared_ptr<vantro::UnifiedChangeTracker> editorsTracker() const { return m_editorsTracker.lock(); }
+    // Saves the languages within a submission of the editors' tracker, the
+    // way the sheet's Save goes: refused (throws LanguageSaveError) while
+    // another save of the editors or the languages runs. A caller that holds
+    // a submission already calls saveChanges().
+    QCoro::Task<void> saveHoldingEditors();
+    // Whether a save of the editors or of the languages runs now: the
+    // languages then take no change, removal or discard.
+    bool isSaveRunning() const;
+    // Whether the languages themselves are being sent now.
+    bool isSendingLanguages() const { return m_saving; }
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
     // An addition whose store texts are on App Store Connect while its app
@@ -117,6 +129,8 @@ public:
 
 signals:
     void currentLanguageChanged();
+    // isSaveRunning() or isSendingLanguages() may have changed.
+    void saveStateChanged();
 
 private:
     enum class Localization { version, appInfo };
@@ -152,6 +166,7 @@ private:
     AppStore::AppPtr m_ownApp;
     std::weak_ptr<AppStore::App> m_app;
     std::weak_ptr<vantro::UnifiedChangeTracker> m_editorsTracker;
+    QMetaObject::Connection m_editorsSubmitting;
     AppLanguage m_currentLanguage;
     bool m_saving = false;
     // Locales whose last request got no answer and was not read back since.

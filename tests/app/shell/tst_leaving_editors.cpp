@@ -326,6 +326,165 @@ private slots:
         QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
     }
 
+    // One language save at a time, shown in the language sheet: while the
+    // save of the leave question sends an added language, the sheet opened
+    // meanwhile says so, its Save, Discard and Remove are off with a reason
+    // and Escape leaves it open; a press on its Save sends nothing twice. A
+    // save started from the sheet holds the way out the same. Once either
+    // ends, the next save from the sheet runs and sends, and leaving goes on;
+    // a failure is told in one window that is shown, with no question over it.
+    void languageSavesRunOneAtATime_data()
+    {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("sheet first") << true << QStringLiteral("it") << QStringLiteral("stays") << QStringLiteral("pl");
+        QTest::newRow("sheet first, leaving waits")
+            << true << QStringLiteral("nl-NL") << QStringLiteral("waits") << QStringLiteral("ro");
+        QTest::newRow("sheet first, fails") << true << QStringLiteral("sv") << QStringLiteral("fails") << QString();
+        QTest::newRow("leave question first")
+            << false << QStringLiteral("fr-FR") << QStringLiteral("waits") << QStringLiteral("pt-BR");
+        QTest::newRow("leave question first, fails")
+            << false << QStringLiteral("da") << QStringLiteral("fails") << QString();
+    }
+
+    void languageSavesRunOneAtATime()
+    {
+        QFETCH(bool, fromSheet);
+        QFETCH(QString, locale);
+        QFETCH(QString, ending);
+        QFETCH(QString, next);
+        const bool fails = ending == QLatin1String("fails");
+        infoScreen()->submissionManager()->discardAll();
+        QTRY_VERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        // Built again when the screen is shown again.
+        QPointer<LanguageSwitcherButton> button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        std::shared_ptr<AppLanguages> languages = button->appLanguages();
+        const auto cleanUp = qScopeGuard([&] {
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+            languages->discardChanges();
+            if (LanguageSwitcherSheet *open = button ? button->sheet() : nullptr)
+                open->reject();
+        });
+        const auto openSheet = [&button]() -> LanguageSwitcherSheet * {
+            if (!button->sheet())
+                QTest::mouseClick(button, Qt::LeftButton);
+            const bool shown = QTest::qWaitFor([&button] { return button->sheet() && button->sheet()->isVisible(); }, 5000);
+            return shown ? button->sheet() : nullptr;
+        };
+        const auto add = [&languages](LanguageSwitcherSheet *in, const QString &code) {
+            for (AvailableLanguageCard *card : in->availableCards())
+                if (card->locale() == code)
+                    QTest::mouseClick(card, Qt::LeftButton);
+            QTRY_VERIFY(languages->isPendingAddition(code));
+        };
+        LanguageSwitcherSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        add(sheet, locale);
+        m_shell.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            m_shell.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+        m_shell.server->clearRequests();
+        const auto created = [this] {
+            int count = 0;
+            for (const auto &request : m_shell.server->requests())
+                count += request.method == QLatin1String("POST") &&
+                         request.path == QLatin1String("/v1/appStoreVersionLocalizations");
+            return count;
+        };
+
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        if (fromSheet) {
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY(languages->isSendingLanguages());
+            // The way out waits for the sheet's save as for the editor's own.
+            QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+            QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            if (ending == QLatin1String("stays"))
+                answer(QStringLiteral("runningSaveNotice"), QStringLiteral("unsavedChangesStay"));
+        } else {
+            QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+            QTRY_VERIFY(!button->sheet());
+            take(Way::sidebar);
+            answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
+            QTRY_VERIFY(languages->isSendingLanguages());
+            QVERIFY(sheet = openSheet());
+            bar = sheet->formContainer()->pendingChanges();
+        }
+
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        if (bar->isVisible()) {
+            QVERIFY(!bar->saveButton()->isEnabled());
+            QVERIFY(!bar->discardButton()->isEnabled());
+            QVERIFY(!bar->saveButton()->toolTip().isEmpty());
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        }
+        // The cards are built again for the save: each Remove of the cards shown is off, with its reason.
+        const auto removalsHeld = [sheet] {
+            int held = 0;
+            for (ActiveLanguageCard *card : sheet->activeCards()) {
+                if (!card->removeButton())
+                    continue;
+                if (card->removeButton()->isEnabled() || card->removeButton()->toolTip() == QLatin1String("Remove"))
+                    return false;
+                ++held;
+            }
+            return held > 0;
+        };
+        QTRY_VERIFY(removalsHeld());
+        const QPointer<LanguageSwitcherSheet> left(sheet);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(left && left->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QCOMPARE(created(), 1);
+        if (fails) {
+            // Told once, over a window that is shown, and the user stays.
+            const QString told = fromSheet ? QStringLiteral("saveErrorAlert") : QStringLiteral("unsavedChangesFailure");
+            QMessageBox *failure = nullptr;
+            QTRY_VERIFY((failure = openBox(told)) != nullptr);
+            QVERIFY(failure->parentWidget() && failure->parentWidget()->window()->isVisible());
+            QTest::qWait(100);
+            QVERIFY(!openBox(QStringLiteral("runningSaveNotice")));
+            QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QVERIFY(languages->isPendingAddition(locale));
+            failure->close();
+            return;
+        }
+        QVERIFY(!languages->isPendingAddition(locale));
+        if (ending == QLatin1String("stays")) {
+            QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTRY_VERIFY(!button->sheet());
+            // Nothing is left to ask about: the way out is taken at once.
+            take(Way::sidebar);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+        // The sheet of the screen left is not left over the next one.
+        QTRY_VERIFY(!left || !left->isVisible());
+
+        // Back on the screen, the next save from the sheet runs and sends.
+        QVERIFY(m_shell.open(SidebarItem::appInformation));
+        QTRY_VERIFY((button = infoScreen()->findChild<LanguageSwitcherButton *>()) != nullptr);
+        languages = button->appLanguages();
+        QVERIFY(sheet = openSheet());
+        add(sheet, next);
+        m_shell.server->clearRequests();
+        bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(created() == 1 && !languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->isPendingAddition(next));
+        QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+    }
+
     // A language added in the language sheet and not saved yet is pending
     // work of the screen like any edit: leaving asks, and each answer does
     // what it says for the language as well.

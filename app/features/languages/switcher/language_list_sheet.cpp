@@ -4,10 +4,14 @@
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "modern_loading_view.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
+#include "theme.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
@@ -28,6 +32,31 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     kit::SearchListKeys::attach(m_searchBar->field(), [this] { return searchEntries(); });
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::scheduleRebuild);
     connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageListSheet::scheduleRebuild);
+    connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, this, &LanguageListSheet::scheduleRebuild);
+    connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, this, &LanguageListSheet::showSaveState);
+}
+
+void LanguageListSheet::reject()
+{
+    if (m_appLanguages->isSaveRunning())
+        return;
+    QDialog::reject();
+}
+
+void LanguageListSheet::showSaveState()
+{
+    const bool running = m_appLanguages->isSaveRunning();
+    if (m_saveStatus) {
+        m_saveStatusText->setText(
+            m_appLanguages->isSendingLanguages()
+                ? tr("Saving the languages to App Store Connect…")
+                : tr("Saving your changes. The languages can be changed once the save has ended."));
+        m_saveStatus->setVisible(running);
+    }
+    if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton"))) {
+        close->setEnabled(!running);
+        close->setToolTip(running ? tr("The sheet can be closed once the save has ended") : tr("Close"));
+    }
 }
 
 void LanguageListSheet::scheduleRebuild()
@@ -45,8 +74,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content,
-                                           options);
+    m_form =
+        new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, options);
     // Dropping an added language the editors show moves them to another
     // language, which is asked about like every switch.
     const QPointer<LanguageListSheet> self(this);
@@ -54,7 +83,38 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         if (self)
             discardLanguageChanges(self, self->m_appLanguages);
     });
+    // The sheet's Save holds the editors as every other save does, and any
+    // save, wherever it was started, holds the sheet's Save and Discard.
+    const std::weak_ptr<AppLanguages> weak = m_appLanguages;
+    m_form->flow()->setOnSave([weak](vantro::TrackableEntity &) -> QCoro::Task<void> {
+        const std::shared_ptr<AppLanguages> languages = weak.lock();
+        if (!languages)
+            co_return;
+        QCoro::Task<void> save = languages->saveHoldingEditors();
+        co_await std::move(save);
+    });
+    m_form->flow()->setHold(
+        [weak] {
+            const std::shared_ptr<AppLanguages> languages = weak.lock();
+            return languages && languages->isSaveRunning();
+        },
+        [weak] {
+            const std::shared_ptr<AppLanguages> languages = weak.lock();
+            return languages && languages->isSendingLanguages();
+        });
+    connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
     outer->addWidget(m_form);
+    m_saveStatus = new QWidget;
+    m_saveStatus->setObjectName(QStringLiteral("languageSaveStatus"));
+    auto *statusRow = new QHBoxLayout(m_saveStatus);
+    statusRow->setContentsMargins(24, 8, 24, 12);
+    statusRow->setSpacing(8);
+    statusRow->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue), m_saveStatus));
+    m_saveStatusText = new QLabel(m_saveStatus);
+    m_saveStatusText->setWordWrap(true);
+    statusRow->addWidget(m_saveStatusText, 1);
+    outer->addWidget(m_saveStatus);
+    showSaveState();
 }
 
 void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -25,6 +26,13 @@ public:
     LanguageSearchBar *searchBar() const { return m_searchBar; }
     // The tracked form the sheet's content sits in, when it has one.
     kit::TrackedFormContainer *formContainer() const { return m_form; }
+    // The line under the lists that tells of a save running, shown while
+    // one does, whichever control started it.
+    QWidget *saveStatus() const { return m_saveStatus; }
+
+public slots:
+    // Not while a save runs: Escape or Close would hide where it shows.
+    void reject() override;
 
 protected:
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
@@ -35,6 +43,7 @@ protected:
     // The entries the keyboard walks from the search field, top to bottom.
     virtual QList<QAbstractButton *> searchEntries() const = 0;
     void scheduleRebuild();
+    void showSaveState();
 
     // Lays `content` out under a tracked form of the entity, so its pending
     // changes show and save in the sheet.
@@ -52,6 +61,8 @@ protected:
 private:
     LanguageSearchBar *m_searchBar;
     kit::TrackedFormContainer *m_form = nullptr;
+    QWidget *m_saveStatus = nullptr;
+    QLabel *m_saveStatusText = nullptr;
     QString m_searchText;
     QPointer<QWidget> m_lists;
     bool m_rebuildPending = false;

@@ -13,8 +13,8 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -314,6 +314,16 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     }
     // The actions slide in from the trailing edge under the pointer; their
     // room is kept while they are out, so the row does not jump.
+    // A save on its way decides what the languages become: nothing changes
+    // them under it.
+    if (m_appLanguages->isSaveRunning()) {
+        for (QToolButton *action : {m_setPrimary, m_remove}) {
+            if (!action)
+                continue;
+            action->setEnabled(false);
+            action->setToolTip(tr("%1 once the save has ended").arg(action->accessibleName()));
+        }
+    }
     m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(150), 16, this);
     if (m_setPrimary)
         row->addWidget(m_actions);
@@ -341,7 +351,8 @@ void LanguageRow::paintEvent(QPaintEvent *)
     // A plain row eases between its resting and hovered fills; the others
     // keep their state's colours under the pointer.
     const bool plain = !m_markedForRemoval && !m_pendingAddition && !m_selected;
-    const QColor fill = plain ? motion::mix(quaternaryLabel(0.3), quaternaryLabel(0.5), m_hover->value()) : m_background;
+    const QColor fill =
+        plain ? motion::mix(quaternaryLabel(0.3), quaternaryLabel(0.5), m_hover->value()) : m_background;
     painter.setPen(m_border.alpha() > 0 ? QPen(m_border, 1) : QPen(Qt::NoPen));
     painter.setBrush(fill);
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -566,8 +577,7 @@ QString LanguageManagerSheet::countText() const
 
 QString LanguageManagerSheet::currentLanguageText() const
 {
-    auto *name =
-        lists() ? lists()->findChild<QLabel *>(QStringLiteral("currentLanguageName")) : nullptr;
+    auto *name = lists() ? lists()->findChild<QLabel *>(QStringLiteral("currentLanguageName")) : nullptr;
     return name ? name->text() : QString();
 }
 

@@ -229,7 +229,7 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     const bool movesEditors = languages->currentLanguage().locale == locale && languages->isPendingAddition(locale) &&
                               languages->primaryLanguage.wrappedValue().locale != locale;
     if (!movesEditors) {
-        remove();
+        changeUnlessSaving(parent, weak, remove);
         return;
     }
     changeShownLanguage(parent, languages, languages->primaryLanguage.wrappedValue().locale, remove);
@@ -246,7 +246,7 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
     };
     const QString current = languages->currentLanguage().locale;
     if (!languages->isPendingAddition(current)) {
-        discard();
+        changeUnlessSaving(parent, weak, discard);
         return;
     }
     changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard);

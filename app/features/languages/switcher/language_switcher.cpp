@@ -11,6 +11,7 @@
 #include "tracked_form_container.h"
 
 #include <QEnterEvent>
+#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -494,6 +495,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
         row->addWidget(m_actions);
     }
+    holdActions(m_appLanguages->isSaveRunning());
 
     applyLook();
     setHovered(false);
@@ -503,6 +505,19 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         if (!m_pendingRemoval)
             switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
+}
+
+void ActiveLanguageCard::holdActions(bool held)
+{
+    // A save on its way decides what the languages become: nothing changes
+    // them under it.
+    for (QToolButton *action : {m_setPrimary, m_remove}) {
+        if (!action)
+            continue;
+        action->setEnabled(!held);
+        action->setToolTip(held ? tr("%1 once the save has ended").arg(action->accessibleName())
+                                : action->accessibleName());
+    }
 }
 
 void ActiveLanguageCard::setSelected(bool selected)
@@ -808,8 +823,10 @@ void LanguageSwitcherSheet::rebuild()
     const QString current = m_appLanguages->currentLanguage().locale;
     if (lists() && key == m_builtKey) {
         const QList<ActiveLanguageCard *> cards = activeCards();
-        for (ActiveLanguageCard *card : cards)
+        for (ActiveLanguageCard *card : cards) {
             card->setSelected(card->locale() == current);
+            card->holdActions(m_appLanguages->isSaveRunning());
+        }
         if (auto *badge = lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))) {
             auto *fresh = new LanguageBadge(cards.size(), localeDisplayName(current));
             fresh->setTotal(m_appLanguages->availableLanguages.wrappedValue().size());
@@ -1007,6 +1024,28 @@ void LanguageSwitcherButton::refresh()
     setAccessibleName(unsaved ? tr("Language: %1, unsaved language changes").arg(m_name->text())
                               : tr("Language: %1").arg(m_name->text()));
     updateGeometry();
+}
+
+LanguageSwitcherButton::~LanguageSwitcherButton()
+{
+    closeSheet();
+}
+
+void LanguageSwitcherButton::hideEvent(QHideEvent *event)
+{
+    // Hidden with its screen, not with a minimised window.
+    if (!event->spontaneous())
+        closeSheet();
+    QPushButton::hideEvent(event);
+}
+
+// The sheet is over the window, but belongs to the screen the button is on:
+// a screen left, or built again, takes its sheet along. One that shows a
+// save still running stays open until it has ended (reject() refuses).
+void LanguageSwitcherButton::closeSheet()
+{
+    if (m_sheet && m_sheet->isVisible())
+        m_sheet->reject();
 }
 
 void LanguageSwitcherButton::openSheet()

@@ -98,6 +98,8 @@ public:
     void setHovered(bool hovered);
     // Makes the card the current language's or not, easing its look across.
     void setSelected(bool selected);
+    // Set as Primary and Remove are off while a save runs, and say so.
+    void holdActions(bool held);
     QSize sizeHint() const override;
     // As narrow as its longest word: a push button would keep its whole width.
     QSize minimumSizeHint() const override;
@@ -185,6 +187,7 @@ class LanguageSwitcherButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    ~LanguageSwitcherButton() override;
     std::shared_ptr<AppLanguages> appLanguages() const { return m_appLanguages; }
     LanguageSwitcherSheet *sheet() const { return m_sheet; }
     // How far the chevron has turned, 0 (down) to 180 degrees (up, while the
@@ -198,10 +201,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
     void openSheet();
+    void closeSheet();
 
     std::shared_ptr<AppLanguages> m_appLanguages;
     QLabel *m_name;

@@ -484,8 +484,22 @@ private slots:
             fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
                                      409);
         fixture.server->clearRequests();
+        // Late enough to be seen: the save shows in the sheet it was started from.
+        fixture.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::mouseClick(activeCard(button->sheet(), QStringLiteral("de-DE")), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Save and Switch"));
+        if (change == QLatin1String("keywords")) {
+            LanguageSwitcherSheet *sheet = button->sheet();
+            QTRY_VERIFY(tracker->isSubmitting());
+            QTRY_VERIFY(sheet->saveStatus()->isVisible());
+            QTRY_VERIFY(activeCard(sheet, QStringLiteral("de-DE")) &&
+                        !activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->isEnabled());
+            QVERIFY(!activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->toolTip().isEmpty());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTest::qWait(50);
+            QCOMPARE(button->sheet(), sheet);
+            QVERIFY(sheet->isVisible());
+        }
 
         int writes = 0;
         if (switches) {
@@ -496,6 +510,8 @@ private slots:
             QMessageBox *failure = nullptr;
             QTRY_VERIFY((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
                         failure->objectName() == QLatin1String("languageSwitchSaveFailure"));
+            // Over the sheet it was started from, which is still shown.
+            QVERIFY(failure->parentWidget() && failure->parentWidget()->window()->isVisible());
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
             QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
             QVERIFY(tracker->hasUnsavedChanges());
