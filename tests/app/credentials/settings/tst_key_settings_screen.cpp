@@ -16,6 +16,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "test_key_files.h"
@@ -1310,11 +1311,11 @@ private slots:
         QVERIFY(screen->messageText().isEmpty());
 
         // Cancel keeps everything; clearing empties the screen and the keychain.
-        screen->clearButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->clearButton()));
         QVERIFY(store.items().contains(QStringLiteral("APIKey")));
         clear = true;
         QSignalSpy cleared(screen, &LegacyAppStoreConnectSettingsView::clearFinished);
-        screen->clearButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->clearButton()));
         QTRY_COMPARE(cleared.size(), 1);
         QVERIFY(!store.items().contains(QStringLiteral("APIKey")));
         QVERIFY(!store.items().contains(QStringLiteral("APIKeyID")));
@@ -1436,7 +1437,7 @@ private slots:
         QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
         for (QAbstractButton *button : box->buttons())
             if (button->text() == QLatin1String("Keep Key"))
-                button->click();
+                QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(!screen.showingDeleteConfirmation());
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
     }

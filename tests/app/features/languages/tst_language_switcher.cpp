@@ -8,6 +8,7 @@
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
 
@@ -75,7 +76,7 @@ void answerConfirmation(const QString &buttonText)
     QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
     for (QAbstractButton *button : box->buttons()) {
         if (button->text() == buttonText) {
-            button->click();
+            QVERIFY(testing::clickWhenReachable(button));
             return;
         }
     }
@@ -915,7 +916,7 @@ private slots:
         QCOMPARE(button->countText(), QStringLiteral("2 languages"));
         QCOMPARE(LanguageBadge(1, std::nullopt).text(), QStringLiteral("1 language"));
         QCOMPARE(button->languageName(), localeDisplayName(QStringLiteral("en-US")));
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         LanguageSwitcherSheet *sheet = button->sheet();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
@@ -931,7 +932,8 @@ private slots:
             french = card->locale() == QStringLiteral("fr-FR") ? card : french;
         QVERIFY(french);
         fixture.server->clearRequests();
-        french->click();
+        testing::scrollIntoView(french);
+        QVERIFY(testing::clickWhenReachable(french));
         QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
         QVERIFY(!localesOf(sheet->availableCards()).contains(QStringLiteral("fr-FR")));
         QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages"));
@@ -945,7 +947,7 @@ private slots:
                 QCOMPARE(card->badges(), QStringList{QStringLiteral("New")});
         }
 
-        bar->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(!languages->hasUnsavedChanges());
         QStringList sent;
         for (const fakes::RecordedRequest &request : fixture.server->requests())
@@ -958,13 +960,17 @@ private slots:
         // Remove, confirmed: marked first, gone after the save.
         const auto german = [sheet] { return activeCard(sheet, QStringLiteral("de-DE")); };
         QVERIFY(german() && german()->removeButton());
-        german()->setHovered(true);
-        german()->removeButton()->click();
+        testing::scrollIntoView(german());
+        testing::enter(german());
+        QTRY_VERIFY(german()->removeButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german()->removeButton()));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(german() && german()->removeButton());
-        german()->setHovered(true);
-        german()->removeButton()->click();
+        testing::scrollIntoView(german());
+        testing::enter(german());
+        QTRY_VERIFY(german()->removeButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german()->removeButton()));
         answerConfirmation(QStringLiteral("Remove"));
         QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         const auto badgesOfGerman = [sheet] {
@@ -981,7 +987,7 @@ private slots:
         QCOMPARE(germanStatus->text(), QStringLiteral("Removed when saved"));
         fixture.server->clearRequests();
         QTRY_VERIFY(bar->isVisible());
-        bar->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(!languages->hasUnsavedChanges());
         QCOMPARE(fixture.server->requests().size(), 2);
         QCOMPARE(fixture.server->requests().at(0).path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
@@ -1022,9 +1028,9 @@ private slots:
 
         // Closing keeps the entity's pending changes for the next opening.
         languages->addLanguage(QStringLiteral("it"));
-        sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         QVERIFY(localesOf(button->sheet()->activeCards()).contains(QStringLiteral("it")));
         QVERIFY(button->sheet()->searchBar()->field()->text().isEmpty());
