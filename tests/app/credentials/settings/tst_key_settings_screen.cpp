@@ -1234,7 +1234,7 @@ private slots:
             alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
         QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
                  qPrintable(QString::number(alert->width())));
-        form->container()->saveErrorAlert()->accept();
+        click(form->container()->saveErrorAlert()->button(QMessageBox::Ok));
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
         QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Staging"));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
@@ -1301,7 +1301,7 @@ private slots:
         QTRY_VERIFY(screen->container()->saveErrorAlert());
         QCOMPARE(screen->container()->saveErrorAlert()->informativeText(),
                  QStringLiteral("Please validate your credentials before saving"));
-        screen->container()->saveErrorAlert()->accept();
+        click(screen->container()->saveErrorAlert()->button(QMessageBox::Ok));
         QCOMPARE(settings.apiKeyIssuer(), std::optional(m_production.issuer));
 
         // A refused check shows its message; fixing the value removes it.

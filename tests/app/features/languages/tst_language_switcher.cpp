@@ -240,7 +240,7 @@ private slots:
         outcome = testing::waitUntilIdle(&sheet);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY2(titlesWhole(&report), qPrintable(report));
-        sheet.reject();
+        QTest::keyClick(&sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(activeCard(sheet, QStringLiteral("en-US")), english);
         QVERIFY(!english->isSelected());
         QTRY_VERIFY(sheet->activeBadgeText().contains(localeDisplayName(QStringLiteral("de-DE"))));
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
     void savingBeforeASwitch()
@@ -431,7 +431,7 @@ private slots:
                  QStringLiteral("notes,calm,quiet"));
         QTRY_COMPARE(texts.keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
         QVERIFY(!texts.hasUnsavedChanges());
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -508,7 +508,7 @@ private slots:
             writes += request.method != QLatin1String("GET");
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -590,7 +590,7 @@ private slots:
             QTRY_VERIFY(!texts.hasUnsavedChanges());
         }
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -636,7 +636,7 @@ private slots:
         const std::optional<QString> infoId = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
         const std::optional<QString> versionId = languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
         QVERIFY(infoId && versionId);
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
 
         const AppStore::AppPtr again =
             testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
@@ -706,7 +706,7 @@ private slots:
                                 "here; saving again looks for it first and sends it only if it has not arrived. Not "
                                 "tried yet, and still kept: adding %2 (it).")
                      .arg(french, localeDisplayName(QStringLiteral("it"))));
-        alert()->accept();
+        QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
         QTRY_VERIFY(!alert());
         QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")) && languages->isPendingAddition(QStringLiteral("it")));
         for (const fakes::RecordedRequest &request : fixture.server->requests())
@@ -823,7 +823,7 @@ private slots:
                                              "removes it only if it is still there.")
                                   .arg(name));
             QVERIFY(adding ? languages->isPendingAddition(locale) : languages->isMarkedForRemoval(locale));
-            alert()->accept();
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
             QTRY_VERIFY(!alert());
             QTRY_VERIFY_WITH_TIMEOUT(bool(heldVersionLocalization()) == adding, 10000);
             fixture.server->clearRequests();
@@ -844,7 +844,7 @@ private slots:
                          .arg(localeDisplayName(locale)));
             QVERIFY(languages->isPendingAddition(locale));
             QVERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
-            alert()->accept();
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
             QTRY_VERIFY(!alert());
             // Sent again, it is read first and found: only the app information texts follow.
             fixture.server->clearRequests();
@@ -893,7 +893,7 @@ private slots:
                 qPrintable(request.path));
         }
         QVERIFY(!alert());
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -1034,7 +1034,7 @@ private slots:
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         QVERIFY(localesOf(button->sheet()->activeCards()).contains(QStringLiteral("it")));
         QVERIFY(button->sheet()->searchBar()->field()->text().isEmpty());
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 };

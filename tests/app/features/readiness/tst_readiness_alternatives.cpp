@@ -442,7 +442,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(blocked.card()));
         QCOMPARE(submits, 0);
         QTRY_VERIFY(blocked.detailsSheet());
-        blocked.detailsSheet()->reject();
+        QTest::keyClick(blocked.detailsSheet(), Qt::Key_Escape);
 
         const ValidationResult risk(false, VSeverity::warning, QStringLiteral("r"), std::nullopt, std::nullopt,
                                     BusinessImpact::rejectionRisk(BusinessImpact::RejectionSeverity::medium),
