@@ -48,9 +48,9 @@ template<typename Value> std::optional<Value> sentIf(bool changed, Value value)
 // edit stays pending. Throws when the service cannot be read.
 class ConfirmsUnansweredSave {
 public:
-    // How the fields of one save settle on what the service holds: the one
-    // rule every entity follows once a save is answered, or read back after
-    // its answer never came.
+    // How the fields of one save settle on what the service holds when it is
+    // read back after the save's answer never came: the one rule every
+    // entity follows (an answered save settles by settleAnswered()).
     struct Confirmation {
         int confirmed = 0;
         int pending = 0;
@@ -93,24 +93,20 @@ public:
             if (field.hasChanged())
                 ++pending;
         }
-
-        // A save that was answered: the service holds what was sent, and
-        // says nothing of a field that sent nothing, which stays as it is
-        // (a reload or a language switch may have given it another value).
-        template<typename Field, typename Value>
-        void answered(Field &field, const std::optional<Value> &sent)
-        {
-            if (sent) {
-                field.markSaved(*sent);
-                ++confirmed;
-            }
-            if (field.hasChanged())
-                ++pending;
-        }
     };
     virtual ~ConfirmsUnansweredSave() = default;
     virtual QCoro::Task<Confirmation> confirmUnansweredSave() = 0;
 };
+
+// One field after a save that was answered: the service holds what was sent,
+// and says nothing of a field that sent nothing, which stays as it is (a
+// reload or a language switch may have given it another value). An edit
+// typed after the send stays a change.
+template<typename Field, typename Value> void settleAnswered(Field &field, const std::optional<Value> &sent)
+{
+    if (sent)
+        field.markSaved(*sent);
+}
 
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);

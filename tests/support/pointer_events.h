@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -28,6 +29,15 @@ inline bool reachable(QWidget *widget)
     QWidget *window = widget->window();
     QWidget *at = window->childAt(widget->mapTo(window, widget->rect().center()));
     return at && (at == widget || widget->isAncestorOf(at));
+}
+
+// Scrolls each scroll area around `widget` until `widget` is in sight, as the
+// user does before clicking a row further down a list.
+inline void scrollIntoView(QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(around))
+            area->ensureWidgetVisible(widget);
 }
 
 // Clicks the middle of `widget` once a click there reaches it, as the user's

@@ -218,11 +218,10 @@ QCoro::Task<void> AppStoryDescription::saveChanges()
     if (!self)
         co_return;
     m_unanswered.reset();
-    Confirmation answered;
-    answered.answered(description, kit::sentIf(changes.descriptionChanged, changes.description));
-    answered.answered(whatsNew, kit::sentIf(changes.whatsNewChanged, changes.whatsNew));
-    answered.answered(keywords, kit::sentIf(changes.keywordsChanged, changes.keywords));
-    answered.answered(promotionalText, kit::sentIf(changes.promotionalTextChanged, changes.promotionalText));
+    kit::settleAnswered(description, kit::sentIf(changes.descriptionChanged, changes.description));
+    kit::settleAnswered(whatsNew, kit::sentIf(changes.whatsNewChanged, changes.whatsNew));
+    kit::settleAnswered(keywords, kit::sentIf(changes.keywordsChanged, changes.keywords));
+    kit::settleAnswered(promotionalText, kit::sentIf(changes.promotionalTextChanged, changes.promotionalText));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppStoryDescription::confirmUnansweredSave()

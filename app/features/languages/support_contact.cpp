@@ -133,9 +133,8 @@ QCoro::Task<void> SupportContact::saveChanges()
     if (!self)
         co_return;
     m_unanswered.reset();
-    Confirmation answered;
-    answered.answered(supportURL, kit::sentIf(changes.supportURLChanged, changes.supportURL));
-    answered.answered(marketingURL, kit::sentIf(changes.marketingURLChanged, changes.marketingURL));
+    kit::settleAnswered(supportURL, kit::sentIf(changes.supportURLChanged, changes.supportURL));
+    kit::settleAnswered(marketingURL, kit::sentIf(changes.marketingURLChanged, changes.marketingURL));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> SupportContact::confirmUnansweredSave()

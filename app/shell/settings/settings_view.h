@@ -107,6 +107,7 @@ public:
     void resetAll();
     void showValidationErrors();
 
+    QLineEdit *searchField() const { return m_search; }
     QList<SettingsSectionRow *> rows() const { return m_rows; }
     QScrollArea *sectionList() const { return m_listScroll; }
     SettingsIssuesBanner *issuesBanner() const { return m_banner; }

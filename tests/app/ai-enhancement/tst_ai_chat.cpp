@@ -28,6 +28,20 @@
 using namespace tessaro;
 using namespace std::chrono_literals;
 
+// Types `text` over what the field holds, as the user does: Shift+Return
+// breaks the line.
+void type(ModernChatInputView *input, const QString &text)
+{
+    QPlainTextEdit *field = input->field();
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, lines.at(i));
+    }
+}
+
 class TstAIChat : public QObject {
     Q_OBJECT
 private slots:
@@ -279,13 +293,13 @@ private slots:
                  QStringLiteral("A simulated assistant: its answers are built in and nothing is sent to a service."));
         QVERIFY(simulated->height() < 2 * simulated->fontMetrics().lineSpacing());
 
-        view.input()->setText(QStringLiteral(" \n "));
+        type(view.input(), QStringLiteral(" \n "));
         QVERIFY(!view.input()->sendButton()->isEnabled());
-        view.sendMessage();
+        QTest::keyClick(view.input()->field(), Qt::Key_Return);
         QCOMPARE(view.messageRows().size(), 0);
         QCOMPARE(view.input()->text(), QStringLiteral(" \n "));
 
-        view.input()->setText(QStringLiteral("  App Store tips  "));
+        type(view.input(), QStringLiteral("  App Store tips  "));
         QVERIFY(view.input()->sendButton()->isEnabled());
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QCOMPARE(view.messageRows().size(), 1);
@@ -296,7 +310,7 @@ private slots:
         QVERIFY(view.input()->isLoading());
 
         // Return never sends while the assistant works.
-        view.input()->setText(QStringLiteral("again"));
+        type(view.input(), QStringLiteral("again"));
         view.input()->field()->setFocus();
         QTest::keyClick(view.input()->field(), Qt::Key_Return);
         QCOMPARE(view.messageRows().size(), 1);
@@ -346,14 +360,14 @@ private slots:
         view.resize(800, 600);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.input()->setText(QStringLiteral("tips"));
+        type(view.input(), QStringLiteral("tips"));
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(view.chatService()->isThinking());
         QVERIFY(view.thinkingIndicator()->isVisible());
 
         view.chatService()->clearMessages();
         QVERIFY(!view.chatService()->isThinking());
-        view.input()->setText(QStringLiteral("again"));
+        type(view.input(), QStringLiteral("again"));
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(view.chatService()->isThinking());
         QTRY_VERIFY(!view.thinkingIndicator()->graphicsEffect());
@@ -385,7 +399,7 @@ private slots:
         QScrollBar *bar = conversation->verticalScrollBar();
         bar->setValue(0);
 
-        view.input()->setText(QStringLiteral("tips"));
+        type(view.input(), QStringLiteral("tips"));
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
         QVERIFY(view.thinkingIndicator()->isVisible());
         // Eased from where it stood, not a jump to the end.
@@ -464,8 +478,8 @@ private slots:
     {
         LLMChatView view;
         view.chatService()->setTiming(300ms, 0ms);
-        view.input()->setText(QStringLiteral("hello"));
-        view.sendMessage();
+        type(view.input(), QStringLiteral("hello"));
+        QTest::keyClick(view.input()->field(), Qt::Key_Return);
         QVERIFY(view.input()->isLoading());
         QVERIFY(view.input()->sendButton()->isEnabled());
         QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);

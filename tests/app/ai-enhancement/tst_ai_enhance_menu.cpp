@@ -9,6 +9,7 @@
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "symbol_view.h"
 #include "trackable_entity.h"
 #include "tracked.h"
@@ -102,7 +103,22 @@ struct NameForm {
                 return option;
         return nullptr;
     }
+
+    // Runs the kind titled `title` as the user does: AI Enhance, then its row.
+    bool choose(const QString &title)
+    {
+        QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return menu->menu() && menu->menu()->isVisible(); }))
+            return false;
+        EnhancementOptionRow *option = menuRow(title);
+        if (!option)
+            return false;
+        QTest::mouseClick(option, Qt::LeftButton);
+        return QTest::qWaitFor([this] { return !menu->menu(); });
+    }
 };
+
+const QString optimizeName = QStringLiteral("Optimize App Name (30 chars)");
 
 AIEnhanceModifier *appNameMenu(kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field)
 {
@@ -727,7 +743,7 @@ private slots:
         QTest::keyClicks(typedAt, QStringLiteral("Go"));
         QCOMPARE(input->text(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
         QVERIFY(alert && alert->isVisible());
-        alert->button(QMessageBox::Ok)->click();
+        QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
         QTRY_VERIFY(!form.menu->errorAlert());
     }
 
@@ -765,10 +781,7 @@ private slots:
         ai.server.setAnswer(answer);
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
-        if (translate)
-            form.menu->performEnhancement(std::make_shared<OpenAITranslationEnhancement>());
-        else
-            form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.choose(translate ? QStringLiteral("Translate to English (United States)") : optimizeName));
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QCOMPARE(sheet->enhancedTextShown(), shown);
@@ -934,14 +947,14 @@ private slots:
         AIFixture ai;
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
-        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.choose(optimizeName));
         QTRY_VERIFY(form.menu->previewSheet());
         QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->previewSheet());
         QVERIFY(!form.menu->enhancementResult());
         QVERIFY(!form.entity.hasUnsavedChanges());
 
-        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.choose(optimizeName));
         QTRY_VERIFY(form.menu->previewSheet());
         QTest::mouseClick(form.menu->previewSheet()->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->previewSheet());
@@ -956,7 +969,7 @@ private slots:
         ai.server.setLatency(std::chrono::milliseconds(1500));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
-        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.choose(optimizeName));
         QVERIFY(form.menu->isProcessing());
         QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
         // The button grows to 1.05 and holds there while the run is out.
@@ -1002,14 +1015,14 @@ private slots:
             ai.server.replyRawNext(raw);
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
-        form.menu->performEnhancement(std::make_shared<OpenAIAppNameEnhancement>());
+        QVERIFY(form.choose(optimizeName));
         QTRY_VERIFY(form.menu->errorAlert());
         QCOMPARE(form.menu->errorAlert()->windowTitle(), QStringLiteral("Enhancement Error"));
         QVERIFY2(form.menu->errorAlert()->text().contains(shown), qPrintable(form.menu->errorAlert()->text()));
         QVERIFY(!form.menu->isProcessing());
         QVERIFY(!form.menu->previewSheet());
         QVERIFY(!form.entity.hasUnsavedChanges());
-        form.menu->errorAlert()->button(QMessageBox::Ok)->click();
+        QVERIFY(testing::clickWhenReachable(form.menu->errorAlert()->button(QMessageBox::Ok)));
         QTRY_VERIFY(!form.menu->errorAlert());
     }
 
@@ -1161,22 +1174,20 @@ private slots:
             EnhancementResult(QStringLiteral("a"), QStringLiteral("b"), std::make_shared<OpenAIFixGrammarEnhancement>(),
                               QString(), 0.9, {}),
             [&] { return ++accepted > 0; }, [&] { ++cancelled; });
-        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Enhanced"));
-        sheet.modeButton()->click();
-        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Compare"));
-        QVERIFY(sheet.isShowingComparison());
-        sheet.modeButton()->click();
-        QVERIFY(!sheet.isShowingComparison());
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        // Shown, the comparison comes over the enhanced view, which fades out
+        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Enhanced"));
+        // The comparison comes over the enhanced view, which fades out
         // beneath it; back again, the leaving comparison lets clicks through
         // at once, and the enhanced view ends fully shown.
         QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QCOMPARE(sheet.modeButton()->text(), QStringLiteral("Compare"));
+        QVERIFY(sheet.isShowingComparison());
         QVERIFY(sheet.comparisonView()->isVisible());
         QTRY_VERIFY(sheet.enhancedView()->isHidden());
         QTRY_VERIFY(!sheet.comparisonView()->graphicsEffect());
         QTest::mouseClick(sheet.modeButton(), Qt::LeftButton);
+        QVERIFY(!sheet.isShowingComparison());
         QVERIFY(sheet.enhancedView()->isVisible());
         QTest::mouseClick(sheet.window()->windowHandle(), Qt::LeftButton, {},
                           sheet.copyButton()->mapTo(&sheet, sheet.copyButton()->rect().center()));
@@ -1190,8 +1201,8 @@ private slots:
         QTRY_VERIFY(!sheet.enhancedView()->graphicsEffect());
         QTRY_VERIFY_WITH_TIMEOUT(!sheet.isCopyConfirmed(), 4000);
         QTRY_VERIFY(!sheet.copyButton()->graphicsEffect());
-        sheet.acceptButton()->click();
-        QCOMPARE(accepted, 1);
+        QVERIFY(testing::clickWhenReachable(sheet.acceptButton()));
+        QTRY_COMPARE(accepted, 1);
         QCOMPARE(cancelled, 0);
     }
 };

@@ -3,6 +3,7 @@
 #include "import_key_view.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
+#include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "step_indicator.h"
 #include "test_key_files.h"
@@ -633,7 +634,7 @@ private slots:
         QVERIFY(f.model().isShowingError());
         QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);
         QVERIFY(f.model().isShowingError());
-        f.view->errorAlert()->button(QMessageBox::Ok)->click();
+        QVERIFY(testing::clickWhenReachable(f.view->errorAlert()->button(QMessageBox::Ok)));
         QTRY_VERIFY(!f.model().isShowingError());
         QCOMPARE(f.model().currentStep(), WelcomeStep::importKey);
     }

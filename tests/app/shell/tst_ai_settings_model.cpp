@@ -1,11 +1,13 @@
 #include "ai_enhancement_settings.h"
 #include "memory_secret_store.h"
+#include "pointer_events.h"
 #include "settings_registry.h"
 #include "settings_store.h"
 #include "settings_view.h"
 #include "wait_for.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QMessageBox>
@@ -364,23 +366,27 @@ private slots:
         QCOMPARE(view.selectedSectionId(), QStringLiteral("ai-enhancement"));
         QCOMPARE(view.detailTitle()->text(), QStringLiteral("AI Enhancement"));
         QVERIFY(view.issuesBanner()->text().startsWith(u"3 Configuration Issues\n"));
-        view.setSearchText(QStringLiteral("ENH"));
-        QCOMPARE(view.rows().size(), 1);
-        view.setSearchText(QStringLiteral("zzz"));
-        QCOMPARE(view.rows().size(), 0);
+        QTest::keyClicks(view.searchField(), QStringLiteral("ENH"));
+        QTRY_COMPARE(view.rows().size(), 1);
+        QTest::keySequence(view.searchField(), QKeySequence::SelectAll);
+        QTest::keyClicks(view.searchField(), QStringLiteral("zzz"));
+        QTRY_COMPARE(view.rows().size(), 0);
         QCOMPARE(view.detailTitle()->text(), QStringLiteral("AI Enhancement"));
-        view.issuesBanner()->click();
-        QVERIFY(view.issuesSheet());
+        QVERIFY(testing::clickWhenReachable(view.issuesBanner()));
+        QTRY_VERIFY(view.issuesSheet() && view.issuesSheet()->isVisible());
         QCOMPARE(view.issuesSheet()->cardCount(), 3);
-        view.issuesSheet()->closeButton()->click();
+        QVERIFY(testing::clickWhenReachable(view.issuesSheet()->closeButton()));
         QTRY_VERIFY(!view.issuesSheet());
-        view.resetButton()->click();
+        QVERIFY(testing::clickWhenReachable(view.resetButton()));
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
+        QAbstractButton *reset = nullptr;
         for (QAbstractButton *button : box->buttons())
             if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        QCOMPARE(ai->resets, 1);
+                reset = button;
+        QVERIFY(reset);
+        QVERIFY(testing::clickWhenReachable(reset));
+        QTRY_COMPARE(ai->resets, 1);
         QVERIFY(view.validationErrors().isEmpty());
         QVERIFY(!view.issuesBanner()->isVisible());
     }

@@ -35,7 +35,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <QCoroTimer>
 
@@ -632,9 +634,16 @@ private slots:
 
         // The version selector switches versions; the title follows.
         VersionSelector *selector = view->header()->versionSelector();
-        emit selector->versionMenu()->aboutToShow();
-        selector->versionMenu()->actions().at(1)->trigger();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Alpine Weather v1.9"));
+        QTimer::singleShot(0, selector, [selector] {
+            QMenu *menu = selector->versionMenu();
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(menu->actions().size() > 1);
+            QTest::mouseClick(static_cast<QWidgetAction *>(menu->actions().at(1))->defaultWidget(), Qt::LeftButton);
+        });
+        QTest::mouseClick(selector, Qt::LeftButton);
+        QTRY_VERIFY(!selector->versionMenu()->isVisible());
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Alpine Weather v1.9"));
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Ready"));
 
         // A saved app name goes into the app's store texts, as the App

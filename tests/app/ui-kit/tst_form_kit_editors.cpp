@@ -6,6 +6,7 @@
 #include "form_width_aware_labeled_content.h"
 #include "labeled_content_styles.h"
 #include "numeric_property_editor_view.h"
+#include "pointer_events.h"
 #include "property_editor_view.h"
 #include "string_property_editor_view.h"
 #include "validation_errors_view.h"
@@ -344,7 +345,7 @@ void TestFormKitEditors::entityEditorDiscardAsksFirst()
             if (b->text() == choice)
                 button = b;
         QVERIFY(button);
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(!view.discardAlert());
         if (choice == QLatin1String("Cancel")) {
             QCOMPARE(entity.note->value(), QStringLiteral("Edited"));

@@ -278,11 +278,10 @@ QCoro::Task<void> AppEssentials::saveChanges()
         co_return;
     m_unanswered.reset();
     // What was sent is saved; an edit typed meanwhile stays a change.
-    Confirmation answered;
-    answered.answered(appName, kit::sentIf(changes.appNameChanged, changes.appName));
-    answered.answered(subtitle, kit::sentIf(changes.subtitleChanged, changes.subtitle));
-    answered.answered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
-    answered.answered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
+    kit::settleAnswered(appName, kit::sentIf(changes.appNameChanged, changes.appName));
+    kit::settleAnswered(subtitle, kit::sentIf(changes.subtitleChanged, changes.subtitle));
+    kit::settleAnswered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
+    kit::settleAnswered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()

@@ -33,8 +33,7 @@ QCoro::Task<void> ContentRightsEntity::saveChanges()
     if (!self)
         co_return;
     m_unanswered.reset();
-    Confirmation answered;
-    answered.answered(contentRights, std::optional(sent));
+    kit::settleAnswered(contentRights, std::optional(sent));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> ContentRightsEntity::confirmUnansweredSave()

@@ -295,21 +295,19 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     }
     // Only what was sent settles: a field that sent nothing may show another
     // language's URL by now, which this save says nothing of.
-    Confirmation answered;
-    answered.answered(privacyPolicyURL,
-                      kit::sentIf(!urlsRefused && sent.privacyPolicyURL != saved.privacyPolicyURL,
-                                  stored.privacyPolicyURL));
-    answered.answered(privacyChoicesURL,
-                      kit::sentIf(!urlsRefused && sent.privacyChoicesURL != saved.privacyChoicesURL,
-                                  stored.privacyChoicesURL));
-    answered.answered(ageRatingDeclaration, kit::sentIf(declarationId.has_value() ||
+    kit::settleAnswered(privacyPolicyURL, kit::sentIf(!urlsRefused && sent.privacyPolicyURL != saved.privacyPolicyURL,
+                                                      stored.privacyPolicyURL));
+    kit::settleAnswered(
+        privacyChoicesURL,
+        kit::sentIf(!urlsRefused && sent.privacyChoicesURL != saved.privacyChoicesURL, stored.privacyChoicesURL));
+    kit::settleAnswered(ageRatingDeclaration, kit::sentIf(declarationId.has_value() ||
                                                               sent.ageRatingDeclaration != saved.ageRatingDeclaration,
                                                           stored.ageRatingDeclaration));
-    answered.answered(appStoreAgeRating,
-                      kit::sentIf(sent.appStoreAgeRating != saved.appStoreAgeRating, stored.appStoreAgeRating));
-    answered.answered(contentRightsDeclaration,
-                      kit::sentIf(stored.contentRightsDeclaration != saved.contentRightsDeclaration,
-                                  stored.contentRightsDeclaration));
+    kit::settleAnswered(appStoreAgeRating,
+                        kit::sentIf(sent.appStoreAgeRating != saved.appStoreAgeRating, stored.appStoreAgeRating));
+    kit::settleAnswered(contentRightsDeclaration,
+                        kit::sentIf(stored.contentRightsDeclaration != saved.contentRightsDeclaration,
+                                    stored.contentRightsDeclaration));
     writeBack(stored,
               !urlsRefused && (stored.privacyPolicyURL != saved.privacyPolicyURL ||
                                stored.privacyChoicesURL != saved.privacyChoicesURL),

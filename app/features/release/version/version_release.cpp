@@ -194,24 +194,24 @@ QCoro::Task<void> VersionRelease::saveChanges()
 
     // What was sent is now saved; an edit typed meanwhile stays a change,
     // and a field that sent nothing keeps what a reload meanwhile gave it.
-    Confirmation answered;
-    answered.answered(primaryBuild, kit::sentIf(sent.primaryBuildChanged, sent.primaryBuild));
+    kit::settleAnswered(primaryBuild, kit::sentIf(sent.primaryBuildChanged, sent.primaryBuild));
     // The number goes out without the spaces around it; show what was sent.
     if (sent.versionNumberChanged && versionNumber.wrappedValue() == sent.versionNumber)
         versionNumber.load(sent.versionNumber.trimmed());
     else
-        answered.answered(versionNumber, kit::sentIf(sent.versionNumberChanged, sent.versionNumber.trimmed()));
-    answered.answered(copyright, kit::sentIf(sent.copyrightChanged, sent.copyright));
-    answered.answered(releaseType, kit::sentIf(sent.releaseTypeChanged, sent.releaseType));
+        kit::settleAnswered(versionNumber, kit::sentIf(sent.versionNumberChanged, sent.versionNumber.trimmed()));
+    kit::settleAnswered(copyright, kit::sentIf(sent.copyrightChanged, sent.copyright));
+    kit::settleAnswered(releaseType, kit::sentIf(sent.releaseTypeChanged, sent.releaseType));
     if (sent.earliestReleaseDateChanged && sent.earliestReleaseDate &&
         earliestReleaseDate.wrappedValue() == sent.earliestReleaseDate) {
         // The service keeps the date to the hour; show what it keeps.
         earliestReleaseDate.load(truncatedToHour(*sent.earliestReleaseDate));
     } else {
-        answered.answered(earliestReleaseDate,
-                          kit::sentIf(sent.earliestReleaseDateChanged,
-                                      sent.earliestReleaseDate ? std::optional(truncatedToHour(*sent.earliestReleaseDate))
-                                                               : std::nullopt));
+        kit::settleAnswered(
+            earliestReleaseDate,
+            kit::sentIf(sent.earliestReleaseDateChanged, sent.earliestReleaseDate
+                                                             ? std::optional(truncatedToHour(*sent.earliestReleaseDate))
+                                                             : std::nullopt));
     }
     writeBack(version, sent);
     emit changed();

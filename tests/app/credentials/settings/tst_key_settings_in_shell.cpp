@@ -129,7 +129,7 @@ private slots:
         screen->select(backup.id);
         QVERIFY(screen->detailsSection());
         QSignalSpy connectionChanged(&app, &TessaroApp::connectionChanged);
-        screen->detailsSection()->activateButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
         QTRY_COMPARE(settings.activeProfileId(), backup.id);
         QVERIFY(connectionChanged.size() >= 1);
         QVERIFY(loaded.wait(10000));

@@ -16,6 +16,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "test_key_files.h"
@@ -1233,7 +1234,7 @@ private slots:
             alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
         QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
                  qPrintable(QString::number(alert->width())));
-        form->container()->saveErrorAlert()->accept();
+        click(form->container()->saveErrorAlert()->button(QMessageBox::Ok));
         QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
         QCOMPARE(form->entity().name.wrappedValue(), QStringLiteral("Staging"));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
@@ -1300,7 +1301,7 @@ private slots:
         QTRY_VERIFY(screen->container()->saveErrorAlert());
         QCOMPARE(screen->container()->saveErrorAlert()->informativeText(),
                  QStringLiteral("Please validate your credentials before saving"));
-        screen->container()->saveErrorAlert()->accept();
+        click(screen->container()->saveErrorAlert()->button(QMessageBox::Ok));
         QCOMPARE(settings.apiKeyIssuer(), std::optional(m_production.issuer));
 
         // A refused check shows its message; fixing the value removes it.
@@ -1310,11 +1311,11 @@ private slots:
         QVERIFY(screen->messageText().isEmpty());
 
         // Cancel keeps everything; clearing empties the screen and the keychain.
-        screen->clearButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->clearButton()));
         QVERIFY(store.items().contains(QStringLiteral("APIKey")));
         clear = true;
         QSignalSpy cleared(screen, &LegacyAppStoreConnectSettingsView::clearFinished);
-        screen->clearButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->clearButton()));
         QTRY_COMPARE(cleared.size(), 1);
         QVERIFY(!store.items().contains(QStringLiteral("APIKey")));
         QVERIFY(!store.items().contains(QStringLiteral("APIKeyID")));
@@ -1436,7 +1437,7 @@ private slots:
         QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
         for (QAbstractButton *button : box->buttons())
             if (button->text() == QLatin1String("Keep Key"))
-                button->click();
+                QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(!screen.showingDeleteConfirmation());
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
     }

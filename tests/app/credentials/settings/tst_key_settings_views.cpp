@@ -349,7 +349,7 @@ private slots:
         QVERIFY(!section.searchRow()->isVisibleTo(&section));
         section.setKeys(three, {}, 4);
         QVERIFY(section.searchRow()->isVisibleTo(&section));
-        section.searchField()->setText(QStringLiteral("a"));
+        QTest::keyClicks(section.searchField(), QStringLiteral("a"));
         section.setKeys(three.mid(0, 1), {}, 4);
         QVERIFY(section.searchRow()->isVisibleTo(&section));
         QCOMPARE(section.rows().size(), 1);

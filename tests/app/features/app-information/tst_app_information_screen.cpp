@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(screen->submissionManager()->registeredEntities().size(), 0);
         if (!offersRetry)
             return;
-        screen->errorView()->retryButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->errorView()->retryButton()));
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
     }
 
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(screen->error()->errorCase(), AppStoreError::Case::NetworkError);
         QVERIFY(screen->errorView()->retryButton());
         QSignalSpy states(screen.get(), &View::viewStateChanged);
-        screen->errorView()->retryButton()->click();
+        QVERIFY(testing::clickWhenReachable(screen->errorView()->retryButton()));
         QTRY_VERIFY(!states.isEmpty());
         QCOMPARE(states.first().first().value<View::ViewState>(), View::ViewState::loading);
     }
@@ -316,7 +316,7 @@ private slots:
                                                        "Description and Support & Contact."));
 
         m_asc.server->clearRequests();
-        prompt->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
         QTRY_VERIFY(!prompt->isVisible());
 
@@ -551,7 +551,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->appLanguages()->hasUnsavedChanges(), 10000);
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notes that stay calm."));
         QCOMPARE(shown(QStringLiteral("promotionalTextRow")), QStringLiteral("Now with folders"));
         QCOMPARE(shown(QStringLiteral("supportURLRow")), QStringLiteral("https://example.com/support"));
@@ -686,7 +686,7 @@ private slots:
         QTRY_VERIFY(card(QStringLiteral("it")));
         QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         m_asc.server->clearRequests();
@@ -765,7 +765,7 @@ private slots:
         for (ActiveLanguageCard *card : switcher->sheet()->activeCards())
             listed.append(card->locale());
         QCOMPARE(listed, QStringList{QStringLiteral("en-US")});
-        switcher->sheet()->reject();
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
 
         const auto caption = [&screen](const QString &rowName) {
             auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
@@ -823,7 +823,7 @@ private slots:
             return nullptr;
         };
         QCOMPARE(statusIn(frenchCard()), noAppInformationStatus());
-        switcher->sheet()->reject();
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
         auto *manager = new LanguageManagerSheet(languages, screen.get());
         manager->setAttribute(Qt::WA_DeleteOnClose);
         manager->open();
@@ -835,7 +835,7 @@ private slots:
             return nullptr;
         };
         QTRY_COMPARE(statusIn(frenchRow()), noAppInformationStatus());
-        manager->reject();
+        QTest::keyClick(manager, Qt::Key_Escape);
 
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
@@ -854,7 +854,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(switcher));
         QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
         QCOMPARE(statusIn(frenchCard()), QStringLiteral("Active"));
-        switcher->sheet()->reject();
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
     }
 
     // A name's app information made without an answer and not seen by the
@@ -969,7 +969,7 @@ private slots:
         }());
         QTest::mouseClick(frenchRow->selectionButton(), Qt::LeftButton);
         QTRY_COMPARE(notes(), copied);
-        manager->reject();
+        QTest::keyClick(manager, Qt::Key_Escape);
         // As narrow as the page of a 900-px window, every caption is read whole.
         screen->resize(680, screen->height());
         for (const QString &name : copied) {
@@ -1404,7 +1404,7 @@ private slots:
         QTRY_VERIFY(!prompt->isErrorRowShown());
         m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        prompt->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QVERIFY(prompt->isSubmitting());
         QVERIFY(!prompt->saveButton()->isEnabled());
         QVERIFY(!prompt->discardButton()->isEnabled());
@@ -1416,19 +1416,20 @@ private slots:
         QVERIFY(essentials->appName.hasChanged());
 
         // Cancel keeps everything; confirming discards everything.
-        prompt->discardButton()->click();
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
         QTRY_VERIFY(prompt->discardConfirmation());
         // The question every Discard asks, naming what it throws away.
         QCOMPARE(prompt->discardConfirmation()->windowTitle(), QStringLiteral("Discard Changes"));
         QCOMPARE(prompt->discardConfirmation()->text(),
                  QStringLiteral("Are you sure you want to discard your unsaved changes to App Essentials? This "
                                 "action cannot be undone."));
-        prompt->discardConfirmation()->reject();
+        QTest::keyClick(prompt->discardConfirmation(), Qt::Key_Escape);
         QTRY_VERIFY(!prompt->discardConfirmation());
         QVERIFY(essentials->appName.hasChanged());
-        prompt->discardButton()->click();
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
         QTRY_VERIFY(prompt->discardConfirmation());
-        prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))->click();
+        QVERIFY(testing::clickWhenReachable(
+            prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
         QTRY_VERIFY(!prompt->isVisible());
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes"));
     }
@@ -2790,7 +2791,7 @@ private slots:
             QPushButton *confirm = nullptr;
             QTRY_VERIFY((confirm = screen->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
                         confirm->isVisible());
-            confirm->click();
+            QVERIFY(testing::clickWhenReachable(confirm));
             QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
             QCOMPARE(line->text(), stored);
             QVERIFY(writes().isEmpty());
@@ -3104,19 +3105,19 @@ private slots:
             fields << issue.field;
         QVERIFY(fields.contains(QStringLiteral("hasValidScreenshots")));
         QCOMPARE(bar->floatingButton()->titleText(), QStringLiteral("Fix Issues"));
-        bar->floatingButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->floatingButton()));
         QVERIFY(controller->showingIssuesSheet());
         QVERIFY(!controller->isSubmitting());
         QTRY_VERIFY(bar->issueSheet());
-        bar->issueSheet()->reject();
+        QTest::keyClick(bar->issueSheet(), Qt::Key_Escape);
         QTRY_VERIFY(!controller->showingIssuesSheet());
 
         // Confirmed, it still needs a release service to go to.
         entity<SubmissionConfirmation>(*screen)->confirmAll();
         QTRY_VERIFY(controller->provider()->readinessReport()->isReadyForSubmission);
-        bar->floatingButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->floatingButton()));
         if (QMessageBox *question = bar->confirmation())
-            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
         QTRY_VERIFY(controller->showingErrorAlert());
         QVERIFY(controller->lastError()->contains(QStringLiteral("appReleaseService not ready")));
     }

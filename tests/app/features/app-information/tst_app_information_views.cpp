@@ -7,6 +7,7 @@
 #include "category_selector.h"
 #include "generic_module_view.h"
 #include "info_display_row.h"
+#include "pointer_events.h"
 #include "readiness_slot.h"
 #include "service_errors.h"
 #include "store_text_sections.h"
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(selector.shownName(), QStringLiteral("Games"));
         QVERIFY(!selector.showsChangedMark());
 
-        selector.card()->click();
+        QVERIFY(testing::clickWhenReachable(selector.card()));
         GenericCategorySelectorSheet *sheet = selector.sheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Select Primary Category"));
@@ -79,23 +80,24 @@ private slots:
         QTRY_COMPARE(sheet->cards().size(), 2);
         QCOMPARE(sheet->cards().first()->text(), QStringLiteral("Not selected"));
         QCOMPARE(sheet->cards().last()->text(), QStringLiteral("Food & Drink"));
-        sheet->searchBar()->field()->setText(QStringLiteral("zzz"));
+        QTest::keySequence(sheet->searchBar()->field(), QKeySequence::SelectAll);
+        QTest::keyClicks(sheet->searchBar()->field(), QStringLiteral("zzz"));
         QTRY_COMPARE(sheet->cards().size(), 1);
         QVERIFY(sheet->showsEmptySearch());
-        sheet->searchBar()->clearButton()->click();
+        QVERIFY(testing::clickWhenReachable(sheet->searchBar()->clearButton()));
         QTRY_COMPARE(sheet->cards().size(), 27);
 
         // The close button changes nothing.
-        sheet->closeButton()->click();
+        QVERIFY(testing::clickWhenReachable(sheet->closeButton()));
         QTRY_VERIFY(!selector.sheet());
         QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("GAMES"));
 
-        selector.card()->click();
+        QVERIFY(testing::clickWhenReachable(selector.card()));
         QTRY_VERIFY(selector.sheet());
         sheet = selector.sheet();
         for (GenericCategoryOptionCard *card : sheet->cards()) {
             if (card->text() == QLatin1String("Food & Drink"))
-                card->click();
+                QVERIFY(testing::clickWhenReachable(card));
         }
         // Written at once; the sheet lingers a moment on the new choice.
         QCOMPARE(entity.primaryCategory.wrappedValue().apiID, QStringLiteral("FOOD_AND_DRINK"));
@@ -104,9 +106,10 @@ private slots:
         QCOMPARE(selector.shownName(), QStringLiteral("Food & Drink"));
         QVERIFY(selector.showsChangedMark());
 
-        selector.card()->click();
+        QVERIFY(testing::clickWhenReachable(selector.card()));
         QTRY_VERIFY(selector.sheet());
-        selector.sheet()->cards().first()->click();
+        testing::scrollIntoView(selector.sheet()->cards().first());
+        QVERIFY(testing::clickWhenReachable(selector.sheet()->cards().first()));
         QTRY_VERIFY(!selector.sheet());
         QVERIFY(entity.primaryCategory.wrappedValue().isEmpty());
         QCOMPARE(selector.shownName(), QStringLiteral("Not selected"));
@@ -123,7 +126,7 @@ private slots:
         TrackedCategorySelector selector(QStringLiteral("PRIMARY CATEGORY"), entity.primaryCategory,
                                          AppCategoryRegistry::allCategories(), true);
         selector.show();
-        selector.card()->click();
+        QVERIFY(testing::clickWhenReachable(selector.card()));
         QTRY_VERIFY(selector.sheet());
         GenericCategorySelectorSheet *sheet = selector.sheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
@@ -209,7 +212,7 @@ private slots:
         QVERIFY(other->isHovered());
         QCOMPARE(other->stateSymbol(), QStringLiteral("circle"));
         QVERIFY(other->stateSymbol() != chosen->stateSymbol());
-        sheet->closeButton()->click();
+        QVERIFY(testing::clickWhenReachable(sheet->closeButton()));
         QTRY_VERIFY(!selector.sheet());
     }
 

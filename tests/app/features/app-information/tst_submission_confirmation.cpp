@@ -1,4 +1,5 @@
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "settings_store.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
@@ -169,13 +170,13 @@ private slots:
         QCOMPARE(editing.rows().size(), 3);
         QVERIFY(!editing.showsReady());
         for (TrackedRequirementRow *row : editing.rows())
-            row->click();
+            QVERIFY(testing::clickWhenReachable(row));
         QVERIFY(entity->allConfirmed());
         QVERIFY(editing.showsReady());
         // The tick replaces the circle once its motion is past halfway.
         QTRY_COMPARE(editing.rows().first()->statusSymbol(), QStringLiteral("checkmark.circle.fill"));
         // The bar offers Save even with a box unticked.
-        editing.rows().last()->click();
+        QVERIFY(testing::clickWhenReachable(editing.rows().last()));
         QVERIFY(!editing.showsReady());
         QTRY_VERIFY(editing.formContainer()->pendingChanges() &&
                     editing.formContainer()->pendingChanges()->isVisible());
@@ -184,7 +185,7 @@ private slots:
         SubmissionConfirmationView reading(entity.get(), false);
         reading.show();
         const int before = entity->confirmedCount();
-        reading.rows().first()->click();
+        QVERIFY(testing::clickWhenReachable(reading.rows().first()));
         QCOMPARE(entity->confirmedCount(), before);
     }
 };

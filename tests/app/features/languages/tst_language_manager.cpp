@@ -4,6 +4,7 @@
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "theme.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
@@ -63,7 +64,7 @@ void answerConfirmation(const QString &buttonText)
     QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
     for (QAbstractButton *button : box->buttons()) {
         if (button->text() == buttonText) {
-            button->click();
+            QVERIFY(testing::clickWhenReachable(button));
             return;
         }
     }
@@ -119,7 +120,7 @@ private slots:
         {
             AddLanguageSelector selector(languages);
             selector.show();
-            selector.findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+            QVERIFY(testing::clickWhenReachable(selector.findChild<QToolButton *>(QStringLiteral("closeButton"))));
             QTRY_VERIFY(!selector.isVisible());
             QVERIFY(!languages->hasUnsavedChanges());
         }
@@ -130,7 +131,8 @@ private slots:
         for (AddLanguageRow *row : selector.rows())
             italian = row->locale() == QStringLiteral("it") ? row : italian;
         QVERIFY(italian);
-        italian->click();
+        testing::scrollIntoView(italian);
+        QVERIFY(testing::clickWhenReachable(italian));
         QTRY_VERIFY(!selector.isVisible());
         QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
         AddLanguageSelector again(languages);
@@ -179,7 +181,8 @@ private slots:
         const bool actionsShown = row->setPrimaryButton() && row->setPrimaryButton()->isVisible();
         QCOMPARE(actionsShown, actionsOnHover);
         // A language on its way out cannot become the one being edited.
-        row->selectionButton()->click();
+        testing::scrollIntoView(row->selectionButton());
+        QVERIFY(testing::clickWhenReachable(row->selectionButton()));
         const QString expectedCurrent = locale == QStringLiteral("fr-FR") ? QStringLiteral("en-US") : locale;
         QCOMPARE(languages->currentLanguage().locale, expectedCurrent);
     }
@@ -210,7 +213,8 @@ private slots:
         QTest::keyClicks(sheet.searchBar()->field(), QStringLiteral("FR"));
         QTRY_COMPARE(localesOf(sheet.rows()), QStringList{QStringLiteral("fr-FR")});
         QCOMPARE(sheet.countText(), QStringLiteral("1"));
-        sheet.searchBar()->field()->setText(QStringLiteral("qqq"));
+        QTest::keySequence(sheet.searchBar()->field(), QKeySequence::SelectAll);
+        QTest::keyClicks(sheet.searchBar()->field(), QStringLiteral("qqq"));
         QTRY_COMPARE(sheet.countText(), QStringLiteral("0"));
         QCOMPARE(sheet.currentLanguageText(), localeDisplayName(QStringLiteral("en-US")));
     }
@@ -253,12 +257,12 @@ private slots:
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
         LanguageManagerSheet sheet(languages);
         sheet.show();
-        sheet.addLanguageButton()->click();
+        QVERIFY(testing::clickWhenReachable(sheet.addLanguageButton()));
         QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
         QVERIFY(!localesOf(sheet.addLanguageSelector()->rows()).contains(QStringLiteral("de-DE")));
         QTest::keyClicks(sheet.addLanguageSelector()->searchBar()->field(), QStringLiteral("es-MX"));
         QTRY_COMPARE(localesOf(sheet.addLanguageSelector()->rows()), QStringList{QStringLiteral("es-MX")});
-        sheet.addLanguageSelector()->rows().first()->click();
+        QVERIFY(testing::clickWhenReachable(sheet.addLanguageSelector()->rows().first()));
         QTRY_VERIFY(!sheet.addLanguageSelector());
         QVERIFY(languages->isPendingAddition(QStringLiteral("es-MX")));
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("es-MX")) ? rowOf(sheet, QStringLiteral("es-MX"))->tags()
@@ -270,27 +274,31 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
 
         LanguageRow *german = rowOf(sheet, QStringLiteral("de-DE"));
-        german->setHovered(true);
-        german->removeButton()->click();
+        // The row may sit under the bar of pending changes here: pointed
+        // at, its buttons are clicked where they are.
+        testing::enter(german);
+        QTRY_VERIFY(german->removeButton()->isVisible());
+        QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
-        german->removeButton()->click();
+        QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Remove"));
         QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
 
         LanguageRow *french = rowOf(sheet, QStringLiteral("fr-FR"));
-        french->setHovered(true);
-        french->setPrimaryButton()->click();
+        testing::enter(french);
+        QTRY_VERIFY(french->setPrimaryButton() && french->setPrimaryButton()->isVisible());
+        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Cancel"));
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
-        french->setPrimaryButton()->click();
+        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
         QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
 
         // Closing keeps the pending changes for the next opening.
-        sheet.findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(testing::clickWhenReachable(sheet.findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!sheet.isVisible());
         QVERIFY(languages->hasUnsavedChanges());
         LanguageManagerSheet reopened(languages);
@@ -298,7 +306,7 @@ private slots:
         QCOMPARE(rowOf(reopened, QStringLiteral("es-MX"))->tags(), QStringList{QStringLiteral("New")});
         kit::PendingChangesIndicator *reopenedBar = reopened.formContainer()->pendingChanges();
         QTRY_VERIFY(reopenedBar->isVisible());
-        reopenedBar->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(reopenedBar->saveButton()));
         QTRY_VERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(!rowOf(reopened, QStringLiteral("de-DE")));
         QTRY_VERIFY(!reopenedBar->isVisible());

@@ -8,6 +8,7 @@
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
 
@@ -75,7 +76,7 @@ void answerConfirmation(const QString &buttonText)
     QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
     for (QAbstractButton *button : box->buttons()) {
         if (button->text() == buttonText) {
-            button->click();
+            QVERIFY(testing::clickWhenReachable(button));
             return;
         }
     }
@@ -239,7 +240,7 @@ private slots:
         outcome = testing::waitUntilIdle(&sheet);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY2(titlesWhole(&report), qPrintable(report));
-        sheet.reject();
+        QTest::keyClick(&sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(activeCard(sheet, QStringLiteral("en-US")), english);
         QVERIFY(!english->isSelected());
         QTRY_VERIFY(sheet->activeBadgeText().contains(localeDisplayName(QStringLiteral("de-DE"))));
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
     void savingBeforeASwitch()
@@ -430,7 +431,7 @@ private slots:
                  QStringLiteral("notes,calm,quiet"));
         QTRY_COMPARE(texts.keywords.wrappedValue(), QStringLiteral("notizen,ruhe"));
         QVERIFY(!texts.hasUnsavedChanges());
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -523,7 +524,7 @@ private slots:
             writes += request.method != QLatin1String("GET");
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -605,7 +606,7 @@ private slots:
             QTRY_VERIFY(!texts.hasUnsavedChanges());
         }
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -651,7 +652,7 @@ private slots:
         const std::optional<QString> infoId = languages->appInfoLocalizationId(QStringLiteral("fr-FR"));
         const std::optional<QString> versionId = languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR"));
         QVERIFY(infoId && versionId);
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
 
         const AppStore::AppPtr again =
             testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
@@ -721,7 +722,7 @@ private slots:
                                 "here; saving again looks for it first and sends it only if it has not arrived. Not "
                                 "tried yet, and still kept: adding %2 (it).")
                      .arg(french, localeDisplayName(QStringLiteral("it"))));
-        alert()->accept();
+        QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
         QTRY_VERIFY(!alert());
         QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")) && languages->isPendingAddition(QStringLiteral("it")));
         for (const fakes::RecordedRequest &request : fixture.server->requests())
@@ -838,7 +839,7 @@ private slots:
                                              "removes it only if it is still there.")
                                   .arg(name));
             QVERIFY(adding ? languages->isPendingAddition(locale) : languages->isMarkedForRemoval(locale));
-            alert()->accept();
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
             QTRY_VERIFY(!alert());
             QTRY_VERIFY_WITH_TIMEOUT(bool(heldVersionLocalization()) == adding, 10000);
             fixture.server->clearRequests();
@@ -859,7 +860,7 @@ private slots:
                          .arg(localeDisplayName(locale)));
             QVERIFY(languages->isPendingAddition(locale));
             QVERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
-            alert()->accept();
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
             QTRY_VERIFY(!alert());
             // Sent again, it is read first and found: only the app information texts follow.
             fixture.server->clearRequests();
@@ -908,7 +909,7 @@ private slots:
                 qPrintable(request.path));
         }
         QVERIFY(!alert());
-        sheet->reject();
+        QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -931,7 +932,7 @@ private slots:
         QCOMPARE(button->countText(), QStringLiteral("2 languages"));
         QCOMPARE(LanguageBadge(1, std::nullopt).text(), QStringLiteral("1 language"));
         QCOMPARE(button->languageName(), localeDisplayName(QStringLiteral("en-US")));
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         LanguageSwitcherSheet *sheet = button->sheet();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
@@ -947,7 +948,8 @@ private slots:
             french = card->locale() == QStringLiteral("fr-FR") ? card : french;
         QVERIFY(french);
         fixture.server->clearRequests();
-        french->click();
+        testing::scrollIntoView(french);
+        QVERIFY(testing::clickWhenReachable(french));
         QTRY_VERIFY(localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
         QVERIFY(!localesOf(sheet->availableCards()).contains(QStringLiteral("fr-FR")));
         QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages"));
@@ -961,7 +963,7 @@ private slots:
                 QCOMPARE(card->badges(), QStringList{QStringLiteral("New")});
         }
 
-        bar->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(!languages->hasUnsavedChanges());
         QStringList sent;
         for (const fakes::RecordedRequest &request : fixture.server->requests())
@@ -974,13 +976,17 @@ private slots:
         // Remove, confirmed: marked first, gone after the save.
         const auto german = [sheet] { return activeCard(sheet, QStringLiteral("de-DE")); };
         QVERIFY(german() && german()->removeButton());
-        german()->setHovered(true);
-        german()->removeButton()->click();
+        testing::scrollIntoView(german());
+        testing::enter(german());
+        QTRY_VERIFY(german()->removeButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german()->removeButton()));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(german() && german()->removeButton());
-        german()->setHovered(true);
-        german()->removeButton()->click();
+        testing::scrollIntoView(german());
+        testing::enter(german());
+        QTRY_VERIFY(german()->removeButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german()->removeButton()));
         answerConfirmation(QStringLiteral("Remove"));
         QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         const auto badgesOfGerman = [sheet] {
@@ -997,7 +1003,7 @@ private slots:
         QCOMPARE(germanStatus->text(), QStringLiteral("Removed when saved"));
         fixture.server->clearRequests();
         QTRY_VERIFY(bar->isVisible());
-        bar->saveButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(!languages->hasUnsavedChanges());
         QCOMPARE(fixture.server->requests().size(), 2);
         QCOMPARE(fixture.server->requests().at(0).path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
@@ -1038,13 +1044,13 @@ private slots:
 
         // Closing keeps the entity's pending changes for the next opening.
         languages->addLanguage(QStringLiteral("it"));
-        sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         QVERIFY(localesOf(button->sheet()->activeCards()).contains(QStringLiteral("it")));
         QVERIFY(button->sheet()->searchBar()->field()->text().isEmpty());
-        button->sheet()->reject();
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 };

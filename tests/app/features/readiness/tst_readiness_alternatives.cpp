@@ -5,6 +5,7 @@
 #include "floating_card.h"
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
+#include "pointer_events.h"
 #include "readiness_fixture.h"
 #include "readiness_state_views.h"
 #include "readiness_style.h"
@@ -438,10 +439,10 @@ private slots:
         QCOMPARE(blocked.titleText(), QStringLiteral("Review Critical Issues"));
         QCOMPARE(blocked.subtitleText(), QStringLiteral("BLOCKED: 2 critical issues need immediate attention"));
         QCOMPARE(blocked.issueCount(), 2);
-        blocked.card()->click();
+        QVERIFY(testing::clickWhenReachable(blocked.card()));
         QCOMPARE(submits, 0);
         QTRY_VERIFY(blocked.detailsSheet());
-        blocked.detailsSheet()->reject();
+        QTest::keyClick(blocked.detailsSheet(), Qt::Key_Escape);
 
         const ValidationResult risk(false, VSeverity::warning, QStringLiteral("r"), std::nullopt, std::nullopt,
                                     BusinessImpact::rejectionRisk(BusinessImpact::RejectionSeverity::medium),
@@ -452,7 +453,7 @@ private slots:
         });
         QCOMPARE(ready.titleText(), QStringLiteral("Submit for Review 0/1"));
         QCOMPARE(ready.subtitleText(), QStringLiteral("READY: Consider fixing 1 potential issue"));
-        ready.card()->click();
+        QVERIFY(testing::clickWhenReachable(ready.card()));
         QTRY_COMPARE(submits, 1);
         // A new list changes the counts, not the verdict.
         ready.setValidationResults({risk, ValidationResult(true, VSeverity::none, QStringLiteral("ok"))});
@@ -584,11 +585,12 @@ private slots:
         QCOMPARE(view.titleText(), QStringLiteral("Submit for Review "));
         // With nothing changed the tracker refuses: the alert says so and offers the details.
         window.show();
-        view.card()->click();
+        QTest::mouseClick(view.card(), Qt::LeftButton);
         QTRY_VERIFY(view.errorAlert());
         QCOMPARE(view.errorAlert()->windowTitle(), QStringLiteral("Submission Error"));
         QCOMPARE(view.errorAlert()->text(), QStringLiteral("No changes to submit to App Store"));
-        view.errorAlert()->findChild<QPushButton *>(QStringLiteral("viewDetails"))->click();
+        QVERIFY(
+            testing::clickWhenReachable(view.errorAlert()->findChild<QPushButton *>(QStringLiteral("viewDetails"))));
         QTRY_VERIFY(view.detailsSheet());
         QVERIFY(view.detailsSheet()->showsAllClear());
     }

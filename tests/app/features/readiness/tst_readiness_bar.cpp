@@ -2,9 +2,10 @@
 #include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "circular_progress_view.h"
-#include "modern_loading_view.h"
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
+#include "modern_loading_view.h"
+#include "pointer_events.h"
 #include "readiness_fixture.h"
 #include "readiness_header_view.h"
 #include "readiness_state_views.h"
@@ -373,7 +374,7 @@ private slots:
         QVERIFY(view.floatingButton()->isVisibleTo(&view));
         QVERIFY(!view.cancelButton()->isVisibleTo(&view));
 
-        view.floatingButton()->click();
+        QVERIFY(testing::clickWhenReachable(view.floatingButton()));
         QVERIFY(bar.controller->isSubmitting());
         QVERIFY(!view.floatingButton()->isEnabled());
         QTRY_VERIFY(!bar.controller->isSubmitting());
@@ -387,10 +388,11 @@ private slots:
         QVERIFY(!view.floatingButton()->isVisibleTo(&view));
         QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Waiting for Review"));
 
-        view.cancelButton()->click();
+        QVERIFY(testing::clickWhenReachable(view.cancelButton()));
         QTRY_VERIFY(view.confirmation());
         QCOMPARE(bar.service->cancelled, QString());
-        view.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
+        QVERIFY(testing::clickWhenReachable(
+            view.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
         QCOMPARE(view.cancelButton()->titleText(), QStringLiteral("Canceling..."));
         QCOMPARE(view.cancelButton()->accessibleName(), QStringLiteral("Canceling review"));
         QTRY_VERIFY(!bar.controller->isSubmitting());
@@ -411,7 +413,7 @@ private slots:
         auto *view = new SubmissionReadinessView(bar.controller, nullptr, &window);
         window.show();
         QSignalSpy events(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent);
-        view->floatingButton()->click();
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
         QTRY_VERIFY(bar.controller->showingErrorAlert());
         QVERIFY(bar.controller->lastError()->contains(QStringLiteral("The version has no build")));
         QVERIFY(events.isEmpty());
@@ -420,13 +422,13 @@ private slots:
         QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Error"));
         auto *viewIssues = view->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertViewIssues"));
         QVERIFY(viewIssues);
-        viewIssues->click();
+        QVERIFY(testing::clickWhenReachable(viewIssues));
         QTRY_VERIFY(!view->errorAlert());
         QVERIFY(!bar.controller->showingErrorAlert());
         QVERIFY(bar.controller->showingIssuesSheet());
         QTRY_VERIFY(view->issueSheet());
         QVERIFY(view->issueSheet()->header()->closeButton());
-        view->issueSheet()->header()->closeButton()->click();
+        QVERIFY(testing::clickWhenReachable(view->issueSheet()->header()->closeButton()));
         QTRY_VERIFY(!bar.controller->showingIssuesSheet());
     }
 
@@ -686,7 +688,7 @@ private slots:
         provider->set(std::nullopt);
         auto *error = sheet.content()->findChild<AlternativeSubmissionReadinessErrorViewV2 *>();
         QVERIFY(error);
-        error->retryButton()->click();
+        QTest::mouseClick(error->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(provider->refreshes, 1);
         // A report wins over a running assessment. The old header leaves
         // the layout and the screen at once, not when it is deleted later.
@@ -775,7 +777,7 @@ private slots:
         provider->report = reportWith(must, should, 0, 3, 4);
         AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
         auto *header = sheet.content()->findChild<QPushButton *>(QStringLiteral("allValidationHeader"));
-        header->click();
+        QTest::mouseClick(header, Qt::LeftButton);
         QTRY_VERIFY(sheet.allValidationExpanded());
         QTRY_VERIFY(sheet.content()->findChild<QWidget *>(QStringLiteral("allValidationDetail")));
         QCOMPARE(sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).size(), rows);
@@ -905,18 +907,18 @@ private slots:
         BusinessValidationIssueCard web(withAction(vantro::ActionGuidance::Action::ActionType::external(
                                             QUrl(QStringLiteral("https://example.com/help")))),
                                         true, true);
-        web.actionButton()->click();
+        QVERIFY(testing::clickWhenReachable(web.actionButton()));
         BusinessValidationIssueCard file(withAction(vantro::ActionGuidance::Action::ActionType::external(
                                              QUrl(QStringLiteral("file:///usr/bin/xterm")))),
                                          true, true);
-        file.actionButton()->click();
+        QVERIFY(testing::clickWhenReachable(file.actionButton()));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
 
         int fixes = 0;
         BusinessValidationIssueCard fix(
             withAction(vantro::ActionGuidance::Action::ActionType::autoFix([&fixes] { ++fixes; })), true, true);
-        fix.actionButton()->click();
-        fix.actionButton()->click();
+        QVERIFY(testing::clickWhenReachable(fix.actionButton()));
+        QVERIFY(testing::clickWhenReachable(fix.actionButton()));
         QCOMPARE(fixes, 2);
 
         BusinessValidationIssueCard manual(withAction(vantro::ActionGuidance::Action::ActionType::manual(
@@ -924,7 +926,7 @@ private slots:
                                            true, true);
         manual.show();
         QVERIFY(!manual.actionDetails()->isVisible());
-        manual.actionButton()->click();
+        QVERIFY(testing::clickWhenReachable(manual.actionButton()));
         QVERIFY(manual.actionDetails()->isVisible());
 
         BusinessValidationIssueCard hidden(withAction(vantro::ActionGuidance::Action::ActionType::manual({})), true,
@@ -950,7 +952,7 @@ private slots:
         QTest::mouseClick(section.header(), Qt::LeftButton);
         QCOMPARE(section.cards().size(), 2);
         QCOMPARE(section.chevron()->property("symbolName").toString(), QStringLiteral("chevron.up"));
-        section.chevron()->click();
+        QTest::mouseClick(section.chevron(), Qt::LeftButton);
         QVERIFY(section.cards().isEmpty());
 
         values.isCollapsible = false;

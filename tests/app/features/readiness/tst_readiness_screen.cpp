@@ -2,6 +2,7 @@
 #include "app_store_information_view.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
+#include "pointer_events.h"
 #include "readiness_fixture.h"
 #include "submission_confirmation.h"
 #include "submission_readiness_floating_button.h"
@@ -88,9 +89,9 @@ private slots:
         // Should-fix issues do not hold a submission back.
         QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
         QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         if (QMessageBox *question = bar(*screen)->confirmation())
-            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
         QTRY_COMPARE(service->submits, 1);
         QCOMPARE(service->submitted->id, QStringLiteral("v-next"));
         QCOMPARE(service->submitted->appId, QStringLiteral("app-1"));
@@ -99,10 +100,11 @@ private slots:
         QTRY_VERIFY(app->selectedVersion()->reviewSubmission());
         QCOMPARE(app->selectedVersion()->reviewSubmission()->id, QStringLiteral("rs-v-next"));
         QTRY_VERIFY(bar(*screen) && bar(*screen)->cancelButton()->isVisible());
-        bar(*screen)->cancelButton()->click();
+        QVERIFY(testing::clickWhenReachable(bar(*screen)->cancelButton()));
         QTRY_VERIFY(bar(*screen)->confirmation());
         QCOMPARE(service->cancels, 0);
-        bar(*screen)->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
+        QVERIFY(testing::clickWhenReachable(
+            bar(*screen)->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
         QTRY_COMPARE(service->cancels, 1);
         QCOMPARE(service->cancelled, QStringLiteral("rs-v-next"));
         QTRY_VERIFY(!app->selectedVersion()->reviewSubmission());
@@ -124,9 +126,9 @@ private slots:
         QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
         QVERIFY(button->titleText() != QStringLiteral("Fix Issues"));
         m_asc.server->clearRequests();
-        button->click();
+        QVERIFY(testing::clickWhenReachable(button));
         if (QMessageBox *question = bar(*screen)->confirmation())
-            question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))->click();
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
         QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
         QStringList writes;
         for (const auto &request : m_asc.server->requests()) {

@@ -8,6 +8,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "release_type_option_row.h"
 #include "submission_confirmation.h"
 #include "submission_manager.h"
@@ -219,7 +220,7 @@ private slots:
             for (const auto *indicator : screen.findChildren<kit::BusinessEditingIndicator *>())
                 editingOfferedAtReadBack |= indicator->isVisible();
         });
-        readiness->floatingButton()->click();
+        QVERIFY(testing::clickWhenReachable(readiness->floatingButton()));
         // Rejection risks left: the bar shows them first, on its own turn, or the submission starts.
         QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || !writes(*m_asc.server).isEmpty(), 10000);
         if (QMessageBox *question = readiness->confirmation())
