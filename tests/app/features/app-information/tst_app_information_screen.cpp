@@ -7,12 +7,14 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "app_story_description.h"
+#include "business_editing_indicator.h"
 #include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "category_selector.h"
 #include "console.h"
 #include "content_description_row.h"
 #include "content_rights_option_row.h"
+#include "default_app_release_service.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -20,6 +22,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "modern_loading_view.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "privacy_compliance.h"
@@ -3084,6 +3087,93 @@ private slots:
         QVERIFY(version->reviewSubmission());
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-9")));
         QVERIFY(!version->reviewSubmission());
+    }
+
+    // A submission the service answers late: the card shows it working, the
+    // page turns read-only where it is, and the card that sent the version
+    // is the one that eases into "Cancel Review".
+    void aSubmissionTurnsThePageReadOnlyInPlace()
+    {
+        m_asc.attachBuildToNext();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        View screen(environment, m_asc.settings);
+        screen.resize(1200, 900);
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(screen.viewState(), View::ViewState::loaded, 10000);
+        const auto checklist = entity<SubmissionConfirmation>(screen);
+        checklist->confirmAll();
+        testing::waitFor(checklist->saveChanges());
+        const QPointer<GenericModuleView> frame = screen.moduleFrame();
+        const QPointer<SubmissionReadinessView> readiness =
+            qobject_cast<SubmissionReadinessView *>(frame->readinessElement());
+        QVERIFY(readiness);
+        SubmissionReadinessFloatingButton *card = readiness->floatingButton();
+        QTRY_VERIFY(card->canSubmit() && card->isEnabled());
+        QScrollBar *scroll = frame->page()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 400);
+        scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int down = scroll->value();
+        QVERIFY(down > 0);
+
+        const auto editingOffered = [&screen] {
+            const auto indicators = screen.findChildren<kit::BusinessEditingIndicator *>();
+            return std::any_of(indicators.begin(), indicators.end(),
+                               [](const QWidget *indicator) { return indicator->isVisible(); });
+        };
+        // What the user sees the moment the version goes to App Review.
+        bool sawEditingWhenSent = false;
+        std::optional<qreal> easeWhenShown;
+        const AppStore::AppStoreVersionPtr version = app->selectedVersion();
+        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen,
+                [&] { sawEditingWhenSent |= version->reviewSubmission() && editingOffered(); });
+        connect(readiness->controller().get(), &SubmissionReadinessController::changed, &screen, [&] {
+            if (readiness && !easeWhenShown && readiness->cancelButton()->isVisible())
+                easeWhenShown = readiness->cancelButton()->changeProgress();
+        });
+
+        m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/reviewSubmission"));
+        QVERIFY(testing::clickWhenReachable(card));
+        QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || readiness->controller()->isSubmitting(), 10000);
+        if (QMessageBox *question = readiness->confirmation())
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
+        QTRY_VERIFY(readiness->controller()->isSubmitting());
+        // While it is on its way the card says so, in a colour its card does not have.
+        auto *spinner = card->findChild<kit::Spinner *>();
+        QVERIFY(spinner && spinner->isVisible());
+        QVERIFY(!card->isEnabled());
+        const QImage image = card->grab().toImage();
+        const QPoint corner = spinner->mapTo(card, QPoint()) * image.devicePixelRatio();
+        const QColor ground = image.pixelColor(corner);
+        bool stands = false;
+        for (int y = 0; y < spinner->height() * image.devicePixelRatio(); ++y)
+            for (int x = 0; x < spinner->width() * image.devicePixelRatio(); ++x) {
+                const QColor p = image.pixelColor(corner + QPoint(x, y));
+                stands |= std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green()) +
+                              std::abs(p.blue() - ground.blue()) > 150;
+            }
+        QVERIFY2(stands, "the spinner is drawn in its card's own colour");
+
+        QTRY_VERIFY_WITH_TIMEOUT(readiness && readiness->cancelButton()->isVisible(), 20000);
+        QCOMPARE(readiness->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
+        QVERIFY2(easeWhenShown && *easeWhenShown < 1, "the cancel card stood there at once, without easing in");
+        QTRY_COMPARE(readiness->cancelButton()->changeProgress(), 1.0);
+        QVERIFY(!sawEditingWhenSent);
+        // The same page, read-only, where the user left it.
+        QCOMPARE(screen.moduleFrame(), frame.data());
+        QVERIFY(!screen.isEditable());
+        QVERIFY(!editingOffered());
+        QVERIFY(!frame->savePrompt() || !frame->savePrompt()->isVisible());
+        auto *description = screen.findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("descriptionRow"));
+        QVERIFY(description && !description->isEnabledTo(&screen));
+        QCOMPARE(scroll->value(), down);
+        // The version's own state read back later changes nothing more.
+        QTRY_COMPARE_WITH_TIMEOUT(version->appVersionState(), QStringLiteral("WAITING_FOR_REVIEW"), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(readiness);
+        QCOMPARE(screen.moduleFrame(), frame.data());
+        QCOMPARE(scroll->value(), down);
     }
 
     void submitForReviewIsRefusedUntilItCanGoAhead()

@@ -130,6 +130,13 @@ void SubmissionReadinessView::refresh()
     const SubmissionReadinessController &c = *m_controller;
     const bool show = c.options().showSubmissionButtons;
     const bool cancel = c.control() == SubmissionReadinessController::Control::cancelButton;
+    // One card taking the other's place on screen eases in from the look
+    // of the one it replaces, so the change is seen rather than jumped to.
+    FloatingCard *leaving = nullptr;
+    if (isVisible() && show && cancel && !m_floating->isHidden() && m_cancel->isHidden())
+        leaving = m_floating;
+    else if (isVisible() && show && !cancel && !m_cancel->isHidden() && m_floating->isHidden())
+        leaving = m_cancel;
     m_cancel->setVisible(show && cancel);
     m_floating->setVisible(show && !cancel);
     if (show && cancel) {
@@ -143,6 +150,8 @@ void SubmissionReadinessView::refresh()
         state.accessibilityLabel = c.buttonAccessibilityLabel();
         m_floating->setState(state, c.submitOffReason());
     }
+    if (leaving)
+        (leaving == m_floating ? static_cast<FloatingCard *>(m_cancel) : m_floating)->easeFrom(leaving->gradient());
     updateGeometry();
 
     if (c.showingIssuesSheet() && !m_sheet) {
