@@ -368,6 +368,8 @@ void AppStoreInformationView::fillContent(bool editable)
         column->removeWidget(old);
         old->deleteLater();
     }
+    m_editingNotice = nullptr;
+    m_container = nullptr;
     if (editable) {
         m_editingNotice = new kit::BusinessEditingIndicator(tr("App Store Information"),
                                                            tr("Editing available for this app version"));
@@ -375,6 +377,11 @@ void AppStoreInformationView::fillContent(bool editable)
     }
     m_container = new AppStoreSectionContainer(m_sections, editable);
     column->addWidget(m_container);
+    // Shown now, not on the layout's next turn: a pass without them would
+    // cut the page short, and scroll it back to its top.
+    for (QWidget *part : {m_editingNotice.data(), static_cast<QWidget *>(m_container.data())})
+        if (part)
+            part->show();
     m_content->setEnabled(editable);
 }
 
@@ -387,16 +394,9 @@ bool AppStoreInformationView::updateInPlace()
     const bool editable = isEditable();
     if (!m_frame->setAllowSubmission(editable, version ? version->reviewSubmission() : std::nullopt))
         return false;
-    QScrollBar *scroll = m_frame->page()->verticalScrollBar();
-    const int kept = scroll->value();
+    // The page itself stays, and with it where the user was on it.
     fillContent(editable);
     m_shownSectionsKey = sectionsKey();
-    // The page stays where the user was: a layout pass that saw the sections
-    // half made must not leave it cut back to a shorter page.
-    QTimer::singleShot(0, scroll, [scroll, kept] {
-        if (scroll->value() < kept)
-            scroll->setValue(kept);
-    });
     return true;
 }
 

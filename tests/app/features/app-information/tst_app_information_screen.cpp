@@ -3076,8 +3076,9 @@ private slots:
         SubmissionEventPublisher::shared().send(
             SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-next")));
         QCOMPARE(version->reviewSubmission(), std::optional(submission));
-        // The sections are rebuilt for the new submission.
-        QTRY_VERIFY(screen->moduleFrame() != frame);
+        // The sections follow the new submission on the same page.
+        QTRY_VERIFY(!screen->isEditable());
+        QCOMPARE(screen->moduleFrame(), frame);
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
         QVERIFY(bar);
         QVERIFY(bar->cancelButton()->isVisibleTo(bar));
@@ -3123,16 +3124,28 @@ private slots:
                                [](const QWidget *indicator) { return indicator->isVisible(); });
         };
         // What the user sees the moment the version goes to App Review.
-        bool sawEditingWhenSent = false;
+        // A page laid out without its sections for a moment is cut short and
+        // scrolled to its top.
+        std::optional<bool> sawEditingWhenSent;
+        std::optional<bool> sawSectionsWhenSent;
         std::optional<qreal> easeWhenShown;
         const AppStore::AppStoreVersionPtr version = app->selectedVersion();
-        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen,
-                [&] { sawEditingWhenSent |= version->reviewSubmission() && editingOffered(); });
+        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen, [&] {
+            if (!version->reviewSubmission() || sawEditingWhenSent)
+                return;
+            sawEditingWhenSent = editingOffered();
+            sawSectionsWhenSent = screen.sectionContainer() && screen.sectionContainer()->isVisible() &&
+                                  !screen.sectionContainer()->overrideCanEdit();
+        });
         connect(readiness->controller().get(), &SubmissionReadinessController::changed, &screen, [&] {
             if (readiness && !easeWhenShown && readiness->cancelButton()->isVisible())
                 easeWhenShown = readiness->cancelButton()->changeProgress();
         });
 
+        // Where the page stood at its highest from here on: a pass that
+        // scrolls it to the top and back is seen as a jump all the same.
+        int highest = down;
+        connect(scroll, &QScrollBar::valueChanged, &screen, [&highest](int value) { highest = std::min(highest, value); });
         m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/reviewSubmission"));
         QVERIFY(testing::clickWhenReachable(card));
         QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || readiness->controller()->isSubmitting(), 10000);
@@ -3159,7 +3172,8 @@ private slots:
         QCOMPARE(readiness->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
         QVERIFY2(easeWhenShown && *easeWhenShown < 1, "the cancel card stood there at once, without easing in");
         QTRY_COMPARE(readiness->cancelButton()->changeProgress(), 1.0);
-        QVERIFY(!sawEditingWhenSent);
+        QCOMPARE(sawEditingWhenSent, std::optional(false));
+        QCOMPARE(sawSectionsWhenSent, std::optional(true));
         // The same page, read-only, where the user left it.
         QCOMPARE(screen.moduleFrame(), frame.data());
         QVERIFY(!screen.isEditable());
@@ -3167,13 +3181,14 @@ private slots:
         QVERIFY(!frame->savePrompt() || !frame->savePrompt()->isVisible());
         auto *description = screen.findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("descriptionRow"));
         QVERIFY(description && !description->isEnabledTo(&screen));
-        QCOMPARE(scroll->value(), down);
         // The version's own state read back later changes nothing more.
         QTRY_COMPARE_WITH_TIMEOUT(version->appVersionState(), QStringLiteral("WAITING_FOR_REVIEW"), 10000);
-        QCoreApplication::processEvents();
+        const auto outcome = testing::waitUntilIdle(&screen);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY(readiness);
         QCOMPARE(screen.moduleFrame(), frame.data());
         QCOMPARE(scroll->value(), down);
+        QCOMPARE(highest, down);
     }
 
     void submitForReviewIsRefusedUntilItCanGoAhead()
