@@ -3128,7 +3128,7 @@ private slots:
         // scrolled to its top.
         std::optional<bool> sawEditingWhenSent;
         std::optional<bool> sawSectionsWhenSent;
-        std::optional<qreal> easeWhenShown;
+        std::optional<bool> easingWhenShown;
         const AppStore::AppStoreVersionPtr version = app->selectedVersion();
         connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen, [&] {
             if (!version->reviewSubmission() || sawEditingWhenSent)
@@ -3138,8 +3138,11 @@ private slots:
                                   !screen.sectionContainer()->overrideCanEdit();
         });
         connect(readiness->controller().get(), &SubmissionReadinessController::changed, &screen, [&] {
-            if (readiness && !easeWhenShown && readiness->cancelButton()->isVisible())
-                easeWhenShown = readiness->cancelButton()->changeProgress();
+            if (!readiness || easingWhenShown || !readiness->cancelButton()->isVisible())
+                return;
+            const CancelReviewFloatingButton *cancel = readiness->cancelButton();
+            const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(cancel->graphicsEffect());
+            easingWhenShown = (fade && fade->opacity() < 1) || cancel->changeProgress() < 1;
         });
 
         // Where the page stood at its highest from here on: a pass that
@@ -3170,8 +3173,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(readiness && readiness->cancelButton()->isVisible(), 20000);
         QCOMPARE(readiness->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
-        QVERIFY2(easeWhenShown && *easeWhenShown < 1, "the cancel card stood there at once, without easing in");
-        QTRY_COMPARE(readiness->cancelButton()->changeProgress(), 1.0);
+        QVERIFY2(easingWhenShown.value_or(false), "the cancel card stood there at once, without easing in");
+        QTRY_VERIFY(!readiness->cancelButton()->graphicsEffect() && readiness->cancelButton()->changeProgress() == 1);
         QCOMPARE(sawEditingWhenSent, std::optional(false));
         QCOMPARE(sawSectionsWhenSent, std::optional(true));
         // The same page, read-only, where the user left it.

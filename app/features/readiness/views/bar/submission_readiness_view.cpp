@@ -4,6 +4,7 @@
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_floating_button.h"
 
+#include "motion.h"
 #include "readiness_style.h"
 
 #include <QHBoxLayout>
@@ -150,8 +151,14 @@ void SubmissionReadinessView::refresh()
         state.accessibilityLabel = c.buttonAccessibilityLabel();
         m_floating->setState(state, c.submitOffReason());
     }
-    if (leaving)
-        (leaving == m_floating ? static_cast<FloatingCard *>(m_cancel) : m_floating)->easeFrom(leaving->gradient());
+    if (leaving) {
+        FloatingCard *arriving = leaving == m_floating ? static_cast<FloatingCard *>(m_cancel) : m_floating;
+        // From one colour the next eases in; the white texts of a coloured
+        // card would stand unseen on the plain one, so from there it fades in.
+        if (leaving->gradient())
+            arriving->easeFrom(leaving->gradient());
+        motion::fadeIn(arriving, std::chrono::milliseconds(300));
+    }
     updateGeometry();
 
     if (c.showingIssuesSheet() && !m_sheet) {
