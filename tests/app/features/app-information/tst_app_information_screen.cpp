@@ -1047,8 +1047,9 @@ private slots:
         QVERIFY(compliance->hasUnsavedChanges());
     }
 
-    // The frame is rebuilt while a save runs (a review submission arrived):
-    // the new save prompt shows the save still running and then its failure.
+    // The save prompt goes while a save runs (a review submission arrived
+    // and went again): the one that comes back shows the save still running
+    // and then its failure.
     void aSaveOutlivesThePromptThatStartedIt()
     {
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -1058,14 +1059,16 @@ private slots:
         const QString path = QStringLiteral("/v1/appInfoLocalizations/il-en");
         m_asc.server->setLatency(std::chrono::milliseconds(600), path);
         m_asc.server->failNext(QStringLiteral("PATCH"), path, 500);
-        const QPointer<GenericModuleView> first = screen->moduleFrame();
-        QTest::mouseClick(first->savePrompt()->saveButton(), Qt::LeftButton);
-        QVERIFY(first->savePrompt()->isSubmitting());
+        const QPointer<VantroSavePrompt> first = screen->moduleFrame()->savePrompt();
+        QTest::mouseClick(first->saveButton(), Qt::LeftButton);
+        QVERIFY(first->isSubmitting());
 
         app->selectedVersion()->setReviewSubmission(AppStore::ReviewSubmissionInfo{
-            QStringLiteral("rs-1"), QStringLiteral("READY_FOR_REVIEW"), QStringLiteral("IOS"), std::nullopt});
+            QStringLiteral("rs-1"), QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IOS"), std::nullopt});
         QTRY_VERIFY(!first);
-        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        app->selectedVersion()->setReviewSubmission(std::nullopt);
+        VantroSavePrompt *prompt = nullptr;
+        QTRY_VERIFY((prompt = screen->moduleFrame()->savePrompt()));
         QVERIFY(prompt->isSubmitting());
         QVERIFY(prompt->messageText().startsWith(QStringLiteral("Saving changes")));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
@@ -3099,7 +3102,10 @@ private slots:
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         EnvironmentValues environment = m_asc.environment();
         environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
-        View screen(environment, m_asc.settings);
+        // The checklist ticked here stays with this test.
+        QTemporaryDir defaults;
+        View screen(environment,
+                    std::make_shared<SettingsStore>(defaults.filePath(QStringLiteral("defaults.ini"))));
         screen.resize(1200, 900);
         screen.show();
         QTRY_COMPARE_WITH_TIMEOUT(screen.viewState(), View::ViewState::loaded, 10000);
