@@ -61,29 +61,11 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     auto *row = new QHBoxLayout(m_bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSideBySideSpacing);
-    if (values.allowSubmission) {
-        const std::weak_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
-        m_prompt = new VantroSavePrompt(
-            values.changeTracker,
-            [tracker] {
-                if (const auto alive = tracker.lock())
-                    console::print(validationErrorsLine(alive->validationErrors()));
-            },
-            nullptr, values.saver);
-        const QPointer<QWidget> fields = values.content;
-        m_prompt->setFieldNavigation(
-            [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; },
-            [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
-        row->addWidget(m_prompt, 0, Qt::AlignBottom);
-        // The platform's Save key does what Save Changes does, through the
-        // same save, wherever the focus is in the editor's window.
-        auto *saveKey = new QShortcut(QKeySequence::Save, this);
-        saveKey->setContext(Qt::WindowShortcut);
-        connect(saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
-            if (prompt->saveButton()->isEnabled())
-                prompt->save();
-        });
-    }
+    m_changeTracker = values.changeTracker;
+    m_content = values.content;
+    m_saver = values.saver;
+    if (values.allowSubmission)
+        addPrompt();
     const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();
     if (values.submissionAccessory || values.allowSubmission) {
         ReadinessSlotInputs inputs;
@@ -110,6 +92,56 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_bar->installEventFilter(this);
     m_bar->raise();
     placeBar();
+}
+
+void GenericModuleView::addPrompt()
+{
+    const std::weak_ptr<vantro::UnifiedChangeTracker> tracker = m_changeTracker;
+    m_prompt = new VantroSavePrompt(
+        m_changeTracker,
+        [tracker] {
+            if (const auto alive = tracker.lock())
+                console::print(validationErrorsLine(alive->validationErrors()));
+        },
+        nullptr, m_saver);
+    const QPointer<QWidget> fields = m_content;
+    m_prompt->setFieldNavigation(
+        [fields](const QString &name) { return kit::findFieldPlace(fields, name).title; },
+        [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
+    // Before the readiness element, whenever it comes.
+    static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
+    // The platform's Save key does what Save Changes does, through the
+    // same save, wherever the focus is in the editor's window.
+    m_saveKey = new QShortcut(QKeySequence::Save, this);
+    m_saveKey->setContext(Qt::WindowShortcut);
+    connect(m_saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
+        if (prompt->saveButton()->isEnabled())
+            prompt->save();
+    });
+}
+
+bool GenericModuleView::setAllowSubmission(bool allow,
+                                           const std::optional<AppStore::ReviewSubmissionInfo> &currentReviewSubmission)
+{
+    const bool canCancel = currentReviewSubmission && currentReviewSubmission->canCancel();
+    auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness);
+    if (!readiness && (allow || canCancel))
+        return false;
+    if (allow && !m_prompt) {
+        addPrompt();
+    } else if (!allow && m_prompt) {
+        // Nothing can be saved on a read-only version: the prompt goes with
+        // its key, and a save still running lives on in the shared saver.
+        m_prompt->hide();
+        m_prompt->deleteLater();
+        m_prompt = nullptr;
+        delete m_saveKey;
+        m_saveKey = nullptr;
+    }
+    if (readiness)
+        readiness->controller()->setShowSubmissionButtons(allow || canCancel);
+    placeBar();
+    return true;
 }
 
 GenericModuleView::~GenericModuleView()

@@ -4,12 +4,14 @@
 #include "review_submission_info.h"
 #include "unified_change_tracker.h"
 
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class QShortcut;
 class QTimer;
 
 namespace tessaro::kit {
@@ -61,6 +63,12 @@ public:
     QWidget *readinessElement() const { return m_readiness; }
     QWidget *floatingBar() const { return m_bar; }
 
+    // The version shown has turned read-only or editable again: the save
+    // prompt comes or goes and the readiness element shows its buttons or
+    // not, while the page, the readiness element and what they show stay.
+    // False when that needs a readiness element this frame was built without.
+    bool setAllowSubmission(bool allow, const std::optional<AppStore::ReviewSubmissionInfo> &currentReviewSubmission);
+
     // The line the prompt's "Details" prints for a list of validation errors.
     static QString validationErrorsLine(const QStringList &errors);
 
@@ -70,6 +78,7 @@ protected:
 
 private:
     void placeBar();
+    void addPrompt();
     // Card parts that have just come up take no press for a moment, nor the
     // rest of a press that began before they came or in that moment: it was
     // aimed at what stood there before. A press after that is the user's.
@@ -78,7 +87,11 @@ private:
     void releaseArrivals();
     bool filterPointer(QObject *watched, QEvent *event);
 
+    std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
+    QPointer<QWidget> m_content;
+    kit::TrackerSaver *m_saver = nullptr;
     kit::FormLayout *m_page = nullptr;
+    QShortcut *m_saveKey = nullptr;
     QWidget *m_bar = nullptr;
     VantroSavePrompt *m_prompt = nullptr;
     QWidget *m_readiness = nullptr;

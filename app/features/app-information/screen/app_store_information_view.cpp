@@ -313,12 +313,11 @@ void AppStoreInformationView::showLoaded()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    if (editable)
-        column->addWidget(new kit::BusinessEditingIndicator(tr("App Store Information"),
-                                                            tr("Editing available for this app version")));
-    m_container = new AppStoreSectionContainer(m_sections, editable);
-    column->addWidget(m_container);
-    content->setEnabled(editable);
+    m_content = content;
+    // The old frame takes its notice and sections with it.
+    m_editingNotice = nullptr;
+    m_container = nullptr;
+    fillContent(editable);
 
     GenericModuleView::Values values;
     values.businessTitle = tr("App Information");
@@ -357,12 +356,64 @@ void AppStoreInformationView::showLoaded()
     emit viewStateChanged(m_viewState);
 }
 
+void AppStoreInformationView::fillContent(bool editable)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_content->layout());
+    for (QWidget *old : {m_editingNotice.data(), static_cast<QWidget *>(m_container.data())}) {
+        if (!old)
+            continue;
+        // Gone from sight now; the parts deleted once the event that
+        // brought the change has been dealt with.
+        old->hide();
+        column->removeWidget(old);
+        old->deleteLater();
+    }
+    m_editingNotice = nullptr;
+    m_container = nullptr;
+    if (editable) {
+        m_editingNotice = new kit::BusinessEditingIndicator(tr("App Store Information"),
+                                                           tr("Editing available for this app version"));
+        column->addWidget(m_editingNotice);
+    }
+    m_container = new AppStoreSectionContainer(m_sections, editable);
+    column->addWidget(m_container);
+    // Shown now, not on the layout's next turn: a pass without them would
+    // cut the page short, and scroll it back to its top.
+    for (QWidget *part : {m_editingNotice.data(), static_cast<QWidget *>(m_container.data())})
+        if (part)
+            part->show();
+    m_content->setEnabled(editable);
+}
+
+bool AppStoreInformationView::updateInPlace()
+{
+    if (!m_frame || !m_content || frameKey() != m_shownFrameKey)
+        return false;
+    const AppStore::AppPtr app = currentApp();
+    const AppStore::AppStoreVersionPtr version = app ? app->selectedVersion() : nullptr;
+    const bool editable = isEditable();
+    if (!m_frame->setAllowSubmission(editable, version ? version->reviewSubmission() : std::nullopt))
+        return false;
+    // The page itself stays, and with it where the user was on it.
+    fillContent(editable);
+    m_shownSectionsKey = sectionsKey();
+    return true;
+}
+
 void AppStoreInformationView::rebuildIfNeeded()
 {
     if (m_viewState != ViewState::loaded)
         return;
-    if (frameKey() != m_shownFrameKey || sectionsKey() != m_shownSectionsKey)
-        showLoaded();
+    if (frameKey() == m_shownFrameKey && sectionsKey() == m_shownSectionsKey)
+        return;
+    if (updateInPlace())
+        return;
+    // A new frame is built once the change that asks for it has been dealt with.
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && self->m_viewState == ViewState::loaded &&
+            (self->frameKey() != self->m_shownFrameKey || self->sectionsKey() != self->m_shownSectionsKey))
+            self->showLoaded();
+    });
 }
 
 void AppStoreInformationView::observeApp(const AppStore::AppPtr &app)
@@ -387,11 +438,13 @@ void AppStoreInformationView::observeVersion(const AppStore::AppStoreVersionPtr 
     m_versionConnections.clear();
     if (!version)
         return;
-    // The sections follow the version's editability and its review submission.
+    // The sections follow the version's editability and its review
+    // submission at once: a page that has turned read-only offers no edit
+    // for a moment longer.
     m_versionConnections.append(connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, this,
-                                        &AppStoreInformationView::rebuildIfNeeded, Qt::QueuedConnection));
+                                        &AppStoreInformationView::rebuildIfNeeded));
     m_versionConnections.append(connect(version.get(), &AppStore::AppStoreVersion::appVersionStateChanged, this,
-                                        &AppStoreInformationView::rebuildIfNeeded, Qt::QueuedConnection));
+                                        &AppStoreInformationView::rebuildIfNeeded));
 }
 
 void AppStoreInformationView::selectedAppChanged()

@@ -85,6 +85,12 @@ private:
     void showError(const AppStoreError &error);
     void showLoaded();
     void rebuildIfNeeded();
+    // The version shown turned read-only or editable again: the sections
+    // follow on the same page, and the frame with its readiness element
+    // stays. False when only a new frame can show the new state.
+    bool updateInPlace();
+    // The notice and the sections for the version's editability, in the page's content.
+    void fillContent(bool editable);
     AppStore::AppPtr selectedApp() const;
     AppStore::AppPtr currentApp() const;
     QString frameKey() const;
@@ -129,6 +135,8 @@ private:
     QPointer<AppStoreErrorView> m_errorView;
     QPointer<GenericModuleView> m_frame;
     QPointer<AppStoreSectionContainer> m_container;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_editingNotice;
 };
 
 } // namespace tessaro

@@ -124,6 +124,14 @@ void SubmissionReadinessController::dismissErrorAlert(bool viewIssues)
     emit changed();
 }
 
+void SubmissionReadinessController::setShowSubmissionButtons(bool shown)
+{
+    if (shown == m_options.showSubmissionButtons)
+        return;
+    m_options.showSubmissionButtons = shown;
+    emit changed();
+}
+
 void SubmissionReadinessController::setContext(const QString &appId, const QString &versionId)
 {
     if (appId == m_options.appId && versionId == m_options.versionId)

@@ -84,6 +84,9 @@ public:
     // The bar now shows another app or version: a review submission known
     // for the old one is dropped.
     void setContext(const QString &appId, const QString &versionId);
+    // Whether the submission control shows at all: it follows the version
+    // shown as it turns read-only or editable again.
+    void setShowSubmissionButtons(bool shown);
 
     QCoro::Task<void> performSubmission();
     QCoro::Task<void> performCancellation(AppStore::ReviewSubmissionInfo submission);

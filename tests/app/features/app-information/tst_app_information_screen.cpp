@@ -7,12 +7,14 @@
 #include "app_store_information_view.h"
 #include "app_store_section_container.h"
 #include "app_story_description.h"
+#include "business_editing_indicator.h"
 #include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "category_selector.h"
 #include "console.h"
 #include "content_description_row.h"
 #include "content_rights_option_row.h"
+#include "default_app_release_service.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -20,6 +22,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "modern_loading_view.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "privacy_compliance.h"
@@ -1044,8 +1047,9 @@ private slots:
         QVERIFY(compliance->hasUnsavedChanges());
     }
 
-    // The frame is rebuilt while a save runs (a review submission arrived):
-    // the new save prompt shows the save still running and then its failure.
+    // The save prompt goes while a save runs (a review submission arrived
+    // and went again): the one that comes back shows the save still running
+    // and then its failure.
     void aSaveOutlivesThePromptThatStartedIt()
     {
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -1055,14 +1059,16 @@ private slots:
         const QString path = QStringLiteral("/v1/appInfoLocalizations/il-en");
         m_asc.server->setLatency(std::chrono::milliseconds(600), path);
         m_asc.server->failNext(QStringLiteral("PATCH"), path, 500);
-        const QPointer<GenericModuleView> first = screen->moduleFrame();
-        QTest::mouseClick(first->savePrompt()->saveButton(), Qt::LeftButton);
-        QVERIFY(first->savePrompt()->isSubmitting());
+        const QPointer<VantroSavePrompt> first = screen->moduleFrame()->savePrompt();
+        QTest::mouseClick(first->saveButton(), Qt::LeftButton);
+        QVERIFY(first->isSubmitting());
 
         app->selectedVersion()->setReviewSubmission(AppStore::ReviewSubmissionInfo{
-            QStringLiteral("rs-1"), QStringLiteral("READY_FOR_REVIEW"), QStringLiteral("IOS"), std::nullopt});
+            QStringLiteral("rs-1"), QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IOS"), std::nullopt});
         QTRY_VERIFY(!first);
-        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        app->selectedVersion()->setReviewSubmission(std::nullopt);
+        VantroSavePrompt *prompt = nullptr;
+        QTRY_VERIFY((prompt = screen->moduleFrame()->savePrompt()));
         QVERIFY(prompt->isSubmitting());
         QVERIFY(prompt->messageText().startsWith(QStringLiteral("Saving changes")));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
@@ -3074,8 +3080,9 @@ private slots:
         SubmissionEventPublisher::shared().send(
             SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-next")));
         QCOMPARE(version->reviewSubmission(), std::optional(submission));
-        // The sections are rebuilt for the new submission.
-        QTRY_VERIFY(screen->moduleFrame() != frame);
+        // The sections follow the new submission on the same page.
+        QTRY_VERIFY(!screen->isEditable());
+        QCOMPARE(screen->moduleFrame(), frame);
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
         QVERIFY(bar);
         QVERIFY(bar->cancelButton()->isVisibleTo(bar));
@@ -3085,6 +3092,113 @@ private slots:
         QVERIFY(version->reviewSubmission());
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-9")));
         QVERIFY(!version->reviewSubmission());
+    }
+
+    // A submission the service answers late: the card shows it working, the
+    // page turns read-only where it is, and the card that sent the version
+    // is the one that eases into "Cancel Review".
+    void aSubmissionTurnsThePageReadOnlyInPlace()
+    {
+        m_asc.attachBuildToNext();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        // The checklist ticked here stays with this test.
+        QTemporaryDir defaults;
+        View screen(environment,
+                    std::make_shared<SettingsStore>(defaults.filePath(QStringLiteral("defaults.ini"))));
+        screen.resize(1200, 900);
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(screen.viewState(), View::ViewState::loaded, 10000);
+        const auto checklist = entity<SubmissionConfirmation>(screen);
+        checklist->confirmAll();
+        testing::waitFor(checklist->saveChanges());
+        const QPointer<GenericModuleView> frame = screen.moduleFrame();
+        const QPointer<SubmissionReadinessView> readiness =
+            qobject_cast<SubmissionReadinessView *>(frame->readinessElement());
+        QVERIFY(readiness);
+        SubmissionReadinessFloatingButton *card = readiness->floatingButton();
+        QTRY_VERIFY(card->canSubmit() && card->isEnabled());
+        QScrollBar *scroll = frame->page()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 400);
+        scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int down = scroll->value();
+        QVERIFY(down > 0);
+
+        const auto editingOffered = [&screen] {
+            const auto indicators = screen.findChildren<kit::BusinessEditingIndicator *>();
+            return std::any_of(indicators.begin(), indicators.end(),
+                               [](const QWidget *indicator) { return indicator->isVisible(); });
+        };
+        // What the user sees the moment the version goes to App Review.
+        // A page laid out without its sections for a moment is cut short and
+        // scrolled to its top.
+        std::optional<bool> sawEditingWhenSent;
+        std::optional<bool> sawSectionsWhenSent;
+        std::optional<bool> easingWhenShown;
+        const AppStore::AppStoreVersionPtr version = app->selectedVersion();
+        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen, [&] {
+            if (!version->reviewSubmission() || sawEditingWhenSent)
+                return;
+            sawEditingWhenSent = editingOffered();
+            sawSectionsWhenSent = screen.sectionContainer() && screen.sectionContainer()->isVisible() &&
+                                  !screen.sectionContainer()->overrideCanEdit();
+        });
+        connect(readiness->controller().get(), &SubmissionReadinessController::changed, &screen, [&] {
+            if (!readiness || easingWhenShown || !readiness->cancelButton()->isVisible())
+                return;
+            const CancelReviewFloatingButton *cancel = readiness->cancelButton();
+            const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(cancel->graphicsEffect());
+            easingWhenShown = (fade && fade->opacity() < 1) || cancel->changeProgress() < 1;
+        });
+
+        // Where the page stood at its highest from here on: a pass that
+        // scrolls it to the top and back is seen as a jump all the same.
+        int highest = down;
+        connect(scroll, &QScrollBar::valueChanged, &screen, [&highest](int value) { highest = std::min(highest, value); });
+        m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/reviewSubmission"));
+        QVERIFY(testing::clickWhenReachable(card));
+        QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || readiness->controller()->isSubmitting(), 10000);
+        if (QMessageBox *question = readiness->confirmation())
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
+        QTRY_VERIFY(readiness->controller()->isSubmitting());
+        // While it is on its way the card says so, in a colour its card does not have.
+        auto *spinner = card->findChild<kit::Spinner *>();
+        QVERIFY(spinner && spinner->isVisible());
+        QVERIFY(!card->isEnabled());
+        const QImage image = card->grab().toImage();
+        const QPoint corner = spinner->mapTo(card, QPoint()) * image.devicePixelRatio();
+        const QColor ground = image.pixelColor(corner);
+        bool stands = false;
+        for (int y = 0; y < spinner->height() * image.devicePixelRatio(); ++y)
+            for (int x = 0; x < spinner->width() * image.devicePixelRatio(); ++x) {
+                const QColor p = image.pixelColor(corner + QPoint(x, y));
+                stands |= std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green()) +
+                              std::abs(p.blue() - ground.blue()) > 150;
+            }
+        QVERIFY2(stands, "the spinner is drawn in its card's own colour");
+
+        QTRY_VERIFY_WITH_TIMEOUT(readiness && readiness->cancelButton()->isVisible(), 20000);
+        QCOMPARE(readiness->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
+        QVERIFY2(easingWhenShown.value_or(false), "the cancel card stood there at once, without easing in");
+        QTRY_VERIFY(!readiness->cancelButton()->graphicsEffect() && readiness->cancelButton()->changeProgress() == 1);
+        QCOMPARE(sawEditingWhenSent, std::optional(false));
+        QCOMPARE(sawSectionsWhenSent, std::optional(true));
+        // The same page, read-only, where the user left it.
+        QCOMPARE(screen.moduleFrame(), frame.data());
+        QVERIFY(!screen.isEditable());
+        QVERIFY(!editingOffered());
+        QVERIFY(!frame->savePrompt() || !frame->savePrompt()->isVisible());
+        auto *description = screen.findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("descriptionRow"));
+        QVERIFY(description && !description->isEnabledTo(&screen));
+        // The version's own state read back later changes nothing more.
+        QTRY_COMPARE_WITH_TIMEOUT(version->appVersionState(), QStringLiteral("WAITING_FOR_REVIEW"), 10000);
+        const auto outcome = testing::waitUntilIdle(&screen);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY(readiness);
+        QCOMPARE(screen.moduleFrame(), frame.data());
+        QCOMPARE(scroll->value(), down);
+        QCOMPARE(highest, down);
     }
 
     void submitForReviewIsRefusedUntilItCanGoAhead()

@@ -249,19 +249,22 @@ private slots:
         QTRY_VERIFY((readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement())) &&
                     (cancel = readiness->cancelButton())->isVisible() && cancel->titleText() == u"Cancel Review" &&
                     cancel->isEnabled());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        QTRY_VERIFY(readiness->confirmation());
-        QVERIFY(writes(*m_asc.server).isEmpty());
-        QTest::mouseClick(readiness->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
-                          Qt::LeftButton);
-        // A busy machine may look the submission up again first; the first
-        // write is still the cancel.
+        // The states read back after the submission may still be on their
+        // way: a look-up is no write, and nothing is written before the
+        // user confirms.
         const auto firstWrite = [this] {
             for (const QString &line : writes(*m_asc.server))
                 if (!line.startsWith(u"GET "))
                     return line;
             return QString();
         };
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(readiness->confirmation());
+        QVERIFY(firstWrite().isEmpty());
+        QTest::mouseClick(readiness->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed")),
+                          Qt::LeftButton);
+        // A busy machine may look the submission up again first; the first
+        // write is still the cancel.
         QTRY_COMPARE(firstWrite(), u"PATCH /v1/reviewSubmissions/fake-1"_qs);
         const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
         const auto patch = std::find_if(sent.begin(), sent.end(),

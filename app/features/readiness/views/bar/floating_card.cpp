@@ -50,6 +50,21 @@ void FloatingCard::setGradient(std::optional<QPair<QColor, QColor>> gradient)
     update();
 }
 
+void FloatingCard::easeFrom(const std::optional<QPair<QColor, QColor>> &look)
+{
+    if (look == m_gradient)
+        return;
+    m_previousGradient = look;
+    m_change->setValue(0);
+    m_change->setTarget(1);
+    update();
+}
+
+qreal FloatingCard::changeProgress() const
+{
+    return std::clamp<qreal>(m_change->value(), 0, 1);
+}
+
 void FloatingCard::setHoverEnabled(bool enabled)
 {
     m_motion->setEnabled(enabled);

@@ -31,10 +31,16 @@ public:
     explicit FloatingCard(QWidget *parent = nullptr);
 
     void setGradient(std::optional<QPair<QColor, QColor>> gradient);
+    // Eases the background in from `look`, the one the card that stood in
+    // its place had (none: the neutral material).
+    void easeFrom(const std::optional<QPair<QColor, QColor>> &look);
     // How long a change of background takes (0.3 s unless set).
     void setChangeDuration(std::chrono::milliseconds duration);
     std::chrono::milliseconds changeDuration() const;
     const std::optional<QPair<QColor, QColor>> &gradient() const { return m_gradient; }
+    // How far the background has come from the previous look to the current
+    // one: 0 just changed, 1 at rest.
+    qreal changeProgress() const;
     void setHoverEnabled(bool enabled);
     bool isHovered() const;
     // Busy (submitting or cancelling): held at its larger size.

@@ -4,6 +4,7 @@
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_floating_button.h"
 
+#include "motion.h"
 #include "readiness_style.h"
 
 #include <QHBoxLayout>
@@ -130,6 +131,13 @@ void SubmissionReadinessView::refresh()
     const SubmissionReadinessController &c = *m_controller;
     const bool show = c.options().showSubmissionButtons;
     const bool cancel = c.control() == SubmissionReadinessController::Control::cancelButton;
+    // One card taking the other's place on screen eases in from the look
+    // of the one it replaces, so the change is seen rather than jumped to.
+    FloatingCard *leaving = nullptr;
+    if (isVisible() && show && cancel && !m_floating->isHidden() && m_cancel->isHidden())
+        leaving = m_floating;
+    else if (isVisible() && show && !cancel && !m_cancel->isHidden() && m_floating->isHidden())
+        leaving = m_cancel;
     m_cancel->setVisible(show && cancel);
     m_floating->setVisible(show && !cancel);
     if (show && cancel) {
@@ -142,6 +150,14 @@ void SubmissionReadinessView::refresh()
         state.subtitle = c.buttonSubtitle();
         state.accessibilityLabel = c.buttonAccessibilityLabel();
         m_floating->setState(state, c.submitOffReason());
+    }
+    if (leaving) {
+        FloatingCard *arriving = leaving == m_floating ? static_cast<FloatingCard *>(m_cancel) : m_floating;
+        // From one colour the next eases in; the white texts of a coloured
+        // card would stand unseen on the plain one, so from there it fades in.
+        if (leaving->gradient())
+            arriving->easeFrom(leaving->gradient());
+        motion::fadeIn(arriving, std::chrono::milliseconds(300));
     }
     updateGeometry();
 
