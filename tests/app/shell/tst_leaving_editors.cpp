@@ -503,9 +503,9 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
             LanguageSwitcherSheet *sheet = nullptr;
             QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
-            for (AvailableLanguageCard *card : sheet->availableCards())
-                if (card->locale() == QLatin1String("de-DE"))
-                    QTest::mouseClick(card, Qt::LeftButton);
+            // Any language the app does not have yet: an earlier case may have saved German.
+            QVERIFY(!sheet->availableCards().isEmpty());
+            QTest::mouseClick(sheet->availableCards().first(), Qt::LeftButton);
             QTRY_VERIFY(button->showsUnsavedChanges());
             QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
             QTRY_VERIFY(!button->sheet());
