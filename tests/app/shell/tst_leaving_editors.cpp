@@ -482,17 +482,21 @@ private slots:
     // A save from the leave question, answered late: the page is left only
     // once the save has ended, and what is left on it (the picture the
     // section change fades out) shows no saving line. While the save runs the
-    // prompt names what is sent, an added language included.
+    // prompt names what is sent, an added language included; a save that
+    // fails keeps the user on the page, and the prompt never says it saved.
     void aSaveOnTheWayOutLeavesNoSavingLine_data()
     {
         QTest::addColumn<bool>("languageOnly");
-        QTest::newRow("typed name") << false;
-        QTest::newRow("added language only") << true;
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("typed name") << false << false;
+        QTest::newRow("added language only") << true << false;
+        QTest::newRow("added language only, refused") << true << true;
     }
 
     void aSaveOnTheWayOutLeavesNoSavingLine()
     {
         QFETCH(bool, languageOnly);
+        QFETCH(bool, fails);
         VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
         std::shared_ptr<AppLanguages> languages;
         if (languageOnly) {
@@ -537,9 +541,22 @@ private slots:
         infoScreen()->installEventFilter(&watch);
 
         m_shell.server->setLatency(std::chrono::milliseconds(700));
+        if (fails)
+            m_shell.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409);
         take(Way::sidebar);
         answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
         QTRY_VERIFY(prompt->isSubmitting());
+        if (fails) {
+            QMessageBox *failure = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((failure = openBox(QStringLiteral("unsavedChangesFailure"))) != nullptr, 10000);
+            QTest::mouseClick(failure->button(QMessageBox::Ok), Qt::LeftButton);
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QTRY_VERIFY(!prompt->isVisible());
+            QVERIFY2(!lines.contains(QStringLiteral("Your changes are saved.")), qPrintable(lines.join(u'|')));
+            QVERIFY2(lines.contains(QStringLiteral("Saving changes to App Languages...")),
+                     qPrintable(lines.join(u'|')));
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
         QVERIFY(atLeaving);
         QVERIFY2(!atLeaving->startsWith(u"Saving") && !atLeaving->contains(u"this screen"), qPrintable(*atLeaving));
