@@ -2903,6 +2903,10 @@ private slots:
         QTest::keyClick(line, Qt::Key_Backspace);
         QTRY_VERIFY(!prompt->isVisible());
         QCOMPARE(line->text(), stored);
+        // What the edit taken back set moving above the field may still be
+        // closing once the prompt has gone: the aim is taken on a page at rest.
+        const auto rested = testing::waitUntilIdle(screen.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
 
         // The field below lies where the button will be, the field typed in
         // above it in sight, and the pointer rests on the field below.
