@@ -279,13 +279,17 @@ TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker
     qRegisterMetaType<SaveOutcome>();
 }
 
-void TrackerSaver::save(FirstStep first)
+void TrackerSaver::save(FirstStep first, const QString &firstNames)
 {
     if (m_saving || m_tracker->isSubmitting() || (!first && !m_tracker->hasUnsavedChanges()))
         return;
     m_saving = true;
+    if (firstNames.isEmpty() || !m_tracker->hasUnsavedChanges())
+        m_names = firstNames.isEmpty() ? changedEntityNames(*m_tracker) : firstNames;
+    else
+        m_names = listText({firstNames, changedEntityNames(*m_tracker)});
     emit started();
-    run(QPointer<TrackerSaver>(this), m_tracker, changedEntityNames(*m_tracker), std::move(first));
+    run(QPointer<TrackerSaver>(this), m_tracker, m_names, std::move(first));
 }
 
 QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
@@ -309,7 +313,11 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
         QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::nullopt);
         ended = co_await std::move(save);
     }
-    // The editor stops showing the save before it is told how it ended.
+    // The editor stops showing the save before it is told how it ended, and
+    // all at once: whoever looks when the tracker lets go finds this saver
+    // done too, never a save still running with nothing left to name.
+    if (self)
+        self->m_saving = false;
     submission.reset();
     const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())
@@ -317,7 +325,6 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     else
         qCCritical(lcTrackedSave).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(outcome.message);
     if (self) {
-        self->m_saving = false;
         emit self->finished(outcome);
         co_return;
     }

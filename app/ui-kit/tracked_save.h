@@ -154,6 +154,8 @@ public:
 
     const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker() const { return m_tracker; }
     bool isSaving() const { return m_saving; }
+    // What the running save was started for, by name, as a sentence reads it.
+    const QString &savingNames() const { return m_names; }
     // Work of a save that goes before the tracker's entities (the languages
     // the texts of an added language need). An outcome it returns ends the
     // save there; none goes on to the entities.
@@ -161,8 +163,8 @@ public:
     // Starts saving every change; ignored while a save runs, or while nothing
     // is unsaved and there is no `first`. `first` runs within the same hold
     // on the tracker, so the editor shows one save from its start to the end
-    // of the entities' last read-back.
-    void save(FirstStep first = {});
+    // of the entities' last read-back. `firstNames` names what `first` saves.
+    void save(FirstStep first = {}, const QString &firstNames = {});
 
 signals:
     void started();
@@ -174,6 +176,7 @@ private:
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     bool m_saving = false;
+    QString m_names;
 };
 
 // The changed entities by name, as a sentence reads them: "App Essentials",

@@ -638,6 +638,93 @@ private slots:
         QCOMPARE(writesTo(kNamePath), 1);
     }
 
+    // A save from the leave question, answered late: the page is left only
+    // once the save has ended, and what is left on it (the picture the
+    // section change fades out) shows no saving line. While the save runs the
+    // prompt names what is sent, an added language included; a save that
+    // fails keeps the user on the page, and the prompt never says it saved.
+    void aSaveOnTheWayOutLeavesNoSavingLine_data()
+    {
+        QTest::addColumn<bool>("languageOnly");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("typed name") << false << false;
+        QTest::newRow("added language only") << true << false;
+        QTest::newRow("added language only, refused") << true << true;
+    }
+
+    void aSaveOnTheWayOutLeavesNoSavingLine()
+    {
+        QFETCH(bool, languageOnly);
+        QFETCH(bool, fails);
+        VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
+        std::shared_ptr<AppLanguages> languages;
+        if (languageOnly) {
+            infoScreen()->submissionManager()->discardAll();
+            auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+            QVERIFY(button);
+            languages = button->appLanguages();
+            QTest::mouseClick(button, Qt::LeftButton);
+            LanguageSwitcherSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+            // Any language the app does not have yet: an earlier case may have saved German.
+            QVERIFY(!sheet->availableCards().isEmpty());
+            QTest::mouseClick(sheet->availableCards().first(), Qt::LeftButton);
+            QTRY_VERIFY(button->showsUnsavedChanges());
+            QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+            QTRY_VERIFY(!button->sheet());
+        }
+        const auto cleanUp = qScopeGuard([&] {
+            if (languages && languages->hasUnsavedChanges())
+                languages->discardChanges();
+        });
+        // What the prompt says at every change of its line, and when the page goes.
+        QStringList lines;
+        std::optional<QString> atLeaving;
+        struct Watch final : QObject {
+            std::function<void(QEvent *)> seen;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                seen(event);
+                return false;
+            }
+        } watch;
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        watch.seen = [&](QEvent *event) {
+            if (event->type() == QEvent::Paint && (lines.isEmpty() || lines.last() != line->text()))
+                lines.append(line->text());
+            else if (event->type() == QEvent::Hide && !atLeaving)
+                atLeaving = prompt->isVisible() ? line->text() : QString();
+        };
+        line->installEventFilter(&watch);
+        infoScreen()->installEventFilter(&watch);
+
+        m_shell.server->setLatency(std::chrono::milliseconds(700));
+        if (fails)
+            m_shell.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409);
+        take(Way::sidebar);
+        answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
+        QTRY_VERIFY(prompt->isSubmitting());
+        if (fails) {
+            QMessageBox *failure = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((failure = openBox(QStringLiteral("unsavedChangesFailure"))) != nullptr, 10000);
+            QTest::mouseClick(failure->button(QMessageBox::Ok), Qt::LeftButton);
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QTRY_VERIFY(!prompt->isVisible());
+            QVERIFY2(!lines.contains(QStringLiteral("Your changes are saved.")), qPrintable(lines.join(u'|')));
+            QVERIFY2(lines.contains(QStringLiteral("Saving changes to App Languages...")),
+                     qPrintable(lines.join(u'|')));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        QVERIFY(atLeaving);
+        QVERIFY2(!atLeaving->startsWith(u"Saving") && !atLeaving->contains(u"this screen"), qPrintable(*atLeaving));
+        const QString sent = languageOnly ? QStringLiteral("App Languages") : QStringLiteral("App Essentials");
+        QVERIFY2(lines.contains(QStringLiteral("Saving changes to %1...").arg(sent)), qPrintable(lines.join(u'|')));
+        for (const QString &text : std::as_const(lines))
+            QVERIFY2(!text.contains(u"this screen"), qPrintable(lines.join(u'|')));
+    }
+
     // Text typed over the release date that reads as no date is pending
     // work like a typed name: closing the window asks, Save cannot run
     // while the text is not a date, Discard takes the text back and Stay

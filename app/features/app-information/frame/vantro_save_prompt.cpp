@@ -310,26 +310,33 @@ void VantroSavePrompt::refresh()
         m_savedNote.reset();
     }
     setShownAnimated(unsaved || submitting);
-    const QString changes = kit::changedEntityNames(*m_tracker);
+    // The line says what is true at every moment it can be seen, the slide
+    // away included: a save while one runs, then what it left.
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        // Only what is on its way: sections held back wait, and are not named.
-        QStringList sending;
-        for (const auto &entity : m_tracker->entitiesBeingSaved())
-            sending.append(entity->entityName());
-        m_message->setText(tr("Saving changes to %1...")
-                               .arg(sending.isEmpty() ? changes : listText(sending)));
+        m_message->setText(tr("Saving changes to %1...").arg(savingSubject()));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
+        m_lineSaving = true;
     } else {
-        m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(false);
         m_status->setScale(1.0);
-        // A late answer that confirmed everything sent says so, and what is new.
-        m_message->setText(m_savedNote ? *m_savedNote : tr("You have unsaved changes to %1.").arg(changes));
+        if (unsaved) {
+            m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
+            // A late answer that confirmed everything sent says so, and what is new.
+            m_message->setText(m_savedNote ? *m_savedNote
+                                           : tr("You have unsaved changes to %1.")
+                                                 .arg(kit::changedEntityNames(*m_tracker)));
+        } else if (m_lineSaving) {
+            // A save ended with nothing left unsaved: the prompt leaves saying so.
+            m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
+            m_message->setText(tr("Your changes are saved."));
+        }
+        // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
+        m_lineSaving = false;
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
@@ -360,6 +367,21 @@ void VantroSavePrompt::refresh()
     }
     refreshBlockers(!errors.isEmpty());
     updateGeometry();
+}
+
+QString VantroSavePrompt::savingSubject() const
+{
+    // Only what is on its way: sections held back wait, and are not named.
+    QStringList sending;
+    for (const auto &entity : m_tracker->entitiesBeingSaved())
+        sending.append(entity->entityName());
+    if (!sending.isEmpty())
+        return listText(sending);
+    // Before the sections go (the languages of the screen's save go first)
+    // the save is what its start named.
+    if (m_saver && m_saver->isSaving() && !m_saver->savingNames().isEmpty())
+        return m_saver->savingNames();
+    return kit::changedEntityNames(*m_tracker);
 }
 
 void VantroSavePrompt::setFieldNavigation(std::function<QString(const QString &)> labelOf,
@@ -504,6 +526,12 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
     m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
+    // A save of nothing the prompt tracks (only the languages) that failed:
+    // the prompt is leaving, and does not leave saying it saved.
+    if (!outcome.succeeded() && !m_shownTarget) {
+        m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
+        m_message->setText(tr("Your changes could not be saved."));
+    }
     emit saveFinished(outcome.succeeded());
 }
 

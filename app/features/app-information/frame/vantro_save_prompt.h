@@ -95,6 +95,9 @@ private:
     void saveEnded(const kit::SaveOutcome &outcome);
     void discardAll();
     void refresh();
+    // What the saving line names: the sections being sent, else what the
+    // running save was started for.
+    QString savingSubject() const;
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
     void refreshBlockers(bool hasErrors);
@@ -108,6 +111,8 @@ private:
     std::optional<QString> m_saveError;
     // Told after a late answer that confirmed every change sent.
     std::optional<QString> m_savedNote;
+    // The line last said a save was running.
+    bool m_lineSaving = false;
 
     QWidget *m_bar = nullptr;
     bool m_compact = false;

@@ -140,7 +140,7 @@ void AppStoreInformationView::saveBeforeLeaving()
             m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
         return;
     }
-    m_saver->save([languages] { return saveLanguages(languages); });
+    m_saver->save([languages] { return saveLanguages(languages); }, languages->entityName());
 }
 
 QCoro::Task<std::optional<kit::SaveOutcome>>

@@ -1159,6 +1159,157 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), line);
     }
 
+    // While any save of the screen runs, from any way in and through its
+    // read-back, the prompt's line says what is being saved; once it has
+    // ended, no saving line and no change named "this screen" is left on it,
+    // and a way out the save was for is taken only after the line is gone.
+    // Every line the prompt paints is looked at, the slide away included.
+    void thePromptSaysSavingExactlyWhileASaveRuns_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("timesOut");
+        for (const char *edit : {"name", "age rating"})
+            for (const char *way : {"prompt", "save key", "section", "leave question"})
+                QTest::addRow("%s, %s, late", edit, way) << QString::fromLatin1(edit) << QString::fromLatin1(way)
+                                                         << false;
+        QTest::newRow("name, prompt, timed out and read back") << u"name"_qs << u"prompt"_qs << true;
+        QTest::newRow("name, leave question, timed out and read back") << u"name"_qs << u"leave question"_qs << true;
+    }
+    void thePromptSaysSavingExactlyWhileASaveRuns()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, way);
+        QFETCH(bool, timesOut);
+        if (timesOut) {
+            m_asc.stop();
+            QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        }
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QWidget *edited = nullptr;
+        QString section;
+        if (edit == QLatin1String("name")) {
+            section = QStringLiteral("App Essentials");
+            append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+            edited = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        } else {
+            section = QStringLiteral("Privacy & Compliance");
+            auto *field = screen->findChild<compliance::TrackedAgeRatingField *>();
+            QVERIFY(field);
+            screen->moduleFrame()->page()->ensureWidgetVisible(field->card());
+            QTest::mouseClick(field->card(), Qt::LeftButton);
+            QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+            compliance::AgeRatingSelectorSheet *sheet = field->sheet();
+            QWidget *mild = sheet->contentRow(QStringLiteral("Cartoon or Fantasy Violence"))
+                                ->column(compliance::ContentFrequency::infrequentMild);
+            sheet->scrollArea()->ensureWidgetVisible(mild);
+            QTest::mouseClick(mild, Qt::LeftButton);
+            QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY(!field->sheet());
+            edited = field;
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to %1.").arg(section));
+
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = screen->submissionManager()->changeTracker();
+        const auto saving = [&] { return tracker->isSubmitting() || screen->saver()->isSaving(); };
+        // Each line the prompt paints, with whether a save ran as it did.
+        struct Painted {
+            QString text;
+            bool duringSave;
+        };
+        class Lines final : public QObject {
+        public:
+            Lines(QLabel *line, std::function<bool()> saving)
+                : m_line(line)
+                , m_saving(std::move(saving))
+            {
+                line->installEventFilter(this);
+            }
+            QList<Painted> painted;
+
+        protected:
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched == m_line && event->type() == QEvent::Paint)
+                    painted.append({m_line->text(), m_saving()});
+                return false;
+            }
+
+        private:
+            QLabel *m_line;
+            std::function<bool()> m_saving;
+        };
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        Lines lines(line, saving);
+
+        m_asc.server->setLatency(timesOut ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(700),
+                                 edit == QLatin1String("name") ? QStringLiteral("/v1/appInfoLocalizations")
+                                                               : QString());
+        QSignalSpy ended(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged);
+        // What the prompt said when the way out was taken.
+        std::optional<QString> atLeaving;
+        if (way == QLatin1String("prompt")) {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        } else if (way == QLatin1String("save key")) {
+            // The age rating sheet just closed: the editor's window has the keys again.
+            screen->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+            QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : screen.get(),
+                               QKeySequence::Save);
+        } else if (way == QLatin1String("section")) {
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = edited; up && !frame; up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            QVERIFY(frame && frame->pendingChanges());
+            QTRY_VERIFY(frame->pendingChanges()->saveButton()->isEnabled());
+            // Clear of the floating bars at the foot of the page.
+            screen->moduleFrame()->page()->ensureWidgetVisible(frame->pendingChanges()->saveButton(), 50, 300);
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+        } else {
+            // The screen's own guard, the one every way out of it asks.
+            auto *guard = screen->findChild<kit::UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(guard);
+            guard->requestLeave([&] {
+                atLeaving = prompt->messageText() + (prompt->isSubmitting() ? u" (saving)"_qs : QString());
+            });
+            QMessageBox *question = nullptr;
+            QTRY_VERIFY((question = guard->openQuestion()) && question->isVisible());
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY(saving());
+        QTRY_VERIFY_WITH_TIMEOUT(!saving(), 15000);
+        QTRY_VERIFY(!prompt->isVisible());
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        QVERIFY(!tracker->hasUnsavedChanges());
+
+        if (way == QLatin1String("leave question")) {
+            QVERIFY(atLeaving);
+            QVERIFY2(!atLeaving->startsWith(u"Saving") && !atLeaving->endsWith(u"(saving)") &&
+                         !atLeaving->contains(u"this screen"),
+                     qPrintable(*atLeaving));
+        }
+        const QString savingLine = QStringLiteral("Saving changes to %1...").arg(section);
+        bool sawSaving = false;
+        for (const Painted &paint : std::as_const(lines.painted)) {
+            if (paint.duringSave) {
+                QCOMPARE(paint.text, savingLine);
+                sawSaving = true;
+            } else {
+                QVERIFY2(!paint.text.startsWith(u"Saving") && !paint.text.contains(u"this screen"),
+                         qPrintable(paint.text));
+            }
+        }
+        QVERIFY(sawSaving);
+    }
+
     // An issue about a field the editor shows is a link: clicking it closes
     // the sheet, scrolls the field into view and puts the focus in it. An
     // issue about anything else is a plain card.
@@ -2759,6 +2910,10 @@ private slots:
         QTest::keyClick(line, Qt::Key_Backspace);
         QTRY_VERIFY(!prompt->isVisible());
         QCOMPARE(line->text(), stored);
+        // What the edit taken back set moving above the field may still be
+        // closing once the prompt has gone: the aim is taken on a page at rest.
+        const auto rested = testing::waitUntilIdle(screen.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
 
         // The field below lies where the button will be, the field typed in
         // above it in sight, and the pointer rests on the field below.
