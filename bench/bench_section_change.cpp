@@ -34,6 +34,17 @@ protected:
     }
 };
 
+// One turn of the event loop as the application's own loop takes it. Outside
+// a running QEventLoop, what is deleted later (the screen just left) waits
+// for a loop that never comes: the screens left behind would pile up hidden,
+// each still following the model and answering every load, a cost the app
+// never pays, since its loop frees them on the next turn.
+void turn(int milliseconds)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, milliseconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Lets a screen finish what it started (its late answers, its fade) so the
 // next click starts from rest.
 void settle()
@@ -41,7 +52,7 @@ void settle()
     QElapsedTimer rest;
     rest.start();
     while (rest.elapsed() < 400)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        turn(50);
 }
 
 void BM_SectionFirstFrame(benchmark::State &state)
@@ -50,10 +61,18 @@ void BM_SectionFirstFrame(benchmark::State &state)
     // From a section other than the one measured.
     const SidebarItem from = item == SidebarItem::aiChat ? SidebarItem::screenshots : SidebarItem::aiChat;
     state.SetLabel(sidebarItemTitle(item).toStdString());
+    // Widgets alive once the measured section has been left, after the first
+    // visit and after the last: a visit that leaves something behind makes
+    // every later one slower, and the mean would hide it.
+    qsizetype leftAfterFirst = -1;
+    qsizetype leftAfterLast = -1;
     for (auto _ : state) {
         state.PauseTiming();
         shell->open(from);
         settle();
+        if (leftAfterFirst < 0 && leftAfterLast >= 0)
+            leftAfterFirst = QApplication::allWidgets().size();
+        leftAfterLast = QApplication::allWidgets().size();
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -63,12 +82,25 @@ void BM_SectionFirstFrame(benchmark::State &state)
             screen->installEventFilter(&frame);
         // Each turn of the loop ends after the paint it ran is done.
         while (!frame.painted && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turn(5);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (QWidget *screen = shell->view()->detail()->screen())
             screen->removeEventFilter(&frame);
         if (!frame.painted)
             state.SkipWithError("the section never painted");
+    }
+    shell->open(from);
+    settle();
+    leftAfterLast = QApplication::allWidgets().size();
+    state.counters["widgets_left"] = double(leftAfterLast);
+    // A few widgets may come and go with what a screen caches for the whole
+    // window; a visit's worth left behind on each visit is a leak.
+    if (leftAfterFirst >= 0 && leftAfterLast > leftAfterFirst + 20) {
+        const std::string leak = QStringLiteral("visits leave widgets behind: %1 after the first, %2 after the last")
+                                     .arg(leftAfterFirst)
+                                     .arg(leftAfterLast)
+                                     .toStdString();
+        state.SkipWithError(leak.c_str());
     }
 }
 
