@@ -2,7 +2,9 @@
 
 #include "field_place.h"
 #include "modern_detail_header.h"
+#include "pending_changes_indicator.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -178,10 +180,35 @@ bool ModernDetailView::revealEdited(QWidget *focus)
         next = at;
         break;
     }
-    const QRect both = next.isNull() ? edited : edited.united(next);
-    if (both != edited && both.height() + 2 * kRevealGap <= clearHeightOver(both))
-        return revealArea(both);
-    return revealArea(edited);
+    // The section's own bar with its Save and Discard, which opens beneath
+    // its fields with the first change: the prompt must not come over it.
+    QRect sectionBar;
+    for (QWidget *up = focus->parentWidget(); up && up != widget(); up = up->parentWidget()) {
+        auto *frame = qobject_cast<TrackedEntityFrame *>(up);
+        QWidget *bar = frame ? frame->pendingChanges() : nullptr;
+        if (!bar)
+            continue;
+        // A closing bar takes no clicks any more: nothing to keep clear.
+        if (bar->isVisible() && bar->height() > 0 &&
+            !bar->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents))
+            sectionBar = QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size());
+        break;
+    }
+    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
+    QRect shown = edited;
+    if (!sectionBar.isNull() && sectionBar.top() >= edited.top() && fits(shown.united(sectionBar)))
+        shown = shown.united(sectionBar);
+    if (!next.isNull() && fits(shown.united(next)))
+        shown = shown.united(next);
+    return revealArea(shown);
+}
+
+bool ModernDetailView::revealEditingWithin(QWidget *section)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
+        return false;
+    return revealEdited(focus);
 }
 
 int ModernDetailView::clearHeightOver(const QRect &area) const

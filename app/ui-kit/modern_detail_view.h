@@ -35,6 +35,10 @@ public:
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it). Returns whether it moved the page.
     bool revealClearOfCover(QWidget *field);
+    // Shows the field being typed in within `section` clear of the cover
+    // again, now that the section's own bar has opened beneath it; a field
+    // only clicked stays where it is. Returns whether it moved the page.
+    bool revealEditingWithin(QWidget *section);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
