@@ -180,24 +180,8 @@ bool ModernDetailView::revealEdited(QWidget *focus)
         next = at;
         break;
     }
-    // The section's own bar with its Save and Discard, which opens beneath
-    // its fields with the first change: the prompt must not come over it.
-    QRect sectionBar;
-    for (QWidget *up = focus->parentWidget(); up && up != widget(); up = up->parentWidget()) {
-        auto *frame = qobject_cast<TrackedEntityFrame *>(up);
-        QWidget *bar = frame ? frame->pendingChanges() : nullptr;
-        if (!bar)
-            continue;
-        // A closing bar takes no clicks any more: nothing to keep clear.
-        if (bar->isVisible() && bar->height() > 0 &&
-            !bar->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents))
-            sectionBar = QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size());
-        break;
-    }
     const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
-    QRect shown = edited;
-    if (!sectionBar.isNull() && sectionBar.top() >= edited.top() && fits(shown.united(sectionBar)))
-        shown = shown.united(sectionBar);
+    QRect shown = withSectionBar(focus, edited);
     if (!next.isNull() && fits(shown.united(next)))
         shown = shown.united(next);
     return revealArea(shown);
@@ -209,6 +193,26 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
         return false;
     return revealEdited(focus);
+}
+
+QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area) const
+{
+    // The section's own bar with its Save and Discard opens beneath its
+    // fields with the first change: the cover must not come over it either.
+    for (QWidget *up = inside->parentWidget(); up && up != widget(); up = up->parentWidget()) {
+        auto *frame = qobject_cast<TrackedEntityFrame *>(up);
+        QWidget *bar = frame ? frame->pendingChanges() : nullptr;
+        if (!bar)
+            continue;
+        // A closing bar takes no clicks any more: nothing to keep clear.
+        if (!bar->isVisible() || bar->height() <= 0 ||
+            bar->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return area;
+        const QRect both = area.united(QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size()));
+        const bool below = bar->mapTo(viewport(), QPoint(0, 0)).y() >= area.top();
+        return below && both.height() + 2 * kRevealGap <= clearHeightOver(both) ? both : area;
+    }
+    return area;
 }
 
 int ModernDetailView::clearHeightOver(const QRect &area) const
@@ -223,7 +227,7 @@ bool ModernDetailView::revealClearOfCover(QWidget *field)
 {
     if (!isOnPage(field) || !field->isVisible())
         return false;
-    return revealArea(QRect(field->mapTo(viewport(), QPoint(0, 0)), field->size()));
+    return revealArea(withSectionBar(field, QRect(field->mapTo(viewport(), QPoint(0, 0)), field->size())));
 }
 
 bool ModernDetailView::revealArea(const QRect &at)

@@ -2871,7 +2871,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("promptUp");
-        for (const QSize size : {QSize(900, 600), QSize(1440, 900)}) {
+        for (const QSize size : {QSize(900, 600), QSize(1200, 780), QSize(1440, 900)}) {
             for (const char *target : {"privacyPolicyURLRow", "supportURLRow", "Automatic", "Scheduled"})
                 QTest::addRow("%dx%d %s", size.width(), size.height(), target)
                     << size << QString::fromLatin1(target) << false;
@@ -2921,9 +2921,25 @@ private slots:
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         // What must not be under the bars: the field clicked, or the date row
-        // a scheduled release brings, the next thing to fill in.
-        QWidget *shown = target == QLatin1String("Scheduled") ? static_cast<QWidget *>(screen->findChild<VersionReleaseView *>()->datePicker())
-                                                               : clicked;
+        // a scheduled release brings, the next thing to fill in, and beneath
+        // it the section's own bar with its Save and Discard.
+        QWidget *shown = clicked;
+        if (target == QLatin1String("Scheduled")) {
+            auto *release = screen->findChild<VersionReleaseView *>();
+            QWidget *date = release->datePicker();
+            kit::PendingChangesIndicator *own = nullptr;
+            for (QWidget *up = date->parentWidget(); up && !own; up = up->parentWidget())
+                if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                    own = section->pendingChanges();
+            QVERIFY(own && own->isVisible());
+            const QRect dateAt(date->mapTo(page->viewport(), QPoint(0, 0)), date->size());
+            QVERIFY(!page->floatingCover().intersects(dateAt) && page->viewport()->rect().contains(dateAt));
+            // The bar too wherever the two fit above the bars; the date row
+            // comes first where they do not.
+            const QRect ownAt(own->mapTo(page->viewport(), QPoint(0, 0)), own->size());
+            const int clearAbove = page->floatingCover().boundingRect().top();
+            shown = dateAt.united(ownAt).height() + 2 * 16 <= clearAbove ? static_cast<QWidget *>(own) : date;
+        }
         const QRect now(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
         const QRect cover =
             page->floatingCover().intersected(QRect(now.left(), 0, now.width(), page->viewport()->height())).boundingRect();
