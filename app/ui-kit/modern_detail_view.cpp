@@ -2,7 +2,9 @@
 
 #include "field_place.h"
 #include "modern_detail_header.h"
+#include "pending_changes_indicator.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -178,10 +180,39 @@ bool ModernDetailView::revealEdited(QWidget *focus)
         next = at;
         break;
     }
-    const QRect both = next.isNull() ? edited : edited.united(next);
-    if (both != edited && both.height() + 2 * kRevealGap <= clearHeightOver(both))
-        return revealArea(both);
-    return revealArea(edited);
+    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
+    QRect shown = withSectionBar(focus, edited);
+    if (!next.isNull() && fits(shown.united(next)))
+        shown = shown.united(next);
+    return revealArea(shown);
+}
+
+bool ModernDetailView::revealEditingWithin(QWidget *section)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
+        return false;
+    return revealEdited(focus);
+}
+
+QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area) const
+{
+    // The section's own bar with its Save and Discard opens beneath its
+    // fields with the first change: the cover must not come over it either.
+    for (QWidget *up = inside->parentWidget(); up && up != widget(); up = up->parentWidget()) {
+        auto *frame = qobject_cast<TrackedEntityFrame *>(up);
+        QWidget *bar = frame ? frame->pendingChanges() : nullptr;
+        if (!bar)
+            continue;
+        // A closing bar takes no clicks any more: nothing to keep clear.
+        if (!bar->isVisible() || bar->height() <= 0 ||
+            bar->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return area;
+        const QRect both = area.united(QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size()));
+        const bool below = bar->mapTo(viewport(), QPoint(0, 0)).y() >= area.top();
+        return below && both.height() + 2 * kRevealGap <= clearHeightOver(both) ? both : area;
+    }
+    return area;
 }
 
 int ModernDetailView::clearHeightOver(const QRect &area) const
@@ -196,7 +227,7 @@ bool ModernDetailView::revealClearOfCover(QWidget *field)
 {
     if (!isOnPage(field) || !field->isVisible())
         return false;
-    return revealArea(QRect(field->mapTo(viewport(), QPoint(0, 0)), field->size()));
+    return revealArea(withSectionBar(field, QRect(field->mapTo(viewport(), QPoint(0, 0)), field->size())));
 }
 
 bool ModernDetailView::revealArea(const QRect &at)

@@ -33,8 +33,13 @@ public:
     int bottomPadding() const { return m_bottomPadding; }
 
     // Scrolls the least that shows `field` whole, clear of the floating cover
-    // (when the viewport can hold it). Returns whether it moved the page.
+    // (when the viewport can hold it), with its section's open bar beneath it
+    // where both fit. Returns whether it moved the page.
     bool revealClearOfCover(QWidget *field);
+    // Shows the field being typed in within `section` clear of the cover
+    // again, now that the section's own bar has opened beneath it; a field
+    // only clicked stays where it is. Returns whether it moved the page.
+    bool revealEditingWithin(QWidget *section);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +54,9 @@ private:
     // Remembers the field the focus came to by a click, until a key is typed in it.
     void noteClicked(QWidget *field);
     bool revealArea(const QRect &area);
+    // `area` and the open bar of the section holding `inside` beneath it,
+    // where both fit clear of the cover; else `area` alone.
+    QRect withSectionBar(const QWidget *inside, const QRect &area) const;
     // How much of the view stands clear of the cover over `area`'s column.
     int clearHeightOver(const QRect &area) const;
 

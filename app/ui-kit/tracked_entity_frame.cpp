@@ -8,6 +8,7 @@
 #include "key_hand_over.h"
 #include "kit_style.h"
 #include "message_box_titles.h"
+#include "modern_detail_view.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
 #include "pop_motion.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro::kit {
@@ -58,6 +61,9 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
             connect(m_bar, &PendingChangesIndicator::discardClicked, this, &TrackedEntityFrame::askToDiscard);
             new FocusReturn(m_barHolder);
+            // Placed once it opens: the field being typed in is shown with it,
+            // clear of what floats over the page.
+            m_barHolder->installEventFilter(this);
             installLeaveGuard();
         }
         if (m_layout.showValidationErrors) {
@@ -190,6 +196,18 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
         placeMarker();
+    if (watched == m_barHolder && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        motion::isRevealed(m_barHolder) && m_barHolder->height() > 0) {
+        // After the page around has taken the new height and scroll range.
+        QTimer::singleShot(0, this, [self = QPointer<TrackedEntityFrame>(this)] {
+            for (QWidget *up = self ? self->parentWidget() : nullptr; up; up = up->parentWidget()) {
+                if (auto *page = qobject_cast<ModernDetailView *>(up)) {
+                    page->revealEditingWithin(self);
+                    break;
+                }
+            }
+        });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -71,13 +71,21 @@ QStringList overflowsOf(QWidget *page)
         const int right = child->mapTo(page, QPoint(child->width(), 0)).x();
         if (right > page->width())
             found << QStringLiteral("%1 reaches %2 of %3").arg(name(child)).arg(right).arg(page->width());
-        // A label given less than its longest word (or its line, unwrapped) cuts its text.
-        if (const auto *label = qobject_cast<const QLabel *>(child);
-            label && !label->text().isEmpty() && label->width() < label->minimumSizeHint().width())
-            found << QStringLiteral("%1 is %2 of %3 wide")
-                         .arg(name(child))
-                         .arg(label->width())
-                         .arg(label->minimumSizeHint().width());
+        // A label given less than its longest word (or its line, unwrapped)
+        // cuts its text, and so does one that wraps into more lines than its
+        // height shows.
+        if (const auto *label = qobject_cast<const QLabel *>(child); label && !label->text().isEmpty()) {
+            if (label->width() < label->minimumSizeHint().width())
+                found << QStringLiteral("%1 is %2 of %3 wide")
+                             .arg(name(child))
+                             .arg(label->width())
+                             .arg(label->minimumSizeHint().width());
+            else if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                found << QStringLiteral("%1 is %2 of %3 high")
+                             .arg(name(child))
+                             .arg(label->height())
+                             .arg(label->heightForWidth(label->width()));
+        }
     }
     return found;
 }
@@ -200,7 +208,7 @@ private slots:
         const auto settled = testing::waitUntilIdle(shell.window.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         if (item == SidebarItem::appInformation) {
-            // Until then, each of its other sections fits the width shown.
+            // Each of its sections fits the width shown, so a fault names the section.
             QScrollArea *form = nullptr;
             for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
                 if (scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !form)
@@ -208,8 +216,7 @@ private slots:
             QVERIFY(form);
             const int shown = form->viewport()->width();
             for (QWidget *section : form->widget()->findChildren<QWidget *>()) {
-                if (!section->objectName().startsWith(QLatin1String("section-")) || !section->isVisibleTo(page) ||
-                    section->objectName() == QLatin1String("section-version-release-section"))
+                if (!section->objectName().startsWith(QLatin1String("section-")) || !section->isVisibleTo(page))
                     continue;
                 QVERIFY2(section->minimumSizeHint().width() <= shown,
                          qPrintable(QStringLiteral("%1 needs %2 of %3")
@@ -219,11 +226,6 @@ private slots:
             }
         }
         const QStringList overflows = overflowsOf(page);
-        if (item == SidebarItem::appInformation)
-            QEXPECT_FAIL("App Information",
-                         "the release section's build cards and the floating bar's language button still need more "
-                         "width than this page offers",
-                         Continue);
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         shell.stop();
     }

@@ -39,7 +39,9 @@ TrackedRequirementRow::TrackedRequirementRow(SubmissionRequirementType requireme
 {
     setObjectName(QStringLiteral("requirement-") + SubmissionRequirement::rawValue(requirementType));
     // The row narrows with the page; its texts wrap or stack.
-    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setEnabled(isEnabled);
     setCursor(isEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setText(SubmissionRequirement::title(requirementType));
@@ -87,6 +89,11 @@ QString TrackedRequirementRow::statusSymbol() const
 QSize TrackedRequirementRow::sizeHint() const
 {
     return layout()->sizeHint();
+}
+
+int TrackedRequirementRow::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 void TrackedRequirementRow::refresh()

@@ -39,6 +39,9 @@ public:
     bool isHovered() const;
     QString statusSymbol() const;
     QSize sizeHint() const override;
+    // Its texts wrap on a narrow page and the row grows taller for them.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -938,7 +938,11 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
+    // In a bar narrower than the whole name it takes a second line rather
+    // than lose the end of the name; with room it keeps one.
     m_name = textLabel(QString(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), true);
+    m_name->setObjectName(QStringLiteral("languageName"));
+    m_name->setWordWrap(true);
     column->addWidget(m_name);
     m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Blue), true);
     m_count->setStyleSheet(
@@ -964,6 +968,12 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     m_chevron = chevron;
     m_chevronTurn = chevron->turn();
     row->addWidget(m_chevron);
+
+    // A button keeps its one-line width and height; this one narrows with
+    // its bar and grows taller when the name wraps.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     connect(this, &QPushButton::clicked, this, &LanguageSwitcherButton::openSheet);
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherButton::refresh);
@@ -993,7 +1003,22 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
 
 QSize LanguageSwitcherButton::sizeHint() const
 {
-    return layout()->sizeHint();
+    // A wrapping label may ask for less than its one line: the button asks
+    // for the whole name on one line and wraps only where it is given less.
+    QSize hint = layout()->sizeHint();
+    const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 1;
+    hint.rwidth() += std::max(0, oneLine - m_name->sizeHint().width());
+    return hint;
+}
+
+QSize LanguageSwitcherButton::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+int LanguageSwitcherButton::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 void LanguageSwitcherButton::paintEvent(QPaintEvent *)

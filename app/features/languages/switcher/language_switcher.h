@@ -198,6 +198,10 @@ public:
     // Whether the button marks language changes that wait for Save.
     bool showsUnsavedChanges() const;
     QSize sizeHint() const override;
+    // As narrow as the name's longest word: a push button would keep its whole width.
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

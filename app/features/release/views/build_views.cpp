@@ -5,6 +5,7 @@
 #include "kit_style.h"
 #include "motion.h"
 #include "pop_motion.h"
+#include "stacking_row_layout.h"
 #include "symbol_view.h"
 #include "version_release_rules.h"
 
@@ -57,13 +58,18 @@ BuildInfoRow::BuildInfoRow(const QString &icon, const QColor &iconColor, const Q
     , m_value(value)
 {
     const TextStyle style = isCompact ? TextStyle::Caption2 : TextStyle::Caption;
-    auto *row = new QHBoxLayout(this);
+    // In a card too narrow for label and value side by side the value goes
+    // beneath its label, so the card narrows with a narrow page.
+    auto *row = new StackingRowLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new SymbolView(icon, iconColor, isCompact ? 10 : 12, isCompact ? 12 : 16, false, this));
+    row->setSpacing(6);
+    auto *labelLine = new QHBoxLayout;
+    labelLine->setSpacing(8);
+    labelLine->addWidget(new SymbolView(icon, iconColor, isCompact ? 10 : 12, isCompact ? 12 : 16, false, this));
     auto *labelText = makeLabel(label, style, theme::color(ColorRole::SecondaryText), this);
     labelText->setWordWrap(false);
-    row->addWidget(labelText);
+    labelLine->addWidget(labelText);
+    row->addLayout(labelLine);
     row->addStretch(1);
     auto *valueText = makeLabel(value, style, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
     valueText->setObjectName(QStringLiteral("value"));

@@ -51,14 +51,16 @@ ReleaseTypeOptionRow::ReleaseTypeOptionRow(ReleaseType releaseType, bool isSelec
     m_arrow = new SymbolView(QStringLiteral("arrow.right"), theme::color(ColorRole::Green), 14, 16, false, this);
     m_arrow->setObjectName(QStringLiteral("selectedArrow"));
     // The arrow keeps its room while away, so the texts never shift.
-    auto policy = m_arrow->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    m_arrow->setSizePolicy(policy);
+    auto arrowPolicy = m_arrow->sizePolicy();
+    arrowPolicy.setRetainSizeWhenHidden(true);
+    m_arrow->setSizePolicy(arrowPolicy);
     m_arrow->setVisible(isSelected);
     row->addWidget(m_arrow);
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     applySelection();
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -74,6 +76,50 @@ bool ReleaseTypeOptionRow::isHovered() const
 QWidget *ReleaseTypeOptionRow::arrow() const
 {
     return m_arrow;
+}
+
+bool ReleaseTypeOptionRow::showsTypeSymbol() const
+{
+    return !m_icon->isHidden();
+}
+
+int ReleaseTypeOptionRow::typeSymbolRoom() const
+{
+    // A symbol keeps one fixed size.
+    return m_icon->minimumWidth() + layout()->spacing();
+}
+
+// Both hints are the same whether the symbol shows or not, so leaving it
+// out or taking it back never asks for another width.
+QSize ReleaseTypeOptionRow::sizeHint() const
+{
+    QSize hint = layout()->sizeHint();
+    if (m_icon->isHidden())
+        hint.rwidth() += typeSymbolRoom();
+    return hint;
+}
+
+QSize ReleaseTypeOptionRow::minimumSizeHint() const
+{
+    QSize hint = layout()->minimumSize();
+    if (!m_icon->isHidden())
+        hint.rwidth() -= typeSymbolRoom();
+    return hint;
+}
+
+int ReleaseTypeOptionRow::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
+
+void ReleaseTypeOptionRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The check, the name and the summary say it all; the symbol only
+    // repeats the name, so it gives way first on a narrow page.
+    const bool room = width() >= minimumSizeHint().width() + typeSymbolRoom();
+    if (m_icon->isHidden() == room)
+        m_icon->setVisible(room);
 }
 
 void ReleaseTypeOptionRow::setSelected(bool selected)

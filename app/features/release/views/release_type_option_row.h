@@ -33,15 +33,27 @@ public:
     // Moves the choice to or from this row in place, easing its look across.
     void setSelected(bool selected);
     QWidget *arrow() const;
+    // Whether the release type's own symbol stands beside the check: a row
+    // narrower than it needs with the symbol leaves the symbol out.
+    bool showsTypeSymbol() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Its texts wrap on a narrow page and the row grows taller for them.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Room beside the painted row for it to grow into.
     static constexpr int kGrowMargin = 2;
 
     void applySelection();
+    // What the type's symbol takes of the row's width, its spacing included.
+    int typeSymbolRoom() const;
 
     ReleaseType m_type;
     bool m_selected;

@@ -2862,6 +2862,66 @@ private slots:
         QTRY_VERIFY(shown());
     }
 
+    // The user types in a section's last field, scrolled to just above the
+    // floating bars: the section's own bar that opens beneath the field with
+    // the first key comes up clear of the prompt, its Save and Discard in
+    // sight, and the field with it.
+    void theSectionsOwnBarStaysClearOfThePrompt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("rowName");
+        for (const QSize size : {QSize(900, 600), QSize(1440, 900)}) {
+            for (const char *row : {"marketingURLRow", "promotionalTextRow"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), row) << size << QString::fromLatin1(row);
+        }
+    }
+    void theSectionsOwnBarStaysClearOfThePrompt()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, rowName);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY(row);
+        kit::TrackedEntityFrame *section = nullptr;
+        for (QWidget *up = row->parentWidget(); up && !section; up = up->parentWidget())
+            if (auto *frame = qobject_cast<kit::TrackedEntityFrame *>(up); frame && frame->pendingChanges())
+                section = frame;
+        QVERIFY(section);
+        QWidget *field = row->inputWidget();
+        const auto at = [page](const QWidget *widget) {
+            return QRect(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
+        };
+        const auto clear = [page, &at](const QWidget *widget) {
+            return page->viewport()->rect().contains(at(widget)) && !page->floatingCover().intersects(at(widget));
+        };
+        QApplication::setCursorFlashTime(0);
+        // The field's foot a little above where the bars begin.
+        QTRY_VERIFY((page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() + field->height() -
+                                                         (page->floatingCover().boundingRect().top() - 8)),
+                     testing::waitUntilIdle(screen.get()).idle && clear(field)));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("x"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        kit::PendingChangesIndicator *bar = section->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        for (const QWidget *shown : {field, static_cast<QWidget *>(bar->saveButton()),
+                                     static_cast<QWidget *>(bar->discardButton())})
+            QVERIFY2(clear(shown), qPrintable(QStringLiteral("%1 at %2 under the cover from %3")
+                                                  .arg(QString::fromLatin1(shown->metaObject()->className()))
+                                                  .arg(at(shown).top())
+                                                  .arg(page->floatingCover().boundingRect().top())));
+    }
+
     // The user types in a field and clicks the field below it, where the
     // prompt's Save Changes comes up with the first key: the click saves
     // nothing, and the field below stands clear of the bars.
@@ -2973,7 +3033,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("promptUp");
-        for (const QSize size : {QSize(900, 600), QSize(1440, 900)}) {
+        for (const QSize size : {QSize(900, 600), QSize(1200, 780), QSize(1440, 900)}) {
             for (const char *target : {"privacyPolicyURLRow", "supportURLRow", "Automatic", "Scheduled"})
                 QTest::addRow("%dx%d %s", size.width(), size.height(), target)
                     << size << QString::fromLatin1(target) << false;
@@ -3023,9 +3083,25 @@ private slots:
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         // What must not be under the bars: the field clicked, or the date row
-        // a scheduled release brings, the next thing to fill in.
-        QWidget *shown = target == QLatin1String("Scheduled") ? static_cast<QWidget *>(screen->findChild<VersionReleaseView *>()->datePicker())
-                                                               : clicked;
+        // a scheduled release brings, the next thing to fill in, and beneath
+        // it the section's own bar with its Save and Discard.
+        QWidget *shown = clicked;
+        if (target == QLatin1String("Scheduled")) {
+            auto *release = screen->findChild<VersionReleaseView *>();
+            QWidget *date = release->datePicker();
+            kit::PendingChangesIndicator *own = nullptr;
+            for (QWidget *up = date->parentWidget(); up && !own; up = up->parentWidget())
+                if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                    own = section->pendingChanges();
+            QVERIFY(own && own->isVisible());
+            const QRect dateAt(date->mapTo(page->viewport(), QPoint(0, 0)), date->size());
+            QVERIFY(!page->floatingCover().intersects(dateAt) && page->viewport()->rect().contains(dateAt));
+            // The bar too wherever the two fit above the bars; the date row
+            // comes first where they do not.
+            const QRect ownAt(own->mapTo(page->viewport(), QPoint(0, 0)), own->size());
+            const int clearAbove = page->floatingCover().boundingRect().top();
+            shown = dateAt.united(ownAt).height() + 2 * 16 <= clearAbove ? static_cast<QWidget *>(own) : date;
+        }
         const QRect now(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
         const QRect cover =
             page->floatingCover().intersected(QRect(now.left(), 0, now.width(), page->viewport()->height())).boundingRect();
