@@ -33,7 +33,8 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     // Enter takes a language only when the search leaves one; with several
     // it says so rather than do nothing unexplained.
     connect(keys, &kit::SearchListKeys::severalMatch, m_searchBar, [this](int count) {
-        m_searchBar->showHint(tr("%n languages match: choose one with the arrow keys or a click", nullptr, count));
+        m_searchBar->showHint(tr("%n languages match: choose one", nullptr, count),
+                              tr("Press Down to move into the list, then Enter, or click a language."));
     });
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::scheduleRebuild);
     connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageListSheet::scheduleRebuild);

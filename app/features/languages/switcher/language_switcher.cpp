@@ -329,12 +329,13 @@ LanguageSearchBar::LanguageSearchBar(QWidget *parent)
     m_field->installEventFilter(this);
 }
 
-void LanguageSearchBar::showHint(const QString &hint)
+void LanguageSearchBar::showHint(const QString &hint, const QString &how)
 {
     m_hint->setText(hint);
+    m_hint->setToolTip(how);
     m_hint->setVisible(!hint.isEmpty());
     // Read out as well as shown, for those who do not see it appear.
-    m_field->setAccessibleDescription(hint);
+    m_field->setAccessibleDescription(how.isEmpty() ? hint : hint + QStringLiteral(". ") + how);
 }
 
 QString LanguageSearchBar::hint() const

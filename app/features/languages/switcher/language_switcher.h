@@ -53,7 +53,8 @@ class LanguageSearchBar final : public QFrame {
 public:
     explicit LanguageSearchBar(QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
-    void showHint(const QString &hint);
+    // `how` tells what to do instead; it shows under the pointer and is read out.
+    void showHint(const QString &hint, const QString &how = QString());
     // The hint shown, empty while there is none.
     QString hint() const;
     // Whether the focus outline is on (or fading in).
