@@ -56,6 +56,13 @@ bool SearchListKeys::eventFilter(QObject *watched, QEvent *event)
             // does nothing, and never falls through to a button of the sheet.
             if (entries.size() == 1)
                 entries.first()->click();
+            else if (entries.size() > 1)
+                emit severalMatch(int(entries.size()));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && !m_field->text().isEmpty()) {
+            // The search goes first; the next Escape is the sheet's.
+            m_field->clear();
             return true;
         }
         return false;

@@ -15,8 +15,11 @@ namespace tessaro::kit {
 // has the focus when the sheet opens, so typing right away searches; Down
 // moves into the list and Up and Down walk it (Up from the first entry goes
 // back to the field); Enter in the field picks the entry when the search left
-// exactly one, and does nothing else. `entries` lists the entries shown now, top to bottom; it is
-// asked on every key, so lists built afresh need no notice.
+// exactly one, and otherwise picks nothing (severalMatch() tells the sheet
+// when several are left, so it can say why); Escape in a field with text
+// clears the search, and only Escape in an empty field reaches the sheet.
+// `entries` lists the entries shown now, top to bottom; it is asked on every
+// key, so lists built afresh need no notice.
 class SearchListKeys final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,11 @@ public:
     // Installs the keys on `field`, which takes the focus when its sheet
     // first shows. Owned by the field.
     static SearchListKeys *attach(QLineEdit *field, Entries entries);
+
+signals:
+    // Enter was pressed in the field while `count` entries (more than one)
+    // matched, so nothing was picked.
+    void severalMatch(int count);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

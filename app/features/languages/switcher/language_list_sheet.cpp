@@ -29,7 +29,13 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
         m_searchText = text;
         scheduleRebuild();
     });
-    kit::SearchListKeys::attach(m_searchBar->field(), [this] { return searchEntries(); });
+    kit::SearchListKeys *keys = kit::SearchListKeys::attach(m_searchBar->field(), [this] { return searchEntries(); });
+    // Enter takes a language only when the search leaves one; with several
+    // it says so rather than do nothing unexplained.
+    connect(keys, &kit::SearchListKeys::severalMatch, m_searchBar, [this](int count) {
+        m_searchBar->showHint(tr("%n languages match: choose one", nullptr, count),
+                              tr("Press Down to move into the list, then Enter, or click a language."));
+    });
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::scheduleRebuild);
     connect(m_appLanguages.get(), &AppLanguages::currentLanguageChanged, this, &LanguageListSheet::scheduleRebuild);
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, this, &LanguageListSheet::scheduleRebuild);

@@ -18,6 +18,9 @@ namespace tessaro {
 
 namespace {
 
+// What a running save held back, which the notice names.
+enum class HeldChange { switching, removing, discarding };
+
 QString namesOf(const QList<QPointer<vantro::TrackableEntity>> &entities)
 {
     QStringList names;
@@ -72,12 +75,13 @@ QCoro::Task<kit::SaveOutcome> saveWithoutTracker(QList<QPointer<vantro::Trackabl
 }
 
 bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weakLanguages,
-                        const std::function<void()> &change);
+                        const std::function<void()> &change, HeldChange held);
 
 // Saves the edits the switch would drop, through the editors' own save,
 // then switches; a refusal or failure switches nothing.
 QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages,
-                                 std::function<void()> change, QList<QPointer<vantro::TrackableEntity>> entities)
+                                 std::function<void()> change, QList<QPointer<vantro::TrackableEntity>> entities,
+                                 HeldChange held)
 {
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages ? languages->editorsTracker() : nullptr;
@@ -99,15 +103,20 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
         showSaveFailure(parent, outcome);
         co_return;
     }
-    changeUnlessSaving(parent, weakLanguages, change);
+    changeUnlessSaving(parent, weakLanguages, change, held);
 }
 
-void showWaitForSave(QWidget *parent)
+void showWaitForSave(QWidget *parent, HeldChange held)
 {
-    auto *notice = new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"),
-                                   QObject::tr("Your changes are being saved. You can switch the language once "
-                                               "the save is finished."),
-                                   QMessageBox::Ok, parent);
+    const QString text =
+        held == HeldChange::removing
+            ? QObject::tr("Your changes are being saved. You can remove the language once the save is finished.")
+        : held == HeldChange::discarding
+            ? QObject::tr("Your changes are being saved. You can discard the language changes once the save is "
+                          "finished.")
+            : QObject::tr("Your changes are being saved. You can switch the language once the save is finished.");
+    auto *notice =
+        new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"), text, QMessageBox::Ok, parent);
     notice->setObjectName(QStringLiteral("languageSwitchWaitsForSave"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::WindowModal);
@@ -119,7 +128,7 @@ void showWaitForSave(QWidget *parent)
 // become, also those with no edit left, which would otherwise be marked
 // saved with the language shown before. Without a tracker (a sample) at once.
 bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weakLanguages,
-                        const std::function<void()> &change)
+                        const std::function<void()> &change, HeldChange held)
 {
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     if (!languages)
@@ -131,12 +140,12 @@ bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weak
     }
     if (tracker->changeUnlessSubmitting(change))
         return true;
-    showWaitForSave(parent);
+    showWaitForSave(parent, held);
     return false;
 }
 
 void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
-                     std::function<void()> change, const QList<vantro::TrackableEntity *> &pending)
+                     std::function<void()> change, const QList<vantro::TrackableEntity *> &pending, HeldChange held)
 {
     QList<QPointer<vantro::TrackableEntity>> entities;
     for (vantro::TrackableEntity *entity : pending)
@@ -161,9 +170,9 @@ void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &langu
     const std::weak_ptr<AppLanguages> weakLanguages = languages;
     const QPointer<QWidget> guardedParent(parent);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [save, discard, weakLanguages, change, entities, guardedParent](QAbstractButton *clicked) {
+                     [save, discard, weakLanguages, change, entities, guardedParent, held](QAbstractButton *clicked) {
                          if (clicked == save) {
-                             auto task = saveThenSwitch(guardedParent, weakLanguages, change, entities);
+                             auto task = saveThenSwitch(guardedParent, weakLanguages, change, entities, held);
                              Q_UNUSED(task);
                          } else if (clicked == discard) {
                              // Only what the switch would drop: answers that
@@ -175,7 +184,7 @@ void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &langu
                                          alive.append(entity);
                                  discardLanguageBoundChanges(alive);
                                  change();
-                             });
+                             }, held);
                          }
                      });
     box->open();
@@ -185,18 +194,18 @@ void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &langu
 // `locale`, once the language-bound edits it would drop are saved or
 // discarded; at once when there are none.
 void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale,
-                         std::function<void()> change)
+                         std::function<void()> change, HeldChange held)
 {
     const AppStore::AppPtr app = languages->app();
     const QPointer<QWidget> guardedParent(parent);
-    changeUnlessSaving(parent, languages, [guardedParent, languages, locale, change, app] {
+    changeUnlessSaving(parent, languages, [guardedParent, languages, locale, change, app, held] {
         const QList<vantro::TrackableEntity *> pending =
             app ? languageBoundChanges(*app) : QList<vantro::TrackableEntity *>();
         if (pending.isEmpty())
             change();
         else
-            askBeforeChange(guardedParent, languages, locale, change, pending);
-    });
+            askBeforeChange(guardedParent, languages, locale, change, pending, held);
+    }, held);
 }
 
 } // namespace
@@ -212,7 +221,7 @@ void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     changeShownLanguage(parent, languages, locale, [weak, locale] {
         if (const std::shared_ptr<AppLanguages> alive = weak.lock())
             alive->setCurrentLanguage(locale);
-    });
+    }, HeldChange::switching);
 }
 
 void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
@@ -229,10 +238,11 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     const bool movesEditors = languages->currentLanguage().locale == locale && languages->isPendingAddition(locale) &&
                               languages->primaryLanguage.wrappedValue().locale != locale;
     if (!movesEditors) {
-        changeUnlessSaving(parent, weak, remove);
+        changeUnlessSaving(parent, weak, remove, HeldChange::removing);
         return;
     }
-    changeShownLanguage(parent, languages, languages->primaryLanguage.wrappedValue().locale, remove);
+    changeShownLanguage(parent, languages, languages->primaryLanguage.wrappedValue().locale, remove,
+                        HeldChange::removing);
 }
 
 void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages)
@@ -246,10 +256,11 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
     };
     const QString current = languages->currentLanguage().locale;
     if (!languages->isPendingAddition(current)) {
-        changeUnlessSaving(parent, weak, discard);
+        changeUnlessSaving(parent, weak, discard, HeldChange::discarding);
         return;
     }
-    changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard);
+    changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard,
+                        HeldChange::discarding);
 }
 
 } // namespace tessaro

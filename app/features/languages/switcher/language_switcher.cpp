@@ -296,6 +296,7 @@ QString localeNameForUser(const QString &locale)
 LanguageSearchBar::LanguageSearchBar(QWidget *parent)
     : QFrame(parent)
     , m_field(new QLineEdit)
+    , m_hint(new QLabel)
     , m_clear(new QToolButton)
 {
     setObjectName(QStringLiteral("languageSearchBar"));
@@ -310,6 +311,10 @@ LanguageSearchBar::LanguageSearchBar(QWidget *parent)
     m_field->setFont(theme::font(TextStyle::Callout));
     m_field->setStyleSheet(QStringLiteral("background:transparent;"));
     row->addWidget(m_field, 1);
+    textLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), true, m_hint);
+    m_hint->setObjectName(QStringLiteral("searchHint"));
+    m_hint->setVisible(false);
+    row->addWidget(m_hint);
     m_clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::SecondaryText)));
     m_clear->setAutoRaise(true);
     m_clear->setAccessibleName(tr("Clear search"));
@@ -317,10 +322,25 @@ LanguageSearchBar::LanguageSearchBar(QWidget *parent)
     row->addWidget(m_clear);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
+        showHint(QString());
         emit searchTextChanged(text);
     });
     connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
     m_field->installEventFilter(this);
+}
+
+void LanguageSearchBar::showHint(const QString &hint, const QString &how)
+{
+    m_hint->setText(hint);
+    m_hint->setToolTip(how);
+    m_hint->setVisible(!hint.isEmpty());
+    // Read out as well as shown, for those who do not see it appear.
+    m_field->setAccessibleDescription(how.isEmpty() ? hint : hint + QStringLiteral(". ") + how);
+}
+
+QString LanguageSearchBar::hint() const
+{
+    return m_hint->isHidden() ? QString() : m_hint->text();
 }
 
 bool LanguageSearchBar::showsFocusOutline() const
@@ -448,7 +468,14 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     QFont codeFont = code->font();
     codeFont.setStrikeOut(m_pendingRemoval);
     code->setFont(codeFont);
-    column->addWidget(code);
+    // The hover actions sit beside the code and status lines, not beside the
+    // name: the name line keeps the card's whole width, so a name and its
+    // tags stay on one line wherever the card has room for them.
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(12);
+    auto *details = new QVBoxLayout;
+    details->setSpacing(2);
+    details->addWidget(code);
     auto *status = new QHBoxLayout;
     status->setSpacing(4);
     QLabel *dot = new QLabel;
@@ -473,7 +500,9 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         statusText->setToolTip(noAppInformationText(m_language.locale));
     status->addWidget(statusText);
     status->addStretch(1);
-    column->addLayout(status);
+    details->addLayout(status);
+    lower->addLayout(details, 1);
+    column->addLayout(lower);
     row->addLayout(column, 1);
 
     if (!m_pendingRemoval && !m_language.isPrimary) {
@@ -493,7 +522,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         // In from the trailing edge under the pointer, with their room kept
         // while they are out so the card does not jump.
         m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
-        row->addWidget(m_actions);
+        lower->addWidget(m_actions, 0, Qt::AlignVCenter);
     }
     holdActions(m_appLanguages->isSaveRunning());
 

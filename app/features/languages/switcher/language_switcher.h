@@ -46,12 +46,17 @@ QString englishLocaleName(const QString &locale);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 
-// A search field with a clear button.
+// A search field with a clear button, and a hint beside the text that says
+// why a key did nothing; it goes with the next change of the text.
 class LanguageSearchBar final : public QFrame {
     Q_OBJECT
 public:
     explicit LanguageSearchBar(QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
+    // `how` tells what to do instead; it shows under the pointer and is read out.
+    void showHint(const QString &hint, const QString &how = QString());
+    // The hint shown, empty while there is none.
+    QString hint() const;
     // Whether the focus outline is on (or fading in).
     bool showsFocusOutline() const;
 
@@ -64,6 +69,7 @@ protected:
 
 private:
     QLineEdit *m_field;
+    QLabel *m_hint;
     QToolButton *m_clear;
     motion::Tween *m_focus;
 };

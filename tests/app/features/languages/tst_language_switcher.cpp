@@ -1,4 +1,5 @@
 #include "../app-information/app_information_fixture.h"
+#include "../../ui-kit/fake_entity.h"
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_story_description.h"
@@ -11,12 +12,14 @@
 #include "pointer_events.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
+#include "tracked_save.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -245,38 +248,107 @@ private slots:
     }
 
     // A language's name shows whole on its card: on one line where there is
-    // room, else wrapped with the card grown to hold every line.
+    // room, else wrapped with the card grown to hold every line. The room
+    // kept for the hover actions is not taken from the name and its tags.
     void cardNamesShowWhole_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("sheet width") << 900;
-        QTest::newRow("narrow card") << 200;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("oneLine");
+        const QString english = QStringLiteral("en-US");
+        const QString german = QStringLiteral("de-DE");
+        QTest::newRow("sheet width") << 900 << english << false << false << true;
+        QTest::newRow("narrow card") << 200 << english << false << false << false;
+        // A card in the sheet's two columns, with the "New" tag beside the name.
+        QTest::newRow("half the sheet, new") << 420 << german << true << false << true;
+        QTest::newRow("half the sheet, new, hovered") << 420 << german << true << true << true;
     }
 
     void cardNamesShowWhole()
     {
         QFETCH(int, width);
-        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QFETCH(QString, locale);
+        QFETCH(bool, added);
+        QFETCH(bool, hovered);
+        QFETCH(bool, oneLine);
+        const auto languages = added ? languagesOf({QStringLiteral("en-US")})
+                                     : languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        if (added)
+            languages->addLanguage(QStringLiteral("de-DE"));
+        AppLanguage shown;
+        for (const AppLanguage &language : languages->availableLanguages.wrappedValue())
+            shown = language.locale == locale ? language : shown;
         QWidget holder;
         auto *column = new QVBoxLayout(&holder);
-        auto *card = new ActiveLanguageCard(languages->availableLanguages.wrappedValue().first(), languages, true);
+        auto *card = new ActiveLanguageCard(shown, languages, !added);
         column->addWidget(card);
         column->addStretch(1);
         holder.resize(width, 400);
         holder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QCOMPARE(card->badges().contains(QStringLiteral("New")), added);
+        if (hovered) {
+            QTest::mouseMove(card, card->rect().center());
+            QTRY_VERIFY(card->removeButton() && card->removeButton()->isVisible());
+        }
         auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
         QVERIFY(name);
         QTRY_VERIFY2(name->height() >= name->heightForWidth(name->width()),
                      qPrintable(QStringLiteral("%1 < %2").arg(name->height()).arg(name->heightForWidth(name->width()))));
         const QRect inCard(name->mapTo(card, QPoint(0, 0)), name->size());
         QVERIFY(card->rect().contains(inCard));
-        const int oneLine =
+        const int oneLineHeight =
             name->fontMetrics().lineSpacing() + name->contentsMargins().top() + name->contentsMargins().bottom();
-        if (width >= 600)
-            QCOMPARE(name->height(), oneLine);
+        if (oneLine)
+            QCOMPARE(name->height(), oneLineHeight);
         else
-            QVERIFY2(name->height() > oneLine, "the narrow card must wrap the name for this case to mean anything");
+            QVERIFY2(name->height() > oneLineHeight,
+                     "the narrow card must wrap the name for this case to mean anything");
+    }
+
+    // Escape in a search with text takes the search back and keeps the sheet
+    // open; the next Escape closes it. Enter with several matches takes none
+    // of them and says why, until the search changes.
+    void searchKeysInTheSheet()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+        QLineEdit *field = sheet->searchBar()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+
+        QTest::keyClicks(field, QStringLiteral("english (u"));
+        QTRY_COMPARE(localesOf(sheet->activeCards()), QStringList{QStringLiteral("en-US")});
+        QTRY_COMPARE(localesOf(sheet->availableCards()), QStringList{QStringLiteral("en-GB")});
+        QVERIFY(sheet->searchBar()->hint().isEmpty());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY2(sheet->searchBar()->hint().contains(QStringLiteral("2 languages match")),
+                 qPrintable(sheet->searchBar()->hint()));
+        auto *hint = sheet->searchBar()->findChild<QLabel *>(QStringLiteral("searchHint"));
+        QVERIFY(hint && hint->isVisible());
+        QTest::qWait(50);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QVERIFY(sheet->isVisible());
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(sheet->searchBar()->hint().isEmpty());
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTRY_COMPARE(sheet->availableCards().size(), 38);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!languages->hasUnsavedChanges());
     }
 
     // An addition waits for Save inside the sheet; once the sheet is closed
@@ -607,6 +679,91 @@ private slots:
         }
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
         QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A language change answered while a save of the editors runs waits for
+    // that save, changes nothing, and the notice names the change that waits.
+    void aChangeHeldByASaveSaysWhichChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("switch the language");
+        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("remove the language");
+        // Dropping the added language shown, with edits in it, asks first.
+        QTest::newRow("discard") << QStringLiteral("discard") << QStringLiteral("discard the language changes");
+    }
+
+    void aChangeHeldByASaveSaysWhichChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        auto texts = std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        // Another section, whose save is held open until released.
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(texts);
+        tracker->registerEntity(other);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        other->name.setWrappedValue(QStringLiteral("New"));
+
+        if (change == QLatin1String("remove")) {
+            ActiveLanguageCard *card = nullptr;
+            QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("de-DE"))) && card->removeButton());
+            card->setHovered(true);
+            QTRY_VERIFY(card->removeButton()->isVisible());
+            QTest::mouseClick(card->removeButton(), Qt::LeftButton);
+            QTRY_VERIFY(QApplication::activeModalWidget() != sheet);
+        } else if (change == QLatin1String("discard")) {
+            languages->addLanguage(QStringLiteral("fr-FR"));
+            QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")));
+            QTest::mouseClick(activeCard(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+            // The editors load the new language on the next turn of the event loop.
+            QTest::qWait(50);
+            texts->keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+            QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
+            answerConfirmation(QStringLiteral("Discard Changes"));
+            QTRY_VERIFY(QApplication::activeModalWidget() &&
+                        QApplication::activeModalWidget()->objectName() == QLatin1String("languageSwitchQuestion"));
+        }
+        const QString shown = languages->currentLanguage().locale;
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
+        QTRY_VERIFY(tracker->isSubmitting());
+        if (change == QLatin1String("remove"))
+            answerConfirmation(QStringLiteral("Remove"));
+        else if (change == QLatin1String("discard"))
+            answerConfirmation(QStringLiteral("Discard and Switch"));
+        else
+            QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = sheet->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
+        QVERIFY2(notice->text().contains(told), qPrintable(notice->text()));
+        QCOMPARE(languages->currentLanguage().locale, shown);
+        QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        QCOMPARE(languages->isPendingAddition(QStringLiteral("fr-FR")), change == QLatin1String("discard"));
+        emit other->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        notice->close();
+        sheet->reject();
         fixture.stop();
     }
 
