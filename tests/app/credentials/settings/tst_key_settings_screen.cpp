@@ -13,9 +13,11 @@
 #include "late_secret_store.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
+#include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "test_key_files.h"
@@ -1544,6 +1546,53 @@ private slots:
         QCOMPARE(store.items().value(backup), stored);
         screen.resize(900, 700);
         shoot(screen, QStringLiteral("key-settings-undecoded-keys.png"));
+    }
+
+    // A click on a row selects it and moves nothing: its details open below,
+    // in sight or not, and the page stays put, so the next click lands where
+    // the user aimed it (here: the same row's remove button).
+    void clickingARowMovesNothingUnderThePointer()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                         m_production.issuer,
+                                                         QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        staging.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(700, 300);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        // The list at the top of the view; the details' actions out of sight below.
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QTRY_VERIFY(row->deleteButton()->isVisible() && row->deleteButton()->x() > row->width() / 2);
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(row->mapTo(page->widget(), QPoint(0, 0)).y() - 20);
+        QTRY_VERIFY(testing::reachable(row->deleteButton()));
+        QWidget *verify = screen.detailsSection()->verifyButton();
+        QVERIFY2(verify->mapTo(page->viewport(), QPoint(0, 0)).y() > page->viewport()->height(),
+                 "the details' actions should start out of sight");
+        const int scrolled = bar->value();
+        const QPoint trash = row->deleteButton()->mapTo(&screen, row->deleteButton()->rect().center());
+
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+        QTRY_COMPARE(screen.selectedKeyId(), std::optional<QUuid>(production.id));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == production.id);
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), scrolled);
+        row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(row);
+        QCOMPARE(screen.childAt(trash), row->deleteButton());
     }
 
 private:
