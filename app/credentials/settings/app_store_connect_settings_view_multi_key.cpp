@@ -10,6 +10,7 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "kit_style.h"
+#include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
 #include "pop_motion.h"
@@ -25,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,9 +132,14 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     auto *page = new kit::FormLayout(tr("App Store Connect Access"),
                                      tr("Manage your API keys to connect with App Store Connect"),
                                      QStringLiteral("app.connected.to.app.below.fill"), section, this);
+    m_page = page;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
+    // A click makes the page change (a message's room closing as its field
+    // loses the focus, a notice going when a check passes); what the user
+    // clicked stays under the pointer meanwhile.
+    qApp->installEventFilter(this);
 
     connect(m_keys, &YourAPIKeysSection::searchTextChanged, this, [this](const QString &text) {
         m_searchText = text;
@@ -445,6 +453,59 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool ne
     }
     stops[next ? 0 : stops.size() - 1]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // Pressed events go on to the parents of a widget that ignores them:
+        // the first, deepest receiver is what the user aimed at.
+        auto *target = qobject_cast<QWidget *>(watched);
+        const quint64 time = static_cast<QMouseEvent *>(event)->timestamp();
+        if (!target || (m_pressed && time == m_pressTime && target->isAncestorOf(m_pressed)))
+            break;
+        m_pressTime = time;
+        QWidget *content = m_page->widget();
+        if (content && content != target && content->isAncestorOf(target)) {
+            m_pressed = target;
+            m_pressedAt = target->mapTo(m_page->viewport(), QPoint(0, 0)).y();
+        } else {
+            m_pressed.clear();
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_pressed) {
+            const QPoint pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (!QRect(m_pressed->mapToGlobal(QPoint(0, 0)), m_pressed->size()).contains(pointer))
+                m_pressed.clear();
+        }
+        break;
+    // The user moves the page or works by keyboard: the page is theirs again.
+    case QEvent::Wheel:
+    case QEvent::KeyPress: m_pressed.clear(); break;
+    // Just before the window paints what the page became.
+    case QEvent::UpdateRequest:
+        if (m_pressed && watched == window())
+            keepPressedInPlace();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPressedInPlace()
+{
+    if (!m_pressed->isVisible() || !isAncestorOf(m_pressed)) {
+        m_pressed.clear();
+        return;
+    }
+    const int moved = m_pressed->mapTo(m_page->viewport(), QPoint(0, 0)).y() - m_pressedAt;
+    if (moved == 0)
+        return;
+    QScrollBar *bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + moved);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()

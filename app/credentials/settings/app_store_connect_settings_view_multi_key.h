@@ -29,6 +29,10 @@ class MultiKeyAppStoreConnectSettingsEntity;
 class UserSettings;
 class YourAPIKeysSection;
 
+namespace kit {
+class ModernDetailView;
+} // namespace kit
+
 // The screen on which the user manages the App Store Connect API keys the
 // application signs in with: connection status, the searchable key list, the
 // selected key's details and actions, the add and edit forms in place of the
@@ -81,12 +85,16 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // A removal ended; the screen's state is settled.
     void removalFinished();
 
 private:
+    // Scrolls the page back by as much as the control last pressed moved
+    // since the press, while the pointer stays on it.
+    void keepPressedInPlace();
     void refresh();
     void refreshStatus();
     void refreshList();
@@ -121,6 +129,11 @@ private:
     bool m_removing = false;
 
     QVBoxLayout *m_column = nullptr;
+    kit::ModernDetailView *m_page = nullptr;
+    // What the last press on the page landed on, and where in the view.
+    QPointer<QWidget> m_pressed;
+    int m_pressedAt = 0;
+    quint64 m_pressTime = 0;
     QWidget *m_errorBanner = nullptr;
     QLabel *m_errorText = nullptr;
     QWidget *m_noticeBanner = nullptr;

@@ -1595,6 +1595,65 @@ private slots:
         QCOMPARE(screen.childAt(trash), row->deleteButton());
     }
 
+    // Validate pressed with the page scrolled to its end, just after typing
+    // the private key: the field's message room closing above and the
+    // reminder going below move nothing; the outcome shows on the button and
+    // in the reminder's place.
+    void validatingKeepsTheFormStillUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("messagePassedWhileTyping");
+        QTest::addColumn<int>("aboveTheEnd");
+        QTest::newRow("key pasted whole, page at its end") << false << 0;
+        QTest::newRow("key typed in two parts, page above its end") << true << 150;
+    }
+    void validatingKeepsTheFormStillUnderThePointer()
+    {
+        QFETCH(bool, messagePassedWhileTyping);
+        QFETCH(int, aboveTheEnd);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        // Tall enough that the button is in sight with the page at its end.
+        screen.resize(900, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        const QString pem = QString::fromUtf8(m_staging.key.privateKeyPem);
+        if (messagePassedWhileTyping) {
+            // Half a key is complained about; the rest makes the complaint
+            // pass while the field keeps the focus (and the message its room).
+            type(*form, 3, pem.left(pem.size() / 2));
+            QTRY_VERIFY(!form->row(3)->messageText().isEmpty());
+            type(*form, 3, pem.mid(pem.size() / 2));
+        } else {
+            type(*form, 3, pem);
+        }
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        QScrollBar *bar = page->verticalScrollBar();
+        QTest::qWait(100);
+        bar->setValue(bar->maximum() - aboveTheEnd);
+        auto *validate = form->validationSection()->validateButton();
+        QTRY_VERIFY(testing::reachable(validate));
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        const QPoint at = validate->mapTo(page->viewport(), QPoint(0, 0));
+
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
+        QTest::qWait(100);
+        QCOMPARE(validate->mapTo(page->viewport(), QPoint(0, 0)), at);
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
+        QVERIFY(form->validationSection()->passedNotice()->isVisible());
+        QCOMPARE(form->validationSection()->passedNotice()->mapTo(form, QPoint(0, 0)).y(),
+                 validate->mapTo(form, QPoint(0, 0)).y() + validate->height() + 12);
+    }
+
 private:
     Account m_production{QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), QStringLiteral("PROD123456")};
     Account m_staging{QStringLiteral("7a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"), QStringLiteral("STAG654321")};
