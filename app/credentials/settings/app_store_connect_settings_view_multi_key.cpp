@@ -94,6 +94,9 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
 {
     setObjectName(QStringLiteral("appStoreConnectSettings"));
     resetNewKeyEntity();
+    m_cardCheckShown.setSingleShot(true);
+    m_cardCheckShown.setInterval(keysettings::kCheckShownAtLeast);
+    connect(&m_cardCheckShown, &QTimer::timeout, this, &Screen::refreshStatus);
 
     auto *column = new QWidget;
     m_column = new QVBoxLayout(column);
@@ -513,21 +516,25 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
     std::optional<APIKeyProfile> active;
     std::optional<QString> failure;
     std::optional<QString> unjudged;
+    std::optional<QDateTime> checkPassedBefore;
     bool failureUnjudged = false;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
         MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
         active = std::move(standing.key);
         failure = std::move(standing.failure);
         unjudged = std::move(standing.unjudged);
+        checkPassedBefore = standing.checkPassedBefore;
         failureUnjudged = standing.failureUnjudged;
     }
     const auto showCheck = [this, &active, &failure, failureUnjudged] {
         // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), failureUnjudged ? std::nullopt : failure);
+            m_status->setCheckState(m_entity->isValidating(active->id) || m_cardCheckShown.isActive(),
+                                    failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
-    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged) {
+    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged &&
+        checkPassedBefore == m_shownCheckPassedBefore) {
         showCheck();
         return;
     }
@@ -535,6 +542,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
     m_shownActive = active;
     m_shownKeysStored = keysStored;
     m_shownUnjudged = unjudged;
+    m_shownCheckPassedBefore = checkPassedBefore;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
@@ -546,10 +554,12 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
                 self->startAdding(true);
         },
         [self = QPointer(this), active] {
-            if (self && active)
-                self->verify(*active);
+            if (!self || !active)
+                return;
+            self->m_cardCheckShown.start();
+            self->verify(*active);
         },
-        nullptr, keysStored, unjudged);
+        nullptr, keysStored, unjudged, checkPassedBefore);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
 }

@@ -3,7 +3,9 @@
 #include "api_key_profile.h"
 #include "key_settings_text.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 
@@ -144,6 +146,10 @@ private:
     bool m_statusBuilt = false;
     bool m_shownKeysStored = false;
     std::optional<QString> m_shownUnjudged;
+    std::optional<QDateTime> m_shownCheckPassedBefore;
+    // Runs from a Verify pressed on the status card: the card shows the check
+    // as running at least this long, across the rebuilds its outcome brings.
+    QTimer m_cardCheckShown;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

@@ -86,8 +86,8 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     // A check that passed takes the reminder's place in the same words' size:
     // the outcome shows under the button pressed, and nothing below moves up.
     const QColor green = theme::color(ColorRole::Green);
-    auto *passedText = kit::makeLabel(tr("App Store Connect accepted these credentials."), TextStyle::Caption2,
-                                      green, this, QFont::Medium);
+    auto *passedText = kit::makeLabel(tr("App Store Connect accepted these credentials."), TextStyle::Caption2, green,
+                                      this, QFont::Medium);
     passedText->setObjectName(QStringLiteral("checkPassed"));
     m_passedNotice = makeNotice(QStringLiteral("checkmark.circle.fill"), 14, passedText, this, green);
     layout->addWidget(m_passedNotice);

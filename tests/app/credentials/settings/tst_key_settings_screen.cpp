@@ -1556,13 +1556,12 @@ private slots:
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
-        APIKeyProfile production = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
-                                                         m_production.issuer,
-                                                         QString::fromUtf8(m_production.key.privateKeyPem), true);
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
         production.markValidated(true);
-        APIKeyProfile staging =
-            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
-                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                      QString::fromUtf8(m_staging.key.privateKeyPem), false);
         staging.markValidated(true);
         testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
@@ -1652,6 +1651,36 @@ private slots:
         QVERIFY(form->validationSection()->passedNotice()->isVisible());
         QCOMPARE(form->validationSection()->passedNotice()->mapTo(form, QPoint(0, 0)).y(),
                  validate->mapTo(form, QPoint(0, 0)).y() + validate->height() + 12);
+    }
+
+    // However fast a Verify pressed on the status card ends, the card shows
+    // it running for a moment, then what it found, with its new time.
+    void verifyOnTheCardIsSeenRunningAndTellsItsOutcome()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), m_production.keyID, m_production.issuer,
+                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
+        main.isValid = false;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+        ScriptedKeyChecker checker;
+        checker.failWith = QStringLiteral("The key was revoked");
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
+        const QString before = screen.connectionStatus()->reasonText();
+
+        click(screen.connectionStatus()->verifyButton());
+        QTRY_COMPARE(checker.calls.size(), 1);
+        QTRY_VERIFY(screen.connectionStatus()->verifyButton()->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.connectionStatus()->verifyButton()->isBusy(), 5000);
+        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
+                 qPrintable(screen.connectionStatus()->checkFailureText()));
+        QVERIFY(screen.connectionStatus()->reasonText() != before);
     }
 
 private:
