@@ -115,8 +115,8 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
     if (const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(stored);
         answer && (!judgedAt || *judgedAt <= answer->at)) {
         if (answer->judged) {
-            if (!answer->accepted && stored.isValid && stored.lastValidated)
-                standing.checkPassedBefore = stored.lastValidated;
+            if (!answer->accepted)
+                standing.checkPassedBefore = answer->afterPassedCheck;
             standing.key.isValid = answer->accepted;
             standing.key.lastValidated = answer->at;
             judgedAt = answer->at;
