@@ -151,7 +151,13 @@ void UserSettings::noteWorkingKey(const APIKeyProfile &profile)
 
 void UserSettings::noteRefusedKey(const APIKeyProfile &profile, const QString &detail)
 {
-    noteKeyAnswer(profile, {false, QDateTime::currentDateTimeUtc(), detail});
+    KeyAnswer answer{false, QDateTime::currentDateTimeUtc(), detail, true};
+    // Refused, checked and passed, refused again: the screens tell the check too.
+    const std::optional<KeyAnswer> before = keyAnswer(profile);
+    if (before && before->judged && !before->accepted && profile.isValid && profile.lastValidated &&
+        *profile.lastValidated > before->at)
+        answer.afterPassedCheck = profile.lastValidated;
+    noteKeyAnswer(profile, std::move(answer));
 }
 
 void UserSettings::noteUnjudgedKey(const APIKeyProfile &profile, const QString &detail)

@@ -82,6 +82,9 @@ public:
         // False when the service gave no word on the key: no connection, a
         // failing or busy service.
         bool judged = true;
+        // A refusal that came right after a check of the key passed, the check
+        // having overruled the refusal before it: when that check passed.
+        std::optional<QDateTime> afterPassedCheck = std::nullopt;
     };
     // Requests signed with this very key succeeded in this run (apps were
     // loaded with it): the key settings do not call it unverified. Kept in

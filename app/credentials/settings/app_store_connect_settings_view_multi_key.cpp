@@ -10,6 +10,7 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "kit_style.h"
+#include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
 #include "pop_motion.h"
@@ -25,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,6 +94,9 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
 {
     setObjectName(QStringLiteral("appStoreConnectSettings"));
     resetNewKeyEntity();
+    m_cardCheckShown.setSingleShot(true);
+    m_cardCheckShown.setInterval(keysettings::kCheckShownAtLeast);
+    connect(&m_cardCheckShown, &QTimer::timeout, this, &Screen::refreshStatus);
 
     auto *column = new QWidget;
     m_column = new QVBoxLayout(column);
@@ -129,9 +135,14 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     auto *page = new kit::FormLayout(tr("App Store Connect Access"),
                                      tr("Manage your API keys to connect with App Store Connect"),
                                      QStringLiteral("app.connected.to.app.below.fill"), section, this);
+    m_page = page;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
+    // A click makes the page change (a message's room closing as its field
+    // loses the focus, a notice going when a check passes); what the user
+    // clicked stays under the pointer meanwhile.
+    qApp->installEventFilter(this);
 
     connect(m_keys, &YourAPIKeysSection::searchTextChanged, this, [this](const QString &text) {
         m_searchText = text;
@@ -447,26 +458,83 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool ne
     return true;
 }
 
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // Pressed events go on to the parents of a widget that ignores them:
+        // the first, deepest receiver is what the user aimed at.
+        auto *target = qobject_cast<QWidget *>(watched);
+        const quint64 time = static_cast<QMouseEvent *>(event)->timestamp();
+        if (!target || (m_pressed && time == m_pressTime && target->isAncestorOf(m_pressed)))
+            break;
+        m_pressTime = time;
+        QWidget *content = m_page->widget();
+        if (content && content != target && content->isAncestorOf(target)) {
+            m_pressed = target;
+            m_pressedAt = target->mapTo(m_page->viewport(), QPoint(0, 0)).y();
+        } else {
+            m_pressed.clear();
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_pressed) {
+            const QPoint pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (!QRect(m_pressed->mapToGlobal(QPoint(0, 0)), m_pressed->size()).contains(pointer))
+                m_pressed.clear();
+        }
+        break;
+    // The user moves the page or works by keyboard: the page is theirs again.
+    case QEvent::Wheel:
+    case QEvent::KeyPress: m_pressed.clear(); break;
+    // Just before the window paints what the page became.
+    case QEvent::UpdateRequest:
+        if (m_pressed && watched == window())
+            keepPressedInPlace();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPressedInPlace()
+{
+    if (!m_pressed->isVisible() || !isAncestorOf(m_pressed)) {
+        m_pressed.clear();
+        return;
+    }
+    const int moved = m_pressed->mapTo(m_page->viewport(), QPoint(0, 0)).y() - m_pressedAt;
+    if (moved == 0)
+        return;
+    QScrollBar *bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + moved);
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active;
     std::optional<QString> failure;
     std::optional<QString> unjudged;
+    std::optional<QDateTime> checkPassedBefore;
     bool failureUnjudged = false;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
         MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
         active = std::move(standing.key);
         failure = std::move(standing.failure);
         unjudged = std::move(standing.unjudged);
+        checkPassedBefore = standing.checkPassedBefore;
         failureUnjudged = standing.failureUnjudged;
     }
     const auto showCheck = [this, &active, &failure, failureUnjudged] {
         // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id), failureUnjudged ? std::nullopt : failure);
+            m_status->setCheckState(m_entity->isValidating(active->id) || m_cardCheckShown.isActive(),
+                                    failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
-    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged) {
+    if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged &&
+        checkPassedBefore == m_shownCheckPassedBefore) {
         showCheck();
         return;
     }
@@ -474,6 +542,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
     m_shownActive = active;
     m_shownKeysStored = keysStored;
     m_shownUnjudged = unjudged;
+    m_shownCheckPassedBefore = checkPassedBefore;
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();
@@ -485,10 +554,12 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
                 self->startAdding(true);
         },
         [self = QPointer(this), active] {
-            if (self && active)
-                self->verify(*active);
+            if (!self || !active)
+                return;
+            self->m_cardCheckShown.start();
+            self->verify(*active);
         },
-        nullptr, keysStored, unjudged);
+        nullptr, keysStored, unjudged, checkPassedBefore);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
 }

@@ -3,7 +3,9 @@
 #include "api_key_profile.h"
 #include "key_settings_text.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 
@@ -28,6 +30,10 @@ class KeyFormSection;
 class MultiKeyAppStoreConnectSettingsEntity;
 class UserSettings;
 class YourAPIKeysSection;
+
+namespace kit {
+class ModernDetailView;
+} // namespace kit
 
 // The screen on which the user manages the App Store Connect API keys the
 // application signs in with: connection status, the searchable key list, the
@@ -81,12 +87,16 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // A removal ended; the screen's state is settled.
     void removalFinished();
 
 private:
+    // Scrolls the page back by as much as the control last pressed moved
+    // since the press, while the pointer stays on it.
+    void keepPressedInPlace();
     void refresh();
     void refreshStatus();
     void refreshList();
@@ -121,6 +131,11 @@ private:
     bool m_removing = false;
 
     QVBoxLayout *m_column = nullptr;
+    kit::ModernDetailView *m_page = nullptr;
+    // What the last press on the page landed on, and where in the view.
+    QPointer<QWidget> m_pressed;
+    int m_pressedAt = 0;
+    quint64 m_pressTime = 0;
     QWidget *m_errorBanner = nullptr;
     QLabel *m_errorText = nullptr;
     QWidget *m_noticeBanner = nullptr;
@@ -131,6 +146,10 @@ private:
     bool m_statusBuilt = false;
     bool m_shownKeysStored = false;
     std::optional<QString> m_shownUnjudged;
+    std::optional<QDateTime> m_shownCheckPassedBefore;
+    // Runs from a Verify pressed on the status card: the card shows the check
+    // as running at least this long, across the rebuilds its outcome brings.
+    QTimer m_cardCheckShown;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
                                                  std::function<void()> onAddFirstKey, std::function<void()> onVerify,
-                                                 QWidget *parent, bool keysStored, std::optional<QString> unjudged)
+                                                 QWidget *parent, bool keysStored, std::optional<QString> unjudged,
+                                                 std::optional<QDateTime> checkPassedBefore)
     : QWidget(parent)
     , m_unjudged(std::move(unjudged))
     // An active key is no connection by itself: only a request it signed
@@ -92,9 +95,14 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         // A key the service judged and turned down is no key waiting for its
         // first answer: the card says which of the two it is.
         const bool refused = activeKey->lastValidated.has_value() && !activeKey->isValid;
-        m_headline = kit::makeLabel(m_unjudged ? tr("App Store Connect Could Not Check the Active Key")
-                                    : refused  ? tr("App Store Connect Refused the Active Key")
-                                               : tr("Not Yet Connected to App Store Connect"),
+        // A check that passed, then the apps refused with the same key: the
+        // key is not what the service turned down in so many words.
+        if (refused && !m_unjudged)
+            m_checkPassedBefore = checkPassedBefore;
+        m_headline = kit::makeLabel(m_unjudged            ? tr("App Store Connect Could Not Check the Active Key")
+                                    : m_checkPassedBefore ? tr("App Store Connect Refused Loading the Apps")
+                                    : refused             ? tr("App Store Connect Refused the Active Key")
+                                                          : tr("Not Yet Connected to App Store Connect"),
                                     TextStyle::Headline, theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
         texts->addWidget(m_headline);
         m_why = kit::makeLabel(m_unjudged ? tr("The last requests with the active key \"%1\" got no answer on it: %2")
@@ -166,13 +174,22 @@ void ConnectionStatusSection::refreshTimes()
     if (m_verified)
         m_verified->setValue(ago);
     if (m_why && !m_unjudged && !m_activeKey->isValid) {
-        const QString text = tr("App Store Connect refused the active key \"%1\" %2.").arg(m_activeKey->name, ago);
+        const QString text =
+            m_checkPassedBefore
+                ? tr("The active key \"%1\" passed its check %2, but App Store Connect refused loading the apps "
+                     "with it %3.")
+                      .arg(m_activeKey->name, keysettings::relativeTimeText(*m_checkPassedBefore, now), ago)
+                : tr("App Store Connect refused the active key \"%1\" %2.").arg(m_activeKey->name, ago);
         if (m_why->text() != text)
             m_why->setText(text);
     }
     // Only while shown, and only when the words would change.
-    if (isVisible())
-        m_tick.start(keysettings::msecsUntilRelativeTimeChanges(*m_activeKey->lastValidated, now));
+    if (isVisible()) {
+        int next = keysettings::msecsUntilRelativeTimeChanges(*m_activeKey->lastValidated, now);
+        if (m_checkPassedBefore)
+            next = std::min(next, keysettings::msecsUntilRelativeTimeChanges(*m_checkPassedBefore, now));
+        m_tick.start(next);
+    }
 }
 
 void ConnectionStatusSection::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "api_key_profile.h"
 
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,8 +26,9 @@ class ConnectionStatusSection : public QWidget {
     Q_OBJECT
 public:
     ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey, std::function<void()> onAddFirstKey,
-                            std::function<void()> onVerify = {}, QWidget *parent = nullptr,
-                            bool keysStored = false, std::optional<QString> unjudged = std::nullopt);
+                            std::function<void()> onVerify = {}, QWidget *parent = nullptr, bool keysStored = false,
+                            std::optional<QString> unjudged = std::nullopt,
+                            std::optional<QDateTime> checkPassedBefore = std::nullopt);
 
     bool isConnected() const { return m_connected; }
     QString headline() const;
@@ -54,6 +56,8 @@ private:
 
     // Why the service could not judge the active key just now, when it could not.
     std::optional<QString> m_unjudged;
+    // The active key's check passed then, and the apps were refused with it since.
+    std::optional<QDateTime> m_checkPassedBefore;
     bool m_connected;
     std::optional<APIKeyProfile> m_activeKey;
     QTimer m_tick;

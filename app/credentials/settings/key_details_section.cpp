@@ -161,11 +161,11 @@ void KeyDetailsSection::verify()
 {
     if (m_validating)
         return;
-    // The spinner runs for one second whatever the check takes.
+    // The spinner runs for a while whatever the check takes.
     m_validating = true;
     m_verify->setFlags(true, true, m_key.isValid, false);
     call(m_actions.onValidate);
-    QTimer::singleShot(1000, this, [self = QPointer(this)] {
+    QTimer::singleShot(keysettings::kCheckShownAtLeast, this, [self = QPointer(this)] {
         if (!self)
             return;
         self->m_validating = false;

@@ -24,15 +24,15 @@ namespace tessaro {
 
 namespace {
 
-QWidget *makeNotice(const QString &symbol, int symbolSize, QLabel *text, QWidget *parent)
+QWidget *makeNotice(const QString &symbol, int symbolSize, QLabel *text, QWidget *parent,
+                    const QColor &color = theme::color(ColorRole::Orange))
 {
-    const QColor orange = theme::color(ColorRole::Orange);
     auto *notice = new kit::PanelWidget(parent);
-    notice->setPanel(8, theme::withOpacity(orange, 0.1), theme::withOpacity(orange, 0.2));
+    notice->setPanel(8, theme::withOpacity(color, 0.1), theme::withOpacity(color, 0.2));
     auto *layout = new QHBoxLayout(notice);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    layout->addWidget(new kit::SymbolView(symbol, orange, symbolSize, symbolSize + 2, false, notice));
+    layout->addWidget(new kit::SymbolView(symbol, color, symbolSize, symbolSize + 2, false, notice));
     text->setParent(notice);
     layout->addWidget(text, 1);
     return notice;
@@ -83,6 +83,14 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     m_reminderText->setObjectName(QStringLiteral("checkReminder"));
     m_reminderNotice = makeNotice(QStringLiteral("exclamationmark.circle.fill"), 14, m_reminderText, this);
     layout->addWidget(m_reminderNotice);
+    // A check that passed takes the reminder's place in the same words' size:
+    // the outcome shows under the button pressed, and nothing below moves up.
+    const QColor green = theme::color(ColorRole::Green);
+    auto *passedText = kit::makeLabel(tr("App Store Connect accepted these credentials."), TextStyle::Caption2, green,
+                                      this, QFont::Medium);
+    passedText->setObjectName(QStringLiteral("checkPassed"));
+    m_passedNotice = makeNotice(QStringLiteral("checkmark.circle.fill"), 14, passedText, this, green);
+    layout->addWidget(m_passedNotice);
     // Says why Save is off while a field is still empty.
     m_missingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
     m_missingText->setObjectName(QStringLiteral("missingFields"));
@@ -124,6 +132,7 @@ void ValidationSectionWithCancel::refresh()
     if (reminder)
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());
+    m_passedNotice->setVisible(!reminder && entity.credentialsValidated() && !entity.validationError());
     // What stands between the form and its Save, from the first look at an
     // empty form on: the fields still empty, else a value of the wrong form.
     std::optional<QString> missing = entity.missingFields();

@@ -36,6 +36,8 @@ public:
     QWidget *errorNotice() const { return m_errorNotice; }
     QString errorText() const;
     QWidget *reminderNotice() const { return m_reminderNotice; }
+    // In the reminder's place once a check has passed.
+    QWidget *passedNotice() const { return m_passedNotice; }
     QWidget *missingFieldsNotice() const { return m_missingNotice; }
     // The Save shown, off, while the form holds nothing to save yet; it says
     // why it waits. Once a value is typed the pending-changes bar's Save takes over.
@@ -51,6 +53,7 @@ private:
     QLabel *m_errorText;
     QLabel *m_reminderText;
     QWidget *m_reminderNotice;
+    QWidget *m_passedNotice;
     QLabel *m_missingText;
     QWidget *m_missingNotice;
     QAbstractButton *m_untouchedSave;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
+
 namespace tessaro::keysettings {
 
 // The profiles, in stored order, whose name or masked key ID holds `query`
@@ -33,6 +35,10 @@ int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now);
 
 // The accent of a connection detail badge, chosen by its exact label.
 QColor connectionDetailAccent(const QString &label);
+
+// How long a Verify shows as running at least, whatever the check takes: a
+// check on a fast connection would otherwise end before the press is seen.
+inline constexpr std::chrono::milliseconds kCheckShownAtLeast{1000};
 
 // What the key details show in place of a hidden identifier: always eight bullets.
 QString hiddenValueText();

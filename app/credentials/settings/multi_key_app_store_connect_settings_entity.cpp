@@ -105,7 +105,8 @@ std::optional<QString> MultiKeyAppStoreConnectSettingsEntity::validationError(co
 MultiKeyAppStoreConnectSettingsEntity::KeyStanding
 MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) const
 {
-    KeyStanding standing{stored, std::nullopt, std::nullopt};
+    KeyStanding standing;
+    standing.key = stored;
     const std::optional<APIKeyProfile> inUse = activeProfile();
     standing.inUse = inUse && inUse->id == stored.id;
     // When the key was last judged, and by whom: the stored check first.
@@ -114,6 +115,8 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
     if (const std::optional<UserSettings::KeyAnswer> answer = m_settings.keyAnswer(stored);
         answer && (!judgedAt || *judgedAt <= answer->at)) {
         if (answer->judged) {
+            if (!answer->accepted)
+                standing.checkPassedBefore = answer->afterPassedCheck;
             standing.key.isValid = answer->accepted;
             standing.key.lastValidated = answer->at;
             judgedAt = answer->at;

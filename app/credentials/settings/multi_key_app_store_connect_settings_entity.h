@@ -99,6 +99,10 @@ public:
         bool failureUnjudged = false;
         // Whether the application connects with this key (activeProfile()).
         bool inUse = false;
+        // When a check of the key passed that overruled a refusal, where the
+        // service then refused the requests signed with it again (loading
+        // the apps): both are true, and the screen tells both.
+        std::optional<QDateTime> checkPassedBefore;
     };
     KeyStanding standing(const APIKeyProfile &stored) const;
 

@@ -11,6 +11,7 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tessaro {
 
@@ -277,7 +280,21 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
         if (auto *row = qobject_cast<APIKeyRow *>(m_rowsLayout->itemAt(i)->widget()))
             standing.append(row);
     }
+    // Where the keyboard focus is in the rows (a click on a row gives it the
+    // focus): the new row of the same key takes it over before the old one
+    // goes. Hiding a focused row would pass the focus on down the page, and
+    // the page would scroll to it from under the pointer.
+    std::optional<QUuid> focusedKey;
+    int focusedPart = 0; // 0: the row, 1: its edit button, 2: its remove button
+    for (APIKeyRow *row : std::as_const(standing)) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || m_leaving.contains(row) || (focus != row && !row->isAncestorOf(focus)))
+            continue;
+        focusedKey = row->key().id;
+        focusedPart = focus == row->editButton() ? 1 : focus == row->deleteButton() ? 2 : 0;
+    }
     QList<APIKeyRow *> staying;
+    QList<APIKeyRow *> going;
     for (APIKeyRow *row : std::as_const(standing)) {
         m_rowsLayout->removeWidget(row);
         const QUuid id = row->key().id;
@@ -287,8 +304,7 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
             startLeaving(row);
             staying.append(row);
         } else {
-            row->hide();
-            row->deleteLater();
+            going.append(row);
         }
     }
 
@@ -324,6 +340,21 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
     }
     for (QWidget *row : std::as_const(order))
         m_rowsLayout->addWidget(row);
+    if (focusedKey) {
+        if (APIKeyRow *row = qobject_cast<APIKeyRow *>(rowOf.value(*focusedKey))) {
+            row->show();
+            QWidget *part = row;
+            if (focusedPart == 1)
+                part = row->editButton();
+            else if (focusedPart == 2)
+                part = row->deleteButton();
+            part->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (APIKeyRow *row : std::as_const(going)) {
+        row->hide();
+        row->deleteLater();
+    }
     m_searchRow->setVisible(storedCount >= 4 || !m_search->text().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "pointer_events.h"
 #include "root_window.h"
 #include "screen_factory.h"
+#include "scripted_key_checker.h"
 #include "stored_keys_panel.h"
 #include "tessaro_app.h"
 #include "test_keys.h"
@@ -422,6 +423,61 @@ private slots:
                                  10000);
         QTRY_COMPARE(shownScreen(window)->connectionStatus()->headline(), headline);
         QVERIFY(!shownScreen(window)->connectionStatus()->isConnected());
+    }
+
+    // Verify on the card of a refused key: the press is seen (the button is
+    // busy a while, however fast the check), and when the check passes but
+    // the apps are refused again with the same key, the card says both, with
+    // the new times, rather than what it said before the press.
+    void aCheckThatPassesBeforeARefusedLoadIsToldWithIt()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        // The first load and the one after the check.
+        server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/apps"), 401, 2);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const APIKeyProfile main =
+            APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, QString::fromUtf8(key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        // Passes at once: nothing but the screen makes the press visible.
+        ScriptedKeyChecker checker;
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        app.handleAppear();
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::failed, 10000);
+        QTRY_VERIFY(shownScreen(window));
+        QTRY_COMPARE(shownScreen(window)->connectionStatus()->headline(),
+                     QStringLiteral("App Store Connect Refused the Active Key"));
+        const QString before = shownScreen(window)->connectionStatus()->reasonText();
+
+        const qsizetype loads = server.requests().size();
+        QVERIFY(testing::clickWhenReachable(shownScreen(window)->connectionStatus()->verifyButton()));
+        QTRY_VERIFY(shownScreen(window)->connectionStatus()->verifyButton() &&
+                    shownScreen(window)->connectionStatus()->verifyButton()->isBusy());
+        QCOMPARE(checker.calls.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > loads, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownScreen(window)->connectionStatus()->headline(),
+                                  QStringLiteral("App Store Connect Refused Loading the Apps"), 10000);
+        ConnectionStatusSection *status = shownScreen(window)->connectionStatus();
+        QVERIFY2(status->reasonText().contains(QStringLiteral("\"Main\" passed its check")),
+                 qPrintable(status->reasonText()));
+        QVERIFY(status->reasonText() != before);
+        QVERIFY2(!status->checkFailureText().isEmpty() || status->verifyButton()->isBusy(),
+                 "the refusal's reason is told once the check is over");
+        QTRY_VERIFY(!shownScreen(window)->connectionStatus()->verifyButton()->isBusy());
+        QVERIFY(!shownScreen(window)->connectionStatus()->checkFailureText().isEmpty());
     }
 
     // A key that passed its check yesterday, while the service is out today:

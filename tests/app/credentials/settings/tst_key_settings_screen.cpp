@@ -13,6 +13,7 @@
 #include "late_secret_store.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
+#include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
@@ -1545,6 +1546,141 @@ private slots:
         QCOMPARE(store.items().value(backup), stored);
         screen.resize(900, 700);
         shoot(screen, QStringLiteral("key-settings-undecoded-keys.png"));
+    }
+
+    // A click on a row selects it and moves nothing: its details open below,
+    // in sight or not, and the page stays put, so the next click lands where
+    // the user aimed it (here: the same row's remove button).
+    void clickingARowMovesNothingUnderThePointer()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                      QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        staging.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(700, 300);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        // The list at the top of the view; the details' actions out of sight below.
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QTRY_VERIFY(row->deleteButton()->isVisible() && row->deleteButton()->x() > row->width() / 2);
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(row->mapTo(page->widget(), QPoint(0, 0)).y() - 20);
+        QTRY_VERIFY(testing::reachable(row->deleteButton()));
+        QWidget *verify = screen.detailsSection()->verifyButton();
+        QVERIFY2(verify->mapTo(page->viewport(), QPoint(0, 0)).y() > page->viewport()->height(),
+                 "the details' actions should start out of sight");
+        const int scrolled = bar->value();
+        const QPoint trash = row->deleteButton()->mapTo(&screen, row->deleteButton()->rect().center());
+
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+        QTRY_COMPARE(screen.selectedKeyId(), std::optional<QUuid>(production.id));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == production.id);
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), scrolled);
+        row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(row);
+        QCOMPARE(screen.childAt(trash), row->deleteButton());
+    }
+
+    // Validate pressed with the page scrolled to its end, just after typing
+    // the private key: the field's message room closing above and the
+    // reminder going below move nothing; the outcome shows on the button and
+    // in the reminder's place.
+    void validatingKeepsTheFormStillUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("messagePassedWhileTyping");
+        QTest::addColumn<int>("aboveTheEnd");
+        QTest::newRow("key pasted whole, page at its end") << false << 0;
+        QTest::newRow("key typed in two parts, page above its end") << true << 150;
+    }
+    void validatingKeepsTheFormStillUnderThePointer()
+    {
+        QFETCH(bool, messagePassedWhileTyping);
+        QFETCH(int, aboveTheEnd);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        // Tall enough that the button is in sight with the page at its end.
+        screen.resize(900, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        const QString pem = QString::fromUtf8(m_staging.key.privateKeyPem);
+        if (messagePassedWhileTyping) {
+            // Half a key is complained about; the rest makes the complaint
+            // pass while the field keeps the focus (and the message its room).
+            type(*form, 3, pem.left(pem.size() / 2));
+            QTRY_VERIFY(!form->row(3)->messageText().isEmpty());
+            type(*form, 3, pem.mid(pem.size() / 2));
+        } else {
+            type(*form, 3, pem);
+        }
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        QScrollBar *bar = page->verticalScrollBar();
+        QTest::qWait(100);
+        bar->setValue(bar->maximum() - aboveTheEnd);
+        auto *validate = form->validationSection()->validateButton();
+        QTRY_VERIFY(testing::reachable(validate));
+        QVERIFY(form->validationSection()->reminderNotice()->isVisible());
+        const QPoint at = validate->mapTo(page->viewport(), QPoint(0, 0));
+
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
+        QTest::qWait(100);
+        QCOMPARE(validate->mapTo(page->viewport(), QPoint(0, 0)), at);
+        QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
+        QVERIFY(form->validationSection()->passedNotice()->isVisible());
+        QCOMPARE(form->validationSection()->passedNotice()->mapTo(form, QPoint(0, 0)).y(),
+                 validate->mapTo(form, QPoint(0, 0)).y() + validate->height() + 12);
+    }
+
+    // However fast a Verify pressed on the status card ends, the card shows
+    // it running for a moment, then what it found, with its new time.
+    void verifyOnTheCardIsSeenRunningAndTellsItsOutcome()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), m_production.keyID, m_production.issuer,
+                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
+        main.isValid = false;
+        main.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        testing::waitFor(settings.saveAPIKeyProfiles({main}));
+        ScriptedKeyChecker checker;
+        checker.failWith = QStringLiteral("The key was revoked");
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
+        const QString before = screen.connectionStatus()->reasonText();
+
+        click(screen.connectionStatus()->verifyButton());
+        QTRY_COMPARE(checker.calls.size(), 1);
+        QTRY_VERIFY(screen.connectionStatus()->verifyButton()->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.connectionStatus()->verifyButton()->isBusy(), 5000);
+        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
+                 qPrintable(screen.connectionStatus()->checkFailureText()));
+        QVERIFY(screen.connectionStatus()->reasonText() != before);
     }
 
 private:
