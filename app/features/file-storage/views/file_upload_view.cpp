@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -248,6 +249,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
 
 FileUploadView::~FileUploadView()
 {
+    qApp->removeEventFilter(this);
     // Actions already started finish on their own; the state they write to
     // stays until the last of them ends.
     m_fileManager->disconnect(this);
@@ -288,7 +290,9 @@ bool FileUploadView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Leave:
-        if (watched == this || watched == window())
+        // A window opened over the page (a question, the folder chooser)
+        // takes the pointer from it without the pointer leaving the page.
+        if ((watched == this || watched == window()) && !rect().contains(mapFromGlobal(QCursor::pos())))
             notePointer(nullptr, {});
         break;
     case QEvent::MouseButtonPress:
@@ -344,9 +348,11 @@ void FileUploadView::notePointer(QWidget *under, const QPoint &globalPos)
         m_heldHeight = 0;
         holdRoom();
     }
+    // The card level with the pointer, or the last one above it: beside
+    // the cards, in their margin, the page must not slide either.
     QWidget *card = nullptr;
     for (QWidget *candidate : {m_navigationCard, m_filesCard, m_actionsCard, m_progressCard}) {
-        if (candidate == under || candidate->isAncestorOf(under))
+        if (candidate->isVisibleTo(this) && candidate->mapFromGlobal(globalPos).y() >= 0)
             card = candidate;
     }
     m_anchor = card;

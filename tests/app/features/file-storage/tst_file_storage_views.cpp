@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -1573,15 +1574,19 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
 void TestFileStorageViews::nothingMovesUnderAPointerAtRest_data()
 {
     QTest::addColumn<bool>("listingGrows");
+    QTest::addColumn<bool>("besideTheCards");
     // Finished rows fold into a line below the pointer: the page would get shorter.
-    QTest::newRow("rows fold") << false;
+    QTest::newRow("rows fold") << false << false;
     // The folder's listing grows above the pointer as well.
-    QTest::newRow("listing grows above") << true;
+    QTest::newRow("listing grows above") << true << false;
+    // The pointer rests in the page's margin, level with Stop Uploads.
+    QTest::newRow("listing grows, pointer beside the cards") << true << true;
 }
 
 void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
 {
     QFETCH(bool, listingGrows);
+    QFETCH(bool, besideTheCards);
     // Each file takes a moment; once the batch is in, the folder may list
     // three folders more, which the page shows above the progress card.
     bool batchDone = false;
@@ -1619,7 +1624,9 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     bar->setValue(view.stopUploadsButton()->mapTo(page->widget(), QPoint()).y() - 20);
     QVERIFY(bar->value() < bar->maximum());
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
-    const QPoint pointer = view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center());
+    QPoint pointer = view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center());
+    if (besideTheCards)
+        pointer.setX(page->viewport()->mapTo(&view, QPoint(page->viewport()->width() - 6, 0)).x());
     restPointer(&view, pointer);
     const QPoint stopAt = view.stopUploadsButton()->mapTo(&view, QPoint());
     batchDone = true;
@@ -1632,7 +1639,7 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
     QWidget *under = view.childAt(pointer);
     QVERIFY(under);
-    QVERIFY2(view.progressCard()->isAncestorOf(under), qPrintable(under->objectName()));
+    QVERIFY2(besideTheCards || view.progressCard()->isAncestorOf(under), qPrintable(under->objectName()));
     // A click where the pointer rests opens nothing.
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
     QVERIFY(!view.folderImporter());
@@ -1640,7 +1647,13 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
 
     // Once the pointer leaves the page, the room the rows took goes.
     const int heldEnd = bar->maximum();
+    // A window that opens over the page takes the pointer, which stays over the page.
     QEvent leave(QEvent::Leave);
+    QCursor::setPos(view.mapToGlobal(pointer));
+    QApplication::sendEvent(&view, &leave);
+    QTest::qWait(50);
+    QCOMPARE(bar->maximum(), heldEnd);
+    QCursor::setPos(view.mapToGlobal(QPoint(-40, -40)));
     QApplication::sendEvent(&view, &leave);
     QTRY_VERIFY(bar->maximum() < heldEnd);
 }
