@@ -808,7 +808,12 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
                     co_return uploaded;
             }
         }
-        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(record(file.record))});
+        // A file the user cancelled on its own row ended as they asked: its
+        // row says so, and it is no failure to report.
+        const UploadProgress *ended = record(file.record);
+        if (ended && ended->state == UploadState::cancelled)
+            continue;
+        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(ended)});
     }
     co_return uploaded;
 }

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,18 @@ QStringList detailTexts(FileUploadView &view)
     return texts;
 }
 
+// Brings the pointer to rest at `at` in `view`: its last move, sent to what
+// is under it, as the window sends a real pointer's.
+void restPointer(QWidget *view, QPoint at)
+{
+    QWidget *under = view->childAt(at);
+    if (!under)
+        under = view;
+    QMouseEvent move(QEvent::MouseMove, under->mapFrom(view, QPointF(at)), view->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &move);
+}
+
 FileRowView *row(FileUploadView &view, const QString &name)
 {
     for (FileRowView *candidate : view.fileList()->rows()) {
@@ -291,6 +304,9 @@ private slots:
     void stopEndsSlowNameChecksAtOnce();
     void aRunningUploadCanBeCancelled();
     void everyBatchStopsAtOnce();
+    void nothingMovesUnderAPointerAtRest_data();
+    void nothingMovesUnderAPointerAtRest();
+    void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aFolderBatchRunsUntilItsLastFile();
     void aLargeFolderWaitsInOneLine();
     void aBatchNamesEveryFileItDidNotUpload();
@@ -1478,9 +1494,12 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QCOMPARE(progress->stateSymbol(), QStringLiteral("xmark.circle"));
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
-    // Asked for, yet not in the store: the report says so.
-    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nstalled.bin: Cancelled"));
+    // Cancelled on the user's word, not failed: the row says so, and no
+    // report of files not uploaded comes after the clean-up.
+    QTRY_VERIFY(manager->r2Service().isIdle());
+    QVERIFY(manager->r2Service().notUploaded().isEmpty());
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+    QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
 }
 
 void TestFileStorageViews::everyBatchStopsAtOnce()
@@ -1546,7 +1565,144 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
              QStringLiteral("No uploads running"));
+    // Nothing runs, so no Stop shows; its place stays, and the rows keep theirs.
+    QVERIFY(view.stopUploadsButton()->isHidden());
+    QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
     QVERIFY(manager->r2Service().isIdle());
+}
+
+void TestFileStorageViews::nothingMovesUnderAPointerAtRest_data()
+{
+    QTest::addColumn<bool>("listingGrows");
+    QTest::addColumn<bool>("besideTheCards");
+    // Finished rows fold into a line below the pointer: the page would get shorter.
+    QTest::newRow("rows fold") << false << false;
+    // The folder's listing grows above the pointer as well.
+    QTest::newRow("listing grows above") << true << false;
+    // The pointer rests in the page's margin, level with Stop Uploads.
+    QTest::newRow("listing grows, pointer beside the cards") << true << true;
+}
+
+void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
+{
+    QFETCH(bool, listingGrows);
+    QFETCH(bool, besideTheCards);
+    // Each file takes a moment; once the batch is in, the folder may list
+    // three folders more, which the page shows above the progress card.
+    bool batchDone = false;
+    ScriptedStore store([&batchDone, listingGrows](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", {}, batchDone ? 20 : 3000}; // the first holds the batch while the user looks
+        if (!batchDone || !listingGrows)
+            return ScriptedStore::emptyListing();
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<CommonPrefixes><Prefix>A/</Prefix></CommonPrefixes>"
+                          "<CommonPrefixes><Prefix>B/</Prefix></CommonPrefixes>"
+                          "<CommonPrefixes><Prefix>C/</Prefix></CommonPrefixes></ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+
+    QTemporaryDir local;
+    for (int i = 0; i < 12; ++i)
+        writeFile(local.filePath(QStringLiteral("set/f%1.txt").arg(i, 2, 10, QChar(u'0'))), "x");
+    view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(view.stopUploadsButton()->isVisible());
+    QCOMPARE(view.progressRows().size(), 12);
+    // The user scrolls down until Stop Uploads is at the top, the rows
+    // running on below the window, and rests the pointer on it.
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *bar = page->verticalScrollBar();
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    bar->setValue(view.stopUploadsButton()->mapTo(page->widget(), QPoint()).y() - 20);
+    QVERIFY(bar->value() < bar->maximum());
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QPoint pointer = view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center());
+    if (besideTheCards)
+        pointer.setX(page->viewport()->mapTo(&view, QPoint(page->viewport()->width() - 6, 0)).x());
+    restPointer(&view, pointer);
+    const QPoint stopAt = view.stopUploadsButton()->mapTo(&view, QPoint());
+    batchDone = true;
+
+    // The batch ends: its rows fold into a line and the listing grows above.
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.fileList()->rows().size(), listingGrows ? 3 : 0);
+    QTRY_COMPARE(view.progressRows().size(), 5);
+    QTest::qWait(100);
+    QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
+    QWidget *under = view.childAt(pointer);
+    QVERIFY(under);
+    QVERIFY2(besideTheCards || view.progressCard()->isAncestorOf(under), qPrintable(under->objectName()));
+    // A click where the pointer rests opens nothing.
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QVERIFY(!view.folderImporter());
+    QVERIFY(!view.fileImporter());
+
+    // Once the pointer leaves the page, the room the rows took goes.
+    const int heldEnd = bar->maximum();
+    // A window that opens over the page takes the pointer, which stays over the page.
+    QEvent leave(QEvent::Leave);
+    QCursor::setPos(view.mapToGlobal(pointer));
+    QApplication::sendEvent(&view, &leave);
+    QTest::qWait(50);
+    QCOMPARE(bar->maximum(), heldEnd);
+    QCursor::setPos(view.mapToGlobal(QPoint(-40, -40)));
+    QApplication::sendEvent(&view, &leave);
+    QTRY_VERIFY(bar->maximum() < heldEnd);
+}
+
+void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
+{
+    // The folder lists two folders, then one: the upload buttons move up.
+    int listed = 2;
+    ScriptedStore store([&listed](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray prefixes;
+        for (int i = 0; i < listed; ++i)
+            prefixes += "<CommonPrefixes><Prefix>F" + QByteArray::number(i) + "/</Prefix></CommonPrefixes>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              prefixes + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    // Tall enough that the page does not scroll: nothing can hold it still.
+    view.resize(900, 1400);
+    view.show();
+    QTRY_COMPARE(view.fileList()->rows().size(), 2);
+    QTRY_VERIFY(view.findChild<QScrollArea *>()->verticalScrollBar()->maximum() == 0);
+    const int pitch = view.fileList()->rows().at(1)->mapTo(&view, QPoint()).y() -
+                      view.fileList()->rows().at(0)->mapTo(&view, QPoint()).y();
+    QWidget *folderOption = view.uploadOptions()->uploadFolderButton();
+    // The pointer rests where Upload Folder will be once a row has gone.
+    const QPoint pointer = folderOption->mapTo(&view, folderOption->rect().center()) - QPoint(0, pitch);
+    restPointer(&view, pointer);
+    QVERIFY(!folderOption->isAncestorOf(view.childAt(pointer)) && view.childAt(pointer) != folderOption);
+
+    listed = 1;
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(view.fileList()->rows().size(), 1);
+    QTRY_VERIFY(view.childAt(pointer) == folderOption || folderOption->isAncestorOf(view.childAt(pointer)));
+    QWidget *under = view.childAt(pointer);
+    // Pressed without moving: aimed at what was there, so nothing opens.
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QTest::qWait(50);
+    QVERIFY(!view.folderImporter());
+    // Once the pointer has moved onto it, a click is a click.
+    restPointer(&view, pointer + QPoint(2, 0));
+    under = view.childAt(pointer + QPoint(2, 0));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
+    QTRY_VERIFY(view.folderImporter());
+    view.folderImporter()->reject();
 }
 
 void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
