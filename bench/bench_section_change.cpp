@@ -61,18 +61,20 @@ void BM_SectionFirstFrame(benchmark::State &state)
     // From a section other than the one measured.
     const SidebarItem from = item == SidebarItem::aiChat ? SidebarItem::screenshots : SidebarItem::aiChat;
     state.SetLabel(sidebarItemTitle(item).toStdString());
-    // Widgets alive once the measured section has been left, after the first
-    // visit and after the last: a visit that leaves something behind makes
-    // every later one slower, and the mean would hide it.
-    qsizetype leftAfterFirst = -1;
+    // Widgets alive once the measured section has been left, after the third
+    // visit (what a screen caches for the whole window has been made by then)
+    // and after the last: a visit that leaves something behind makes every
+    // later one slower, and the mean would hide it.
+    int visitsLeft = 0;
+    qsizetype leftAfterThird = -1;
     qsizetype leftAfterLast = -1;
     for (auto _ : state) {
         state.PauseTiming();
         shell->open(from);
         settle();
-        if (leftAfterFirst < 0 && leftAfterLast >= 0)
-            leftAfterFirst = QApplication::allWidgets().size();
         leftAfterLast = QApplication::allWidgets().size();
+        if (++visitsLeft == 4)
+            leftAfterThird = leftAfterLast;
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -93,11 +95,11 @@ void BM_SectionFirstFrame(benchmark::State &state)
     settle();
     leftAfterLast = QApplication::allWidgets().size();
     state.counters["widgets_left"] = double(leftAfterLast);
-    // A few widgets may come and go with what a screen caches for the whole
-    // window; a visit's worth left behind on each visit is a leak.
-    if (leftAfterFirst >= 0 && leftAfterLast > leftAfterFirst + 20) {
-        const std::string leak = QStringLiteral("visits leave widgets behind: %1 after the first, %2 after the last")
-                                     .arg(leftAfterFirst)
+    // Seven visits after the third: even one widget left by each of them is
+    // more than the little a cache may still vary by.
+    if (leftAfterThird >= 0 && leftAfterLast > leftAfterThird + 3) {
+        const std::string leak = QStringLiteral("visits leave widgets behind: %1 after the third, %2 after the last")
+                                     .arg(leftAfterThird)
                                      .arg(leftAfterLast)
                                      .toStdString();
         state.SkipWithError(leak.c_str());
