@@ -37,8 +37,9 @@ TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::Track
     header->addWidget(m_changedMark);
     m_validationMark = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 10, 12);
     header->addWidget(m_validationMark);
+    // No stretch after the marks: one would take half the row from the
+    // caption, which then wrapped with room to spare beside it.
     m_validationAnimation = new kit::ValidationAnimationModifier(m_validationMark);
-    header->addStretch(1);
     column->addLayout(header);
     m_rowLayout = new QVBoxLayout;
     m_rowLayout->setSpacing(12);
