@@ -317,6 +317,43 @@ private slots:
         QCOMPARE(row.sizeHint().height(), restingHeight);
     }
 
+    // The title takes one line wherever the row has room for it (required
+    // star or not), and wraps only where it has not.
+    void theLabelWrapsOnlyWhereItMust_data()
+    {
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("room, optional") << false << 330 << true;
+        QTest::newRow("room, required") << true << 330 << true;
+        QTest::newRow("narrow") << false << 120 << false;
+    }
+    void theLabelWrapsOnlyWhereItMust()
+    {
+        QFETCH(bool, required);
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        vantro::Tracked<QString> field(QString(), {});
+        TrackedEditableFieldRow::Options o = options(Kind::singleLine, std::nullopt);
+        o.label = QStringLiteral("Privacy Choices URL");
+        o.isRequired = required;
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, o);
+        column->addWidget(row);
+        column->addStretch(1);
+        page.resize(width, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *label = row->findChild<QLabel *>(QStringLiteral("label"));
+        QVERIFY(label);
+        QTRY_VERIFY(label->width() > 0);
+        QCOMPARE(label->height() < 2 * label->fontMetrics().height(), oneLine);
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+        QVERIFY(needed.height() <= label->height());
+    }
+
     void focusDrivesTheBorder()
     {
         vantro::Tracked<QString> field(QStringLiteral("Ada"), {nameRule});
