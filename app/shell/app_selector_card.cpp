@@ -121,6 +121,9 @@ void AppSelectorCard::refresh()
 {
     m_title->setText(titleText());
     setTextColor(m_title, theme::color(m_app ? ColorRole::PrimaryText : ColorRole::SecondaryText));
+    // A bundle ID may end in "…" at the sidebar's narrowest; the sentence
+    // shown while no app is chosen is read whole, on two lines if need be.
+    m_subtitle->setWordWrap(!m_app);
     m_subtitle->setText(subtitleText());
     m_subtitle->setVisible(!subtitleText().isEmpty());
     m_chevron->setVisible(m_selectable);

@@ -17,8 +17,13 @@ QSize ElidingLabel::minimumSizeHint() const
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void ElidingLabel::paintEvent(QPaintEvent *)
+void ElidingLabel::paintEvent(QPaintEvent *event)
 {
+    // Wrapping, it takes the lines it needs and has nothing to cut.
+    if (wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
     QPainter painter(this);
     const QRect area = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());

@@ -5,7 +5,7 @@
 namespace tessaro {
 
 // A one-line label that ends its text with "…" when it does not fit, instead
-// of cutting it off. `text()` keeps the whole text.
+// of cutting it off. `text()` keeps the whole text. Set to wrap, it wraps.
 class ElidingLabel final : public QLabel {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "field_header.h"
 
 #include "kit_style.h"
+#include "one_line_first_label.h"
 #include "symbol_view.h"
 
 #include <QBoxLayout>
@@ -16,12 +17,15 @@ FieldHeader buildFieldHeader(QWidget *owner, const FieldHeaderContent &content)
     titles->setSpacing(2);
     auto *labelRow = new QHBoxLayout;
     labelRow->setSpacing(4);
-    auto *label =
-        makeLabel(content.label, TextStyle::Callout, theme::color(ColorRole::PrimaryText), owner, QFont::DemiBold);
+    auto *label = new OneLineFirstLabel(owner);
+    label->setText(content.label);
+    label->setFont(font(TextStyle::Callout, QFont::DemiBold));
+    setTextColor(label, theme::color(ColorRole::PrimaryText));
     label->setObjectName(QStringLiteral("label"));
     // One line where the row has room; on a narrow page it wraps rather
-    // than widening the page.
-    labelRow->addWidget(label, 1);
+    // than widening the page. Sharing the stretch with the room after the
+    // star, it wrapped at half the row.
+    labelRow->addWidget(label);
     if (content.isRequired) {
         auto *star =
             makeLabel(QStringLiteral("*"), TextStyle::Callout, theme::color(ColorRole::Red), owner, QFont::DemiBold);

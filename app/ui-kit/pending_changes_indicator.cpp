@@ -1,6 +1,5 @@
 #include "pending_changes_indicator.h"
 
-#include "elided_label.h"
 #include "kit_style.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
@@ -42,12 +41,12 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_title =
         makeLabel(tr("Pending Changes"), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
     m_title->setObjectName(QStringLiteral("title"));
-    // The summary follows every keystroke; a one-line elided label keeps that
-    // from re-laying out the form each time.
-    m_detail = new ElidedLabel(this);
+    // The summary is read whole: it wraps where the bar is narrow. It changes
+    // only when what is changed does, not with every keystroke.
+    m_detail = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this);
     m_detail->setObjectName(QStringLiteral("detail"));
-    m_detail->setFont(kit::font(TextStyle::Caption2));
-    m_detail->setColor(theme::color(ColorRole::SecondaryText));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);

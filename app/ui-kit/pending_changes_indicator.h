@@ -8,7 +8,6 @@ class QLabel;
 
 namespace tessaro::kit {
 
-class ElidedLabel;
 class SymbolView;
 class TintedButton;
 
@@ -51,7 +50,7 @@ private:
     QString m_changes;
     SymbolView *m_icon;
     QLabel *m_title;
-    ElidedLabel *m_detail;
+    QLabel *m_detail;
     TintedButton *m_discard;
     TintedButton *m_save;
     // The icon's scale: a pulse while saving, a settle back to rest after.

@@ -15,7 +15,6 @@
 #include "validation_animation_modifier.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,26 +381,10 @@ void TrackedEditableFieldRow::refreshValidation()
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(show);
 
-    bool messageChanged = m_message->text() != presentation.displayMessage;
-    if (!show && m_focused && motion::isRevealed(m_messageLine) && m_messageLine->isVisible()) {
-        // Typing on past a passing complaint (half an address) must not pull
-        // the rows below up under the pointer of someone about to click the
-        // next field: the words go at once, their room only once the user
-        // leaves the field.
-        if (!m_holdingMessageRoom) {
-            auto *blank = new QGraphicsOpacityEffect(m_messageLine);
-            blank->setOpacity(0);
-            m_messageLine->setGraphicsEffect(blank);
-            m_holdingMessageRoom = true;
-        }
-        refreshStyle();
-        return;
-    }
-    if (show && m_holdingMessageRoom) {
-        m_holdingMessageRoom = false;
-        // Back into the room it kept, fading up from blank.
-        messageChanged = true;
-    }
+    // The room goes with the words, whether the field has the focus or not:
+    // a blank kept under a fixed field is a gap that closes later with a
+    // second jump of everything below.
+    const bool messageChanged = m_message->text() != presentation.displayMessage;
     if (show) {
         m_messageSymbol->setSymbol(presentation.iconName, color);
         if (m_message->text() != presentation.displayMessage)
@@ -444,10 +427,6 @@ void TrackedEditableFieldRow::setFocused(bool focused)
     if (focused == m_focused)
         return;
     m_focused = focused;
-    if (!focused && m_holdingMessageRoom) {
-        m_holdingMessageRoom = false;
-        motion::setRevealed(m_messageLine, false, std::chrono::milliseconds(0));
-    }
     refreshStyle();
 }
 

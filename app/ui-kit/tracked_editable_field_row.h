@@ -112,9 +112,6 @@ private:
     QPointer<vantro::TrackedBase> m_guard;
     Options m_options;
     bool m_focused = false;
-    // A message gone while its field is typed in keeps its room until the
-    // focus leaves the field.
-    bool m_holdingMessageRoom = false;
     bool m_secureEntry = true;
 
     FieldFrame *m_frame = nullptr;

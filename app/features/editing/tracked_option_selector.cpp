@@ -1,6 +1,7 @@
 #include "tracked_option_selector.h"
 
 #include "kit_style.h"
+#include "one_line_first_label.h"
 #include "pop_motion.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -25,14 +26,17 @@ TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::Track
     column->setSpacing(16);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    QLabel *caption =
-        kit::makeLabel(title, TextStyle::Caption, theme::color(ColorRole::SecondaryText), nullptr, QFont::DemiBold);
+    auto *caption = new kit::OneLineFirstLabel;
+    caption->setText(title);
+    caption->setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
+    kit::setTextColor(caption, theme::color(ColorRole::SecondaryText));
     QFont font = caption->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     caption->setFont(font);
     // One line where the page has room; on a narrow one it wraps rather
-    // than widening the page.
-    header->addWidget(caption, 1);
+    // than widening the page. It takes no stretch: sharing the room with the
+    // stretch after the marks, it wrapped at half the row.
+    header->addWidget(caption);
     m_changedMark = new kit::SymbolView(QStringLiteral("circle.fill"), theme::color(ColorRole::Orange), 6, 8);
     header->addWidget(m_changedMark);
     m_validationMark = new kit::SymbolView(QStringLiteral("xmark.circle.fill"), theme::color(ColorRole::Red), 10, 12);

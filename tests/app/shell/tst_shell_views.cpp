@@ -566,22 +566,34 @@ private slots:
     }
 
     // The app's name is what the card is for: at the sidebar's narrowest it
-    // takes a second line rather than being cut.
+    // takes a second line rather than being cut; so does the sentence shown
+    // while no app is chosen.
+    void selectorCardShowsTheWholeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a long name") << "Alpine Weather Forecasts"
+                                     << "Alpine Weather Forecasts";
+        QTest::newRow("no app chosen") << QString() << "Select an app to continue";
+    }
     void selectorCardShowsTheWholeName()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
         QWidget host;
         auto *column = new QVBoxLayout(&host);
         auto *card = new AppSelectorCard(nullptr);
         column->addWidget(card);
         column->addStretch(1);
-        card->setApp(fixtures::app(QStringLiteral("a"), QStringLiteral("Alpine Weather Forecasts")));
+        if (!name.isEmpty())
+            card->setApp(fixtures::app(QStringLiteral("a"), name));
         card->setSelectable(true);
         host.resize(248, 300);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QLabel *title = nullptr;
         for (QLabel *label : card->findChildren<QLabel *>())
-            if (label->text() == QStringLiteral("Alpine Weather Forecasts"))
+            if (label->text() == text)
                 title = label;
         QVERIFY(title);
         QTRY_VERIFY(title->width() > 0);
@@ -593,6 +605,8 @@ private slots:
                                 .arg(needed.height())
                                 .arg(title->width())
                                 .arg(title->height())));
+        // Drawn whole, not with an ellipsis in a label that has room.
+        QVERIFY(title->wordWrap() || title->fontMetrics().horizontalAdvance(text) <= title->contentsRect().width());
         QVERIFY(card->rect().contains(QRect(title->mapTo(card, QPoint(0, 0)), title->size())));
     }
 

@@ -331,6 +331,38 @@ private slots:
         QCOMPARE(twice.findChildren<InfoDisplayRow *>().size(), 2);
     }
 
+    // What the bar says is read whole, however narrow the bar: the words
+    // wrap onto as many lines as they need, none is cut.
+    void pendingBarDetailIsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("in a form at 900 px") << 460;
+        QTest::newRow("narrow") << 300;
+    }
+    void pendingBarDetailIsWhole()
+    {
+        QFETCH(int, width);
+        const QString detail = QStringLiteral("1 submission requirement needs confirmation");
+        PendingChangesIndicator bar(detail, false, false, false);
+        bar.resize(width, bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto *shown = bar.findChild<QWidget *>(QStringLiteral("detail"));
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->width() > 0);
+        QCOMPARE(bar.detail(), detail);
+        const QRect needed =
+            shown->fontMetrics().boundingRect(QRect(0, 0, shown->width(), 1000), Qt::TextWordWrap, detail);
+        QVERIFY2(needed.width() <= shown->width() && needed.height() <= shown->height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(shown->width())
+                                .arg(shown->height())));
+        // Side by side with the buttons, the texts end before them.
+        QVERIFY(shown->mapTo(&bar, QPoint(shown->width(), 0)).x() <= bar.discardButton()->x());
+    }
+
     void pendingBarStates_data()
     {
         QTest::addColumn<bool>("saveDisabled");

@@ -268,8 +268,8 @@ private slots:
     // The message line opens when a message appears, fades the new words in
     // when the message changes, and closes when it goes; it rests with no
     // effect on it once each motion is over. A message that goes while the
-    // field is typed in takes its words at once and its room only once the
-    // focus leaves the field, so the rows below stay under the pointer.
+    // field is typed in takes its room with it: no blank stays under the
+    // fixed field, and leaving the field later moves nothing.
     void messageLineMovesWithTheMessage()
     {
         vantro::Tracked<QString> field(QStringLiteral("abcdefghij"), {nameRule});
@@ -277,6 +277,7 @@ private slots:
         focus(&row, row.inputWidget());
         QWidget *line = row.messageLine();
         QVERIFY(line->isHidden());
+        const int restingHeight = row.sizeHint().height();
 
         QTest::keyClick(row.inputWidget(), Qt::Key_End);
         QTest::keyClicks(row.inputWidget(), QStringLiteral("k"));
@@ -290,25 +291,67 @@ private slots:
         QCOMPARE(row.messageText(), QStringLiteral("Name is required"));
         QVERIFY(line->graphicsEffect());
         QTRY_VERIFY(!line->graphicsEffect());
+        QVERIFY(row.sizeHint().height() > restingHeight);
 
-        const int height = line->height();
+        // Fixed while the field keeps the focus: the room closes at once
+        // with the words.
         QTest::keyClicks(row.inputWidget(), QStringLiteral("Ada"));
-        QVERIFY(line->isVisible());
-        auto *blank = qobject_cast<QGraphicsOpacityEffect *>(line->graphicsEffect());
-        QVERIFY(blank);
-        QCOMPARE(blank->opacity(), 0.0);
-        QTest::qWait(400);
-        QVERIFY(line->isVisible());
-        QCOMPARE(line->height(), height);
+        QVERIFY(row.inputWidget()->hasFocus());
+        QTRY_VERIFY(line->isHidden());
+        QCOMPARE(row.sizeHint().height(), restingHeight);
+        QTRY_VERIFY(!line->graphicsEffect());
 
-        // A message back in the room it kept fades up from blank.
+        // A message coming back fades in from nothing, and goes again.
         QTest::keyClicks(row.inputWidget(), QStringLiteral("lovelace"));
         QCOMPARE(row.messageText(), QStringLiteral("Name is too long"));
+        QVERIFY(line->isVisible());
         QTRY_VERIFY(!line->graphicsEffect());
         QTest::keyClick(row.inputWidget(), Qt::Key_Backspace);
-        QVERIFY(line->isVisible());
-        row.inputWidget()->clearFocus();
         QTRY_VERIFY(line->isHidden());
+        QCOMPARE(row.sizeHint().height(), restingHeight);
+
+        // Leaving the field is no second jump.
+        row.inputWidget()->clearFocus();
+        QTest::qWait(300);
+        QVERIFY(line->isHidden());
+        QCOMPARE(row.sizeHint().height(), restingHeight);
+    }
+
+    // The title takes one line wherever the row has room for it (required
+    // star or not), and wraps only where it has not.
+    void theLabelWrapsOnlyWhereItMust_data()
+    {
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("room, optional") << false << 330 << true;
+        QTest::newRow("room, required") << true << 330 << true;
+        QTest::newRow("narrow") << false << 120 << false;
+    }
+    void theLabelWrapsOnlyWhereItMust()
+    {
+        QFETCH(bool, required);
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        vantro::Tracked<QString> field(QString(), {});
+        TrackedEditableFieldRow::Options o = options(Kind::singleLine, std::nullopt);
+        o.label = QStringLiteral("Privacy Choices URL");
+        o.isRequired = required;
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *row = new TrackedEditableFieldRow(field, o);
+        column->addWidget(row);
+        column->addStretch(1);
+        page.resize(width, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *label = row->findChild<QLabel *>(QStringLiteral("label"));
+        QVERIFY(label);
+        QTRY_VERIFY(label->width() > 0);
+        QCOMPARE(label->height() < 2 * label->fontMetrics().height(), oneLine);
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+        QVERIFY(needed.height() <= label->height());
     }
 
     void focusDrivesTheBorder()

@@ -700,6 +700,23 @@ QSize TrackedCategorySelector::sizeHint() const
 
 // ---- display
 
+namespace {
+
+// A column that answers for the height it needs at the width its widget can
+// take at most: a layout that offers the card more width than its cap would
+// otherwise size it for a description on fewer lines than it wraps to.
+class CappedWidthColumn final : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    int heightForWidth(int width) const override
+    {
+        const QWidget *owner = parentWidget();
+        return QVBoxLayout::heightForWidth(owner ? std::min(width, owner->maximumWidth()) : width);
+    }
+};
+
+} // namespace
+
 QSize CategoryDisplayView::sizeHint() const
 {
     return {kCategoryCardWidth, QWidget::sizeHint().height()};
@@ -710,7 +727,7 @@ CategoryDisplayView::CategoryDisplayView(const QString &title, const AppCategory
     : QWidget(parent)
 {
     setMaximumWidth(kCategoryCardWidth);
-    auto *column = new QVBoxLayout(this);
+    auto *column = new CappedWidthColumn(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     QHBoxLayout *header = headerRow(title, isPrimary);

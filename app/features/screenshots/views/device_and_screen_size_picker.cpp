@@ -243,8 +243,9 @@ void DeviceAndScreenSizePicker::refresh()
 {
     // Only the first load shows the loading row: the reload after a set was made keeps the
     // tabs and options where they are, as swapping the row in for a moment moved everything
-    // below the picker under the pointer.
-    const bool loading = m_entity->isLoadingAvailableTypes() && !m_shownOnce;
+    // below the picker under the pointer. A load that failed is told with its Retry: a
+    // spinner beside it, while a load runs again, would say the types are on their way.
+    const bool loading = m_entity->isLoadingAvailableTypes() && !m_shownOnce && !m_entity->loadFailure();
     const bool none = !loading && offeredDisplayTypes().isEmpty();
     m_shownOnce = m_shownOnce || !loading;
     m_tabsShown = !loading && !none;

@@ -169,6 +169,8 @@ void ScreenshotManagementSection::showFailure(const QString &message)
     static_cast<WrappingText *>(m_failure)->setText(message);
     const std::optional<QString> &loadFailure = m_entity->loadFailure();
     m_retryLoad->setVisible(loadFailure && *loadFailure == message);
+    // A load already under way (the screen shown again) is the retry.
+    m_retryLoad->setEnabled(!m_entity->isLoadingAvailableTypes());
     m_failureBar->show();
 }
 

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 
@@ -354,6 +355,36 @@ private slots:
                                                                      Qt::TextWordWrap, description->text());
         QVERIFY2(needed.height() <= description->height() && needed.height() > description->fontMetrics().height(),
                  qPrintable(QStringLiteral("%1 in %2").arg(needed.height()).arg(description->height())));
+    }
+
+    // Read-only cards stacked in a section wider than a card (the page after
+    // a submission): each description gets every line it wraps to.
+    void readOnlyCategoryCardsShowTheirWholeDescription()
+    {
+        AppEssentials entity(makeApp(1, QStringLiteral("en-US")), std::make_unique<MockAppEssentialsRepository>());
+        entity.primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("WEATHER")));
+        entity.secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("TRAVEL")));
+        // On a page, the section gets the height it asks for and no more.
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *section = new CategoriesSection(&entity, false);
+        column->addWidget(section);
+        column->addStretch(1);
+        page.resize(470, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<QLabel *> descriptions = section->findChildren<QLabel *>(QStringLiteral("categoryDescription"));
+        QCOMPARE(descriptions.size(), 2);
+        for (QLabel *description : descriptions) {
+            const QRect needed = description->fontMetrics().boundingRect(QRect(0, 0, description->width(), 1000),
+                                                                         Qt::TextWordWrap, description->text());
+            QVERIFY2(needed.height() > description->fontMetrics().height(), "the text wraps at a card's width");
+            QVERIFY2(needed.height() <= description->height(),
+                     qPrintable(QStringLiteral("%1: %2 in %3")
+                                    .arg(description->text())
+                                    .arg(needed.height())
+                                    .arg(description->height())));
+        }
     }
 
     void theNameBlockFollowsTheStoreLanguage()

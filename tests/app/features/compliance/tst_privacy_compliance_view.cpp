@@ -12,6 +12,7 @@
 #include "privacy_compliance_view.h"
 #include "radio_mark.h"
 #include "tinted_button.h"
+#include "theme.h"
 #include "tracked_age_rating_field.h"
 #include "tracked_content_rights_selector.h"
 #include "tracked_editable_field_row.h"
@@ -338,6 +339,33 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(web->yesAnswer()->isSelected() && !web->noAnswer()->isSelected());
         QCOMPARE(QApplication::focusWidget(), web->yesAnswer());
+    }
+
+    // "Required" under the policy URL warns while the address is missing or
+    // wrong; under a good address it only says what the field is.
+    void theRequiredHintWarnsOnlyWhileThePolicyUrlIsMissing()
+    {
+        show(true);
+        kit::TrackedEditableFieldRow *row = m_view->urls()->policyRow();
+        auto *policy = qobject_cast<QLineEdit *>(row->inputWidget());
+        QLabel *hint = nullptr;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->text() == u"Required"_qs)
+                hint = label;
+        QVERIFY(policy && hint);
+        const auto colour = [hint] { return hint->palette().color(QPalette::WindowText); };
+        policy->selectAll();
+        QTest::keyClick(policy, Qt::Key_Delete);
+        QTRY_COMPARE(colour(), theme::color(ColorRole::Orange));
+        QTest::keyClicks(policy, u"https:"_qs);
+        QVERIFY(!m_entity->privacyPolicyURL.validationResult().isValid());
+        QCOMPARE(colour(), theme::color(ColorRole::Orange));
+        QTest::keyClicks(policy, u"//example.com/privacy2"_qs);
+        QVERIFY(m_entity->privacyPolicyURL.validationResult().isValid());
+        QCOMPARE(colour(), theme::color(ColorRole::SecondaryText));
+        policy->selectAll();
+        QTest::keyClick(policy, Qt::Key_Delete);
+        QCOMPARE(colour(), theme::color(ColorRole::Orange));
     }
 
     void urlRowsAndContentRightsWriteTheEntity()

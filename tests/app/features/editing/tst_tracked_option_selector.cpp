@@ -4,8 +4,10 @@
 #include "validation_animation_modifier.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 
@@ -61,6 +63,48 @@ private slots:
         QTRY_VERIFY(checked().isEmpty());
         QVERIFY(selector.showsValidationRow());
         QCOMPARE(selector.validationText(), QStringLiteral("Too fast"));
+    }
+
+    // The caption takes one line wherever the row has room for it, and wraps
+    // only where it has not, without widening the page.
+    void theCaptionWrapsOnlyWhereItMust_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("a form at 900 px") << 460 << true;
+        QTest::newRow("narrower than the caption") << 120 << false;
+    }
+    void theCaptionWrapsOnlyWhereItMust()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        const QString title = QStringLiteral("Third-party Content Declaration");
+        vantro::Tracked<Speed> speed(Speed::slow);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        column->addWidget(new TrackedOptionSelector(
+            title, speed, QList<Speed>{Speed::slow, Speed::fast},
+            TrackedOptionSelector::RowBuilder<Speed>([](const Speed &, bool, std::function<void()>) {
+                auto *row = new QLabel(QStringLiteral("an answer"));
+                row->setWordWrap(true);
+                return row;
+            })));
+        column->addStretch(1);
+        page.resize(width, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QLabel *caption = nullptr;
+        for (QLabel *label : page.findChildren<QLabel *>())
+            if (label->text() == title)
+                caption = label;
+        QVERIFY(caption);
+        QTRY_VERIFY(caption->width() > 0);
+        const int lineHeight = caption->fontMetrics().height();
+        QCOMPARE(caption->height() < 2 * lineHeight, oneLine);
+        const QRect needed =
+            caption->fontMetrics().boundingRect(QRect(0, 0, caption->width(), 1000), Qt::TextWordWrap, title);
+        QVERIFY(needed.height() <= caption->height());
+        QVERIFY(page.width() == width);
     }
 
     // A critical problem draws the eye with a few breaths of its mark, then

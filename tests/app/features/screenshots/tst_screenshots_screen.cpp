@@ -400,6 +400,38 @@ private slots:
         QVERIFY(!screen->appScreenshots()->hasLoadFailed());
     }
 
+    // Back on the screen after a failed load, a slow load runs again: the screen tells the
+    // failure with its Retry and never a spinner beside it, as if the types were on their way.
+    void aFailedLoadShowsNoSpinnerBesideIt()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500, {}, {}, 2);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto spinnerShown = [this] {
+            auto *loading = screen->findChild<QLabel *>(QStringLiteral("loadingAvailableTypes"));
+            return loading && loading->isVisible();
+        };
+        QTRY_VERIFY(screen->editor()->management()->failureMessage().startsWith(
+            QStringLiteral("The screenshots could not be loaded")));
+        QVERIFY(!spinnerShown());
+
+        f->server->setLatency(std::chrono::milliseconds(600), sets);
+        showAgain();
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QVERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QVERIFY(screen->appScreenshots()->isLoadingAvailableTypes());
+        QVERIFY(!spinnerShown());
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QVERIFY(retry && retry->isVisible());
+        QVERIFY(!retry->isEnabled()); // the load under way is the retry
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QVERIFY(!spinnerShown());
+        QVERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QVERIFY(retry->isVisible() && retry->isEnabled());
+    }
+
     void filesChosenInTheDialogGoWhereDropsGo_data()
     {
         QTest::addColumn<QStringList>("names");
