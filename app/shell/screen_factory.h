@@ -26,7 +26,7 @@ struct ScreenDependencies {
     SecretStore *secretStore = nullptr;
     AnalyticsClient *analytics = nullptr;
     // Where the AI service's address is kept; the per-user defaults when empty.
-    std::shared_ptr<SettingsStore> aiDefaults;
+    std::shared_ptr<SettingsStore> aiDefaults = nullptr;
 };
 
 // The one place that maps each sidebar section to its screen. The application,
