@@ -28,7 +28,7 @@ ScreenFactory::ScreenFactory(ScreenDependencies dependencies)
     , m_screenshots(std::make_shared<AppScreenshotsStore>())
 {
     if (m_dependencies.secretStore)
-        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore);
+        m_aiSettings = installAIEnhancement(*m_dependencies.secretStore, m_dependencies.aiDefaults);
 }
 
 QWidget *ScreenFactory::operator()(SidebarItem item, const EnvironmentValues &environment) const

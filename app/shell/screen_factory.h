@@ -14,6 +14,7 @@ class AppScreenshotsStore;
 class LocalAIEnhancementRepository;
 class AnalyticsClient;
 class SecretStore;
+class SettingsStore;
 class UserSettings;
 
 // What some screens need beyond the environment values. The shell's entry
@@ -24,6 +25,8 @@ struct ScreenDependencies {
     APIKeyChecker *keyChecker = nullptr;
     SecretStore *secretStore = nullptr;
     AnalyticsClient *analytics = nullptr;
+    // Where the AI service's address is kept; the per-user defaults when empty.
+    std::shared_ptr<SettingsStore> aiDefaults = nullptr;
 };
 
 // The one place that maps each sidebar section to its screen. The application,

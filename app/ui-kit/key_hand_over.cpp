@@ -32,6 +32,10 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
 void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
 {
     QWidget *typedInto = QApplication::focusWidget();
+    // No window of ours active for a moment (a popup just closed): the keys
+    // come back to what the window under it holds the focus for.
+    if (!typedInto && over)
+        typedInto = over->window()->focusWidget();
     if (!window || !over || !typedInto || typedInto->window() != over->window())
         return;
     (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);

@@ -377,6 +377,100 @@ private slots:
         QTRY_VERIFY(!form.menu->menu());
     }
 
+    // A click into the field where the pill will show is aimed at the text:
+    // it puts the caret there, the pill waits until the pointer has left its
+    // place, and a second click there still lands in the text. A menu the
+    // pointer opened gives no kind the keys: a Space runs nothing.
+    void aClickOnTheTextNeverReachesThePill_data()
+    {
+        QTest::addColumn<bool>("textEditor");
+        QTest::newRow("line") << false;
+        QTest::newRow("text editor") << true;
+    }
+    void aClickOnTheTextNeverReachesThePill()
+    {
+        QFETCH(bool, textEditor);
+        AIFixture ai;
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QPushButton *pill = form.menu->enhanceButton();
+        // Where the pill sits once the field has the focus.
+        QVERIFY(form.focusField());
+        QTRY_VERIFY(!pill->graphicsEffect());
+        const QPoint onPill = pill->mapTo(&form.window, pill->rect().center());
+        QWindow *window = form.window.windowHandle();
+        QTest::mouseMove(window, form.other->mapTo(&form.window, form.other->rect().center()));
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!pill->isVisible());
+
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseMove(window, onPill);
+            QTest::mouseClick(window, Qt::LeftButton, {}, onPill);
+            QTRY_VERIFY(input->hasFocus());
+            QTest::qWait(50);
+            QVERIFY(!pill->isVisible());
+            QVERIFY(!form.menu->menu());
+        }
+        // The caret went to the end, where the clicks were.
+        QTest::keyClicks(input, QStringLiteral(" Go"));
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+        // Once the pointer leaves, the pill shows.
+        const QPoint away = input->mapTo(&form.window, QPoint(4, input->height() / 2));
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(pill->isVisible());
+
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(100);
+        QVERIFY(form.menu->menu());
+        QVERIFY(!form.menu->isProcessing());
+        QVERIFY(ai.server.requests().isEmpty());
+        // The arrows reach the kinds.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_COMPARE(QApplication::focusWidget(), form.menu->menu()->rows().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu());
+    }
+
+    // A failure that comes back at once, before the closing menu has handed
+    // the window back: what the user types in the alert's first moment still
+    // goes into the field.
+    void aQuickFailureLeavesTheTypingInTheField_data()
+    {
+        QTest::addColumn<bool>("serviceMissing");
+        QTest::newRow("the service answers an error") << false;
+        QTest::newRow("no service: it fails before any request") << true;
+    }
+    void aQuickFailureLeavesTheTypingInTheField()
+    {
+        QFETCH(bool, serviceMissing);
+        AIFixture ai;
+        ai.server.failNext(QStringLiteral("/v1/chat/completions"), 500, QStringLiteral("The server had an error."));
+        if (serviceMissing)
+            OpenAIEnhancementService::installShared(nullptr);
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        input->end(false);
+        QVERIFY(form.choose(optimizeName));
+        QTRY_VERIFY(form.menu->errorAlert() && form.menu->errorAlert()->isVisible());
+        const QPointer<QMessageBox> alert = form.menu->errorAlert();
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        const QPointer<QWidget> typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        QVERIFY(alert && alert->isVisible());
+        QTest::keyClicks(typedAt, QStringLiteral("Go"));
+        QCOMPARE(input->text(), QStringLiteral("Focus Timer Pro Plus for Teams Go"));
+        QVERIFY(alert && alert->isVisible());
+        QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!form.menu->errorAlert());
+    }
+
     // The pill stays while the pointer rests on it, even once the focus has
     // gone on (here: tabbed past it to the next field).
     void thePillStaysUnderThePointer()

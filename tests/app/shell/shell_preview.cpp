@@ -13,6 +13,7 @@
 //   --slow-read-back       once the apps are shown, reads answer late, so a timed-out
 //                          save is still being read back when Save, Discard or Submit is pressed
 //   --language-without-app-info  Alpine Weather has German store texts but no German app information
+#include "ai_enhancement_entity.h"
 #include "analytics_client.h"
 #include "api_key_checker.h"
 #include "app_essentials_section.h"
@@ -28,6 +29,7 @@
 #include "default_app_release_service.h"
 #include "default_application_service.h"
 #include "fake_asc_server.h"
+#include "fake_chat_server.h"
 #include "fake_upload_host.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
@@ -52,9 +54,11 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "local_ai_enhancement_repository.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "secret_store.h"
+#include "settings_store.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
 
@@ -71,8 +75,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUuid>
 
 #include <QCoroTimer>
 
@@ -368,6 +374,26 @@ int main(int argc, char *argv[])
             settings.saveAPIKeyProfiles({APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"),
                                                                issuer, QString::fromLatin1(key.privateKeyPem), true)}));
 
+    // The AI features talk to a chat service on loopback: looking at the
+    // screens sends no text the user typed to a public service, and reads or
+    // writes none of their own AI settings.
+    const QString chatKey = QStringLiteral("sk-preview-") + QUuid::createUuid().toString(QUuid::Id128);
+    fakes::FakeChatServer chat(chatKey);
+    if (!chat.start())
+        return 1;
+    QTemporaryDir aiDir;
+    if (!aiDir.isValid())
+        return 1;
+    const auto aiDefaults = std::make_shared<SettingsStore>(aiDir.filePath(QStringLiteral("ai-settings.ini")));
+    {
+        const auto aiSettings = std::make_shared<LocalAIEnhancementRepository>(aiDefaults, secrets);
+        AIEnhancementEntity entity(aiSettings);
+        testing::waitFor(aiSettings->load(entity));
+        entity.setOpenaiBaseURL(chat.baseUrl().toString());
+        entity.setOpenaiAPIKey(chatKey);
+        testing::waitFor(entity.saveChanges());
+    }
+
     ConnectionFactories factories = ConnectionFactories::live();
     factories.baseUrl = server.baseUrl();
     factories.makeExecutor = [transferTimeout] { return std::make_shared<NetworkRequestExecutor>(transferTimeout); };
@@ -390,7 +416,7 @@ int main(int argc, char *argv[])
     }
     RootWindow window(
         tessaroApp, [&](QWidget *parent, std::function<void()>) { return new WelcomeView(settings, checker, parent); },
-        nullptr, ScreenFactory({&settings, &checker, &secrets}));
+        nullptr, ScreenFactory({&settings, &checker, &secrets, nullptr, aiDefaults}));
     QObject::connect(&window, &QWidget::windowTitleChanged, &window,
                      [](const QString &title) { qInfo("window title: %s", qPrintable(title)); });
     tessaroApp.handleAppear();

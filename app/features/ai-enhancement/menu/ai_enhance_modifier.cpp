@@ -19,6 +19,7 @@
 #include "theme.h"
 #include "tracked_editable_field_row.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -285,6 +286,11 @@ AIEnhanceModifier::AIEnhanceModifier(kit::TrackedEditableFieldRow *row, vantro::
     m_input = row->inputWidget();
     if (m_input)
         m_input->installEventFilter(this);
+    // A text editor takes its clicks on its viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(m_input.data())) {
+        m_viewport = area->viewport();
+        m_viewport->installEventFilter(this);
+    }
     row->fieldFrame()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshButton(); });
     // Whether the menu is offered can hang on the field's text. A change while
@@ -400,6 +406,16 @@ QList<QPair<AIEnhancementCategory, AIEnhancementList>> AIEnhanceModifier::groupe
     return groups;
 }
 
+void EnhancementMenu::keyPressEvent(QKeyEvent *event)
+{
+    // No kind has the keys yet (the pointer opened the menu): the arrows go to the first or last.
+    if (!m_rows.isEmpty() && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        (event->key() == Qt::Key_Down ? m_rows.first() : m_rows.last())->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 EnhancementMenu *AIEnhanceModifier::menu() const
 {
     return qobject_cast<EnhancementMenu *>(m_menu.data());
@@ -483,7 +499,9 @@ void AIEnhanceModifier::refreshButton()
     const bool wanted = fieldHasFocus() || m_button->hasFocus() || pointed || menuOpen || previewOpen;
     // A running request keeps its Stop reachable, and a waiting suggestion its
     // notice; otherwise the menu is offered only where the options allow.
-    const bool visible = m_processing || m_suggestionWaiting || (wanted && options().isEnabled);
+    if (m_waitingForPointer && !fieldHasFocus())
+        m_waitingForPointer = false;
+    const bool visible = !m_waitingForPointer && (m_processing || m_suggestionWaiting || (wanted && options().isEnabled));
     const QColor color = theme::color(m_processing          ? ColorRole::Red
                                       : m_suggestionWaiting ? ColorRole::Green
                                                             : ColorRole::Purple);
@@ -497,8 +515,10 @@ void AIEnhanceModifier::refreshButton()
         m_button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
                            " border-radius: 11px; padding: 4px 8px; }"
+                           "QPushButton:hover { background: %4; }"
                            "QPushButton:focus { border: 2px solid %3; padding: 3px 7px; }")
-                .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Blue))));
+                .arg(rgba(color), rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Blue)),
+                     rgba(QColor(color.red(), color.green(), color.blue(), 38))));
         m_button->adjustSize();
     }
     if (m_buttonWanted != visible) {
@@ -554,6 +574,53 @@ void AIEnhanceModifier::refreshButton()
         keepTextClear(0);
 }
 
+bool AIEnhanceModifier::buttonPlaceContains(QPoint global) const
+{
+    const QPoint topRight = m_frame->mapTo(m_row, m_frame->rect().topRight());
+    const QRect place(QPoint(topRight.x() - 8 - m_button->width() + 1, topRight.y() + 8), m_button->size());
+    return place.contains(m_row->mapFromGlobal(global));
+}
+
+void AIEnhanceModifier::withdrawUnderPress()
+{
+    // A press on the field where the button is reached the field: the button
+    // came with this very press (the focus it gave), so the press was aimed at
+    // the text. The button shows once the pointer has left its place, and no
+    // second click there meant for the text opens the menu.
+    m_waitingForPointer = true;
+    m_buttonWanted = false;
+    m_button->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_appear->setValue(0);
+    m_appear->setTarget(0);
+    applyButtonScale();
+    trackPointer(true);
+}
+
+void AIEnhanceModifier::trackPointer(bool on)
+{
+    // Moves reach the field without a button held only while it waits.
+    for (QWidget *watched : {m_frame.data(), m_input.data(), m_viewport.data()}) {
+        if (!watched)
+            continue;
+        if (on && !watched->hasMouseTracking()) {
+            watched->setMouseTracking(true);
+            m_tracking.append(watched);
+        } else if (!on && m_tracking.removeAll(watched)) {
+            watched->setMouseTracking(false);
+        }
+    }
+    if (!on && m_waitingForPointer) {
+        m_waitingForPointer = false;
+        refreshButton();
+    }
+}
+
+bool AIEnhanceModifier::isPointerWatched(QObject *watched) const
+{
+    return watched && (watched == m_frame || watched == m_input || watched == m_viewport);
+}
+
 void AIEnhanceModifier::placeButton()
 {
     if (!m_rowGuard || !m_frame)
@@ -591,8 +658,25 @@ bool AIEnhanceModifier::eventFilter(QObject *watched, QEvent *event)
         if (m_processing && event->type() == QEvent::Resize)
             refreshButton();
     }
+    if (isPointerWatched(watched)) {
+        const auto *mouse = dynamic_cast<QMouseEvent *>(event);
+        // (Still at nothing of its pop-in: it came from hidden with this press.)
+        if (event->type() == QEvent::MouseButtonPress && m_buttonWanted && m_appear->value() < 1e-3 &&
+            !m_processing && !m_suggestionWaiting && buttonPlaceContains(mouse->globalPosition().toPoint()))
+            withdrawUnderPress();
+        else if (m_waitingForPointer &&
+                 ((event->type() == QEvent::MouseMove && !buttonPlaceContains(mouse->globalPosition().toPoint())) ||
+                  (event->type() == QEvent::Leave && watched == m_frame)))
+            QTimer::singleShot(0, this, [this] { trackPointer(false); });
+    }
     if (watched == m_input && event->type() == QEvent::KeyPress && m_processing)
         m_typedDuringRun = true;
+    if (watched == m_button) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+            m_pressedByPointer = true;
+        else if (event->type() == QEvent::KeyPress)
+            m_pressedByPointer = false;
+    }
     if (watched == m_button && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
         QTimer::singleShot(0, this, [this] { refreshButton(); });
     return QObject::eventFilter(watched, event);
@@ -643,8 +727,14 @@ void AIEnhanceModifier::showMenu()
     menu->adjustSize();
     menu->move(menuPlace(menu->size()));
     menu->show();
-    if (!menu->rows().isEmpty())
-        menu->rows().first()->setFocus(Qt::PopupFocusReason);
+    // Opened from the keyboard, the first kind takes the keys; opened with the
+    // pointer, none does, so a Space meant for the field runs nothing.
+    if (!menu->rows().isEmpty()) {
+        if (m_pressedByPointer)
+            menu->setFocus(Qt::PopupFocusReason);
+        else
+            menu->rows().first()->setFocus(Qt::PopupFocusReason);
+    }
     refreshButton();
 }
 
@@ -673,6 +763,11 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
 {
     if (m_menu)
         m_menu->close();
+    // Typing goes on in the field while the request is out, also when its
+    // outcome opens a window before the menu is wholly gone.
+    if (m_rowGuard && (m_button->window()->focusWidget() == m_button || !m_button->window()->focusWidget()))
+        if (QWidget *input = m_row->inputWidget())
+            input->setFocus(Qt::PopupFocusReason);
     if (!m_fieldGuard)
         return;
     // One run at a time per field: a new choice replaces a run still out.

@@ -129,6 +129,13 @@ private:
     void refreshButton();
     void placeButton();
     void keepTextClear(int reserved);
+    // The press that focused the field landed where the button appears.
+    void withdrawUnderPress();
+    bool buttonPlaceContains(QPoint global) const;
+    // On: watches the pointer leave the button's place. Off: the button shows.
+    void trackPointer(bool on);
+    // The field's own widgets, where presses aimed at the text land.
+    bool isPointerWatched(QObject *watched) const;
     // `chosen`: the user opened it, rather than the result arriving.
     // Where the menu of this size opens: on the screen, below the button or above it.
     QPoint menuPlace(QSize menuSize) const;
@@ -159,6 +166,10 @@ private:
     motion::Tween *m_busyScale = nullptr;
     // Whether the button is offered; it lags visibility while it leaves.
     bool m_buttonWanted = false;
+    // Held back until the pointer that focused the field leaves its place.
+    bool m_waitingForPointer = false;
+    // The button was last pressed with the pointer, not from the keyboard.
+    bool m_pressedByPointer = false;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
     // Held as a plain widget: focus moves (and asks about it) while it is destroyed.
@@ -170,6 +181,9 @@ private:
     bool m_typedDuringRun = false;
     bool m_suggestionWaiting = false;
     QPointer<QWidget> m_input;
+    QPointer<QWidget> m_viewport;
+    // The field's widgets given mouse tracking while the button waits.
+    QList<QPointer<QWidget>> m_tracking;
     quint64 m_runId = 0;
     chat::CancellationToken m_cancellation;
     std::optional<EnhancementResult> m_result;
@@ -217,6 +231,9 @@ public:
 
 signals:
     void chosen(tessaro::AIEnhancementPtr enhancement);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<EnhancementOptionRow *> m_rows;
