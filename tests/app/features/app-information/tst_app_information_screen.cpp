@@ -59,6 +59,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QDateTimeEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -3124,9 +3125,13 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("atTheEnd");
         QTest::addColumn<bool>("sectionSave");
+        QTest::addColumn<bool>("scheduled");
         for (const QSize size : {QSize(900, 600), QSize(1200, 780)}) {
-            QTest::addRow("%dx%d prompt, at the end", size.width(), size.height()) << size << true << false;
-            QTest::addRow("%dx%d section, at its field", size.width(), size.height()) << size << false << true;
+            QTest::addRow("%dx%d prompt, at the end", size.width(), size.height()) << size << true << false << false;
+            QTest::addRow("%dx%d section, at its field", size.width(), size.height())
+                << size << false << true << false;
+            QTest::addRow("%dx%d scheduled release, section", size.width(), size.height())
+                << size << false << true << true;
         }
     }
     void aSaveLeavesThePageWhereItIs()
@@ -3134,6 +3139,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, atTheEnd);
         QFETCH(bool, sectionSave);
+        QFETCH(bool, scheduled);
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(size);
@@ -3145,7 +3151,23 @@ private slots:
         auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"));
         QVERIFY(row);
         QWidget *field = row->inputWidget();
-        type(*screen, row->objectName(), QStringLiteral("https://example.com/help"));
+        if (scheduled) {
+            for (auto *option : screen->findChildren<ReleaseTypeOptionRow *>())
+                if (option->releaseType() == ReleaseType::Scheduled)
+                    field = option;
+            QTRY_VERIFY((bar->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
+                         testing::waitUntilIdle(screen.get()).idle));
+            QVERIFY(testing::clickWhenReachable(field));
+            auto *release = screen->findChild<VersionReleaseView *>();
+            QTRY_VERIFY(release->datePicker()->isVisible());
+            release->datePicker()->dateEdit()->setDateTime(
+                QDateTime(QDate::currentDate().addDays(5), QTime(14, 0), Qt::UTC));
+            // The date just picked keeps the focus while its section saves.
+            QVERIFY(testing::clickWhenReachable(release->datePicker()->dateEdit()));
+            QTRY_VERIFY(release->datePicker()->dateEdit()->hasFocus());
+        } else {
+            type(*screen, row->objectName(), QStringLiteral("https://example.com/help"));
+        }
         VantroSavePrompt *prompt = frame->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
         kit::PendingChangesIndicator *own = nullptr;
