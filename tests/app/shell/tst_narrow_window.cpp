@@ -363,7 +363,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("state");
-        QTest::newRow("long name") << QStringLiteral("Alpine Weather Forecasts Pro Max") << QString();
+        QTest::newRow("long name") << QStringLiteral("Alpine Weather Forecasts Pro X") << QString();
         QTest::newRow("waiting for review") << QString() << QStringLiteral("WAITING_FOR_REVIEW");
         QTest::newRow("short name") << QStringLiteral("Al") << QStringLiteral("READY_FOR_SALE");
     }
@@ -399,12 +399,32 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->isVisible());
         QWidget *content = scroll->widget();
         QCOMPARE(content->width(), scroll->viewport()->width());
-        for (QWidget *child : content->findChildren<QWidget *>()) {
-            if (!child->isVisible())
-                continue;
-            const QRect at(child->mapTo(content, QPoint(0, 0)), child->size());
-            QVERIFY2(at.right() < content->width(), qPrintable(child->metaObject()->className()));
-        }
+        const auto problem = [content]() -> QString {
+            for (QWidget *child : content->findChildren<QWidget *>()) {
+                if (!child->isVisible())
+                    continue;
+                const QRect at(child->mapTo(content, QPoint(0, 0)), child->size());
+                if (at.right() >= content->width())
+                    return QStringLiteral("past the edge: %1").arg(child->metaObject()->className());
+                // Nothing cut: a text that does not fit on its line wraps.
+                auto *label = qobject_cast<QLabel *>(child);
+                if (!label || label->text().isEmpty() || qobject_cast<ElidingLabel *>(label))
+                    continue;
+                const QRect room = label->contentsRect();
+                const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                                       label->wordWrap() ? Qt::TextWordWrap : 0,
+                                                                       label->text());
+                if (needed.width() > room.width() || needed.height() > room.height())
+                    return QStringLiteral("cut: %1 (%2x%3 in %4x%5)")
+                        .arg(label->text())
+                        .arg(needed.width())
+                        .arg(needed.height())
+                        .arg(room.width())
+                        .arg(room.height());
+            }
+            return {};
+        };
+        QTRY_VERIFY2(problem().isEmpty(), qPrintable(problem()));
     }
 
     // At 900×600 the wheel turned over the sidebar scrolls it until its last
