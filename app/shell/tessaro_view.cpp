@@ -89,9 +89,11 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     sidebarScroll->setWidgetResizable(true);
     sidebarScroll->setWidget(m_sidebar);
     sidebarScroll->viewport()->setAutoFillBackground(false);
-    sidebarScroll->setMinimumWidth(280);
-    sidebarScroll->setMaximumWidth(320);
-    sidebarScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // One width whatever the texts in it say: a longer app name or status
+    // wraps inside it rather than widening the sidebar under its scroll bar,
+    // and a shorter one does not narrow it.
+    sidebarScroll->setFixedWidth(300);
+    m_sidebar->setSizePolicy(QSizePolicy::Ignored, m_sidebar->sizePolicy().verticalPolicy());
     row->addWidget(sidebarScroll);
     auto *divider = new QWidget(this);
     divider->setFixedWidth(1);

@@ -118,6 +118,8 @@ VersionSelector::VersionSelector(ApplicationState &appState, QWidget *parent)
     setObjectName(QStringLiteral("versionSelector"));
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
+    // The sidebar keeps its width: a long state wraps onto a second line.
+    m_status->setWordWrap(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     auto *texts = new QVBoxLayout;

@@ -50,6 +50,32 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     m_column->addItem(new QSpacerItem(0, 40 + 60, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     setWidget(page);
     viewport()->installEventFilter(this);
+    // The page never shrinks from under the view: a bar closing, or the room
+    // kept for the cover going, would pull the page down as the scroll range
+    // shrinks past where the user is. The page keeps room at its end instead,
+    // until the user scrolls up into it. A taller view may still slide down.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        const int viewHeight = viewport()->height();
+        const bool sameView = viewHeight == m_viewHeight;
+        m_viewHeight = viewHeight;
+        const int value = verticalScrollBar()->value();
+        if (m_holding || !sameView || value <= maximum)
+            return;
+        m_heldRoom += value - maximum;
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + m_bottomPadding + m_heldRoom);
+        // The new range now, before the scroll bar bounds the value to this one.
+        m_holding = true;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+        m_holding = false;
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int spare = verticalScrollBar()->maximum() - value;
+        if (m_heldRoom == 0 || m_holding || spare <= 0)
+            return;
+        m_heldRoom = std::max(0, m_heldRoom - spare);
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + m_bottomPadding + m_heldRoom);
+    });
     // Keyboard focus moving under the cover (Tab, a reveal from elsewhere).
     // The area's own scrolling to the new focus comes after the change, so
     // this looks once it is done.
@@ -120,7 +146,7 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     const bool paddingChanged = padding != m_bottomPadding;
     if (paddingChanged) {
         m_bottomPadding = padding;
-        m_column->setContentsMargins(0, 0, 0, kEndPadding + padding);
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + padding + m_heldRoom);
     }
     // Once per growth, never on a layout that changes nothing: the user may
     // have scrolled away from the field on purpose.

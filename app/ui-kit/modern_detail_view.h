@@ -64,6 +64,10 @@ private:
     QVBoxLayout *m_column = nullptr;
     QRegion m_cover;
     int m_bottomPadding = 0;
+    // Room kept at the end so that the page did not shrink from under the view.
+    int m_heldRoom = 0;
+    int m_viewHeight = -1;
+    bool m_holding = false;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
 };

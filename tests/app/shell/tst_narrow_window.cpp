@@ -356,6 +356,77 @@ private slots:
         QVERIFY(!bar->mask().contains(shadow));
     }
 
+    // The sidebar keeps its width whatever it says: a long app name wraps and
+    // a long status fits inside it, a short one narrows nothing, and its
+    // scroll bar stays in sight beside the content.
+    void theSidebarKeepsItsWidth_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("long name") << QStringLiteral("Alpine Weather Forecasts Pro X") << QString();
+        QTest::newRow("waiting for review") << QString() << QStringLiteral("WAITING_FOR_REVIEW");
+        QTest::newRow("short name") << QStringLiteral("Al") << QStringLiteral("READY_FOR_SALE");
+    }
+    void theSidebarKeepsItsWidth()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, state);
+        resizeTo(900, 600);
+        QTRY_COMPARE(m_shell.window->height(), 600);
+        auto *scroll = view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        const int width = scroll->width();
+        AppStore::AppPtr app = m_shell.app->appState()->selectedApp();
+        QVERIFY(app && app->currentVersion());
+        const auto oldName = app->appInfo()->appInfoLocalizations();
+        const auto oldState = app->currentVersion()->appVersionState();
+        if (!name.isEmpty()) {
+            // The name as a save of it leaves it: the primary language's.
+            app->appInfo()->setAppInfoLocalizations(
+                {{QStringLiteral("l-name"), name, QString(), app->primaryLanguage(), std::nullopt, std::nullopt}});
+            QCOMPARE(app->displayName(), name);
+        }
+        if (!state.isEmpty())
+            app->currentVersion()->setAppVersionState(state);
+        QApplication::processEvents();
+        QTest::qWait(100);
+        const auto restore = qScopeGuard([&] {
+            app->appInfo()->setAppInfoLocalizations(oldName);
+            app->currentVersion()->setAppVersionState(oldState);
+        });
+        QCOMPARE(scroll->width(), width);
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QWidget *content = scroll->widget();
+        QCOMPARE(content->width(), scroll->viewport()->width());
+        const auto problem = [content]() -> QString {
+            for (QWidget *child : content->findChildren<QWidget *>()) {
+                if (!child->isVisible())
+                    continue;
+                const QRect at(child->mapTo(content, QPoint(0, 0)), child->size());
+                if (at.right() >= content->width())
+                    return QStringLiteral("past the edge: %1").arg(child->metaObject()->className());
+                // Nothing cut: a text that does not fit on its line wraps.
+                auto *label = qobject_cast<QLabel *>(child);
+                if (!label || label->text().isEmpty() || qobject_cast<ElidingLabel *>(label))
+                    continue;
+                const QRect room = label->contentsRect();
+                const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                                       label->wordWrap() ? Qt::TextWordWrap : 0,
+                                                                       label->text());
+                if (needed.width() > room.width() || needed.height() > room.height())
+                    return QStringLiteral("cut: %1 (%2x%3 in %4x%5)")
+                        .arg(label->text())
+                        .arg(needed.width())
+                        .arg(needed.height())
+                        .arg(room.width())
+                        .arg(room.height());
+            }
+            return {};
+        };
+        QTRY_VERIFY2(problem().isEmpty(), qPrintable(problem()));
+    }
+
     // At 900×600 the wheel turned over the sidebar scrolls it until its last
     // row shows whole.
     void theWheelScrollsTheSidebar()

@@ -59,6 +59,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QDateTimeEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -3113,6 +3114,92 @@ private slots:
             QVERIFY(!cover.intersects(now) && page->viewport()->rect().contains(now));
             QVERIFY2(cover.top() - now.bottom() <= 40, qPrintable(QString::number(cover.top() - now.bottom())));
         }
+    }
+
+    // A save that ends moves nothing the user sees: not when the prompt
+    // leaves with the room it kept at the page's end, and not while the
+    // section's own bar says it saves and closes. Every scroll position the
+    // page takes from the click on Save to rest counts, a bounce included.
+    void aSaveLeavesThePageWhereItIs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::addColumn<bool>("sectionSave");
+        QTest::addColumn<bool>("scheduled");
+        for (const QSize size : {QSize(900, 600), QSize(1200, 780)}) {
+            QTest::addRow("%dx%d prompt, at the end", size.width(), size.height()) << size << true << false << false;
+            QTest::addRow("%dx%d section, at its field", size.width(), size.height())
+                << size << false << true << false;
+            QTest::addRow("%dx%d scheduled release, section", size.width(), size.height())
+                << size << false << true << true;
+        }
+    }
+    void aSaveLeavesThePageWhereItIs()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, atTheEnd);
+        QFETCH(bool, sectionSave);
+        QFETCH(bool, scheduled);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        QScrollBar *bar = page->verticalScrollBar();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("supportURLRow"));
+        QVERIFY(row);
+        QWidget *field = row->inputWidget();
+        if (scheduled) {
+            for (auto *option : screen->findChildren<ReleaseTypeOptionRow *>())
+                if (option->releaseType() == ReleaseType::Scheduled)
+                    field = option;
+            QTRY_VERIFY((bar->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
+                         testing::waitUntilIdle(screen.get()).idle));
+            QVERIFY(testing::clickWhenReachable(field));
+            auto *release = screen->findChild<VersionReleaseView *>();
+            QTRY_VERIFY(release->datePicker()->isVisible());
+            release->datePicker()->dateEdit()->setDateTime(
+                QDateTime(QDate::currentDate().addDays(5), QTime(14, 0), Qt::UTC));
+            // The date just picked keeps the focus while its section saves.
+            QVERIFY(testing::clickWhenReachable(release->datePicker()->dateEdit()));
+            QTRY_VERIFY(release->datePicker()->dateEdit()->hasFocus());
+        } else {
+            type(*screen, row->objectName(), QStringLiteral("https://example.com/help"));
+        }
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        kit::PendingChangesIndicator *own = nullptr;
+        for (QWidget *up = field->parentWidget(); up && !own; up = up->parentWidget())
+            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                own = section->pendingChanges();
+        QVERIFY(own);
+        QTRY_VERIFY(own->isVisible() && own->height() > 0);
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        if (atTheEnd) {
+            bar->setValue(bar->maximum());
+        } else {
+            // The section's Save in sight in the view's upper half.
+            QTRY_VERIFY((bar->setValue(own->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 3),
+                         testing::waitUntilIdle(screen.get()).idle &&
+                             !page->floatingCover().intersects(QRect(own->mapTo(page->viewport(), QPoint(0, 0)), own->size()))));
+        }
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int before = bar->value();
+        QList<int> seen;
+        connect(bar, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen.append(value); });
+        m_asc.server->setLatency(std::chrono::milliseconds(200));
+        QVERIFY(testing::clickWhenReachable(sectionSave ? static_cast<QWidget *>(own->saveButton()) : prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!prompt->isVisible());
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QString moves;
+        for (int value : seen)
+            moves += QStringLiteral(" %1").arg(value - before);
+        QVERIFY2(seen.isEmpty() && bar->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
     }
 
     // Details opens its lines in a short window too: as many first lines
