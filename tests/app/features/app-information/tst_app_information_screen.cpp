@@ -3484,10 +3484,10 @@ private slots:
         // Another version is another page.
         app->switchVersion(QStringLiteral("v-live"));
         QTRY_VERIFY(!frame && !container);
+        QTRY_VERIFY(!screen->isEditable());
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
-        QVERIFY(screen->moduleFrame() && screen->sectionContainer());
-        QVERIFY(!screen->isEditable());
-        QVERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        QTRY_VERIFY(screen->moduleFrame() && screen->sectionContainer());
+        QTRY_VERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
     }
 
     void submitForReviewIsRefusedUntilItCanGoAhead()
