@@ -351,6 +351,7 @@ void AppStoreInformationView::showLoaded()
     }
     m_shownFrameKey = frameKey();
     m_shownSectionsKey = sectionsKey();
+    m_shownEditable = editable;
     observeVersion(version);
     m_viewState = ViewState::loaded;
     emit viewStateChanged(m_viewState);
@@ -394,8 +395,14 @@ bool AppStoreInformationView::updateInPlace()
     const bool editable = isEditable();
     if (!m_frame->setAllowSubmission(editable, version ? version->reviewSubmission() : std::nullopt))
         return false;
-    // The page itself stays, and with it where the user was on it.
-    fillContent(editable);
+    // The page itself stays, and with it where the user was on it. The
+    // sections follow editability only: a review submission that comes or
+    // goes while the version stays editable leaves the field being typed in,
+    // its focus and its keys where they are.
+    if (editable != m_shownEditable) {
+        fillContent(editable);
+        m_shownEditable = editable;
+    }
     m_shownSectionsKey = sectionsKey();
     return true;
 }

@@ -128,6 +128,7 @@ private:
     QList<QMetaObject::Connection> m_versionConnections;
     QString m_shownFrameKey;
     QString m_shownSectionsKey;
+    bool m_shownEditable = false;
     std::shared_ptr<AppLanguages> m_appLanguages;
 
     QStackedLayout *m_stack = nullptr;

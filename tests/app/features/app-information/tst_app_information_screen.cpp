@@ -3519,6 +3519,64 @@ private slots:
         QCOMPARE(highest, down);
     }
 
+    // A review submission that comes and goes while the version stays
+    // editable (a draft read in by a refresh, one created elsewhere and
+    // withdrawn) leaves the field being typed in where it is: it keeps the
+    // focus and every key. Another version is a new page all the same.
+    void aSubmissionThatLeavesThePageEditableKeepsTheFieldTypedIn()
+    {
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const QPointer<GenericModuleView> frame = screen->moduleFrame();
+        const QPointer<AppStoreSectionContainer> container = screen->sectionContainer();
+        const QPointer<QLineEdit> line = qobject_cast<QLineEdit *>(
+            screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))->inputWidget());
+        QVERIFY(line);
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QVERIFY(!app->selectedVersion()->reviewSubmission());
+
+        // A draft made elsewhere is read in by a refresh.
+        m_asc.server->put(QStringLiteral("reviewSubmissions"), QStringLiteral("rs-draft"),
+                          QJsonObject{{"platform", "IOS"}, {"state", "READY_FOR_REVIEW"}},
+                          QJsonObject{{"app", fakes::FakeAscServer::toOne(QStringLiteral("apps"), QStringLiteral("app-1"))}});
+        testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Max"));
+        QTRY_COMPARE(app->selectedVersion()->reviewSubmission().value_or(AppStore::ReviewSubmissionInfo{}).id,
+                     QStringLiteral("rs-draft"));
+        QVERIFY(screen->isEditable());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" X"));
+
+        // Created here and withdrawn again, still editable throughout.
+        const AppStore::ReviewSubmissionInfo created{QStringLiteral("rs-new"), QStringLiteral("READY_FOR_REVIEW"),
+                                                     QStringLiteral("IOS"), std::nullopt};
+        SubmissionEventPublisher::shared().send(
+            SubmissionEvent::created(created, QStringLiteral("app-1"), QStringLiteral("v-next")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-new")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+
+        QVERIFY2(line, "the field typed in was destroyed");
+        QCOMPARE(QApplication::focusWidget(), line.data());
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes Pro Max XYZ!"));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Calm Notes Pro Max XYZ!"));
+        QCOMPARE(screen->sectionContainer(), container.data());
+        QCOMPARE(screen->moduleFrame(), frame.data());
+        QVERIFY(frame->savePrompt() && frame->savePrompt()->isVisible());
+
+        // Another version is another page.
+        app->switchVersion(QStringLiteral("v-live"));
+        QTRY_VERIFY(!frame && !container);
+        QTRY_VERIFY(!screen->isEditable());
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QTRY_VERIFY(screen->moduleFrame() && screen->sectionContainer());
+        QTRY_VERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+    }
+
     void submitForReviewIsRefusedUntilItCanGoAhead()
     {
         m_asc.attachBuildToNext();
