@@ -71,17 +71,42 @@ class TstLeavingEditors : public QObject {
         return count;
     }
 
+    // What stands in the way of a fresh case, told when one cannot start.
+    QString whatIsOpen() const
+    {
+        QStringList open;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                open.append(widget->objectName());
+        QString told = QStringLiteral("shown section %1, loading %2, questions open [%3]")
+                           .arg(int(m_shell.view()->detail()->shownItem()))
+                           .arg(m_shell.app->applicationService()->isLoading())
+                           .arg(open.join(u','));
+        if (AppStoreInformationView *screen = infoScreen())
+            told += QStringLiteral(", App Information saving %1, unsaved %2 (%3)")
+                        .arg(screen->saver() && screen->saver()->isSaving())
+                        .arg(screen->submissionManager()->hasUnsavedChanges())
+                        .arg(screen->submissionManager()->validationErrors().join(u'|'));
+        return told;
+    }
+
     // Opens App Information and types into the app name, as a user does.
-    bool editTheName()
+    // Empty when done, else why not.
+    QString editTheName()
     {
         if (!m_shell.open(SidebarItem::appInformation))
-            return false;
+            return QStringLiteral("App Information did not open: ") + whatIsOpen();
         if (!QTest::qWaitFor(
                 [this] {
-                    return infoScreen()->viewState() == AppStoreInformationView::ViewState::loaded && nameField();
+                    return infoScreen()->viewState() == AppStoreInformationView::ViewState::loaded && nameField() &&
+                           !m_shell.app->applicationService()->isLoading();
                 },
                 10000))
-            return false;
+            return QStringLiteral("App Information did not load: ") + whatIsOpen();
+        // Typed onto what the store holds, never onto what an earlier case left.
+        if (!QTest::qWaitFor([this] { return nameField() && nameField()->text() == m_storedName; }, 10000))
+            return QStringLiteral("the name field shows \"%1\", the store holds \"%2\"")
+                .arg(nameField() ? nameField()->text() : QStringLiteral("(none)"), storedName());
         QLineEdit *line = nameField();
         // Typing needs the window active, as a click gives it on a desktop.
         // Offscreen nothing hands activation back once an earlier case's
@@ -89,12 +114,22 @@ class TstLeavingEditors : public QObject {
         // focus the guard could see (nor QApplication::focusWidget()).
         m_shell.window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_shell.window.get()))
-            return false;
+            return QStringLiteral("the window did not become active");
         QTest::mouseClick(line, Qt::LeftButton);
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClicks(line, QStringLiteral(" Pro"));
         m_typed = line->text();
-        return infoScreen()->submissionManager()->hasUnsavedChanges();
+        if (m_typed != m_storedName + QStringLiteral(" Pro"))
+            return QStringLiteral("the name field took \"%1\"").arg(m_typed);
+        return infoScreen()->submissionManager()->hasUnsavedChanges() ? QString()
+                                                                       : QStringLiteral("typing left no unsaved change");
+    }
+
+    QString storedName() const
+    {
+        const auto stored =
+            m_shell.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"));
+        return stored ? stored->value("attributes").toObject().value("name").toString() : QString();
     }
 
     // Takes the way out with the mouse; the question (if any) stays open.
@@ -164,6 +199,8 @@ class TstLeavingEditors : public QObject {
     }
 
     int m_loads = 0;
+    int m_cases = 0;
+    QString m_storedName;
     QString m_typed;
 
 private slots:
@@ -181,11 +218,18 @@ private slots:
 
     void init()
     {
+        // An earlier case's save or load still under way would land on the
+        // store after it is set below, or on the screen after it is typed into.
+        QVERIFY2(settled(), qPrintable(whatIsOpen()));
         m_shell.server->setLatency(std::chrono::milliseconds(0));
-        // Everything the editor checks is in order, so Save may run.
+        // Everything the editor checks is in order, so Save may run. The name
+        // is new to the app each time: a name it knew before an earlier case
+        // saved over it reads, for a while after that save, as a copy the
+        // write has not reached yet, and the app keeps the saved name.
+        m_storedName = QStringLiteral("Alpine Weather %1").arg(++m_cases);
         m_shell.server->put(QStringLiteral("appInfoLocalizations"), QStringLiteral("a1-info-en"),
                             QJsonObject{{"locale", "en-US"},
-                                        {"name", "Alpine Weather"},
+                                        {"name", m_storedName},
                                         {"subtitle", "Forecasts"},
                                         {"privacyPolicyUrl", "https://example.com/privacy"}},
                             QJsonObject{{"appInfo", fakes::FakeAscServer::toOne("appInfos", "a1-info")}});
@@ -202,8 +246,9 @@ private slots:
         if (const auto version = state->selectedApp()->selectedVersion(); version && version->id() != "a1-v1")
             state->selectedApp()->switchVersion(QStringLiteral("a1-v1"));
         if (m_shell.view()->detail()->shownItem() == SidebarItem::appInformation)
-            QVERIFY(m_shell.open(SidebarItem::screenshots));
-        QVERIFY(editTheName());
+            QVERIFY2(m_shell.open(SidebarItem::screenshots), qPrintable(whatIsOpen()));
+        const QString notEdited = editTheName();
+        QVERIFY2(notEdited.isEmpty(), qPrintable(notEdited));
         QTRY_VERIFY2(infoScreen()->submissionManager()->canSubmit(),
                      qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
     }
@@ -213,11 +258,31 @@ private slots:
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
                 widget->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.app->applicationService()->isLoading(), 10000);
+        QVERIFY2(settled(), qPrintable(whatIsOpen()));
         if (auto *screen = infoScreen()) {
-            QTRY_VERIFY_WITH_TIMEOUT(!screen->saver() || !screen->saver()->isSaving(), 10000);
             screen->submissionManager()->discardAll();
+            if (auto *button = screen->findChild<LanguageSwitcherButton *>())
+                button->appLanguages()->discardChanges();
+            QTRY_VERIFY2(!screen->submissionManager()->hasUnsavedChanges(), qPrintable(whatIsOpen()));
         }
+    }
+
+    // No load and no save of the screen (its languages' included) is under way.
+    bool settled() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                if (m_shell.app->applicationService()->isLoading())
+                    return false;
+                AppStoreInformationView *screen = infoScreen();
+                if (!screen)
+                    return true;
+                if (screen->saver() && screen->saver()->isSaving())
+                    return false;
+                const auto *button = screen->findChild<LanguageSwitcherButton *>();
+                return !button || !button->appLanguages()->isSaveRunning();
+            },
+            10000);
     }
 
     void cleanupTestCase() { m_shell.stop(); }

@@ -2981,13 +2981,30 @@ private slots:
         const auto inWindow = [window](const QWidget *widget) {
             return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
         };
-        QTRY_VERIFY((page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).center().y() -
-                                                         aim.y()),
-                     inWindow(next).contains(aim) && testing::reachable(line)));
+        // Scrolled as the user would, looked at where a click lands: what
+        // stands at the aim must be the field below itself (no bar, card or
+        // shield left over it), not only the field's place.
+        const auto atAim = [&] {
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).center().y() -
+                                                aim.y());
+            QWidget *under = window->childAt(aim);
+            return inWindow(next).contains(aim) && (under == next || next->isAncestorOf(under)) &&
+                   testing::reachable(line);
+        };
+        QTRY_VERIFY(atAim());
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(line).center());
         QTRY_COMPARE(QApplication::focusWidget(), line);
+        // The click may have set something going on the page (the focus
+        // frame, a scroll of its own): the pointer is put down once that
+        // has ended and the field below is still where the button will be.
+        const auto clicked = testing::waitUntilIdle(screen.get());
+        QVERIFY2(clicked.idle, qPrintable(clicked.report));
+        QTRY_VERIFY(atAim());
         QTest::mouseMove(window, aim);
-        QVERIFY(next->isAncestorOf(window->childAt(aim)) || window->childAt(aim) == next);
+        QVERIFY2(next->isAncestorOf(window->childAt(aim)) || window->childAt(aim) == next,
+                 qPrintable(QStringLiteral("under the pointer: %1 %2")
+                                .arg(window->childAt(aim) ? window->childAt(aim)->metaObject()->className() : "nothing",
+                                     window->childAt(aim) ? window->childAt(aim)->objectName() : QString())));
         m_asc.server->clearRequests();
 
         // The first key brings up the prompt; the click comes right after.
