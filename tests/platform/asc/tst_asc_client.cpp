@@ -643,22 +643,26 @@ private slots:
     }
 
     // A write the service may not hold holds no read back: reads are the truth
-    // again. The first write was answered as usual; the second ("a,b" put back)
-    // was applied but its answer came after the client gave up, or the service
-    // answered success but kept the value it had.
+    // again. The first writes are answered as usual; the last one's answer comes
+    // after the client gave up (whether it was applied or refused), or the
+    // service answers success but keeps the value it had.
     void aWriteTheServiceMayNotHoldHoldsNoReadBack_data()
     {
         QTest::addColumn<bool>("answeredLate");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("writes");
         QTest::addColumn<QString>("held");
-        QTest::newRow("put back, answered after the client gave up") << true << QStringList{"x", "a,b"} << "a,b";
-        QTest::newRow("answered success, old value kept") << false << QStringList{"x"} << "a,b";
-        QTest::newRow("answered success, an earlier write kept") << false << QStringList{"x", "y"} << "x";
+        QTest::newRow("put back, answered after the client gave up")
+            << true << false << QStringList{"x", "a,b"} << "a,b";
+        QTest::newRow("refused after the client gave up") << true << true << QStringList{"x", "y"} << "x";
+        QTest::newRow("answered success, old value kept") << false << false << QStringList{"x"} << "a,b";
+        QTest::newRow("answered success, an earlier write kept") << false << false << QStringList{"x", "y"} << "x";
     }
 
     void aWriteTheServiceMayNotHoldHoldsNoReadBack()
     {
         QFETCH(bool, answeredLate);
+        QFETCH(bool, refused);
         QFETCH(QStringList, writes);
         QFETCH(QString, held);
         seedCatalogue();
@@ -683,6 +687,8 @@ private slots:
                 QCOMPARE(testing::waitFor(provider.send(write)).reply.statusCode, 200);
             } else if (answeredLate) {
                 m_server->setLatency(std::chrono::seconds(2), path);
+                if (refused)
+                    m_server->failNext("PATCH", path, 409);
                 const auto error = failureOf(provider.send(write));
                 QVERIFY(error);
                 QCOMPARE(error->kind(), AscError::Kind::Timeout);
@@ -700,6 +706,27 @@ private slots:
         QTRY_COMPARE(m_server->resource("appStoreVersionLocalizations", "loc-en")->value("attributes")["keywords"],
                      held);
         QCOMPARE(keywords(), held);
+    }
+
+    // Until its answer shows what was sent, a write may still fail: a read made
+    // while it is on its way is taken as it is.
+    void aWriteOnItsWayHoldsNoReadBack()
+    {
+        AnsweredWrites writes;
+        const auto readOf = [](const char *keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", "loc-en"},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto keywordsIn = [](const QByteArray &body) {
+            return QJsonDocument::fromJson(body)["data"]["attributes"]["keywords"].toString();
+        };
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        writes.sent("PATCH", readOf("x"));
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        writes.answered("PATCH", readOf("x"), readOf("x"));
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
     }
 
     // A write that never shows is not waited for: once the service had time to
