@@ -225,10 +225,10 @@ void AnsweredWrites::see(const QJsonObject &resource)
     const QJsonObject attributes = attributesOf(resource);
     if (key.isEmpty() || attributes.isEmpty() || !isWritable(resource.value(QLatin1String("type")).toString()))
         return;
-    auto found = m_seen.find(key);
-    if (found == m_seen.end()) {
+    const auto found = m_seen.constFind(key);
+    if (found == m_seen.constEnd()) {
         m_seenOrder.push_back({key, {}});
-        found = m_seen.insert(key, std::prev(m_seenOrder.end()));
+        m_seen.insert(key, std::prev(m_seenOrder.end()));
         if (m_seen.size() > kSeenResources) {
             m_seen.remove(m_seenOrder.front().key);
             m_seenOrder.pop_front();
@@ -236,7 +236,8 @@ void AnsweredWrites::see(const QJsonObject &resource)
     } else {
         m_seenOrder.splice(m_seenOrder.end(), m_seenOrder, *found);
     }
-    QJsonObject &seen = (*found)->attributes;
+    // The list's elements stay where they are; the hash's may move.
+    QJsonObject &seen = m_seenOrder.back().attributes;
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         seen.insert(it.key(), it.value());
 }

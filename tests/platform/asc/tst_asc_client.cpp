@@ -729,6 +729,35 @@ private slots:
         QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
     }
 
+    // What a write replaced is known only for the resources read last: a
+    // session that reads many does not keep them all. One read again is
+    // kept as recently read.
+    void onlyTheResourcesReadLastAreKept()
+    {
+        AnsweredWrites writes;
+        const auto readOf = [](int resource, const char *keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", QStringLiteral("loc-%1").arg(resource)},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto shownAfterWrite = [&](int resource) {
+            writes.sent("PATCH", readOf(resource, "x"));
+            writes.answered("PATCH", readOf(resource, "x"), readOf(resource, "x"));
+            return QJsonDocument::fromJson(writes.read(readOf(resource, "a,b")))["data"]["attributes"]["keywords"]
+                .toString();
+        };
+        const int many = int(AnsweredWrites::kSeenResources) + 8;
+        for (int resource = 0; resource < many; ++resource) {
+            writes.read(readOf(resource, "a,b"));
+            if (resource == many / 2)
+                writes.read(readOf(1, "a,b"));
+        }
+        QCOMPARE(shownAfterWrite(many - 1), "x");
+        QCOMPARE(shownAfterWrite(1), "x");
+        QCOMPARE(shownAfterWrite(0), "a,b");
+    }
+
     // A write that never shows is not waited for: once the service had time to
     // apply it, a read is taken as it is, so a later change back to the older
     // value made elsewhere shows. A write that never showed says so in the log,
