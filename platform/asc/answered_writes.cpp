@@ -15,8 +15,13 @@ namespace {
 // values can be replaced by a write, so only they are kept, and a read that
 // shows none of them is handed on without being parsed.
 constexpr const char *kWritableTypes[] = {
-    "apps",          "appInfos",     "appInfoLocalizations", "appStoreVersions", "appStoreVersionLocalizations",
-    "ageRatingDeclarations", "appScreenshots",
+    "apps",
+    "appInfos",
+    "appInfoLocalizations",
+    "appStoreVersions",
+    "appStoreVersionLocalizations",
+    "ageRatingDeclarations",
+    "appScreenshots",
 };
 
 bool isWritable(const QString &type)
@@ -162,7 +167,8 @@ void AnsweredWrites::forgetExpired(std::chrono::steady_clock::time_point now)
             }
             if (!note->seenWritten)
                 qCInfo(lcAsc).noquote()
-                    << QStringLiteral("A write of %1 %2 never showed in a read within %3 ms; reads are taken as they are")
+                    << QStringLiteral(
+                           "A write of %1 %2 never showed in a read within %3 ms; reads are taken as they are")
                            .arg(resource.key(), note.key())
                            .arg(m_settleTime.count());
             note = resource->erase(note);
