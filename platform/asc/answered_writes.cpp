@@ -11,6 +11,35 @@ namespace tessaro {
 
 namespace {
 
+// The resource types whose attributes the app writes: only their last read
+// values can be replaced by a write, so only they are kept, and a read that
+// shows none of them is handed on without being parsed.
+constexpr const char *kWritableTypes[] = {
+    "apps",
+    "appInfos",
+    "appInfoLocalizations",
+    "appStoreVersions",
+    "appStoreVersionLocalizations",
+    "ageRatingDeclarations",
+    "appScreenshots",
+};
+
+bool isWritable(const QString &type)
+{
+    for (const char *writable : kWritableTypes)
+        if (type == QLatin1String(writable))
+            return true;
+    return false;
+}
+
+bool mentionsWritable(const QByteArray &body)
+{
+    for (const char *writable : kWritableTypes)
+        if (body.contains(QByteArray(1, '"') + writable + '"'))
+            return true;
+    return false;
+}
+
 QString keyOf(const QJsonObject &resource)
 {
     const QString type = resource.value(QLatin1String("type")).toString();
@@ -24,6 +53,11 @@ QJsonObject objectOf(const QByteArray &body)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
+QJsonObject attributesOf(const QJsonObject &resource)
+{
+    return resource.value(QLatin1String("attributes")).toObject();
+}
+
 } // namespace
 
 AnsweredWrites::AnsweredWrites(std::chrono::milliseconds settleTime, Clock clock)
@@ -32,40 +66,114 @@ AnsweredWrites::AnsweredWrites(std::chrono::milliseconds settleTime, Clock clock
 {
 }
 
-void AnsweredWrites::answered(const QByteArray &method, const QByteArray &requestBody, const QByteArray &responseBody)
+void AnsweredWrites::sent(const QByteArray &method, const QByteArray &requestBody)
 {
-    const QJsonObject sent = objectOf(requestBody).value(QLatin1String("data")).toObject();
-    const QString key = keyOf(sent);
-    if (method == "POST") {
-        // A resource made: its answer is what the service holds of it.
-        see(objectOf(responseBody).value(QLatin1String("data")).toObject());
+    if (method != "PATCH")
         return;
-    }
-    if (method != "PATCH" || key.isEmpty())
+    const QJsonObject resource = objectOf(requestBody).value(QLatin1String("data")).toObject();
+    const QString key = keyOf(resource);
+    const QJsonObject attributes = attributesOf(resource);
+    if (key.isEmpty() || attributes.isEmpty())
         return;
-    const QJsonObject attributes = sent.value(QLatin1String("attributes")).toObject();
-    if (attributes.isEmpty())
-        return;
-    const auto now = m_clock();
-    // Writes of resources not read since are forgotten once they had time to settle.
-    for (auto resource = m_notes.begin(); resource != m_notes.end();) {
-        resource->removeIf([now](const auto &note) { return note.value().until <= now; });
-        resource = resource->isEmpty() ? m_notes.erase(resource) : std::next(resource);
-    }
-    QJsonObject &seen = m_seen[key];
+    forgetExpired(m_clock());
+    const QJsonObject *seen = seenOf(key);
     QHash<QString, Note> &notes = m_notes[key];
-    const auto until = now + m_settleTime;
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
         Note &note = notes[it.key()];
-        // What the app knows of the field is the last write answered, when
-        // there was one: with two writes before either shows, a read of
-        // either earlier value is still older than the last.
-        if (seen.contains(it.key()) && !note.older.contains(seen.value(it.key())))
-            note.older.append(seen.value(it.key()));
+        // With two writes before either shows, a read of either earlier value
+        // is still older than the last.
+        const auto replaced = [&note](const QJsonValue &value) {
+            if (!value.isUndefined() && !note.older.contains(value))
+                note.older.append(value);
+        };
+        replaced(note.written);
+        if (seen)
+            replaced(seen->value(it.key()));
         note.older.removeAll(it.value());
         note.written = it.value();
-        note.until = until;
-        seen.insert(it.key(), it.value());
+        note.answered = false;
+        note.seenWritten = false;
+    }
+}
+
+void AnsweredWrites::answered(const QByteArray &method, const QByteArray &requestBody, const QByteArray &responseBody)
+{
+    const QJsonObject answer = objectOf(responseBody).value(QLatin1String("data")).toObject();
+    if (method == "POST") {
+        // A resource made: its answer is what the service holds of it.
+        see(answer);
+        return;
+    }
+    if (method != "PATCH")
+        return;
+    const QJsonObject sentResource = objectOf(requestBody).value(QLatin1String("data")).toObject();
+    const QString key = keyOf(sentResource);
+    const QJsonObject sentAttributes = attributesOf(sentResource);
+    if (key.isEmpty() || sentAttributes.isEmpty())
+        return;
+    const QJsonObject answered = keyOf(answer) == key ? attributesOf(answer) : QJsonObject();
+    const QJsonObject *seen = seenOf(key);
+    const auto until = m_clock() + m_settleTime;
+    const auto notesOf = m_notes.find(key);
+    if (notesOf != m_notes.end()) {
+        for (auto it = sentAttributes.constBegin(); it != sentAttributes.constEnd(); ++it) {
+            const auto note = notesOf->find(it.key());
+            // Dropped since by a write that failed, or a later write of the
+            // field is on its way and decides.
+            if (note == notesOf->end() || note->written != it.value())
+                continue;
+            // An answer that does not show what was sent is the service's word
+            // on the field: nothing is held against later reads.
+            if (answered.value(it.key()) != it.value()) {
+                notesOf->erase(note);
+                continue;
+            }
+            // A read made while the write was on its way is older than its answer.
+            if (seen && seen->contains(it.key()) && seen->value(it.key()) != it.value() &&
+                !note->older.contains(seen->value(it.key())))
+                note->older.append(seen->value(it.key()));
+            note->answered = true;
+            note->until = until;
+        }
+        if (notesOf->isEmpty())
+            m_notes.erase(notesOf);
+    }
+    see(answer);
+}
+
+void AnsweredWrites::failed(const QByteArray &method, const QByteArray &requestBody)
+{
+    if (method != "PATCH")
+        return;
+    const QJsonObject resource = objectOf(requestBody).value(QLatin1String("data")).toObject();
+    const auto notesOf = m_notes.find(keyOf(resource));
+    if (notesOf == m_notes.end())
+        return;
+    // Whether the service applied it is unknown: reads are the truth again.
+    const QJsonObject attributes = attributesOf(resource);
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+        notesOf->remove(it.key());
+    if (notesOf->isEmpty())
+        m_notes.erase(notesOf);
+}
+
+void AnsweredWrites::forgetExpired(std::chrono::steady_clock::time_point now)
+{
+    for (auto resource = m_notes.begin(); resource != m_notes.end();) {
+        for (auto note = resource->begin(); note != resource->end();) {
+            if (!note->answered || now < note->until) {
+                ++note;
+                continue;
+            }
+            if (!note->seenWritten)
+                qCInfo(lcAsc).noquote()
+                    << QStringLiteral(
+                           "A write of %1 %2 never showed in a read within %3 ms; reads are taken as they are")
+                           .arg(resource.key(), note.key())
+                           .arg(m_settleTime.count());
+            note = resource->erase(note);
+        }
+        resource = resource->isEmpty() ? m_notes.erase(resource) : std::next(resource);
     }
 }
 
@@ -77,15 +185,20 @@ bool AnsweredWrites::take(QJsonObject &resource)
     bool changed = false;
     const auto notesOf = m_notes.find(key);
     if (notesOf != m_notes.end()) {
-        QJsonObject attributes = resource.value(QLatin1String("attributes")).toObject();
-        const auto now = m_clock();
+        QJsonObject attributes = attributesOf(resource);
         for (auto it = notesOf->begin(); it != notesOf->end();) {
-            if (!attributes.contains(it.key())) {
+            if (!it->answered || !attributes.contains(it.key())) {
                 ++it;
                 continue;
             }
             const QJsonValue held = attributes.value(it.key());
-            if (held != it->written && now < it->until && it->older.contains(held)) {
+            if (held == it->written) {
+                // This copy has it; another may still be behind.
+                it->seenWritten = true;
+                ++it;
+                continue;
+            }
+            if (it->older.contains(held)) {
                 qCInfo(lcAsc).noquote() << QStringLiteral("A read of %1 shows %2 as it was before a write answered; "
                                                           "the answered value is kept")
                                                .arg(key, it.key());
@@ -94,7 +207,7 @@ bool AnsweredWrites::take(QJsonObject &resource)
                 ++it;
                 continue;
             }
-            // Arrived, or newer from elsewhere, or too long ago to tell.
+            // Newer, from elsewhere.
             it = notesOf->erase(it);
         }
         if (notesOf->isEmpty())
@@ -106,22 +219,44 @@ bool AnsweredWrites::take(QJsonObject &resource)
     return changed;
 }
 
+const QJsonObject *AnsweredWrites::seenOf(const QString &key) const
+{
+    const auto found = m_seen.constFind(key);
+    return found == m_seen.constEnd() ? nullptr : &(*found)->attributes;
+}
+
 void AnsweredWrites::see(const QJsonObject &resource)
 {
     const QString key = keyOf(resource);
-    const QJsonObject attributes = resource.value(QLatin1String("attributes")).toObject();
-    if (key.isEmpty() || attributes.isEmpty())
+    const QJsonObject attributes = attributesOf(resource);
+    if (key.isEmpty() || attributes.isEmpty() || !isWritable(resource.value(QLatin1String("type")).toString()))
         return;
-    QJsonObject &seen = m_seen[key];
+    const auto found = m_seen.constFind(key);
+    if (found == m_seen.constEnd()) {
+        m_seenOrder.push_back({key, {}});
+        m_seen.insert(key, std::prev(m_seenOrder.end()));
+        if (m_seen.size() > kSeenResources) {
+            m_seen.remove(m_seenOrder.front().key);
+            m_seenOrder.pop_front();
+        }
+    } else {
+        m_seenOrder.splice(m_seenOrder.end(), m_seenOrder, *found);
+    }
+    // The list's elements stay where they are; the hash's may move.
+    QJsonObject &seen = m_seenOrder.back().attributes;
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         seen.insert(it.key(), it.value());
 }
 
 QByteArray AnsweredWrites::read(const QByteArray &responseBody)
 {
+    // Nothing in it can be written, so nothing in it is kept or held back.
+    if (!mentionsWritable(responseBody))
+        return responseBody;
     QJsonObject document = objectOf(responseBody);
     if (document.isEmpty())
         return responseBody;
+    forgetExpired(m_clock());
     bool changed = false;
     const auto takeAll = [this, &changed](QJsonValue value) {
         if (value.isObject()) {

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 namespace tessaro {
 
@@ -86,6 +87,9 @@ QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl ur
     const QString line = QString::fromLatin1(method) + u' ' + url.path(QUrl::FullyEncoded);
     QElapsedTimer timer;
     timer.start();
+    // Until it is answered with success, a write may or may not have been applied.
+    answered->sent(method, sentBody);
+    auto unsettled = qScopeGuard([&answered, &method, &sentBody] { answered->failed(method, sentBody); });
     HttpResponse response;
     try {
         response = co_await executor->perform(std::move(request));
@@ -98,6 +102,7 @@ QCoro::Task<HttpResponse> AscRequestProvider::execute(QByteArray method, QUrl ur
         throw AscError::fromStatus(response.statusCode, response.body, response.rateLimit);
     }
     qCInfo(lcAsc).noquote() << line << response.statusCode << timer.elapsed() << "ms";
+    unsettled.dismiss();
     if (method == "GET")
         response.body = answered->read(response.body);
     else

@@ -29,8 +29,9 @@ class AscTokenIssuer;
 // replaced while its requests are in flight. The provider itself must outlive the tasks it
 // returns (they refer to it).
 //
-// A read never shows a value older than a write this provider saw answered (AnsweredWrites):
-// the service may answer a write before it reads back what was written.
+// A read never shows a value older than a write this provider saw answered with the value
+// it sent (AnsweredWrites): the service may answer a write before it reads back what was
+// written. A write that fails or goes unanswered holds nothing back.
 class AscRequestProvider {
 public:
     static QUrl defaultBaseUrl();

@@ -594,8 +594,9 @@ private slots:
         QTest::newRow("two writes before either lands") << list << 2 << QStringList{"x", "y"} << false << QString()
                                                         << "y";
         QTest::newRow("newer from elsewhere") << list << 0 << QStringList{"x"} << false << "z" << "z";
-        QTest::newRow("seen, then the older value again from elsewhere")
-            << list << 0 << QStringList{"x"} << true << "a,b" << "a,b";
+        // A copy that has the write does not mean every copy has it.
+        QTest::newRow("seen, then a copy still behind") << list << 0 << QStringList{"x"} << true << "a,b" << "x";
+        QTest::newRow("seen, then newer from elsewhere") << list << 0 << QStringList{"x"} << true << "z" << "z";
     }
 
     void aReadShowsNoValueOlderThanAnAnsweredWrite()
@@ -641,10 +642,137 @@ private slots:
         QCOMPARE(keywords(), shown);
     }
 
-    // A write that never shows is not waited for: once the service had time
-    // to apply it, a read is taken as it is.
+    // A write the service may not hold holds no read back: reads are the truth
+    // again. The first writes are answered as usual; the last one's answer comes
+    // after the client gave up (whether it was applied or refused), or the
+    // service answers success but keeps the value it had.
+    void aWriteTheServiceMayNotHoldHoldsNoReadBack_data()
+    {
+        QTest::addColumn<bool>("answeredLate");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("put back, answered after the client gave up")
+            << true << false << QStringList{"x", "a,b"} << "a,b";
+        QTest::newRow("refused after the client gave up") << true << true << QStringList{"x", "y"} << "x";
+        QTest::newRow("answered success, old value kept") << false << false << QStringList{"x"} << "a,b";
+        QTest::newRow("answered success, an earlier write kept") << false << false << QStringList{"x", "y"} << "x";
+    }
+
+    void aWriteTheServiceMayNotHoldHoldsNoReadBack()
+    {
+        QFETCH(bool, answeredLate);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, writes);
+        QFETCH(QString, held);
+        seedCatalogue();
+        auto executor = std::make_shared<NetworkRequestExecutor>(std::chrono::milliseconds(300));
+        AscRequestProvider provider(configuration(), executor, m_server->baseUrl());
+        const auto keywords = [&provider] {
+            const HttpResponse response = testing::waitFor(
+                provider.perform({QByteArrayLiteral("GET"),
+                                  QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations"),
+                                  {},
+                                  std::nullopt}));
+            for (const QJsonValue &resource : QJsonDocument::fromJson(response.body)["data"].toArray())
+                if (resource["id"] == QLatin1String("loc-en"))
+                    return resource["attributes"]["keywords"].toString();
+            return QStringLiteral("<not read>");
+        };
+        QCOMPARE(keywords(), QStringLiteral("a,b"));
+        const QString path = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en");
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            const asc::UpdateAppStoreVersionLocalization write{.id = "loc-en", .keywords = writes[i]};
+            if (i + 1 < writes.size()) {
+                QCOMPARE(testing::waitFor(provider.send(write)).reply.statusCode, 200);
+            } else if (answeredLate) {
+                m_server->setLatency(std::chrono::seconds(2), path);
+                if (refused)
+                    m_server->failNext("PATCH", path, 409);
+                const auto error = failureOf(provider.send(write));
+                QVERIFY(error);
+                QCOMPARE(error->kind(), AscError::Kind::Timeout);
+                m_server->setLatency(std::chrono::milliseconds(0), path);
+            } else {
+                const QJsonObject kept{{"type", "appStoreVersionLocalizations"},
+                                       {"id", "loc-en"},
+                                       {"attributes", m_server->resource("appStoreVersionLocalizations", "loc-en")
+                                                          ->value("attributes")}};
+                m_server->replyRawNext("PATCH", path, 200,
+                                       QJsonDocument(QJsonObject{{"data", kept}}).toJson(QJsonDocument::Compact));
+                QCOMPARE(testing::waitFor(provider.send(write)).reply.statusCode, 200);
+            }
+        }
+        QTRY_COMPARE(m_server->resource("appStoreVersionLocalizations", "loc-en")->value("attributes")["keywords"],
+                     held);
+        QCOMPARE(keywords(), held);
+    }
+
+    // Until its answer shows what was sent, a write may still fail: a read made
+    // while it is on its way is taken as it is.
+    void aWriteOnItsWayHoldsNoReadBack()
+    {
+        AnsweredWrites writes;
+        const auto readOf = [](const char *keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", "loc-en"},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto keywordsIn = [](const QByteArray &body) {
+            return QJsonDocument::fromJson(body)["data"]["attributes"]["keywords"].toString();
+        };
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        writes.sent("PATCH", readOf("x"));
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        writes.answered("PATCH", readOf("x"), readOf("x"));
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
+    }
+
+    // What a write replaced is known only for the resources read last: a
+    // session that reads many does not keep them all. One read again is
+    // kept as recently read.
+    void onlyTheResourcesReadLastAreKept()
+    {
+        AnsweredWrites writes;
+        const auto readOf = [](int resource, const char *keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", QStringLiteral("loc-%1").arg(resource)},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto shownAfterWrite = [&](int resource) {
+            writes.sent("PATCH", readOf(resource, "x"));
+            writes.answered("PATCH", readOf(resource, "x"), readOf(resource, "x"));
+            return QJsonDocument::fromJson(writes.read(readOf(resource, "a,b")))["data"]["attributes"]["keywords"]
+                .toString();
+        };
+        const int many = int(AnsweredWrites::kSeenResources) + 8;
+        for (int resource = 0; resource < many; ++resource) {
+            writes.read(readOf(resource, "a,b"));
+            if (resource == many / 2)
+                writes.read(readOf(1, "a,b"));
+        }
+        QCOMPARE(shownAfterWrite(many - 1), "x");
+        QCOMPARE(shownAfterWrite(1), "x");
+        QCOMPARE(shownAfterWrite(0), "a,b");
+    }
+
+    // A write that never shows is not waited for: once the service had time to
+    // apply it, a read is taken as it is, so a later change back to the older
+    // value made elsewhere shows. A write that never showed says so in the log,
+    // without the value.
+    void anAnsweredWriteIsKeptOnlyForItsSettleTime_data()
+    {
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("seen before it expired") << true;
+        QTest::newRow("never seen") << false;
+    }
+
     void anAnsweredWriteIsKeptOnlyForItsSettleTime()
     {
+        QFETCH(bool, seen);
+        LogCapture capture(QStringLiteral("tessaro.asc"));
         auto now = std::chrono::steady_clock::now();
         AnsweredWrites writes(std::chrono::seconds(30), [&now] { return now; });
         const auto readOf = [](const char *keywords) {
@@ -657,16 +785,20 @@ private slots:
             return QJsonDocument::fromJson(body)["data"]["attributes"]["keywords"].toString();
         };
         QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
-        const QByteArray patch = R"({"data":{"type":"appStoreVersionLocalizations","id":"loc-en",)"
-                                 R"("attributes":{"keywords":"x"}}})";
-        writes.answered("PATCH", patch, {});
+        writes.sent("PATCH", readOf("zebra"));
+        writes.answered("PATCH", readOf("zebra"), readOf("zebra"));
+        if (seen)
+            QCOMPARE(keywordsIn(writes.read(readOf("zebra"))), "zebra");
         now += std::chrono::seconds(29);
-        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
+        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "zebra");
         now += std::chrono::seconds(2);
         QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
-        // Taken once, the older value stays taken.
-        now -= std::chrono::seconds(10);
-        QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "a,b");
+        const QStringList expired = capture.messages().filter(QLatin1String("never showed"));
+        QCOMPARE(expired.size(), seen ? 0 : 1);
+        if (!seen) {
+            QVERIFY(expired.first().contains(QLatin1String("appStoreVersionLocalizations/loc-en keywords")));
+            QVERIFY(!expired.first().contains(QLatin1String("zebra")));
+        }
     }
 
     void pagingFollowsNextLinksAcrossThreePages()
