@@ -490,12 +490,21 @@ QCoro::Task<void> AppLanguages::saveHoldingEditors()
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = editorsTracker();
     std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission;
     if (tracker)
-        submission = tracker->beginSubmission();
+        submission = tracker->beginSubmission(entityName());
     if ((tracker && !submission) || m_saving)
         throw LanguageSaveError(QStringLiteral("Saving languages"),
                                 tr("Another save is running. Save the languages once it has ended."));
+    // The editors' prompt shows this save too, and says how it ended.
     QCoro::Task<void> save = saveChanges();
-    co_await std::move(save);
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        if (submission)
+            submission->setSucceeded(false);
+        throw;
+    }
+    if (submission)
+        submission->setSucceeded(true);
 }
 
 QCoro::Task<void> AppLanguages::saveChanges()

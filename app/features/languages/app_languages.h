@@ -63,7 +63,7 @@ public:
     static std::shared_ptr<AppLanguages> sample();
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("App Languages"); }
+    QString entityName() const override { return tr("App Languages"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;
