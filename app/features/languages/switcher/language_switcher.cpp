@@ -1094,12 +1094,12 @@ void LanguageSwitcherButton::hideEvent(QHideEvent *event)
 }
 
 // The sheet is over the window, but belongs to the screen the button is on:
-// a screen left, or built again, takes its sheet along. One that shows a
-// save still running stays open until it has ended (reject() refuses).
+// a screen left, or built again, takes its sheet along, once a save it
+// shows has ended.
 void LanguageSwitcherButton::closeSheet()
 {
-    if (m_sheet && m_sheet->isVisible())
-        m_sheet->reject();
+    if (m_sheet)
+        m_sheet->closeWithScreen();
 }
 
 void LanguageSwitcherButton::openSheet()
