@@ -133,6 +133,7 @@ signals:
     void saveStateChanged();
 
 private:
+    static LanguageSaveError anotherSaveRuns();
     enum class Localization { version, appInfo };
     // The localization of `locale` as App Store Connect holds it now, read
     // when a request of `change` got no answer. Throws `undecided`, keeping

@@ -538,15 +538,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
 
 void ActiveLanguageCard::holdActions(bool held)
 {
-    // A save on its way decides what the languages become: nothing changes
-    // them under it.
-    for (QToolButton *action : {m_setPrimary, m_remove}) {
-        if (!action)
-            continue;
-        action->setEnabled(!held);
-        action->setToolTip(held ? tr("%1 once the save has ended").arg(action->accessibleName())
-                                : action->accessibleName());
-    }
+    holdLanguageActions({m_setPrimary, m_remove}, held);
 }
 
 void ActiveLanguageCard::setSelected(bool selected)
