@@ -255,7 +255,9 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     if (!submission)
         co_return refusedWhileSaving();
     QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(entityIds));
-    co_return co_await std::move(save);
+    SaveOutcome outcome = co_await std::move(save);
+    submission->setSucceeded(outcome.succeeded());
+    co_return outcome;
 }
 
 SaveFailure::SaveFailure(SaveOutcome outcome)
@@ -318,6 +320,8 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     // done too, never a save still running with nothing left to name.
     if (self)
         self->m_saving = false;
+    if (submission)
+        submission->setSucceeded(ended->succeeded());
     submission.reset();
     const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())

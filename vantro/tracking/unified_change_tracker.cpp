@@ -311,7 +311,9 @@ void UnifiedChangeTracker::setSubmitting(bool submitting)
     if (m_submitting == submitting)
         return;
     m_submitting = submitting;
-    if (!submitting)
+    if (submitting)
+        m_lastSucceeded.reset();
+    else
         m_savingIds.clear();
     emit submittingChanged(submitting);
     // Copied: a listener may change the registry.
@@ -345,16 +347,27 @@ UnifiedChangeTracker::Submission::Submission(UnifiedChangeTracker *tracker)
 
 UnifiedChangeTracker::Submission::~Submission()
 {
-    if (m_tracker)
-        m_tracker->setSubmitting(false);
+    if (!m_tracker)
+        return;
+    // Told before the tracker lets go: its listeners read it then.
+    m_tracker->m_submissionName.clear();
+    m_tracker->m_lastSucceeded = m_succeeded;
+    m_tracker->setSubmitting(false);
 }
 
-std::unique_ptr<UnifiedChangeTracker::Submission> UnifiedChangeTracker::beginSubmission()
+void UnifiedChangeTracker::Submission::setSucceeded(bool succeeded)
+{
+    m_succeeded = succeeded;
+}
+
+std::unique_ptr<UnifiedChangeTracker::Submission> UnifiedChangeTracker::beginSubmission(const QString &name)
 {
     if (m_submitting) {
         qCWarning(lcVantro) << "Refused a submission while another one runs";
         return nullptr;
     }
+    // Named before it starts: whoever sees it start reads the name.
+    m_submissionName = name;
     return std::unique_ptr<Submission>(new Submission(this));
 }
 
@@ -446,8 +459,10 @@ QCoro::Task<void> UnifiedChangeTracker::submitAll()
         co_await std::move(save);
 
     // The tracker may have been destroyed while the saves ran.
-    if (self)
+    if (self) {
+        self->m_lastSucceeded = !*firstError;
         self->setSubmitting(false);
+    }
     if (*firstError)
         std::rethrow_exception(*firstError);
     if (self) {
@@ -478,8 +493,10 @@ QCoro::Task<void> UnifiedChangeTracker::submit(const QString &entityId)
     const QPointer<UnifiedChangeTracker> self(this);
     auto error = std::make_shared<std::exception_ptr>();
     co_await saveCollecting(target, error);
-    if (self)
+    if (self) {
+        self->m_lastSucceeded = !*error;
         self->setSubmitting(false);
+    }
     if (*error)
         std::rethrow_exception(*error);
     if (self)

@@ -125,11 +125,14 @@ public:
         ~Submission();
         Submission(const Submission &) = delete;
         Submission &operator=(const Submission &) = delete;
+        // How the work held ended, for whoever looks once the tracker lets go.
+        void setSucceeded(bool succeeded);
 
     private:
         friend class UnifiedChangeTracker;
         explicit Submission(UnifiedChangeTracker *tracker);
         QPointer<UnifiedChangeTracker> m_tracker;
+        std::optional<bool> m_succeeded;
     };
 
     // How one entity's save ended: `error` is empty when it succeeded.
@@ -139,8 +142,15 @@ public:
     };
 
     // Starts a submission that ends when the returned object is dropped;
-    // none while another submission runs.
-    std::unique_ptr<Submission> beginSubmission();
+    // none while another submission runs. `name` says, in the user's words,
+    // what it saves when that is not the entities being sent.
+    std::unique_ptr<Submission> beginSubmission(const QString &name = {});
+    // What the running submission was started for; empty when none runs or
+    // it was not named.
+    const QString &submissionName() const { return m_submissionName; }
+    // How the last submission ended: none while one runs, nor when whoever
+    // held it did not say.
+    std::optional<bool> lastSubmissionSucceeded() const { return m_lastSucceeded; }
     // Within `submission`: saves every changed entity, or only those of
     // `entityIds`, concurrently, and tells how each save ended, in
     // registration order, once all have. Throws nothingToSubmit, or
@@ -230,6 +240,8 @@ private:
     qint64 m_changedCount = 0;
     qint64 m_invalidCount = 0;
     bool m_submitting = false;
+    QString m_submissionName;
+    std::optional<bool> m_lastSucceeded;
     QSet<QString> m_savingIds;
 };
 

@@ -485,17 +485,32 @@ bool AppLanguages::isSaveRunning() const
     return m_saving || (tracker && tracker->isSubmitting());
 }
 
+// Refused while another save of the languages or the editors runs.
+LanguageSaveError AppLanguages::anotherSaveRuns()
+{
+    return LanguageSaveError(QStringLiteral("Saving languages"),
+                             tr("Another save is running. Save the languages once it has ended."));
+}
+
 QCoro::Task<void> AppLanguages::saveHoldingEditors()
 {
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = editorsTracker();
     std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission;
     if (tracker)
-        submission = tracker->beginSubmission();
+        submission = tracker->beginSubmission(entityName());
     if ((tracker && !submission) || m_saving)
-        throw LanguageSaveError(QStringLiteral("Saving languages"),
-                                tr("Another save is running. Save the languages once it has ended."));
+        throw anotherSaveRuns();
+    // The editors' prompt shows this save too, and says how it ended.
     QCoro::Task<void> save = saveChanges();
-    co_await std::move(save);
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        if (submission)
+            submission->setSucceeded(false);
+        throw;
+    }
+    if (submission)
+        submission->setSucceeded(true);
 }
 
 QCoro::Task<void> AppLanguages::saveChanges()
@@ -503,8 +518,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("💾 Saving language changes...");
     const QPointer<AppLanguages> self(this);
     if (m_saving)
-        throw LanguageSaveError(QStringLiteral("Saving languages"),
-                                tr("Another save is running. Save the languages once it has ended."));
+        throw anotherSaveRuns();
     m_saving = true;
     emit saveStateChanged();
     // Ends the sending however the save ends, also by a throw.

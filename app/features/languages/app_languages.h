@@ -63,7 +63,7 @@ public:
     static std::shared_ptr<AppLanguages> sample();
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("App Languages"); }
+    QString entityName() const override { return tr("App Languages"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;
@@ -133,6 +133,7 @@ signals:
     void saveStateChanged();
 
 private:
+    static LanguageSaveError anotherSaveRuns();
     enum class Localization { version, appInfo };
     // The localization of `locale` as App Store Connect holds it now, read
     // when a request of `change` got no answer. Throws `undecided`, keeping

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -502,8 +503,10 @@ private slots:
         };
         QTRY_VERIFY(removalsHeld());
         const QPointer<LanguageSwitcherSheet> left(sheet);
+        // Escape is handled as the key goes: refused, the sheet is not finished.
+        QSignalSpy finished(sheet, &QDialog::finished);
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
         QVERIFY(left && left->isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
@@ -514,7 +517,8 @@ private slots:
             QMessageBox *failure = nullptr;
             QTRY_VERIFY((failure = openBox(told)) != nullptr);
             QVERIFY(failure->parentWidget() && failure->parentWidget()->window()->isVisible());
-            QTest::qWait(100);
+            // Whatever the save's end queued has run.
+            QCoreApplication::processEvents();
             QVERIFY(!openBox(QStringLiteral("runningSaveNotice")));
             QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);

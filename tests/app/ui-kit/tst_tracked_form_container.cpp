@@ -325,6 +325,31 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
+    // A save that starts while the discard question is open holds its
+    // answer: nothing is discarded, and the user is told why.
+    void aDiscardAnsweredWhileASaveRunsIsToldToWait()
+    {
+        auto entity = std::make_shared<FakeEntity>();
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto form = editForm(*entity);
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        QTest::mouseClick(form->pendingChanges()->discardButton(), Qt::LeftButton);
+        QTRY_VERIFY(form->discardQuestion() && form->discardQuestion()->isVisible());
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere = tracker->beginSubmission();
+        QTest::mouseClick(form->discardQuestion()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")),
+                          Qt::LeftButton);
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = form->findChild<QMessageBox *>(QStringLiteral("discardWaitsForSave"))) &&
+                    notice->isVisible());
+        QVERIFY2(notice->text().contains(QStringLiteral("once the save is finished")), qPrintable(notice->text()));
+        QCOMPARE(entity->discardCalls, 0);
+        QVERIFY(entity->hasUnsavedChanges());
+        notice->close();
+        elsewhere.reset();
+    }
+
     void aSaveThatStoresNothingIsNotReportedAsSaved()
     {
         LogCapture log;

@@ -330,10 +330,14 @@ void VantroSavePrompt::refresh()
             m_message->setText(m_savedNote ? *m_savedNote
                                            : tr("You have unsaved changes to %1.")
                                                  .arg(kit::changedEntityNames(*m_tracker)));
-        } else if (m_lineSaving) {
+        } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying so.
             m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
             m_message->setText(tr("Your changes are saved."));
+        } else if (m_lineSaving) {
+            // Only a save told as succeeded leaves saying it saved.
+            m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
+            m_message->setText(tr("Your changes could not be saved."));
         }
         // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
         m_lineSaving = false;
@@ -377,6 +381,10 @@ QString VantroSavePrompt::savingSubject() const
         sending.append(entity->entityName());
     if (!sending.isEmpty())
         return listText(sending);
+    // A save of what the tracker does not hold (the languages, from their
+    // sheet) holds it under its own name.
+    if (!m_tracker->submissionName().isEmpty())
+        return m_tracker->submissionName();
     // Before the sections go (the languages of the screen's save go first)
     // the save is what its start named.
     if (m_saver && m_saver->isSaving() && !m_saver->savingNames().isEmpty())
@@ -526,12 +534,6 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
     m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
-    // A save of nothing the prompt tracks (only the languages) that failed:
-    // the prompt is leaving, and does not leave saying it saved.
-    if (!outcome.succeeded() && !m_shownTarget) {
-        m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
-        m_message->setText(tr("Your changes could not be saved."));
-    }
     emit saveFinished(outcome.succeeded());
 }
 

@@ -49,9 +49,31 @@ void LanguageListSheet::reject()
     QDialog::reject();
 }
 
+void LanguageListSheet::closeWithScreen()
+{
+    if (!isVisible())
+        return;
+    if (!m_appLanguages->isSaveRunning()) {
+        QDialog::reject();
+        return;
+    }
+    m_closeOnceSaved = true;
+}
+
 void LanguageListSheet::showSaveState()
 {
     const bool running = m_appLanguages->isSaveRunning();
+    if (m_closeOnceSaved && !running) {
+        // The sheet's own save tells how it ended only once this returns.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closeOnceSaved || m_appLanguages->isSaveRunning() || (m_form && m_form->flow()->isSaving()))
+                return;
+            m_closeOnceSaved = false;
+            // A failure stays where it is told, for the user to read.
+            if (!m_form || !m_form->flow()->saveError())
+                QDialog::reject();
+        });
+    }
     if (m_saveStatus) {
         m_saveStatusText->setText(
             m_appLanguages->isSendingLanguages()

@@ -30,6 +30,11 @@ public:
     // one does, whichever control started it.
     QWidget *saveStatus() const { return m_saveStatus; }
 
+    // For the screen the sheet belongs to as it goes: closes now, or, while
+    // a save runs, once it has ended. A save that failed keeps the sheet
+    // open with its failure, for the user to read and close.
+    void closeWithScreen();
+
 public slots:
     // Not while a save runs: Escape or Close would hide where it shows.
     void reject() override;
@@ -66,6 +71,7 @@ private:
     QString m_searchText;
     QPointer<QWidget> m_lists;
     bool m_rebuildPending = false;
+    bool m_closeOnceSaved = false;
 };
 
 } // namespace tessaro

@@ -314,16 +314,8 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     }
     // The actions slide in from the trailing edge under the pointer; their
     // room is kept while they are out, so the row does not jump.
-    // A save on its way decides what the languages become: nothing changes
-    // them under it.
-    if (m_appLanguages->isSaveRunning()) {
-        for (QToolButton *action : {m_setPrimary, m_remove}) {
-            if (!action)
-                continue;
-            action->setEnabled(false);
-            action->setToolTip(tr("%1 once the save has ended").arg(action->accessibleName()));
-        }
-    }
+    if (m_appLanguages->isSaveRunning())
+        holdLanguageActions({m_setPrimary, m_remove}, true);
     m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(150), 16, this);
     if (m_setPrimary)
         row->addWidget(m_actions);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <QCoroTask>
 
@@ -261,6 +262,17 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
     }
     changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard,
                         HeldChange::discarding);
+}
+
+void holdLanguageActions(const QList<QToolButton *> &actions, bool held)
+{
+    for (QToolButton *action : actions) {
+        if (!action)
+            continue;
+        action->setEnabled(!held);
+        action->setToolTip(held ? QObject::tr("%1 once the save has ended").arg(action->accessibleName())
+                                : action->accessibleName());
+    }
 }
 
 } // namespace tessaro

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 
+class QToolButton;
 class QWidget;
 
 namespace tessaro {
@@ -26,5 +28,10 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
 // one of the dropped additions they move to the primary language, and that
 // is asked about first like any other switch.
 void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages);
+
+// Turns a language's own actions (Set as Primary, Remove) off while a save
+// runs, each saying when it can be used again, and back on after. A save on
+// its way decides what the languages become: nothing changes them under it.
+void holdLanguageActions(const QList<QToolButton *> &actions, bool held);
 
 } // namespace tessaro

@@ -538,15 +538,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
 
 void ActiveLanguageCard::holdActions(bool held)
 {
-    // A save on its way decides what the languages become: nothing changes
-    // them under it.
-    for (QToolButton *action : {m_setPrimary, m_remove}) {
-        if (!action)
-            continue;
-        action->setEnabled(!held);
-        action->setToolTip(held ? tr("%1 once the save has ended").arg(action->accessibleName())
-                                : action->accessibleName());
-    }
+    holdLanguageActions({m_setPrimary, m_remove}, held);
 }
 
 void ActiveLanguageCard::setSelected(bool selected)
@@ -1094,12 +1086,12 @@ void LanguageSwitcherButton::hideEvent(QHideEvent *event)
 }
 
 // The sheet is over the window, but belongs to the screen the button is on:
-// a screen left, or built again, takes its sheet along. One that shows a
-// save still running stays open until it has ended (reject() refuses).
+// a screen left, or built again, takes its sheet along, once a save it
+// shows has ended.
 void LanguageSwitcherButton::closeSheet()
 {
-    if (m_sheet && m_sheet->isVisible())
-        m_sheet->reject();
+    if (m_sheet)
+        m_sheet->closeWithScreen();
 }
 
 void LanguageSwitcherButton::openSheet()

@@ -72,6 +72,38 @@
 using namespace tessaro;
 using View = AppStoreInformationView;
 
+namespace {
+
+// Each line a label paints, with whether a save ran as it did.
+struct Painted {
+    QString text;
+    bool duringSave;
+};
+class Lines final : public QObject {
+public:
+    Lines(QLabel *line, std::function<bool()> saving)
+        : m_line(line)
+        , m_saving(std::move(saving))
+    {
+        line->installEventFilter(this);
+    }
+    QList<Painted> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_line && event->type() == QEvent::Paint)
+            painted.append({m_line->text(), m_saving()});
+        return false;
+    }
+
+private:
+    QLabel *m_line;
+    std::function<bool()> m_saving;
+};
+
+} // namespace
+
 class TstAppInformationScreen : public QObject {
     Q_OBJECT
 
@@ -1165,6 +1197,70 @@ private slots:
     // ended, no saving line and no change named "this screen" is left on it,
     // and a way out the save was for is taken only after the line is gone.
     // Every line the prompt paints is looked at, the slide away included.
+    // A save of the languages from their sheet holds the editors: the prompt
+    // names the languages while they are sent, never the edits that wait,
+    // and after a failure never says the changes were saved.
+    void thePromptTellsALanguageSaveFromTheSheetAsItEnds_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("fails, editors edited") << true << true;
+        QTest::newRow("fails, nothing edited") << true << false;
+        QTest::newRow("succeeds, editors edited") << false << true;
+    }
+    void thePromptTellsALanguageSaveFromTheSheetAsItEnds()
+    {
+        QFETCH(bool, fails);
+        QFETCH(bool, edited);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        if (edited) {
+            append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+            QTRY_VERIFY(prompt->isVisible());
+        }
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QLatin1String("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        QTRY_VERIFY(screen->appLanguages()->isPendingAddition(QStringLiteral("fr-FR")));
+
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = screen->submissionManager()->changeTracker();
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        Lines lines(line, [&] { return tracker->isSubmitting(); });
+        m_asc.server->setLatency(std::chrono::milliseconds(500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            m_asc.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(tracker->isSubmitting());
+        QTRY_VERIFY(prompt->isVisible());
+        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Languages..."));
+        QTRY_VERIFY_WITH_TIMEOUT(!tracker->isSubmitting(), 10000);
+        QCOMPARE(screen->appLanguages()->hasUnsavedChanges(), fails);
+        if (edited)
+            QTRY_COMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
+        else
+            QTRY_VERIFY(!prompt->isVisible());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+
+        QVERIFY(!lines.painted.isEmpty());
+        for (const Painted &painted : std::as_const(lines.painted)) {
+            if (painted.duringSave)
+                QCOMPARE(painted.text, QStringLiteral("Saving changes to App Languages..."));
+            else if (fails || edited)
+                QVERIFY2(painted.text != QStringLiteral("Your changes are saved."), qPrintable(painted.text));
+        }
+    }
+
     void thePromptSaysSavingExactlyWhileASaveRuns_data()
     {
         QTest::addColumn<QString>("edit");
@@ -1219,33 +1315,6 @@ private slots:
 
         const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = screen->submissionManager()->changeTracker();
         const auto saving = [&] { return tracker->isSubmitting() || screen->saver()->isSaving(); };
-        // Each line the prompt paints, with whether a save ran as it did.
-        struct Painted {
-            QString text;
-            bool duringSave;
-        };
-        class Lines final : public QObject {
-        public:
-            Lines(QLabel *line, std::function<bool()> saving)
-                : m_line(line)
-                , m_saving(std::move(saving))
-            {
-                line->installEventFilter(this);
-            }
-            QList<Painted> painted;
-
-        protected:
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                if (watched == m_line && event->type() == QEvent::Paint)
-                    painted.append({m_line->text(), m_saving()});
-                return false;
-            }
-
-        private:
-            QLabel *m_line;
-            std::function<bool()> m_saving;
-        };
         auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
         QVERIFY(line);
         Lines lines(line, saving);

@@ -12,6 +12,7 @@
 #include "pointer_events.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
+#include "save_discard_flow.h"
 #include "tracked_save.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -568,8 +570,10 @@ private slots:
             QTRY_VERIFY(activeCard(sheet, QStringLiteral("de-DE")) &&
                         !activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->isEnabled());
             QVERIFY(!activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->toolTip().isEmpty());
+            // Escape is handled as the key goes: refused, the sheet is not finished.
+            QSignalSpy finished(sheet, &QDialog::finished);
             QTest::keyClick(sheet, Qt::Key_Escape);
-            QTest::qWait(50);
+            QCOMPARE(finished.count(), 0);
             QCOMPARE(button->sheet(), sheet);
             QVERIFY(sheet->isVisible());
         }
@@ -597,6 +601,76 @@ private slots:
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
         QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A screen that goes while its sheet shows a save (hidden by the next
+    // screen, or built again) takes the sheet along once the save has ended;
+    // a failure stays shown until the user closes it.
+    void aSheetLeavesWithItsScreenOnceItsSaveEnds_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("screen hidden") << false << false;
+        QTest::newRow("screen destroyed") << true << false;
+        QTest::newRow("screen destroyed, save fails") << true << true;
+    }
+    void aSheetLeavesWithItsScreenOnceItsSaveEnds()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, fails);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *screen = new QWidget;
+        layout->addWidget(screen);
+        auto *button = new LanguageSwitcherButton(languages, screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QLatin1String("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+
+        fixture.server->setLatency(std::chrono::milliseconds(500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        if (destroyed)
+            delete screen;
+        else
+            screen->hide();
+        // The save goes on, shown where it was started.
+        QVERIFY(sheet && sheet->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QCOMPARE(languages->hasUnsavedChanges(), fails);
+        if (!fails) {
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+        } else {
+            QTRY_VERIFY(sheet->formContainer()->flow()->saveError());
+            // What the end of the save queued has run.
+            QCoreApplication::processEvents();
+            QVERIFY(sheet->isVisible());
+            QSignalSpy finished(sheet.data(), &QDialog::finished);
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QCOMPARE(finished.count(), 1);
+        }
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         fixture.stop();
     }
 
