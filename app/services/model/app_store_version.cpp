@@ -141,10 +141,35 @@ void AppStoreVersion::setBuildsFailure(const std::optional<QString> &failure)
 
 void AppStoreVersion::setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission)
 {
+    m_submissionHold.reset();
+    m_stateBeforeSubmission.reset();
     m_reviewSubmission = submission;
     emit reviewSubmissionChanged();
     qCDebug(lcStatistics).noquote() << QStringLiteral("Review submission updated for version %1: %2")
                                            .arg(m_version, submission ? submission->describe() : QStringLiteral("nil"));
+}
+
+void AppStoreVersion::confirmSubmission(const ReviewSubmissionInfo &submission, std::chrono::milliseconds hold)
+{
+    const std::optional<QString> before = m_appVersionState;
+    setReviewSubmission(submission);
+    m_stateBeforeSubmission = before;
+    m_submissionHold = QDeadlineTimer(hold);
+}
+
+void AppStoreVersion::applyReadSubmission(const std::optional<QString> &readState,
+                                          const std::optional<ReviewSubmissionInfo> &readSubmission)
+{
+    const bool predatesSubmission = m_submissionHold && !m_submissionHold->hasExpired() &&
+                                    readState == m_stateBeforeSubmission &&
+                                    !(readSubmission && readSubmission->isWithAppReview());
+    if (predatesSubmission) {
+        qCDebug(lcStatistics).noquote()
+            << QStringLiteral("Review submission of version %1 read as before its confirmed submission; kept: %2")
+                   .arg(m_version, m_reviewSubmission ? m_reviewSubmission->describe() : QStringLiteral("nil"));
+        return;
+    }
+    setReviewSubmission(readSubmission);
 }
 
 std::optional<QString> AppStoreVersion::effectiveState() const

@@ -4,10 +4,12 @@
 #include "review_submission_info.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -86,6 +88,18 @@ public:
     void setBuildsFailure(const std::optional<QString> &failure);
     std::optional<ReviewSubmissionInfo> reviewSubmission() const { return m_reviewSubmission; }
     void setReviewSubmission(const std::optional<ReviewSubmissionInfo> &submission);
+    // A submission App Store Connect has confirmed. The service may apply it a
+    // while after answering, so until a read shows its effect (or any state
+    // other than the one it was sent from), or `hold` has passed, a read still
+    // showing the version as before is older than the submission and does not
+    // undo it.
+    void confirmSubmission(const ReviewSubmissionInfo &submission,
+                           std::chrono::milliseconds hold = std::chrono::minutes(2));
+    // What a read of the service tells of the version's state and its review
+    // submission: it replaces the review submission unless it predates a
+    // confirmed one.
+    void applyReadSubmission(const std::optional<QString> &readState,
+                             const std::optional<ReviewSubmissionInfo> &readSubmission);
 
     // The submitted review's state while one is under way, else the version's own.
     std::optional<QString> effectiveState() const;
@@ -115,6 +129,10 @@ private:
     QList<Build> m_builds;
     std::optional<QString> m_buildsFailure;
     std::optional<ReviewSubmissionInfo> m_reviewSubmission;
+    // The version's state when the held submission was confirmed, and until when
+    // a read that still shows it is taken as older than the submission.
+    std::optional<QString> m_stateBeforeSubmission;
+    std::optional<QDeadlineTimer> m_submissionHold;
 };
 
 using AppStoreVersionPtr = std::shared_ptr<AppStoreVersion>;

@@ -356,7 +356,7 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
             dateAttribute(record, QStringLiteral("submittedDate"))};
         break;
     }
-    version->setReviewSubmission(submission);
+    version->applyReadSubmission(version->appVersionState(), submission);
     if (submission)
         qCDebug(lcStatistics).noquote() << QStringLiteral("Updated version %1 with review submission: %2")
                                                .arg(version->version(), submission->displayState());

@@ -496,7 +496,7 @@ void AppStoreInformationView::applyEvent(const SubmissionEvent &event)
     case SubmissionEvent::Kind::reviewSubmissionCreated:
         if (!event.reviewSubmission)
             return;
-        version->setReviewSubmission(event.reviewSubmission);
+        version->confirmSubmission(*event.reviewSubmission);
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("📦 Updated app state with new review submission: %1").arg(event.reviewSubmission->id);
         break;

@@ -3501,8 +3501,19 @@ private slots:
     // A submission the service answers late: the card shows it working, the
     // page turns read-only where it is, and the card that sent the version
     // is the one that eases into "Cancel Review".
+    // The service may apply a submission a while after answering it: a read
+    // back meanwhile still shows the version in preparation, and must not make
+    // it editable again.
+    void aSubmissionTurnsThePageReadOnlyInPlace_data()
+    {
+        QTest::addColumn<int>("landsAfterMs");
+        QTest::newRow("applied when answered") << 0;
+        QTest::newRow("applied after the read back") << 3000;
+    }
+
     void aSubmissionTurnsThePageReadOnlyInPlace()
     {
+        QFETCH(int, landsAfterMs);
         m_asc.attachBuildToNext();
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         EnvironmentValues environment = m_asc.environment();
@@ -3561,6 +3572,17 @@ private slots:
         int highest = down;
         connect(scroll, &QScrollBar::valueChanged, &screen, [&highest](int value) { highest = std::min(highest, value); });
         m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/reviewSubmission"));
+        if (landsAfterMs > 0)
+            m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/reviewSubmissions/"),
+                                        std::chrono::milliseconds(landsAfterMs));
+        // Every moment the version is shown editable again once it went to review.
+        bool shownEditableAfterSent = false;
+        const auto watchState = [&] {
+            if (sawEditingWhenSent && AppStore::isEditableState(version->effectiveState()))
+                shownEditableAfterSent = true;
+        };
+        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen, watchState);
+        connect(version.get(), &AppStore::AppStoreVersion::appVersionStateChanged, &screen, watchState);
         QVERIFY(testing::clickWhenReachable(card));
         QTRY_VERIFY_WITH_TIMEOUT(readiness->confirmation() || readiness->controller()->isSubmitting(), 10000);
         if (QMessageBox *question = readiness->confirmation())
@@ -3596,13 +3618,34 @@ private slots:
         auto *description = screen.findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("descriptionRow"));
         QVERIFY(description && !description->isEnabledTo(&screen));
         // The version's own state read back later changes nothing more.
-        QTRY_COMPARE_WITH_TIMEOUT(version->appVersionState(), QStringLiteral("WAITING_FOR_REVIEW"), 10000);
+        if (landsAfterMs == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(version->appVersionState(), QStringLiteral("WAITING_FOR_REVIEW"), 10000);
+        } else {
+            // Read back before the submission landed, and past its landing.
+            const auto readBack = [this] {
+                bool submitted = false;
+                for (const auto &request : m_asc.server->requests()) {
+                    if (request.method == u"PATCH" && request.path.startsWith(u"/v1/reviewSubmissions/"))
+                        submitted = true;
+                    else if (submitted && request.method == u"GET" && request.path.contains(u"reviewSubmissions"))
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(readBack(), 10000);
+            QTest::qWait(landsAfterMs);
+        }
+        QVERIFY(!shownEditableAfterSent);
+        QCOMPARE(version->effectiveState(), QStringLiteral("WAITING_FOR_REVIEW"));
         const auto outcome = testing::waitUntilIdle(&screen);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY(readiness);
         QCOMPARE(screen.moduleFrame(), frame.data());
         QCOMPARE(scroll->value(), down);
         QCOMPARE(highest, down);
+        QVERIFY(!screen.isEditable());
+        QVERIFY(!editingOffered());
+        QVERIFY(!description->isEnabledTo(&screen));
     }
 
     // A review submission that comes and goes while the version stays
