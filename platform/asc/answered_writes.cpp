@@ -86,6 +86,8 @@ void AnsweredWrites::sent(const QByteArray &method, const QByteArray &requestBod
             if (!value.isUndefined() && !note.older.contains(value))
                 note.older.append(value);
         };
+        if (note.answered)
+            note.held = note.written;
         replaced(note.written);
         if (seen)
             replaced(seen->value(it.key()));
@@ -133,6 +135,7 @@ void AnsweredWrites::answered(const QByteArray &method, const QByteArray &reques
                 !note->older.contains(seen->value(it.key())))
                 note->older.append(seen->value(it.key()));
             note->answered = true;
+            note->held = QJsonValue(QJsonValue::Undefined);
             note->until = until;
         }
         if (notesOf->isEmpty())
@@ -151,8 +154,12 @@ void AnsweredWrites::failed(const QByteArray &method, const QByteArray &requestB
         return;
     // Whether the service applied it is unknown: reads are the truth again.
     const QJsonObject attributes = attributesOf(resource);
-    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
-        notesOf->remove(it.key());
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+        const auto note = notesOf->find(it.key());
+        // A later write of the field is on its way and decides.
+        if (note != notesOf->end() && note->written == it.value())
+            notesOf->erase(note);
+    }
     if (notesOf->isEmpty())
         m_notes.erase(notesOf);
 }
@@ -161,7 +168,13 @@ void AnsweredWrites::forgetExpired(std::chrono::steady_clock::time_point now)
 {
     for (auto resource = m_notes.begin(); resource != m_notes.end();) {
         for (auto note = resource->begin(); note != resource->end();) {
-            if (!note->answered || now < note->until) {
+            if (!note->answered) {
+                if (!note->held.isUndefined() && now >= note->until)
+                    note->held = QJsonValue(QJsonValue::Undefined);
+                ++note;
+                continue;
+            }
+            if (now < note->until) {
                 ++note;
                 continue;
             }
@@ -187,7 +200,23 @@ bool AnsweredWrites::take(QJsonObject &resource)
     if (notesOf != m_notes.end()) {
         QJsonObject attributes = attributesOf(resource);
         for (auto it = notesOf->begin(); it != notesOf->end();) {
-            if (!it->answered || !attributes.contains(it.key())) {
+            if (!attributes.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            if (!it->answered) {
+                // A later write is on its way: a read older than the one
+                // answered before it still shows what that one set.
+                const QJsonValue shown = attributes.value(it.key());
+                if (!it->held.isUndefined() && shown != it->held && shown != it->written &&
+                    it->older.contains(shown)) {
+                    qCInfo(lcAsc).noquote()
+                        << QStringLiteral("A read of %1 shows %2 as it was before a write answered; "
+                                          "the answered value is kept")
+                               .arg(key, it.key());
+                    attributes.insert(it.key(), it->held);
+                    changed = true;
+                }
                 ++it;
                 continue;
             }

@@ -59,6 +59,9 @@ private:
         // Values the write replaced, as the app knew them.
         QList<QJsonValue> older;
         std::chrono::steady_clock::time_point until;
+        // What the last answered write set, while a later one is on its way:
+        // it still holds against reads older than it.
+        QJsonValue held{QJsonValue::Undefined};
         // Counts only once the answer showed the written value.
         bool answered = false;
         bool seenWritten = false;

@@ -729,6 +729,47 @@ private slots:
         QCOMPARE(keywordsIn(writes.read(readOf("a,b"))), "x");
     }
 
+    // Two writes of one field on their way together: the first's fate never
+    // undoes what the second or an answered one settled, and a read older
+    // than an answered write shows what it set while a later one is out.
+    void twoWritesOfAFieldKeepWhatWasAnswered_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        // s: sent, a: answered, f: failed; then the read of "a,b" (the value
+        // before both writes).
+        QTest::newRow("first answered, second still out") << QStringLiteral("sx ax sy") << QStringLiteral("x");
+        QTest::newRow("first fails, second answered") << QStringLiteral("sx sy fx ay") << QStringLiteral("y");
+        QTest::newRow("first answered, second fails") << QStringLiteral("sx ax sy fy") << QStringLiteral("a,b");
+        QTest::newRow("both answered") << QStringLiteral("sx sy ax ay") << QStringLiteral("y");
+    }
+
+    void twoWritesOfAFieldKeepWhatWasAnswered()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, shown);
+        AnsweredWrites writes;
+        const auto readOf = [](const QString &keywords) {
+            return QJsonDocument(QJsonObject{{"data", QJsonObject{{"type", "appStoreVersionLocalizations"},
+                                                                  {"id", "loc-en"},
+                                                                  {"attributes", QJsonObject{{"keywords", keywords}}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        writes.read(readOf(QStringLiteral("a,b")));
+        for (const QString &step : steps.split(u' ')) {
+            const QByteArray body = readOf(step.mid(1));
+            if (step.startsWith(u's'))
+                writes.sent("PATCH", body);
+            else if (step.startsWith(u'a'))
+                writes.answered("PATCH", body, body);
+            else
+                writes.failed("PATCH", body);
+        }
+        QCOMPARE(QJsonDocument::fromJson(writes.read(readOf(QStringLiteral("a,b"))))["data"]["attributes"]["keywords"]
+                     .toString(),
+                 shown);
+    }
+
     // What a write replaced is known only for the resources read last: a
     // session that reads many does not keep them all. One read again is
     // kept as recently read.
