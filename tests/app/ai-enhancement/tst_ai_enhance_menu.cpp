@@ -436,6 +436,42 @@ private slots:
         QTRY_VERIFY(!form.menu->menu());
     }
 
+    // The field left while the pill still waits for the pointer to move off
+    // it: the moves it asked to hear stop with the wait.
+    void leavingTheFieldEndsThePointerWatch_data() { aClickOnTheTextNeverReachesThePill_data(); }
+    void leavingTheFieldEndsThePointerWatch()
+    {
+        QFETCH(bool, textEditor);
+        AIFixture ai;
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QPushButton *pill = form.menu->enhanceButton();
+        const auto tracking = [&form] {
+            QList<QWidget *> tracked;
+            for (QWidget *widget : form.row->findChildren<QWidget *>())
+                if (widget->hasMouseTracking())
+                    tracked.append(widget);
+            return tracked;
+        };
+        const QList<QWidget *> before = tracking();
+        QVERIFY(form.focusField());
+        QTRY_VERIFY(!pill->graphicsEffect());
+        const QPoint onPill = pill->mapTo(&form.window, pill->rect().center());
+        QWindow *window = form.window.windowHandle();
+        QTest::mouseMove(window, form.other->mapTo(&form.window, form.other->rect().center()));
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!pill->isVisible());
+        QTest::mouseMove(window, onPill);
+        QTest::mouseClick(window, Qt::LeftButton, {}, onPill);
+        QTRY_VERIFY(input->hasFocus());
+        QVERIFY(tracking() != before);
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!input->hasFocus());
+        QTRY_COMPARE(tracking(), before);
+    }
+
     // A failure that comes back at once, before the closing menu has handed
     // the window back: what the user types in the alert's first moment still
     // goes into the field.

@@ -499,8 +499,10 @@ void AIEnhanceModifier::refreshButton()
     const bool wanted = fieldHasFocus() || m_button->hasFocus() || pointed || menuOpen || previewOpen;
     // A running request keeps its Stop reachable, and a waiting suggestion its
     // notice; otherwise the menu is offered only where the options allow.
-    if (m_waitingForPointer && !fieldHasFocus())
+    if (m_waitingForPointer && !fieldHasFocus()) {
         m_waitingForPointer = false;
+        trackPointer(false);
+    }
     const bool visible = !m_waitingForPointer && (m_processing || m_suggestionWaiting || (wanted && options().isEnabled));
     const QColor color = theme::color(m_processing          ? ColorRole::Red
                                       : m_suggestionWaiting ? ColorRole::Green
