@@ -139,10 +139,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
-    // A click makes the page change (a message's room closing as its field
-    // loses the focus, a notice going when a check passes); what the user
-    // clicked stays under the pointer meanwhile.
-    qApp->installEventFilter(this);
 
     connect(m_keys, &YourAPIKeysSection::searchTextChanged, this, [this](const QString &text) {
         m_searchText = text;
@@ -456,6 +452,23 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool ne
     }
     stops[next ? 0 : stops.size() - 1]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+// A click makes the page change (a message's room closing as its field loses
+// the focus, a notice going when a check passes); what the user clicked stays
+// under the pointer meanwhile. Only a shown page listens to the application's
+// events.
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    m_pressed.clear();
+    QWidget::hideEvent(event);
 }
 
 bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
