@@ -625,8 +625,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         request.setHeader(kUploadTagHeader, uploadTag);
         R2RequestSigner::signRequest(request, configuration);
         ProgressFn onProgress = [this, record](qint64 sent, qint64) {
+            // A transfer broken off reports nothing sent; the row keeps what
+            // had gone when it was stopped or cancelled.
             updateRecord(record, [sent](UploadProgress &progress) {
-                progress.uploadedBytes = std::min(sent, progress.totalBytes);
+                if (progress.isRunning())
+                    progress.uploadedBytes = std::min(sent, progress.totalBytes);
             });
         };
         const Response response = co_await send(std::move(request), std::move(onProgress), &file, record);

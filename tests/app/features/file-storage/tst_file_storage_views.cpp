@@ -1542,8 +1542,13 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     const int scrolled = page->verticalScrollBar()->value();
     const QPoint stopAt = view.stopUploadsButton()->mapTo(&view, QPoint());
     QVERIFY(view.stopUploadsButton()->isEnabled());
+    // What went of a file on its way is still told once it is stopped.
+    UploadProgressRow *sending = view.progressRows().first();
+    QTRY_COMPARE(sending->percentLabel()->text(), QStringLiteral("100%"));
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(sending->detailLabel()->text(), QStringLiteral("Stopped"));
+    QCOMPARE(sending->percentLabel()->text(), QStringLiteral("100%"));
     // Nothing under the pointer moved, and the outcome is where Stop was pressed.
     QCOMPARE(page->verticalScrollBar()->value(), scrolled);
     QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
