@@ -757,7 +757,8 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
     box->setDefaultButton(keepBoth);
     box->setEscapeButton(cancel);
     if (othersTaken > 0) {
-        auto *forAll = new QCheckBox(tr("Do the same for the other %n file(s) whose names are taken", "", othersTaken));
+        auto *forAll = new QCheckBox(othersTaken == 1 ? tr("Do the same for the other file whose name is taken")
+                                                       : tr("Do the same for the other %1 files whose names are taken").arg(othersTaken));
         forAll->setObjectName(QStringLiteral("sameForAllTakenNames"));
         box->setCheckBox(forAll);
     }

@@ -335,7 +335,7 @@ void LanguageSearchBar::showHint(const QString &hint, const QString &how)
     m_hint->setToolTip(how);
     m_hint->setVisible(!hint.isEmpty());
     // Read out as well as shown, for those who do not see it appear.
-    m_field->setAccessibleDescription(how.isEmpty() ? hint : hint + QStringLiteral(". ") + how);
+    m_field->setAccessibleDescription(how.isEmpty() ? hint : tr("%1. %2", "a hint, then how to act on it").arg(hint, how));
 }
 
 QString LanguageSearchBar::hint() const

@@ -1210,7 +1210,7 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
     QCOMPARE(answerer.questions.first(), QStringLiteral("“set/a.txt” already exists in this folder."));
     if (forAll)
         QCOMPARE(answerer.forAllOffered,
-                 QStringList{QStringLiteral("Do the same for the other 1 file whose names are taken")});
+                 QStringList{QStringLiteral("Do the same for the other file whose name is taken")});
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(answerer.questions.size(), questions);
     QStringList keys;
