@@ -130,10 +130,13 @@ private slots:
         screen->select(backup.id);
         QVERIFY(screen->detailsSection());
         QSignalSpy connectionChanged(&app, &TessaroApp::connectionChanged);
+        // Counted, not waited for: the load may end while the click is still
+        // being waited on, and a wait would then miss it.
+        const qsizetype loadsBefore = loaded.size();
         QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
         QTRY_COMPARE(settings.activeProfileId(), backup.id);
-        QVERIFY(connectionChanged.size() >= 1);
-        QVERIFY(loaded.wait(10000));
+        QTRY_VERIFY(connectionChanged.size() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > loadsBefore, 10000);
         // The main view was built anew for the new connection, with the key
         // settings still on display and the new key in use.
         QTRY_VERIFY(!screen);
