@@ -44,8 +44,22 @@ inline void scrollIntoView(QWidget *widget)
 // click does; false when it never does.
 inline bool clickWhenReachable(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
 {
-    if (!QTest::qWaitFor([&] { return reachable(widget); }))
+    // A busy machine may take a while to lay out and show a page that has
+    // just come in; the wait is long enough for that, and a failure says
+    // what stood in the way.
+    if (!QTest::qWaitFor([&] { return widget && reachable(widget); }, 10000)) {
+        if (!widget) {
+            qWarning("clickWhenReachable: no widget to click");
+            return false;
+        }
+        QWidget *window = widget->window();
+        QWidget *at = window->childAt(widget->mapTo(window, widget->rect().center()));
+        qWarning("clickWhenReachable: %s \"%s\" (visible %d, in a shown window %d) is covered by %s \"%s\"",
+                 widget->metaObject()->className(), qPrintable(widget->objectName()), widget->isVisible(),
+                 window->isVisible(), at ? at->metaObject()->className() : "nothing",
+                 at ? qPrintable(at->objectName()) : "");
         return false;
+    }
     QTest::mouseClick(widget, button);
     return true;
 }

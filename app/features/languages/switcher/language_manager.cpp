@@ -535,6 +535,14 @@ void LanguageManagerSheet::rebuild()
     showLists(m_sections, content);
 }
 
+LanguageManagerSheet::~LanguageManagerSheet()
+{
+    // Hiding the rows on the way out hands the pointer to the row left under
+    // it, whose hover would reach a sheet already half taken apart.
+    for (LanguageRow *row : rows())
+        disconnect(row, &LanguageRow::hoverChanged, this, nullptr);
+}
+
 void LanguageManagerSheet::openAddLanguageSelector()
 {
     if (m_selector) {

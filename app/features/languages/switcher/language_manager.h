@@ -114,6 +114,7 @@ class LanguageManagerSheet final : public LanguageListSheet {
     Q_OBJECT
 public:
     explicit LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    ~LanguageManagerSheet() override;
 
     QPushButton *addLanguageButton() const { return m_addButton; }
     AddLanguageSelector *addLanguageSelector() const { return m_selector; }

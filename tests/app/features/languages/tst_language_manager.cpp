@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -252,6 +253,42 @@ private slots:
 
     // Add through the selector, mark a removal and change the primary, each
     // reaching the entity, then save through the sheet's bar.
+    // While a sheet is torn down, Qt hands the pointer back to whatever is
+    // left under it as each child is hidden: a row's hover then reaches the
+    // sheet. It must find a sheet still whole, or nothing at all.
+    void aSheetDestroyedUnderThePointerGoesQuietly()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        auto *sheet = new LanguageManagerSheet(languages);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        LanguageRow *german = rowOf(*sheet, QStringLiteral("de-DE"));
+        QVERIFY(german);
+        testing::enter(german);
+        QTRY_VERIFY(german->removeButton()->isVisible());
+
+        // What Qt does for a pointer resting on the row's button: when the
+        // button is hidden on the way out, the row is entered.
+        struct EnterOnHide : QObject {
+            QPointer<QWidget> row;
+            bool sent = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Hide && row && !sent) {
+                    sent = true;
+                    const QPointF at(row->rect().center());
+                    QEnterEvent enter(at, row->mapToGlobal(at), row->mapToGlobal(at));
+                    QApplication::sendEvent(row, &enter);
+                }
+                return false;
+            }
+        } enterOnHide;
+        enterOnHide.row = german;
+        german->removeButton()->installEventFilter(&enterOnHide);
+        delete sheet;
+        QVERIFY(enterOnHide.sent);
+    }
+
     void sheetEditsReachEntity()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
