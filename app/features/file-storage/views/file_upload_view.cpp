@@ -13,6 +13,7 @@
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "section_card.h"
+#include "taken_name_question.h"
 #include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
@@ -733,36 +734,30 @@ FileUploadSectionManager::TakenNameAsker FileUploadView::takenNameAsker()
     // The screen may go while its batch is checked: a name taken then is
     // kept, as Cancel would keep it, for nobody was asked.
     const QPointer<FileUploadView> self(this);
-    return [self](QString name, QString alternative,
-                  int othersTaken) -> QCoro::Task<FileUploadSectionManager::TakenNameAnswer> {
+    // Where the batch's last question was, for its next one.
+    const auto place = std::make_shared<std::optional<QRect>>();
+    return [self, place](QString name, QString alternative,
+                         int othersTaken) -> QCoro::Task<FileUploadSectionManager::TakenNameAnswer> {
         if (!self)
             co_return FileUploadSectionManager::TakenNameAnswer{};
-        co_return co_await self->askAboutTakenName(std::move(name), std::move(alternative), othersTaken);
+        co_return co_await self->askAboutTakenName(std::move(name), std::move(alternative), othersTaken, place);
     };
 }
 
 QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
-FileUploadView::askAboutTakenName(QString name, QString alternative, int othersTaken)
+FileUploadView::askAboutTakenName(QString name, QString alternative, int othersTaken,
+                                  std::shared_ptr<std::optional<QRect>> place)
 {
     using Choice = FileUploadSectionManager::TakenNameChoice;
     // Window-modal and answered through its signal, as the delete question is.
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Question, tr("Replace File?"), tr("“%1” already exists in this folder.").arg(name),
-                        QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("takenNameQuestion"));
-    box->setInformativeText(tr("Replace it, or keep both and upload this file as “%1”?").arg(alternative));
-    QPushButton *replace = box->addButton(tr("Replace"), QMessageBox::DestructiveRole);
-    QPushButton *keepBoth = box->addButton(tr("Keep Both"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(keepBoth);
-    box->setEscapeButton(cancel);
-    if (othersTaken > 0) {
-        auto *forAll = new QCheckBox(othersTaken == 1 ? tr("Do the same for the other file whose name is taken")
-                                                       : tr("Do the same for the other %1 files whose names are taken").arg(othersTaken));
-        forAll->setObjectName(QStringLiteral("sameForAllTakenNames"));
-        box->setCheckBox(forAll);
+    QPointer<TakenNameQuestion> box = new TakenNameQuestion(name, alternative, othersTaken, this);
+    // The batch's questions follow one another: each opens where the one
+    // before was, which the user may have moved, and as large, so its
+    // buttons come under the pointer that answered the last.
+    if (*place) {
+        box->resize(box->minimumSizeHint().expandedTo((*place)->size()));
+        box->move((*place)->topLeft());
     }
-    box->setWindowModality(Qt::WindowModal);
     // It opens when the names have been checked, while the user may be typing
     // elsewhere in the window: those keys must not answer it unread.
     kit::KeyHandOver::forWindowOpeningOver(box, this);
@@ -770,12 +765,15 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
     co_await qCoro(box.data(), &QDialog::finished);
     if (!box)
         co_return FileUploadSectionManager::TakenNameAnswer{};
+    *place = QRect(box->pos(), box->size());
     const QAbstractButton *clicked = box->clickedButton();
-    const bool forAll = box->checkBox() && box->checkBox()->isChecked();
+    const bool forAll = box->sameForOthers() && box->sameForOthers()->isChecked();
+    const bool replace = clicked == box->replaceButton();
+    const bool keepBoth = clicked == box->keepBothButton();
     box->deleteLater();
-    if (clicked == replace)
+    if (replace)
         co_return FileUploadSectionManager::TakenNameAnswer{Choice::replace, forAll};
-    if (clicked == keepBoth)
+    if (keepBoth)
         co_return FileUploadSectionManager::TakenNameAnswer{Choice::keepBoth, forAll};
     co_return FileUploadSectionManager::TakenNameAnswer{Choice::cancel, forAll};
 }
