@@ -14,6 +14,7 @@
 #include "r2_manager.h"
 #include "section_card.h"
 #include "taken_name_question.h"
+#include "unbroken_name.h"
 #include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
@@ -55,6 +56,8 @@ namespace {
 constexpr qsizetype kUnsentRowsShown = 20;
 constexpr qsizetype kUploadedRowsShown = 5;
 constexpr int kProgressRefreshMs = 200;
+// The most a name takes of a line in a question about it.
+constexpr int kQuestionNameWidth = 360;
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -781,7 +784,7 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
     if (!item.isFolder) {
-        askToDelete(item, tr("Delete the file “%1”?").arg(item.name));
+        askToDelete(item, tr("Delete the file “%1”?"));
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -791,17 +794,26 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
     if (!self || !contents)
         co_return;
     const qsizetype count = contents->size();
-    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?").arg(item.name)
-                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?").arg(item.name)
-                                   : tr("Delete the folder “%1” and the %2 items in it?").arg(item.name).arg(count));
+    // The count goes in first, and the name keeps its place: a "%2" in a
+    // name is part of the name.
+    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?")
+                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
+                                   : tr("Delete the folder “%1” and the %2 items in it?")
+                                         .arg(QStringLiteral("%1"), QString::number(count)));
 }
 
 void FileUploadView::askToDelete(const R2FileItem &item, const QString &question)
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
-    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"), question,
-                                QMessageBox::Cancel, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"),
+                                QString(), QMessageBox::Cancel, this);
+    // The name whole on one line, or cut in the middle and whole in its tooltip.
+    box->setText(withUnbrokenName(question, item.name, box->fontMetrics(), kQuestionNameWidth));
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == box->text())
+            label->setToolTip(item.name);
+    }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));
     box->setInformativeText(tr("This cannot be undone."));

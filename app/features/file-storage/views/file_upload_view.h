@@ -109,7 +109,7 @@ private:
     FileUploadSectionManager::TakenNameAsker takenNameAsker();
     QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
     askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
-    // Asks `question` about deleting `item`; deletes it only on "Delete".
+    // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
 
     R2Manager &m_sharedManager;

@@ -2,12 +2,12 @@
 
 #include "kit_style.h"
 #include "theme.h"
+#include "unbroken_name.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -17,49 +17,6 @@ namespace {
 // The width of the question's texts: wide enough for an ordinary name and
 // the sentence around it on one or two lines.
 constexpr int kTextWidth = 400;
-
-constexpr QChar kWordJoiner(0x2060);
-constexpr QChar kNoBreakSpace(0x00A0);
-
-// The characters of `text` next to `at` on one side up to a blank: they
-// stay on the name's line.
-qsizetype attachedBefore(const QString &text, qsizetype at)
-{
-    qsizetype start = at;
-    while (start > 0 && !text.at(start - 1).isSpace())
-        --start;
-    return at - start;
-}
-
-qsizetype attachedAfter(const QString &text, qsizetype at)
-{
-    qsizetype end = at;
-    while (end < text.size() && !text.at(end).isSpace())
-        ++end;
-    return end - at;
-}
-
-// `name` as one unbreakable run: blanks that do not break, and a word joiner
-// between every two characters as the reader sees them, so that neither a
-// hyphen, a slash nor a bracket offers a line break.
-QString joined(const QString &name)
-{
-    QString out;
-    out.reserve(name.size() * 2);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    qsizetype from = 0;
-    for (qsizetype to = graphemes.toNextBoundary(); to != -1; to = graphemes.toNextBoundary()) {
-        if (to == from)
-            continue;
-        if (!out.isEmpty())
-            out += kWordJoiner;
-        QString cluster = name.mid(from, to - from);
-        cluster.replace(QLatin1Char(' '), kNoBreakSpace);
-        out += cluster;
-        from = to;
-    }
-    return out;
-}
 
 int heightAt(const QLabel *label, int width, const QString &text)
 {
@@ -73,7 +30,7 @@ QLabel *nameSentence(const QString &text, const QString &name, QWidget *parent)
     label->setWordWrap(true);
     label->setFixedWidth(kTextWidth);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(TakenNameQuestion::withWholeName(text, name, label, kTextWidth));
+    label->setText(withUnbrokenName(text, name, label->fontMetrics(), kTextWidth));
     label->setToolTip(name);
     return label;
 }
@@ -82,29 +39,11 @@ QLabel *nameSentence(const QString &text, const QString &name, QWidget *parent)
 // place of its name: no name takes more.
 int roomFor(const QLabel *label, const QString &text)
 {
-    const QString widest = TakenNameQuestion::withWholeName(text, QString(400, QLatin1Char('W')), label, kTextWidth);
+    const QString widest = withUnbrokenName(text, QString(400, QLatin1Char('W')), label->fontMetrics(), kTextWidth);
     return std::max(heightAt(label, kTextWidth, widest), heightAt(label, kTextWidth, label->text()));
 }
 
 } // namespace
-
-QString TakenNameQuestion::withWholeName(const QString &text, const QString &name, const QLabel *label, int width)
-{
-    const qsizetype at = text.indexOf(QLatin1String("%1"));
-    if (at < 0)
-        return text;
-    const QFontMetrics metrics = label->fontMetrics();
-    const qsizetype before = attachedBefore(text, at);
-    const qsizetype after = attachedAfter(text, at + 2);
-    const int attached =
-        metrics.horizontalAdvance(text.mid(at - before, before)) + metrics.horizontalAdvance(text.mid(at + 2, after));
-    // A pixel or two spare: a line's width is measured in fractions.
-    const int room = std::max(metrics.averageCharWidth() * 6, width - attached - 2);
-    QString line = name;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString shown = metrics.elidedText(line, Qt::ElideMiddle, room);
-    return text.left(at) + kWordJoiner + joined(shown) + kWordJoiner + text.mid(at + 2);
-}
 
 TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alternative, int othersTaken,
                                      QWidget *parent)

@@ -32,11 +32,6 @@ public:
     // The button that closed it; nullptr when it was closed otherwise (Escape, the window's close).
     QAbstractButton *clickedButton() const { return m_clicked; }
 
-    // `text` with `name` in the place of "%1", the name cut in the middle to
-    // what one line of `width` pixels in `label`'s font leaves for it and
-    // joined so that no line breaks inside it.
-    static QString withWholeName(const QString &text, const QString &name, const QLabel *label, int width);
-
 private:
     QLabel *m_text;
     QLabel *m_informative;

@@ -137,7 +137,7 @@ public:
                 if (!box || !box->isVisible())
                     continue;
                 m_poll.stop();
-                question = box->text();
+                question = readerText(box->text());
                 for (QAbstractButton *button : box->buttons()) {
                     const QMessageBox::ButtonRole role = box->buttonRole(button);
                     if (role == (accept ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
@@ -367,6 +367,7 @@ private slots:
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
+    void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
@@ -379,8 +380,8 @@ private slots:
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
     void theQuestionsOfABatchOpenInOnePlace();
-    void aTakenNameIsNeverSplit_data();
-    void aTakenNameIsNeverSplit();
+    void aNameInAQuestionIsNeverSplit_data();
+    void aNameInAQuestionIsNeverSplit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
     void failedChecksAreFailuresNotStops();
@@ -953,30 +954,47 @@ void TestFileStorageViews::browserCreatesRenamesAndDeletes()
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
+void TestFileStorageViews::deletingAFolderAsksWithItsCount_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain") << "trip";
+    // What looks like the count's place in the sentence is part of the name.
+    QTest::newRow("a percent sign and a digit") << "50%2 off";
+}
+
 void TestFileStorageViews::deletingAFolderAsksWithItsCount()
 {
+    QFETCH(QString, folder);
     const auto manager = makeManager(QStringLiteral("folders"));
-    put(*manager, QStringLiteral("trip/a.jpg"));
-    put(*manager, QStringLiteral("trip/day 2/b.jpg"));
+    put(*manager, folder + QStringLiteral("/a.jpg"));
+    put(*manager, folder + QStringLiteral("/day 2/b.jpg"));
     put(*manager, QStringLiteral("keep.txt"));
     FileUploadView view(*manager);
     view.show();
-    QTRY_COMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
+    const auto sortedRows = [&view] {
+        QStringList names = rowNames(view);
+        names.sort();
+        return names;
+    };
+    QStringList both{QStringLiteral("keep.txt"), folder};
+    both.sort();
+    QTRY_COMPARE(sortedRows(), both);
+    const QString question = QStringLiteral("Delete the folder “%1” and the 2 items in it?").arg(folder);
 
     {
         BoxAnswerer keep(false);
-        QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
-        QTRY_COMPARE(keep.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
+        QTest::mouseClick(row(view, folder)->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(keep.question, question);
     }
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QCOMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
+    QCOMPARE(sortedRows(), both);
 
     BoxAnswerer remove(true);
-    QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(row(view, folder)->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(rowNames(view), QStringList{"keep.txt"});
-    QCOMPARE(remove.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
-    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("trip/"))), QStringList());
+    QCOMPARE(remove.question, question);
+    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(folder + u'/')), QStringList());
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
@@ -1359,20 +1377,26 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
-void TestFileStorageViews::aTakenNameIsNeverSplit_data()
+void TestFileStorageViews::aNameInAQuestionIsNeverSplit_data()
 {
+    QTest::addColumn<QString>("question"); // "taken" or "delete"
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("alternative");
+    QTest::addColumn<QString>("alternative"); // the name Keep Both offers
     // Keep Both's name ends a long sentence: its own blank and bracket are no place to break.
-    QTest::newRow("numbered copy") << "asset-002 (1).txt" << "asset-002 (1) 2.txt";
-    QTest::newRow("words") << "Spring campaign - hero banner, final approved version for the print shop (large).png"
-                           << "Spring campaign - hero banner, final approved version for the print shop (large) 2.png";
-    const QString unbroken = QStringLiteral("A") + QString(180, u'x') + QStringLiteral(".mov");
-    QTest::newRow("one long word") << unbroken << QStringLiteral("A") + QString(180, u'x') + QStringLiteral(" 2.mov");
+    QTest::newRow("taken, numbered copy") << "taken" << "asset-002 (1).txt" << "asset-002 (1) 2.txt";
+    const QString words =
+        QStringLiteral("Spring campaign - hero banner, final approved version for the print shop (large)");
+    QTest::newRow("taken, words") << "taken" << words + QStringLiteral(".png") << words + QStringLiteral(" 2.png");
+    const QString unbroken = QStringLiteral("A") + QString(180, u'x');
+    QTest::newRow("taken, one long word") << "taken" << unbroken + QStringLiteral(".mov")
+                                          << unbroken + QStringLiteral(" 2.mov");
+    QTest::newRow("delete, words") << "delete" << words + QStringLiteral(".png") << QString();
+    QTest::newRow("delete, one long word") << "delete" << unbroken + QStringLiteral(".mov") << QString();
 }
 
-void TestFileStorageViews::aTakenNameIsNeverSplit()
+void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
 {
+    QFETCH(QString, question);
     QFETCH(QString, name);
     QFETCH(QString, alternative);
     const auto manager = makeManager(QStringLiteral("split"));
@@ -1386,16 +1410,25 @@ void TestFileStorageViews::aTakenNameIsNeverSplit()
     view.show();
     QTRY_COMPARE(rowNames(view), QStringList{name});
 
+    QPointer<QDialog> asked;
     QTemporaryDir local;
-    writeFile(local.filePath(name), "newer");
-    view.handleFilesChosen({local.filePath(name)});
-    QPointer<QDialog> question;
-    QTRY_VERIFY((question = openTakenNameQuestion(view)));
-    QVERIFY(QTest::qWaitForWindowExposed(question));
-    QCOMPARE(nameShownWhole(question, name), QString());
-    QCOMPARE(nameShownWhole(question, alternative), QString());
-    QTest::mouseClick(buttonLabelled(question, QStringLiteral("Cancel")), Qt::LeftButton);
+    if (question == QStringLiteral("taken")) {
+        writeFile(local.filePath(name), "newer");
+        view.handleFilesChosen({local.filePath(name)});
+        QTRY_VERIFY((asked = openTakenNameQuestion(view)));
+    } else {
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                    asked->isVisible());
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QCOMPARE(nameShownWhole(asked, name), QString());
+    if (!alternative.isEmpty())
+        QCOMPARE(nameShownWhole(asked, alternative), QString());
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QCOMPARE(rowNames(view), QStringList{name});
 }
 
 void TestFileStorageViews::aBatchGoesToTheFolderItWasChosenFor()
