@@ -374,6 +374,7 @@ private slots:
     void theShellBuildsBothScreensOverOneModel();
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
+    void aNamePromptKeepsItsButtonsWhileTyping();
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
     void theTakenNameQuestionTakesNoKeyTypedElsewhere();
@@ -1158,6 +1159,40 @@ void TestFileStorageViews::typedNamesStayInTheirFolder()
         QCOMPARE(keys, QStringList({QStringLiteral("photos/") + name, QStringLiteral("photos/") + name + u'/'}));
         QVERIFY(view.fileList()->errorBanner()->isHidden());
     }
+}
+
+// Typing a name the store refuses says why under the field: the buttons
+// the pointer may be resting on stay where they are.
+void TestFileStorageViews::aNamePromptKeepsItsButtonsWhileTyping()
+{
+    const auto manager = makeManager(QStringLiteral("names"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
+    NamePromptDialog *prompt = view.newFolderDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(prompt));
+    const auto buttonsAt = [prompt] {
+        return QList<QPoint>{prompt->acceptButton()->mapToGlobal(QPoint()),
+                             prompt->cancelButton()->mapToGlobal(QPoint())};
+    };
+    const QList<QPoint> placed = buttonsAt();
+    const QSize size = prompt->size();
+
+    const QString slash = QStringLiteral("A name cannot contain “/”.");
+    const QString dot = QStringLiteral("“.” and “..” cannot be used as names.");
+    for (const auto &[typed, problem] : {std::pair{QStringLiteral("a/"), slash}, std::pair{QStringLiteral("."), dot},
+                                         std::pair{QStringLiteral("albums"), QString()}}) {
+        prompt->field()->selectAll();
+        typeText(prompt->field(), typed);
+        QTRY_COMPARE(prompt->problemLabel()->isVisible() ? prompt->problemLabel()->text() : QString(), problem);
+        QCoreApplication::sendPostedEvents(); // the layout it asked for is done
+        QCOMPARE(buttonsAt(), placed);
+        QCOMPARE(prompt->size(), size);
+    }
+    QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.newFolderDialog());
 }
 
 void TestFileStorageViews::anUploadOntoATakenNameAsks_data()
