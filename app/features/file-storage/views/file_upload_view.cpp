@@ -811,8 +811,10 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     // The name whole on one line, or cut in the middle and whole in its tooltip.
     box->setText(withUnbrokenName(question, item.name, box->fontMetrics(), kQuestionNameWidth));
     for (QLabel *label : box->findChildren<QLabel *>()) {
-        if (label->text() == box->text())
+        if (label->text() == box->text()) {
             label->setToolTip(item.name);
+            label->setAccessibleName(QString(question).replace(QLatin1String("%1"), item.name));
+        }
     }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));

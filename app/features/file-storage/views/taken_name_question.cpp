@@ -32,6 +32,8 @@ QLabel *nameSentence(const QString &text, const QString &name, QWidget *parent)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(withUnbrokenName(text, name, label->fontMetrics(), kTextWidth));
     label->setToolTip(name);
+    // Read out whole, as it would be written without the room a line has.
+    label->setAccessibleName(text.arg(name));
     return label;
 }
 

@@ -319,6 +319,8 @@ QString nameShownWhole(QWidget *dialog, const QString &name)
                 continue;
             if (label->toolTip() != name)
                 return QStringLiteral("cut to “%1” without the whole name as its tooltip").arg(shown);
+            if (!label->accessibleName().contains(QChar(0x201C) + name + QChar(0x201D)))
+                return QStringLiteral("cut to “%1” and read out so").arg(shown);
         }
         // Laid out as strictly as a wrapping text can be: at word boundaries,
         // or anywhere a word does not fit.
