@@ -94,7 +94,8 @@ void TestFileStoragePreview::theServerEndsWithThePreview()
     }
     QTRY_COMPARE_WITH_TIMEOUT(preview.state(), QProcess::NotRunning, 30000);
     if (signal == SIGKILL) {
-        QTRY_VERIFY_WITH_TIMEOUT(!runs(server), 10000);
+        // Its threads end one after another: the port closes with the last.
+        QTRY_VERIFY_WITH_TIMEOUT(!runs(server) && !listens(port), 10000);
     } else {
         // The preview stopped its server before it ended.
         QVERIFY(!runs(server));
