@@ -3,6 +3,14 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace fakes {
 
 S3rverProcess::S3rverProcess() = default;
@@ -27,6 +35,21 @@ bool S3rverProcess::start(const QStringList &buckets)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NODE_OPTIONS"), QStringLiteral("--openssl-legacy-provider"));
     m_process->setProcessEnvironment(environment);
+#ifdef Q_OS_UNIX
+    // A group of its own: a Ctrl+C at the terminal reaches the program that
+    // runs the server, which stops it, and stop() ends whatever the server
+    // started. Where the system offers it, the server also ends with that
+    // program when nothing else could stop it (SIGKILL, a crash).
+    const pid_t owner = ::getpid();
+    m_process->setChildProcessModifier([owner] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != owner) // the owner went before the line above
+            ::_exit(1);
+#endif
+    });
+#endif
     m_process->start(program, arguments);
     if (!m_process->waitForStarted(10000)) {
         m_error =
@@ -54,10 +77,22 @@ void S3rverProcess::stop()
 {
     if (!m_process)
         return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(5000)) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
+    // The server's whole group, should it have started helpers of its own.
+    const auto end = [this](bool hard) {
+#ifdef Q_OS_UNIX
+        const auto id = pid_t(m_process->processId());
+        const int signal = hard ? SIGKILL : SIGTERM;
+        if (id > 0 && ::kill(-id, signal) == 0)
+            return;
+#endif
+        hard ? m_process->kill() : m_process->terminate();
+    };
+    if (m_process->state() != QProcess::NotRunning) {
+        end(false);
+        if (!m_process->waitForFinished(5000)) {
+            end(true);
+            m_process->waitForFinished(5000);
+        }
     }
     m_process.reset();
 }

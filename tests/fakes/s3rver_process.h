@@ -29,6 +29,8 @@ public:
     void stop();
 
     int port() const { return m_port; }
+    // The server's process id; 0 while none runs.
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
     // http://127.0.0.1:<port>
     QString endpoint() const;
     // Where the server keeps its objects (one folder per bucket).

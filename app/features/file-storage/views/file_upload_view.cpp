@@ -13,6 +13,8 @@
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "section_card.h"
+#include "taken_name_question.h"
+#include "unbroken_name.h"
 #include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
@@ -54,6 +56,8 @@ namespace {
 constexpr qsizetype kUnsentRowsShown = 20;
 constexpr qsizetype kUploadedRowsShown = 5;
 constexpr int kProgressRefreshMs = 200;
+// The most a name takes of a line in a question about it.
+constexpr int kQuestionNameWidth = 360;
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -733,36 +737,30 @@ FileUploadSectionManager::TakenNameAsker FileUploadView::takenNameAsker()
     // The screen may go while its batch is checked: a name taken then is
     // kept, as Cancel would keep it, for nobody was asked.
     const QPointer<FileUploadView> self(this);
-    return [self](QString name, QString alternative,
-                  int othersTaken) -> QCoro::Task<FileUploadSectionManager::TakenNameAnswer> {
+    // Where the batch's last question was, for its next one.
+    const auto place = std::make_shared<std::optional<QRect>>();
+    return [self, place](QString name, QString alternative,
+                         int othersTaken) -> QCoro::Task<FileUploadSectionManager::TakenNameAnswer> {
         if (!self)
             co_return FileUploadSectionManager::TakenNameAnswer{};
-        co_return co_await self->askAboutTakenName(std::move(name), std::move(alternative), othersTaken);
+        co_return co_await self->askAboutTakenName(std::move(name), std::move(alternative), othersTaken, place);
     };
 }
 
 QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
-FileUploadView::askAboutTakenName(QString name, QString alternative, int othersTaken)
+FileUploadView::askAboutTakenName(QString name, QString alternative, int othersTaken,
+                                  std::shared_ptr<std::optional<QRect>> place)
 {
     using Choice = FileUploadSectionManager::TakenNameChoice;
     // Window-modal and answered through its signal, as the delete question is.
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Question, tr("Replace File?"), tr("“%1” already exists in this folder.").arg(name),
-                        QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("takenNameQuestion"));
-    box->setInformativeText(tr("Replace it, or keep both and upload this file as “%1”?").arg(alternative));
-    QPushButton *replace = box->addButton(tr("Replace"), QMessageBox::DestructiveRole);
-    QPushButton *keepBoth = box->addButton(tr("Keep Both"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(keepBoth);
-    box->setEscapeButton(cancel);
-    if (othersTaken > 0) {
-        auto *forAll = new QCheckBox(othersTaken == 1 ? tr("Do the same for the other file whose name is taken")
-                                                       : tr("Do the same for the other %1 files whose names are taken").arg(othersTaken));
-        forAll->setObjectName(QStringLiteral("sameForAllTakenNames"));
-        box->setCheckBox(forAll);
+    QPointer<TakenNameQuestion> box = new TakenNameQuestion(name, alternative, othersTaken, this);
+    // The batch's questions follow one another: each opens where the one
+    // before was, which the user may have moved, and as large, so its
+    // buttons come under the pointer that answered the last.
+    if (*place) {
+        box->resize(box->minimumSizeHint().expandedTo((*place)->size()));
+        box->move((*place)->topLeft());
     }
-    box->setWindowModality(Qt::WindowModal);
     // It opens when the names have been checked, while the user may be typing
     // elsewhere in the window: those keys must not answer it unread.
     kit::KeyHandOver::forWindowOpeningOver(box, this);
@@ -770,12 +768,15 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
     co_await qCoro(box.data(), &QDialog::finished);
     if (!box)
         co_return FileUploadSectionManager::TakenNameAnswer{};
+    *place = QRect(box->pos(), box->size());
     const QAbstractButton *clicked = box->clickedButton();
-    const bool forAll = box->checkBox() && box->checkBox()->isChecked();
+    const bool forAll = box->sameForOthers() && box->sameForOthers()->isChecked();
+    const bool replace = clicked == box->replaceButton();
+    const bool keepBoth = clicked == box->keepBothButton();
     box->deleteLater();
-    if (clicked == replace)
+    if (replace)
         co_return FileUploadSectionManager::TakenNameAnswer{Choice::replace, forAll};
-    if (clicked == keepBoth)
+    if (keepBoth)
         co_return FileUploadSectionManager::TakenNameAnswer{Choice::keepBoth, forAll};
     co_return FileUploadSectionManager::TakenNameAnswer{Choice::cancel, forAll};
 }
@@ -783,7 +784,7 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
     if (!item.isFolder) {
-        askToDelete(item, tr("Delete the file “%1”?").arg(item.name));
+        askToDelete(item, tr("Delete the file “%1”?"));
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -793,17 +794,28 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
     if (!self || !contents)
         co_return;
     const qsizetype count = contents->size();
-    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?").arg(item.name)
-                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?").arg(item.name)
-                                   : tr("Delete the folder “%1” and the %2 items in it?").arg(item.name).arg(count));
+    // The count goes in first, and the name keeps its place: a "%2" in a
+    // name is part of the name.
+    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?")
+                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
+                                   : tr("Delete the folder “%1” and the %2 items in it?")
+                                         .arg(QStringLiteral("%1"), QString::number(count)));
 }
 
 void FileUploadView::askToDelete(const R2FileItem &item, const QString &question)
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
-    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"), question,
-                                QMessageBox::Cancel, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"),
+                                QString(), QMessageBox::Cancel, this);
+    // The name whole on one line, or cut in the middle and whole in its tooltip.
+    box->setText(withUnbrokenName(question, item.name, box->fontMetrics(), kQuestionNameWidth));
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == box->text()) {
+            label->setToolTip(item.name);
+            label->setAccessibleName(QString(question).replace(QLatin1String("%1"), item.name));
+        }
+    }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));
     box->setInformativeText(tr("This cannot be undone."));

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -106,9 +107,9 @@ private:
     void refreshRecord(const QUuid &record);
     // What a batch asks about a name already taken in its folder.
     FileUploadSectionManager::TakenNameAsker takenNameAsker();
-    QCoro::Task<FileUploadSectionManager::TakenNameAnswer> askAboutTakenName(QString name, QString alternative,
-                                                                             int othersTaken);
-    // Asks `question` about deleting `item`; deletes it only on "Delete".
+    QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
+    askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
+    // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
 
     R2Manager &m_sharedManager;

@@ -31,6 +31,13 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);
     m_problem->setObjectName(QStringLiteral("problemLabel"));
     m_problem->setWordWrap(true);
+    m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its room is kept while no problem shows: the buttons under it stay
+    // where the pointer may rest while the user types.
+    m_problem->setMinimumHeight(2 * m_problem->fontMetrics().lineSpacing());
+    QSizePolicy keptRoom = m_problem->sizePolicy();
+    keptRoom.setRetainSizeWhenHidden(true);
+    m_problem->setSizePolicy(keptRoom);
     m_problem->hide();
     column->addWidget(m_problem);
     auto *buttons = new QHBoxLayout;

@@ -27,9 +27,15 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <QCoroTimer>
+
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tessaro;
 
@@ -79,9 +85,49 @@ void typeInto(QLineEdit *edit, const QString &text)
     }
 }
 
-} // namespace
+// Ctrl+C, kill and a closed terminal end the preview as a quit does, so that
+// its server goes with it. The handler only writes the signal to a socket,
+// which the event loop reads.
+int signalSocket[2] = {-1, -1};
+volatile std::sig_atomic_t caughtSignal = 0;
 
-int main(int argc, char *argv[])
+void onTerminationSignal(int signal)
+{
+    caughtSignal = signal;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalSocket[1], &byte, 1);
+}
+
+void catchTerminationSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
+        qWarning("file_storage_preview: no socket for signals; a signal leaves the server running");
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Quits once the event loop runs: a signal caught while the store was seeded
+// waits in the socket until then, for a quit would also end the loops that
+// wait for the seeding.
+void quitOnTerminationSignals(QApplication &app)
+{
+    if (signalSocket[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSocket[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalSocket[0], &byte, 1);
+        app.quit();
+    });
+}
+
+int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     LoggingAnalyticsClient analytics;
@@ -212,6 +258,8 @@ int main(int argc, char *argv[])
     view->move(room.topLeft());
     view->setWindowTitle("Tessaro");
     view->show();
+    qInfo("file_storage_preview: showing the %s screen against %s (server pid %lld)", qPrintable(parser.value(screen)),
+          qPrintable(server.endpoint()), server.processId());
     if (parser.isSet(grab)) {
         QTimer::singleShot(2500, view, [&] {
             view->grab().save(parser.value(grab));
@@ -220,7 +268,22 @@ int main(int argc, char *argv[])
     } else if (parser.isSet(quitAfter)) {
         QTimer::singleShot(parser.value(quitAfter).toInt(), &app, &QApplication::quit);
     }
+    quitOnTerminationSignals(app);
     const int code = app.exec();
     delete view;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    catchTerminationSignals();
+    const int code = run(argc, argv);
+    // Everything is stopped: end as the signal would have, for whoever waits.
+    if (const int signal = caughtSignal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return code;
 }

@@ -24,6 +24,7 @@
 #include "settings_store.h"
 #include "sidebar_view.h"
 #include "small_progress_view.h"
+#include "taken_name_question.h"
 #include "tessaro_view.h"
 #include "unsaved_changes_guard.h"
 #include "upload_options_view.h"
@@ -47,6 +48,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -109,6 +111,20 @@ private:
     bool m_released = false;
 };
 
+// A text as the reader sees it: the marks that only keep characters on one
+// line dropped, blanks that do not break read as blanks.
+QString readerText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar(0x2060))
+            continue;
+        out += c == QChar(0x00A0) ? QChar(u' ') : c;
+    }
+    return out;
+}
+
 // Answers the next message box that shows by clicking, as the user would, its
 // destructive button (accept) or its cancel button, and keeps its question.
 class BoxAnswerer final : public QObject {
@@ -121,7 +137,7 @@ public:
                 if (!box || !box->isVisible())
                     continue;
                 m_poll.stop();
-                question = box->text();
+                question = readerText(box->text());
                 for (QAbstractButton *button : box->buttons()) {
                     const QMessageBox::ButtonRole role = box->buttonRole(button);
                     if (role == (accept ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
@@ -169,12 +185,15 @@ public:
         connect(&m_poll, &QTimer::timeout, this, [this, text] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible())
+                auto *taken = qobject_cast<TakenNameQuestion *>(widget);
+                if ((!box && !taken) || !widget->isVisible())
                     continue;
-                for (QAbstractButton *button : box->buttons()) {
+                for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
                     if (button->text() == text) {
                         m_poll.stop();
-                        question = box->text() + u'\n' + box->informativeText();
+                        question = box ? box->text() + u'\n' + box->informativeText()
+                                       : readerText(taken->textLabel()->text()) + u'\n' +
+                                             readerText(taken->informativeLabel()->text());
                         QTest::mouseClick(button, Qt::LeftButton);
                         return;
                     }
@@ -197,17 +216,17 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this, button, forAll] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible() || box->objectName() != QStringLiteral("takenNameQuestion") ||
-                    box == m_answered)
+                auto *box = qobject_cast<TakenNameQuestion *>(widget);
+                if (!box || !box->isVisible() || box == m_answered)
                     continue;
                 m_answered = box;
-                questions << box->text();
-                if (forAll && box->checkBox()) {
-                    forAllOffered << box->checkBox()->text();
-                    QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(4, box->checkBox()->height() / 2));
+                questions << readerText(box->textLabel()->text());
+                if (forAll && box->sameForOthers()) {
+                    forAllOffered << box->sameForOthers()->text();
+                    QTest::mouseClick(box->sameForOthers(), Qt::LeftButton, {},
+                                      QPoint(4, box->sameForOthers()->height() / 2));
                 }
-                for (QAbstractButton *candidate : box->buttons()) {
+                for (QAbstractButton *candidate : {box->replaceButton(), box->keepBothButton(), box->cancelButton()}) {
                     if (candidate->text() == button)
                         QTest::mouseClick(candidate, Qt::LeftButton);
                 }
@@ -220,7 +239,7 @@ public:
 
 private:
     QTimer m_poll;
-    QPointer<QMessageBox> m_answered;
+    QPointer<TakenNameQuestion> m_answered;
 };
 
 // A listing of the bucket "uploads" with the folders A and B.
@@ -262,6 +281,70 @@ FileRowView *row(FileUploadView &view, const QString &name)
     return nullptr;
 }
 
+
+// The open "Replace File?" question of `view` other than `answered`, if one shows.
+QDialog *openTakenNameQuestion(QWidget &view, const QDialog *answered = nullptr)
+{
+    for (QDialog *dialog : view.findChildren<QDialog *>(QStringLiteral("takenNameQuestion"))) {
+        if (dialog != answered && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QAbstractButton *buttonLabelled(QWidget *dialog, const QString &text)
+{
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Why `name`, shown between quotes in one of `dialog`'s texts, is not shown
+// as it should be: whole or cut in the middle (the whole name its tooltip),
+// and on one line of its text however the text wraps. Empty when it is.
+QString nameShownWhole(QWidget *dialog, const QString &name)
+{
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        const qsizetype open = text.indexOf(QChar(0x201C));
+        const qsizetype close = text.indexOf(QChar(0x201D), open + 1);
+        if (open < 0 || close < 0)
+            continue;
+        const QString shown = readerText(text.mid(open + 1, close - open - 1));
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        if (shown != name) {
+            if (cut < 0 || !name.startsWith(shown.left(cut)) || !name.endsWith(shown.mid(cut + 1)))
+                continue;
+            if (label->toolTip() != name)
+                return QStringLiteral("cut to “%1” without the whole name as its tooltip").arg(shown);
+            if (!label->accessibleName().contains(QChar(0x201C) + name + QChar(0x201D)))
+                return QStringLiteral("cut to “%1” and read out so").arg(shown);
+        }
+        // Laid out as strictly as a wrapping text can be: at word boundaries,
+        // or anywhere a word does not fit.
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const int width = label->contentsRect().width();
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const qsizetype start = line.textStart();
+            const qsizetype end = start + line.textLength();
+            if (start > open && start <= close)
+                return QStringLiteral("split after “%1” in “%2”")
+                    .arg(readerText(text.mid(open, start - open)), readerText(text));
+            if (start <= open && end > close && line.naturalTextWidth() > width + 1)
+                return QStringLiteral("wider than its text (%1 > %2)").arg(line.naturalTextWidth()).arg(width);
+        }
+        layout.endLayout();
+        return {};
+    }
+    return QStringLiteral("not shown");
+}
 } // namespace
 
 class TestFileStorageViews : public QObject {
@@ -286,17 +369,22 @@ private slots:
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
+    void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
+    void aNamePromptKeepsItsButtonsWhileTyping();
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
     void theTakenNameQuestionTakesNoKeyTypedElsewhere();
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
+    void theQuestionsOfABatchOpenInOnePlace();
+    void aNameInAQuestionIsNeverSplit_data();
+    void aNameInAQuestionIsNeverSplit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
     void failedChecksAreFailuresNotStops();
@@ -332,7 +420,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again"}),
+                        "again", "clash", "split"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -869,30 +957,47 @@ void TestFileStorageViews::browserCreatesRenamesAndDeletes()
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
+void TestFileStorageViews::deletingAFolderAsksWithItsCount_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain") << "trip";
+    // What looks like the count's place in the sentence is part of the name.
+    QTest::newRow("a percent sign and a digit") << "50%2 off";
+}
+
 void TestFileStorageViews::deletingAFolderAsksWithItsCount()
 {
+    QFETCH(QString, folder);
     const auto manager = makeManager(QStringLiteral("folders"));
-    put(*manager, QStringLiteral("trip/a.jpg"));
-    put(*manager, QStringLiteral("trip/day 2/b.jpg"));
+    put(*manager, folder + QStringLiteral("/a.jpg"));
+    put(*manager, folder + QStringLiteral("/day 2/b.jpg"));
     put(*manager, QStringLiteral("keep.txt"));
     FileUploadView view(*manager);
     view.show();
-    QTRY_COMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
+    const auto sortedRows = [&view] {
+        QStringList names = rowNames(view);
+        names.sort();
+        return names;
+    };
+    QStringList both{QStringLiteral("keep.txt"), folder};
+    both.sort();
+    QTRY_COMPARE(sortedRows(), both);
+    const QString question = QStringLiteral("Delete the folder “%1” and the 2 items in it?").arg(folder);
 
     {
         BoxAnswerer keep(false);
-        QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
-        QTRY_COMPARE(keep.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
+        QTest::mouseClick(row(view, folder)->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(keep.question, question);
     }
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QCOMPARE(rowNames(view), QStringList({"keep.txt", "trip"}));
+    QCOMPARE(sortedRows(), both);
 
     BoxAnswerer remove(true);
-    QTest::mouseClick(row(view, QStringLiteral("trip"))->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(row(view, folder)->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(rowNames(view), QStringList{"keep.txt"});
-    QCOMPARE(remove.question, QStringLiteral("Delete the folder “trip” and the 2 items in it?"));
-    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(QStringLiteral("trip/"))), QStringList());
+    QCOMPARE(remove.question, question);
+    QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(folder + u'/')), QStringList());
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
@@ -1058,6 +1163,40 @@ void TestFileStorageViews::typedNamesStayInTheirFolder()
     }
 }
 
+// Typing a name the store refuses says why under the field: the buttons
+// the pointer may be resting on stay where they are.
+void TestFileStorageViews::aNamePromptKeepsItsButtonsWhileTyping()
+{
+    const auto manager = makeManager(QStringLiteral("names"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
+    NamePromptDialog *prompt = view.newFolderDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(prompt));
+    const auto buttonsAt = [prompt] {
+        return QList<QPoint>{prompt->acceptButton()->mapToGlobal(QPoint()),
+                             prompt->cancelButton()->mapToGlobal(QPoint())};
+    };
+    const QList<QPoint> placed = buttonsAt();
+    const QSize size = prompt->size();
+
+    const QString slash = QStringLiteral("A name cannot contain “/”.");
+    const QString dot = QStringLiteral("“.” and “..” cannot be used as names.");
+    for (const auto &[typed, problem] : {std::pair{QStringLiteral("a/"), slash}, std::pair{QStringLiteral("."), dot},
+                                         std::pair{QStringLiteral("albums"), QString()}}) {
+        prompt->field()->selectAll();
+        typeText(prompt->field(), typed);
+        QTRY_COMPARE(prompt->problemLabel()->isVisible() ? prompt->problemLabel()->text() : QString(), problem);
+        QCoreApplication::sendPostedEvents(); // the layout it asked for is done
+        QCOMPARE(buttonsAt(), placed);
+        QCOMPARE(prompt->size(), size);
+    }
+    QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.newFolderDialog());
+}
+
 void TestFileStorageViews::anUploadOntoATakenNameAsks_data()
 {
     QTest::addColumn<QString>("answer");
@@ -1149,9 +1288,8 @@ void TestFileStorageViews::theTakenNameQuestionTakesNoKeyTypedElsewhere()
     const QString fresh = m_dir.filePath(QStringLiteral("new/clip.mov"));
     writeFile(fresh, "newer");
     view->handleFilesChosen({fresh});
-    QPointer<QMessageBox> question;
-    QTRY_VERIFY((question = view->findChild<QMessageBox *>(QStringLiteral("takenNameQuestion"))) &&
-                question->isVisible());
+    QPointer<TakenNameQuestion> question;
+    QTRY_VERIFY((question = view->findChild<TakenNameQuestion *>()) && question->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(question));
     const QPointer<QWidget> typedAt = QApplication::focusWidget();
     QVERIFY(typedAt && typedAt->window() == question);
@@ -1159,7 +1297,7 @@ void TestFileStorageViews::theTakenNameQuestionTakesNoKeyTypedElsewhere()
     QTest::keyClick(typedAt, Qt::Key_Return);
     QCOMPARE(elsewhere->text(), QStringLiteral("clip"));
     QVERIFY(question && question->isVisible());
-    QTest::mouseClick(question->button(QMessageBox::Cancel), Qt::LeftButton);
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
@@ -1226,6 +1364,108 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
                                 "set/b.txt: Cancelled at “Replace File?”: the file in the folder was kept"));
         QCOMPARE(detailTexts(view), QStringList({"Cancelled", "Cancelled", "5 bytes"}));
     }
+}
+
+// The questions of one batch come one after another, each with other names:
+// the next opens where the one before was, the same size, so the buttons
+// stay under the pointer that answered it.
+void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
+{
+    const auto manager = makeManager(QStringLiteral("clash"));
+    const QString shortName = QStringLiteral("a.txt");
+    const QString longName = QStringLiteral("asset-002 (1) of the spring campaign, final version for print.txt");
+    put(*manager, shortName);
+    put(*manager, longName);
+    QWidget window;
+    window.resize(900, 700);
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new FileUploadView(*manager);
+    layout->addWidget(view);
+    window.show();
+    QTRY_COMPARE(rowNames(*view).size(), 2);
+
+    QTemporaryDir local;
+    writeFile(local.filePath(shortName), "newer");
+    writeFile(local.filePath(longName), "newer");
+    view->handleFilesChosen({local.filePath(shortName), local.filePath(longName)});
+    QPointer<QDialog> first;
+    QTRY_VERIFY((first = openTakenNameQuestion(*view)));
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    // The user has moved it aside to see the folder behind it.
+    first->move(first->pos() + QPoint(37, 23));
+    const QStringList labels{QStringLiteral("Replace"), QStringLiteral("Keep Both"), QStringLiteral("Cancel")};
+    QList<QPoint> placed;
+    for (const QString &label : labels) {
+        QAbstractButton *button = buttonLabelled(first, label);
+        QVERIFY2(button, qPrintable(label));
+        placed << button->mapToGlobal(QPoint());
+    }
+    const QSize size = first->size();
+    QTest::mouseClick(buttonLabelled(first, QStringLiteral("Keep Both")), Qt::LeftButton);
+
+    QPointer<QDialog> second;
+    QTRY_VERIFY((second = openTakenNameQuestion(*view, first)));
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QVERIFY(!first || !first->isVisible());
+    QCOMPARE(second->size(), size);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        QCOMPARE(buttonLabelled(second, labels.at(i))->mapToGlobal(QPoint()), placed.at(i));
+    QTest::mouseClick(buttonLabelled(second, QStringLiteral("Cancel")), Qt::LeftButton);
+    QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+void TestFileStorageViews::aNameInAQuestionIsNeverSplit_data()
+{
+    QTest::addColumn<QString>("question"); // "taken" or "delete"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alternative"); // the name Keep Both offers
+    // Keep Both's name ends a long sentence: its own blank and bracket are no place to break.
+    QTest::newRow("taken, numbered copy") << "taken" << "asset-002 (1).txt" << "asset-002 (1) 2.txt";
+    const QString words =
+        QStringLiteral("Spring campaign - hero banner, final approved version for the print shop (large)");
+    QTest::newRow("taken, words") << "taken" << words + QStringLiteral(".png") << words + QStringLiteral(" 2.png");
+    const QString unbroken = QStringLiteral("A") + QString(180, u'x');
+    QTest::newRow("taken, one long word") << "taken" << unbroken + QStringLiteral(".mov")
+                                          << unbroken + QStringLiteral(" 2.mov");
+    QTest::newRow("delete, words") << "delete" << words + QStringLiteral(".png") << QString();
+    QTest::newRow("delete, one long word") << "delete" << unbroken + QStringLiteral(".mov") << QString();
+}
+
+void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, name);
+    QFETCH(QString, alternative);
+    const auto manager = makeManager(QStringLiteral("split"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QPointer<QDialog> asked;
+    QTemporaryDir local;
+    if (question == QStringLiteral("taken")) {
+        writeFile(local.filePath(name), "newer");
+        view.handleFilesChosen({local.filePath(name)});
+        QTRY_VERIFY((asked = openTakenNameQuestion(view)));
+    } else {
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                    asked->isVisible());
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QCOMPARE(nameShownWhole(asked, name), QString());
+    if (!alternative.isEmpty())
+        QCOMPARE(nameShownWhole(asked, alternative), QString());
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QCOMPARE(rowNames(view), QStringList{name});
 }
 
 void TestFileStorageViews::aBatchGoesToTheFolderItWasChosenFor()
