@@ -370,7 +370,10 @@ QCoro::Task<void> DefaultApplicationService::refreshVersion(AppStore::AppPtr app
     if (index < updated.size() && updated.at(index)->id() == versionId)
         updated[index] = version;
     app->setVersions(updated);
-    app->setSelectedVersion(version);
+    // The version read is chosen only where nothing else is: a read that
+    // ends after the user chose another version leaves their choice alone.
+    if (const AppStore::AppStoreVersionPtr selected = app->selectedVersion(); !selected || selected->id() == versionId)
+        app->setSelectedVersion(version);
     qCInfo(lcStatistics).noquote()
         << QStringLiteral("Successfully updated version %1 with complete data").arg(version->version());
 }

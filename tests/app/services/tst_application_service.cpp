@@ -281,6 +281,31 @@ private slots:
                 submissions->query.contains(u"filter[platform]=IOS"_qs));
     }
 
+    // A read of the version shown ends after the user chose another: their
+    // choice stands, and the read only updates the version it read.
+    void aReadEndingAfterAnotherVersionIsChosenLeavesTheChoice()
+    {
+        seedDetailedApp();
+        DefaultApplicationService service(m_asc.provider);
+        testing::waitFor(service.loadApps());
+        const AppStore::AppPtr app = service.apps().first();
+        QVERIFY(app->switchVersion(u"v-next"_qs));
+        m_asc.server->clearRequests();
+        m_asc.server->setLatency(std::chrono::milliseconds(300), u"/v1/appStoreVersions/v-next"_qs);
+        QCoro::Task<AppStore::AppPtr> reading = service.populateAppDetails(app->id());
+        const auto versionAsked = [this] {
+            const auto requests = m_asc.server->requests();
+            return std::any_of(requests.cbegin(), requests.cend(), [](const fakes::RecordedRequest &r) {
+                return r.path == u"/v1/appStoreVersions/v-next"_qs;
+            });
+        };
+        QTRY_VERIFY(versionAsked());
+        QVERIFY(app->switchVersion(u"v-live"_qs));
+        testing::waitFor(std::move(reading));
+        QCOMPARE(app->selectedVersion()->id(), u"v-live"_qs);
+        QCOMPARE(app->version(u"v-next"_qs)->copyright(), u"2026 Example"_qs);
+    }
+
     void failedPopulationChangesNothingAndClearsTheBusyFlag_data()
     {
         QTest::addColumn<QString>("failingPath");
