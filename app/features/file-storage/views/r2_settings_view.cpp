@@ -36,12 +36,15 @@ namespace tessaro {
 
 namespace {
 
-kit::AppTextField::Options fieldOptions(const QString &placeholder, const QString &hint)
+kit::AppTextField::Options fieldOptions(const QString &placeholder, const QString &hint, bool checked = true)
 {
     kit::AppTextField::Options options;
     options.placeholder = placeholder;
     options.hint = hint;
     options.focusColor = theme::color(ColorRole::Blue);
+    // Warnings come and go as the user types and leaves a field: the fields
+    // below stay where the user is about to click.
+    options.keepsValidationRoom = checked;
     return options;
 }
 
@@ -131,7 +134,8 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_secret = new kit::AppSecureField(fieldOptions(tr("Your R2 secret access key"), tr("R2 API secret access key")));
     m_region = new kit::AppTextField(fieldOptions(tr("auto (leave empty for auto-detect)"),
                                                   tr("Optional: Specify a specific region or leave empty for "
-                                                     "auto-detect")));
+                                                     "auto-detect"),
+                                                  false));
     m_endpoint->setObjectName(QStringLiteral("endpointField"));
     m_bucket->setObjectName(QStringLiteral("bucketNameField"));
     m_accessKey->setObjectName(QStringLiteral("accessKeyIdField"));
