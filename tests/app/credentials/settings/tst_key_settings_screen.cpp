@@ -1683,6 +1683,68 @@ private slots:
         QVERIFY(screen.connectionStatus()->reasonText() != before);
     }
 
+    // Verify Key on the status card stays where it was pressed while the
+    // check runs and once its outcome is told, however long that is: the
+    // service answers late, and the card's words change.
+    void verifyOnTheCardStaysWhereItWasPressed_data()
+    {
+        QTest::addColumn<int>("status"); // what the service answers; 0: the key is refused
+        QTest::addColumn<int>("width");
+        QTest::newRow("refused") << 0 << 1000;
+        QTest::newRow("the service could not check it") << 503 << 1000;
+        QTest::newRow("the service could not check it, narrow page") << 503 << 560;
+    }
+    void verifyOnTheCardStaysWhereItWasPressed()
+    {
+        QFETCH(int, status);
+        QFETCH(int, width);
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->setLatency(std::chrono::milliseconds(1500));
+        if (status)
+            account.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/"), status, 10);
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        // Signed with another key than the service knows: refused, once it answers.
+        const QByteArray pem = status ? account.key.privateKeyPem : m_production.key.privateKeyPem;
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer, QString::fromUtf8(pem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(width, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto settle = [] {
+            for (int round = 0; round < 8; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const auto verifyAt = [&screen] {
+            PillButton *verify = screen.connectionStatus()->verifyButton();
+            return verify && verify->isVisible() ? verify->mapToGlobal(QPoint()) : QPoint(-1, -1);
+        };
+        QTRY_VERIFY(testing::reachable(screen.connectionStatus()->verifyButton()));
+        settle();
+        const QPoint before = verifyAt();
+        const QString reason = screen.connectionStatus()->reasonText();
+
+        click(screen.connectionStatus()->verifyButton());
+        QTRY_VERIFY(screen.connectionStatus()->verifyButton()->isBusy());
+        settle();
+        QCOMPARE(verifyAt(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.connectionStatus()->reasonText() != reason &&
+                                     !screen.connectionStatus()->verifyButton()->isBusy(),
+                                 8000);
+        settle();
+        QCOMPARE(verifyAt(), before);
+        if (!status)
+            QVERIFY(!screen.connectionStatus()->checkFailureText().isEmpty());
+        QVERIFY(!screen.connectionStatus()->isConnected());
+    }
+
 private:
     Account m_production{QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), QStringLiteral("PROD123456")};
     Account m_staging{QStringLiteral("7a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"), QStringLiteral("STAG654321")};
