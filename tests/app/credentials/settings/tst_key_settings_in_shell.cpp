@@ -130,6 +130,11 @@ private slots:
         screen->select(backup.id);
         QVERIFY(screen->detailsSection());
         QSignalSpy connectionChanged(&app, &TessaroApp::connectionChanged);
+        // Below the window's end now: the user scrolls down to it.
+        QTRY_VERIFY([&screen] {
+            testing::scrollIntoView(screen->detailsSection()->activateButton());
+            return testing::reachable(screen->detailsSection()->activateButton());
+        }());
         QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
         QTRY_COMPARE(settings.activeProfileId(), backup.id);
         QVERIFY(connectionChanged.size() >= 1);

@@ -661,9 +661,10 @@ void TestFileStorageViews::aClickIntoTheNextFieldTakesAtOnce()
     QLineEdit *endpoint = view.endpointField()->lineEdit();
     QLineEdit *bucket = view.bucketNameField()->lineEdit();
     QWidget *frame = view.bucketNameField()->container();
+    // What the changes posted: layouts above all.
     const auto settle = [] {
         for (int round = 0; round < 8; ++round)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents();
     };
     settle();
     const QPoint bucketAt = frame->mapTo(&view, QPoint());
