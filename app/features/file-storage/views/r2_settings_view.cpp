@@ -202,12 +202,12 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_problem = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Red), actions);
     m_problem->setObjectName(QStringLiteral("storageProblem"));
     m_problem->setWordWrap(true);
-    // Problems go under Save; the save's confirmation comes last, where
-    // appearing it pushes no button.
+    // A save's outcome, its problem or its confirmation, comes after the
+    // last button, where appearing it pushes none of them.
     m_actions->addWidget(m_test);
     m_actions->addWidget(m_save);
-    m_actions->addWidget(m_problem);
     m_actions->addWidget(m_reset);
+    m_actions->addWidget(m_problem);
     m_actions->addWidget(m_savedRow);
     cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
                                      QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));

@@ -282,6 +282,7 @@ private slots:
     void testingShowsItsProgress();
     void aClickIntoTheNextFieldTakesAtOnce_data();
     void aClickIntoTheNextFieldTakesAtOnce();
+    void aSaveOutcomeMovesNoButton();
     void leavingUnsavedSettingsAsks_data();
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
@@ -699,6 +700,43 @@ void TestFileStorageViews::aClickIntoTheNextFieldTakesAtOnce()
     QCOMPARE(manager->bucketName(), QStringLiteral("photos"));
     if (!stored.isEmpty()) // the warning did come, where there was room for it
         QCOMPARE(warningOf(view.endpointField()), QStringLiteral("Use an https:// address with a host"));
+}
+
+// A save's outcome, a failure first and then a success, shows below the
+// buttons: none of them moves as it comes or goes.
+void TestFileStorageViews::aSaveOutcomeMovesNoButton()
+{
+    const auto manager = makeManager(QStringLiteral("edits"));
+    R2SettingsView view(*manager);
+    view.resize(900, 1400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    const auto places = [&view] {
+        QList<QPoint> points;
+        for (QWidget *button : {view.testButton(), view.saveButton(), view.resetButton()})
+            points << button->mapTo(&view, QPoint());
+        return points;
+    };
+    settle();
+    const QList<QPoint> before = places();
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("-two"));
+    m_secrets->failNext(SecretStoreError::Operation::Write, QStringLiteral("The keychain is locked"));
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.storageProblemLabel()->isVisible());
+    QVERIFY2(view.storageProblemLabel()->text().contains(QStringLiteral("The keychain is locked")),
+             qPrintable(view.storageProblemLabel()->text()));
+    settle();
+    QCOMPARE(places(), before);
+
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.savedNote()->isVisible());
+    QVERIFY(view.storageProblemLabel()->isHidden());
+    settle();
+    QCOMPARE(places(), before);
 }
 
 void TestFileStorageViews::leavingUnsavedSettingsAsks_data()
