@@ -114,7 +114,9 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     cards->setSpacing(20);
 
     // The keychain answers late: until it has, the form waits rather than take
-    // edits that the stored values would overwrite.
+    // edits that the stored values would overwrite. The wait is told in the
+    // configuration card's corner, taking no room that its end would give
+    // back from under the pointer.
     m_loading = new QWidget(content);
     m_loading->setObjectName(QStringLiteral("loadingState"));
     auto *loadingRow = new QHBoxLayout(m_loading);
@@ -123,8 +125,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     loadingRow->addWidget(new SmallProgressView(16, m_loading));
     loadingRow->addWidget(kit::makeLabel(tr("Loading settings..."), TextStyle::Callout,
                                          theme::color(ColorRole::SecondaryText), m_loading));
-    loadingRow->addStretch(1);
-    cards->addWidget(m_loading);
+    m_loading->adjustSize();
 
     m_endpoint = new kit::AppTextField(
         fieldOptions(QStringLiteral("https://your-account-id") + QLatin1String(storedomains::kStoreAPIDomainSuffix),
@@ -160,6 +161,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_modified->setObjectName(QStringLiteral("modifiedMark"));
     m_modified->adjustSize();
     m_modified->hide();
+    m_loading->setParent(m_configurationCard);
     m_configurationCard->installEventFilter(this);
 
     auto *advanced = new QWidget;
@@ -334,6 +336,7 @@ void R2SettingsView::placeModifiedMark()
 {
     const int inset = kit::kShadowMargin + 8;
     m_modified->move(m_configurationCard->width() - m_modified->width() - inset - 6, inset);
+    m_loading->move(m_configurationCard->width() - m_loading->width() - inset - 6, inset);
 }
 
 bool R2SettingsView::savedNoteShown() const
@@ -469,6 +472,10 @@ void R2SettingsView::refresh()
 {
     R2Manager &model = m_sharedManager;
     const bool loaded = model.isLoaded();
+    if (!loaded) {
+        placeModifiedMark();
+        m_loading->raise();
+    }
     m_loading->setVisible(!loaded);
     for (QWidget *section : std::as_const(m_sections))
         section->setEnabled(loaded);

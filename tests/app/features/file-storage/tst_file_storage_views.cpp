@@ -813,9 +813,18 @@ void TestFileStorageViews::settingsWaitForTheKeychain()
     QTest::mouseClick(view.resetButton(), Qt::LeftButton);
     QVERIFY(!view.resetConfirmation());
     QVERIFY(!view.testButton()->isEnabled());
+    // The fields stay where they are once the wait ends.
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    settle();
+    const QPoint fieldsAt = view.endpointField()->mapTo(&view, QPoint());
 
     keychain.release();
     QTRY_VERIFY(view.loadingState()->isHidden());
+    settle();
+    QCOMPARE(view.endpointField()->mapTo(&view, QPoint()), fieldsAt);
     QCOMPARE(view.endpointField()->text(), m_server.endpoint());
     QCOMPARE(view.bucketNameField()->text(), QStringLiteral("late"));
     QCOMPARE(view.secretAccessKeyField()->text(), QStringLiteral("S3RVER"));
