@@ -73,6 +73,10 @@ AppTextField::AppTextField(const Options &options, bool secure, QWidget *parent)
         innerRow->addWidget(m_toggle);
     }
     m_container = new FieldContainer(inner, focus, std::nullopt, std::nullopt, this);
+    // The frame is what the user aims at: a click on its padding, beside the
+    // text, would otherwise leave the focus where it was.
+    m_container->setFocusPolicy(Qt::ClickFocus);
+    m_container->setFocusProxy(m_edit);
     column->addWidget(m_container);
 
     if (options.characterLimit) {
@@ -82,6 +86,8 @@ AppTextField::AppTextField(const Options &options, bool secure, QWidget *parent)
     m_validationSlot = new QWidget(this);
     auto *slotLayout = new QHBoxLayout(m_validationSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    if (options.keepsValidationRoom)
+        m_validationSlot->setMinimumHeight(FieldValidationIndicator(false, QStringLiteral("X")).sizeHint().height());
     column->addWidget(new FieldFooter(options.hint, m_validationSlot, m_count, this));
 
     // The ring follows the keyboard focus of the input.

@@ -16,6 +16,7 @@ class FieldValidationIndicator;
 
 // A plain single-line field (not bound to a tracked value): framed input, then
 // a footer with counter, validation mark and hint. `label` is carried, not shown.
+// A click anywhere on the frame puts the focus into the input.
 class AppTextField : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
         std::optional<int> characterLimit;
         std::optional<QString> icon;
         QColor focusColor;
+        // The field may show a one-line validation message: its line keeps
+        // its room while there is none, so that the message coming or going
+        // moves nothing below the field.
+        bool keepsValidationRoom = false;
     };
 
     explicit AppTextField(const Options &options, QWidget *parent = nullptr);

@@ -89,7 +89,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         column->setSpacing(12);
         auto *top = new QHBoxLayout;
         top->addWidget(
-            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, panel));
+            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, panel), 0,
+            Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         // A key the service judged and turned down is no key waiting for its
@@ -114,11 +115,14 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         m_why->setObjectName(QStringLiteral("notConnectedReason"));
         texts->addWidget(m_why);
         top->addLayout(texts, 1);
-        column->addLayout(top);
+        // Level with the headline: the words beside and below it change
+        // with every check, and may take more lines, while it stays where
+        // it was pressed.
         const QColor blue = theme::color(ColorRole::Blue);
         m_verify = new PillButton(QStringLiteral("network"), tr("Verify Key"), blue, panel);
         m_verify->setObjectName(QStringLiteral("verifyActiveKeyButton"));
-        column->addWidget(m_verify, 0, Qt::AlignLeft);
+        top->addWidget(m_verify, 0, Qt::AlignTop);
+        column->addLayout(top);
         m_failure = kit::makeLabel(QString(), TextStyle::Caption, orange, panel);
         m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
         m_failure->hide();

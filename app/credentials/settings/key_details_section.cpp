@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tessaro {
 
 namespace {
@@ -123,6 +125,7 @@ void KeyDetailsSection::rebuildRows()
     for (KeyInfoRow *row : std::as_const(m_infoRows))
         delete row;
     m_infoRows.clear();
+    delete std::exchange(m_checkRowRoom, nullptr);
     auto *rows = static_cast<QVBoxLayout *>(m_rowsHost->layout());
     const bool hidden = !m_showingDetails;
     // Hidden, the Key ID reads as in the list ("••••••4567"), so the row and
@@ -141,6 +144,16 @@ void KeyDetailsSection::rebuildRows()
                                      m_rowsHost);
     for (KeyInfoRow *row : std::as_const(m_infoRows))
         rows->addWidget(row);
+    // The outcome of the first check takes a row of its own: kept free
+    // until then, it pushes neither Verify nor the other actions down.
+    if (!m_key.lastValidated) {
+        m_checkRowRoom = new KeyInfoRow(tr("Last Check"), QString(), false, m_rowsHost);
+        QSizePolicy policy = m_checkRowRoom->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_checkRowRoom->setSizePolicy(policy);
+        m_checkRowRoom->hide();
+        rows->addWidget(m_checkRowRoom);
+    }
     const QString eye = m_showingDetails ? QStringLiteral("eye.slash") : QStringLiteral("eye");
     m_eye->setIcon(Symbols::icon(eye, theme::color(ColorRole::SecondaryText)));
     m_eye->setToolTip(m_showingDetails ? tr("Hide identifiers") : tr("Show identifiers"));

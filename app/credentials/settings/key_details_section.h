@@ -63,6 +63,8 @@ private:
     QLabel *m_title = nullptr;
     QWidget *m_rowsHost = nullptr;
     QList<KeyInfoRow *> m_infoRows;
+    // Keeps the room of the row a first check adds, while there is none.
+    KeyInfoRow *m_checkRowRoom = nullptr;
     ValidateCredentialsButton *m_verify = nullptr;
     ActionPillLabel *m_activate = nullptr;
     ActionPillLabel *m_edit = nullptr;

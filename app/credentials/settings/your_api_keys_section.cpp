@@ -183,6 +183,19 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
         failed->setToolTip(tr("Refused on %1").arg(keysettings::keyDateText(*key.lastValidated)));
         badges->addWidget(failed);
     }
+    // The first check's badge takes a line of its own height: its room is
+    // kept, so that the rows and details below stay put when it comes.
+    if (badges->isEmpty()) {
+        const QColor none(Qt::transparent);
+        QWidget *room = badge(QStringLiteral("Valid"), none,
+                              new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), none, 11, 12, false, nullptr),
+                              this);
+        QSizePolicy policy = room->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(policy);
+        room->hide();
+        badges->addWidget(room);
+    }
     meta->addLayout(badges);
     meta->addStretch(1);
     texts->addLayout(meta);

@@ -36,12 +36,15 @@ namespace tessaro {
 
 namespace {
 
-kit::AppTextField::Options fieldOptions(const QString &placeholder, const QString &hint)
+kit::AppTextField::Options fieldOptions(const QString &placeholder, const QString &hint, bool checked = true)
 {
     kit::AppTextField::Options options;
     options.placeholder = placeholder;
     options.hint = hint;
     options.focusColor = theme::color(ColorRole::Blue);
+    // Warnings come and go as the user types and leaves a field: the fields
+    // below stay where the user is about to click.
+    options.keepsValidationRoom = checked;
     return options;
 }
 
@@ -111,7 +114,9 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     cards->setSpacing(20);
 
     // The keychain answers late: until it has, the form waits rather than take
-    // edits that the stored values would overwrite.
+    // edits that the stored values would overwrite. The wait is told in the
+    // configuration card's corner, taking no room that its end would give
+    // back from under the pointer.
     m_loading = new QWidget(content);
     m_loading->setObjectName(QStringLiteral("loadingState"));
     auto *loadingRow = new QHBoxLayout(m_loading);
@@ -120,8 +125,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     loadingRow->addWidget(new SmallProgressView(16, m_loading));
     loadingRow->addWidget(kit::makeLabel(tr("Loading settings..."), TextStyle::Callout,
                                          theme::color(ColorRole::SecondaryText), m_loading));
-    loadingRow->addStretch(1);
-    cards->addWidget(m_loading);
+    m_loading->adjustSize();
 
     m_endpoint = new kit::AppTextField(
         fieldOptions(QStringLiteral("https://your-account-id") + QLatin1String(storedomains::kStoreAPIDomainSuffix),
@@ -131,7 +135,8 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_secret = new kit::AppSecureField(fieldOptions(tr("Your R2 secret access key"), tr("R2 API secret access key")));
     m_region = new kit::AppTextField(fieldOptions(tr("auto (leave empty for auto-detect)"),
                                                   tr("Optional: Specify a specific region or leave empty for "
-                                                     "auto-detect")));
+                                                     "auto-detect"),
+                                                  false));
     m_endpoint->setObjectName(QStringLiteral("endpointField"));
     m_bucket->setObjectName(QStringLiteral("bucketNameField"));
     m_accessKey->setObjectName(QStringLiteral("accessKeyIdField"));
@@ -156,6 +161,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_modified->setObjectName(QStringLiteral("modifiedMark"));
     m_modified->adjustSize();
     m_modified->hide();
+    m_loading->setParent(m_configurationCard);
     m_configurationCard->installEventFilter(this);
 
     auto *advanced = new QWidget;
@@ -198,12 +204,12 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_problem = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Red), actions);
     m_problem->setObjectName(QStringLiteral("storageProblem"));
     m_problem->setWordWrap(true);
-    // Problems go under Save; the save's confirmation comes last, where
-    // appearing it pushes no button.
+    // A save's outcome, its problem or its confirmation, comes after the
+    // last button, where appearing it pushes none of them.
     m_actions->addWidget(m_test);
     m_actions->addWidget(m_save);
-    m_actions->addWidget(m_problem);
     m_actions->addWidget(m_reset);
+    m_actions->addWidget(m_problem);
     m_actions->addWidget(m_savedRow);
     cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
                                      QStringLiteral("play.circle"), theme::color(ColorRole::Green), actions));
@@ -330,6 +336,7 @@ void R2SettingsView::placeModifiedMark()
 {
     const int inset = kit::kShadowMargin + 8;
     m_modified->move(m_configurationCard->width() - m_modified->width() - inset - 6, inset);
+    m_loading->move(m_configurationCard->width() - m_loading->width() - inset - 6, inset);
 }
 
 bool R2SettingsView::savedNoteShown() const
@@ -465,6 +472,10 @@ void R2SettingsView::refresh()
 {
     R2Manager &model = m_sharedManager;
     const bool loaded = model.isLoaded();
+    if (!loaded) {
+        placeModifiedMark();
+        m_loading->raise();
+    }
     m_loading->setVisible(!loaded);
     for (QWidget *section : std::as_const(m_sections))
         section->setEnabled(loaded);

@@ -133,6 +133,11 @@ private slots:
         // Counted, not waited for: the load may end while the click is still
         // being waited on, and a wait would then miss it.
         const qsizetype loadsBefore = loaded.size();
+        // Below the window's end now: the user scrolls down to it.
+        QTRY_VERIFY([&screen] {
+            testing::scrollIntoView(screen->detailsSection()->activateButton());
+            return testing::reachable(screen->detailsSection()->activateButton());
+        }());
         QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
         QTRY_COMPARE(settings.activeProfileId(), backup.id);
         QTRY_VERIFY(connectionChanged.size() >= 1);

@@ -6,6 +6,7 @@
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "growing_text_edit.h"
+#include "idle_work.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_form_section.h"
@@ -1681,6 +1682,91 @@ private slots:
         QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
                  qPrintable(screen.connectionStatus()->checkFailureText()));
         QVERIFY(screen.connectionStatus()->reasonText() != before);
+    }
+
+    // Verify stays where it was pressed while the check runs and once its
+    // outcome is told, however long that is: the service answers late, and
+    // the words and rows around the button change. On the status card the
+    // active key is checked, in the details a key not in use.
+    void verifyStaysWhereItWasPressed_data()
+    {
+        QTest::addColumn<bool>("inDetails");
+        QTest::addColumn<int>("status"); // what the service answers; 0: the key is refused
+        QTest::addColumn<int>("width");
+        QTest::newRow("card, refused") << false << 0 << 1000;
+        QTest::newRow("card, the service could not check it") << false << 503 << 1000;
+        QTest::newRow("card, the service could not check it, narrow page") << false << 503 << 560;
+        QTest::newRow("details, refused") << true << 0 << 1000;
+        QTest::newRow("details, the service could not check it") << true << 503 << 1000;
+    }
+    void verifyStaysWhereItWasPressed()
+    {
+        QFETCH(bool, inDetails);
+        QFETCH(int, status);
+        QFETCH(int, width);
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->setLatency(std::chrono::milliseconds(1500));
+        if (status)
+            account.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/"), status, 10);
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        // Signed with another key than the service knows: refused, once it answers.
+        const QByteArray pem = status ? account.key.privateKeyPem : m_production.key.privateKeyPem;
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                                        QString::fromUtf8(pem), !inDetails);
+        // In the details, another key is the one in use, and stays connected.
+        APIKeyProfile inUse = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
+                                                    m_production.issuer,
+                                                    QString::fromUtf8(m_production.key.privateKeyPem), true);
+        inUse.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles(inDetails ? APIKeyProfileList{inUse, key} : APIKeyProfileList{key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(inDetails ? inUse.id : key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        // Tall enough that the page cannot scroll to make up for what moved.
+        screen.resize(width, 1900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (inDetails) {
+            click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+            QTRY_VERIFY(screen.detailsSection());
+        }
+        const auto verify = [&screen, inDetails]() -> PillButton * {
+            if (inDetails)
+                return screen.detailsSection() ? screen.detailsSection()->verifyButton() : nullptr;
+            return screen.connectionStatus()->verifyButton();
+        };
+        const auto busy = [&] { return verify() && verify()->isBusy(); };
+        // What the screen tells of the key's last check, beside or above the button.
+        const auto told = [&screen, inDetails] {
+            return inDetails ? screen.detailsSection()->infoRows().first()->shownText()
+                             : screen.connectionStatus()->reasonText();
+        };
+        // What the changes posted: layouts, and the showing of new rows.
+        const auto settle = [] {
+            for (int round = 0; round < 8; ++round)
+                QCoreApplication::sendPostedEvents();
+        };
+        const auto verifyAt = [&verify] {
+            return verify() && verify()->isVisible() ? verify()->mapToGlobal(QPoint()) : QPoint(-1, -1);
+        };
+        QTRY_VERIFY(testing::reachable(verify()));
+        const testing::IdleOutcome shown = testing::waitUntilIdle(&screen);
+        QVERIFY2(shown.idle, qPrintable(shown.report));
+        const QPoint before = verifyAt();
+        const QString toldBefore = told();
+
+        click(verify());
+        QTRY_VERIFY(busy());
+        settle();
+        QCOMPARE(verifyAt(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(told() != toldBefore && !busy(), 8000);
+        settle();
+        QCOMPARE(verifyAt(), before);
+        QVERIFY(!settings.apiKeyProfiles().last().isValid);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "change_indicator.h"
 #include "console.h"
 #include "error_banner.h"
+#include "field_container.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
 #include "file_row_view.h"
@@ -51,6 +52,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <QCoroSignal>
 
@@ -361,6 +363,9 @@ private slots:
     void typedValuesAreCheckedBeforeASave();
     void aStoredSecretIsMaskedUntilTheEyeIsPressed();
     void testingShowsItsProgress();
+    void aClickIntoTheNextFieldTakesAtOnce_data();
+    void aClickIntoTheNextFieldTakesAtOnce();
+    void aSaveOutcomeMovesNoButton();
     void leavingUnsavedSettingsAsks_data();
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
@@ -711,6 +716,117 @@ void TestFileStorageViews::testingShowsItsProgress()
              QStringLiteral("The store did not answer within 1 second."));
 }
 
+void TestFileStorageViews::aClickIntoTheNextFieldTakesAtOnce_data()
+{
+    QTest::addColumn<QString>("stored"); // the endpoint stored before, none when empty
+    QTest::addColumn<QString>("typed");  // into the endpoint, after a click on it
+    QTest::addColumn<bool>("onTheFrame"); // the click on Bucket Name's frame, beside its text
+    // The first keys take "required" away, and what follows is an address that works.
+    QTest::newRow("typed address, click on the text") << QString() << "https://acct.example.com" << false;
+    QTest::newRow("typed address, click on the frame") << QString() << "https://acct.example.com" << true;
+    QTest::newRow("typed address that cannot work, click on the frame") << QString() << "acct" << true;
+    // Its warning comes as the field is left.
+    QTest::newRow("stored address that cannot work, left untyped") << "http://s3.example.com" << QString() << true;
+}
+
+// A single click into Bucket Name right after the endpoint takes: the field
+// stays where the user saw it while the endpoint's warning comes and goes,
+// its whole frame takes the click, and the keys that follow go into it and
+// then on along the form, none into the endpoint.
+void TestFileStorageViews::aClickIntoTheNextFieldTakesAtOnce()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, onTheFrame);
+    if (!stored.isEmpty())
+        m_settings->setValue(QStringLiteral("r2_endpoint"), stored);
+    const auto manager = makeManager({});
+    R2SettingsView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QWindow *window = view.windowHandle();
+    QLineEdit *endpoint = view.endpointField()->lineEdit();
+    QLineEdit *bucket = view.bucketNameField()->lineEdit();
+    QWidget *frame = view.bucketNameField()->container();
+    // What the changes posted: layouts above all.
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    settle();
+    const QPoint bucketAt = frame->mapTo(&view, QPoint());
+    // Where the user aims, as the form looks before the first key.
+    const QPoint aim = onTheFrame ? frame->mapTo(&view, QPoint(frame->width() / 2, frame->height() - 4))
+                                  : bucket->mapTo(&view, bucket->rect().center());
+    QVERIFY(!onTheFrame || !bucket->geometry().contains(bucket->parentWidget()->mapFrom(&view, aim)));
+
+    const QPoint endpointAt = endpoint->mapTo(&view, endpoint->rect().center());
+    QTest::mouseMove(window, endpointAt);
+    QTest::mouseClick(window, Qt::LeftButton, {}, endpointAt);
+    QTRY_VERIFY(endpoint->hasFocus());
+    for (const QChar c : typed)
+        QTest::keyClick(window, c.toLatin1());
+    settle();
+    QCOMPARE(frame->mapTo(&view, QPoint()), bucketAt);
+
+    QTest::mouseMove(window, aim);
+    QTest::mouseClick(window, Qt::LeftButton, {}, aim);
+    QTRY_VERIFY(bucket->hasFocus());
+    for (const QChar c : QStringLiteral("photos"))
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_VERIFY(view.accessKeyIdField()->lineEdit()->hasFocus());
+    for (const QChar c : QStringLiteral("KEY1"))
+        QTest::keyClick(window, c.toLatin1());
+    settle();
+    QCOMPARE(frame->mapTo(&view, QPoint()), bucketAt);
+    QCOMPARE(view.endpointField()->text(), stored.isEmpty() ? typed : stored);
+    QCOMPARE(view.bucketNameField()->text(), QStringLiteral("photos"));
+    QCOMPARE(view.accessKeyIdField()->text(), QStringLiteral("KEY1"));
+    QCOMPARE(manager->bucketName(), QStringLiteral("photos"));
+    if (!stored.isEmpty()) // the warning did come, where there was room for it
+        QCOMPARE(warningOf(view.endpointField()), QStringLiteral("Use an https:// address with a host"));
+}
+
+// A save's outcome, a failure first and then a success, shows below the
+// buttons: none of them moves as it comes or goes.
+void TestFileStorageViews::aSaveOutcomeMovesNoButton()
+{
+    const auto manager = makeManager(QStringLiteral("edits"));
+    R2SettingsView view(*manager);
+    view.resize(900, 1400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    const auto places = [&view] {
+        QList<QPoint> points;
+        for (QWidget *button : {view.testButton(), view.saveButton(), view.resetButton()})
+            points << button->mapTo(&view, QPoint());
+        return points;
+    };
+    settle();
+    const QList<QPoint> before = places();
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("-two"));
+    m_secrets->failNext(SecretStoreError::Operation::Write, QStringLiteral("The keychain is locked"));
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.storageProblemLabel()->isVisible());
+    QVERIFY2(view.storageProblemLabel()->text().contains(QStringLiteral("The keychain is locked")),
+             qPrintable(view.storageProblemLabel()->text()));
+    settle();
+    QCOMPARE(places(), before);
+
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.savedNote()->isVisible());
+    QVERIFY(view.storageProblemLabel()->isHidden());
+    settle();
+    QCOMPARE(places(), before);
+}
+
 void TestFileStorageViews::leavingUnsavedSettingsAsks_data()
 {
     QTest::addColumn<QString>("answer");
@@ -785,9 +901,18 @@ void TestFileStorageViews::settingsWaitForTheKeychain()
     QTest::mouseClick(view.resetButton(), Qt::LeftButton);
     QVERIFY(!view.resetConfirmation());
     QVERIFY(!view.testButton()->isEnabled());
+    // The fields stay where they are once the wait ends.
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    settle();
+    const QPoint fieldsAt = view.endpointField()->mapTo(&view, QPoint());
 
     keychain.release();
     QTRY_VERIFY(view.loadingState()->isHidden());
+    settle();
+    QCOMPARE(view.endpointField()->mapTo(&view, QPoint()), fieldsAt);
     QCOMPARE(view.endpointField()->text(), m_server.endpoint());
     QCOMPARE(view.bucketNameField()->text(), QStringLiteral("late"));
     QCOMPARE(view.secretAccessKeyField()->text(), QStringLiteral("S3RVER"));
