@@ -758,8 +758,8 @@ private slots:
         for (ActiveLanguageCard *card : sheet->activeCards())
             german = card->locale() == QLatin1String("de-DE") ? card : german;
         QVERIFY(german && german->setPrimaryButton());
-        german->setHovered(true);
-        QTest::mouseClick(german->setPrimaryButton(), Qt::LeftButton);
+        testing::enter(german);
+        QVERIFY(testing::clickWhenReachable(german->setPrimaryButton()));
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
         for (QAbstractButton *button : box->buttons())
