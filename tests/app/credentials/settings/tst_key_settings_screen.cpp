@@ -7,6 +7,7 @@
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "growing_text_edit.h"
+#include "idle_work.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_form_section.h"
@@ -1648,7 +1649,9 @@ private slots:
 
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
-        QVERIFY(testing::runQueuedWork());
+        // The page has settled from the check: laid out, eased and painted.
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(validate->mapTo(page->viewport(), QPoint(0, 0)), at);
         QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
         QVERIFY(form->validationSection()->passedNotice()->isVisible());
