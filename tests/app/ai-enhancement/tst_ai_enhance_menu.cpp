@@ -5,6 +5,7 @@
 #include "ai_enhancement_usage_examples.h"
 #include "ai_fixture.h"
 #include "character_count_view.h"
+#include "event_turns.h"
 #include "field_frame.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
@@ -409,7 +410,8 @@ private slots:
             QTest::mouseMove(window, onPill);
             QTest::mouseClick(window, Qt::LeftButton, {}, onPill);
             QTRY_VERIFY(input->hasFocus());
-            QTest::qWait(50);
+            // What the press and the focus queued (the pill's own refresh among it) has run.
+            QVERIFY(testing::runQueuedWork());
             QVERIFY(!pill->isVisible());
             QVERIFY(!form.menu->menu());
         }
@@ -425,7 +427,7 @@ private slots:
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(100);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(form.menu->menu());
         QVERIFY(!form.menu->isProcessing());
         QVERIFY(ai.server.requests().isEmpty());

@@ -3,6 +3,7 @@
 #include "app_store_information_view.h"
 #include "detail_content_view.h"
 #include "eliding_label.h"
+#include "event_turns.h"
 #include "field_frame.h"
 #include "floating_card.h"
 #include "form_layout.h"
@@ -389,8 +390,8 @@ private slots:
         }
         if (!state.isEmpty())
             app->currentVersion()->setAppVersionState(state);
-        QApplication::processEvents();
-        QTest::qWait(100);
+        // The sidebar has shown the new name and state and been laid out again.
+        QVERIFY(testing::runQueuedWork());
         const auto restore = qScopeGuard([&] {
             app->appInfo()->setAppInfoLocalizations(oldName);
             app->currentVersion()->setAppVersionState(oldState);

@@ -2,6 +2,7 @@
 #include "field_frame.h"
 #include "focus_ring.h"
 #include "growing_text_edit.h"
+#include "idle_work.h"
 #include "kit_style.h"
 #include "secure_text_editor.h"
 #include "symbol_view.h"
@@ -312,7 +313,9 @@ private slots:
 
         // Leaving the field is no second jump.
         row.inputWidget()->clearFocus();
-        QTest::qWait(300);
+        // Whatever the leaving set in motion has run its course.
+        const auto settled = testing::waitUntilIdle(&row);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(line->isHidden());
         QCOMPARE(row.sizeHint().height(), restingHeight);
     }

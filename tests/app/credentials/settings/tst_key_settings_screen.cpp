@@ -3,6 +3,7 @@
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
+#include "event_turns.h"
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "growing_text_edit.h"
@@ -1588,7 +1589,8 @@ private slots:
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
         QTRY_COMPARE(screen.selectedKeyId(), std::optional<QUuid>(production.id));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == production.id);
-        QTest::qWait(100);
+        // The rows the new list replaced have gone and the page has been laid out and painted.
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(bar->value(), scrolled);
         row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
         QVERIFY(row);
@@ -1637,7 +1639,8 @@ private slots:
         auto *page = screen.findChild<kit::ModernDetailView *>();
         QVERIFY(page);
         QScrollBar *bar = page->verticalScrollBar();
-        QTest::qWait(100);
+        // The page has taken the height the typing gave it.
+        QVERIFY(testing::runQueuedWork());
         bar->setValue(bar->maximum() - aboveTheEnd);
         auto *validate = form->validationSection()->validateButton();
         QTRY_VERIFY(testing::reachable(validate));
@@ -1646,7 +1649,9 @@ private slots:
 
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
-        QTest::qWait(100);
+        // The page has settled from the check: laid out, eased and painted.
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(validate->mapTo(page->viewport(), QPoint(0, 0)), at);
         QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
         QVERIFY(form->validationSection()->passedNotice()->isVisible());

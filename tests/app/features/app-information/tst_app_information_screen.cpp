@@ -15,6 +15,7 @@
 #include "content_description_row.h"
 #include "content_rights_option_row.h"
 #include "default_app_release_service.h"
+#include "event_turns.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -29,6 +30,7 @@
 #include "readiness_slot.h"
 #include "release_type_option_row.h"
 #include "save_discard_flow.h"
+#include "sidebar_beside_screen.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
 #include "submission_issue_detail_sheet.h"
@@ -756,8 +758,8 @@ private slots:
         for (ActiveLanguageCard *card : sheet->activeCards())
             german = card->locale() == QLatin1String("de-DE") ? card : german;
         QVERIFY(german && german->setPrimaryButton());
-        german->setHovered(true);
-        QTest::mouseClick(german->setPrimaryButton(), Qt::LeftButton);
+        testing::enter(german);
+        QVERIFY(testing::clickWhenReachable(german->setPrimaryButton()));
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
         for (QAbstractButton *button : box->buttons())
@@ -1325,6 +1327,7 @@ private slots:
         QSignalSpy ended(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged);
         // What the prompt said when the way out was taken.
         std::optional<QString> atLeaving;
+        std::optional<fixtures::SidebarBesideScreen> sidebar;
         if (way == QLatin1String("prompt")) {
             QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         } else if (way == QLatin1String("save key")) {
@@ -1343,12 +1346,16 @@ private slots:
             screen->moduleFrame()->page()->ensureWidgetVisible(frame->pendingChanges()->saveButton(), 50, 300);
             QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
         } else {
-            // The screen's own guard, the one every way out of it asks.
+            // Off to another section with a click on the sidebar: the
+            // screen's own guard asks, the one every way out of it asks.
             auto *guard = screen->findChild<kit::UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly);
             QVERIFY(guard);
-            guard->requestLeave([&] {
+            sidebar.emplace(*m_asc.state, SidebarItem::appInformation, screen.get(), guard);
+            QObject::connect(m_asc.state.get(), &ApplicationState::selectedSidebarItemChanged, &sidebar->sidebar, [&] {
                 atLeaving = prompt->messageText() + (prompt->isSubmitting() ? u" (saving)"_qs : QString());
             });
+            QVERIFY(QTest::qWaitForWindowExposed(&sidebar->sidebar));
+            QVERIFY(testing::clickWhenReachable(sidebar->sidebar.row(SidebarItem::screenshots)));
             QMessageBox *question = nullptr;
             QTRY_VERIFY((question = guard->openQuestion()) && question->isVisible());
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
@@ -1361,6 +1368,7 @@ private slots:
         QVERIFY(!tracker->hasUnsavedChanges());
 
         if (way == QLatin1String("leave question")) {
+            QTRY_COMPARE(m_asc.state->selectedSidebarItem(), std::optional(SidebarItem::screenshots));
             QVERIFY(atLeaving);
             QVERIFY2(!atLeaving->startsWith(u"Saving") && !atLeaving->endsWith(u"(saving)") &&
                          !atLeaving->contains(u"this screen"),
@@ -2079,8 +2087,10 @@ private slots:
 
         kit::UnsavedChangesGuard *guard = kit::UnsavedChangesGuard::within(screen.get()).value(0);
         QVERIFY(guard);
-        bool left = false;
-        guard->requestLeave([&left] { left = true; });
+        // Off to another section with a click on the sidebar.
+        fixtures::SidebarBesideScreen sidebar(*m_asc.state, SidebarItem::appInformation, screen.get(), guard);
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar.sidebar));
+        QVERIFY(testing::clickWhenReachable(sidebar.sidebar.row(SidebarItem::screenshots)));
         QTRY_VERIFY(guard->openQuestion());
         QVERIFY(testing::clickWhenReachable(
             guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave"))));
@@ -2099,7 +2109,7 @@ private slots:
         QVERIFY(!prompt->discardButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
-        QTest::qWait(100);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")));
         QCOMPARE(nameWrites(), 0);
         QVERIFY(essentials->appName.hasChanged());
@@ -2117,7 +2127,7 @@ private slots:
         QCOMPARE(told.count(QStringLiteral("kept")), 1);
         QTest::mouseClick(guard->openQuestion()->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!guard->openQuestion());
-        QVERIFY(!left);
+        QCOMPARE(m_asc.state->selectedSidebarItem(), std::optional(SidebarItem::appInformation));
     }
 
     // Sections that read back the same resource after one save share one

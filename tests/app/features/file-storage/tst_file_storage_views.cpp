@@ -5,6 +5,7 @@
 #include "change_indicator.h"
 #include "console.h"
 #include "error_banner.h"
+#include "event_turns.h"
 #include "field_container.h"
 #include "field_validation_indicator.h"
 #include "file_list_section.h"
@@ -2005,7 +2006,9 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(view.fileList()->rows().size(), listingGrows ? 3 : 0);
     QTRY_COMPARE(view.progressRows().size(), 5);
-    QTest::qWait(100);
+    // Folded, laid out and painted: nothing of the change is left to come.
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
     QWidget *under = view.childAt(pointer);
     QVERIFY(under);
@@ -2021,7 +2024,7 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QEvent leave(QEvent::Leave);
     QCursor::setPos(view.mapToGlobal(pointer));
     QApplication::sendEvent(&view, &leave);
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QCOMPARE(bar->maximum(), heldEnd);
     QCursor::setPos(view.mapToGlobal(QPoint(-40, -40)));
     QApplication::sendEvent(&view, &leave);
@@ -2065,7 +2068,7 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     QWidget *under = view.childAt(pointer);
     // Pressed without moving: aimed at what was there, so nothing opens.
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.folderImporter());
     // Once the pointer has moved onto it, a click is a click.
     restPointer(&view, pointer + QPoint(2, 0));

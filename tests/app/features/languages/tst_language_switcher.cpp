@@ -5,6 +5,7 @@
 #include "app_story_description.h"
 #include "support_contact.h"
 #include "unified_change_tracker.h"
+#include "event_turns.h"
 #include "idle_work.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
@@ -335,7 +336,7 @@ private slots:
                  qPrintable(sheet->searchBar()->hint()));
         auto *hint = sheet->searchBar()->findChild<QLabel *>(QStringLiteral("searchHint"));
         QVERIFY(hint && hint->isVisible());
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!languages->hasUnsavedChanges());
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QVERIFY(sheet->isVisible());
@@ -343,7 +344,7 @@ private slots:
         QVERIFY(sheet->searchBar()->hint().isEmpty());
 
         QTest::keyClick(field, Qt::Key_Escape);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(field->text(), QString());
         QCOMPARE(QApplication::focusWidget(), field);
@@ -715,7 +716,7 @@ private slots:
         QTest::mouseClick(activeCard(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
         // The editors load the new language on the next turn of the event loop.
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
         QVERIFY(texts.hasUnsavedChanges());
 
@@ -727,7 +728,7 @@ private slots:
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
-            card->setHovered(true);
+            testing::enter(card);
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
             answerConfirmation(QStringLiteral("Remove"));
@@ -742,7 +743,8 @@ private slots:
 
         answerConfirmation(answer);
         if (answer == QLatin1String("Stay")) {
-            QTest::qWait(50);
+            QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == sheet);
+            QVERIFY(testing::runQueuedWork());
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
             QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
             QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
@@ -799,17 +801,22 @@ private slots:
         if (change == QLatin1String("remove")) {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("de-DE"))) && card->removeButton());
-            card->setHovered(true);
+            testing::enter(card);
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
             QTRY_VERIFY(QApplication::activeModalWidget() != sheet);
         } else if (change == QLatin1String("discard")) {
-            languages->addLanguage(QStringLiteral("fr-FR"));
+            AvailableLanguageCard *french = nullptr;
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                french = card->locale() == QStringLiteral("fr-FR") ? card : french;
+            QVERIFY(french);
+            testing::scrollIntoView(french);
+            QVERIFY(testing::clickWhenReachable(french));
             QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")));
             QTest::mouseClick(activeCard(sheet, QStringLiteral("fr-FR")), Qt::LeftButton);
             QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
             // The editors load the new language on the next turn of the event loop.
-            QTest::qWait(50);
+            QVERIFY(testing::runQueuedWork());
             texts->keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
@@ -1018,8 +1025,8 @@ private slots:
             addByClick(locale);
         } else {
             QTRY_VERIFY(activeCard(sheet, locale) && activeCard(sheet, locale)->removeButton());
-            activeCard(sheet, locale)->setHovered(true);
-            QTest::mouseClick(activeCard(sheet, locale)->removeButton(), Qt::LeftButton);
+            testing::enter(activeCard(sheet, locale));
+            QVERIFY(testing::clickWhenReachable(activeCard(sheet, locale)->removeButton()));
             answerConfirmation(QStringLiteral("Remove"));
         }
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
@@ -1274,7 +1281,13 @@ private slots:
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Closing keeps the entity's pending changes for the next opening.
-        languages->addLanguage(QStringLiteral("it"));
+        AvailableLanguageCard *italian = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            italian = card->locale() == QStringLiteral("it") ? card : italian;
+        QVERIFY(italian);
+        testing::scrollIntoView(italian);
+        QVERIFY(testing::clickWhenReachable(italian));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
         QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());
         QVERIFY(testing::clickWhenReachable(button));
