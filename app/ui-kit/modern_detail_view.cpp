@@ -229,13 +229,13 @@ QRect ModernDetailView::nextFieldAfter(QWidget *focus, const QRect &edited) cons
     return {};
 }
 
-QRect ModernDetailView::editingArea() const
+QRect ModernDetailView::editingArea(bool withNext) const
 {
     QWidget *focus = QApplication::focusWidget();
     if (!isOnPage(focus) || !focus->isVisible())
         return {};
     const QRect edited = placeOf(focus);
-    return edited.united(nextFieldAfter(focus, edited));
+    return withNext ? edited.united(nextFieldAfter(focus, edited)) : edited;
 }
 
 bool ModernDetailView::revealEditingWithin(QWidget *section)

@@ -41,7 +41,8 @@ public:
     // The field with the keyboard focus and the field after it, in the
     // viewport's coordinates (null while the focus is off the page): what
     // nothing floating over the page may come to cover.
-    QRect editingArea() const;
+    // `withNext` false: the field alone.
+    QRect editingArea(bool withNext = true) const;
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
     // only clicked stays where it is. Returns whether it moved the page.

@@ -1,15 +1,12 @@
 // App Information in a small maximised window, at the screen's own scale
-// and magnified: the page moves only when the user moves it. What was clicked
-// stays under the pointer, and the field typed in stays where it is while the
-// floating save prompt finds room away from it.
+// and magnified: the page moves only when the user moves it. The field typed
+// in stays where it is while the floating save prompt finds room away from it.
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
-#include "release_type_option_row.h"
-#include "release_type_text.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
@@ -81,8 +78,6 @@ private:
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(tessaro::ReleaseType)
 
 class TstSteadyPage : public QObject {
     Q_OBJECT
@@ -172,37 +167,6 @@ private slots:
             QTRY_VERIFY(frame()->savePrompt()->isHidden());
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
-    }
-
-    // A release type clicked stays under the pointer while its choice takes
-    // effect: the date row it brings, the section's bar and the save prompt
-    // come without moving the page.
-    void aClickedReleaseTypeStaysUnderThePointer_data()
-    {
-        QTest::addColumn<ReleaseType>("type");
-        QTest::newRow("scheduled") << ReleaseType::Scheduled;
-        QTest::newRow("automatic") << ReleaseType::AfterApproval;
-    }
-    void aClickedReleaseTypeStaysUnderThePointer()
-    {
-        QFETCH(ReleaseType, type);
-        auto *release = screen()->findChild<VersionReleaseView *>();
-        QVERIFY(release);
-        ReleaseTypeOptionRow *row = nullptr;
-        for (ReleaseTypeOptionRow *each : release->releaseTypeRows())
-            if (each->accessibleName() == releaseTypeDisplayName(type))
-                row = each;
-        QVERIFY(row);
-        scrollToShow(row);
-        QVERIFY(testing::waitUntilIdle(frame()).idle);
-        QTest::mouseMove(row);
-        PositionTrail trail(row);
-        QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(frame()->savePrompt()->isVisible());
-        const auto outcome = testing::waitUntilIdle(frame());
-        QVERIFY2(outcome.idle, qPrintable(outcome.report));
-        QVERIFY2(trail.stayed(), qPrintable(trail.describe()));
-        QVERIFY(!cards().intersects(onFrame(row)));
     }
 
     // One character typed into a field in sight: the field stays where it

@@ -383,11 +383,21 @@ void GenericModuleView::placeBar()
         m_placedFor = focus;
         m_placedWithPrompt = promptShown;
         // Only what the prompt brings moves: without it the cards stand where they always do.
-        const QRect editing = promptShown ? m_page->editingArea() & m_page->viewport()->rect() : QRect();
         const QPoint toFrame = m_page->viewport()->mapTo(this, QPoint(0, 0));
-        const QRect edited = editing.isEmpty() ? QRect() : editing.translated(toFrame);
-        const bool footCovers = !edited.isNull() && cards.translated(atFoot).intersects(edited);
-        const bool headCovers = !edited.isNull() && cards.translated(atHead).intersects(edited);
+        const auto onFrame = [this, promptShown, toFrame](bool withNext) {
+            const QRect editing = promptShown ? m_page->editingArea(withNext) & m_page->viewport()->rect() : QRect();
+            return editing.isEmpty() ? QRect() : editing.translated(toFrame);
+        };
+        const auto covers = [&cards](const QPoint &at, const QRect &area) {
+            return !area.isNull() && cards.translated(at).intersects(area);
+        };
+        // Where no side leaves the field after it clear too, the field itself
+        // at least: the page must not move from under the pointer.
+        QRect edited = onFrame(true);
+        if (covers(atFoot, edited) && covers(atHead, edited))
+            edited = onFrame(false);
+        const bool footCovers = covers(atFoot, edited);
+        const bool headCovers = covers(atHead, edited);
         if (const bool atHeadNow = footCovers && !headCovers; atHeadNow != m_atHead) {
             m_atHead = atHeadNow;
             m_bar->move(m_atHead ? atHead : atFoot);
