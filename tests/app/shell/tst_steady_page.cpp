@@ -1,0 +1,232 @@
+// App Information in a small maximised window, at the screen's own scale
+// and magnified: the page moves only when the user moves it. The field typed
+// in stays where it is while the floating save prompt finds room away from it.
+#include "app_store_information_view.h"
+#include "application_service.h"
+#include "detail_content_view.h"
+#include "form_layout.h"
+#include "generic_module_view.h"
+#include "idle_work.h"
+#include "signed_in_window.h"
+#include "submission_manager.h"
+#include "tessaro_view.h"
+#include "tracked_editable_field_row.h"
+#include "vantro_save_prompt.h"
+#include "version_release_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace tessaro;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every place a widget was seen at on the screen from now on: where it stood
+// each time the window painted, and where it stands when asked.
+class PositionTrail final : public QObject {
+public:
+    explicit PositionTrail(QWidget *watched)
+        : m_watched(watched)
+    {
+        note();
+        qApp->installEventFilter(this);
+    }
+
+    // Every move seen, as offsets from where it stood first: "0 -87 0".
+    QString describe() const
+    {
+        QStringList parts;
+        for (const int y : m_ys)
+            parts.append(QString::number(y - m_ys.first()));
+        return parts.join(u' ');
+    }
+    bool stayed()
+    {
+        note();
+        return m_ys.size() == 1;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What is painted is what the user sees; a layout pass may move things
+        // on its way and put them back before the window paints.
+        if (event->type() == QEvent::UpdateRequest && m_watched && watched == m_watched->window())
+            note();
+        return false;
+    }
+
+private:
+    void note()
+    {
+        if (!m_watched)
+            return;
+        const int y = m_watched->mapToGlobal(QPoint(0, 0)).y();
+        if (m_ys.isEmpty() || m_ys.constLast() != y)
+            m_ys.append(y);
+    }
+
+    QPointer<QWidget> m_watched;
+    QList<int> m_ys;
+};
+
+} // namespace
+
+class TstSteadyPage : public QObject {
+    Q_OBJECT
+public:
+    // A 900×600 screen, at the scale the run gives (QT_SCALE_FACTOR): the
+    // screen has that many times the pixels, so the window gets the same room.
+    static void initMain()
+    {
+        const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                 : 1.0;
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-steady-page-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(qRound(900 * scale))
+                           .arg(qRound(600 * scale))
+                           .toUtf8());
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+
+private:
+    fixtures::SignedInWindow m_shell;
+
+    AppStoreInformationView *screen() const
+    {
+        return qobject_cast<AppStoreInformationView *>(m_shell.view()->detail()->screen());
+    }
+    GenericModuleView *frame() const { return screen() ? screen()->moduleFrame() : nullptr; }
+    kit::FormLayout *page() const { return frame()->page(); }
+
+    // App Information shown, its loads done and the page settled.
+    bool openInformation()
+    {
+        if (!m_shell.open(SidebarItem::appInformation))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return frame() && screen()->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")) &&
+                       screen()->findChild<VersionReleaseView *>() &&
+                       !m_shell.app->applicationService()->isLoading();
+            },
+            10000);
+    }
+
+    QRegion cards() const
+    {
+        return frame()->floatingBar()->mask().translated(frame()->floatingBar()->pos());
+    }
+    QRect onFrame(const QWidget *widget) const
+    {
+        return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+
+    // Scrolls the page as the wheel does, until `widget` stands in the upper
+    // middle of the view.
+    void scrollToShow(QWidget *widget)
+    {
+        QScrollBar *bar = page()->verticalScrollBar();
+        const int y = widget->mapTo(page()->viewport(), QPoint(0, 0)).y();
+        bar->setValue(bar->value() + y - page()->viewport()->height() / 3);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(m_shell.start());
+        m_shell.window->showMaximized();
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QTRY_COMPARE(m_shell.window->frameGeometry().size(), room);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QVERIFY(openInformation());
+    }
+
+    void cleanupTestCase() { m_shell.stop(); }
+
+    void cleanup()
+    {
+        if (AppStoreInformationView *shown = screen()) {
+            shown->submissionManager()->discardAll();
+            QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            // The next case starts from a page at rest, the prompt gone.
+            QTRY_VERIFY(frame()->savePrompt()->isHidden());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+    }
+
+    // One character typed into a field in sight: the field stays where it
+    // is, and the save prompt that comes up covers neither it nor the field
+    // after it, nor does it come up under the pointer.
+    void typingKeepsTheFieldInPlace_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("next");
+        // Where the field stands: a share of the view's height above the
+        // cards floating at its foot before anything is changed.
+        QTest::addColumn<double>("above");
+        QTest::newRow("app name, upper third") << u"appNameRow"_s << u"subtitleRow"_s << 0.66;
+        QTest::newRow("app name, just above the cards") << u"appNameRow"_s << u"subtitleRow"_s << 0.0;
+        QTest::newRow("subtitle, just above the cards") << u"subtitleRow"_s << u""_s << 0.0;
+    }
+    void typingKeepsTheFieldInPlace()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, next);
+        QFETCH(double, above);
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(field);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        QVERIFY(frame()->savePrompt()->isHidden());
+        const QWidget *viewport = page()->viewport();
+        const int clearBottom = cards().isEmpty() ? viewport->height() : cards().boundingRect().top();
+        const int bottom = int(clearBottom - 12 - above * clearBottom);
+        QScrollBar *scroll = page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY2(!cards().intersects(onFrame(row)) && onFrame(viewport).contains(onFrame(row)),
+                 qPrintable(QStringLiteral("%1 of %2").arg(onFrame(row).bottom()).arg(clearBottom)));
+        QTest::mouseMove(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        PositionTrail trail(line);
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_S);
+        QTRY_VERIFY(frame()->savePrompt()->isVisible());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(trail.stayed(), qPrintable(trail.describe()));
+        // Where the click went.
+        QVERIFY(!cards().contains(onFrame(line).center()));
+        QVERIFY(!cards().intersects(onFrame(row)));
+        if (!next.isEmpty()) {
+            auto *after = screen()->findChild<kit::TrackedEditableFieldRow *>(next);
+            QVERIFY(after);
+            // What of it is in sight; the view's end may cut it, as it did before.
+            QVERIFY2(!cards().intersects(onFrame(after) & onFrame(viewport)),
+                     qPrintable(QStringLiteral("%1..%2 under %3..%4")
+                                    .arg(onFrame(after).top())
+                                    .arg(onFrame(after).bottom())
+                                    .arg(cards().boundingRect().top())
+                                    .arg(cards().boundingRect().bottom())));
+        }
+    }
+};
+
+QTEST_MAIN(TstSteadyPage)
+#include "tst_steady_page.moc"
