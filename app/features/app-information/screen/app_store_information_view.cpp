@@ -328,7 +328,7 @@ void AppStoreInformationView::showLoaded()
     values.content = content;
     values.submissionAccessory =
         makeSubmissionAccessory(app, m_environment, m_appLanguages, m_manager->changeTracker());
-    values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
+    values.version = version;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();
     values.versionId = version ? version->id() : QString();
