@@ -144,10 +144,16 @@ void AnsweredWrites::answered(const QByteArray &method, const QByteArray &reques
         if (notesOf->isEmpty())
             m_notes.erase(notesOf);
     }
-    // What the write made of fields it did not send (the state of a
-    // submission submitted or cancelled) is the service's answer as well: a
-    // read still showing such a field as it was before is older.
-    if (seen) {
+    // A write whose answer shows none of the fields it sent is an action
+    // (submitting or cancelling a submission): what its answer shows changed
+    // is its effect, the service's answer as well, and a read still showing
+    // such a field as it was before is older. The fields a value write did
+    // not send (a screenshot's delivery state) move on by themselves and are
+    // read as they come.
+    bool action = !answered.isEmpty();
+    for (auto it = sentAttributes.constBegin(); it != sentAttributes.constEnd() && action; ++it)
+        action = !answered.contains(it.key());
+    if (seen && action) {
         QHash<QString, Note> &notes = m_notes[key];
         for (auto it = answered.constBegin(); it != answered.constEnd(); ++it) {
             // A field the app had not read yet was empty before the write.
