@@ -71,7 +71,7 @@ QWidget *appInformationSamplesPage()
 
     // A categories-only editor; saves print what they would send.
     holder->categories = std::make_shared<AppCategoriesEntity>(
-        QStringLiteral("mock_app_info_id"), QStringLiteral("Categories"),
+        QStringLiteral("mock_app_info_id"), QObject::tr("Categories"),
         std::make_shared<MockCategoryApplicationService>(), QStringLiteral("Productivity"), QString());
     column->addWidget(heading(QStringLiteral("Categories")));
     auto *pickers = new QWidget;

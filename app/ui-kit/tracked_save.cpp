@@ -246,18 +246,43 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
 } // namespace
 
 QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                            std::optional<QStringList> entityIds)
+                                            TrackedSaveParts parts)
 {
     // The save holds the tracker from the press to its last read-back: until
     // then the editor shows it saving, and no other save or discard can
     // overtake an edit whose fate is not known yet.
-    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
-    if (!submission)
-        co_return refusedWhileSaving();
-    QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(entityIds));
-    SaveOutcome outcome = co_await std::move(save);
-    submission->setSucceeded(outcome.succeeded());
-    co_return outcome;
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission(parts.name);
+    std::optional<SaveOutcome> ended;
+    if (!submission) {
+        ended = refusedWhileSaving();
+    } else if (parts.first) {
+        try {
+            QCoro::Task<std::optional<SaveOutcome>> step = parts.first();
+            ended = co_await std::move(step);
+        } catch (...) {
+            ended = SaveOutcome::failed(std::current_exception());
+        }
+    }
+    const bool noEntities = parts.entityIds && parts.entityIds->isEmpty();
+    if (!ended && (noEntities || (parts.first && !tracker->hasUnsavedChanges())))
+        ended = SaveOutcome::saved();
+    if (!ended) {
+        QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(parts.entityIds));
+        ended = co_await std::move(save);
+    }
+    if (parts.ending)
+        parts.ending(*ended);
+    if (submission)
+        submission->setSucceeded(ended->succeeded());
+    co_return *std::move(ended);
+}
+
+QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            std::optional<QStringList> entityIds)
+{
+    TrackedSaveParts parts;
+    parts.entityIds = std::move(entityIds);
+    return saveTrackedChanges(std::move(tracker), std::move(parts));
 }
 
 SaveFailure::SaveFailure(SaveOutcome outcome)
@@ -297,33 +322,17 @@ void TrackerSaver::save(FirstStep first, const QString &firstNames)
 QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                     QString names, FirstStep first)
 {
-    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission();
-    std::optional<SaveOutcome> ended;
-    if (!submission) {
-        ended = refusedWhileSaving();
-    } else if (first) {
-        try {
-            QCoro::Task<std::optional<SaveOutcome>> step = first();
-            ended = co_await std::move(step);
-        } catch (...) {
-            ended = SaveOutcome::failed(std::current_exception());
-        }
-    }
-    if (!ended && !tracker->hasUnsavedChanges())
-        ended = SaveOutcome::saved();
-    if (!ended) {
-        QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::nullopt);
-        ended = co_await std::move(save);
-    }
+    TrackedSaveParts parts;
+    parts.first = std::move(first);
     // The editor stops showing the save before it is told how it ended, and
     // all at once: whoever looks when the tracker lets go finds this saver
     // done too, never a save still running with nothing left to name.
-    if (self)
-        self->m_saving = false;
-    if (submission)
-        submission->setSucceeded(ended->succeeded());
-    submission.reset();
-    const SaveOutcome outcome = *std::move(ended);
+    parts.ending = [self](const SaveOutcome &) {
+        if (self)
+            self->m_saving = false;
+    };
+    QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker, std::move(parts));
+    const SaveOutcome outcome = co_await std::move(save);
     if (outcome.succeeded())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
     else

@@ -115,14 +115,35 @@ QString describeSaveFailure(std::exception_ptr error);
 // have applied it all the same.
 bool timedOut(std::exception_ptr error);
 
+// Work of a save that goes before the tracker's entities (the languages the
+// texts of an added language need). An outcome it returns ends the save
+// there; none goes on to the entities.
+using SaveFirstStep = std::function<QCoro::Task<std::optional<SaveOutcome>>()>;
+
+// What one save of an editor sends besides, or instead of, all its changes.
+struct TrackedSaveParts {
+    // Only these entities, each checked before the first is sent; none:
+    // every changed one. An empty list sends no entity (a save of `first` alone).
+    std::optional<QStringList> entityIds;
+    SaveFirstStep first;
+    // What the tracker names the save while none of its entities is being
+    // sent; empty: the editor names it itself.
+    QString name;
+    // Told the outcome while the tracker is still held: whoever shows the
+    // save stops showing it before anyone can see the tracker free.
+    std::function<void(const SaveOutcome &)> ending;
+};
+
 // The one road by which an editor's changes reach the service, whichever
-// control started it (Save, a question before leaving or switching the
-// language, readiness): validated first, so nothing a rule refuses is sent,
-// then every changed entity (or only `entityIds`, when given) through the
-// tracker. The tracker stays submitting from the start to the end of the
-// last read-back of a save whose answer never came, so the editor shows it
-// saving and another save meanwhile is refused, never sent twice. Each
-// section that failed is told with its own reason. Never throws.
+// control started it (a section's Save, the save prompt, a question before
+// leaving or switching the language, the language sheet, readiness):
+// `parts.first`, then the entities, validated first so nothing a rule
+// refuses is sent, through the tracker. The tracker stays submitting from the
+// start to the end of the last read-back of a save whose answer never came,
+// so the editor shows it saving and another save meanwhile is refused, never
+// sent twice. Each section that failed is told with its own reason. Never throws.
+QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            TrackedSaveParts parts);
 QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             std::optional<QStringList> entityIds = std::nullopt);
 
@@ -156,10 +177,7 @@ public:
     bool isSaving() const { return m_saving; }
     // What the running save was started for, by name, as a sentence reads it.
     const QString &savingNames() const { return m_names; }
-    // Work of a save that goes before the tracker's entities (the languages
-    // the texts of an added language need). An outcome it returns ends the
-    // save there; none goes on to the entities.
-    using FirstStep = std::function<QCoro::Task<std::optional<SaveOutcome>>()>;
+    using FirstStep = SaveFirstStep;
     // Starts saving every change; ignored while a save runs, or while nothing
     // is unsaved and there is no `first`. `first` runs within the same hold
     // on the tracker, so the editor shows one save from its start to the end

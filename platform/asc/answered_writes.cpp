@@ -1,6 +1,7 @@
 #include "answered_writes.h"
 
 #include "asc_request_provider.h"
+#include "json_api.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,31 +12,26 @@ namespace tessaro {
 
 namespace {
 
-// The resource types whose attributes the app writes: only their last read
-// values can be replaced by a write, so only they are kept, and a read that
-// shows none of them is handed on without being parsed.
-constexpr const char *kWritableTypes[] = {
-    "apps",
-    "appInfos",
-    "appInfoLocalizations",
-    "appStoreVersions",
-    "appStoreVersionLocalizations",
-    "ageRatingDeclarations",
-    "appScreenshots",
-};
-
-bool isWritable(const QString &type)
+// Only the types the app writes can have their last read values replaced by
+// a write, so only they are kept, and a read that shows none of them is
+// handed on without being parsed. The list is the one the write bodies are
+// made from.
+bool isWritten(const QString &type, const QSet<QString> &alsoWritten)
 {
-    for (const char *writable : kWritableTypes)
-        if (type == QLatin1String(writable))
+    for (const QLatin1StringView written : asc::writtenTypeNames())
+        if (type == written)
             return true;
-    return false;
+    return alsoWritten.contains(type);
 }
 
-bool mentionsWritable(const QByteArray &body)
+bool mentionsWritten(const QByteArray &body, const QSet<QString> &alsoWritten)
 {
-    for (const char *writable : kWritableTypes)
-        if (body.contains(QByteArray(1, '"') + writable + '"'))
+    const auto mentions = [&body](const QByteArray &type) { return body.contains('"' + type + '"'); };
+    for (const QLatin1StringView written : asc::writtenTypeNames())
+        if (mentions(QByteArray(written.data(), written.size())))
+            return true;
+    for (const QString &written : alsoWritten)
+        if (mentions(written.toUtf8()))
             return true;
     return false;
 }
@@ -68,9 +64,16 @@ AnsweredWrites::AnsweredWrites(std::chrono::milliseconds settleTime, Clock clock
 
 void AnsweredWrites::sent(const QByteArray &method, const QByteArray &requestBody)
 {
-    if (method != "PATCH")
+    if (method != "PATCH" && method != "POST")
         return;
     const QJsonObject resource = objectOf(requestBody).value(QLatin1String("data")).toObject();
+    // A body made by hand rather than from the list of written types is
+    // known as written from its first send on.
+    const QString type = resource.value(QLatin1String("type")).toString();
+    if (!type.isEmpty() && !isWritten(type, m_alsoWritten))
+        m_alsoWritten.insert(type);
+    if (method != "PATCH")
+        return;
     const QString key = keyOf(resource);
     const QJsonObject attributes = attributesOf(resource);
     if (key.isEmpty() || attributes.isEmpty())
@@ -140,6 +143,32 @@ void AnsweredWrites::answered(const QByteArray &method, const QByteArray &reques
         }
         if (notesOf->isEmpty())
             m_notes.erase(notesOf);
+    }
+    // A write whose answer shows none of the fields it sent is an action
+    // (submitting or cancelling a submission): what its answer shows changed
+    // is its effect, the service's answer as well, and a read still showing
+    // such a field as it was before is older. The fields a value write did
+    // not send (a screenshot's delivery state) move on by themselves and are
+    // read as they come.
+    bool action = !answered.isEmpty();
+    for (auto it = sentAttributes.constBegin(); it != sentAttributes.constEnd() && action; ++it)
+        action = !answered.contains(it.key());
+    if (seen && action) {
+        QHash<QString, Note> &notes = m_notes[key];
+        for (auto it = answered.constBegin(); it != answered.constEnd(); ++it) {
+            // A field the app had not read yet was empty before the write.
+            const QJsonValue seenBefore = seen->value(it.key());
+            const QJsonValue before = seenBefore.isUndefined() ? QJsonValue(QJsonValue::Null) : seenBefore;
+            if (sentAttributes.contains(it.key()) || notes.contains(it.key()) || before == it.value())
+                continue;
+            Note &note = notes[it.key()];
+            note.written = it.value();
+            note.older = {before};
+            note.answered = true;
+            note.until = until;
+        }
+        if (notes.isEmpty())
+            m_notes.remove(key);
     }
     see(answer);
 }
@@ -258,7 +287,7 @@ void AnsweredWrites::see(const QJsonObject &resource)
 {
     const QString key = keyOf(resource);
     const QJsonObject attributes = attributesOf(resource);
-    if (key.isEmpty() || attributes.isEmpty() || !isWritable(resource.value(QLatin1String("type")).toString()))
+    if (key.isEmpty() || attributes.isEmpty() || !isWritten(resource.value(QLatin1String("type")).toString(), m_alsoWritten))
         return;
     const auto found = m_seen.constFind(key);
     if (found == m_seen.constEnd()) {
@@ -280,7 +309,7 @@ void AnsweredWrites::see(const QJsonObject &resource)
 QByteArray AnsweredWrites::read(const QByteArray &responseBody)
 {
     // Nothing in it can be written, so nothing in it is kept or held back.
-    if (!mentionsWritable(responseBody))
+    if (!mentionsWritten(responseBody, m_alsoWritten))
         return responseBody;
     QJsonObject document = objectOf(responseBody);
     if (document.isEmpty())

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -30,6 +31,9 @@ namespace tessaro {
 // answered leaves the service's state unknown: its notes are dropped and
 // reads are the truth again. Nothing is read again for it, so no read loops
 // waiting for a write.
+//
+// What an answer shows a write made of fields it did not send (a submission's
+// state once it is cancelled) holds the same way against reads older than it.
 //
 // Only attributes are kept: a relationship a read shows is handed on as read.
 class AnsweredWrites {
@@ -82,6 +86,8 @@ private:
         QJsonObject attributes;
     };
     std::list<Seen> m_seenOrder;
+    // Types of writes sent whose bodies were not made from the list of written types.
+    QSet<QString> m_alsoWritten;
     QHash<QString, std::list<Seen>::iterator> m_seen;
 };
 

@@ -147,7 +147,7 @@ WireRequest ListBuildsOfAppVersion::toWire() const
 
 WireRequest UpdateAppInfoLocalization::toWire() const
 {
-    WriteDocument document(QStringLiteral("appInfoLocalizations"), id);
+    WriteDocument document(WrittenType::appInfoLocalizations, id);
     document.withAttributes()
         .setIfPresent(QStringLiteral("name"), name)
         .setIfPresent(QStringLiteral("subtitle"), subtitle)
@@ -158,7 +158,7 @@ WireRequest UpdateAppInfoLocalization::toWire() const
 
 WireRequest UpdateApp::toWire() const
 {
-    WriteDocument document(QStringLiteral("apps"), id);
+    WriteDocument document(WrittenType::apps, id);
     document.withAttributes()
         .setIfPresent(QStringLiteral("contentRightsDeclaration"), contentRightsDeclaration)
         .setIfPresent(QStringLiteral("primaryLocale"), primaryLocale);
@@ -167,7 +167,7 @@ WireRequest UpdateApp::toWire() const
 
 WireRequest UpdateAppStoreVersionLocalization::toWire() const
 {
-    WriteDocument document(QStringLiteral("appStoreVersionLocalizations"), id);
+    WriteDocument document(WrittenType::appStoreVersionLocalizations, id);
     document.withAttributes()
         .setIfPresent(QStringLiteral("description"), description)
         .setIfPresent(QStringLiteral("keywords"), keywords)
@@ -182,7 +182,7 @@ WireRequest UpdateAppStoreVersionLocalization::toWire() const
 
 WireRequest CreateAppStoreVersionLocalization::toWire() const
 {
-    WriteDocument document(QStringLiteral("appStoreVersionLocalizations"));
+    WriteDocument document(WrittenType::appStoreVersionLocalizations);
     document.set(QStringLiteral("locale"), locale)
         .setIfPresent(QStringLiteral("description"), description)
         .setIfPresent(QStringLiteral("keywords"), keywords)
@@ -196,7 +196,7 @@ WireRequest CreateAppStoreVersionLocalization::toWire() const
 
 WireRequest CreateAppInfoLocalization::toWire() const
 {
-    WriteDocument document(QStringLiteral("appInfoLocalizations"));
+    WriteDocument document(WrittenType::appInfoLocalizations);
     document.set(QStringLiteral("locale"), locale)
         .set(QStringLiteral("name"), name)
         .setIfPresent(QStringLiteral("subtitle"), subtitle)
@@ -218,7 +218,7 @@ WireRequest DeleteAppInfoLocalization::toWire() const
 
 WireRequest UpdateAppStoreVersion::toWire() const
 {
-    WriteDocument document(QStringLiteral("appStoreVersions"), id);
+    WriteDocument document(WrittenType::appStoreVersions, id);
     document.withAttributes()
         .setIfPresent(QStringLiteral("copyright"), copyright)
         .setIfPresent(QStringLiteral("releaseType"), releaseType);
@@ -230,14 +230,14 @@ WireRequest UpdateAppStoreVersionBuild::toWire() const
     if (!buildId)
         throw AscError(AscError::Kind::Refused,
                        QStringLiteral("App Store Connect offers no way to detach the build of a version"));
-    WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
+    WriteDocument document(WrittenType::appStoreVersions, appStoreVersionId);
     document.relate(QStringLiteral("build"), QStringLiteral("builds"), *buildId);
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appStoreVersions", appStoreVersionId), document);
 }
 
 WireRequest UpdateAppInfoCategories::toWire() const
 {
-    WriteDocument document(QStringLiteral("appInfos"), appInfoId);
+    WriteDocument document(WrittenType::appInfos, appInfoId);
     const auto category = [&document](const QString &name, const std::optional<QString> &id) {
         if (id)
             document.relate(name, QStringLiteral("appCategories"), *id);
@@ -259,7 +259,7 @@ WireRequest UpdateAppInfoCategories::toWire() const
 
 WireRequest UpdateAgeRatingDeclaration::toWire() const
 {
-    WriteDocument document(QStringLiteral("ageRatingDeclarations"), id);
+    WriteDocument document(WrittenType::ageRatingDeclarations, id);
     document.withAttributes();
     for (auto it = answers.begin(); it != answers.end(); ++it)
         document.set(it.key(), it.value());
@@ -288,7 +288,7 @@ WireRequest ListAppScreenshotSetsOfLocalization::toWire() const
 
 WireRequest CreateAppScreenshotSet::toWire() const
 {
-    WriteDocument document(QStringLiteral("appScreenshotSets"));
+    WriteDocument document(WrittenType::appScreenshotSets);
     document.set(QStringLiteral("screenshotDisplayType"), screenshotDisplayType)
         .relate(QStringLiteral("appStoreVersionLocalization"), QStringLiteral("appStoreVersionLocalizations"),
                 appStoreVersionLocalizationId);
@@ -309,7 +309,7 @@ WireRequest ReplaceAppScreenshotsOfSet::toWire() const
 
 WireRequest CreateAppScreenshot::toWire() const
 {
-    WriteDocument document(QStringLiteral("appScreenshots"));
+    WriteDocument document(WrittenType::appScreenshots);
     document.set(QStringLiteral("fileSize"), fileSize)
         .set(QStringLiteral("fileName"), fileName)
         .relate(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"), appScreenshotSetId);
@@ -318,7 +318,7 @@ WireRequest CreateAppScreenshot::toWire() const
 
 WireRequest CommitAppScreenshot::toWire() const
 {
-    WriteDocument document(QStringLiteral("appScreenshots"), id);
+    WriteDocument document(WrittenType::appScreenshots, id);
     document.set(QStringLiteral("sourceFileChecksum"), sourceFileChecksum).set(QStringLiteral("uploaded"), true);
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appScreenshots", id), document);
 }

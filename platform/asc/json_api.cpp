@@ -227,8 +227,29 @@ QueryBuilder &QueryBuilder::add(const QString &name, const QString &value)
     return *this;
 }
 
-WriteDocument::WriteDocument(QString type, std::optional<QString> id)
-    : m_type(std::move(type))
+QLatin1StringView wireName(WrittenType type)
+{
+    switch (type) {
+#define TESSARO_WRITTEN_TYPE_NAME(name)                                                                            \
+    case WrittenType::name: return QLatin1StringView(#name);
+        TESSARO_WRITTEN_TYPES(TESSARO_WRITTEN_TYPE_NAME)
+#undef TESSARO_WRITTEN_TYPE_NAME
+    }
+    return {};
+}
+
+const QList<QLatin1StringView> &writtenTypeNames()
+{
+    static const QList<QLatin1StringView> names{
+#define TESSARO_WRITTEN_TYPE_ITEM(name) QLatin1StringView(#name),
+        TESSARO_WRITTEN_TYPES(TESSARO_WRITTEN_TYPE_ITEM)
+#undef TESSARO_WRITTEN_TYPE_ITEM
+    };
+    return names;
+}
+
+WriteDocument::WriteDocument(WrittenType type, std::optional<QString> id)
+    : m_type(wireName(type))
     , m_id(std::move(id))
 {
 }

@@ -207,12 +207,40 @@ private:
     QList<QPair<QString, QString>> m_items;
 };
 
+// Every resource type the application writes, in one list: a write body is made
+// only for one of these (WriteDocument), and what remembers written values
+// (AnsweredWrites) knows from the start which reads can show a value a write
+// replaced. A type written for the first time is added here and nowhere else.
+#define TESSARO_WRITTEN_TYPES(X)                                                                                   \
+    X(apps)                                                                                                        \
+    X(appInfos)                                                                                                    \
+    X(appInfoLocalizations)                                                                                        \
+    X(appStoreVersions)                                                                                            \
+    X(appStoreVersionLocalizations)                                                                                \
+    X(ageRatingDeclarations)                                                                                       \
+    X(appScreenshotSets)                                                                                           \
+    X(appScreenshots)                                                                                              \
+    X(reviewSubmissions)                                                                                           \
+    X(reviewSubmissionItems)                                                                                       \
+    X(appDataUsages)
+
+enum class WrittenType {
+#define TESSARO_WRITTEN_TYPE_ENUM(name) name,
+    TESSARO_WRITTEN_TYPES(TESSARO_WRITTEN_TYPE_ENUM)
+#undef TESSARO_WRITTEN_TYPE_ENUM
+};
+
+// The type as it reads on the wire.
+QLatin1StringView wireName(WrittenType type);
+// Every written type's wire name.
+const QList<QLatin1StringView> &writtenTypeNames();
+
 // The body of a write: {"data": {"type", "id"?, "attributes"?, "relationships"?}}.
 // Absent values are left out; clear() sends JSON null; a relationship without an id is {}
 // (relateEmpty); relate() with an empty id throws AscError of kind Refused.
 class WriteDocument {
 public:
-    explicit WriteDocument(QString type, std::optional<QString> id = std::nullopt);
+    explicit WriteDocument(WrittenType type, std::optional<QString> id = std::nullopt);
 
     WriteDocument &set(const QString &attribute, const QJsonValue &value);
     WriteDocument &setIfPresent(const QString &attribute, const std::optional<QString> &value);

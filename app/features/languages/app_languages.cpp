@@ -492,25 +492,36 @@ LanguageSaveError AppLanguages::anotherSaveRuns()
                              tr("Another save is running. Save the languages once it has ended."));
 }
 
-QCoro::Task<void> AppLanguages::saveHoldingEditors()
+QCoro::Task<std::optional<kit::SaveOutcome>> AppLanguages::saveStep(std::shared_ptr<AppLanguages> languages)
 {
-    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = editorsTracker();
-    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission;
-    if (tracker)
-        submission = tracker->beginSubmission(entityName());
-    if ((tracker && !submission) || m_saving)
-        throw anotherSaveRuns();
-    // The editors' prompt shows this save too, and says how it ended.
-    QCoro::Task<void> save = saveChanges();
     try {
+        QCoro::Task<void> save = languages->saveChanges();
         co_await std::move(save);
+    } catch (const LanguageSaveError &error) {
+        // An unanswered change says itself what is known of it and that
+        // it is kept to send again: nothing is to be added to that.
+        co_return error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
+                                   : kit::SaveOutcome::failed(std::current_exception());
     } catch (...) {
-        if (submission)
-            submission->setSucceeded(false);
-        throw;
+        co_return kit::SaveOutcome::failed(std::current_exception());
     }
-    if (submission)
-        submission->setSucceeded(true);
+    co_return std::nullopt;
+}
+
+QCoro::Task<kit::SaveOutcome> AppLanguages::saveAlone(std::shared_ptr<AppLanguages> languages)
+{
+    const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages->editorsTracker();
+    if (!tracker) {
+        QCoro::Task<std::optional<kit::SaveOutcome>> step = saveStep(languages);
+        co_return (co_await std::move(step)).value_or(kit::SaveOutcome::saved());
+    }
+    kit::TrackedSaveParts parts;
+    parts.entityIds = QStringList();
+    parts.first = [languages] { return saveStep(languages); };
+    // The editors' prompt shows this save too, and says how it ended.
+    parts.name = languages->entityName();
+    QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, std::move(parts));
+    co_return co_await std::move(save);
 }
 
 QCoro::Task<void> AppLanguages::saveChanges()

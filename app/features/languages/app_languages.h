@@ -4,6 +4,7 @@
 #include "app_language.h"
 #include "app_store_app.h"
 #include "trackable_entity.h"
+#include "tracked_save.h"
 #include "tracked.h"
 #include "unified_change_tracker.h"
 
@@ -88,11 +89,15 @@ public:
     // editors' own Save does. None for the sample.
     void setEditorsTracker(const std::shared_ptr<vantro::UnifiedChangeTracker> &tracker);
     std::shared_ptr<vantro::UnifiedChangeTracker> editorsTracker() const { return m_editorsTracker.lock(); }
-    // Saves the languages within a submission of the editors' tracker, the
-    // way the sheet's Save goes: refused (throws LanguageSaveError) while
-    // another save of the editors or the languages runs. A caller that holds
-    // a submission already calls saveChanges().
-    QCoro::Task<void> saveHoldingEditors();
+    // The languages' part of a save of the editors (kit::saveTrackedChanges()
+    // runs it first, within its hold on the editors' tracker): sends them and
+    // tells how that ended as every save does; none when it went through.
+    static QCoro::Task<std::optional<kit::SaveOutcome>> saveStep(std::shared_ptr<AppLanguages> languages);
+    // The languages alone, as the sheet's Save saves them: through the
+    // editors' one save road, under this entity's name, refused while another
+    // save of the editors or the languages runs. Without a tracker (the
+    // sample) the step runs by itself.
+    static QCoro::Task<kit::SaveOutcome> saveAlone(std::shared_ptr<AppLanguages> languages);
     // Whether a save of the editors or of the languages runs now: the
     // languages then take no change, removal or discard.
     bool isSaveRunning() const;

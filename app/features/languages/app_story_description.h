@@ -79,7 +79,7 @@ public:
     AppStoryDescription(AppStore::AppPtr app, std::unique_ptr<AppStoryDescriptionRepository> repository);
 
     QString entityId() const override { return QStringLiteral("app-story-description-") + m_app->id(); }
-    QString entityName() const override { return QStringLiteral("App Story & Description"); }
+    QString entityName() const override { return tr("App Story & Description"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;

@@ -71,7 +71,7 @@ public:
     SupportContact(AppStore::AppPtr app, std::unique_ptr<SupportContactRepository> repository);
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("Support & Contact"); }
+    QString entityName() const override { return tr("Support & Contact"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;

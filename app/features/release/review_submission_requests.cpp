@@ -11,7 +11,7 @@ asc::WireRequest write(QByteArray method, QString path, const asc::WriteDocument
 
 asc::WireRequest patch(const QString &submissionId, const QString &attribute)
 {
-    asc::WriteDocument document(QStringLiteral("reviewSubmissions"), submissionId);
+    asc::WriteDocument document(asc::WrittenType::reviewSubmissions, submissionId);
     document.set(attribute, true);
     return write(QByteArrayLiteral("PATCH"), asc::resourcePath(u"/v1/reviewSubmissions", submissionId), document);
 }
@@ -44,14 +44,14 @@ asc::WireRequest listItems(const QString &submissionId)
 
 asc::WireRequest createSubmission(const QString &appId, const QString &platform)
 {
-    asc::WriteDocument document(QStringLiteral("reviewSubmissions"));
+    asc::WriteDocument document(asc::WrittenType::reviewSubmissions);
     document.set(QStringLiteral("platform"), platform).relate(QStringLiteral("app"), QStringLiteral("apps"), appId);
     return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/reviewSubmissions"), document);
 }
 
 asc::WireRequest createItem(const QString &submissionId, const QString &appStoreVersionId)
 {
-    asc::WriteDocument document(QStringLiteral("reviewSubmissionItems"));
+    asc::WriteDocument document(asc::WrittenType::reviewSubmissionItems);
     document.relate(QStringLiteral("reviewSubmission"), QStringLiteral("reviewSubmissions"), submissionId)
         .relate(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), appStoreVersionId);
     return write(QByteArrayLiteral("POST"), QStringLiteral("/v1/reviewSubmissionItems"), document);

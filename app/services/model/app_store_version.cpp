@@ -158,8 +158,14 @@ void AppStoreVersion::confirmSubmission(const ReviewSubmissionInfo &submission, 
 }
 
 void AppStoreVersion::applyReadSubmission(const std::optional<QString> &readState,
-                                          const std::optional<ReviewSubmissionInfo> &readSubmission)
+                                          const std::optional<ReviewSubmissionInfo> &read)
 {
+    // A read that does not show when the submission known here was sent says
+    // nothing of that: the date stays.
+    std::optional<ReviewSubmissionInfo> readSubmission = read;
+    if (readSubmission && !readSubmission->submittedDate && m_reviewSubmission &&
+        m_reviewSubmission->id == readSubmission->id)
+        readSubmission->submittedDate = m_reviewSubmission->submittedDate;
     const bool predatesSubmission = m_submissionHold && !m_submissionHold->hasExpired() &&
                                     readState == m_stateBeforeSubmission &&
                                     !(readSubmission && readSubmission->isWithAppReview());

@@ -43,7 +43,7 @@ UserProfileValidationError UserProfileValidationError::invalidFormat(const QStri
 UserProfileEntity::UserProfileEntity(const QString &entityId, const QString &firstNameValue,
                                      const QString &lastNameValue, const QString &emailValue, qint64 ageValue,
                                      const QString &websiteValue, std::chrono::milliseconds saveDelay, QObject *parent)
-    : BaseChangeTrackingEntity(entityId, QStringLiteral("User Profile"), parent)
+    : BaseChangeTrackingEntity(entityId, tr("User Profile"), parent)
     , firstName(std::make_shared<StringProperty>(firstNameValue, true, 1, 50))
     , lastName(std::make_shared<StringProperty>(lastNameValue, true, 1, 50))
     , email(std::make_shared<EmailProperty>(emailValue, true))

@@ -642,6 +642,32 @@ private slots:
         QCOMPARE(keywords(), shown);
     }
 
+    // Cancelling a submission is answered at once, while a copy read a moment
+    // later may still show it waiting for review: that read is older than the
+    // answer and must not undo it. The state is not what was sent but what
+    // the answer showed.
+    void aSubmissionWriteHoldsAgainstAnOlderRead()
+    {
+        seedCatalogue();
+        m_server->put("reviewSubmissions", "rs-1", QJsonObject{{"platform", "IOS"}, {"state", "WAITING_FOR_REVIEW"}},
+                      QJsonObject{{"app", FakeAscServer::toOne("apps", "app-1")}});
+        const auto state = [this] {
+            const HttpResponse response = testing::waitFor(m_provider->perform(
+                {QByteArrayLiteral("GET"), QStringLiteral("/v1/apps/app-1/reviewSubmissions"), {}, std::nullopt}));
+            const QJsonArray listed = QJsonDocument::fromJson(response.body)["data"].toArray();
+            return listed.isEmpty() ? QStringLiteral("<not read>") : listed.first()["attributes"]["state"].toString();
+        };
+        QCOMPARE(state(), QStringLiteral("WAITING_FOR_REVIEW"));
+        m_server->setLateWrites("PATCH", "/v1/reviewSubmissions/rs-1", std::chrono::milliseconds(400));
+        asc::WriteDocument cancel(asc::WrittenType::reviewSubmissions, QStringLiteral("rs-1"));
+        cancel.set(QStringLiteral("canceled"), true);
+        const HttpResponse answer = testing::waitFor(m_provider->perform(
+            {QByteArrayLiteral("PATCH"), QStringLiteral("/v1/reviewSubmissions/rs-1"), {}, cancel.toJson()}));
+        QCOMPARE(QJsonDocument::fromJson(answer.body)["data"]["attributes"]["state"].toString(), "CANCELING");
+        QCOMPARE(m_server->resource("reviewSubmissions", "rs-1")->value("attributes")["state"], "WAITING_FOR_REVIEW");
+        QCOMPARE(state(), QStringLiteral("CANCELING"));
+    }
+
     // A write the service may not hold holds no read back: reads are the truth
     // again. The first writes are answered as usual; the last one's answer comes
     // after the client gave up (whether it was applied or refused), or the

@@ -20,7 +20,7 @@ public:
                                  QObject *parent = nullptr);
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("AI Enhancement"); }
+    QString entityName() const override { return tr("AI Enhancement"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;

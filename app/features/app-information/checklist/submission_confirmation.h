@@ -101,7 +101,7 @@ public:
     SubmissionConfirmation(AppStore::AppPtr app, std::unique_ptr<SubmissionConfirmationRepository> repository);
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("Submission Confirmation"); }
+    QString entityName() const override { return tr("Submission Confirmation"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     // Valid whether confirmed or not, so the checklist can be saved with

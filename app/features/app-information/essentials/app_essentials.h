@@ -124,7 +124,7 @@ public:
     AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository);
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("App Essentials"); }
+    QString entityName() const override { return tr("App Essentials"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;

@@ -66,7 +66,9 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_saver = values.saver;
     if (values.allowSubmission)
         addPrompt();
-    const bool canCancel = values.currentReviewSubmission && values.currentReviewSubmission->canCancel();
+    const std::optional<AppStore::ReviewSubmissionInfo> submission =
+        values.version ? values.version->reviewSubmission() : std::nullopt;
+    const bool canCancel = submission && submission->canCancel();
     if (values.submissionAccessory || values.allowSubmission) {
         ReadinessSlotInputs inputs;
         inputs.changeTracker = values.changeTracker;
@@ -74,7 +76,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
         inputs.appId = values.appId;
         inputs.versionId = values.versionId;
         inputs.accessory = values.submissionAccessory;
-        inputs.currentReviewSubmission = values.currentReviewSubmission;
+        inputs.version = values.version;
         inputs.showSubmissionButtons = values.allowSubmission || canCancel;
         inputs.fields = values.content;
         m_readiness = makeReadinessSlot(std::move(inputs));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_release_service.h"
+#include "app_store_version.h"
 #include "review_submission_info.h"
 #include "unified_change_tracker.h"
 
@@ -47,7 +48,8 @@ public:
         QWidget *content = nullptr;
         // Shown beside the readiness buttons; taken over by the frame.
         QWidget *submissionAccessory = nullptr;
-        std::optional<AppStore::ReviewSubmissionInfo> currentReviewSubmission;
+        // The version shown, which holds its review submission.
+        AppStore::AppStoreVersionPtr version;
         bool allowSubmission = false;
         // For the submission events the readiness element sends.
         QString appId;

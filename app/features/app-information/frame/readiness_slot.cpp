@@ -14,7 +14,7 @@ QWidget *makeReadinessSlot(ReadinessSlotInputs inputs)
     SubmissionReadinessController::Options options;
     options.completionButtonText = QStringLiteral("Submit for Review");
     options.issuesTitle = QStringLiteral("Submission Issues");
-    options.reviewSubmission = inputs.currentReviewSubmission;
+    options.version = inputs.version;
     options.showSubmissionButtons = inputs.showSubmissionButtons;
     options.appId = inputs.appId;
     options.versionId = inputs.versionId;

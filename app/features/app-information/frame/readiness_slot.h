@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_release_service.h"
+#include "app_store_version.h"
 #include "review_submission_info.h"
 #include "unified_change_tracker.h"
 
@@ -22,7 +23,8 @@ struct ReadinessSlotInputs {
     QString versionId;
     // Shown beside the buttons; the readiness element takes ownership.
     QWidget *accessory = nullptr;
-    std::optional<AppStore::ReviewSubmissionInfo> currentReviewSubmission;
+    // The version shown, which holds its review submission.
+    AppStore::AppStoreVersionPtr version;
     bool showSubmissionButtons = true;
     // The editor's fields, so an issue can take the user to the field it names.
     QPointer<QWidget> fields;

@@ -35,25 +35,25 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
     const std::shared_ptr<AscRequestProvider> &provider = context.environment.apiProvider;
 
     add(std::make_shared<AppEssentialsSection>(
-        QStringLiteral("app-essentials"), 100, QStringLiteral("App Essentials"),
+        QStringLiteral("app-essentials"), 100, QObject::tr("App Essentials"),
         std::make_shared<AppEssentials>(app, std::make_unique<AppStoreConnectAppEssentialsRepository>(provider))));
     add(std::make_shared<AppStoryDescriptionSection>(
-        QStringLiteral("app-story-description"), 200, QStringLiteral("App Story & Description"),
+        QStringLiteral("app-story-description"), 200, QObject::tr("App Story & Description"),
         std::make_shared<AppStoryDescription>(
             app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
     add(std::make_shared<VersionReleaseSection>(
-        QStringLiteral("version-release-section"), 300, QStringLiteral("Version & Release"),
+        QStringLiteral("version-release-section"), 300, QObject::tr("Version & Release"),
         std::make_shared<VersionRelease>(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(provider))));
     add(std::make_shared<compliance::PrivacyComplianceSection>(
-        QStringLiteral("privacy-compliance"), 500, QStringLiteral("Privacy & Compliance"),
+        QStringLiteral("privacy-compliance"), 500, QObject::tr("Privacy & Compliance"),
         std::make_shared<compliance::PrivacyCompliance>(
             app, std::make_shared<compliance::AppStoreConnectPrivacyComplianceRepository>(
                      context.environment.applicationService, provider))));
     add(std::make_shared<SupportContactSection>(
-        QStringLiteral("support-contact"), 700, QStringLiteral("Support & Contact"),
+        QStringLiteral("support-contact"), 700, QObject::tr("Support & Contact"),
         std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));
     add(std::make_shared<SubmissionConfirmationSection>(
-        QStringLiteral("submission-confirmation"), 1000, QStringLiteral("Submission Confirmation"),
+        QStringLiteral("submission-confirmation"), 1000, QObject::tr("Submission Confirmation"),
         std::make_shared<SubmissionConfirmation>(
             app, std::make_unique<LocalSubmissionConfirmationRepository>(context.settings))));
 

@@ -140,24 +140,7 @@ void AppStoreInformationView::saveBeforeLeaving()
             m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
         return;
     }
-    m_saver->save([languages] { return saveLanguages(languages); }, languages->entityName());
-}
-
-QCoro::Task<std::optional<kit::SaveOutcome>>
-AppStoreInformationView::saveLanguages(std::shared_ptr<AppLanguages> languages)
-{
-    try {
-        QCoro::Task<void> save = languages->saveChanges();
-        co_await std::move(save);
-    } catch (const LanguageSaveError &error) {
-        // An unanswered change says itself what is known of it and that
-        // it is kept to send again: nothing is to be added to that.
-        co_return error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
-                                   : kit::SaveOutcome::failed(std::current_exception());
-    } catch (...) {
-        co_return kit::SaveOutcome::failed(std::current_exception());
-    }
-    co_return std::nullopt;
+    m_saver->save([languages] { return AppLanguages::saveStep(languages); }, languages->entityName());
 }
 
 AppStoreInformationView::~AppStoreInformationView()
@@ -328,7 +311,7 @@ void AppStoreInformationView::showLoaded()
     values.content = content;
     values.submissionAccessory =
         makeSubmissionAccessory(app, m_environment, m_appLanguages, m_manager->changeTracker());
-    values.currentReviewSubmission = version ? version->reviewSubmission() : std::nullopt;
+    values.version = version;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();
     values.versionId = version ? version->id() : QString();

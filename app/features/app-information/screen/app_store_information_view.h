@@ -107,7 +107,6 @@ private:
     // additions and removals alike.
     void installLeaveGuard();
     void saveBeforeLeaving();
-    static QCoro::Task<std::optional<kit::SaveOutcome>> saveLanguages(std::shared_ptr<AppLanguages> languages);
     static QCoro::Task<void> readBackReviewStates(std::shared_ptr<ApplicationService> service, QString appId);
 
     EnvironmentValues m_environment;

@@ -23,7 +23,7 @@ public:
                         ContentRightsDeclaration contentRights, QObject *parent = nullptr);
 
     QString entityId() const override { return m_appId + QStringLiteral("-content-rights"); }
-    QString entityName() const override { return QStringLiteral("Content Rights"); }
+    QString entityName() const override { return tr("Content Rights"); }
     QString appId() const { return m_appId; }
     bool hasUnsavedChanges() const override { return contentRights.hasChanged(); }
     QString changeDescription() const override;

@@ -102,7 +102,7 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     , contentRightsDeclaration(this, QStringLiteral("contentRightsDeclaration"), std::nullopt,
                                {contentRightsDeclarationRule})
     , m_entityId(QStringLiteral("privacy_compliance_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
-    , m_entityName(QStringLiteral("Privacy & Compliance"))
+    , m_entityName(tr("Privacy & Compliance"))
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {

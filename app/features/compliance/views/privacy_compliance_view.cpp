@@ -46,15 +46,14 @@ PrivacyURLsSection::PrivacyURLsSection(PrivacyCompliance &entity, bool, QWidget 
     QLabel *required = kit::makeLabel(tr("Required"), TextStyle::Caption, theme::color(ColorRole::Orange), nullptr);
     policy.additionalContent = required;
     m_policy = new kit::TrackedEditableFieldRow(entity.privacyPolicyURL, policy, this);
-    // A warning while the address is missing or wrong; under a good one the
-    // word only says what the field is.
+    // A warning while the address's rule finds fault with it (missing or
+    // wrong); otherwise the word only says what the field is.
     vantro::Tracked<QString> *policyURL = &entity.privacyPolicyURL;
     const auto tintRequired = [required, policyURL] {
-        const bool fine = !policyURL->wrappedValue().isEmpty() && policyURL->validationResult().isValid();
+        const bool fine = policyURL->validationResult().isValid();
         kit::setTextColor(required, theme::color(fine ? ColorRole::SecondaryText : ColorRole::Orange));
     };
     connect(policyURL, &vantro::TrackedBase::validationResultChanged, required, tintRequired);
-    connect(policyURL, &vantro::TrackedBase::valueChanged, required, tintRequired);
     tintRequired();
     m_policy->setObjectName(QStringLiteral("privacyPolicyURLRow"));
     rows->addWidget(m_policy);

@@ -118,8 +118,10 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         const std::shared_ptr<AppLanguages> languages = weak.lock();
         if (!languages)
             co_return;
-        QCoro::Task<void> save = languages->saveHoldingEditors();
-        co_await std::move(save);
+        QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
+        const kit::SaveOutcome outcome = co_await std::move(save);
+        if (!outcome.succeeded())
+            throw kit::SaveFailure(outcome);
     });
     m_form->flow()->setHold(
         [weak] {

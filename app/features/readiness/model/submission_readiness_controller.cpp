@@ -10,11 +10,23 @@ SubmissionReadinessController::SubmissionReadinessController(std::shared_ptr<Sub
                                                              Options options)
     : m_provider(std::move(provider))
     , m_options(std::move(options))
-    , m_reviewSubmission(m_options.reviewSubmission)
 {
     connect(m_provider.get(), &SubmissionReadinessProvider::changed, this, &SubmissionReadinessController::changed);
-    connect(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent, this,
-            &SubmissionReadinessController::applyEvent);
+    follow(m_options.version);
+}
+
+void SubmissionReadinessController::follow(const AppStore::AppStoreVersionPtr &version)
+{
+    disconnect(m_versionChanged);
+    m_options.version = version;
+    if (version)
+        m_versionChanged = connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, this,
+                                   &SubmissionReadinessController::changed);
+}
+
+std::optional<AppStore::ReviewSubmissionInfo> SubmissionReadinessController::reviewSubmission() const
+{
+    return m_options.version ? m_options.version->reviewSubmission() : std::nullopt;
 }
 
 QString SubmissionReadinessController::buttonTitle() const
@@ -44,7 +56,8 @@ QString SubmissionReadinessController::buttonAccessibilityLabel() const
 
 SubmissionReadinessController::Control SubmissionReadinessController::control() const
 {
-    return m_reviewSubmission && m_reviewSubmission->canCancel() ? Control::cancelButton : Control::floatingButton;
+    const auto submission = reviewSubmission();
+    return submission && submission->canCancel() ? Control::cancelButton : Control::floatingButton;
 }
 
 std::optional<QString> SubmissionReadinessController::submitOffReason() const
@@ -81,7 +94,7 @@ void SubmissionReadinessController::showIssues()
 
 void SubmissionReadinessController::cancelReview()
 {
-    if (!m_reviewSubmission || m_isSubmitting || m_confirmation != Confirmation::none)
+    if (!reviewSubmission() || m_isSubmitting || m_confirmation != Confirmation::none)
         return;
     m_confirmation = Confirmation::cancelReview;
     emit changed();
@@ -103,8 +116,8 @@ void SubmissionReadinessController::answerConfirmation(bool proceed)
             performSubmission();
         else if (report)
             showIssues();
-    } else if (m_reviewSubmission && m_reviewSubmission->canCancel()) {
-        performCancellation(*m_reviewSubmission);
+    } else if (const auto submission = reviewSubmission(); submission && submission->canCancel()) {
+        performCancellation(*submission);
     }
 }
 
@@ -132,13 +145,14 @@ void SubmissionReadinessController::setShowSubmissionButtons(bool shown)
     emit changed();
 }
 
-void SubmissionReadinessController::setContext(const QString &appId, const QString &versionId)
+void SubmissionReadinessController::setContext(const QString &appId, const AppStore::AppStoreVersionPtr &version)
 {
-    if (appId == m_options.appId && versionId == m_options.versionId)
+    const QString versionId = version ? version->id() : QString();
+    if (appId == m_options.appId && versionId == m_options.versionId && version == m_options.version)
         return;
     m_options.appId = appId;
     m_options.versionId = versionId;
-    m_reviewSubmission.reset();
+    follow(version);
     // A question asked about the old version has no answer for the new one.
     m_confirmation = Confirmation::none;
     emit changed();
@@ -175,13 +189,17 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
     const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
     const QString appId = m_options.appId;
     const QString versionId = m_options.versionId;
+    const std::weak_ptr<AppStore::AppStoreVersion> submittedFor = m_options.version;
     self->setSubmitting(true);
     try {
         const auto reply = co_await provider->submitForReview();
         if (reply) {
             const AppStore::ReviewSubmissionInfo info = infoOf(reply->data);
-            self->m_reviewSubmission = info;
             SubmissionEventPublisher::shared().send(SubmissionEvent::created(info, appId, versionId));
+            // The version holds it, whether or not anyone took up the event.
+            const AppStore::AppStoreVersionPtr version = submittedFor.lock();
+            if (version && !(version->reviewSubmission() && version->reviewSubmission()->id == info.id))
+                version->confirmSubmission(info);
         }
     } catch (...) {
         self->fail(std::current_exception());
@@ -196,12 +214,15 @@ QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::R
     const QString appId = m_options.appId;
     const QString versionId = m_options.versionId;
     const QString id = submission.id;
+    const std::weak_ptr<AppStore::AppStoreVersion> cancelledFor = m_options.version;
     self->setSubmitting(true);
     qCInfo(lcStatistics).noquote() << QStringLiteral("🛑 Canceling review submission: %1").arg(id);
     try {
         co_await provider->cancelReviewSubmission(id);
-        self->m_reviewSubmission.reset();
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(id, appId, versionId));
+        const AppStore::AppStoreVersionPtr version = cancelledFor.lock();
+        if (version && version->reviewSubmission() && version->reviewSubmission()->id == id)
+            version->setReviewSubmission(std::nullopt);
         qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully canceled review submission");
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -209,16 +230,6 @@ QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::R
         self->fail(error);
     }
     self->setSubmitting(false);
-}
-
-void SubmissionReadinessController::applyEvent(const SubmissionEvent &event)
-{
-    if (event.kind == SubmissionEvent::Kind::reviewSubmissionCancelled || !event.reviewSubmission)
-        return;
-    if (!event.concerns(m_options.appId, m_options.versionId))
-        return;
-    m_reviewSubmission = event.reviewSubmission;
-    emit changed();
 }
 
 } // namespace tessaro

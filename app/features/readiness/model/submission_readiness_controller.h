@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_store_version.h"
 #include "review_submission_info.h"
 #include "submission_event_publisher.h"
 #include "submission_readiness_provider.h"
@@ -41,7 +42,11 @@ public:
         // The title the editor shows for a field; empty or absent when it
         // has none.
         std::function<QString(const QString &)> fieldTitle;
-        std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission;
+        // The version the bar submits for, which holds its review
+        // submission: the bar shows what the version holds now, whoever
+        // changed it, and writes there what its own submit or cancel did.
+        // None: no submission is known.
+        AppStore::AppStoreVersionPtr version;
         bool showSubmissionButtons = true;
         // The app and version the bar submits for; events for others are
         // ignored.
@@ -63,7 +68,7 @@ public:
     // Why the button that would submit is off now, or nothing: it is off
     // only where a tap would submit, not where it shows the issues.
     std::optional<QString> submitOffReason() const;
-    const std::optional<AppStore::ReviewSubmissionInfo> &reviewSubmission() const { return m_reviewSubmission; }
+    std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
     bool showingIssuesSheet() const { return m_showingIssuesSheet; }
     bool showingErrorAlert() const { return m_showingErrorAlert; }
@@ -81,9 +86,9 @@ public:
     void setShowingIssuesSheet(bool shown);
     // The alert's "OK" (false) and "View Issues" (true).
     void dismissErrorAlert(bool viewIssues);
-    // The bar now shows another app or version: a review submission known
-    // for the old one is dropped.
-    void setContext(const QString &appId, const QString &versionId);
+    // The bar now shows another app or version, whose review submission it
+    // shows from then on.
+    void setContext(const QString &appId, const AppStore::AppStoreVersionPtr &version);
     // Whether the submission control shows at all: it follows the version
     // shown as it turns read-only or editable again.
     void setShowSubmissionButtons(bool shown);
@@ -98,14 +103,14 @@ signals:
     void changed();
 
 private:
-    void applyEvent(const SubmissionEvent &event);
     void setSubmitting(bool submitting);
     void fail(std::exception_ptr error);
 
     std::shared_ptr<SubmissionReadinessProvider> m_provider;
     Options m_options;
     bool m_isSubmitting = false;
-    std::optional<AppStore::ReviewSubmissionInfo> m_reviewSubmission;
+    void follow(const AppStore::AppStoreVersionPtr &version);
+    QMetaObject::Connection m_versionChanged;
     std::optional<QString> m_lastError;
     bool m_showingIssuesSheet = false;
     bool m_showingErrorAlert = false;

@@ -44,7 +44,7 @@ void VersionRelease::watchLocale()
 
 QString VersionRelease::entityName() const
 {
-    return QStringLiteral("Version & Release");
+    return tr("Version & Release");
 }
 
 vantro::ValidationResult VersionRelease::dateRule(const std::optional<QDateTime> &date) const

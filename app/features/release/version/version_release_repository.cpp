@@ -39,7 +39,7 @@ VersionReleaseError::VersionReleaseError(Case which)
 
 QJsonObject versionReleaseUpdateBody(const QString &appStoreVersionId, const VersionReleaseSnapshot &snapshot)
 {
-    asc::WriteDocument document(QStringLiteral("appStoreVersions"), appStoreVersionId);
+    asc::WriteDocument document(asc::WrittenType::appStoreVersions, appStoreVersionId);
     // Only what changed: the service merges the write, and a value sent
     // unchanged would overwrite one saved since elsewhere. The rule checks
     // the number without the spaces around it; that is the number sent.

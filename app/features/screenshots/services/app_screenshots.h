@@ -68,7 +68,7 @@ public:
     ~AppScreenshots() override;
 
     QString entityId() const override { return m_entityId; }
-    QString entityName() const override { return QStringLiteral("App Screenshots"); }
+    QString entityName() const override { return tr("App Screenshots"); }
     bool hasUnsavedChanges() const override;
     QString changeDescription() const override;
     vantro::ValidationResult validationResult() const override;

@@ -635,8 +635,11 @@ private slots:
         if (accessory)
             values.submissionAccessory = new QPushButton(QStringLiteral("English"));
         if (!reviewState.isEmpty())
-            values.currentReviewSubmission = AppStore::ReviewSubmissionInfo{
-                QStringLiteral("rs-1"), reviewState, QStringLiteral("IOS"), QDateTime::currentDateTimeUtc()};
+            values.version = std::make_shared<AppStore::AppStoreVersion>(
+                QStringLiteral("ver-1"), QStringLiteral("1.0"), QStringLiteral("IOS"), std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{},
+                AppStore::ReviewSubmissionInfo{QStringLiteral("rs-1"), reviewState, QStringLiteral("IOS"),
+                                               QDateTime::currentDateTimeUtc()});
         values.allowSubmission = allowSubmission;
         GenericModuleView frame(std::move(values));
         frame.resize(900, 700);

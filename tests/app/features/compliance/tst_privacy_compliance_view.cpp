@@ -368,6 +368,48 @@ private slots:
         QCOMPARE(colour(), theme::color(ColorRole::Orange));
     }
 
+    // The hint warns exactly when the address's rule finds fault with what
+    // the field holds, whatever makes it so: in a language without app
+    // information there is no rule, and nothing to warn about.
+    void theRequiredHintFollowsThePolicyUrlRule_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("empty") << u"en-US"_qs << QString() << true;
+        QTest::newRow("spaces only") << u"en-US"_qs << u"   "_qs << true;
+        QTest::newRow("no web address") << u"en-US"_qs << u"example.com/privacy"_qs << true;
+        QTest::newRow("web address") << u"en-US"_qs << u"https://example.com/p"_qs << false;
+        QTest::newRow("language without app information") << u"de-DE"_qs << QString() << false;
+    }
+
+    void theRequiredHintFollowsThePolicyUrlRule()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(bool, warns);
+        show(true);
+        kit::TrackedEditableFieldRow *row = m_view->urls()->policyRow();
+        auto *policy = qobject_cast<QLineEdit *>(row->inputWidget());
+        QLabel *hint = nullptr;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->text() == u"Required"_qs)
+                hint = label;
+        QVERIFY(policy && hint);
+        if (language != u"en-US"_qs) {
+            m_fixture.app->appInfo()->setCurrentLocale(language);
+            QTRY_COMPARE(m_entity->urlsLanguage(), language);
+        } else {
+            policy->selectAll();
+            QTest::keyClick(policy, Qt::Key_Delete);
+            QTest::keyClicks(policy, typed);
+        }
+        QCOMPARE(m_entity->privacyPolicyURL.wrappedValue(), typed);
+        QCOMPARE(m_entity->privacyPolicyURL.validationResult().isValid(), !warns);
+        QTRY_COMPARE(hint->palette().color(QPalette::WindowText),
+                     theme::color(warns ? ColorRole::Orange : ColorRole::SecondaryText));
+    }
+
     void urlRowsAndContentRightsWriteTheEntity()
     {
         show(true);

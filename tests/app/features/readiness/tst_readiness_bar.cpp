@@ -109,6 +109,16 @@ AppStore::ReviewSubmissionInfo submission(const QString &state, bool dated)
             dated ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt};
 }
 
+// A version holding `held` as its review submission, as the app model holds it.
+AppStore::AppStoreVersionPtr versionHolding(std::optional<AppStore::ReviewSubmissionInfo> held,
+                                            const QString &id = QStringLiteral("ver-1"))
+{
+    return std::make_shared<AppStore::AppStoreVersion>(id, QStringLiteral("1.0"), QStringLiteral("IOS"), std::nullopt,
+                                                       std::nullopt, std::nullopt, std::nullopt,
+                                                       QList<AppStore::AppStoreVersionLocalization>{},
+                                                       QList<AppStore::Build>{}, std::move(held));
+}
+
 void enter(QWidget *widget)
 {
     QTest::mouseMove(widget, widget->rect().center());
@@ -183,6 +193,7 @@ struct LiveBar {
         SubmissionReadinessController::Options options;
         options.appId = app->id();
         options.versionId = app->selectedVersion()->id();
+        options.version = app->selectedVersion();
         controller = std::make_shared<SubmissionReadinessController>(provider, options);
     }
 };
@@ -436,7 +447,7 @@ private slots:
     {
         LiveBar bar;
         SubmissionReadinessController::Options options;
-        options.reviewSubmission = submission(QStringLiteral("WAITING_FOR_REVIEW"), true);
+        options.version = versionHolding(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
         auto controller = std::make_shared<SubmissionReadinessController>(bar.provider, options);
         bar.service->failure = QStringLiteral("refused");
         controller->cancelReview();
@@ -534,7 +545,7 @@ private slots:
         auto provider = std::make_shared<ScriptedProvider>();
         provider->report = reportWith(0, 0, 0);
         SubmissionReadinessController::Options options;
-        options.reviewSubmission = submission(QStringLiteral("WAITING_FOR_REVIEW"), true);
+        options.version = versionHolding(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
         auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
         QWidget window;
         window.resize(700, 300);
@@ -577,32 +588,53 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(bool, cancel);
         SubmissionReadinessController::Options options;
-        options.reviewSubmission = submission(state, dated);
+        options.version = versionHolding(submission(state, dated));
         auto controller =
             std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(), options);
         QCOMPARE(controller->control() == SubmissionReadinessController::Control::cancelButton, cancel);
     }
 
-    // The bar applies only its own app's and version's submissions.
-    void eventsOfOtherVersionsAreIgnored()
+    // The bar shows the submission its version holds now: confirmed, moved
+    // on or cancelled elsewhere (another bar, a read of the service), it
+    // follows at once. Another version's submission is not its own, and a
+    // bar moved to another version shows that one's.
+    void theBarShowsWhatItsVersionHolds()
     {
+        const AppStore::AppStoreVersionPtr shown = versionHolding(std::nullopt);
+        const AppStore::AppStoreVersionPtr other = versionHolding(std::nullopt, QStringLiteral("ver-2"));
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(0, 0, 0);
         SubmissionReadinessController::Options options;
         options.appId = QStringLiteral("app-1");
-        options.versionId = QStringLiteral("ver-1");
-        auto controller =
-            std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(), options);
-        auto &publisher = SubmissionEventPublisher::shared();
-        publisher.send(SubmissionEvent::created(submission(QStringLiteral("WAITING_FOR_REVIEW"), true),
-                                                QStringLiteral("app-1"), QStringLiteral("ver-2")));
+        options.versionId = shown->id();
+        options.version = shown;
+        auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->floatingButton()->isVisible());
+
+        other->confirmSubmission(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
         QVERIFY(!controller->reviewSubmission());
-        publisher.send(SubmissionEvent::stateChanged(submission(QStringLiteral("WAITING_FOR_REVIEW"), true),
-                                                     QStringLiteral("app-1"), QStringLiteral("ver-1")));
-        QVERIFY(controller->reviewSubmission());
-        // Someone else's cancellation does not clear it.
-        publisher.send(
-            SubmissionEvent::cancelled(QStringLiteral("rs-1"), QStringLiteral("app-1"), QStringLiteral("ver-1")));
-        QVERIFY(controller->reviewSubmission());
-        controller->setContext(QStringLiteral("app-1"), QStringLiteral("ver-2"));
+        shown->confirmSubmission(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
+        QTRY_VERIFY(view->cancelButton()->isVisible());
+        QVERIFY(!view->floatingButton()->isVisible());
+        shown->setReviewSubmission(submission(QStringLiteral("IN_REVIEW"), true));
+        QTRY_VERIFY(view->floatingButton()->isVisible());
+        QCOMPARE(controller->reviewSubmission()->state, QStringLiteral("IN_REVIEW"));
+        shown->setReviewSubmission(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
+        QTRY_VERIFY(view->cancelButton()->isVisible());
+        shown->setReviewSubmission(std::nullopt);
+        QTRY_VERIFY(view->floatingButton()->isVisible());
+        QVERIFY(!controller->reviewSubmission());
+
+        controller->setContext(QStringLiteral("app-1"), other);
+        QTRY_VERIFY(view->cancelButton()->isVisible());
+        shown->confirmSubmission(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
+        other->setReviewSubmission(std::nullopt);
+        QTRY_VERIFY(view->floatingButton()->isVisible());
         QVERIFY(!controller->reviewSubmission());
     }
 
