@@ -215,12 +215,10 @@ void PointerAnchor::settle(int maximum)
         m_bar->setValue(target);
         m_adjusting = false;
     }
-    if (m_placeHeld) {
-        for (Held &held : m_chain)
-            if (held.widget)
-                held.viewportY = held.widget->mapTo(viewport, QPoint()).y();
+    // Where the pointer came to rest stays the aim: a page that could not
+    // scroll far enough this time may later.
+    if (m_placeHeld)
         refuseAtRest();
-    }
     updateWatching();
 }
 

@@ -78,7 +78,7 @@ private:
     int m_room = 0;
     int m_viewHeight = -1;
     // Where the pointer rests, the widgets under it from the page down (their
-    // place in the viewport as last settled), and the deepest one at the
+    // place in the viewport then), and the deepest one at the
     // point when it came to rest, which a press there was aimed at.
     bool m_placeHeld = false;
     QPoint m_restAt;
