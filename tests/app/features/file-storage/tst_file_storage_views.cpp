@@ -338,6 +338,9 @@ void TestFileStorageViews::init()
     QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
     m_secrets = std::make_unique<MemorySecretStore>();
+    // Each test starts with the pointer off every window: one left resting
+    // over a page by the test before holds that page still.
+    QCursor::setPos(-100, -100);
 }
 
 void TestFileStorageViews::cleanup()
@@ -1755,6 +1758,7 @@ void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothin
     QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
     QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
     QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("B"));
+    QTRY_VERIFY(!view.fileManager().isLoading());
 }
 
 void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
