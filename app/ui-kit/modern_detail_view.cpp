@@ -3,6 +3,7 @@
 #include "field_place.h"
 #include "modern_detail_header.h"
 #include "pending_changes_indicator.h"
+#include "pointer_anchor.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_entity_frame.h"
 
@@ -52,29 +53,11 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     viewport()->installEventFilter(this);
     // The page never shrinks from under the view: a bar closing, or the room
     // kept for the cover going, would pull the page down as the scroll range
-    // shrinks past where the user is. The page keeps room at its end instead,
-    // until the user scrolls up into it. A taller view may still slide down.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        const int viewHeight = viewport()->height();
-        const bool sameView = viewHeight == m_viewHeight;
-        m_viewHeight = viewHeight;
-        const int value = verticalScrollBar()->value();
-        if (m_holding || !sameView || value <= maximum)
-            return;
-        m_heldRoom += value - maximum;
-        m_column->setContentsMargins(0, 0, 0, kEndPadding + m_bottomPadding + m_heldRoom);
-        // The new range now, before the scroll bar bounds the value to this one.
-        m_holding = true;
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(this, &request);
-        m_holding = false;
-    });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        const int spare = verticalScrollBar()->maximum() - value;
-        if (m_heldRoom == 0 || m_holding || spare <= 0)
-            return;
-        m_heldRoom = std::max(0, m_heldRoom - spare);
-        m_column->setContentsMargins(0, 0, 0, kEndPadding + m_bottomPadding + m_heldRoom);
+    // shrinks past where the user is. The room it gave up stays at its end
+    // until the page grows into it, the user scrolls into it or the pointer
+    // leaves. A taller view may still slide down.
+    m_anchor = new PointerAnchor(this, [this](int room) {
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + m_bottomPadding + room);
     });
     // Keyboard focus moving under the cover (Tab, a reveal from elsewhere).
     // The area's own scrolling to the new focus comes after the change, so
@@ -97,6 +80,8 @@ ModernDetailView::~ModernDetailView()
     // The focus moves while the page's widgets go, after this part of the
     // view has gone: Qt ends the connection only once the object is gone.
     disconnect(m_focusWatch);
+    // The page's widgets going change its range; nothing is held for it then.
+    delete m_anchor;
 }
 
 bool ModernDetailView::isOnPage(const QWidget *widget) const
@@ -153,7 +138,7 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     const bool paddingChanged = padding != m_bottomPadding;
     if (paddingChanged) {
         m_bottomPadding = padding;
-        m_column->setContentsMargins(0, 0, 0, kEndPadding + padding + m_heldRoom);
+        m_column->setContentsMargins(0, 0, 0, kEndPadding + padding + m_anchor->heldRoom());
     }
     // Once per growth, never on a layout that changes nothing: the user may
     // have scrolled away from the field on purpose.

@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace tessaro::kit {
 
+class PointerAnchor;
+
 // A vertically scrolling page: the detail head, the content 40 below it, then
 // at least 60 of spacer and 40 of padding at the end.
 class ModernDetailView : public QScrollArea {
@@ -21,6 +23,9 @@ public:
     ~ModernDetailView() override;
 
     QWidget *content() const { return m_content; }
+    // What keeps the page still under the pointer; the page's owner tells it
+    // when the page is about to change under a pointer at rest.
+    PointerAnchor *pointerAnchor() const { return m_anchor; }
 
     // What floats over the page, in the viewport's coordinates (empty: nothing).
     // The page keeps its whole height and scrolls beneath it; its end gets
@@ -77,10 +82,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QRegion m_cover;
     int m_bottomPadding = 0;
-    // Room kept at the end so that the page did not shrink from under the view.
-    int m_heldRoom = 0;
-    int m_viewHeight = -1;
-    bool m_holding = false;
+    PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
 };

@@ -13,12 +13,14 @@
 #include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
+#include "pointer_anchor.h"
 #include "pop_motion.h"
 #include "statistics_log.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
+#include "validate_credentials_button.h"
 #include "your_api_keys_section.h"
 
 #include <QApplication>
@@ -136,6 +138,10 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
                                      tr("Manage your API keys to connect with App Store Connect"),
                                      QStringLiteral("app.connected.to.app.below.fill"), section, this);
     m_page = page;
+    // A click makes the page change (a message's room closing as its field
+    // loses the focus, a notice going when a check passes); what the user
+    // clicked stays under the pointer meanwhile.
+    page->pointerAnchor()->setHoldsWhatIsPressed(true);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
@@ -454,76 +460,6 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool ne
     return true;
 }
 
-// A click makes the page change (a message's room closing as its field loses
-// the focus, a notice going when a check passes); what the user clicked stays
-// under the pointer meanwhile. Only a shown page listens to the application's
-// events.
-void AppStoreConnectSettingsView_MultiKey_Redesigned::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    qApp->installEventFilter(this);
-}
-
-void AppStoreConnectSettingsView_MultiKey_Redesigned::hideEvent(QHideEvent *event)
-{
-    qApp->removeEventFilter(this);
-    m_pressed.clear();
-    QWidget::hideEvent(event);
-}
-
-bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        // Pressed events go on to the parents of a widget that ignores them:
-        // the first, deepest receiver is what the user aimed at.
-        auto *target = qobject_cast<QWidget *>(watched);
-        const quint64 time = static_cast<QMouseEvent *>(event)->timestamp();
-        if (!target || (m_pressed && time == m_pressTime && target->isAncestorOf(m_pressed)))
-            break;
-        m_pressTime = time;
-        QWidget *content = m_page->widget();
-        if (content && content != target && content->isAncestorOf(target)) {
-            m_pressed = target;
-            m_pressedAt = target->mapTo(m_page->viewport(), QPoint(0, 0)).y();
-        } else {
-            m_pressed.clear();
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_pressed) {
-            const QPoint pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            if (!QRect(m_pressed->mapToGlobal(QPoint(0, 0)), m_pressed->size()).contains(pointer))
-                m_pressed.clear();
-        }
-        break;
-    // The user moves the page or works by keyboard: the page is theirs again.
-    case QEvent::Wheel:
-    case QEvent::KeyPress: m_pressed.clear(); break;
-    // Just before the window paints what the page became.
-    case QEvent::UpdateRequest:
-        if (m_pressed && watched == window())
-            keepPressedInPlace();
-        break;
-    default: break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPressedInPlace()
-{
-    if (!m_pressed->isVisible() || !isAncestorOf(m_pressed)) {
-        m_pressed.clear();
-        return;
-    }
-    const int moved = m_pressed->mapTo(m_page->viewport(), QPoint(0, 0)).y() - m_pressedAt;
-    if (moved == 0)
-        return;
-    QScrollBar *bar = m_page->verticalScrollBar();
-    bar->setValue(bar->value() + moved);
-}
-
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active;
@@ -696,6 +632,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
         m_formMode = ScreenMode::editing;
         m_formKeyId = key->id;
     }
+    // The check's outcome changes the form around the button pressed.
+    connect(m_form->validationSection()->validateButton(), &QAbstractButton::pressed, m_page,
+            [page = m_page, button = m_form->validationSection()->validateButton()] {
+                page->pointerAnchor()->holdPlaceOf(button);
+            });
     m_formHost->layout()->addWidget(m_form);
     m_formHost->show();
     // The form takes the place of the list (and of the focus that may have

@@ -87,18 +87,12 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 signals:
     // A removal ended; the screen's state is settled.
     void removalFinished();
 
 private:
-    // Scrolls the page back by as much as the control last pressed moved
-    // since the press, while the pointer stays on it.
-    void keepPressedInPlace();
     void refresh();
     void refreshStatus();
     void refreshList();
@@ -134,10 +128,6 @@ private:
 
     QVBoxLayout *m_column = nullptr;
     kit::ModernDetailView *m_page = nullptr;
-    // What the last press on the page landed on, and where in the view.
-    QPointer<QWidget> m_pressed;
-    int m_pressedAt = 0;
-    quint64 m_pressTime = 0;
     QWidget *m_errorBanner = nullptr;
     QLabel *m_errorText = nullptr;
     QWidget *m_noticeBanner = nullptr;

@@ -11,6 +11,7 @@
 #include "name_prompt_dialog.h"
 #include "object_names.h"
 #include "panel_widget.h"
+#include "pointer_anchor.h"
 #include "r2_manager.h"
 #include "section_card.h"
 #include "taken_name_question.h"
@@ -23,11 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpacerItem>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -108,6 +106,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     });
     m_progressRefresh->setSingleShot(true);
     connect(m_progressRefresh, &QTimer::timeout, this, &FileUploadView::refreshProgress);
+    // Ahead of every part of the page that changes with the folder's state,
+    // the list's own included.
+    connect(m_fileManager, &FileUploadSectionManager::changed, this, &FileUploadView::holdWhatIsUnderThePointer);
     setObjectName(QStringLiteral("fileUploadView"));
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
@@ -196,11 +197,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // Last, under the upload buttons: it shows up and grows as a batch is
     // chosen there, and pushes nothing down under the pointer.
     cards->addWidget(m_progressCard);
-    // The room the progress card gave up while the pointer was on the page:
-    // finished rows leave without pulling the page down under the pointer.
-    m_room = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    cards->addItem(m_room);
-    m_cards = cards;
 
     auto *page =
         new kit::ModernDetailView(tr("R2 File Storage"), tr("Upload and manage files in your Cloudflare R2 bucket"),
@@ -209,13 +205,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     m_page = page;
-    // The user's own scrolling moves the page: what is under the pointer then is what stays.
-    connect(page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_adjusting && m_anchor)
-            m_anchorY = m_anchor->mapTo(m_page->viewport(), QPoint()).y();
-    });
-    connect(page->verticalScrollBar(), &QScrollBar::rangeChanged, this, &FileUploadView::keepAnchor);
-
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -253,7 +242,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
 
 FileUploadView::~FileUploadView()
 {
-    qApp->removeEventFilter(this);
     // Actions already started finish on their own; the state they write to
     // stays until the last of them ends.
     m_fileManager->disconnect(this);
@@ -263,7 +251,6 @@ FileUploadView::~FileUploadView()
 void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    qApp->installEventFilter(this);
     // What went wrong while the screen was away is read here now.
     m_sharedManager.r2Service().markNotUploadedSeen();
     if (!m_loadedOnce) {
@@ -272,136 +259,10 @@ void FileUploadView::showEvent(QShowEvent *event)
     }
 }
 
-void FileUploadView::hideEvent(QHideEvent *event)
+void FileUploadView::holdWhatIsUnderThePointer()
 {
-    QWidget::hideEvent(event);
-    qApp->removeEventFilter(this);
-    releaseRoom();
-}
-
-bool FileUploadView::eventFilter(QObject *watched, QEvent *event)
-{
-    // Watches the whole application while shown: a pointer that rests over a
-    // button sends that button no move, and the page must still know it.
-    switch (event->type()) {
-    case QEvent::MouseMove: {
-        auto *under = qobject_cast<QWidget *>(watched);
-        const auto *move = static_cast<QMouseEvent *>(event);
-        if (under && move->buttons() == Qt::NoButton && under->window() == window()) {
-            const QPoint at = move->globalPosition().toPoint();
-            notePointer(window()->childAt(window()->mapFromGlobal(at)), at);
-        }
-        break;
-    }
-    case QEvent::Leave:
-        // A window opened over the page (a question, the folder chooser)
-        // takes the pointer from it without the pointer leaving the page.
-        if ((watched == this || watched == window()) && !rect().contains(mapFromGlobal(QCursor::pos())))
-            notePointer(nullptr, {});
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto *receiver = qobject_cast<QWidget *>(watched);
-        const auto *press = static_cast<QMouseEvent *>(event);
-        if (!receiver || !isAncestorOf(receiver) || !m_pointed)
-            break;
-        // The pointer has not moved since it came to rest over another
-        // widget: the page moved this one under it, and the press was
-        // aimed at what was there.
-        const QPoint at = press->globalPosition().toPoint();
-        QWidget *under = window()->childAt(window()->mapFromGlobal(at));
-        if (at == m_pointedAt && under != m_pointed) {
-            m_swallowRelease = true;
-            m_pointed = under;
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        if (std::exchange(m_swallowRelease, false))
-            return true;
-        break;
-    case QEvent::Move:
-        if (watched == m_navigationCard || watched == m_filesCard || watched == m_actionsCard ||
-            watched == m_progressCard)
-            keepAnchor();
-        break;
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (watched == m_progressCard)
-            holdRoom();
-        break;
-    default: break;
-    }
-    return false;
-}
-
-void FileUploadView::notePointer(QWidget *under, const QPoint &globalPos)
-{
-    const bool inside = under && m_page->viewport()->isAncestorOf(under);
-    if (!inside) {
-        m_pointed = nullptr;
-        releaseRoom();
-        return;
-    }
-    m_pointed = under;
-    m_pointedAt = globalPos;
-    if (!m_pointerInside) {
-        m_pointerInside = true;
-        m_heldHeight = 0;
-        holdRoom();
-    }
-    // The card level with the pointer, or the last one above it: beside
-    // the cards, in their margin, the page must not slide either.
-    QWidget *card = nullptr;
-    for (QWidget *candidate : {m_navigationCard, m_filesCard, m_actionsCard, m_progressCard}) {
-        if (candidate->isVisibleTo(this) && candidate->mapFromGlobal(globalPos).y() >= 0)
-            card = candidate;
-    }
-    m_anchor = card;
-    if (card)
-        m_anchorY = card->mapTo(m_page->viewport(), QPoint()).y();
-}
-
-void FileUploadView::releaseRoom()
-{
-    m_pointerInside = false;
-    m_anchor = nullptr;
-    m_heldHeight = 0;
-    if (m_roomHeight != 0) {
-        m_roomHeight = 0;
-        m_room->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        m_cards->invalidate();
-    }
-}
-
-void FileUploadView::holdRoom()
-{
-    if (!m_pointerInside)
-        return;
-    // The card with the spacing before it, as the page gives it room.
-    const int card = m_progressCard->isVisibleTo(this) ? m_progressCard->height() + m_cards->spacing() : 0;
-    m_heldHeight = std::max(m_heldHeight, card + m_roomHeight);
-    const int room = std::max(0, m_heldHeight - card);
-    if (room == m_roomHeight)
-        return;
-    m_roomHeight = room;
-    m_room->changeSize(0, room, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_cards->invalidate();
-}
-
-void FileUploadView::keepAnchor()
-{
-    if (!m_pointerInside || !m_anchor || !m_anchor->isVisibleTo(this))
-        return;
-    const int drift = m_anchor->mapTo(m_page->viewport(), QPoint()).y() - m_anchorY;
-    if (drift == 0)
-        return;
-    QScrollBar *bar = m_page->verticalScrollBar();
-    m_adjusting = true;
-    bar->setValue(bar->value() + drift);
-    m_adjusting = false;
+    if (m_page)
+        m_page->pointerAnchor()->holdPlace();
 }
 
 QList<QPushButton *> FileUploadView::breadcrumbButtons() const
@@ -426,6 +287,7 @@ QList<UploadProgressRow *> FileUploadView::progressRows() const
 
 void FileUploadView::refresh()
 {
+    holdWhatIsUnderThePointer();
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
         subtitle->setText(tr("Current location: ") + shortened(m_fileManager->currentFolderName()));
     const qsizetype count = m_fileManager->files().size();
@@ -493,6 +355,7 @@ void FileUploadView::rebuildBreadcrumb()
 
 void FileUploadView::refreshReport()
 {
+    holdWhatIsUnderThePointer();
     m_uploadError->setMessage(m_fileManager->needsConfiguration() ? std::nullopt : m_fileManager->uploadReport());
     if (isVisible())
         m_sharedManager.r2Service().markNotUploadedSeen();
@@ -527,6 +390,7 @@ void FileUploadView::onProgressesChanged()
 
 void FileUploadView::refreshProgress()
 {
+    holdWhatIsUnderThePointer();
     m_progressRefresh->stop();
     m_sinceProgressRefresh.start();
     const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();

@@ -21,11 +21,14 @@ class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
 class QScrollArea;
-class QSpacerItem;
 class QTimer;
 class QVBoxLayout;
 
 namespace tessaro {
+
+namespace kit {
+class ModernDetailView;
+}
 
 class ErrorBanner;
 class FileListSection;
@@ -79,18 +82,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
-    // While the pointer is over the page, what is under it stays where it
-    // is: the progress card keeps the room its rows took, and the card under
-    // the pointer keeps its place when a card above it grows or shrinks.
-    void notePointer(QWidget *under, const QPoint &globalPos);
-    void releaseRoom();
-    void holdRoom();
-    void keepAnchor();
+    // Before the page changes: what lies under a pointer at rest stays there.
+    void holdWhatIsUnderThePointer();
     void rebuildBreadcrumb();
     void refreshProgress();
     void showNewFolderDialog();
@@ -145,20 +141,7 @@ private:
     QTimer *m_moveRefresh;
     QElapsedTimer m_sinceProgressRefresh;
     qsizetype m_shownRecordCount = -1;
-    QScrollArea *m_page = nullptr;
-    QVBoxLayout *m_cards = nullptr;
-    QSpacerItem *m_room = nullptr;
-    int m_roomHeight = 0;
-    int m_heldHeight = 0;
-    bool m_pointerInside = false;
-    // The widget the pointer last moved over, and where: a press there
-    // that finds another widget under it aims at what moved away.
-    QPointer<QWidget> m_pointed;
-    QPoint m_pointedAt;
-    bool m_swallowRelease = false;
-    QPointer<QWidget> m_anchor;
-    int m_anchorY = 0;
-    bool m_adjusting = false;
+    kit::ModernDetailView *m_page = nullptr;
     bool m_loadedOnce = false;
 };
 

@@ -267,12 +267,8 @@ QStringList detailTexts(FileUploadView &view)
 // is under it, as the window sends a real pointer's.
 void restPointer(QWidget *view, QPoint at)
 {
-    QWidget *under = view->childAt(at);
-    if (!under)
-        under = view;
-    QMouseEvent move(QEvent::MouseMove, under->mapFrom(view, QPointF(at)), view->mapToGlobal(QPointF(at)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(under, &move);
+    QTest::mouseMove(view, at);
+    QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(at));
 }
 
 FileRowView *row(FileUploadView &view, const QString &name)
@@ -401,6 +397,7 @@ private slots:
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
+    void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
     void aLargeFolderWaitsInOneLine();
     void aBatchNamesEveryFileItDidNotUpload();
@@ -435,6 +432,9 @@ void TestFileStorageViews::init()
     QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
     m_secrets = std::make_unique<MemorySecretStore>();
+    // Each test starts with the pointer off every window: one left resting
+    // over a page by the test before holds that page still.
+    QCursor::setPos(-100, -100);
 }
 
 void TestFileStorageViews::cleanup()
@@ -2023,11 +2023,10 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     // A window that opens over the page takes the pointer, which stays over the page.
     QEvent leave(QEvent::Leave);
     QCursor::setPos(view.mapToGlobal(pointer));
-    QApplication::sendEvent(&view, &leave);
+    QApplication::sendEvent(page->viewport(), &leave);
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(bar->maximum(), heldEnd);
-    QCursor::setPos(view.mapToGlobal(QPoint(-40, -40)));
-    QApplication::sendEvent(&view, &leave);
+    restPointer(&view, QPoint(-40, -40));
     QTRY_VERIFY(bar->maximum() < heldEnd);
 }
 
@@ -2076,6 +2075,59 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
     QTRY_VERIFY(view.folderImporter());
     view.folderImporter()->reject();
+}
+
+void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothing()
+{
+    // The folder lists A and B, then B alone: B's row comes up under the pointer.
+    QStringList folders{QStringLiteral("A"), QStringLiteral("B")};
+    ScriptedStore store([&folders](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray prefixes;
+        for (const QString &folder : folders)
+            prefixes += "<CommonPrefixes><Prefix>" + folder.toUtf8() + "/</Prefix></CommonPrefixes>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              prefixes + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 1400);
+    view.show();
+    QTRY_COMPARE(view.fileList()->rows().size(), 2);
+    FileRowView *first = row(view, QStringLiteral("A"));
+    QVERIFY(first);
+    const QPoint pointer = first->mapTo(&view, QPoint(first->width() / 3, first->height() / 2));
+    restPointer(&view, pointer);
+
+    folders = QStringList{QStringLiteral("B")};
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(view.fileList()->rows().size(), 1);
+    FileRowView *moved = row(view, QStringLiteral("B"));
+    QTRY_VERIFY(view.childAt(pointer) == moved || moved->isAncestorOf(view.childAt(pointer)));
+    // Both presses of a double-click, without the pointer moving.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QWidget *under = view.childAt(pointer);
+        QMouseEvent event(type, under->mapFrom(&view, QPointF(pointer)), view.mapToGlobal(QPointF(pointer)),
+                          Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    }
+    // The page answers a refresh once it has handled what came before it.
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    QCOMPARE(view.fileManager().currentPath(), QString());
+
+    // Once the pointer has moved onto it, a double-click opens it.
+    restPointer(&view, pointer + QPoint(2, 0));
+    QWidget *under = view.childAt(pointer + QPoint(2, 0));
+    QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
+    QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
+    QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("B"));
+    QTRY_VERIFY(!view.fileManager().isLoading());
 }
 
 void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()

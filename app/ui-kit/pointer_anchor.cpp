@@ -1,0 +1,326 @@
+#include "pointer_anchor.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace tessaro::kit {
+
+namespace {
+
+// The child of `parent` the pointer at `local` is over, else the one level
+// with it (the pointer rests in the margin beside it), else the last one
+// above it: what lies at the pointer's height moves with that one.
+QWidget *childAtHeight(QWidget *parent, const QPoint &local)
+{
+    QWidget *level = nullptr;
+    QWidget *above = nullptr;
+    int aboveTop = INT_MIN;
+    for (QObject *object : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue;
+        const QRect place = child->geometry();
+        if (place.contains(local))
+            return child;
+        if (place.top() > local.y())
+            continue;
+        if (local.y() <= place.bottom()) {
+            if (!level)
+                level = child;
+        } else if (place.top() > aboveTop) {
+            above = child;
+            aboveTop = place.top();
+        }
+    }
+    return level ? level : above;
+}
+
+} // namespace
+
+PointerAnchor::PointerAnchor(QAbstractScrollArea *area, std::function<void(int)> setRoom)
+    : QObject(area)
+    , m_area(area)
+    , m_viewport(area->viewport())
+    , m_bar(area->verticalScrollBar())
+    , m_setRoom(std::move(setRoom))
+{
+    // The scroll bar takes the page's new end before it bounds its value
+    // to it: the old value still says where the user was.
+    connect(m_bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { settle(maximum); });
+    // Someone else moved the page (the user, a field revealed): what is
+    // under the pointer now is theirs, and scrolling into the room held
+    // takes it up.
+    connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_adjusting)
+            return;
+        dropPlace();
+        applyRoom(std::max(0, value - (m_bar->maximum() - m_room)));
+        updateWatching();
+    });
+}
+
+PointerAnchor::~PointerAnchor()
+{
+    // The viewport and the page may have gone before this part of the area.
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    if (m_watchedPage)
+        m_watchedPage->removeEventFilter(this);
+    if (m_refused)
+        m_refused->removeEventFilter(this);
+}
+
+QWidget *PointerAnchor::page() const
+{
+    auto *scroll = qobject_cast<QScrollArea *>(m_area);
+    return scroll ? scroll->widget() : nullptr;
+}
+
+void PointerAnchor::setHoldsWhatIsPressed(bool holds)
+{
+    disconnect(m_pressWatch);
+    if (!holds)
+        return;
+    // A press that takes the focus makes the page change (a message's room
+    // closing as the field it leaves loses the focus); what was pressed stays
+    // where it was pressed. The focus moves seldom: no event is watched.
+    m_pressWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            holdPlaceOf(now);
+    });
+}
+
+void PointerAnchor::holdPlaceOf(QWidget *pressed)
+{
+    QWidget *content = page();
+    if (!pressed || !content || !content->isAncestorOf(pressed) || !pressed->isVisible() || !m_viewport)
+        return;
+    dropPlace();
+    m_placeHeld = true;
+    m_restAt = QCursor::pos();
+    QWidget *viewport = m_viewport;
+    // Where the pointer is known to rest on it, a press there after the
+    // page changed is aimed at it too.
+    m_aimKnown = pressed->rect().contains(pressed->mapFromGlobal(m_restAt));
+    if (m_aimKnown)
+        m_aimed = viewport->childAt(viewport->mapFromGlobal(m_restAt));
+    for (QWidget *up = pressed; up && up != viewport; up = up->parentWidget())
+        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y()});
+    updateWatching();
+}
+
+void PointerAnchor::holdPlace()
+{
+    QWidget *viewport = m_viewport;
+    if (!viewport)
+        return;
+    const QPoint at = QCursor::pos();
+    if (m_placeHeld) {
+        if (at == m_restAt)
+            return;
+        // It moved since it came to rest: the page as it is now is what the
+        // user has seen.
+        release();
+    }
+    const QPoint local = viewport->mapFromGlobal(at);
+    if (!viewport->isVisible() || !viewport->underMouse() || !viewport->rect().contains(local))
+        return;
+    m_placeHeld = true;
+    m_restAt = at;
+    QWidget *deepest = viewport->childAt(local);
+    m_aimed = deepest ? deepest : viewport;
+    m_aimKnown = true;
+    for (QWidget *level = childAtHeight(viewport, local); level;
+         level = childAtHeight(level, level->mapFrom(viewport, local)))
+        m_chain.append({level, level->mapTo(viewport, QPoint()).y()});
+    updateWatching();
+}
+
+void PointerAnchor::release()
+{
+    dropPlace();
+    applyRoom(0);
+    updateWatching();
+}
+
+void PointerAnchor::dropPlace()
+{
+    m_placeHeld = false;
+    m_chain.clear();
+    m_aimed = nullptr;
+    m_aimKnown = false;
+    if (m_refused && m_refused != m_viewport)
+        m_refused->removeEventFilter(this);
+    m_refused = nullptr;
+}
+
+bool PointerAnchor::pointerMovedSinceRest() const
+{
+    return QCursor::pos() != m_restAt;
+}
+
+void PointerAnchor::applyRoom(int room)
+{
+    if (room == m_room)
+        return;
+    m_room = room;
+    m_setRoom(room);
+    // The new end now, before anything bounds the scroll value to the old one.
+    const bool adjusting = std::exchange(m_adjusting, true);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_area, &request);
+    m_adjusting = adjusting;
+}
+
+void PointerAnchor::settle(int maximum)
+{
+    if (m_adjusting || !m_viewport)
+        return;
+    if (m_placeHeld && pointerMovedSinceRest())
+        dropPlace();
+    QWidget *viewport = m_viewport;
+    const int value = m_bar->value();
+    int target = value;
+    if (m_placeHeld) {
+        for (auto it = m_chain.crbegin(); it != m_chain.crend(); ++it) {
+            QWidget *held = it->widget;
+            // A control hidden in the place it keeps still stands there.
+            const bool placed = held && (held->isVisible() || (held->sizePolicy().retainSizeWhenHidden() &&
+                                                                held->parentWidget()->isVisible()));
+            if (placed && viewport->isAncestorOf(held)) {
+                target = value + held->mapTo(viewport, QPoint()).y() - it->viewportY;
+                break;
+            }
+        }
+        target = std::max(target, m_bar->minimum());
+    }
+    // A view that changed its height may show more of the page's end.
+    const int viewHeight = viewport->height();
+    const bool sameView = viewHeight == m_viewHeight;
+    m_viewHeight = viewHeight;
+    int room = std::max(0, target - (maximum - m_room));
+    if (!sameView)
+        room = std::min(room, m_room);
+    applyRoom(room);
+    if (target != m_bar->value()) {
+        m_adjusting = true;
+        m_bar->setValue(target);
+        m_adjusting = false;
+    }
+    // Where the pointer came to rest stays the aim: a page that could not
+    // scroll far enough this time may later.
+    if (m_placeHeld)
+        refuseAtRest();
+    updateWatching();
+}
+
+void PointerAnchor::refuseAtRest()
+{
+    if (!m_aimKnown)
+        return;
+    QWidget *viewport = m_viewport;
+    QWidget *now = viewport->childAt(viewport->mapFromGlobal(m_restAt));
+    if (!now)
+        now = viewport;
+    if (now == m_aimed) {
+        if (m_refused && m_refused != viewport)
+            m_refused->removeEventFilter(this);
+        m_refused = nullptr;
+        return;
+    }
+    if (now == m_refused)
+        return;
+    if (m_refused && m_refused != viewport)
+        m_refused->removeEventFilter(this);
+    m_refused = now;
+    if (now != viewport)
+        now->installEventFilter(this);
+}
+
+void PointerAnchor::updateWatching()
+{
+    QWidget *viewport = m_viewport;
+    if (!viewport)
+        return;
+    const bool watch = m_room > 0 || m_placeHeld;
+    if (watch == m_watching && (!watch || m_watchedPage == page()))
+        return;
+    if (m_watching) {
+        viewport->removeEventFilter(this);
+        if (m_watchedPage)
+            m_watchedPage->removeEventFilter(this);
+        m_watchedPage = nullptr;
+    }
+    m_watching = watch;
+    if (!watch)
+        return;
+    viewport->installEventFilter(this);
+    m_watchedPage = page();
+    if (m_watchedPage)
+        m_watchedPage->installEventFilter(this);
+}
+
+bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *viewport = m_viewport;
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // The page laid out anew: put back what moved before it is painted.
+        if (m_forwarding || (watched != viewport && watched != m_watchedPage))
+            break;
+        m_forwarding = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_forwarding = false;
+        settle(m_bar->maximum());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched != m_refused)
+            break;
+        if (static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == m_restAt) {
+            // The pointer has not moved since something else came under
+            // it: the press, and a double-click's second one, were aimed
+            // at what was there.
+            m_swallowRelease = true;
+            return true;
+        }
+        release();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_refused && std::exchange(m_swallowRelease, false))
+            return true;
+        break;
+    case QEvent::MouseMove:
+        if (m_placeHeld && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_restAt)
+            release();
+        break;
+    case QEvent::Leave:
+        // A window opened over the page takes the pointer without moving it.
+        if (watched == viewport ? !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()))
+                                : watched == m_refused && pointerMovedSinceRest())
+            release();
+        break;
+    case QEvent::Wheel:
+        if (watched == viewport || watched == m_watchedPage) {
+            dropPlace();
+            updateWatching();
+        }
+        break;
+    case QEvent::Hide:
+        if (watched == viewport)
+            release();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+} // namespace tessaro::kit

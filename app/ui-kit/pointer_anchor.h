@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QScrollBar;
+class QWidget;
+
+namespace tessaro::kit {
+
+// Keeps a scrolling page still under the user: nothing moves under a pointer
+// at rest, and a press on what moved there anyway is not a click.
+//
+// - The page never shrinks from under the view: when its end would pull the
+//   view down, the room it gave up is held at its end, and given back as soon
+//   as the page grows into it, the user scrolls into it or the pointer leaves.
+// - Told that the page is about to change (holdPlace(), or a press when
+//   holdsWhatIsPressed()), it keeps what lies under the pointer where it was
+//   by scrolling as far as it moved, until the pointer or the page moves.
+// - Where another widget came under a pointer that has not moved since, the
+//   press there and the double-click after it reach nothing.
+//
+// Idle it costs nothing: no timer, no filter. It watches the viewport (and the
+// widget a press would reach) only while it holds something.
+class PointerAnchor : public QObject {
+    Q_OBJECT
+public:
+    // `setRoom` gives the page `room` of blank height at its end, past all it has.
+    PointerAnchor(QAbstractScrollArea *area, std::function<void(int room)> setRoom);
+    ~PointerAnchor() override;
+
+    // The page is about to change: what lies under a pointer resting over
+    // the viewport stays where it is. Cheap when the pointer is elsewhere.
+    void holdPlace();
+    // `pressed` was just pressed and the page is about to change with it:
+    // it stays where it is while the pointer stays.
+    void holdPlaceOf(QWidget *pressed);
+    // Whether a press that moves the keyboard focus on the page holds the
+    // place of what it pressed (the page changes as a field loses the focus).
+    void setHoldsWhatIsPressed(bool holds);
+
+    int heldRoom() const { return m_room; }
+    // Whether it watches any events at all.
+    bool isWatching() const { return m_watching; }
+
+    // Gives back the room and lets go of the place held.
+    void release();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Held {
+        QPointer<QWidget> widget;
+        int viewportY = 0;
+    };
+
+    QWidget *page() const;
+    void holdChainAt(QWidget *deepest);
+    void dropPlace();
+    // Puts back what moved and keeps the room the page needs; `maximum` is
+    // the scroll range's new end, the value still the old one.
+    void settle(int maximum);
+    void applyRoom(int room);
+    void refuseAtRest();
+    void updateWatching();
+    bool pointerMovedSinceRest() const;
+
+    QAbstractScrollArea *m_area;
+    QPointer<QWidget> m_viewport;
+    QScrollBar *m_bar;
+    std::function<void(int)> m_setRoom;
+    int m_room = 0;
+    int m_viewHeight = -1;
+    // Where the pointer rests, the widgets under it from the page down (their
+    // place in the viewport then), and the deepest one at the
+    // point when it came to rest, which a press there was aimed at.
+    bool m_placeHeld = false;
+    QPoint m_restAt;
+    QList<Held> m_chain;
+    QPointer<QWidget> m_aimed;
+    bool m_aimKnown = false;
+    // What came under the resting pointer instead: its press is refused.
+    QPointer<QWidget> m_refused;
+    bool m_swallowRelease = false;
+    bool m_watching = false;
+    QPointer<QWidget> m_watchedPage;
+    bool m_adjusting = false;
+    bool m_forwarding = false;
+    QMetaObject::Connection m_pressWatch;
+};
+
+} // namespace tessaro::kit

@@ -1,0 +1,211 @@
+#include "idle_work.h"
+#include "modern_detail_view.h"
+#include "pointer_anchor.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace tessaro::kit;
+
+namespace {
+
+// A block of the page that counts what reaches it.
+class Block : public QPushButton {
+public:
+    explicit Block(int height)
+    {
+        setFixedHeight(height);
+        connect(this, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
+    int presses = 0;
+    int clicks = 0;
+    int doubleClicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        QPushButton::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        ++doubleClicks;
+        QPushButton::mouseDoubleClickEvent(event);
+    }
+};
+
+// A page of blocks stacked without gaps.
+struct Page {
+    explicit Page(const QList<int> &heights, QSize size, int hiddenFrom = -1)
+    {
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (int height : heights) {
+            blocks.append(new Block(height));
+            column->addWidget(blocks.last());
+            if (hiddenFrom >= 0 && blocks.size() > hiddenFrom)
+                blocks.last()->hide();
+        }
+        view = std::make_unique<ModernDetailView>(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"),
+                                                  content);
+        view->resize(size);
+        view->show();
+    }
+    QScrollBar *bar() const { return view->verticalScrollBar(); }
+    // The blank height between the last block shown and the page's end.
+    int blankAtEnd() const
+    {
+        int bottom = 0;
+        for (Block *block : blocks)
+            if (block->isVisible())
+                bottom = std::max(bottom, block->mapTo(view->widget(), QPoint(0, block->height())).y());
+        return view->widget()->height() - bottom;
+    }
+    std::unique_ptr<ModernDetailView> view;
+    QList<Block *> blocks;
+};
+
+// Moves the pointer there and lets it rest.
+void restPointer(QWidget *widget, QPoint at)
+{
+    QTest::mouseMove(widget, at);
+    QTRY_COMPARE(QCursor::pos(), widget->mapToGlobal(at));
+}
+
+// A press, a release and a double-click's second press and release where
+// the pointer is, as the window delivers them to what lies under it.
+void doubleClickAt(QWidget *window, QPoint at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QWidget *under = window->childAt(at);
+        QVERIFY(under);
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, under->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    }
+}
+
+} // namespace
+
+class TestPointerAnchor : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The room a page gave up at its end, held so that the view did not
+    // slide, goes as the page grows into it or the user scrolls into it:
+    // no blank stays behind at the end.
+    void heldRoomGoesBackAsThePageGrows_data()
+    {
+        QTest::addColumn<int>("growth");
+        QTest::addColumn<int>("scrolledUp");
+        QTest::addColumn<int>("roomLeft");
+        QTest::newRow("grows past the room") << 220 << 0 << 0;
+        QTest::newRow("grows into part of it") << 60 << 0 << 100;
+        QTest::newRow("scrolled into") << 0 << 50 << 110;
+    }
+    void heldRoomGoesBackAsThePageGrows()
+    {
+        QFETCH(int, growth);
+        QFETCH(int, scrolledUp);
+        QFETCH(int, roomLeft);
+        // The last two blocks leave; a block after them may come later.
+        Page page({80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 1}, QSize(400, 300), 10);
+        Block *later = page.blocks.last();
+        QVERIFY(testing::waitUntilIdle(page.view.get()).idle);
+        const int nominalBlank = page.blankAtEnd();
+        page.bar()->setValue(page.bar()->maximum());
+        const int atEnd = page.bar()->value();
+
+        page.blocks.at(8)->hide();
+        page.blocks.at(9)->hide();
+        QVERIFY(testing::waitUntilIdle(page.view.get()).idle);
+        QCOMPARE(page.blankAtEnd(), nominalBlank + 160);
+        QCOMPARE(page.bar()->value(), atEnd);
+
+        if (growth > 0) {
+            later->setFixedHeight(growth);
+            later->show();
+        } else {
+            page.bar()->setValue(atEnd - scrolledUp);
+        }
+        QVERIFY(testing::waitUntilIdle(page.view.get()).idle);
+        QCOMPARE(page.blankAtEnd(), nominalBlank + roomLeft);
+        QCOMPARE(page.bar()->value(), atEnd - scrolledUp);
+        QCOMPARE(page.view->pointerAnchor()->heldRoom(), roomLeft);
+    }
+
+    // What came under a pointer that has not moved since gets neither the
+    // press nor the double-click after it; once the pointer moves, a click
+    // is a click.
+    void aDoubleClickOnWhatMovedUnderAStillPointerReachesNothing()
+    {
+        // Tall enough that the page does not scroll: nothing can hold it still.
+        Page page({80, 80, 80, 80}, QSize(400, 900));
+        QTRY_COMPARE(page.bar()->maximum(), 0);
+        Block *first = page.blocks.at(0);
+        Block *second = page.blocks.at(1);
+        QWidget *window = page.view.get();
+        const QPoint pointer = first->mapTo(window, first->rect().center());
+        restPointer(window, pointer);
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+
+        page.view->pointerAnchor()->holdPlace();
+        first->hide();
+        QTRY_COMPARE(window->childAt(pointer), second);
+        doubleClickAt(window, pointer);
+        QCOMPARE(second->presses, 0);
+        QCOMPARE(second->doubleClicks, 0);
+        QCOMPARE(second->clicks, 0);
+
+        restPointer(window, pointer + QPoint(2, 0));
+        QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(window, pointer + QPoint(2, 0)));
+        QCOMPARE(second->clicks, 1);
+    }
+
+    // A page nothing happens on watches nothing: no timer, no filter, no
+    // tracking of the pointer. It watches while it holds room and stops once
+    // the pointer leaves and the room goes.
+    void anIdlePageWatchesNothing()
+    {
+        Page page({80, 80, 80, 80, 80, 80}, QSize(400, 300));
+        PointerAnchor *anchor = page.view->pointerAnchor();
+        QWidget *window = page.view.get();
+        QTRY_VERIFY(page.bar()->maximum() > 0);
+        page.bar()->setValue(page.bar()->maximum());
+        restPointer(window, QPoint(200, 150));
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+        const auto idle = [&] {
+            for (QTimer *timer : window->findChildren<QTimer *>())
+                if (timer->isActive())
+                    return false;
+            return !anchor->isWatching() && !page.view->viewport()->hasMouseTracking();
+        };
+        QVERIFY(idle());
+        // Told of a change that never comes, it holds the place until the
+        // pointer moves, and lets go then.
+        anchor->holdPlace();
+        QVERIFY(anchor->isWatching());
+        restPointer(window, QPoint(-30, -30));
+        QTRY_VERIFY(idle());
+
+        restPointer(window, QPoint(200, 150));
+        page.blocks.last()->hide();
+        QTRY_COMPARE(anchor->heldRoom(), 80);
+        QVERIFY(anchor->isWatching());
+        restPointer(window, QPoint(-30, -30));
+        QTRY_COMPARE(anchor->heldRoom(), 0);
+        QVERIFY(idle());
+    }
+};
+
+QTEST_MAIN(TestPointerAnchor)
+#include "tst_pointer_anchor.moc"
