@@ -367,6 +367,40 @@ private slots:
         QVERIFY(!bar->mask().contains(shadow));
     }
 
+    // In a 640 px window the language button over App Information takes two
+    // lines: the language's name on one, the count on the other. A name cut
+    // short keeps the language and is read whole in the tooltip.
+    void theLanguageButtonTakesTwoLinesAt640()
+    {
+        const auto usual = allowSmallWindow();
+        resizeTo(640, 480);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = frame->findChild<QPushButton *>(QStringLiteral("languageSwitcherButton"))) &&
+                    button->isVisible());
+        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
+        QVERIFY(name);
+        const auto lines = [name] {
+            return QStringLiteral("\"%1\" %2 px high, %3 px wide")
+                .arg(name->text())
+                .arg(name->height())
+                .arg(name->width());
+        };
+        QTRY_VERIFY2(name->height() < 2 * name->fontMetrics().height() &&
+                         name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width(),
+                     qPrintable(lines()));
+        QVERIFY(name->text().startsWith(QStringLiteral("English")));
+        if (name->text() != QStringLiteral("English (United States)"))
+            QVERIFY2(button->toolTip().contains(QStringLiteral("English (United States)")), qPrintable(lines()));
+        // Only the name and the line of the count under it.
+        QVERIFY2(button->height() <= button->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(button->height()).arg(button->sizeHint().height())));
+    }
+
     // The sidebar takes one fixed width per width class of the window: the
     // usual one from 900 px up, a narrower one below, so that a small window
     // leaves most of its width to the page.

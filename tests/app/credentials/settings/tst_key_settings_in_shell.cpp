@@ -130,6 +130,8 @@ private slots:
         screen->select(backup.id);
         QVERIFY(screen->detailsSection());
         QSignalSpy connectionChanged(&app, &TessaroApp::connectionChanged);
+        // The window the screen leaves room for may show the details below the fold.
+        testing::scrollIntoView(screen->detailsSection()->activateButton());
         QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
         QTRY_COMPARE(settings.activeProfileId(), backup.id);
         QVERIFY(connectionChanged.size() >= 1);
