@@ -19,14 +19,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace tessaro {
 
@@ -89,61 +87,6 @@ public:
                           margins.right() + 2 * margin() + 1;
         return {width, heightForWidth(width)};
     }
-};
-
-// The language button's name: always one line, so that the button keeps to
-// two (the name, then the count). Where the whole name does not fit, it ends
-// in "…"; the language itself, the name's first word, stays readable.
-class OneLineName final : public QLabel {
-public:
-    // Told when the name starts or stops being cut.
-    std::function<void()> cutChanged;
-
-    void setName(const QString &name)
-    {
-        m_name = name;
-        showFitting();
-        updateGeometry();
-    }
-    QString name() const { return m_name; }
-    bool isCut() const { return text() != m_name; }
-
-    QSize sizeHint() const override { return widthOf(m_name); }
-    QSize minimumSizeHint() const override
-    {
-        const QString language = m_name.section(QLatin1Char(' '), 0, 0);
-        return widthOf(language == m_name ? language : language + QChar(0x2026));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        showFitting();
-    }
-
-private:
-    QSize widthOf(const QString &line) const
-    {
-        const QMargins margins = contentsMargins();
-        return {fontMetrics().horizontalAdvance(line) + margins.left() + margins.right() + 2 * margin() + 1,
-                fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin()};
-    }
-
-    void showFitting()
-    {
-        const bool wasCut = isCut();
-        const int room = contentsRect().width() - 2 * margin();
-        const QString shown = fontMetrics().horizontalAdvance(m_name) <= room
-                                  ? m_name
-                                  : fontMetrics().elidedText(m_name, Qt::ElideRight, room);
-        if (shown != text())
-            setText(shown);
-        if (wasCut != isCut() && cutChanged)
-            cutChanged();
-    }
-
-    QString m_name;
 };
 
 QLabel *textLabel(const QString &text, TextStyle style, const QColor &color, bool bold = false,
@@ -1016,10 +959,11 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *name = new OneLineName;
-    name->cutChanged = [this] { refreshToolTip(); };
-    m_name = textLabel(QString(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), true, name);
+    // In a bar narrower than the whole name it takes a second line rather
+    // than lose the end of the name; with room it keeps one.
+    m_name = textLabel(QString(), TextStyle::Headline, theme::color(ColorRole::PrimaryText), true);
     m_name->setObjectName(QStringLiteral("languageName"));
+    m_name->setWordWrap(true);
     column->addWidget(m_name);
     m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Blue), true);
     m_count->setStyleSheet(
@@ -1046,8 +990,11 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     m_chevronTurn = chevron->turn();
     row->addWidget(m_chevron);
 
-    // A button keeps its whole width; this one narrows with its bar.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A button keeps its one-line width and height; this one narrows with
+    // its bar and grows taller when the name wraps.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     connect(this, &QPushButton::clicked, this, &LanguageSwitcherButton::openSheet);
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageSwitcherButton::refresh);
@@ -1062,7 +1009,7 @@ qreal LanguageSwitcherButton::chevronAngle() const
 
 QString LanguageSwitcherButton::languageName() const
 {
-    return static_cast<const OneLineName *>(m_name)->name();
+    return m_name->text();
 }
 
 QString LanguageSwitcherButton::countText() const
@@ -1077,12 +1024,22 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
 
 QSize LanguageSwitcherButton::sizeHint() const
 {
-    return layout()->sizeHint();
+    // A wrapping label may ask for less than its one line: the button asks
+    // for the whole name on one line and wraps only where it is given less.
+    QSize hint = layout()->sizeHint();
+    const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 1;
+    hint.rwidth() += std::max(0, oneLine - m_name->sizeHint().width());
+    return hint;
 }
 
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
     return layout()->minimumSize();
+}
+
+int LanguageSwitcherButton::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 void LanguageSwitcherButton::paintEvent(QPaintEvent *)
@@ -1104,25 +1061,15 @@ void LanguageSwitcherButton::paintEvent(QPaintEvent *)
 
 void LanguageSwitcherButton::refresh()
 {
-    static_cast<OneLineName *>(m_name)->setName(localeDisplayName(m_appLanguages->currentLanguage().locale));
+    m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
     m_count->setText(tr("%n language(s)", nullptr, int(m_appLanguages->availableLanguages.wrappedValue().size())));
     const bool unsaved = m_appLanguages->hasUnsavedChanges();
     m_unsaved->setVisible(unsaved);
-    refreshToolTip();
-    setAccessibleName(unsaved ? tr("Language: %1, unsaved language changes").arg(languageName())
-                              : tr("Language: %1").arg(languageName()));
+    setToolTip(unsaved ? tr("Language changes are not saved yet. Open the Language Manager to save or discard them.")
+                       : QString());
+    setAccessibleName(unsaved ? tr("Language: %1, unsaved language changes").arg(m_name->text())
+                              : tr("Language: %1").arg(m_name->text()));
     updateGeometry();
-}
-
-void LanguageSwitcherButton::refreshToolTip()
-{
-    // A name cut short is read whole here.
-    QStringList lines;
-    if (static_cast<const OneLineName *>(m_name)->isCut())
-        lines << languageName();
-    if (m_appLanguages->hasUnsavedChanges())
-        lines << tr("Language changes are not saved yet. Open the Language Manager to save or discard them.");
-    setToolTip(lines.join(u'\n'));
 }
 
 LanguageSwitcherButton::~LanguageSwitcherButton()

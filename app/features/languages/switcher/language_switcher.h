@@ -204,9 +204,10 @@ public:
     // Whether the button marks language changes that wait for Save.
     bool showsUnsavedChanges() const;
     QSize sizeHint() const override;
-    // As narrow as the language's name without its region: a push button
-    // would keep its whole width.
+    // As narrow as the name's longest word: a push button would keep its whole width.
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -214,12 +215,10 @@ protected:
 
 private:
     void refresh();
-    void refreshToolTip();
     void openSheet();
     void closeSheet();
 
     std::shared_ptr<AppLanguages> m_appLanguages;
-    // The name on one line, cut short with "…" where the button is narrow.
     QLabel *m_name;
     QLabel *m_count;
     QLabel *m_unsaved;

@@ -310,53 +310,6 @@ private slots:
                      "the narrow card must wrap the name for this case to mean anything");
     }
 
-    // The button takes two lines, the language's name and the count, at any
-    // width: a name that does not fit ends in "…" after the language itself,
-    // and the tooltip reads it whole, beside what it says of unsaved changes.
-    void theButtonsNameTakesOneLine_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<bool>("whole");
-        QTest::newRow("room") << 420 << false << true;
-        QTest::newRow("narrow") << 230 << false << false;
-        QTest::newRow("narrow, unsaved") << 230 << true << false;
-    }
-    void theButtonsNameTakesOneLine()
-    {
-        QFETCH(int, width);
-        QFETCH(bool, unsaved);
-        QFETCH(bool, whole);
-        const auto languages = languagesOf({QStringLiteral("en-US")});
-        if (unsaved)
-            languages->addLanguage(QStringLiteral("de-DE"));
-        QWidget holder;
-        auto *column = new QVBoxLayout(&holder);
-        auto *button = new LanguageSwitcherButton(languages);
-        column->addWidget(button);
-        column->addStretch(1);
-        holder.resize(width, 300);
-        holder.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&holder));
-        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
-        QVERIFY(name);
-        const QString full = localeDisplayName(QStringLiteral("en-US"));
-        QCOMPARE(button->languageName(), full);
-        QVERIFY2(name->height() < 2 * name->fontMetrics().height(), qPrintable(QString::number(name->height())));
-        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
-        QVERIFY(QRect(QPoint(0, 0), button->size()).contains(QRect(name->mapTo(button, QPoint(0, 0)), name->size())));
-        QVERIFY(button->height() <= button->sizeHint().height());
-        if (whole) {
-            QCOMPARE(name->text(), full);
-            QVERIFY(!button->toolTip().contains(full));
-        } else {
-            QVERIFY2(name->text().startsWith(QStringLiteral("English")) && name->text().endsWith(QChar(0x2026)),
-                     qPrintable(name->text()));
-            QVERIFY(button->toolTip().contains(full));
-        }
-        QCOMPARE(button->toolTip().contains(QStringLiteral("not saved yet")), unsaved);
-    }
-
     // Escape in a search with text takes the search back and keeps the sheet
     // open; the next Escape closes it. Enter with several matches takes none
     // of them and says why, until the search changes.
