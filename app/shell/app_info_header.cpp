@@ -7,6 +7,7 @@
 #include "application_state.h"
 #include "busy_indicator.h"
 #include "shell_status_badge.h"
+#include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
 #include "version_selector.h"
@@ -72,11 +73,12 @@ AppInfoHeader::AppInfoHeader(std::shared_ptr<ApplicationService> appService, App
     versionBlock->addWidget(makeCaption(tr("VERSION"), m_versionSection));
     versionBlock->addWidget(m_versionSelector);
     versionColumn->addLayout(versionBlock);
-    auto *statusLine = new QHBoxLayout(m_statusRow);
+    // In a compact sidebar a long status goes under its caption.
+    auto *statusLine = new kit::StackingRowLayout(m_statusRow);
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->addWidget(makeCaption(tr("STATUS"), m_statusRow));
     statusLine->addStretch();
-    statusLine->addWidget(m_badge);
+    statusLine->addWidget(m_badge, 0, Qt::AlignLeft);
     versionColumn->addWidget(m_statusRow);
     column->addWidget(m_versionSection);
 

@@ -58,6 +58,12 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
 {
     setObjectName(QStringLiteral("appSelectorCard"));
     setCursor(Qt::PointingHandCursor);
+    // A button keeps the width and height of its one-line hint; this one
+    // narrows with a compact sidebar and grows with the lines its name
+    // wraps into.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);

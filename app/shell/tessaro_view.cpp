@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -91,8 +92,10 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     sidebarScroll->viewport()->setAutoFillBackground(false);
     // One width whatever the texts in it say: a longer app name or status
     // wraps inside it rather than widening the sidebar under its scroll bar,
-    // and a shorter one does not narrow it.
-    sidebarScroll->setFixedWidth(300);
+    // and a shorter one does not narrow it. Only the window's width class
+    // picks it (see resizeEvent).
+    m_sidebarScroll = sidebarScroll;
+    sidebarScroll->setFixedWidth(kSidebarWidth);
     m_sidebar->setSizePolicy(QSizePolicy::Ignored, m_sidebar->sizePolicy().verticalPolicy());
     row->addWidget(sidebarScroll);
     auto *divider = new QWidget(this);
@@ -225,6 +228,21 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
 }
 
 TessaroView::~TessaroView() = default;
+
+int TessaroView::sidebarWidthFor(int windowWidth)
+{
+    // A window narrower than the usual minimum (a small or magnified
+    // screen) gives the page the room: the compact sidebar still holds its
+    // longest section title, a long status and its scroll bar.
+    return windowWidth < kCompactBelow ? kCompactSidebarWidth : kSidebarWidth;
+}
+
+void TessaroView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (const int sidebar = sidebarWidthFor(width()); m_sidebarScroll && m_sidebarScroll->minimumWidth() != sidebar)
+        m_sidebarScroll->setFixedWidth(sidebar);
+}
 
 QString TessaroView::titleText() const
 {

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 class QLabel;
+class QScrollArea;
 class QToolBar;
 class QToolButton;
 class QVariantAnimation;
@@ -54,8 +55,19 @@ public:
     // Reloads the selected app's details; returns at once.
     void refreshAppDetails();
 
+    // The sidebar's width in a window `windowWidth` wide: one fixed width
+    // per width class, whatever the sidebar shows.
+    static int sidebarWidthFor(int windowWidth);
+    static constexpr int kSidebarWidth = 300;
+    static constexpr int kCompactSidebarWidth = 240;
+    // Windows narrower than this take the compact sidebar.
+    static constexpr int kCompactBelow = 900;
+
 signals:
     void titleChanged(const QString &title);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> runRefresh();
@@ -68,6 +80,7 @@ private:
     AppIconLoader *m_iconLoader;
     AppInfoHeader *m_header;
     SidebarView *m_sidebar;
+    QScrollArea *m_sidebarScroll = nullptr;
     DetailContentView *m_detail;
     QToolBar *m_toolbar;
     QLabel *m_platform;

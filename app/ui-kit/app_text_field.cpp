@@ -5,6 +5,7 @@
 #include "field_footer.h"
 #include "field_validation_indicator.h"
 #include "kit_style.h"
+#include "line_start_keeper.h"
 #include "symbols.h"
 
 #include <QEvent>
@@ -50,6 +51,7 @@ AppTextField::AppTextField(const Options &options, bool secure, QWidget *parent)
     innerRow->setContentsMargins(0, 0, 0, 0);
     m_edit = plainLineEdit(options.placeholder, inner);
     m_edit->setObjectName(QStringLiteral("input"));
+    m_lineStart = new LineStartKeeper(m_edit);
     innerRow->addWidget(m_edit, 1);
     if (secure) {
         m_edit->setEchoMode(QLineEdit::Password);
@@ -109,6 +111,7 @@ void AppTextField::setText(const QString &text)
     if (text != m_edit->text()) {
         const QSignalBlocker block(m_edit);
         m_edit->setText(text);
+        m_lineStart->textSet();
     }
     if (m_count)
         m_count->setCount(userPerceivedLength(text));

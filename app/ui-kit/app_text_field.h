@@ -13,6 +13,7 @@ namespace tessaro::kit {
 class CharacterCountView;
 class FieldContainer;
 class FieldValidationIndicator;
+class LineStartKeeper;
 
 // A plain single-line field (not bound to a tracked value): framed input, then
 // a footer with counter, validation mark and hint. `label` is carried, not shown.
@@ -54,6 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QLineEdit *m_edit = nullptr;
+    LineStartKeeper *m_lineStart = nullptr;
     CharacterCountView *m_count = nullptr;
     FieldContainer *m_container = nullptr;
     QWidget *m_validationSlot = nullptr;

@@ -7,6 +7,7 @@
 #include "field_place.h"
 #include "growing_text_edit.h"
 #include "kit_style.h"
+#include "line_start_keeper.h"
 #include "motion.h"
 #include "pop_motion.h"
 #include "secure_text_editor.h"
@@ -200,6 +201,7 @@ void TrackedEditableFieldRow::buildInput()
         m_line = bareLineEdit(m_options.placeholder, m_frame);
         m_line->setObjectName(QStringLiteral("input"));
         m_line->installEventFilter(this);
+        m_lineStart = new LineStartKeeper(m_line);
         connect(m_line, &QLineEdit::textEdited, this, &TrackedEditableFieldRow::userEdited);
         row->addWidget(m_line, 1);
         if (type.kind == TrackedFieldType::Kind::secure) {
@@ -327,6 +329,7 @@ void TrackedEditableFieldRow::pushValue()
     if (m_line && m_line->text() != value) {
         const QSignalBlocker block(m_line);
         m_line->setText(value);
+        m_lineStart->textSet();
     }
     if (m_text && m_text->toPlainText() != value) {
         const QSignalBlocker block(m_text);

@@ -19,6 +19,7 @@ namespace tessaro::kit {
 class CharacterCountView;
 class FieldFrame;
 class GrowingTextEdit;
+class LineStartKeeper;
 class SecureTextEditor;
 class SymbolView;
 class ValidationAnimationModifier;
@@ -116,6 +117,7 @@ private:
 
     FieldFrame *m_frame = nullptr;
     QLineEdit *m_line = nullptr;
+    LineStartKeeper *m_lineStart = nullptr;
     GrowingTextEdit *m_text = nullptr;
     SecureTextEditor *m_secureEditor = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -145,6 +145,17 @@ private:
         QTest::qWait(100);
     }
 
+    // Lets the window go down to 640×480, as a screen short of room for the
+    // usual minimum does; the guard gives the usual minimum back.
+    [[nodiscard]] auto allowSmallWindow()
+    {
+        const QSize usual = m_shell.window->minimumSize();
+        m_shell.window->setMinimumSize(640, 480);
+        return qScopeGuard([this, usual] { m_shell.window->setMinimumSize(usual); });
+    }
+
+    QScrollArea *sidebarScroll() const { return view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll")); }
+
 private slots:
     void initTestCase() { QVERIFY(m_shell.start()); }
 
@@ -357,24 +368,92 @@ private slots:
         QVERIFY(!bar->mask().contains(shadow));
     }
 
-    // The sidebar keeps its width whatever it says: a long app name wraps and
-    // a long status fits inside it, a short one narrows nothing, and its
-    // scroll bar stays in sight beside the content.
+    // In a 640 px window the language button over App Information takes two
+    // lines: the language's name on one, the count on the other. A name cut
+    // short keeps the language and is read whole in the tooltip.
+    void theLanguageButtonTakesTwoLinesAt640()
+    {
+        const auto usual = allowSmallWindow();
+        resizeTo(640, 480);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = frame->findChild<QPushButton *>(QStringLiteral("languageSwitcherButton"))) &&
+                    button->isVisible());
+        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
+        QVERIFY(name);
+        const auto lines = [name] {
+            return QStringLiteral("\"%1\" %2 px high, %3 px wide")
+                .arg(name->text())
+                .arg(name->height())
+                .arg(name->width());
+        };
+        QTRY_VERIFY2(name->height() < 2 * name->fontMetrics().height() &&
+                         name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width(),
+                     qPrintable(lines()));
+        QVERIFY(name->text().startsWith(QStringLiteral("English")));
+        if (name->text() != QStringLiteral("English (United States)"))
+            QVERIFY2(button->toolTip().contains(QStringLiteral("English (United States)")), qPrintable(lines()));
+        // Only the name and the line of the count under it.
+        QVERIFY2(button->height() <= button->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(button->height()).arg(button->sizeHint().height())));
+    }
+
+    // The sidebar takes one fixed width per width class of the window: the
+    // usual one from 900 px up, a narrower one below, so that a small window
+    // leaves most of its width to the page.
+    void theSidebarWidthFollowsTheWindowsWidthClass_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("sidebar");
+        QTest::newRow("640") << 640 << TessaroView::kCompactSidebarWidth;
+        QTest::newRow("780") << 780 << TessaroView::kCompactSidebarWidth;
+        QTest::newRow("899") << 899 << TessaroView::kCompactSidebarWidth;
+        QTest::newRow("900") << 900 << TessaroView::kSidebarWidth;
+        QTest::newRow("1440") << 1440 << TessaroView::kSidebarWidth;
+    }
+    void theSidebarWidthFollowsTheWindowsWidthClass()
+    {
+        QFETCH(int, width);
+        QFETCH(int, sidebar);
+        const auto usual = allowSmallWindow();
+        resizeTo(width, 480);
+        QTRY_COMPARE(sidebarScroll()->width(), sidebar);
+        QVERIFY2(view()->detail()->width() >= width * 3 / 5,
+                 qPrintable(QStringLiteral("the page has %1 of %2 px").arg(view()->detail()->width()).arg(width)));
+    }
+
+    // The sidebar keeps its width whatever it says, in a small window as in
+    // a large one: a long app name wraps and a long status fits inside it, a
+    // short one narrows nothing, and its scroll bar stays in sight beside the
+    // content.
     void theSidebarKeepsItsWidth_data()
     {
+        QTest::addColumn<int>("windowWidth");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("state");
-        QTest::newRow("long name") << QStringLiteral("Alpine Weather Forecasts Pro X") << QString();
-        QTest::newRow("waiting for review") << QString() << QStringLiteral("WAITING_FOR_REVIEW");
-        QTest::newRow("short name") << QStringLiteral("Al") << QStringLiteral("READY_FOR_SALE");
+        for (const int width : {640, 900}) {
+            QTest::addRow("long name at %d", width)
+                << width << QStringLiteral("Alpine Weather Forecasts Pro X") << QString();
+            QTest::addRow("waiting for review at %d", width)
+                << width << QString() << QStringLiteral("WAITING_FOR_REVIEW");
+            QTest::addRow("short name at %d", width)
+                << width << QStringLiteral("Al") << QStringLiteral("READY_FOR_SALE");
+        }
     }
     void theSidebarKeepsItsWidth()
     {
+        QFETCH(int, windowWidth);
         QFETCH(QString, name);
         QFETCH(QString, state);
-        resizeTo(900, 600);
-        QTRY_COMPARE(m_shell.window->height(), 600);
-        auto *scroll = view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        const auto usual = allowSmallWindow();
+        const int height = windowWidth < 900 ? 480 : 600;
+        resizeTo(windowWidth, height);
+        QTRY_COMPARE(m_shell.window->height(), height);
+        auto *scroll = sidebarScroll();
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         const int width = scroll->width();
@@ -407,6 +486,11 @@ private slots:
                 const QRect at(child->mapTo(content, QPoint(0, 0)), child->size());
                 if (at.right() >= content->width())
                     return QStringLiteral("past the edge: %1").arg(child->metaObject()->className());
+                if (child->width() < child->minimumSizeHint().width())
+                    return QStringLiteral("squeezed: %1 (%2 of %3 px)")
+                        .arg(QString::fromLatin1(child->metaObject()->className()))
+                        .arg(child->width())
+                        .arg(child->minimumSizeHint().width());
                 // Nothing cut: a text that does not fit on its line wraps.
                 auto *label = qobject_cast<QLabel *>(child);
                 if (!label || label->text().isEmpty() || qobject_cast<ElidingLabel *>(label))

@@ -106,6 +106,40 @@ void focus(QWidget *window, QWidget *target)
     QTRY_VERIFY(target->hasFocus());
 }
 
+// A single-line row too narrow for `longText`, beside another field for the
+// focus to go to, shown with the focus on that other field.
+struct LongField {
+    const QString start = QStringLiteral("https://example.com/");
+    const QString longText = start + QStringLiteral("privacy/policy/of/this/app/in/every/language.html");
+    vantro::Tracked<QString> field{start};
+    QWidget page;
+    TrackedEditableFieldRow *row = new TrackedEditableFieldRow(field, options(Kind::singleLine, std::nullopt), &page);
+    QLineEdit *other = new QLineEdit(&page);
+    QLineEdit *line = qobject_cast<QLineEdit *>(row->inputWidget());
+
+    LongField()
+    {
+        auto *layout = new QVBoxLayout(&page);
+        layout->addWidget(row);
+        layout->addWidget(other);
+        page.resize(260, 200);
+        focus(&page, other);
+    }
+
+    // Clicks into the row and types on to the long text, which then shows
+    // scrolled to its end.
+    void typeToTheEnd()
+    {
+        QVERIFY(line->fontMetrics().horizontalAdvance(longText) > line->width());
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, longText.mid(start.size()));
+        QCOMPARE(field.wrappedValue(), longText);
+        line->grab();
+    }
+};
+
 } // namespace
 
 // A wheel turned over `widget` as the window system delivers it: to the
@@ -491,6 +525,61 @@ private slots:
         turnWheel(under, 1);
         QTRY_VERIFY(editor->editor()->verticalScrollBar()->value() > 0);
         QCOMPARE(page.verticalScrollBar()->value(), 0);
+    }
+
+    // A field not being typed in shows its text from the start, however it
+    // came by a text longer than its box: loaded, or typed before the focus
+    // moved on. A click at its left edge lands before the first character.
+    void anUnfocusedLongFieldShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("loaded") << "load";
+        QTest::newRow("typed, then Tab") << "tab";
+        QTest::newRow("typed, then a click on another field") << "click";
+    }
+    void anUnfocusedLongFieldShowsItsStart()
+    {
+        QFETCH(QString, how);
+        LongField fixture;
+        QLineEdit *line = fixture.line;
+        if (how == QLatin1String("load")) {
+            fixture.field.load(fixture.longText);
+        } else {
+            fixture.typeToTheEnd();
+            if (how == QLatin1String("tab"))
+                QTest::keyClick(line, Qt::Key_Tab);
+            else
+                QTest::mouseClick(fixture.other, Qt::LeftButton);
+            QTRY_VERIFY(fixture.other->hasFocus());
+        }
+        QVERIFY(!line->hasFocus());
+        QCOMPARE(fixture.field.wrappedValue(), fixture.longText);
+        // Painted as it shows now, which the click reads its place from.
+        line->grab();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(1, line->height() / 2));
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(line->cursorPosition(), 0);
+        QCOMPARE(fixture.field.wrappedValue(), fixture.longText);
+    }
+
+    // A switch to another window and back is no leaving of the field:
+    // typing goes on where it stopped.
+    void anotherWindowKeepsTheCaretWhereTypingWas()
+    {
+        LongField fixture;
+        fixture.typeToTheEnd();
+        QWidget elsewhere;
+        elsewhere.resize(100, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QTRY_VERIFY(!fixture.line->hasFocus());
+        elsewhere.close();
+        fixture.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.page));
+        QTRY_VERIFY(fixture.line->hasFocus());
+        QTest::keyClicks(fixture.line, QStringLiteral("x"));
+        QCOMPARE(fixture.field.wrappedValue(), fixture.longText + u'x');
     }
 
     void rowStopsTouchingAFieldThatIsGone()
