@@ -102,6 +102,8 @@ public:
     QToolButton *setPrimaryButton() const { return m_setPrimary; }
     QToolButton *removeButton() const { return m_remove; }
     void setHovered(bool hovered);
+    // Whether the card shows the pointer on it.
+    bool isHovered() const;
     // Makes the card the current language's or not, easing its look across.
     void setSelected(bool selected);
     // Set as Primary and Remove are off while a save runs, and say so.
@@ -115,8 +117,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void confirmRemoval();
@@ -150,12 +150,13 @@ class AvailableLanguageCard final : public QPushButton {
 public:
     AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
     QString locale() const { return m_locale; }
+    // Off while a save runs, saying when it can be added.
+    void hold(bool held);
+    bool isHovered() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void setHovered(bool hovered);
