@@ -529,13 +529,18 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
 
     applyLook();
     setHovered(false);
-    new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
+    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
 
     connect(this, &QPushButton::clicked, this, [this] {
         // A language on its way out cannot be the one being edited.
         if (!m_pendingRemoval)
             switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
+}
+
+ActiveLanguageCard::~ActiveLanguageCard()
+{
+    delete m_pointer;
 }
 
 void ActiveLanguageCard::holdActions(bool held)
@@ -686,12 +691,17 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     column->addLayout(status);
     row->addLayout(column, 1);
     setHovered(false);
-    new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
+    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
     hold(m_appLanguages->isSaveRunning());
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
         m_appLanguages->addLanguage(m_locale);
     });
+}
+
+AvailableLanguageCard::~AvailableLanguageCard()
+{
+    delete m_pointer;
 }
 
 void AvailableLanguageCard::hold(bool held)

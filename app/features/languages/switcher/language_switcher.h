@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class MovedHover;
+
 namespace kit {
 class TrackedFormContainer;
 }
@@ -96,6 +98,7 @@ class ActiveLanguageCard final : public QPushButton {
 public:
     ActiveLanguageCard(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages, bool isSelected,
                        QWidget *parent = nullptr);
+    ~ActiveLanguageCard() override;
     QString locale() const { return m_language.locale; }
     bool isSelected() const { return m_selected; }
     QStringList badges() const { return m_badges; }
@@ -134,6 +137,7 @@ private:
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;
+    MovedHover *m_pointer = nullptr;
     QLabel *m_icon = nullptr;
     QColor m_background;
     QColor m_hoverBackground;
@@ -149,6 +153,7 @@ class AvailableLanguageCard final : public QPushButton {
     Q_OBJECT
 public:
     AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    ~AvailableLanguageCard() override;
     QString locale() const { return m_locale; }
     // Off while a save runs, saying when it can be added.
     void hold(bool held);
@@ -163,6 +168,7 @@ private:
     QString m_locale;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;
+    MovedHover *m_pointer = nullptr;
 };
 
 // The 900 x 700 language sheet: search, the version's languages, the locales

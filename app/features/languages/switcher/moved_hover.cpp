@@ -14,6 +14,11 @@ MovedHover::MovedHover(QWidget *widget, std::function<void(bool)> onHover)
     widget->installEventFilter(this);
 }
 
+MovedHover::~MovedHover()
+{
+    watchMoves(false);
+}
+
 bool MovedHover::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_widget) {

@@ -11,11 +11,14 @@ namespace tessaro {
 // Hover that starts with a move of the pointer on the widget. A widget
 // brought under a pointer at rest (a sheet opening over it) is sent a
 // crossing event though nothing moved onto it; it shows no hover for that,
-// only once the pointer moves. Leaving or hiding ends the hover.
+// only once the pointer moves. Leaving or hiding ends the hover. The widget
+// deletes it in its own destructor, so the widget's teardown calls nothing
+// back.
 class MovedHover final : public QObject {
     Q_OBJECT
 public:
     MovedHover(QWidget *widget, std::function<void(bool)> onHover);
+    ~MovedHover() override;
     bool isHovered() const { return m_hovered; }
 
 protected:

@@ -481,13 +481,14 @@ private slots:
         QTRY_VERIFY(!writes().isEmpty());
 
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
-        QMessageBox *notice = nullptr;
+        QPointer<QMessageBox> notice;
         QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
         QTest::qWait(50);
         QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(finished.first().first().toBool());
-        QTest::keyClick(notice, Qt::Key_Escape);
+        // The notice goes with the save it told of.
+        QTRY_VERIFY(!notice || !notice->isVisible());
 
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
         QTRY_COMPARE(compliance->privacyPolicyURL.wrappedValue(), QStringLiteral("https://example.com/de/datenschutz"));
