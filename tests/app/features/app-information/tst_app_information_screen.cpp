@@ -714,11 +714,14 @@ private slots:
         QVERIFY(!m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
 
         // Italian, added and shown but not saved: its name stays typed and
-        // nothing is made for it.
+        // nothing is made for it. Languages are added once the save has ended.
+        QTRY_VERIFY(!languages->isSaveRunning());
         AvailableLanguageCard *italian = nullptr;
-        for (AvailableLanguageCard *candidate : sheet->availableCards())
-            italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
-        QVERIFY(italian);
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *candidate : sheet->availableCards())
+                italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+            return italian && italian->isEnabled();
+        }());
         QTest::mouseClick(italian, Qt::LeftButton);
         QTRY_VERIFY(card(QStringLiteral("it")));
         QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);
