@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -10,15 +11,20 @@
 namespace testing {
 
 // Moves the pointer onto the middle of `widget`. Offscreen platforms do not
-// always synthesise crossing events, so the enter is sent when none came.
+// always synthesise crossing events, so the enter is sent when none came,
+// and the move that brought the pointer there after it: a crossing alone is
+// also what a widget shown under a pointer at rest is sent.
 inline void enter(QWidget *widget)
 {
-    QTest::mouseMove(widget, widget->rect().center());
+    const QPointF centre(widget->rect().center());
+    QTest::mouseMove(widget, centre.toPoint());
     if (!widget->underMouse()) {
-        QEnterEvent event(QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
-                          widget->mapToGlobal(QPointF(widget->rect().center())));
+        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
         QApplication::sendEvent(widget, &event);
     }
+    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 // Whether a click on the middle of `widget` lands on it: laid out, and not

@@ -244,6 +244,12 @@ vantro::ValidationResult AppLanguages::validationResult() const
 
 void AppLanguages::addLanguage(const QString &locale)
 {
+    // The running save decides what the languages become.
+    if (isSaveRunning()) {
+        qCWarning(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Not adding language %1 while a save runs").arg(locale);
+        return;
+    }
     const QList<AppLanguage> languages = availableLanguages.wrappedValue();
     if (std::any_of(languages.begin(), languages.end(),
                     [&](const AppLanguage &language) { return language.locale == locale; })) {

@@ -44,8 +44,12 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
 
 void LanguageListSheet::reject()
 {
-    if (m_appLanguages->isSaveRunning())
+    if (m_appLanguages->isSaveRunning()) {
+        // Said on the line that shows the save, not in a box over it.
+        m_closeRefused = true;
+        showSaveState();
         return;
+    }
     QDialog::reject();
 }
 
@@ -58,6 +62,11 @@ void LanguageListSheet::closeWithScreen()
         return;
     }
     m_closeOnceSaved = true;
+}
+
+QString LanguageListSheet::saveStatusText() const
+{
+    return m_saveStatusText && m_saveStatus->isVisibleTo(this) ? m_saveStatusText->text() : QString();
 }
 
 void LanguageListSheet::showSaveState()
@@ -74,17 +83,22 @@ void LanguageListSheet::showSaveState()
                 QDialog::reject();
         });
     }
+    if (!running)
+        m_closeRefused = false;
     if (m_saveStatus) {
-        m_saveStatusText->setText(
-            m_appLanguages->isSendingLanguages()
-                ? tr("Saving the languages to App Store Connect…")
-                : tr("Saving your changes. The languages can be changed once the save has ended."));
+        QString text = m_appLanguages->isSendingLanguages()
+                           ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
+                                "ended.")
+                           : tr("Saving your changes. The languages can be changed once the save has ended.");
+        if (m_closeRefused)
+            text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
+        m_saveStatusText->setText(text);
         m_saveStatus->setVisible(running);
     }
-    if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton"))) {
-        close->setEnabled(!running);
+    // Close stays pressable while a save runs, so a press is answered with
+    // the reason instead of being swallowed by a greyed-out button.
+    if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
         close->setToolTip(running ? tr("The sheet can be closed once the save has ended") : tr("Close"));
-    }
 }
 
 void LanguageListSheet::scheduleRebuild()

@@ -29,6 +29,7 @@ public:
     // The line under the lists that tells of a save running, shown while
     // one does, whichever control started it.
     QWidget *saveStatus() const { return m_saveStatus; }
+    QString saveStatusText() const;
 
     // For the screen the sheet belongs to as it goes: closes now, or, while
     // a save runs, once it has ended. A save that failed keeps the sheet
@@ -72,6 +73,8 @@ private:
     QPointer<QWidget> m_lists;
     bool m_rebuildPending = false;
     bool m_closeOnceSaved = false;
+    // Escape or Close was pressed during the running save.
+    bool m_closeRefused = false;
 };
 
 } // namespace tessaro

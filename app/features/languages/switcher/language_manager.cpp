@@ -217,6 +217,11 @@ void AddLanguageSelector::rebuild()
     // Only codes the store accepts: the service refuses others on save.
     for (const QString &locale : addableLocales(*m_appLanguages, searchText())) {
         auto *row = new AddLanguageRow(locale);
+        // The selector is built again as a save starts and ends.
+        if (m_appLanguages->isSaveRunning()) {
+            row->setEnabled(false);
+            row->setToolTip(tr("%1 can be added once the save has ended").arg(localeDisplayName(locale)));
+        }
         connect(row, &QPushButton::clicked, this, [this, locale] {
             m_appLanguages->addLanguage(locale);
             accept();

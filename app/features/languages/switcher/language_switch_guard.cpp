@@ -107,7 +107,7 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
     changeUnlessSaving(parent, weakLanguages, change, held);
 }
 
-void showWaitForSave(QWidget *parent, HeldChange held)
+void showWaitForSave(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, HeldChange held)
 {
     const QString text =
         held == HeldChange::removing
@@ -116,11 +116,30 @@ void showWaitForSave(QWidget *parent, HeldChange held)
             ? QObject::tr("Your changes are being saved. You can discard the language changes once the save is "
                           "finished.")
             : QObject::tr("Your changes are being saved. You can switch the language once the save is finished.");
+    // One notice at a time: a second click while it is up says the same, and
+    // a stack of them would need an OK each.
+    if (parent) {
+        for (auto *open : parent->findChildren<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"),
+                                                             Qt::FindDirectChildrenOnly)) {
+            if (!open->isVisible())
+                continue;
+            open->setText(text);
+            open->raise();
+            return;
+        }
+    }
     auto *notice =
         new QMessageBox(QMessageBox::Information, QObject::tr("Saving Changes"), text, QMessageBox::Ok, parent);
     notice->setObjectName(QStringLiteral("languageSwitchWaitsForSave"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::WindowModal);
+    // Once the save has ended the notice would say what is no longer so.
+    const std::weak_ptr<AppLanguages> weak = languages;
+    QObject::connect(languages.get(), &AppLanguages::saveStateChanged, notice, [notice, weak] {
+        const std::shared_ptr<AppLanguages> alive = weak.lock();
+        if (!alive || !alive->isSaveRunning())
+            notice->close();
+    });
     notice->open();
 }
 
@@ -141,7 +160,7 @@ bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weak
     }
     if (tracker->changeUnlessSubmitting(change))
         return true;
-    showWaitForSave(parent, held);
+    showWaitForSave(parent, languages, held);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "app_language_aware.h"
 #include "console.h"
 #include "language_switch_guard.h"
+#include "moved_hover.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tracked_form_container.h"
@@ -528,12 +529,18 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
 
     applyLook();
     setHovered(false);
+    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
 
     connect(this, &QPushButton::clicked, this, [this] {
         // A language on its way out cannot be the one being edited.
         if (!m_pendingRemoval)
             switchStoreLanguage(window(), m_appLanguages, m_language.locale);
     });
+}
+
+ActiveLanguageCard::~ActiveLanguageCard()
+{
+    delete m_pointer;
 }
 
 void ActiveLanguageCard::holdActions(bool held)
@@ -621,22 +628,16 @@ void ActiveLanguageCard::setHovered(bool hovered)
             action->setEmphasised(hovered);
 }
 
+bool ActiveLanguageCard::isHovered() const
+{
+    return m_hover->target() > 0;
+}
+
 void ActiveLanguageCard::paintEvent(QPaintEvent *)
 {
     paintCard(this, motion::mix(1.0, 1.01, m_hover->value()), shownBackground(), shownBorder());
 }
 
-void ActiveLanguageCard::enterEvent(QEnterEvent *event)
-{
-    setHovered(true);
-    QPushButton::enterEvent(event);
-}
-
-void ActiveLanguageCard::leaveEvent(QEvent *event)
-{
-    setHovered(false);
-    QPushButton::leaveEvent(event);
-}
 
 void ActiveLanguageCard::confirmRemoval()
 {
@@ -690,10 +691,23 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     column->addLayout(status);
     row->addLayout(column, 1);
     setHovered(false);
+    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
+    hold(m_appLanguages->isSaveRunning());
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
         m_appLanguages->addLanguage(m_locale);
     });
+}
+
+AvailableLanguageCard::~AvailableLanguageCard()
+{
+    delete m_pointer;
+}
+
+void AvailableLanguageCard::hold(bool held)
+{
+    setEnabled(!held);
+    setToolTip(held ? tr("%1 can be added once the save has ended").arg(localeDisplayName(m_locale)) : QString());
 }
 
 QSize AvailableLanguageCard::sizeHint() const
@@ -706,6 +720,11 @@ void AvailableLanguageCard::setHovered(bool hovered)
     m_hover->setTarget(hovered ? 1 : 0);
 }
 
+bool AvailableLanguageCard::isHovered() const
+{
+    return m_hover->target() > 0;
+}
+
 void AvailableLanguageCard::paintEvent(QPaintEvent *)
 {
     const qreal t = m_hover->value();
@@ -714,17 +733,6 @@ void AvailableLanguageCard::paintEvent(QPaintEvent *)
               theme::withOpacity(theme::color(ColorRole::Green), 0.3 * t));
 }
 
-void AvailableLanguageCard::enterEvent(QEnterEvent *event)
-{
-    setHovered(true);
-    QPushButton::enterEvent(event);
-}
-
-void AvailableLanguageCard::leaveEvent(QEvent *event)
-{
-    setHovered(false);
-    QPushButton::leaveEvent(event);
-}
 
 LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : LanguageListSheet(std::move(appLanguages), parent)
@@ -848,6 +856,8 @@ void LanguageSwitcherSheet::rebuild()
             card->setSelected(card->locale() == current);
             card->holdActions(m_appLanguages->isSaveRunning());
         }
+        for (AvailableLanguageCard *card : availableCards())
+            card->hold(m_appLanguages->isSaveRunning());
         if (auto *badge = lists()->findChild<LanguageBadge *>(QStringLiteral("activeBadge"))) {
             auto *fresh = new LanguageBadge(cards.size(), localeDisplayName(current));
             fresh->setTotal(m_appLanguages->availableLanguages.wrappedValue().size());

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class MovedHover;
+
 namespace kit {
 class TrackedFormContainer;
 }
@@ -96,12 +98,15 @@ class ActiveLanguageCard final : public QPushButton {
 public:
     ActiveLanguageCard(AppLanguage language, std::shared_ptr<AppLanguages> appLanguages, bool isSelected,
                        QWidget *parent = nullptr);
+    ~ActiveLanguageCard() override;
     QString locale() const { return m_language.locale; }
     bool isSelected() const { return m_selected; }
     QStringList badges() const { return m_badges; }
     QToolButton *setPrimaryButton() const { return m_setPrimary; }
     QToolButton *removeButton() const { return m_remove; }
     void setHovered(bool hovered);
+    // Whether the card shows the pointer on it.
+    bool isHovered() const;
     // Makes the card the current language's or not, easing its look across.
     void setSelected(bool selected);
     // Set as Primary and Remove are off while a save runs, and say so.
@@ -115,8 +120,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void confirmRemoval();
@@ -134,6 +137,7 @@ private:
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;
+    MovedHover *m_pointer = nullptr;
     QLabel *m_icon = nullptr;
     QColor m_background;
     QColor m_hoverBackground;
@@ -149,19 +153,22 @@ class AvailableLanguageCard final : public QPushButton {
     Q_OBJECT
 public:
     AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
+    ~AvailableLanguageCard() override;
     QString locale() const { return m_locale; }
+    // Off while a save runs, saying when it can be added.
+    void hold(bool held);
+    bool isHovered() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void setHovered(bool hovered);
     QString m_locale;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;
+    MovedHover *m_pointer = nullptr;
 };
 
 // The 900 x 700 language sheet: search, the version's languages, the locales

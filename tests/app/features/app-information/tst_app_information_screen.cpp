@@ -483,13 +483,14 @@ private slots:
         QTRY_VERIFY(!writes().isEmpty());
 
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
-        QMessageBox *notice = nullptr;
+        QPointer<QMessageBox> notice;
         QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
         QTest::qWait(50);
         QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(finished.first().first().toBool());
-        QTest::keyClick(notice, Qt::Key_Escape);
+        // The notice goes with the save it told of.
+        QTRY_VERIFY(!notice || !notice->isVisible());
 
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
         QTRY_COMPARE(compliance->privacyPolicyURL.wrappedValue(), QStringLiteral("https://example.com/de/datenschutz"));
@@ -715,11 +716,14 @@ private slots:
         QVERIFY(!m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made));
 
         // Italian, added and shown but not saved: its name stays typed and
-        // nothing is made for it.
+        // nothing is made for it. Languages are added once the save has ended.
+        QTRY_VERIFY(!languages->isSaveRunning());
         AvailableLanguageCard *italian = nullptr;
-        for (AvailableLanguageCard *candidate : sheet->availableCards())
-            italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
-        QVERIFY(italian);
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *candidate : sheet->availableCards())
+                italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+            return italian && italian->isEnabled();
+        }());
         QTest::mouseClick(italian, Qt::LeftButton);
         QTRY_VERIFY(card(QStringLiteral("it")));
         QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "unified_change_tracker.h"
 #include "event_turns.h"
 #include "idle_work.h"
+#include "language_manager.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
@@ -28,8 +29,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace tessaro;
 
@@ -841,11 +846,220 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, shown);
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QCOMPARE(languages->isPendingAddition(QStringLiteral("fr-FR")), change == QLatin1String("discard"));
+        // Once the save has ended the notice would no longer be true: it goes.
+        const QPointer<QMessageBox> held(notice);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
-        notice->close();
+        QTRY_VERIFY(!held || !held->isVisible());
         sheet->reject();
         fixture.stop();
+    }
+
+    // While a save runs the languages take no addition: the cards that add
+    // are off and say when they can be used, the sheet's status line says
+    // the same, and a click on one adds nothing. Once the save has ended a
+    // click adds again. Also in the selector of the language manager.
+    void addingWaitsForARunningSave_data()
+    {
+        QTest::addColumn<bool>("languagesSave");
+        QTest::newRow("another section's save") << false;
+        QTest::newRow("the languages' own save") << true;
+    }
+
+    void addingWaitsForARunningSave()
+    {
+        QFETCH(bool, languagesSave);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        const auto availableCard = [sheet](const QString &locale) -> AvailableLanguageCard * {
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                if (card->locale() == locale)
+                    return card;
+            return nullptr;
+        };
+
+        std::optional<QCoro::Task<kit::SaveOutcome>> save;
+        if (languagesSave) {
+            QTRY_VERIFY(availableCard(QStringLiteral("it")));
+            testing::scrollIntoView(availableCard(QStringLiteral("it")));
+            QVERIFY(testing::clickWhenReachable(availableCard(QStringLiteral("it"))));
+            QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
+            fixture.server->setLatency(std::chrono::milliseconds(1500),
+                                       QStringLiteral("/v1/appStoreVersionLocalizations"));
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+            QTRY_VERIFY(languages->isSendingLanguages());
+        } else {
+            other->name.setWrappedValue(QStringLiteral("New"));
+            save.emplace(kit::saveTrackedChanges(tracker, QStringList{other->entityId()}));
+            QTRY_VERIFY(tracker->isSubmitting());
+        }
+        // The cards may be built again as the save goes: looked up each time.
+        const auto french = [&availableCard] { return availableCard(QStringLiteral("fr-FR")); };
+        const auto frenchInSight = [&french] {
+            if (!french())
+                return false;
+            testing::scrollIntoView(french());
+            return testing::reachable(french());
+        };
+        QTRY_VERIFY(french() && !french()->isEnabled());
+        QVERIFY2(french()->toolTip().contains(QStringLiteral("once the save has ended")),
+                 qPrintable(french()->toolTip()));
+        QVERIFY2(sheet->saveStatusText().contains(QStringLiteral("can be changed once the save has ended")),
+                 qPrintable(sheet->saveStatusText()));
+        QTRY_VERIFY(frenchInSight());
+        QTest::mouseClick(french(), Qt::LeftButton);
+        // Nor does the entity take one from anywhere else.
+        languages->addLanguage(QStringLiteral("es-ES"));
+        bool turned = false;
+        QTimer::singleShot(0, sheet, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QVERIFY(!languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QVERIFY(!languages->isPendingAddition(QStringLiteral("es-ES")));
+
+        // The manager's selector holds its rows the same.
+        auto *selector = new AddLanguageSelector(languages, sheet);
+        selector->setAttribute(Qt::WA_DeleteOnClose);
+        selector->open();
+        QTRY_VERIFY(selector->isVisible() && !selector->rows().isEmpty());
+        for (AddLanguageRow *row : selector->rows())
+            QVERIFY2(!row->isEnabled() && !row->toolTip().isEmpty(), qPrintable(row->locale()));
+
+        if (!languagesSave)
+            emit other->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QTRY_VERIFY(!selector->rows().isEmpty() && selector->rows().first()->isEnabled());
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY(french() && french()->isEnabled());
+        QTRY_VERIFY(frenchInSight());
+        QTest::mouseClick(french(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // Escape or Close refused while a save runs says why on the sheet's
+    // status line, with no box over the sheet; once the save has ended
+    // either closes it.
+    void aRefusedCloseSaysWhy_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Close") << false;
+    }
+
+    void aRefusedCloseSaysWhy()
+    {
+        QFETCH(bool, byEscape);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
+        QVERIFY(close);
+        const auto leave = [&] {
+            if (byEscape)
+                QTest::keyClick(sheet, Qt::Key_Escape);
+            else
+                QVERIFY(testing::clickWhenReachable(close));
+        };
+        other->name.setWrappedValue(QStringLiteral("New"));
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
+        QTRY_VERIFY(tracker->isSubmitting());
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        const QString before = sheet->saveStatusText();
+        QVERIFY(!before.contains(QStringLiteral("Wait for the save to end")));
+
+        QSignalSpy finished(sheet.data(), &QDialog::finished);
+        leave();
+        QTRY_VERIFY2(sheet->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
+                     qPrintable(sheet->saveStatusText()));
+        QVERIFY(sheet->saveStatusText().startsWith(before));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), sheet.data());
+
+        emit other->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+        leave();
+        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!button->sheet());
+    }
+
+    // A change asked for again while the save runs shows the one notice
+    // again, and its one OK closes it.
+    void aSecondHeldChangeShowsTheSameNotice()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        other->name.setWrappedValue(QStringLiteral("New"));
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
+        QTRY_VERIFY(tracker->isSubmitting());
+        const auto shownNotices = [sheet] {
+            QList<QMessageBox *> shown;
+            for (QMessageBox *box : sheet->findChildren<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave")))
+                if (box->isVisible())
+                    shown.append(box);
+            return shown;
+        };
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        QTRY_COMPARE(shownNotices().size(), 1);
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        // The second click has been dealt with once the event loop turns.
+        bool turned = false;
+        QTimer::singleShot(0, sheet, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(shownNotices().size(), 1);
+        QTest::mouseClick(shownNotices().first()->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(shownNotices().isEmpty());
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        emit other->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!button->sheet());
     }
 
     // A language saved from the sheet is there when App Store Connect is read
@@ -1149,6 +1363,56 @@ private slots:
         QVERIFY(!alert());
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
+    }
+
+    // A card that the sheet brings under a pointer at rest shows no hover
+    // until the pointer moves on it. Pointer moves and clicks go through the
+    // window, as the platform delivers them.
+    void aCardUnderAStillPointerTakesHoverOnlyOnAMove()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        button->move(10, 10);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto clickButton = [&] {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(button->sheet()));
+        };
+        clickButton();
+        const QList<ActiveLanguageCard *> cards = button->sheet()->activeCards();
+        QVERIFY(!cards.isEmpty());
+        const QString locale = cards.last()->locale();
+        const QPoint spot = cards.last()->mapToGlobal(cards.last()->rect().center());
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!button->sheet());
+        // The button moves to where that card shows: a click on it leaves the
+        // pointer resting where the sheet then brings the card.
+        button->move(window.mapFromGlobal(spot) - button->rect().center());
+        QTRY_VERIFY(testing::reachable(button));
+        clickButton();
+        ActiveLanguageCard *card = activeCard(button->sheet(), locale);
+        QVERIFY(card);
+        QCOMPARE(card->mapToGlobal(card->rect().center()), spot);
+        // The crossing a platform sends for a window shown under the pointer.
+        if (!card->underMouse()) {
+            QEnterEvent crossing(QPointF(card->rect().center()), QPointF(spot), QPointF(spot));
+            QApplication::sendEvent(card, &crossing);
+        }
+        bool turned = false;
+        QTimer::singleShot(0, card, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QVERIFY(!card->isHovered());
+        QVERIFY(!card->removeButton() || !card->removeButton()->isVisible());
+
+        // The pointer's own move on it.
+        QWindow *sheetWindow = button->sheet()->windowHandle();
+        QTest::mouseMove(sheetWindow, sheetWindow->mapFromGlobal(spot + QPoint(4, 1)));
+        QTRY_VERIFY(card->isHovered());
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
     }
 
     // The whole road against the fake store, as a user drives it.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace tessaro {
+
+// Hover that starts with a move of the pointer on the widget. A widget
+// brought under a pointer at rest (a sheet opening over it) is sent a
+// crossing event though nothing moved onto it; it shows no hover for that,
+// only once the pointer moves. Leaving or hiding ends the hover. The widget
+// deletes it in its own destructor, so the widget's teardown calls nothing
+// back.
+class MovedHover final : public QObject {
+    Q_OBJECT
+public:
+    MovedHover(QWidget *widget, std::function<void(bool)> onHover);
+    ~MovedHover() override;
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setHovered(bool hovered);
+    // Pointer moves reach the widget's children first: they are seen on
+    // their way, and only while the pointer is on the widget unhovered.
+    void watchMoves(bool watch);
+
+    QWidget *m_widget;
+    std::function<void(bool)> m_onHover;
+    bool m_hovered = false;
+    bool m_watching = false;
+};
+
+} // namespace tessaro
