@@ -127,14 +127,7 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
         return;
     const bool grew = !cover.subtracted(m_cover).isEmpty();
     m_cover = cover;
-    // Only what floats at the view's foot hides the page's end; a cover
-    // standing at its head leaves it in sight.
-    const int viewHeight = maximumViewportSize().height();
-    int coverTop = viewHeight;
-    for (const QRect &part : cover)
-        if (part.center().y() >= viewHeight / 2)
-            coverTop = std::min(coverTop, part.top());
-    const int padding = std::max(0, viewHeight - coverTop);
+    const int padding = cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
     const bool paddingChanged = padding != m_bottomPadding;
     if (paddingChanged) {
         m_bottomPadding = padding;
@@ -187,21 +180,7 @@ bool ModernDetailView::revealEdited(QWidget *focus)
         return revealArea(edited);
     // The field after it too: the user may be on the way to click it, and a
     // bar coming up over it would take that click.
-    const QRect next = nextFieldAfter(focus, edited);
-    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
-    QRect shown = withSectionBar(focus, edited);
-    if (!next.isNull() && fits(shown.united(next)))
-        shown = shown.united(next);
-    // The field being typed in stays where it is while nothing covers what
-    // is to be kept clear: a field after it that the view's end cuts was cut
-    // before, and the user may scroll on to it.
-    if (shown != edited && !m_cover.intersects(shown))
-        return revealArea(edited);
-    return revealArea(shown);
-}
-
-QRect ModernDetailView::nextFieldAfter(QWidget *focus, const QRect &edited) const
-{
+    QRect next;
     int steps = 0;
     for (QWidget *w = focus->nextInFocusChain(); w && w != focus && steps < 64; w = w->nextInFocusChain(), ++steps) {
         if (!isOnPage(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus))
@@ -209,18 +188,14 @@ QRect ModernDetailView::nextFieldAfter(QWidget *focus, const QRect &edited) cons
         const QRect at = placeOf(w);
         if (at.top() < edited.bottom())
             continue;
-        return at;
+        next = at;
+        break;
     }
-    return {};
-}
-
-QRect ModernDetailView::editingArea(bool withNext) const
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!isOnPage(focus) || !focus->isVisible())
-        return {};
-    const QRect edited = placeOf(focus);
-    return withNext ? edited.united(nextFieldAfter(focus, edited)) : edited;
+    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
+    QRect shown = withSectionBar(focus, edited);
+    if (!next.isNull() && fits(shown.united(next)))
+        shown = shown.united(next);
+    return revealArea(shown);
 }
 
 bool ModernDetailView::revealEditingWithin(QWidget *section)
@@ -251,25 +226,12 @@ QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area)
     return area;
 }
 
-std::pair<int, int> ModernDetailView::clearBandOver(const QRect &area) const
+int ModernDetailView::clearHeightOver(const QRect &area) const
 {
     const QRect view = viewport()->rect();
     const QRect column(area.left(), view.top(), area.width(), view.height());
-    int top = view.top();
-    int bottom = view.bottom() + 1;
-    for (const QRect &part : m_cover.intersected(column)) {
-        if (part.center().y() < view.center().y())
-            top = std::max(top, part.bottom() + 1);
-        else
-            bottom = std::min(bottom, part.top());
-    }
-    return {top, std::max(top, bottom)};
-}
-
-int ModernDetailView::clearHeightOver(const QRect &area) const
-{
-    const auto [top, bottom] = clearBandOver(area);
-    return bottom - top;
+    const QRect over = m_cover.intersected(column).boundingRect();
+    return (over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top())) - view.top();
 }
 
 bool ModernDetailView::revealClearOfCover(QWidget *field)
@@ -286,11 +248,13 @@ bool ModernDetailView::revealArea(const QRect &at)
     const bool cutBelow = at.top() >= view.top() && at.top() < view.bottom() && at.bottom() > view.bottom();
     if (!covered && !cutBelow)
         return false;
-    // Where the cover lies over the field's own column; beside it the view is clear.
-    const auto [clearTop, clearBottom] = clearBandOver(at);
+    // Where the cover starts over the field's own column; beside it the view is clear.
+    const QRect column(at.left(), view.top(), at.width(), view.height());
+    const QRect over = m_cover.intersected(column).boundingRect();
+    const int clearBottom = over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top());
     int delta = std::max(0, at.bottom() + 1 + kRevealGap - clearBottom);
     // A field taller than the clear part shows from its top.
-    delta = std::min(delta, at.top() - clearTop - kRevealGap);
+    delta = std::min(delta, at.top() - view.top() - kRevealGap);
     if (delta == 0)
         return false;
     QScrollBar *bar = verticalScrollBar();

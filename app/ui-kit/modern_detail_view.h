@@ -4,8 +4,6 @@
 #include <QRegion>
 #include <QScrollArea>
 
-#include <utility>
-
 class QVBoxLayout;
 
 namespace tessaro::kit {
@@ -43,11 +41,6 @@ public:
     // (when the viewport can hold it), with its section's open bar beneath it
     // where both fit. Returns whether it moved the page.
     bool revealClearOfCover(QWidget *field);
-    // The field with the keyboard focus and the field after it, in the
-    // viewport's coordinates (null while the focus is off the page): what
-    // nothing floating over the page may come to cover.
-    // `withNext` false: the field alone.
-    QRect editingArea(bool withNext = true) const;
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
     // only clicked stays where it is. Returns whether it moved the page.
@@ -60,12 +53,6 @@ private:
     bool isOnPage(const QWidget *widget) const;
     // Where the control's field stands on the page, in the viewport.
     QRect placeOf(QWidget *control) const;
-    // The field after `focus` (standing at `edited`), where the user may be
-    // about to click; null where there is none.
-    QRect nextFieldAfter(QWidget *focus, const QRect &edited) const;
-    // The part of the view over `area`'s column that no cover lies on: the
-    // cover may float at the view's foot, at its head, or both.
-    std::pair<int, int> clearBandOver(const QRect &area) const;
     // Shows the field being edited whole and clear of the cover, with the
     // field after it where both fit.
     bool revealEdited(QWidget *focus);

@@ -93,11 +93,6 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     });
     m_bar->installEventFilter(this);
     m_bar->raise();
-    // The side the cards stand on follows the field being edited.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_page->widget() && m_page->widget()->isAncestorOf(now))
-            placeBar();
-    });
     placeBar();
 }
 
@@ -339,11 +334,7 @@ void GenericModuleView::placeBar()
         needed = neededAt(barWidth);
     }
     const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
-    // At the page's foot, unless the cards would come over the field being
-    // edited or the one after it while the page's head has room for them.
-    const QPoint atFoot(width() - kEdge - barWidth, height() - kEdge - barHeight);
-    const QPoint atHead(atFoot.x(), m_page->viewport()->mapTo(this, QPoint(0, 0)).y() + kEdge);
-    const QRect place(m_atHead ? atHead : atFoot, QSize(barWidth, barHeight));
+    const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)
         m_bar->setGeometry(place);
     if (children().constLast() != m_bar)
@@ -373,38 +364,6 @@ void GenericModuleView::placeBar()
                 addCard(part);
     }
     cards &= m_bar->rect();
-    // The side is chosen again only when the focus or the prompt comes or
-    // goes: scrolling the field under the cards is the user's own doing, and
-    // the cards must not chase the field while the page moves.
-    // A focus gone into the cards themselves keeps them where they are.
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !m_page->widget() || !m_page->widget()->isAncestorOf(focus))
-        focus = m_placedFor;
-    const bool promptShown = m_prompt && !m_prompt->isHidden();
-    if (focus != m_placedFor || promptShown != m_placedWithPrompt) {
-        m_placedFor = focus;
-        m_placedWithPrompt = promptShown;
-        // Only what the prompt brings moves: without it the cards stand where they always do.
-        const QPoint toFrame = m_page->viewport()->mapTo(this, QPoint(0, 0));
-        const auto onFrame = [this, promptShown, toFrame](bool withNext) {
-            const QRect editing = promptShown ? m_page->editingArea(withNext) & m_page->viewport()->rect() : QRect();
-            return editing.isEmpty() ? QRect() : editing.translated(toFrame);
-        };
-        const auto covers = [&cards](const QPoint &at, const QRect &area) {
-            return !area.isNull() && cards.translated(at).intersects(area);
-        };
-        // Where no side leaves the field after it clear too, the field itself
-        // at least: the page must not move from under the pointer.
-        QRect edited = onFrame(true);
-        if (covers(atFoot, edited) && covers(atHead, edited))
-            edited = onFrame(false);
-        const bool footCovers = covers(atFoot, edited);
-        const bool headCovers = covers(atHead, edited);
-        if (const bool atHeadNow = footCovers && !headCovers; atHeadNow != m_atHead) {
-            m_atHead = atHeadNow;
-            m_bar->move(m_atHead ? atHead : atFoot);
-        }
-    }
     const QPoint barOnScreen = m_bar->mapToGlobal(QPoint(0, 0));
     noteArrivals(cards.translated(barOnScreen));
     if (m_bar->mask() != cards)

@@ -30,9 +30,7 @@ class VantroSavePrompt;
 // The host of one editor module: the editor laid out as a detail page, and
 // floating over it in the bottom trailing corner the save prompt (while
 // `allowSubmission`) and the readiness element (see makeReadinessSlot), both
-// over the same tracker. While the prompt is up and at the foot they would
-// cover the field being edited or the one after it, they stand in the top
-// trailing corner instead, so the page need not move. The frame owns none of the shared objects; give it a
+// over the same tracker. The frame owns none of the shared objects; give it a
 // new instance when the app or version changes, so the prompt and the
 // readiness element start afresh.
 class GenericModuleView final : public QWidget {
@@ -104,11 +102,6 @@ private:
     QRegion m_cardsOnScreen;
     QRegion m_arriving;
     QTimer *m_arrivalGrace = nullptr;
-    // The cards stand at the page's head while at its foot they would
-    // cover the field being edited; chosen for this focus and prompt.
-    bool m_atHead = false;
-    QPointer<QWidget> m_placedFor;
-    bool m_placedWithPrompt = false;
     bool m_pressHeld = false;
     bool m_watchingPointer = false;
     ClickShield *m_shield = nullptr;
