@@ -4,7 +4,9 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -52,21 +54,26 @@ inline bool clickWhenReachable(QWidget *widget, Qt::MouseButton button = Qt::Lef
 {
     // A busy machine may take a while to lay out and show a page that has
     // just come in; the wait is long enough for that, and a failure says
-    // what stood in the way.
-    if (!QTest::qWaitFor([&] { return widget && reachable(widget); }, 10000)) {
-        if (!widget) {
-            qWarning("clickWhenReachable: no widget to click");
+    // what stood in the way. A page rebuilt meanwhile takes the widget with
+    // it, which is told too rather than touched.
+    const QPointer<QWidget> target(widget);
+    if (!QTest::qWaitFor([&] { return target && reachable(target); }, 10000)) {
+        if (!target) {
+            qWarning("clickWhenReachable: the widget to click is gone");
             return false;
         }
-        QWidget *window = widget->window();
-        QWidget *at = window->childAt(widget->mapTo(window, widget->rect().center()));
-        qWarning("clickWhenReachable: %s \"%s\" (visible %d, in a shown window %d) is covered by %s \"%s\"",
-                 widget->metaObject()->className(), qPrintable(widget->objectName()), widget->isVisible(),
-                 window->isVisible(), at ? at->metaObject()->className() : "nothing",
-                 at ? qPrintable(at->objectName()) : "");
+        QWidget *window = target->window();
+        QWidget *at = window->childAt(target->mapTo(window, target->rect().center()));
+        QStringList cover;
+        for (QWidget *each = at; each && each != window; each = each->parentWidget())
+            cover.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(each->metaObject()->className()),
+                                                         each->objectName()));
+        qWarning("clickWhenReachable: %s \"%s\" (visible %d, in a shown window %d) is covered by %s",
+                 target->metaObject()->className(), qPrintable(target->objectName()), target->isVisible(),
+                 window->isVisible(), cover.isEmpty() ? "nothing" : qPrintable(cover.join(QStringLiteral(" in "))));
         return false;
     }
-    QTest::mouseClick(widget, button);
+    QTest::mouseClick(target, button);
     return true;
 }
 
