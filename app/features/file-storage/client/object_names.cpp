@@ -77,8 +77,17 @@ QString visibleName(const QString &name)
 
 QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken)
 {
-    // The extension is what follows the last dot, unless that dot starts the name.
-    const qsizetype dot = name.lastIndexOf(u'.');
+    // The extension is what follows the last dot, unless that dot starts the
+    // name; a compressed archive's two parts are one extension, so that the
+    // copy still opens as the archive it is ("backup 2.tar.gz").
+    qsizetype dot = name.lastIndexOf(u'.');
+    for (const QLatin1StringView archive : {QLatin1StringView(".tar.gz"), QLatin1StringView(".tar.bz2"),
+                                            QLatin1StringView(".tar.xz"), QLatin1StringView(".tar.zst")}) {
+        if (name.size() > archive.size() && name.endsWith(archive, Qt::CaseInsensitive)) {
+            dot = name.size() - archive.size();
+            break;
+        }
+    }
     const bool hasExtension = dot > 0;
     const QString stem = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot) : QString();

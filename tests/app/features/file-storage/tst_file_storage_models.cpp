@@ -3,6 +3,7 @@
 #include "console.h"
 #include "file_upload_section_manager.h"
 #include "memory_secret_store.h"
+#include "object_names.h"
 #include "r2_manager.h"
 #include "r2_setting_checks.h"
 #include "repeating_token_store.h"
@@ -67,6 +68,8 @@ private slots:
     void connectionTestResults();
     void settingChecks_data();
     void settingChecks();
+    void aKeptCopyIsNumberedBeforeItsExtension_data();
+    void aKeptCopyIsNumberedBeforeItsExtension();
 
     void browsesFoldersWithoutTheirOwnMarker();
     void showsEveryPageOfALargeFolder();
@@ -279,6 +282,29 @@ void TestFileStorageModels::settingChecks_data()
                                        << "bucket-s3alias" << true << false;
     QTest::newRow("digits only") << "https://s3.example.com"
                                  << "123" << true << true;
+}
+
+void TestFileStorageModels::aKeptCopyIsNumberedBeforeItsExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "clip.mov" << QStringList{} << "clip 2.mov";
+    QTest::newRow("next free") << "clip.mov" << QStringList{"clip 2.mov", "clip 3.mov"} << "clip 4.mov";
+    QTest::newRow("dotted stem") << "my.report.pdf" << QStringList{} << "my.report 2.pdf";
+    QTest::newRow("archive") << "backup.tar.gz" << QStringList{} << "backup 2.tar.gz";
+    QTest::newRow("archive, capitals") << "Backup.TAR.XZ" << QStringList{} << "Backup 2.TAR.XZ";
+    QTest::newRow("only an archive's suffix") << ".tar.gz" << QStringList{} << ".tar 2.gz";
+    QTest::newRow("dot file") << ".env" << QStringList{} << ".env 2";
+    QTest::newRow("no extension") << "notes" << QStringList{} << "notes 2";
+}
+
+void TestFileStorageModels::aKeptCopyIsNumberedBeforeItsExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    QCOMPARE(nextFreeName(name, [&taken](const QString &candidate) { return taken.contains(candidate); }), expected);
 }
 
 void TestFileStorageModels::settingChecks()
