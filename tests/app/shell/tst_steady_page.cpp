@@ -7,10 +7,13 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "pending_changes_indicator.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
+#include "tinted_button.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
 
@@ -22,6 +25,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace tessaro;
 using namespace Qt::StringLiterals;
@@ -51,6 +57,15 @@ public:
     {
         note();
         return m_ys.size() == 1;
+    }
+    // The farthest it was seen from where it stood first.
+    int farthest()
+    {
+        note();
+        int most = 0;
+        for (const int y : m_ys)
+            most = std::max(most, std::abs(y - m_ys.first()));
+        return most;
     }
 
 protected:
@@ -225,6 +240,41 @@ private slots:
                                     .arg(cards().boundingRect().top())
                                     .arg(cards().boundingRect().bottom())));
         }
+    }
+
+    // A section's own Save: while its bar says it saves and then closes, the
+    // section's fields above it stay where they are; the sections around it
+    // take up the room the bar leaves in the same moment, at every paint.
+    void aSectionSaveLeavesItsFieldsInPlace()
+    {
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"supportURLRow"_s);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        kit::PendingChangesIndicator *own = nullptr;
+        for (QWidget *up = row->parentWidget(); up && !own; up = up->parentWidget())
+            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                own = section->pendingChanges();
+        QVERIFY(own);
+        scrollToShow(row);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, u"/help"_s);
+        QTRY_VERIFY(own->isVisible() && own->height() > 0 && frame()->savePrompt()->isVisible());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        // The section's Save in sight, clear of the cards.
+        QScrollBar *scroll = page()->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(own).top() - page()->viewport()->height() / 3),
+                     testing::waitUntilIdle(frame()).idle && !cards().intersects(onFrame(own->saveButton()))));
+        PositionTrail trail(line);
+        QTest::mouseClick(own->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen()->submissionManager()->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(frame()->savePrompt()->isHidden());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
     }
 };
 
