@@ -96,51 +96,6 @@ private:
     QTimer m_release;
 };
 
-// Lets a row that has just appeared be seen whole: over the next moments the
-// page places it and the save prompt comes up over the page's foot, so the
-// row is scrolled clear of what floats there each time the page changes. It
-// lets go once the page has stopped changing, and at once when the user
-// scrolls, so it never fights the user and an idle page runs nothing.
-class RevealWhenPlaced final : public QObject {
-public:
-    RevealWhenPlaced(ModernDetailView *page, QWidget *field)
-        : QObject(page->widget())
-        , m_page(page)
-        , m_field(field)
-    {
-        page->widget()->installEventFilter(this);
-        connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, this, &QObject::deleteLater);
-        m_release.setSingleShot(true);
-        connect(&m_release, &QTimer::timeout, this, &QObject::deleteLater);
-        m_release.start(kFirstChange);
-        QTimer::singleShot(0, this, [this] { reveal(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-            QTimer::singleShot(0, this, [this] { reveal(); });
-            m_release.start(std::max(m_release.remainingTime(), int(kSettled.count())));
-        }
-        return false;
-    }
-
-private:
-    static constexpr std::chrono::milliseconds kFirstChange{1000};
-    static constexpr std::chrono::milliseconds kSettled{400};
-
-    void reveal()
-    {
-        if (m_page && m_field)
-            m_page->revealClearOfCover(m_field);
-    }
-
-    QPointer<ModernDetailView> m_page;
-    QPointer<QWidget> m_field;
-    QTimer m_release;
-};
-
 constexpr int kCardWidth = 220;
 constexpr int kCardSpacing = 20;
 // A little past the card's 0.2 s exit, so it is out of sight when it goes.
@@ -330,17 +285,14 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     for (const ReleaseType type : allReleaseTypes())
         if (type != ReleaseType::None)
             offered.append(type);
-    const QPointer<VersionReleaseView> self(this);
     m_releaseSelector = new TrackedOptionSelector(
         tr("Release Type"), m_entity->releaseType, offered,
         TrackedOptionSelector::RowBuilder<ReleaseType>(
-            [self](const ReleaseType &type, bool selected, std::function<void()> select) -> QWidget * {
-                return new ReleaseTypeOptionRow(type, selected, [self, type, select = std::move(select)] {
-                    select();
-                    // The date row this choice brings is the next thing to fill in.
-                    if (self && type == ReleaseType::Scheduled)
-                        self->revealDateRow();
-                });
+            [](const ReleaseType &type, bool selected, std::function<void()> select) -> QWidget * {
+                // What the user clicked stays under the pointer: the date row
+                // a scheduled release brings is brought clear of the floating
+                // cards when it takes the focus, or as the user scrolls to it.
+                return new ReleaseTypeOptionRow(type, selected, std::move(select));
             }),
         panel);
     panelLayout->addWidget(m_releaseSelector);
@@ -578,18 +530,6 @@ void VersionReleaseView::refreshDateRow()
             motion::popIn(m_datePicker, 0.95);
         else
             motion::popOut(m_datePicker, 0.95);
-    }
-}
-
-void VersionReleaseView::revealDateRow()
-{
-    if (!m_datePicker->isVisible())
-        return;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *page = qobject_cast<ModernDetailView *>(w); page && page->widget()) {
-            new RevealWhenPlaced(page, m_datePicker);
-            return;
-        }
     }
 }
 

@@ -63,9 +63,6 @@ private:
     void orderTabsAsShown();
     void layOutBuilds();
     void refreshDateRow();
-    // Once the date row has appeared for the user's choice, scrolls the page
-    // so the row stands clear of what floats over it.
-    void revealDateRow();
     void toggleBuild(SelectableBuildColumn *card);
 
     QPointer<VersionRelease> m_entity;

@@ -735,10 +735,11 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
-    // Choosing a scheduled release brings the date row; on a page with the
-    // save prompt floating over its foot, the row is scrolled clear of it,
-    // also when the prompt comes up a moment after the choice.
-    void aDateRowBroughtByTheChoiceIsScrolledClearOfTheBars()
+    // Choosing a scheduled release brings the date row without moving the
+    // page, also when the save prompt comes up over its foot a moment after
+    // the choice: the row clicked stays under the pointer. The date row may
+    // come under the prompt for now; Tab into it brings it clear.
+    void aScheduledChoiceLeavesTheClickedRowInPlace()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
         VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
@@ -748,19 +749,31 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
-        // Scroll so the release types stand near the foot of the page.
-        page.verticalScrollBar()->setValue(std::max(0, scheduled->mapTo(page.widget(), QPoint()).y() -
-                                                           page.viewport()->height() + scheduled->height() + 40));
-        QTRY_VERIFY(scheduled->mapTo(page.viewport(), QPoint()).y() + scheduled->height() <= page.viewport()->height());
+        // Scroll so the row stands in sight clear of the cover to come, with
+        // the date row's place beneath it under the cover.
         const QRect cover(page.viewport()->width() - 500, page.viewport()->height() - 150, 480, 130);
+        page.verticalScrollBar()->setValue(scheduled->mapTo(page.widget(), QPoint()).y() - cover.top() +
+                                           scheduled->height() + 40);
+        QTRY_VERIFY(scheduled->mapTo(page.viewport(), QPoint()).y() >= 0 &&
+                    scheduled->mapTo(page.viewport(), QPoint()).y() + scheduled->height() + 16 <= cover.top());
+        const int before = scheduled->mapToGlobal(QPoint()).y();
+        QList<int> scrolled;
+        connect(page.verticalScrollBar(), &QScrollBar::valueChanged, &page,
+                [&scrolled](int value) { scrolled.append(value); });
         QTimer::singleShot(100, &page, [&page, cover] { page.setFloatingCover(QRegion(cover)); });
         QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(30, 10));
         QTRY_VERIFY(view->datePicker()->isVisible());
         QTRY_VERIFY(!page.floatingCover().isEmpty());
-        const auto placed = [&page, view] {
-            kit::TrackedDatePicker *picker = view->datePicker();
-            return QRect(picker->mapTo(page.viewport(), QPoint()), picker->size());
-        };
+        const auto outcome = testing::waitUntilIdle(&page);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(scrolled.isEmpty(), qPrintable(QString::number(scrolled.size())));
+        QCOMPARE(scheduled->mapToGlobal(QPoint()).y(), before);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *date = view->datePicker()->dateEdit();
+        QTRY_VERIFY2(date->hasFocus() || date->isAncestorOf(QApplication::focusWidget()),
+                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        const auto placed = [&page, date] { return QRect(date->mapTo(page.viewport(), QPoint()), date->size()); };
         QTRY_VERIFY2(
             !page.floatingCover().intersects(placed()) && page.viewport()->rect().contains(placed()),
             qPrintable(
