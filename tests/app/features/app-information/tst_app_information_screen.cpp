@@ -3286,7 +3286,9 @@ private slots:
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         const int before = bar->value();
         QList<int> seen;
-        connect(bar, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen.append(value); });
+        // Heard only while `seen` lives: the screen scrolls again as it is taken down.
+        QObject listening;
+        connect(bar, &QScrollBar::valueChanged, &listening, [&seen](int value) { seen.append(value); });
         m_asc.server->setLatency(std::chrono::milliseconds(200));
         QVERIFY(testing::clickWhenReachable(sectionSave ? static_cast<QWidget *>(own->saveButton()) : prompt->saveButton()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
@@ -3563,14 +3565,16 @@ private slots:
         std::optional<bool> sawSectionsWhenSent;
         std::optional<bool> easingWhenShown;
         const AppStore::AppStoreVersionPtr version = app->selectedVersion();
-        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &screen, [&] {
+        // Heard only while what they write to lives, not as the screen is taken down.
+        QObject listening;
+        connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, &listening, [&] {
             if (!version->reviewSubmission() || sawEditingWhenSent)
                 return;
             sawEditingWhenSent = editingOffered();
             sawSectionsWhenSent = screen.sectionContainer() && screen.sectionContainer()->isVisible() &&
                                   !screen.sectionContainer()->overrideCanEdit();
         });
-        connect(readiness->controller().get(), &SubmissionReadinessController::changed, &screen, [&] {
+        connect(readiness->controller().get(), &SubmissionReadinessController::changed, &listening, [&] {
             if (!readiness || easingWhenShown || !readiness->cancelButton()->isVisible())
                 return;
             const CancelReviewFloatingButton *cancel = readiness->cancelButton();
@@ -3581,7 +3585,9 @@ private slots:
         // Where the page stood at its highest from here on: a pass that
         // scrolls it to the top and back is seen as a jump all the same.
         int highest = down;
-        connect(scroll, &QScrollBar::valueChanged, &screen, [&highest](int value) { highest = std::min(highest, value); });
+        QObject watchingScroll;
+        connect(scroll, &QScrollBar::valueChanged, &watchingScroll,
+                [&highest](int value) { highest = std::min(highest, value); });
         m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/reviewSubmission"));
         if (landsAfterMs > 0)
             m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/reviewSubmissions/"),
