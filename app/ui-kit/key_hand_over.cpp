@@ -32,10 +32,15 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
 void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
 {
     QWidget *typedInto = QApplication::focusWidget();
-    // No window of ours active for a moment (a popup just closed): the keys
-    // come back to what the window under it holds the focus for.
-    if (!typedInto && over)
+    // No window of ours active for a moment (a popup or the question before
+    // just closed): the keys come back to what the window under it holds the
+    // focus for, or to that window itself when nothing in it has the focus;
+    // they were never meant for a window that was not there yet.
+    if (over && (!typedInto || !typedInto->window()->isVisible())) {
         typedInto = over->window()->focusWidget();
+        if (!typedInto)
+            typedInto = over->window();
+    }
     if (!window || !over || !typedInto || typedInto->window() != over->window())
         return;
     (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);

@@ -25,7 +25,8 @@ public:
     bool isActive() const;
 
     // For `window` about to open by itself over `over`'s window: what has the
-    // focus there now keeps what is typed in the window's first moment.
+    // focus there now (else that window) keeps what is typed in the window's
+    // first moment.
     static void forWindowOpeningOver(QWidget *window, const QWidget *over);
 
 protected:

@@ -1,6 +1,7 @@
 #include "idle_work.h"
 #include "modern_detail_view.h"
 #include "pointer_anchor.h"
+#include "still_pointer_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -169,6 +170,46 @@ private slots:
         restPointer(window, pointer + QPoint(2, 0));
         QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(window, pointer + QPoint(2, 0)));
         QCOMPARE(second->clicks, 1);
+    }
+
+    void aWindowOpeningUnderAStillPointerTakesNoPressUntilItMoves_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // from where the pointer rests, before the press there
+        QTest::addColumn<int>("clicks"); // of a double-click there
+        // The window appearing under the pointer sends it a move to where it
+        // rests, as some systems do: no move of the user's.
+        QTest::newRow("at rest") << QList<QPoint>{} << 0;
+        QTest::newRow("moved off and back") << QList<QPoint>{QPoint(6, 0), QPoint(0, 0)} << 2;
+    }
+
+    void aWindowOpeningUnderAStillPointerTakesNoPressUntilItMoves()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(int, clicks);
+        QWidget window;
+        window.setGeometry(200, 200, 300, 200);
+        auto *button = new Block(40);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(button);
+        auto *guard = new StillPointerGuard(&window);
+        QVERIFY(!guard->isGuarding());
+        QCursor::setPos(window.geometry().center());
+        QTRY_COMPARE(QCursor::pos(), window.geometry().center());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint rest = button->mapFromGlobal(QCursor::pos());
+        QVERIFY(button->rect().contains(rest));
+        for (const QPoint &move : moves)
+            restPointer(button, rest + move);
+        doubleClickAt(&window, window.mapFromGlobal(QCursor::pos()));
+        QCOMPARE(button->clicks, clicks);
+        QCOMPARE(guard->isGuarding(), clicks == 0);
+
+        // Once the pointer moves, the window is the user's: and idle again.
+        restPointer(button, rest + QPoint(2, 1));
+        QVERIFY(!guard->isGuarding());
+        QTest::mouseClick(button, Qt::LeftButton, {}, rest + QPoint(2, 1));
+        QCOMPARE(button->clicks, clicks + 1);
     }
 
     // A page nothing happens on watches nothing: no timer, no filter, no

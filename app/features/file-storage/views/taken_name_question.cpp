@@ -1,6 +1,7 @@
 #include "taken_name_question.h"
 
 #include "kit_style.h"
+#include "still_pointer_guard.h"
 #include "theme.h"
 #include "unbroken_name.h"
 
@@ -95,7 +96,13 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
     m_replace->setObjectName(QStringLiteral("replaceButton"));
     m_keepBoth->setObjectName(QStringLiteral("keepBothButton"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    // Keep Both is the default: a key that answers unread overwrites nothing.
     m_keepBoth->setDefault(true);
+    m_replace->setAutoDefault(false);
+    // The next question of a batch opens with its buttons where the pointer
+    // answered the last one: a second press there before the pointer moves
+    // was meant for that one.
+    new kit::StillPointerGuard(this);
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::clicked, this, [this](QAbstractButton *button) {
         m_clicked = button;

@@ -14,6 +14,7 @@
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
 #include "idle_work.h"
+#include "key_hand_over.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
@@ -281,6 +282,15 @@ FileRowView *row(FileUploadView &view, const QString &name)
 }
 
 
+// Each key at the root of the bucket with its size, as the store has them.
+QStringList storedSizes(DefaultR2StorageService &store)
+{
+    QStringList entries;
+    for (const R2FileItem &item : testing::waitFor(store.listFiles(std::nullopt, std::nullopt)).files)
+        entries << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
+    return entries;
+}
+
 // The open "Replace File?" question of `view` other than `answered`, if one shows.
 QDialog *openTakenNameQuestion(QWidget &view, const QDialog *answered = nullptr)
 {
@@ -385,6 +395,10 @@ private slots:
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
     void theQuestionsOfABatchOpenInOnePlace();
+    void aQuestionTakesNoPressBeforeThePointerMoves_data();
+    void aQuestionTakesNoPressBeforeThePointerMoves();
+    void theNextQuestionTakesNoKeyMeantForTheLast_data();
+    void theNextQuestionTakesNoKeyMeantForTheLast();
     void aNameInAQuestionIsNeverSplit_data();
     void aNameInAQuestionIsNeverSplit();
     void aBatchGoesToTheFolderItWasChosenFor();
@@ -423,7 +437,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split"}),
+                        "again", "clash", "split", "rested"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1538,6 +1552,139 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
         QCOMPARE(buttonLabelled(second, labels.at(i))->mapToGlobal(QPoint()), placed.at(i));
     QTest::mouseClick(buttonLabelled(second, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves_data()
+{
+    // What reaches the next question's Replace when the user presses again
+    // without moving: a second click, or the second press of a double-click
+    // (with its press, or alone when what it began on closed under it).
+    QTest::addColumn<QList<QEvent::Type>>("presses");
+    QTest::newRow("second click") << QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    QTest::newRow("double-click") << QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                                         QEvent::MouseButtonRelease};
+    QTest::newRow("double-click alone")
+        << QList<QEvent::Type>{QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+}
+
+// The next question of a batch opens with its Replace under the pointer that
+// answered the last: pressing on there again before the pointer moves was
+// meant for the last one, and overwrites no second file.
+void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves()
+{
+    QFETCH(QList<QEvent::Type>, presses);
+    const auto manager = makeManager(QStringLiteral("rested"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    QWidget window;
+    window.resize(900, 700);
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new FileUploadView(*manager);
+    layout->addWidget(view);
+    window.show();
+    QTRY_COMPARE(rowNames(*view).size(), 2);
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer bytes");
+    view->handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QPointer<TakenNameQuestion> first;
+    QTRY_VERIFY((first = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(*view))));
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    const QPoint onReplace = first->replaceButton()->rect().center();
+    restPointer(first->replaceButton(), onReplace);
+    QTest::mouseClick(first->replaceButton(), Qt::LeftButton, {}, onReplace);
+
+    QPointer<TakenNameQuestion> second;
+    QTRY_VERIFY((second = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(*view, first))));
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QPushButton *replace = second->replaceButton();
+    QCOMPARE(replace->mapToGlobal(onReplace), QCursor::pos());
+    for (const QEvent::Type press : presses) {
+        if (press == QEvent::MouseButtonPress)
+            QTest::mousePress(replace, Qt::LeftButton, {}, onReplace);
+        else if (press == QEvent::MouseButtonDblClick)
+            QTest::mouseDClick(replace, Qt::LeftButton, {}, onReplace);
+        else
+            QTest::mouseRelease(replace, Qt::LeftButton, {}, onReplace);
+    }
+    QVERIFY(!replace->isDown());
+    QVERIFY(second && second->isVisible());
+    QCOMPARE(second->clickedButton(), nullptr);
+    QCOMPARE(storedSizes(store), QStringList({"a.txt (5)", "b.txt (5)"}));
+    // Nor does Replace become what Return answers when the focus comes to it.
+    replace->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(replace->hasFocus());
+    QVERIFY(!replace->isDefault());
+    QVERIFY(second->keepBothButton()->isDefault());
+
+    // A pointer moved since is the user's own: the press there answers.
+    const QPoint moved = onReplace + QPoint(3, 1);
+    restPointer(replace, moved);
+    QTest::mouseClick(replace, Qt::LeftButton, {}, moved);
+    QTRY_VERIFY(!second || !second->isVisible());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QCOMPARE(storedSizes(store), QStringList({"a.txt (11)", "b.txt (11)"}));
+}
+
+void TestFileStorageViews::theNextQuestionTakesNoKeyMeantForTheLast_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// A key pressed twice to answer a question, in a window where nothing else
+// has the focus: the second press answers nothing the batch asks next.
+void TestFileStorageViews::theNextQuestionTakesNoKeyMeantForTheLast()
+{
+    QFETCH(int, key);
+    const auto manager = makeManager(QStringLiteral("rested"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &stale : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(stale));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    FileUploadView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+    if (QWidget *focused = view.focusWidget())
+        focused->clearFocus();
+    QTRY_VERIFY(!view.focusWidget());
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer bytes");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QPointer<TakenNameQuestion> first;
+    QTRY_VERIFY((first = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view))));
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    // Answered once its first moment is over (each key it hands back holds the moment open).
+    QTRY_VERIFY(!first->findChild<kit::KeyHandOver *>() || !first->findChild<kit::KeyHandOver *>()->isActive());
+    first->keepBothButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first->keepBothButton(), Qt::Key(key));
+    QCOMPARE(first->clickedButton(), first->keepBothButton());
+
+    QPointer<TakenNameQuestion> second;
+    QTRY_VERIFY((second = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view, first))));
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    QWidget *typedAt = QApplication::focusWidget();
+    QVERIFY(typedAt && typedAt->window() == second);
+    QTest::keyClick(typedAt, Qt::Key(key));
+    const kit::KeyHandOver *handOver = second ? second->findChild<kit::KeyHandOver *>() : nullptr;
+    if (handOver && !handOver->isActive())
+        QSKIP("The machine was too busy to press the key within the question's first moment");
+    QVERIFY(second && second->isVisible());
+    QCOMPARE(second->clickedButton(), nullptr);
+    QTest::mouseClick(second->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(storedSizes(store), QStringList({"a 2.txt (11)", "a.txt (5)", "b.txt (5)"}));
 }
 
 void TestFileStorageViews::aNameInAQuestionIsNeverSplit_data()
