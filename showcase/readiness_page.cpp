@@ -45,7 +45,6 @@ QWidget *barOf(const QString &caption, std::shared_ptr<SubmissionReadinessProvid
     options.version = std::make_shared<AppStore::AppStoreVersion>(
         caption, QStringLiteral("1.0"), QStringLiteral("IOS"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::move(submission));
-    options.versionId = caption;
     // Each bar is its own app, so one bar's submission does not reach another.
     options.appId = caption;
     auto controller = std::make_shared<SubmissionReadinessController>(std::move(provider), std::move(options));

@@ -61,7 +61,6 @@ private:
     };
 
     QWidget *page() const;
-    void holdChainAt(QWidget *deepest);
     void dropPlace();
     // Puts back what moved and keeps the room the page needs; `maximum` is
     // the scroll range's new end, the value still the old one.

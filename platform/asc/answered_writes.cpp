@@ -16,22 +16,18 @@ namespace {
 // a write, so only they are kept, and a read that shows none of them is
 // handed on without being parsed. The list is the one the write bodies are
 // made from.
-bool isWritten(const QString &type, const QSet<QString> &alsoWritten)
+bool isWritten(const QString &type)
 {
     for (const QLatin1StringView written : asc::writtenTypeNames())
         if (type == written)
             return true;
-    return alsoWritten.contains(type);
+    return false;
 }
 
-bool mentionsWritten(const QByteArray &body, const QSet<QString> &alsoWritten)
+bool mentionsWritten(const QByteArray &body)
 {
-    const auto mentions = [&body](const QByteArray &type) { return body.contains('"' + type + '"'); };
     for (const QLatin1StringView written : asc::writtenTypeNames())
-        if (mentions(QByteArray(written.data(), written.size())))
-            return true;
-    for (const QString &written : alsoWritten)
-        if (mentions(written.toUtf8()))
+        if (body.contains('"' + QByteArray(written.data(), written.size()) + '"'))
             return true;
     return false;
 }
@@ -64,16 +60,9 @@ AnsweredWrites::AnsweredWrites(std::chrono::milliseconds settleTime, Clock clock
 
 void AnsweredWrites::sent(const QByteArray &method, const QByteArray &requestBody)
 {
-    if (method != "PATCH" && method != "POST")
-        return;
-    const QJsonObject resource = objectOf(requestBody).value(QLatin1String("data")).toObject();
-    // A body made by hand rather than from the list of written types is
-    // known as written from its first send on.
-    const QString type = resource.value(QLatin1String("type")).toString();
-    if (!type.isEmpty() && !isWritten(type, m_alsoWritten))
-        m_alsoWritten.insert(type);
     if (method != "PATCH")
         return;
+    const QJsonObject resource = objectOf(requestBody).value(QLatin1String("data")).toObject();
     const QString key = keyOf(resource);
     const QJsonObject attributes = attributesOf(resource);
     if (key.isEmpty() || attributes.isEmpty())
@@ -287,7 +276,7 @@ void AnsweredWrites::see(const QJsonObject &resource)
 {
     const QString key = keyOf(resource);
     const QJsonObject attributes = attributesOf(resource);
-    if (key.isEmpty() || attributes.isEmpty() || !isWritten(resource.value(QLatin1String("type")).toString(), m_alsoWritten))
+    if (key.isEmpty() || attributes.isEmpty() || !isWritten(resource.value(QLatin1String("type")).toString()))
         return;
     const auto found = m_seen.constFind(key);
     if (found == m_seen.constEnd()) {
@@ -309,7 +298,7 @@ void AnsweredWrites::see(const QJsonObject &resource)
 QByteArray AnsweredWrites::read(const QByteArray &responseBody)
 {
     // Nothing in it can be written, so nothing in it is kept or held back.
-    if (!mentionsWritten(responseBody, m_alsoWritten))
+    if (!mentionsWritten(responseBody))
         return responseBody;
     QJsonObject document = objectOf(responseBody);
     if (document.isEmpty())

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -86,8 +85,6 @@ private:
         QJsonObject attributes;
     };
     std::list<Seen> m_seenOrder;
-    // Types of writes sent whose bodies were not made from the list of written types.
-    QSet<QString> m_alsoWritten;
     QHash<QString, std::list<Seen>::iterator> m_seen;
 };
 

@@ -74,7 +74,6 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
         inputs.changeTracker = values.changeTracker;
         inputs.appReleaseService = values.appReleaseService;
         inputs.appId = values.appId;
-        inputs.versionId = values.versionId;
         inputs.accessory = values.submissionAccessory;
         inputs.version = values.version;
         inputs.showSubmissionButtons = values.allowSubmission || canCancel;

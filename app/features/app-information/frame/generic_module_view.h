@@ -51,7 +51,6 @@ public:
         bool allowSubmission = false;
         // For the submission events the readiness element sends.
         QString appId;
-        QString versionId;
         // Runs the saves; one that outlives this frame lets a rebuilt frame
         // show a save still running. Null: the save prompt runs its own.
         kit::TrackerSaver *saver = nullptr;

@@ -17,7 +17,6 @@ QWidget *makeReadinessSlot(ReadinessSlotInputs inputs)
     options.version = inputs.version;
     options.showSubmissionButtons = inputs.showSubmissionButtons;
     options.appId = inputs.appId;
-    options.versionId = inputs.versionId;
     const QPointer<QWidget> fields = inputs.fields;
     options.canShowField = [fields](const QString &name) { return bool(kit::findFieldPlace(fields, name)); };
     options.showField = [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); };

@@ -18,9 +18,8 @@ namespace tessaro {
 struct ReadinessSlotInputs {
     std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker;
     std::shared_ptr<AppReleaseService> appReleaseService;
-    // The app and version the frame shows, for the submission events.
+    // The app the frame shows, for the submission events.
     QString appId;
-    QString versionId;
     // Shown beside the buttons; the readiness element takes ownership.
     QWidget *accessory = nullptr;
     // The version shown, which holds its review submission.

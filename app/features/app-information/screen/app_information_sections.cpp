@@ -22,6 +22,18 @@
 
 namespace tessaro {
 
+namespace {
+
+// A section is titled as its entity is named, so both say one translated name.
+template<typename Section, typename Entity>
+AppStoreSectionPtr titled(QString id, int displayOrder, std::shared_ptr<Entity> entity)
+{
+    const QString title = entity->entityName();
+    return std::make_shared<Section>(std::move(id), displayOrder, title, std::move(entity));
+}
+
+} // namespace
+
 QList<AppStoreSectionPtr> createSections(const SectionContext &context, SubmissionManager &manager)
 {
     QList<AppStoreSectionPtr> sections;
@@ -34,26 +46,26 @@ QList<AppStoreSectionPtr> createSections(const SectionContext &context, Submissi
     const AppStore::AppPtr &app = context.app;
     const std::shared_ptr<AscRequestProvider> &provider = context.environment.apiProvider;
 
-    add(std::make_shared<AppEssentialsSection>(
-        QStringLiteral("app-essentials"), 100, QObject::tr("App Essentials"),
+    add(titled<AppEssentialsSection>(
+        QStringLiteral("app-essentials"), 100,
         std::make_shared<AppEssentials>(app, std::make_unique<AppStoreConnectAppEssentialsRepository>(provider))));
-    add(std::make_shared<AppStoryDescriptionSection>(
-        QStringLiteral("app-story-description"), 200, QObject::tr("App Story & Description"),
+    add(titled<AppStoryDescriptionSection>(
+        QStringLiteral("app-story-description"), 200,
         std::make_shared<AppStoryDescription>(
             app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(provider))));
-    add(std::make_shared<VersionReleaseSection>(
-        QStringLiteral("version-release-section"), 300, QObject::tr("Version & Release"),
+    add(titled<VersionReleaseSection>(
+        QStringLiteral("version-release-section"), 300,
         std::make_shared<VersionRelease>(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(provider))));
-    add(std::make_shared<compliance::PrivacyComplianceSection>(
-        QStringLiteral("privacy-compliance"), 500, QObject::tr("Privacy & Compliance"),
+    add(titled<compliance::PrivacyComplianceSection>(
+        QStringLiteral("privacy-compliance"), 500,
         std::make_shared<compliance::PrivacyCompliance>(
             app, std::make_shared<compliance::AppStoreConnectPrivacyComplianceRepository>(
                      context.environment.applicationService, provider))));
-    add(std::make_shared<SupportContactSection>(
-        QStringLiteral("support-contact"), 700, QObject::tr("Support & Contact"),
+    add(titled<SupportContactSection>(
+        QStringLiteral("support-contact"), 700,
         std::make_shared<SupportContact>(app, std::make_unique<AppStoreConnectSupportContactRepository>(provider))));
-    add(std::make_shared<SubmissionConfirmationSection>(
-        QStringLiteral("submission-confirmation"), 1000, QObject::tr("Submission Confirmation"),
+    add(titled<SubmissionConfirmationSection>(
+        QStringLiteral("submission-confirmation"), 1000,
         std::make_shared<SubmissionConfirmation>(
             app, std::make_unique<LocalSubmissionConfirmationRepository>(context.settings))));
 

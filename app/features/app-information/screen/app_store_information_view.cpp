@@ -314,7 +314,6 @@ void AppStoreInformationView::showLoaded()
     values.version = version;
     values.allowSubmission = editable;
     values.appId = app ? app->id() : QString();
-    values.versionId = version ? version->id() : QString();
     values.saver = m_saver;
     m_frame = new GenericModuleView(std::move(values));
     m_stack->addWidget(m_frame);

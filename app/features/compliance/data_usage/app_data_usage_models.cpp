@@ -231,6 +231,8 @@ AppDataUsageCreateRequest AppDataUsageCreateRequest::fromJson(const QJsonValue &
 {
     const QJsonObject document = asObject(value, {});
     const QJsonObject data = asObject(required(document, QStringLiteral("data"), {}), QStringLiteral("data"));
+    if (requiredString(data, QStringLiteral("type"), QStringLiteral("data")) != wireName(WrittenType::appDataUsages))
+        throwDecoding(QStringLiteral("`data.type` is not %1").arg(wireName(WrittenType::appDataUsages)));
     const QString at = QStringLiteral("data.relationships");
     const QJsonObject relationships =
         asObject(required(data, QStringLiteral("relationships"), QStringLiteral("data")), at);
@@ -238,7 +240,6 @@ AppDataUsageCreateRequest AppDataUsageCreateRequest::fromJson(const QJsonValue &
     const QJsonObject protection =
         asObject(required(relationships, QStringLiteral("dataProtection"), at), at + QStringLiteral(".dataProtection"));
     AppDataUsageCreateRequest request;
-    request.data.type = requiredString(data, QStringLiteral("type"), QStringLiteral("data"));
     request.data.relationships.app.data = AppDataUsageLinkage::fromJson(
         required(app, QStringLiteral("data"), at + QStringLiteral(".app")), at + QStringLiteral(".app.data"));
     request.data.relationships.dataProtection.data = AppDataUsageLinkage::fromJson(
@@ -249,12 +250,12 @@ AppDataUsageCreateRequest AppDataUsageCreateRequest::fromJson(const QJsonValue &
 
 QJsonObject AppDataUsageCreateRequest::toJson() const
 {
-    const QJsonObject relationships{
-        {QStringLiteral("app"), QJsonObject{{QStringLiteral("data"), data.relationships.app.data.toJson()}}},
-        {QStringLiteral("dataProtection"),
-         QJsonObject{{QStringLiteral("data"), data.relationships.dataProtection.data.toJson()}}}};
-    return {{QStringLiteral("data"),
-             QJsonObject{{QStringLiteral("type"), data.type}, {QStringLiteral("relationships"), relationships}}}};
+    const AppDataUsageLinkage &app = data.relationships.app.data;
+    const AppDataUsageLinkage &protection = data.relationships.dataProtection.data;
+    return WriteDocument(WrittenType::appDataUsages)
+        .relate(QStringLiteral("app"), app.type, app.id)
+        .relate(QStringLiteral("dataProtection"), protection.type, protection.id)
+        .toJson();
 }
 
 AppDataUsage AppDataUsage::fromJson(const QJsonValue &value, const QString &path)

@@ -33,7 +33,8 @@ struct SelfLink {
     QJsonObject toJson() const;
 };
 
-// The body that creates one app data usage.
+// The body that creates one app data usage; its type is always appDataUsages.
+// Writing it with a linkage that names no resource throws AscError (Refused).
 struct AppDataUsageCreateRequest {
     struct Data {
         struct Relationships {
@@ -46,7 +47,6 @@ struct AppDataUsageCreateRequest {
             App app;
             DataProtection dataProtection;
         };
-        QString type;
         Relationships relationships;
     };
     Data data;

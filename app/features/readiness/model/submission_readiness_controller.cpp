@@ -147,11 +147,9 @@ void SubmissionReadinessController::setShowSubmissionButtons(bool shown)
 
 void SubmissionReadinessController::setContext(const QString &appId, const AppStore::AppStoreVersionPtr &version)
 {
-    const QString versionId = version ? version->id() : QString();
-    if (appId == m_options.appId && versionId == m_options.versionId && version == m_options.version)
+    if (appId == m_options.appId && version == m_options.version)
         return;
     m_options.appId = appId;
-    m_options.versionId = versionId;
     follow(version);
     // A question asked about the old version has no answer for the new one.
     m_confirmation = Confirmation::none;
@@ -188,7 +186,7 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
     const std::shared_ptr<SubmissionReadinessController> self = shared_from_this();
     const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
     const QString appId = m_options.appId;
-    const QString versionId = m_options.versionId;
+    const QString versionId = m_options.versionId();
     const std::weak_ptr<AppStore::AppStoreVersion> submittedFor = m_options.version;
     self->setSubmitting(true);
     try {
@@ -212,7 +210,7 @@ QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::R
     const std::shared_ptr<SubmissionReadinessController> self = shared_from_this();
     const std::shared_ptr<SubmissionReadinessProvider> provider = m_provider;
     const QString appId = m_options.appId;
-    const QString versionId = m_options.versionId;
+    const QString versionId = m_options.versionId();
     const QString id = submission.id;
     const std::weak_ptr<AppStore::AppStoreVersion> cancelledFor = m_options.version;
     self->setSubmitting(true);

@@ -48,10 +48,11 @@ public:
         // None: no submission is known.
         AppStore::AppStoreVersionPtr version;
         bool showSubmissionButtons = true;
-        // The app and version the bar submits for; events for others are
-        // ignored.
+        // The app the bar submits for, named in the submission events it
+        // sends with its version's id.
         QString appId;
-        QString versionId;
+
+        QString versionId() const { return version ? version->id() : QString(); }
     };
 
     SubmissionReadinessController(std::shared_ptr<SubmissionReadinessProvider> provider, Options options);

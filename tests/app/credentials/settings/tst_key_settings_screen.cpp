@@ -1749,11 +1749,6 @@ private slots:
             return inDetails ? screen.detailsSection()->infoRows().first()->shownText()
                              : screen.connectionStatus()->reasonText();
         };
-        // What the changes posted: layouts, and the showing of new rows.
-        const auto settle = [] {
-            for (int round = 0; round < 8; ++round)
-                QCoreApplication::sendPostedEvents();
-        };
         const auto verifyAt = [&verify] {
             return verify() && verify()->isVisible() ? verify()->mapToGlobal(QPoint()) : QPoint(-1, -1);
         };
@@ -1765,11 +1760,15 @@ private slots:
 
         click(verify());
         QTRY_VERIFY(busy());
-        settle();
+        // The layouts the busy state posted; its spinner turns on a timer, so
+        // the screen is not idle until the check ends.
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(verifyAt(), before);
         QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(told() != toldBefore && !busy(), 8000);
-        settle();
+        // What the outcome changed has laid out and eased into place.
+        const testing::IdleOutcome settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(verifyAt(), before);
         QVERIFY(!settings.apiKeyProfiles().last().isValid);
     }

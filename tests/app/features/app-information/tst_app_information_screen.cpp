@@ -59,6 +59,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QDateTimeEdit>
@@ -264,6 +265,29 @@ private slots:
                 QVERIFY(section->entity() && section->entity()->entityName() == u"Version & Release");
             if (section->id() == u"privacy-compliance")
                 QVERIFY(section->entity() && section->entity()->entityName() == u"Privacy & Compliance");
+        }
+    }
+
+    // A section is titled as its entity is named, whatever the language, so
+    // a message about its changes names it as the screen does.
+    void aSectionIsTitledAsItsEntityIsNamed()
+    {
+        struct Marking final : QTranslator {
+            QString translate(const char *context, const char *text, const char *, int) const override
+            {
+                return QStringLiteral("«%1|%2»").arg(QLatin1String(context), QString::fromUtf8(text));
+            }
+        } translator;
+        QCoreApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCOMPARE(screen->sections().size(), 6);
+        for (const auto &section : screen->sections()) {
+            QVERIFY2(section->entity(), qPrintable(section->id()));
+            QCOMPARE(section->title(), section->entity()->entityName());
+            QVERIFY2(section->title().startsWith(u'«'), qPrintable(section->title()));
         }
     }
 

@@ -22,7 +22,6 @@ QJsonObject parse(const QByteArray &json)
 AppDataUsageCreateRequest createBody(const QString &appId, const QString &protectionId)
 {
     AppDataUsageCreateRequest body;
-    body.data.type = QString::fromLatin1(kAppDataUsagesType);
     body.data.relationships.app.data = {u"apps"_qs, appId};
     body.data.relationships.dataProtection.data = {QString::fromLatin1(kAppDataUsageDataProtectionsType), protectionId};
     return body;
@@ -132,6 +131,16 @@ private slots:
             AscError,
             AppDataUsageCreateRequest::fromJson(parse(
                 R"({"data":{"type":"appDataUsages","relationships":{"app":{"data":{"type":"apps","id":"a"}}}}})")));
+        QVERIFY_THROWS_EXCEPTION(AscError, AppDataUsageCreateRequest::fromJson(parse(R"({"data":{"type":"apps",
+            "relationships":{"app":{"data":{"type":"apps","id":"a"}},
+            "dataProtection":{"data":{"type":"appDataUsageDataProtections","id":"d"}}}}})")));
+        // A usage of no app is refused before it is sent, not posted for the service to guess at.
+        try {
+            createBody(QString(), u"dp-1"_qs).toJson();
+            QFAIL("a body naming no app was written");
+        } catch (const AscError &error) {
+            QCOMPARE(error.kind(), AscError::Kind::Refused);
+        }
     }
 
     void requestsDescribeThemselves_data()

@@ -192,7 +192,6 @@ struct LiveBar {
         provider = std::make_shared<AppInformationSubmissionProvider>(manager);
         SubmissionReadinessController::Options options;
         options.appId = app->id();
-        options.versionId = app->selectedVersion()->id();
         options.version = app->selectedVersion();
         controller = std::make_shared<SubmissionReadinessController>(provider, options);
     }
@@ -606,7 +605,6 @@ private slots:
         provider->report = reportWith(0, 0, 0);
         SubmissionReadinessController::Options options;
         options.appId = QStringLiteral("app-1");
-        options.versionId = shown->id();
         options.version = shown;
         auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
         QWidget window;
