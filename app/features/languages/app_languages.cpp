@@ -242,20 +242,20 @@ vantro::ValidationResult AppLanguages::validationResult() const
                                               pendingAdditions.validate(), pendingRemovals.validate()});
 }
 
-void AppLanguages::addLanguage(const QString &locale)
+bool AppLanguages::addLanguage(const QString &locale)
 {
     // The running save decides what the languages become.
     if (isSaveRunning()) {
         qCWarning(lcAppLanguages).noquote()
             << QStringLiteral("⚠️ Not adding language %1 while a save runs").arg(locale);
-        return;
+        return false;
     }
     const QList<AppLanguage> languages = availableLanguages.wrappedValue();
     if (std::any_of(languages.begin(), languages.end(),
                     [&](const AppLanguage &language) { return language.locale == locale; })) {
         qCCritical(lcAppLanguages).noquote()
             << QStringLiteral("⚠️ Language %1 already exists in available languages").arg(locale);
-        return;
+        return false;
     }
     QList<AppLanguage> updated = languages;
     updated.append(AppLanguage{std::nullopt, locale, false});
@@ -264,6 +264,7 @@ void AppLanguages::addLanguage(const QString &locale)
     pendingAdditions.setWrappedValue(additions);
     availableLanguages.setWrappedValue(updated);
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("➕ Added language: %1").arg(locale);
+    return true;
 }
 
 void AppLanguages::removeLanguage(const QString &locale)

@@ -75,8 +75,10 @@ public:
     // Drops pending additions, removals and the primary change.
     void discardChanges() override;
 
-    // Refused calls change nothing and log why.
-    void addLanguage(const QString &locale);
+    // Refused calls change nothing and log why. An addition says whether it
+    // was taken: one asked for during a save is refused, and the control that
+    // asked must not look as if it had added.
+    bool addLanguage(const QString &locale);
     void removeLanguage(const QString &locale);
     void setPrimaryLanguage(const QString &locale);
     // Not a pending change: sets the app info's current locale at once, which

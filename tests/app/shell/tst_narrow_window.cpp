@@ -368,9 +368,9 @@ private slots:
         QVERIFY(!bar->mask().contains(shadow));
     }
 
-    // In a 640 px window the language button over App Information takes two
-    // lines: the language's name on one, the count on the other. A name cut
-    // short keeps the language and is read whole in the tooltip.
+    // In a 640 px window the language button over App Information keeps the
+    // whole name of the language, wrapped onto at most two lines, and grows
+    // to the height that takes: the name's lines and the count under them.
     void theLanguageButtonTakesTwoLinesAt640()
     {
         const auto usual = allowSmallWindow();
@@ -385,21 +385,20 @@ private slots:
                     button->isVisible());
         auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
         QVERIFY(name);
-        const auto lines = [name] {
-            return QStringLiteral("\"%1\" %2 px high, %3 px wide")
+        const auto lines = [name, button] {
+            return QStringLiteral("\"%1\" %2 px high, %3 px wide; button %4 px high, %5 for its width")
                 .arg(name->text())
                 .arg(name->height())
-                .arg(name->width());
+                .arg(name->width())
+                .arg(button->height())
+                .arg(button->heightForWidth(button->width()));
         };
-        QTRY_VERIFY2(name->height() < 2 * name->fontMetrics().height() &&
-                         name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width(),
+        QCOMPARE(name->text(), QStringLiteral("English (United States)"));
+        // The page lays itself out over a few turns: the state it settles in.
+        QTRY_VERIFY2(name->heightForWidth(name->width()) < 3 * name->fontMetrics().height() &&
+                         name->height() >= name->heightForWidth(name->width()) &&
+                         button->height() == button->heightForWidth(button->width()),
                      qPrintable(lines()));
-        QVERIFY(name->text().startsWith(QStringLiteral("English")));
-        if (name->text() != QStringLiteral("English (United States)"))
-            QVERIFY2(button->toolTip().contains(QStringLiteral("English (United States)")), qPrintable(lines()));
-        // Only the name and the line of the count under it.
-        QVERIFY2(button->height() <= button->sizeHint().height(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(button->height()).arg(button->sizeHint().height())));
     }
 
     // The sidebar takes one fixed width per width class of the window: the

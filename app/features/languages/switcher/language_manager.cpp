@@ -218,12 +218,15 @@ void AddLanguageSelector::rebuild()
     for (const QString &locale : addableLocales(*m_appLanguages, searchText())) {
         auto *row = new AddLanguageRow(locale);
         // The selector is built again as a save starts and ends.
-        if (m_appLanguages->isSaveRunning()) {
-            row->setEnabled(false);
-            row->setToolTip(tr("%1 can be added once the save has ended").arg(localeDisplayName(locale)));
-        }
-        connect(row, &QPushButton::clicked, this, [this, locale] {
-            m_appLanguages->addLanguage(locale);
+        if (m_appLanguages->isSaveRunning())
+            holdLanguageAddition(row, locale, true);
+        connect(row, &QPushButton::clicked, this, [this, row, locale] {
+            // A save started since the rows were built takes no addition:
+            // the selector stays, and the row says why.
+            if (!m_appLanguages->addLanguage(locale)) {
+                holdLanguageAddition(row, locale, m_appLanguages->isSaveRunning());
+                return;
+            }
             accept();
         });
         column->addWidget(row);

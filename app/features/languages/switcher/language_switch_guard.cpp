@@ -7,6 +7,7 @@
 #include "trackable_entity.h"
 #include "tracked_save.h"
 
+#include <QAbstractButton>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -292,6 +293,13 @@ void holdLanguageActions(const QList<QToolButton *> &actions, bool held)
         action->setToolTip(held ? QObject::tr("%1 once the save has ended").arg(action->accessibleName())
                                 : action->accessibleName());
     }
+}
+
+void holdLanguageAddition(QAbstractButton *control, const QString &locale, bool held)
+{
+    control->setEnabled(!held);
+    control->setToolTip(held ? QObject::tr("%1 can be added once the save has ended").arg(localeDisplayName(locale))
+                             : QString());
 }
 
 } // namespace tessaro

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QToolButton;
 class QWidget;
 
@@ -33,5 +34,9 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
 // runs, each saying when it can be used again, and back on after. A save on
 // its way decides what the languages become: nothing changes them under it.
 void holdLanguageActions(const QList<QToolButton *> &actions, bool held);
+
+// Turns a control that adds `locale` off while a save runs, saying when it
+// can be used, and back on after.
+void holdLanguageAddition(QAbstractButton *control, const QString &locale, bool held);
 
 } // namespace tessaro

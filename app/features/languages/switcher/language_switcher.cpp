@@ -695,7 +695,9 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     hold(m_appLanguages->isSaveRunning());
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
-        m_appLanguages->addLanguage(m_locale);
+        // A save started since the card was built takes no addition.
+        if (!m_appLanguages->addLanguage(m_locale))
+            hold(m_appLanguages->isSaveRunning());
     });
 }
 
@@ -706,8 +708,7 @@ AvailableLanguageCard::~AvailableLanguageCard()
 
 void AvailableLanguageCard::hold(bool held)
 {
-    setEnabled(!held);
-    setToolTip(held ? tr("%1 can be added once the save has ended").arg(localeDisplayName(m_locale)) : QString());
+    holdLanguageAddition(this, m_locale, held);
 }
 
 QSize AvailableLanguageCard::sizeHint() const

@@ -1,6 +1,5 @@
 #include "moved_hover.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -11,36 +10,25 @@ MovedHover::MovedHover(QWidget *widget, std::function<void(bool)> onHover)
     , m_widget(widget)
     , m_onHover(std::move(onHover))
 {
+    // Hover moves reach the widget itself however deep among its children
+    // the pointer is, and only while the pointer moves on it.
+    widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
 }
 
-MovedHover::~MovedHover()
-{
-    watchMoves(false);
-}
+MovedHover::~MovedHover() = default;
 
 bool MovedHover::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_widget) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            if (!m_hovered)
-                watchMoves(true);
-            break;
-        case QEvent::Leave:
-        case QEvent::Hide:
-            watchMoves(false);
-            setHovered(false);
-            break;
-        default: break;
-        }
-    }
-    if (m_watching && event->type() == QEvent::MouseMove && watched->isWidgetType()) {
-        auto *at = static_cast<QWidget *>(watched);
-        if (at == m_widget || m_widget->isAncestorOf(at)) {
-            watchMoves(false);
-            setHovered(true);
-        }
+    if (watched != m_widget)
+        return false;
+    switch (event->type()) {
+    // Not HoverEnter: that comes with the crossing, also for a pointer at rest.
+    case QEvent::HoverMove: setHovered(true); break;
+    case QEvent::Leave:
+    case QEvent::HoverLeave:
+    case QEvent::Hide: setHovered(false); break;
+    default: break;
     }
     return false;
 }
@@ -51,17 +39,6 @@ void MovedHover::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     m_onHover(hovered);
-}
-
-void MovedHover::watchMoves(bool watch)
-{
-    if (watch == m_watching)
-        return;
-    m_watching = watch;
-    if (watch)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 } // namespace tessaro

@@ -26,14 +26,10 @@ protected:
 
 private:
     void setHovered(bool hovered);
-    // Pointer moves reach the widget's children first: they are seen on
-    // their way, and only while the pointer is on the widget unhovered.
-    void watchMoves(bool watch);
 
     QWidget *m_widget;
     std::function<void(bool)> m_onHover;
     bool m_hovered = false;
-    bool m_watching = false;
 };
 
 } // namespace tessaro

@@ -928,9 +928,7 @@ private slots:
         QTest::mouseClick(french(), Qt::LeftButton);
         // Nor does the entity take one from anywhere else.
         languages->addLanguage(QStringLiteral("es-ES"));
-        bool turned = false;
-        QTimer::singleShot(0, sheet, [&turned] { turned = true; });
-        QTRY_VERIFY(turned);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!languages->isPendingAddition(QStringLiteral("fr-FR")));
         QVERIFY(!languages->isPendingAddition(QStringLiteral("es-ES")));
 
@@ -954,6 +952,52 @@ private slots:
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
+    }
+
+    // A row clicked in the turn a save starts, before the rows are built
+    // again held, adds nothing: the selector stays open and the row says why.
+    void anAdditionRefusedByASaveKeepsTheSelectorOpen()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointer<AddLanguageSelector> selector = new AddLanguageSelector(languages, &window);
+        selector->setAttribute(Qt::WA_DeleteOnClose);
+        selector->open();
+        QTRY_VERIFY(selector->isVisible() && !selector->rows().isEmpty());
+        AddLanguageRow *row = selector->rows().first();
+        const QString locale = row->locale();
+        QTRY_VERIFY(testing::reachable(row));
+
+        other->name.setWrappedValue(QStringLiteral("New"));
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
+        QVERIFY(languages->isSaveRunning());
+        QVERIFY(row->isEnabled());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(selector && selector->isVisible());
+        QVERIFY(!languages->isPendingAddition(locale));
+        QVERIFY(!languages->hasUnsavedChanges());
+        AddLanguageRow *shown = nullptr;
+        for (AddLanguageRow *candidate : selector->rows())
+            shown = candidate->locale() == locale ? candidate : shown;
+        QVERIFY(shown);
+        QVERIFY(!shown->isEnabled());
+        QVERIFY2(shown->toolTip().contains(QStringLiteral("can be added once the save has ended")),
+                 qPrintable(shown->toolTip()));
+
+        emit other->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY(!selector);
     }
 
     // Escape or Close refused while a save runs says why on the sheet's
@@ -1048,10 +1092,8 @@ private slots:
         QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
         QTRY_COMPARE(shownNotices().size(), 1);
         QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
-        // The second click has been dealt with once the event loop turns.
-        bool turned = false;
-        QTimer::singleShot(0, sheet, [&turned] { turned = true; });
-        QTRY_VERIFY(turned);
+        // The second click has been dealt with once the queued work has run.
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(shownNotices().size(), 1);
         QTest::mouseClick(shownNotices().first()->button(QMessageBox::Ok), Qt::LeftButton);
         QTRY_VERIFY(shownNotices().isEmpty());
@@ -1402,9 +1444,7 @@ private slots:
             QEnterEvent crossing(QPointF(card->rect().center()), QPointF(spot), QPointF(spot));
             QApplication::sendEvent(card, &crossing);
         }
-        bool turned = false;
-        QTimer::singleShot(0, card, [&turned] { turned = true; });
-        QTRY_VERIFY(turned);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!card->isHovered());
         QVERIFY(!card->removeButton() || !card->removeButton()->isVisible());
 
