@@ -79,7 +79,7 @@ QString nextFreeName(const QString &name, const std::function<bool(const QString
 {
     // The extension is what follows the last dot, unless that dot starts the
     // name; a compressed archive's two parts are one extension, so that the
-    // copy still opens as the archive it is ("backup 2.tar.gz").
+    // copy still opens as the archive it is (backup 2.tar.gz).
     qsizetype dot = name.lastIndexOf(u'.');
     for (const QLatin1StringView archive : {QLatin1StringView(".tar.gz"), QLatin1StringView(".tar.bz2"),
                                             QLatin1StringView(".tar.xz"), QLatin1StringView(".tar.zst")}) {

@@ -30,8 +30,8 @@ bool hasDotSegment(const QString &key);
 QString visibleName(const QString &name);
 
 // `name` with " 2", " 3", … before its extension, the first that `isTaken`
-// does not claim ("clip.mov" gives "clip 2.mov", "backup.tar.gz" gives
-// "backup 2.tar.gz"; a folder-less ".env" gives ".env 2").
+// does not claim ("clip.mov" gives "clip 2.mov"; a folder-less ".env" gives ".env 2").
+// A compressed archive keeps its two-part extension whole: backup 2.tar.gz.
 QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken);
 
 } // namespace tessaro
