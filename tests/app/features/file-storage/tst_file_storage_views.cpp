@@ -371,6 +371,7 @@ private slots:
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
+    void renameRefusesATakenNameInThePrompt();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
@@ -1027,6 +1028,44 @@ void TestFileStorageViews::browserNavigates()
     QVERIFY(view.fileList()->sortMenuButton()->text().contains(QStringLiteral("(Folders first)")));
     QCOMPARE(rowNames(view).first(), QStringLiteral("photos"));
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+// A name another file of the folder has is refused while the prompt is open,
+// where the user types it, and nothing goes to the store; a folder of that
+// name is no clash, nor is the file's own name.
+void TestFileStorageViews::renameRefusesATakenNameInThePrompt()
+{
+    const auto manager = makeManager(QStringLiteral("taken"));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    put(*manager, QStringLiteral("photos/x.txt"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+    ConsoleCapture log;
+
+    QTest::mouseClick(row(view, QStringLiteral("a.txt"))->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *rename = view.renameDialog();
+    rename->field()->selectAll();
+    QTest::keyClicks(rename->field(), QStringLiteral("b.txt"));
+    QTRY_VERIFY(rename->problemLabel()->isVisible());
+    QCOMPARE(rename->problemLabel()->text(), QStringLiteral("A file with this name is already in this folder."));
+    QVERIFY(!rename->acceptButton()->isEnabled());
+    QTest::keyClick(rename->field(), Qt::Key_Return);
+    QVERIFY(rename->isVisible());
+    QVERIFY(!view.fileManager().isBusy());
+
+    for (const QString &free : {QStringLiteral("photos"), QStringLiteral("a.txt")}) {
+        rename->field()->selectAll();
+        QTest::keyClicks(rename->field(), free);
+        QTRY_VERIFY(rename->acceptButton()->isEnabled());
+        QVERIFY(rename->problemLabel()->isHidden());
+    }
+    QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.renameDialog());
+    QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty(), qPrintable(log.lines().join(u'\n')));
+    QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
