@@ -567,22 +567,9 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
         m_selectedFileForRename.reset();
         m_renameText.clear();
         if (result == QDialog::Accepted && selected)
-            start(renameAndTell(selected->key, newName));
+            start(m_fileManager->renameFile(selected->key, newName));
     });
     dialog->open();
-}
-
-QCoro::Task<void> FileUploadView::renameAndTell(QString key, QString newName)
-{
-    QPointer<FileUploadView> self(this);
-    FileUploadSectionManager *manager = m_fileManager;
-    co_await manager->renameFile(std::move(key), std::move(newName));
-    // The store may refuse what the listing let through (a file that came
-    // meanwhile): the prompt is gone, so the refusal is brought to where the
-    // user is, not left in a banner above the page's top.
-    if (!self || manager->errorPlace() != FileUploadSectionManager::ErrorPlace::files || !manager->errorMessage())
-        co_return;
-    m_page->revealClearOfCover(m_fileList->errorBanner());
 }
 
 void FileUploadView::openFileImporter()

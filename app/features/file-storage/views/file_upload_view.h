@@ -91,7 +91,6 @@ private:
     void refreshProgress();
     void showNewFolderDialog();
     void showRenameDialog(const R2FileItem &item);
-    QCoro::Task<void> renameAndTell(QString key, QString newName);
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
