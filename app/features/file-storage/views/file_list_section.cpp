@@ -115,8 +115,19 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rowsHost->setAutoFillBackground(false);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // Hidden while the folder is listed, the list loses its range and its place.
+        if (m_scroll->isVisible())
+            m_shownValue = value;
         if (m_built < m_displayed.size() && value >= m_scroll->verticalScrollBar()->maximum() - 200)
             appendRows(kRowBatch);
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_placeToTakeBack < 0 || !m_scroll->isVisible())
+            return;
+        const int value = std::min(m_placeToTakeBack, maximum);
+        if (maximum >= m_placeToTakeBack)
+            m_placeToTakeBack = -1;
+        m_scroll->verticalScrollBar()->setValue(value);
     });
     column->addWidget(m_scroll);
 
@@ -233,9 +244,22 @@ void FileListSection::rebuildRows()
         row->deleteLater();
     }
     m_displayed = m_manager.sortedFiles();
+    // The same folder in the same order listed again (after a rename or a
+    // delete) shows the rows it showed; another one starts at its top.
+    const QString place = m_manager.currentPath() + u'\n' + QString::number(int(m_manager.sortOption())) +
+                          (m_manager.isAscending() ? u'+' : u'-') +
+                          m_manager.sharedManager().currentConfiguration().endpoint;
+    const bool samePlace = place == m_shownPlace;
+    m_shownPlace = place;
+    const int shownValue = m_shownValue;
+    const int shownBuilt = m_built;
     m_built = 0;
-    appendRows(kRowBatch);
-    m_scroll->verticalScrollBar()->setValue(0);
+    appendRows(samePlace ? std::max(kRowBatch, shownBuilt) : kRowBatch);
+    // The new rows' range comes with the next layout: the place is taken back then.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int value = samePlace ? shownValue : 0;
+    m_placeToTakeBack = value > bar->maximum() ? value : -1;
+    bar->setValue(value);
 }
 
 void FileListSection::appendRows(int count)

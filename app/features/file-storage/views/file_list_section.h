@@ -73,6 +73,11 @@ private:
     QList<R2FileItem> m_displayed;
     int m_built = 0;
     QString m_shownSignature;
+    // The folder, order and store the rows were built for.
+    QString m_shownPlace;
+    int m_shownValue = 0;
+    // Where the list was before the same rows were built anew, until its range reaches it.
+    int m_placeToTakeBack = -1;
 };
 
 } // namespace tessaro

@@ -543,7 +543,22 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     m_renameText = item.name;
     m_renameDialog = new NamePromptDialog(tr("Rename File"), tr("New name"), tr("Rename"), m_renameText, this);
     NamePromptDialog *dialog = m_renameDialog;
-    dialog->setCheck(objectNameProblem);
+    // A name another file of its folder has is refused while the user still
+    // looks at the name. Only the listing of that folder knows: once another
+    // one is shown, the store's answer decides. A folder of that name is no
+    // clash, its key ends in "/".
+    dialog->setCheck([this, folder = m_fileManager->currentPath(), own = item.name](const QString &text) {
+        std::optional<QString> problem = objectNameProblem(text);
+        if (problem || text == own || m_fileManager->currentPath() != folder)
+            return problem;
+        const QList<R2FileItem> &files = m_fileManager->files();
+        const bool taken = std::any_of(files.cbegin(), files.cend(), [&text](const R2FileItem &other) {
+            return !other.isFolder && other.name == text;
+        });
+        if (taken)
+            problem = tr("A file with this name is already in this folder.");
+        return problem;
+    });
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         dialog->deleteLater();

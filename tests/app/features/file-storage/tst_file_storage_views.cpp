@@ -381,6 +381,9 @@ private slots:
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
+    void renameRefusesATakenNameInThePrompt();
+    void renameAndDeleteKeepThePageWhereItWas_data();
+    void renameAndDeleteKeepThePageWhereItWas();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
@@ -436,7 +439,7 @@ private:
 void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
-        m_server.start({"screens", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
+        m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                         "again", "clash", "split", "rested"}),
         qPrintable(m_server.errorString()));
 }
@@ -1041,6 +1044,123 @@ void TestFileStorageViews::browserNavigates()
     QVERIFY(view.fileList()->sortMenuButton()->text().contains(QStringLiteral("(Folders first)")));
     QCOMPARE(rowNames(view).first(), QStringLiteral("photos"));
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+// A name another file of the folder has is refused while the prompt is open,
+// where the user types it, and nothing goes to the store; a folder of that
+// name is no clash, nor is the file's own name.
+void TestFileStorageViews::renameRefusesATakenNameInThePrompt()
+{
+    const auto manager = makeManager(QStringLiteral("retitle"));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    put(*manager, QStringLiteral("photos/x.txt"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+    ConsoleCapture log;
+
+    QTest::mouseClick(row(view, QStringLiteral("a.txt"))->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *rename = view.renameDialog();
+    rename->field()->selectAll();
+    QTest::keyClicks(rename->field(), QStringLiteral("b.txt"));
+    QTRY_VERIFY(rename->problemLabel()->isVisible());
+    QCOMPARE(rename->problemLabel()->text(), QStringLiteral("A file with this name is already in this folder."));
+    QVERIFY(!rename->acceptButton()->isEnabled());
+    QTest::keyClick(rename->field(), Qt::Key_Return);
+    QVERIFY(rename->isVisible());
+    QVERIFY(!view.fileManager().isBusy());
+
+    for (const QString &free : {QStringLiteral("photos"), QStringLiteral("a.txt")}) {
+        rename->field()->selectAll();
+        QTest::keyClicks(rename->field(), free);
+        QTRY_VERIFY(rename->acceptButton()->isEnabled());
+        QVERIFY(rename->problemLabel()->isHidden());
+    }
+    QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.renameDialog());
+    QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty(), qPrintable(log.lines().join(u'\n')));
+    QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+}
+
+void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("rename") << false;
+    QTest::newRow("delete") << true;
+}
+
+// A listing longer than the window, the page and the list scrolled down: once
+// the folder has been listed again, the page and the list show what they
+// showed, and the row after the renamed one has not moved.
+void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas()
+{
+    QFETCH(bool, remove);
+    const auto manager = makeManager(QStringLiteral("still"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : std::as_const(names))
+        put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    QTRY_COMPARE(rowNames(view), names);
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
+    QTRY_VERIFY(pageBar->maximum() > 0 && listBar->maximum() > 0);
+    pageBar->setValue(view.filesCard()->mapTo(page->widget(), QPoint()).y());
+    listBar->setValue(listBar->maximum() / 2);
+    QVERIFY(pageBar->value() > 0 && listBar->value() > 0);
+    const auto scrolled = testing::waitUntilIdle(&view);
+    QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
+    // The first row whole in the list's view is acted on.
+    FileRowView *acted = nullptr;
+    for (FileRowView *candidate : view.fileList()->rows()) {
+        if (candidate->mapTo(view.fileList()->list()->viewport(), QPoint()).y() > 40) {
+            acted = candidate;
+            break;
+        }
+    }
+    QVERIFY(acted);
+    const qsizetype index = names.indexOf(acted->item().name);
+    const QString before = names.at(index - 1);
+    const QString after = names.at(index + 1);
+    const QPoint beforeAt = row(view, before)->mapToGlobal(QPoint());
+    const QPoint afterAt = row(view, after)->mapToGlobal(QPoint());
+    const int pageValue = pageBar->value();
+    QAbstractButton *button = remove ? static_cast<QAbstractButton *>(acted->deleteButton()) : acted->renameButton();
+    restPointer(&view, button->mapTo(&view, button->rect().center()));
+
+    QStringList expected = names;
+    if (remove) {
+        BoxAnswerer yes(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        expected.removeAt(index);
+        QTRY_COMPARE(rowNames(view), expected);
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+        // "-" sorts before the digits: the renamed row keeps its place.
+        expected[index] = acted->item().name.chopped(4) + QStringLiteral("-renamed.txt");
+        view.renameDialog()->field()->selectAll();
+        QTest::keyClicks(view.renameDialog()->field(), expected.at(index));
+        QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+        QTRY_COMPARE(rowNames(view), expected);
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(pageBar->value(), pageValue);
+    QCOMPARE(row(view, before)->mapToGlobal(QPoint()), beforeAt);
+    if (!remove)
+        QCOMPARE(row(view, after)->mapToGlobal(QPoint()), afterAt);
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
@@ -2686,3 +2806,4 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
 
 QTEST_MAIN(TestFileStorageViews)
 #include "tst_file_storage_views.moc"
+
