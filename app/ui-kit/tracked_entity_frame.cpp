@@ -15,11 +15,9 @@
 #include "save_discard_flow.h"
 #include "unsaved_changes_guard.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QLayout>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +27,6 @@ namespace tessaro::kit {
 
 namespace {
 constexpr std::chrono::milliseconds kRevealDuration{200};
-// More than the levels between a section and its page.
-constexpr int kSettlePasses = 16;
 }
 
 TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout,
@@ -74,7 +70,6 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             m_block = new EntityValidationBlock(m_inner);
             m_block->hide();
             column->addWidget(m_block);
-            m_block->installEventFilter(this);
         }
         connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
         connect(m_flow, &SaveDiscardFlow::saveFailed, this, &TrackedEntityFrame::showSaveError);
@@ -213,16 +208,6 @@ void TrackedEntityFrame::askToDiscard()
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    // The bar and the messages close up by easing their height. Each level
-    // around would otherwise take the new height one event-loop turn after
-    // the one inside it, a level still as tall as before giving the room to
-    // the fields above: the page would bounce under the user at every step.
-    // Only its own hiding at the end of the ease: one of everything around
-    // going (the screen closing) leaves the layouts alone.
-    if (QWidget *eased = watched == m_barHolder ? m_barHolder : watched == m_block ? m_block : nullptr;
-        eased && !motion::isRevealed(eased) &&
-        (event->type() == QEvent::Resize || (event->type() == QEvent::Hide && eased->isHidden())))
-        settleAround();
     if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
         placeMarker();
     if (watched == m_barHolder && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
@@ -238,33 +223,6 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TrackedEntityFrame::settleAround()
-{
-    if (m_settling)
-        return;
-    m_settling = true;
-    for (QWidget *level = m_inner; level; level = level->parentWidget()) {
-        // The scrolling page fits its content to the new height, and lays
-        // every level beneath it out again from the top.
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(level)) {
-            QEvent request(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(area, &request);
-            break;
-        }
-        if (QLayout *layout = level->layout()) {
-            layout->invalidate();
-            layout->activate();
-        }
-        if (level->isWindow())
-            break;
-    }
-    // What that set going (the page keeping room at its end, a level whose
-    // hint changed) is asked for as posted requests, one level at a time.
-    for (int pass = 0; pass < kSettlePasses; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_settling = false;
 }
 
 void TrackedEntityFrame::showSaveError(const QString &message)
