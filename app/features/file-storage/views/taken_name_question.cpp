@@ -99,9 +99,6 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
     // Keep Both is the default: a key that answers unread overwrites nothing.
     m_keepBoth->setDefault(true);
     m_replace->setAutoDefault(false);
-    // It opens on its answer, not on the "do the same" box, whose focus frame
-    // would half hide its tick.
-    m_keepBoth->setFocus(Qt::OtherFocusReason);
     // The next question of a batch opens with its buttons where the pointer
     // answered the last one: a second press there before the pointer moves
     // was meant for that one.

@@ -1736,8 +1736,6 @@ void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves()
     QVERIFY(second && second->isVisible());
     QCOMPARE(second->clickedButton(), nullptr);
     QCOMPARE(storedSizes(store), QStringList({"a.txt (5)", "b.txt (5)"}));
-    // It opens on its answer, Keep Both, not on the "do the same" box.
-    QCOMPARE(second->focusWidget(), second->keepBothButton());
     // Nor does Replace become what Return answers when the focus comes to it.
     replace->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(replace->hasFocus());
