@@ -1585,12 +1585,16 @@ private slots:
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Closing keeps the entity's pending changes for the next opening.
-        AvailableLanguageCard *italian = nullptr;
-        for (AvailableLanguageCard *card : sheet->availableCards())
-            italian = card->locale() == QStringLiteral("it") ? card : italian;
-        QVERIFY(italian);
-        testing::scrollIntoView(italian);
-        QVERIFY(testing::clickWhenReachable(italian));
+        // The cards may be laid out again after the switch: the user scrolls
+        // to the card as it stands when they reach it.
+        const auto italian = [&sheet]() -> AvailableLanguageCard * {
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                if (card->locale() == QStringLiteral("it"))
+                    return card;
+            return nullptr;
+        };
+        QTRY_VERIFY(italian() && (testing::scrollIntoView(italian()), testing::reachable(italian())));
+        QVERIFY(testing::clickWhenReachable(italian()));
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
         QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());
