@@ -526,7 +526,10 @@ private slots:
         QTRY_VERIFY(pill->hasFocus());
         QTest::keyClick(pill, Qt::Key_Tab);
         QTRY_VERIFY(form.other->hasFocus());
-        QTest::qWait(50);
+        // Still offered once the focus change has been dealt with: a pill on
+        // its way out would still be visible for the length of its ease.
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(form.menu->isButtonOffered());
         QVERIFY(pill->isVisible());
         // Once the pointer leaves, so does the pill.
         QTest::mouseMove(form.other);
@@ -1116,9 +1119,17 @@ private slots:
         QTRY_VERIFY(!form.menu->enhanceButton()->graphicsEffect());
         form.row->inputWidget()->setFocus();
         QTest::keyClicks(form.row->inputWidget(), QStringLiteral(" typed"));
-        // Past the slow answer: neither a preview nor an alert shows up.
-        QTest::qWait(2000);
+        // The slow answer is past once the server has given it; a second run
+        // over the same client, asked for after that, then answers behind it.
+        ai.server.setLatency(std::chrono::milliseconds(0));
+        QTRY_COMPARE_WITH_TIMEOUT(ai.server.completedCount(), 1, 10000);
         QVERIFY(!form.menu->previewSheet());
+        QVERIFY(!form.menu->errorAlert());
+        ai.server.setAnswer(QStringLiteral("Focus Timer Pro"));
+        QVERIFY(form.choose(optimizeName));
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        // The sheet is the second run's: nothing of the stopped one arrived.
+        QCOMPARE(form.menu->previewSheet()->enhancedTextShown(), QStringLiteral("Focus Timer Pro"));
         QVERIFY(!form.menu->errorAlert());
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams typed"));
     }
@@ -1234,7 +1245,9 @@ private slots:
         });
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         form.row->inputWidget()->setFocus();
-        QTest::qWait(50);
+        QTRY_VERIFY(form.row->inputWidget()->hasFocus());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!form.menu->isButtonOffered());
         QVERIFY(!form.menu->enhanceButton()->isVisible());
     }
 
