@@ -6,6 +6,8 @@
 #include "service_errors.h"
 
 #include <QApplication>
+#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -291,9 +293,10 @@ SaveFailure::SaveFailure(SaveOutcome outcome)
 {
 }
 
-QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker)
+QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            TrackedSaveParts parts)
 {
-    QCoro::Task<SaveOutcome> save = saveTrackedChanges(std::move(tracker));
+    QCoro::Task<SaveOutcome> save = saveTrackedChanges(std::move(tracker), std::move(parts));
     const SaveOutcome outcome = co_await std::move(save);
     if (!outcome.succeeded())
         throw SaveFailure(outcome);
@@ -306,33 +309,109 @@ TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker
     qRegisterMetaType<SaveOutcome>();
 }
 
-void TrackerSaver::save(FirstStep first, const QString &firstNames)
+void TrackerSaver::setLeadingWork(LeadingWork leading)
 {
-    if (m_saving || m_tracker->isSubmitting() || (!first && !m_tracker->hasUnsavedChanges()))
+    m_leading = std::move(leading);
+}
+
+namespace {
+
+// What a save names, as a sentence reads it: the leading work, then the
+// changed entities.
+QString namesOf(const vantro::UnifiedChangeTracker &tracker, const std::optional<TrackerSaver::Leading> &leading)
+{
+    if (!leading || leading->names.isEmpty())
+        return changedEntityNames(tracker);
+    if (!tracker.hasUnsavedChanges())
+        return leading->names;
+    return listText({leading->names, changedEntityNames(tracker)});
+}
+
+} // namespace
+
+TrackedSaveParts TrackerSaver::partsOf(const vantro::UnifiedChangeTracker &tracker, const LeadingWork &leading)
+{
+    TrackedSaveParts parts;
+    const std::optional<Leading> lead = leading ? leading() : std::nullopt;
+    if (lead && lead->step) {
+        parts.first = lead->step;
+        // Named while the leading work is sent, before any entity is.
+        parts.name = namesOf(tracker, lead);
+    }
+    return parts;
+}
+
+TrackedSaveParts TrackerSaver::parts() const
+{
+    return partsOf(*m_tracker, m_leading);
+}
+
+bool TrackerSaver::hasWorkToSave() const
+{
+    return m_tracker->hasUnsavedChanges() || bool(parts().first);
+}
+
+void TrackerSaver::save()
+{
+    if (m_saving || !hasWorkToSave())
         return;
     m_saving = true;
-    if (firstNames.isEmpty() || !m_tracker->hasUnsavedChanges())
-        m_names = firstNames.isEmpty() ? changedEntityNames(*m_tracker) : firstNames;
-    else
-        m_names = listText({firstNames, changedEntityNames(*m_tracker)});
+    m_names = namesOf(*m_tracker, m_leading ? m_leading() : std::nullopt);
     emit started();
-    run(QPointer<TrackerSaver>(this), m_tracker, m_names, std::move(first));
+    run(QPointer<TrackerSaver>(this), m_tracker, m_names, m_leading);
 }
 
 QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                    QString names, FirstStep first)
+                                    QString names, LeadingWork leading)
 {
+    // Another save holds the tracker (the languages, saved from their
+    // sheet): this one goes once it has let go, on the turn after, so that
+    // whoever follows the tracker has seen the first one end.
+    bool waited = false;
+    while (tracker->isSubmitting()) {
+        waited = true;
+        qCInfo(lcTrackedSave).noquote() << QStringLiteral("⏳ Saving %1 once the running save has ended").arg(names);
+        co_await qCoro(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged);
+        QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+    }
+    std::optional<SaveOutcome> ended;
     TrackedSaveParts parts;
-    parts.first = std::move(first);
-    // The editor stops showing the save before it is told how it ended, and
-    // all at once: whoever looks when the tracker lets go finds this saver
-    // done too, never a save still running with nothing left to name.
-    parts.ending = [self](const SaveOutcome &) {
+    if (waited && tracker->lastSubmissionSucceeded() == false) {
+        // What the user chose to save may rest on what failed (an added
+        // language's texts on the language): nothing more is sent on their
+        // behalf, and they learn why.
+        ended = SaveOutcome{SaveOutcome::Kind::failed,
+                            QObject::tr("The save that was running when you chose Save did not succeed, so nothing "
+                                        "more was sent. Your changes are kept."),
+                            {}};
+    } else {
+        parts = partsOf(*tracker, leading);
+        if (!parts.first && !tracker->hasUnsavedChanges())
+            // The save waited for took everything there was.
+            ended = SaveOutcome::saved();
+        else if (waited) {
+            names = namesOf(*tracker, leading ? leading() : std::nullopt);
+            if (self)
+                self->m_names = names;
+        }
+    }
+    if (ended) {
         if (self)
             self->m_saving = false;
-    };
-    QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker, std::move(parts));
-    const SaveOutcome outcome = co_await std::move(save);
+    } else {
+        // The editor stops showing the save before it is told how it
+        // ended, and all at once: whoever looks when the tracker lets go
+        // finds this saver done too, never a save still running with
+        // nothing left to name.
+        parts.ending = [self](const SaveOutcome &) {
+            if (self)
+                self->m_saving = false;
+        };
+        QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker, std::move(parts));
+        ended = co_await std::move(save);
+    }
+    const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
     else

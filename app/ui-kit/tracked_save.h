@@ -161,7 +161,8 @@ private:
 };
 
 // Saves as saveTrackedChanges() does and throws SaveFailure unless the save succeeded.
-QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker);
+QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                            TrackedSaveParts parts = {});
 
 // Runs the saves of one editor and tells whoever listens how each ended: the
 // editor's Save button and every question that offers saving share it, so a
@@ -178,11 +179,34 @@ public:
     // What the running save was started for, by name, as a sentence reads it.
     const QString &savingNames() const { return m_names; }
     using FirstStep = SaveFirstStep;
-    // Starts saving every change; ignored while a save runs, or while nothing
-    // is unsaved and there is no `first`. `first` runs within the same hold
-    // on the tracker, so the editor shows one save from its start to the end
-    // of the entities' last read-back. `firstNames` names what `first` saves.
-    void save(FirstStep first = {}, const QString &firstNames = {});
+
+    // Work of the editor that goes before its entities on every save of it
+    // (the languages the texts of an added language need), with what it
+    // saves by name.
+    struct Leading {
+        FirstStep step;
+        QString names;
+    };
+    // Asked at every save: none while there is no such work.
+    using LeadingWork = std::function<std::optional<Leading>()>;
+    void setLeadingWork(LeadingWork leading);
+
+    // What a save of this editor sends, the same whichever control starts it
+    // (its Save, the question before leaving, a submission for review): the
+    // leading work first, when there is some, then every changed entity.
+    TrackedSaveParts parts() const;
+    // Whether a save now would send anything.
+    bool hasWorkToSave() const;
+
+    // Starts saving every change, the leading work first; ignored while this
+    // saver's own save runs (its end is told to all who listen), or while
+    // nothing is to be saved. The leading work runs within the same hold on
+    // the tracker, so the editor shows one save from its start to the end of
+    // the entities' last read-back. A save of the tracker that this saver did
+    // not start (the languages, from their sheet) is waited for: this one
+    // then sends what is still unsaved, or, when that save failed, sends
+    // nothing and says so.
+    void save();
 
 signals:
     void started();
@@ -190,9 +214,11 @@ signals:
 
 private:
     static QCoro::Task<void> run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                 QString names, FirstStep first);
+                                 QString names, LeadingWork leading);
+    static TrackedSaveParts partsOf(const vantro::UnifiedChangeTracker &tracker, const LeadingWork &leading);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
+    LeadingWork m_leading;
     bool m_saving = false;
     QString m_names;
 };

@@ -74,8 +74,13 @@ void UnsavedChangesGuard::otherSaveEnded()
 
 void UnsavedChangesGuard::otherSaveFailed()
 {
-    if (!m_waitingForSave)
+    if (!m_waitingForSave) {
+        // The editor's own save on the way out waits behind that one, and
+        // sends nothing once it has failed: the notice up tells why.
+        if (m_onSaveEnded)
+            m_failureToldElsewhere = true;
         return;
+    }
     if (const auto react = std::exchange(m_onSaveEnded, {}))
         react(SaveOutcome{SaveOutcome::Kind::failed, QString(), {}});
 }
@@ -166,8 +171,14 @@ void UnsavedChangesGuard::saveThenLeave()
         showRefusal(SaveOutcome::refused(tr("These fields need fixing before your changes can be saved:"), problems));
         return;
     }
+    m_failureToldElsewhere = false;
     m_onSaveEnded = [this](const std::optional<SaveOutcome> &outcome) {
         if (outcome && !outcome->succeeded()) {
+            // One notice at a time: the user stays under the one up.
+            if (std::exchange(m_failureToldElsewhere, false)) {
+                finish(false);
+                return false;
+            }
             showRefusal(*outcome);
             return true;
         }

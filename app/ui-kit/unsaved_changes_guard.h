@@ -49,7 +49,8 @@ public:
     // A save the editor did not start, which told its own outcome, ended.
     void otherSaveEnded();
     // Such a save failed, and whoever started it tells why: a wait for it
-    // ends with the user staying, and asks nothing over that notice.
+    // ends with the user staying, and asks nothing over that notice; so does
+    // a save on the way out that waited behind it.
     void otherSaveFailed();
 
     // A save of `tracker` that `saver` (the editor's own) did not start, from
@@ -85,6 +86,8 @@ private:
     // Without an outcome: a save started elsewhere ended, and told its outcome there.
     std::function<bool(const std::optional<SaveOutcome> &)> m_onSaveEnded;
     bool m_waitingForSave = false;
+    // A save the one on the way out waited for failed, and its notice is up.
+    bool m_failureToldElsewhere = false;
 };
 
 } // namespace tessaro::kit

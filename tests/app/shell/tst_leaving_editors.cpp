@@ -10,6 +10,7 @@
 #include "app_selector_sheet.h"
 #include "app_store_information_view.h"
 #include "application_service.h"
+#include "event_turns.h"
 #include "language_switcher.h"
 #include "pending_changes_indicator.h"
 #include "submission_manager.h"
@@ -705,6 +706,92 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
         QCOMPARE(writesTo(kNamePath), 1);
+    }
+
+    // Save chosen in the leave question while the languages' own save from
+    // their sheet runs: the edits are not dropped for want of a free
+    // editor. The leave's save waits for the sheet's and then sends them and
+    // goes on; when the sheet's save fails, it sends nothing more, and the
+    // user stays, told once, with the edits still there.
+    void aLeaveSaveWaitsForTheSheetsSave_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the sheet's save succeeds") << QStringLiteral("es-ES") << false;
+        QTest::newRow("the sheet's save fails") << QStringLiteral("ja") << true;
+    }
+
+    void aLeaveSaveWaitsForTheSheetsSave()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, fails);
+        QPointer<LanguageSwitcherButton> button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        const std::shared_ptr<AppLanguages> languages = button->appLanguages();
+        const auto cleanUp = qScopeGuard([&] {
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+            languages->discardChanges();
+            if (LanguageSwitcherSheet *open = button ? button->sheet() : nullptr)
+                open->reject();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        LanguageSwitcherSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            if (card->locale() == locale)
+                QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(locale));
+        m_shell.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            m_shell.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+        m_shell.server->clearRequests();
+
+        // The question is up when the sheet's Save is pressed.
+        take(Way::sidebar);
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
+        QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+
+        const auto sent = [this] {
+            QStringList writes;
+            for (const auto &request : m_shell.server->requests())
+                if (request.method != QLatin1String("GET"))
+                    writes.append(request.method + QLatin1Char(' ') + request.path);
+            return writes;
+        };
+        const QString language = QStringLiteral("POST /v1/appStoreVersionLocalizations");
+        const QString name = QStringLiteral("PATCH ") + kNamePath;
+        if (fails) {
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() && !infoScreen()->saver()->isSaving(), 10000);
+            QTRY_VERIFY(openBox(QStringLiteral("saveErrorAlert")));
+            // Whatever the two saves' ends queued has run.
+            QVERIFY(testing::runQueuedWork());
+            QStringList shown;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                    shown.append(widget->objectName());
+            QCOMPARE(shown, QStringList{QStringLiteral("saveErrorAlert")});
+            QCOMPARE(sent(), QStringList{language});
+            QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QCOMPARE(nameField()->text(), m_typed);
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
+            QVERIFY(prompt->isErrorRowShown());
+            QVERIFY2(prompt->errorText().contains(QStringLiteral("nothing more was sent")),
+                     qPrintable(prompt->errorText()));
+            openBox(QStringLiteral("saveErrorAlert"))->close();
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        const QStringList writes = sent();
+        QVERIFY2(writes.count(language) == 1 && writes.count(name) == 1, qPrintable(writes.join(u'|')));
+        QVERIFY2(writes.indexOf(language) < writes.indexOf(name), qPrintable(writes.join(u'|')));
+        QCOMPARE(storedName(), m_typed);
+        QVERIFY(!languages->hasUnsavedChanges());
     }
 
     // A save from the leave question, answered late: the page is left only

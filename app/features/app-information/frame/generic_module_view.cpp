@@ -78,6 +78,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
         inputs.version = values.version;
         inputs.showSubmissionButtons = values.allowSubmission || canCancel;
         inputs.fields = values.content;
+        inputs.saver = values.saver;
         m_readiness = makeReadinessSlot(std::move(inputs));
         row->addWidget(m_readiness, 0, Qt::AlignBottom);
     }

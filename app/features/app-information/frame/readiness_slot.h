@@ -3,6 +3,7 @@
 #include "app_release_service.h"
 #include "app_store_version.h"
 #include "review_submission_info.h"
+#include "tracked_save.h"
 #include "unified_change_tracker.h"
 
 #include <QPointer>
@@ -27,6 +28,9 @@ struct ReadinessSlotInputs {
     bool showSubmissionButtons = true;
     // The editor's fields, so an issue can take the user to the field it names.
     QPointer<QWidget> fields;
+    // Runs the editor's saves: a submission saves first what it would save
+    // (the pending languages included). None: only the tracker's entities.
+    QPointer<kit::TrackerSaver> saver;
 };
 
 // The readiness bar of the module frame, placed in its bottom trailing corner:

@@ -62,6 +62,18 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
 {
     setObjectName(QStringLiteral("appInformationScreen"));
     m_saver = new kit::TrackerSaver(m_manager->changeTracker(), this);
+    // The languages go first on every save of the screen, whichever control
+    // starts it: the texts of an added language can only be stored once App
+    // Store Connect has that language. Both are one save of the editor's, so
+    // it shows saving, and offers neither Save nor Discard, until the
+    // languages and the texts have been sent and read back.
+    m_saver->setLeadingWork([self = QPointer(this)]() -> std::optional<kit::TrackerSaver::Leading> {
+        const std::shared_ptr<AppLanguages> languages = self ? self->m_appLanguages : nullptr;
+        if (!languages || !languages->hasUnsavedChanges())
+            return std::nullopt;
+        return kit::TrackerSaver::Leading{[languages] { return AppLanguages::saveStep(languages); },
+                                          languages->entityName()};
+    });
     installLeaveGuard();
     m_stack = new QStackedLayout(this);
     auto *loadingPage = new QWidget;
@@ -126,21 +138,12 @@ void AppStoreInformationView::installLeaveGuard()
     m_leaveGuard->followSavesOf(tracker, m_saver);
 }
 
-// The languages go first: the texts of an added language can only be stored
-// once App Store Connect has that language. Both are one save of the
-// editor's, so it shows saving, and offers neither Save nor Discard, until
-// the languages and the texts have been sent and read back.
 void AppStoreInformationView::saveBeforeLeaving()
 {
-    const std::shared_ptr<AppLanguages> languages = m_appLanguages;
-    if (!languages || !languages->hasUnsavedChanges()) {
-        if (m_manager->changeTracker()->hasUnsavedChanges())
-            m_saver->save();
-        else
-            m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
-        return;
-    }
-    m_saver->save([languages] { return AppLanguages::saveStep(languages); }, languages->entityName());
+    if (m_saver->isSaving() || m_saver->hasWorkToSave())
+        m_saver->save();
+    else
+        m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
 }
 
 AppStoreInformationView::~AppStoreInformationView()

@@ -122,7 +122,7 @@ QCoro::Task<void> AppInformationSubmissionProvider::autoFix(SubmissionIssue issu
         // Fixing unsaved changes means saving them, the way the editor's Save
         // does; it never submits for review.
         const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_manager->changeTracker();
-        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, saveParts());
         co_await std::move(save);
         co_return;
     }
@@ -144,12 +144,21 @@ AppInformationSubmissionProvider::submitForReview()
     if (tracker->isSubmitting())
         throw kit::SaveFailure(kit::SaveOutcome::refused(
             tr("Your changes are being saved. Submit for Review once that save has ended."), {}));
-    if (tracker->hasUnsavedChanges()) {
+    // What the editor's own Save would send goes first, the pending
+    // languages included: App Review never gets a version without what the
+    // user staged for it, unseen.
+    kit::TrackedSaveParts parts = saveParts();
+    if (parts.first || tracker->hasUnsavedChanges()) {
         console::print(QStringLiteral("💾 Saving changes before submitting for review"));
-        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, std::move(parts));
         co_await std::move(save);
     }
     co_return co_await manager->submitToAppStore();
+}
+
+kit::TrackedSaveParts AppInformationSubmissionProvider::saveParts() const
+{
+    return m_saveParts ? m_saveParts() : kit::TrackedSaveParts{};
 }
 
 QCoro::Task<std::optional<SubmissionReadinessProvider::ReviewSubmissionDocument>>

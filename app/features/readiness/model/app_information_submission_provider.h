@@ -2,10 +2,13 @@
 
 #include "submission_readiness_provider.h"
 
+#include "tracked_save.h"
+
 #include "unified_change_tracker.h"
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 namespace tessaro {
@@ -24,6 +27,9 @@ public:
     const std::shared_ptr<SubmissionManager> &submissionManager() const { return m_manager; }
     const SubmissionReadinessConfiguration &configuration() const { return m_configuration; }
     const std::optional<QDateTime> &lastAssessmentTime() const { return m_lastAssessmentTime; }
+    // What a save here sends besides the tracker's entities, as the editor's
+    // own saves do (the pending languages go first); asked at every save.
+    void setSaveParts(std::function<kit::TrackedSaveParts()> parts) { m_saveParts = std::move(parts); }
 
     std::optional<SubmissionReadinessReport> readinessReport() const override { return buildReport(); }
     bool isAssessing() const override { return m_isAssessing; }
@@ -47,7 +53,11 @@ public:
     classify(const QList<vantro::UnifiedChangeTracker::FieldValidationResult> &results);
 
 private:
+    // The parts of a save from here: the editor's, when it gave them.
+    kit::TrackedSaveParts saveParts() const;
+
     std::shared_ptr<SubmissionManager> m_manager;
+    std::function<kit::TrackedSaveParts()> m_saveParts;
     SubmissionReadinessConfiguration m_configuration;
     bool m_isAssessing = false;
     std::optional<QDateTime> m_lastAssessmentTime;

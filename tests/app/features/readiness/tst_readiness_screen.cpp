@@ -1,4 +1,5 @@
 #include "../app-information/app_information_fixture.h"
+#include "app_languages.h"
 #include "app_store_information_view.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
@@ -139,6 +140,73 @@ private slots:
         QCOMPARE(writes, (QStringList{QStringLiteral("POST /v1/reviewSubmissions"),
                                       QStringLiteral("POST /v1/reviewSubmissionItems"),
                                       QStringLiteral("PATCH /v1/reviewSubmissions/") + id}));
+        QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
+    }
+
+    // A language the user added and has not saved yet goes to App Store
+    // Connect before the version goes to App Review, within the same save as
+    // the edits; a language that cannot be created stops the submission, and
+    // the user is told why.
+    void submittingSavesThePendingLanguagesFirst_data()
+    {
+        QTest::addColumn<bool>("languageFails");
+        QTest::newRow("created") << false;
+        QTest::newRow("refused") << true;
+    }
+    void submittingSavesThePendingLanguagesFirst()
+    {
+        QFETCH(bool, languageFails);
+        m_asc.attachBuildToNext();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen(std::make_shared<DefaultAppReleaseService>(m_asc.provider));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QVERIFY(languages);
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(languages->hasUnsavedChanges());
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        // The store answers the language late, so the submission could overtake it.
+        m_asc.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (languageFails)
+            m_asc.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409);
+        m_asc.server->clearRequests();
+
+        QVERIFY(testing::clickWhenReachable(bar(*screen)->floatingButton()));
+        if (QMessageBox *question = bar(*screen)->confirmation())
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
+        const auto writes = [this] {
+            QStringList sent;
+            for (const auto &request : m_asc.server->requests())
+                if (request.method != QLatin1String("GET"))
+                    sent << request.method + QLatin1Char(' ') + request.path;
+            return sent;
+        };
+        const QString language = QStringLiteral("POST /v1/appStoreVersionLocalizations");
+        const QString submission = QStringLiteral("POST /v1/reviewSubmissions");
+        if (languageFails) {
+            QTRY_VERIFY_WITH_TIMEOUT(bar(*screen)->errorAlert() && bar(*screen)->errorAlert()->isVisible(), 10000);
+            // The store has answered the language; nothing was sent after it.
+            QVERIFY(writes().contains(language));
+            QVERIFY2(!writes().contains(submission), qPrintable(writes().join(u'|')));
+            const QString told = bar(*screen)->errorAlert()->text() + bar(*screen)->errorAlert()->informativeText();
+            QVERIFY2(told.contains(QStringLiteral("French")) || told.contains(QStringLiteral("fr-FR")), qPrintable(told));
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QVERIFY(!app->selectedVersion()->reviewSubmission());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
+        const QStringList sent = writes();
+        QVERIFY2(sent.contains(language) && sent.contains(submission), qPrintable(sent.join(u'|')));
+        QVERIFY2(sent.indexOf(language) < sent.indexOf(submission), qPrintable(sent.join(u'|')));
+        QVERIFY(!languages->hasUnsavedChanges());
+        bool french = false;
+        for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appStoreVersionLocalizations")))
+            french = french || resource.value("attributes").toObject().value("locale") == QLatin1String("fr-FR");
+        QVERIFY(french);
         QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
     }
 };
