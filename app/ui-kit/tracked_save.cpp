@@ -341,24 +341,25 @@ TrackedSaveParts TrackerSaver::partsOf(const vantro::UnifiedChangeTracker &track
     return parts;
 }
 
-TrackedSaveParts TrackerSaver::parts() const
+TrackedSaveParts TrackerSaver::parts(Scope scope) const
 {
-    return partsOf(*m_tracker, m_leading);
+    return partsOf(*m_tracker, leadingFor(scope));
 }
 
-bool TrackerSaver::hasWorkToSave() const
+bool TrackerSaver::hasWorkToSave(Scope scope) const
 {
-    return m_tracker->hasUnsavedChanges() || bool(parts().first);
+    return m_tracker->hasUnsavedChanges() || bool(parts(scope).first);
 }
 
-void TrackerSaver::save()
+void TrackerSaver::save(Scope scope)
 {
-    if (m_saving || !hasWorkToSave())
+    if (m_saving || !hasWorkToSave(scope))
         return;
+    const LeadingWork leading = leadingFor(scope);
     m_saving = true;
-    m_names = namesOf(*m_tracker, m_leading ? m_leading() : std::nullopt);
+    m_names = namesOf(*m_tracker, leading ? leading() : std::nullopt);
     emit started();
-    run(QPointer<TrackerSaver>(this), m_tracker, m_names, m_leading);
+    run(QPointer<TrackerSaver>(this), m_tracker, m_names, leading);
 }
 
 QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,

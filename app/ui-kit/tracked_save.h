@@ -180,9 +180,9 @@ public:
     const QString &savingNames() const { return m_names; }
     using FirstStep = SaveFirstStep;
 
-    // Work of the editor that goes before its entities on every save of it
-    // (the languages the texts of an added language need), with what it
-    // saves by name.
+    // Pending work of the editor outside its entities, which goes before
+    // them when everything is saved (the languages the texts of an added
+    // language need), with what it saves by name.
     struct Leading {
         FirstStep step;
         QString names;
@@ -191,22 +191,23 @@ public:
     using LeadingWork = std::function<std::optional<Leading>()>;
     void setLeadingWork(LeadingWork leading);
 
-    // What a save of this editor sends, the same whichever control starts it
-    // (its Save, the question before leaving, a submission for review): the
-    // leading work first, when there is some, then every changed entity.
-    TrackedSaveParts parts() const;
-    // Whether a save now would send anything.
-    bool hasWorkToSave() const;
+    // What a save sends: the changed entities (the editor's Save), or
+    // everything pending, the leading work first (a way out of the editor,
+    // a submission for review: nothing staged is left behind unseen).
+    enum class Scope { entities, everything };
+    // The parts of such a save, the same whichever control starts it.
+    TrackedSaveParts parts(Scope scope) const;
+    // Whether such a save now would send anything.
+    bool hasWorkToSave(Scope scope) const;
 
-    // Starts saving every change, the leading work first; ignored while this
-    // saver's own save runs (its end is told to all who listen), or while
-    // nothing is to be saved. The leading work runs within the same hold on
-    // the tracker, so the editor shows one save from its start to the end of
-    // the entities' last read-back. A save of the tracker that this saver did
-    // not start (the languages, from their sheet) is waited for: this one
-    // then sends what is still unsaved, or, when that save failed, sends
-    // nothing and says so.
-    void save();
+    // Starts such a save; ignored while this saver's own save runs (its end
+    // is told to all who listen), or while nothing is to be saved. The
+    // leading work runs within the same hold on the tracker, so the editor
+    // shows one save from its start to the end of the entities' last
+    // read-back. A save of the tracker that this saver did not start (the
+    // languages, from their sheet) is waited for: this one then sends what
+    // is still unsaved, or, when that save failed, sends nothing and says so.
+    void save(Scope scope = Scope::entities);
 
 signals:
     void started();
@@ -215,6 +216,7 @@ signals:
 private:
     static QCoro::Task<void> run(QPointer<TrackerSaver> self, std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                  QString names, LeadingWork leading);
+    LeadingWork leadingFor(Scope scope) const { return scope == Scope::everything ? m_leading : LeadingWork(); }
     static TrackedSaveParts partsOf(const vantro::UnifiedChangeTracker &tracker, const LeadingWork &leading);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;

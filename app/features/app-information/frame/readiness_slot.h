@@ -28,8 +28,8 @@ struct ReadinessSlotInputs {
     bool showSubmissionButtons = true;
     // The editor's fields, so an issue can take the user to the field it names.
     QPointer<QWidget> fields;
-    // Runs the editor's saves: a submission saves first what it would save
-    // (the pending languages included). None: only the tracker's entities.
+    // Runs the editor's saves: a submission first saves everything it holds
+    // unsaved (the pending languages included). None: only the tracker's entities.
     QPointer<kit::TrackerSaver> saver;
 };
 
