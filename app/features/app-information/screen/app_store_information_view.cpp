@@ -62,11 +62,12 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
 {
     setObjectName(QStringLiteral("appInformationScreen"));
     m_saver = new kit::TrackerSaver(m_manager->changeTracker(), this);
-    // The languages go first on every save of the screen, whichever control
-    // starts it: the texts of an added language can only be stored once App
-    // Store Connect has that language. Both are one save of the editor's, so
-    // it shows saving, and offers neither Save nor Discard, until the
-    // languages and the texts have been sent and read back.
+    // The pending languages are part of everything the screen holds unsaved
+    // (what leaving or submitting saves), and go first: the texts of an
+    // added language can only be stored once App Store Connect has that
+    // language. Both are one save of the editor's, so it shows saving, and
+    // offers neither Save nor Discard, until the languages and the texts
+    // have been sent and read back.
     m_saver->setLeadingWork([self = QPointer(this)]() -> std::optional<kit::TrackerSaver::Leading> {
         const std::shared_ptr<AppLanguages> languages = self ? self->m_appLanguages : nullptr;
         if (!languages || !languages->hasUnsavedChanges())
@@ -90,7 +91,7 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
         observeApp(m_environment.applicationState->selectedApp());
     }
     connect(&SubmissionEventPublisher::shared(), &SubmissionEventPublisher::eventSent, this,
-            &AppStoreInformationView::applyEvent);
+            &AppStoreInformationView::followSubmissionEvent);
 }
 
 void AppStoreInformationView::installLeaveGuard()
@@ -140,8 +141,8 @@ void AppStoreInformationView::installLeaveGuard()
 
 void AppStoreInformationView::saveBeforeLeaving()
 {
-    if (m_saver->isSaving() || m_saver->hasWorkToSave())
-        m_saver->save();
+    if (m_saver->isSaving() || m_saver->hasWorkToSave(kit::TrackerSaver::Scope::everything))
+        m_saver->save(kit::TrackerSaver::Scope::everything);
     else
         m_leaveGuard->saveEnded(kit::SaveOutcome::saved());
 }
@@ -471,40 +472,18 @@ void AppStoreInformationView::selectedVersionChanged()
         startLoad(selectedApp());
 }
 
-void AppStoreInformationView::applyEvent(const SubmissionEvent &event)
+void AppStoreInformationView::followSubmissionEvent(const SubmissionEvent &event)
 {
+    // The version holds its review submission: whoever submitted or withdrew
+    // it wrote it there, and the page follows the version. Only what App
+    // Store Connect moved on besides is read here.
+    if (event.kind == SubmissionEvent::Kind::reviewSubmissionStateChanged || !m_environment.applicationService)
+        return;
     const AppStore::AppPtr app = selectedApp();
     const AppStore::AppStoreVersionPtr version = app ? app->selectedVersion() : nullptr;
     if (!version || !event.concerns(app->id(), version->id()))
         return;
-    switch (event.kind) {
-    case SubmissionEvent::Kind::reviewSubmissionCreated:
-        if (!event.reviewSubmission)
-            return;
-        version->confirmSubmission(*event.reviewSubmission);
-        qCInfo(lcStatistics).noquote()
-            << QStringLiteral("📦 Updated app state with new review submission: %1").arg(event.reviewSubmission->id);
-        break;
-    case SubmissionEvent::Kind::reviewSubmissionCancelled: {
-        const auto current = version->reviewSubmission();
-        if (!current || current->id != event.submissionId)
-            return;
-        version->setReviewSubmission(std::nullopt);
-        qCInfo(lcStatistics).noquote()
-            << QStringLiteral("🗑️ Cleared review submission from app state: %1").arg(event.submissionId);
-        break;
-    }
-    case SubmissionEvent::Kind::reviewSubmissionStateChanged:
-        if (!event.reviewSubmission)
-            return;
-        version->setReviewSubmission(event.reviewSubmission);
-        qCInfo(lcStatistics).noquote() << QStringLiteral("🔄 Updated review submission state: %1 -> %2")
-                                              .arg(event.reviewSubmission->id,
-                                                   event.reviewSubmission->state.value_or(QStringLiteral("Unknown")));
-        break;
-    }
-    if (event.kind != SubmissionEvent::Kind::reviewSubmissionStateChanged && m_environment.applicationService)
-        readBackReviewStates(m_environment.applicationService, app->id());
+    readBackReviewStates(m_environment.applicationService, app->id());
 }
 
 QCoro::Task<void> AppStoreInformationView::readBackReviewStates(std::shared_ptr<ApplicationService> service,

@@ -35,8 +35,8 @@ class SubmissionManager;
 // be edited.
 //
 // It reloads when another app is selected or the selected app switches
-// between two versions, and keeps the selected version's review submission in
-// step with the submission events. Only the newest load counts: one that is
+// between two versions, and shows the review submission the selected version
+// holds, reading the review states back after each submission event. Only the newest load counts: one that is
 // overtaken by a later one registers nothing and shows nothing.
 class AppStoreInformationView final : public QWidget {
     Q_OBJECT
@@ -99,10 +99,10 @@ private:
     void observeVersion(const AppStore::AppStoreVersionPtr &version);
     void selectedAppChanged();
     void selectedVersionChanged();
-    void applyEvent(const SubmissionEvent &event);
     // After a submission or a cancellation App Store Connect moves the app's
     // and the versions' states on: the model takes them from there rather
     // than guessing, and every view follows the model.
+    void followSubmissionEvent(const SubmissionEvent &event);
     // The one leave question covers the editors and the pending language
     // additions and removals alike.
     void installLeaveGuard();

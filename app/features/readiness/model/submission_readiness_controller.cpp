@@ -193,11 +193,12 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
         const auto reply = co_await provider->submitForReview();
         if (reply) {
             const AppStore::ReviewSubmissionInfo info = infoOf(reply->data);
-            SubmissionEventPublisher::shared().send(SubmissionEvent::created(info, appId, versionId));
-            // The version holds it, whether or not anyone took up the event.
-            const AppStore::AppStoreVersionPtr version = submittedFor.lock();
-            if (version && !(version->reviewSubmission() && version->reviewSubmission()->id == info.id))
+            // The version submitted for holds it, written here and nowhere
+            // else; whoever shows the version follows it, and the event
+            // only tells who reads states back that there is news.
+            if (const AppStore::AppStoreVersionPtr version = submittedFor.lock())
                 version->confirmSubmission(info);
+            SubmissionEventPublisher::shared().send(SubmissionEvent::created(info, appId, versionId));
         }
     } catch (...) {
         self->fail(std::current_exception());
@@ -217,10 +218,10 @@ QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::R
     qCInfo(lcStatistics).noquote() << QStringLiteral("🛑 Canceling review submission: %1").arg(id);
     try {
         co_await provider->cancelReviewSubmission(id);
-        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(id, appId, versionId));
         const AppStore::AppStoreVersionPtr version = cancelledFor.lock();
         if (version && version->reviewSubmission() && version->reviewSubmission()->id == id)
             version->setReviewSubmission(std::nullopt);
+        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(id, appId, versionId));
         qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully canceled review submission");
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

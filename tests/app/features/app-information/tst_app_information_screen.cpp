@@ -3503,7 +3503,11 @@ private slots:
         QVERIFY(!screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("whatsNewRow")));
     }
 
-    void submissionEventsKeepTheReviewSubmissionInStep()
+    // The version holds its review submission, written by whoever submitted
+    // or withdrew it; the screen only shows it. An event on the channel
+    // writes nothing to the version, it only has the review states read
+    // back, and only for the version shown.
+    void theScreenShowsTheSubmissionItsVersionHolds()
     {
         const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
@@ -3512,15 +3516,26 @@ private slots:
         GenericModuleView *frame = screen->moduleFrame();
         const AppStore::ReviewSubmissionInfo submission{QStringLiteral("rs-9"), QStringLiteral("WAITING_FOR_REVIEW"),
                                                         QStringLiteral("IOS"), QDateTime::currentDateTimeUtc()};
+        const auto readBacks = [this] {
+            int count = 0;
+            for (const auto &request : m_asc.server->requests())
+                count += request.method == QLatin1String("GET") &&
+                         request.path == QLatin1String("/v1/apps/app-1/appStoreVersions");
+            return count;
+        };
+        m_asc.server->clearRequests();
 
-        // An event for another version changes nothing.
+        // An event for another version reads nothing back.
         SubmissionEventPublisher::shared().send(
             SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-live")));
-        QVERIFY(!version->reviewSubmission());
-
         SubmissionEventPublisher::shared().send(
             SubmissionEvent::created(submission, QStringLiteral("app-1"), QStringLiteral("v-next")));
-        QCOMPARE(version->reviewSubmission(), std::optional(submission));
+        QVERIFY(!version->reviewSubmission());
+        QTRY_COMPARE(readBacks(), 1);
+        QTRY_VERIFY(!m_asc.service->isLoading());
+        QVERIFY(screen->isEditable());
+
+        version->confirmSubmission(submission);
         // The sections follow the new submission on the same page.
         QTRY_VERIFY(!screen->isEditable());
         QCOMPARE(screen->moduleFrame(), frame);
@@ -3529,10 +3544,10 @@ private slots:
         QVERIFY(bar->cancelButton()->isVisibleTo(bar));
         QCOMPARE(bar->cancelButton()->titleText(), QStringLiteral("Cancel Review"));
 
-        SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-other")));
-        QVERIFY(version->reviewSubmission());
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-9")));
-        QVERIFY(!version->reviewSubmission());
+        QVERIFY(version->reviewSubmission());
+        version->setReviewSubmission(std::nullopt);
+        QTRY_VERIFY(screen->isEditable());
     }
 
     // A submission the service answers late: the card shows it working, the
@@ -3719,12 +3734,15 @@ private slots:
         QVERIFY(screen->isEditable());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" X"));
 
-        // Created here and withdrawn again, still editable throughout.
+        // Created here and withdrawn again, still editable throughout: the
+        // version takes each, and the event is sent, as the readiness bar does.
         const AppStore::ReviewSubmissionInfo created{QStringLiteral("rs-new"), QStringLiteral("READY_FOR_REVIEW"),
                                                      QStringLiteral("IOS"), std::nullopt};
+        app->selectedVersion()->confirmSubmission(created);
         SubmissionEventPublisher::shared().send(
             SubmissionEvent::created(created, QStringLiteral("app-1"), QStringLiteral("v-next")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+        app->selectedVersion()->setReviewSubmission(std::nullopt);
         SubmissionEventPublisher::shared().send(SubmissionEvent::cancelled(QStringLiteral("rs-new")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
         QCoreApplication::processEvents();
