@@ -244,12 +244,8 @@ vantro::ValidationResult AppLanguages::validationResult() const
 
 bool AppLanguages::addLanguage(const QString &locale)
 {
-    // The running save decides what the languages become.
-    if (isSaveRunning()) {
-        qCWarning(lcAppLanguages).noquote()
-            << QStringLiteral("⚠️ Not adding language %1 while a save runs").arg(locale);
+    if (refusedDuringSave(QStringLiteral("adding language %1").arg(locale)))
         return false;
-    }
     const QList<AppLanguage> languages = availableLanguages.wrappedValue();
     if (std::any_of(languages.begin(), languages.end(),
                     [&](const AppLanguage &language) { return language.locale == locale; })) {
@@ -267,15 +263,17 @@ bool AppLanguages::addLanguage(const QString &locale)
     return true;
 }
 
-void AppLanguages::removeLanguage(const QString &locale)
+bool AppLanguages::removeLanguage(const QString &locale)
 {
+    if (refusedDuringSave(QStringLiteral("removing language %1").arg(locale)))
+        return false;
     if (locale == primaryLanguage.wrappedValue().locale) {
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("⚠️ Cannot remove primary language: %1").arg(locale);
-        return;
+        return false;
     }
     if (availableLanguages.wrappedValue().size() <= 1) {
         qCCritical(lcAppLanguages).noquote() << QStringLiteral("⚠️ Cannot remove last language: %1").arg(locale);
-        return;
+        return false;
     }
     if (pendingAdditions.wrappedValue().contains(locale)) {
         QSet<QString> additions = pendingAdditions.wrappedValue();
@@ -294,7 +292,7 @@ void AppLanguages::removeLanguage(const QString &locale)
     // An addition taken back is gone at once, so nothing can show it.
     if (m_currentLanguage.locale == locale && !pendingRemovals.wrappedValue().contains(locale)) {
         setCurrentLanguage(primaryLanguage.wrappedValue().locale);
-        return;
+        return true;
     }
     // The editors go on showing a language marked for removal until the
     // removal is saved (the app info then moves them to the primary one, and
@@ -302,22 +300,25 @@ void AppLanguages::removeLanguage(const QString &locale)
     // name over another's texts.
     emit changed();
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("➖ Marked language for removal: %1").arg(locale);
+    return true;
 }
 
-void AppLanguages::setPrimaryLanguage(const QString &locale)
+bool AppLanguages::setPrimaryLanguage(const QString &locale)
 {
+    if (refusedDuringSave(QStringLiteral("making %1 the primary language").arg(locale)))
+        return false;
     const QList<AppLanguage> languages = availableLanguages.wrappedValue();
     const auto found = std::find_if(languages.begin(), languages.end(),
                                     [&](const AppLanguage &language) { return language.locale == locale; });
     if (found == languages.end()) {
         qCCritical(lcAppLanguages).noquote()
             << QStringLiteral("⚠️ Cannot set primary language to unavailable language: %1").arg(locale);
-        return;
+        return false;
     }
     if (pendingRemovals.wrappedValue().contains(locale)) {
         qCCritical(lcAppLanguages).noquote()
             << QStringLiteral("⚠️ Cannot set primary language to language marked for removal: %1").arg(locale);
-        return;
+        return false;
     }
     AppLanguage primary = *found;
     primary.isPrimary = true;
@@ -328,6 +329,7 @@ void AppLanguages::setPrimaryLanguage(const QString &locale)
     availableLanguages.setWrappedValue(updated);
     pendingRemovals.revalidate();
     qCInfo(lcAppLanguages).noquote() << QStringLiteral("🎯 Set primary language: %1").arg(locale);
+    return true;
 }
 
 void AppLanguages::setCurrentLanguage(const QString &locale)
@@ -490,6 +492,16 @@ bool AppLanguages::isSaveRunning() const
 {
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_editorsTracker.lock();
     return m_saving || (tracker && tracker->isSubmitting());
+}
+
+// The running save decides what the languages become: a change that
+// overtook it would be marked saved, or sent, with what that save knew.
+bool AppLanguages::refusedDuringSave(const QString &change) const
+{
+    if (!isSaveRunning())
+        return false;
+    qCWarning(lcAppLanguages).noquote() << QStringLiteral("⚠️ Not %1 while a save runs").arg(change);
+    return true;
 }
 
 // Refused while another save of the languages or the editors runs.

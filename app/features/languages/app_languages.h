@@ -75,12 +75,13 @@ public:
     // Drops pending additions, removals and the primary change.
     void discardChanges() override;
 
-    // Refused calls change nothing and log why. An addition says whether it
-    // was taken: one asked for during a save is refused, and the control that
-    // asked must not look as if it had added.
+    // Refused calls change nothing and log why; each says whether it was
+    // taken. While a save runs every one is refused (the save decides what
+    // the languages become), and the control that asked must not look as if
+    // it had changed them.
     bool addLanguage(const QString &locale);
-    void removeLanguage(const QString &locale);
-    void setPrimaryLanguage(const QString &locale);
+    bool removeLanguage(const QString &locale);
+    bool setPrimaryLanguage(const QString &locale);
     // Not a pending change: sets the app info's current locale at once, which
     // makes the store-text editors reload.
     void setCurrentLanguage(const QString &locale);
@@ -141,6 +142,9 @@ signals:
 
 private:
     static LanguageSaveError anotherSaveRuns();
+    // Whether a change asked for now must wait for the running save; logs
+    // the refusal of `change`.
+    bool refusedDuringSave(const QString &change) const;
     enum class Localization { version, appInfo };
     // The localization of `locale` as App Store Connect holds it now, read
     // when a request of `change` got no answer. Throws `undecided`, keeping

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -83,22 +84,42 @@ void LanguageListSheet::showSaveState()
                 QDialog::reject();
         });
     }
-    if (!running)
+    if (!running) {
         m_closeRefused = false;
+        m_heldChange.clear();
+    }
     if (m_saveStatus) {
-        QString text = m_appLanguages->isSendingLanguages()
-                           ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
-                                "ended.")
-                           : tr("Saving your changes. The languages can be changed once the save has ended.");
+        QString text;
+        if (m_heldChange.isEmpty()) {
+            text = m_appLanguages->isSendingLanguages()
+                       ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
+                            "ended.")
+                       : tr("Saving your changes. The languages can be changed once the save has ended.");
+        } else {
+            // The change held says itself when it can be made.
+            text = (m_appLanguages->isSendingLanguages() ? tr("Saving the languages to App Store Connect.")
+                                                         : tr("Saving your changes.")) +
+                   QLatin1Char(' ') + m_heldChange;
+        }
         if (m_closeRefused)
             text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
         m_saveStatusText->setText(text);
         m_saveStatus->setVisible(running);
     }
+    showCopiedTextsNote();
     // Close stays pressable while a save runs, so a press is answered with
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
         close->setToolTip(running ? tr("The sheet can be closed once the save has ended") : tr("Close"));
+}
+
+void LanguageListSheet::tellHeldChange(const QString &notMade)
+{
+    if (!m_appLanguages->isSaveRunning())
+        return;
+    // The latest: it is what the user has just asked for.
+    m_heldChange = notMade;
+    showSaveState();
 }
 
 void LanguageListSheet::scheduleRebuild()
@@ -109,7 +130,67 @@ void LanguageListSheet::scheduleRebuild()
     QTimer::singleShot(0, this, [this] {
         m_rebuildPending = false;
         rebuild();
+        showCopiedTextsNote();
     });
+}
+
+QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
+{
+    m_showsCopiedTextsNote = withCopiedTextsNote;
+    m_footer = new QWidget;
+    m_footer->setObjectName(QStringLiteral("languageSheetFooter"));
+    auto *footerColumn = new QVBoxLayout(m_footer);
+    constexpr int top = 8;
+    constexpr int bottom = 12;
+    footerColumn->setContentsMargins(24, top, 24, bottom);
+    footerColumn->setSpacing(0);
+    m_saveStatus = new QWidget(m_footer);
+    m_saveStatus->setObjectName(QStringLiteral("languageSaveStatus"));
+    auto *statusRow = new QHBoxLayout(m_saveStatus);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(8);
+    statusRow->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue), m_saveStatus), 0, Qt::AlignTop);
+    m_saveStatusText = new QLabel(m_saveStatus);
+    m_saveStatusText->setWordWrap(true);
+    m_saveStatusText->setFont(theme::font(TextStyle::Callout));
+    statusRow->addWidget(m_saveStatusText, 1, Qt::AlignTop);
+    footerColumn->addWidget(m_saveStatus);
+    footerColumn->addStretch(1);
+    // Its room is there from the start, for the longest of what it tells
+    // (a save, the changes it held, the texts an addition copies): a line
+    // that appeared under the lists would move the bar above it, and the
+    // Save or Discard under the pointer with it.
+    m_footer->setFixedHeight(top + bottom + 3 * QFontMetrics(theme::font(TextStyle::Callout)).lineSpacing());
+    showSaveState();
+    return m_footer;
+}
+
+void LanguageListSheet::showCopiedTextsNote()
+{
+    if (!m_showsCopiedTextsNote || !m_footer)
+        return;
+    const QString text = copiedTextsNote();
+    if (text.isEmpty()) {
+        if (m_copiedTextsNote) {
+            m_copiedTextsNote->setObjectName(QString());
+            m_copiedTextsNote->hide();
+            m_copiedTextsNote->deleteLater();
+        }
+        return;
+    }
+    if (!m_copiedTextsNote) {
+        m_copiedTextsNote = new QLabel(m_footer);
+        m_copiedTextsNote->setObjectName(QStringLiteral("copiedTextsNote"));
+        m_copiedTextsNote->setWordWrap(true);
+        m_copiedTextsNote->setFont(theme::font(TextStyle::Callout));
+        QPalette palette = m_copiedTextsNote->palette();
+        palette.setColor(QPalette::WindowText, theme::color(ColorRole::SecondaryText));
+        m_copiedTextsNote->setPalette(palette);
+        static_cast<QVBoxLayout *>(m_footer->layout())->insertWidget(1, m_copiedTextsNote);
+    }
+    m_copiedTextsNote->setText(text);
+    // A running save tells of itself in the same room.
+    m_copiedTextsNote->setVisible(!m_appLanguages->isSaveRunning());
 }
 
 void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormContainer::Options &options)
@@ -147,18 +228,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
             return languages && languages->isSendingLanguages();
         });
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
-    outer->addWidget(m_form);
-    m_saveStatus = new QWidget;
-    m_saveStatus->setObjectName(QStringLiteral("languageSaveStatus"));
-    auto *statusRow = new QHBoxLayout(m_saveStatus);
-    statusRow->setContentsMargins(24, 8, 24, 12);
-    statusRow->setSpacing(8);
-    statusRow->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue), m_saveStatus));
-    m_saveStatusText = new QLabel(m_saveStatus);
-    m_saveStatusText->setWordWrap(true);
-    statusRow->addWidget(m_saveStatusText, 1);
-    outer->addWidget(m_saveStatus);
-    showSaveState();
+    outer->addWidget(m_form, 1);
+    outer->addWidget(makeFooter(true));
 }
 
 void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
@@ -183,9 +254,13 @@ QString LanguageListSheet::copiedTextsNote() const
             added.append(localeDisplayName(language.locale));
     if (added.isEmpty())
         return {};
-    return tr("Saving creates %1 with a copy of the %2 texts: name, subtitle, description, keywords, what's new, "
-              "promotional text and links. Translate them there afterwards.")
-        .arg(listText(added), localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+    // It is told in room kept for three lines: past two languages it counts
+    // them (the cards and rows name each).
+    const QString which =
+        added.size() <= 2 ? listText(added) : tr("%n languages", nullptr, int(added.size()));
+    return tr("Saving creates %1 with a copy of the %2 texts and links, name and subtitle included. Translate "
+              "them there afterwards.")
+        .arg(which, localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
 }
 
 } // namespace tessaro

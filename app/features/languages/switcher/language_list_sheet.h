@@ -27,9 +27,15 @@ public:
     // The tracked form the sheet's content sits in, when it has one.
     kit::TrackedFormContainer *formContainer() const { return m_form; }
     // The line under the lists that tells of a save running, shown while
-    // one does, whichever control started it.
+    // one does, whichever control started it. It sits in a footer whose room
+    // is kept from the start, so nothing moves when it shows.
     QWidget *saveStatus() const { return m_saveStatus; }
     QString saveStatusText() const;
+    QWidget *footer() const { return m_footer; }
+
+    // Says on the status line that `notMade`, asked for while the running
+    // save went on, was not done; said until the save has ended.
+    void tellHeldChange(const QString &notMade);
 
     // For the screen the sheet belongs to as it goes: closes now, or, while
     // a save runs, once it has ended. A save that failed keeps the sheet
@@ -52,8 +58,12 @@ protected:
     void showSaveState();
 
     // Lays `content` out under a tracked form of the entity, so its pending
-    // changes show and save in the sheet.
+    // changes show and save in the sheet, with the footer under it.
     void wrapInForm(QWidget *content, const kit::TrackedFormContainer::Options &options);
+    // The footer, for a sheet without a form, to lay out under its lists.
+    // `withCopiedTextsNote`: while no save runs it tells what saving copies
+    // into the languages added.
+    QWidget *makeFooter(bool withCopiedTextsNote);
     // Puts `lists` at the top of `holder`, in place of the lists shown before.
     void showLists(QVBoxLayout *holder, QWidget *lists);
     QWidget *lists() const { return m_lists; }
@@ -65,10 +75,17 @@ protected:
     std::shared_ptr<AppLanguages> m_appLanguages;
 
 private:
+    void showCopiedTextsNote();
+
     LanguageSearchBar *m_searchBar;
     kit::TrackedFormContainer *m_form = nullptr;
+    QWidget *m_footer = nullptr;
     QWidget *m_saveStatus = nullptr;
     QLabel *m_saveStatusText = nullptr;
+    bool m_showsCopiedTextsNote = false;
+    QPointer<QLabel> m_copiedTextsNote;
+    // What was last asked for during the running save and not done.
+    QString m_heldChange;
     QString m_searchText;
     QPointer<QWidget> m_lists;
     bool m_rebuildPending = false;

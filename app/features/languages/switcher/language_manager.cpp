@@ -194,6 +194,9 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     searchMargins->addWidget(searchBar());
     column->addWidget(searchHolder);
     column->addWidget(scrollArea(m_rows, QMargins(24, 0, 24, 20), 8), 1);
+    // The rows are what is looked at here: a refusal is told in the selector,
+    // not only on the sheet behind it.
+    column->addWidget(makeFooter(false));
     rebuild();
 }
 
@@ -222,12 +225,9 @@ void AddLanguageSelector::rebuild()
             holdLanguageAddition(row, locale, true);
         connect(row, &QPushButton::clicked, this, [this, row, locale] {
             // A save started since the rows were built takes no addition:
-            // the selector stays, and the row says why.
-            if (!m_appLanguages->addLanguage(locale)) {
-                holdLanguageAddition(row, locale, m_appLanguages->isSaveRunning());
-                return;
-            }
-            accept();
+            // the selector stays, and says why.
+            if (addStoreLanguage(row, m_appLanguages, locale))
+                accept();
         });
         column->addWidget(row);
     }
@@ -402,9 +402,10 @@ void LanguageRow::confirmPrimary()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
+    const QPointer<QWidget> parent = window();
     confirm(window(), tr("Set Primary Language"),
             tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
-            false, [languages, locale] { languages->setPrimaryLanguage(locale); });
+            false, [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
 LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
@@ -440,13 +441,6 @@ void LanguageManagerSheet::rebuild()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-
-    if (const QString copied = copiedTextsNote(); !copied.isEmpty()) {
-        QLabel *note = textLabel(copied, TextStyle::Callout, role(ColorRole::SecondaryText));
-        note->setObjectName(QStringLiteral("copiedTextsNote"));
-        note->setWordWrap(true);
-        column->addWidget(note);
-    }
 
     // Current Language
     const AppLanguage current = languages.currentLanguage();

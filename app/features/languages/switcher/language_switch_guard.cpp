@@ -1,4 +1,5 @@
 #include "language_switch_guard.h"
+#include "language_list_sheet.h"
 #include "list_text.h"
 
 #include "app_language_aware.h"
@@ -154,6 +155,11 @@ bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weak
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     if (!languages)
         return false;
+    // Also the languages' own save where no tracker holds them.
+    if (languages->isSaveRunning()) {
+        showWaitForSave(parent, languages, held);
+        return false;
+    }
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages->editorsTracker();
     if (!tracker) {
         change();
@@ -229,7 +235,43 @@ void changeShownLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     }, held);
 }
 
+// Says on the language sheet `from` sits in that `notMade` waits for the
+// running save.
+void tellHeldBySave(QWidget *from, const QString &notMade)
+{
+    for (QWidget *widget = from; widget; widget = widget->parentWidget()) {
+        if (auto *sheet = qobject_cast<LanguageListSheet *>(widget)) {
+            sheet->tellHeldChange(notMade);
+            return;
+        }
+    }
+}
+
 } // namespace
+
+bool addStoreLanguage(QAbstractButton *control, const std::shared_ptr<AppLanguages> &languages,
+                      const QString &locale)
+{
+    if (!languages)
+        return false;
+    if (languages->addLanguage(locale))
+        return true;
+    if (languages->isSaveRunning()) {
+        holdLanguageAddition(control, locale, true);
+        tellHeldBySave(control, QObject::tr("%1 was not added: it can be added once the save has ended.")
+                                    .arg(localeDisplayName(locale)));
+    }
+    return false;
+}
+
+void setStorePrimaryLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
+{
+    if (!languages || languages->setPrimaryLanguage(locale) || !languages->isSaveRunning())
+        return;
+    tellHeldBySave(parent, QObject::tr("%1 was not made the primary language: it can be made so once the save "
+                                       "has ended.")
+                               .arg(localeDisplayName(locale)));
+}
 
 void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)
 {

@@ -30,6 +30,14 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
 // is asked about first like any other switch.
 void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages);
 
+// Adds `locale`, or makes it the primary language, as asked for from
+// `control` or from a confirmation over `parent`. While a save runs the
+// languages refuse it: the control that asked is held, and the sheet it
+// sits in says what was not done and why, on its own status line.
+bool addStoreLanguage(QAbstractButton *control, const std::shared_ptr<AppLanguages> &languages,
+                      const QString &locale);
+void setStorePrimaryLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale);
+
 // Turns a language's own actions (Set as Primary, Remove) off while a save
 // runs, each saying when it can be used again, and back on after. A save on
 // its way decides what the languages become: nothing changes them under it.

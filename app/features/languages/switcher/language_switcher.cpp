@@ -652,9 +652,10 @@ void ActiveLanguageCard::confirmPrimary()
 {
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
+    const QPointer<QWidget> parent = window();
     confirm(window(), tr("Set Primary Language"),
             tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
-            false, [languages, locale] { languages->setPrimaryLanguage(locale); });
+            false, [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
 AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,
@@ -696,8 +697,7 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
         // A save started since the card was built takes no addition.
-        if (!m_appLanguages->addLanguage(m_locale))
-            hold(m_appLanguages->isSaveRunning());
+        addStoreLanguage(this, m_appLanguages, m_locale);
     });
 }
 
@@ -880,12 +880,6 @@ void LanguageSwitcherSheet::rebuild()
     column->setSpacing(16);
 
     const AppLanguages &languages = *m_appLanguages;
-    if (const QString copied = copiedTextsNote(); !copied.isEmpty()) {
-        QLabel *note = textLabel(copied, TextStyle::Callout, theme::color(ColorRole::SecondaryText));
-        note->setObjectName(QStringLiteral("copiedTextsNote"));
-        note->setWordWrap(true);
-        column->addWidget(note);
-    }
     const QList<AppLanguage> active = filteredActiveLanguages(languages, searchText());
     if (!active.isEmpty()) {
         QList<QWidget *> cards;

@@ -1,5 +1,6 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
+#include "event_turns.h"
 #include "language_manager.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
@@ -237,7 +238,7 @@ private slots:
         QTRY_COMPARE(sheet.rows().size(), 3);
         for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(field, key);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
@@ -294,6 +295,7 @@ private slots:
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
         LanguageManagerSheet sheet(languages);
         sheet.show();
+        testing::scrollIntoView(sheet.addLanguageButton());
         QVERIFY(testing::clickWhenReachable(sheet.addLanguageButton()));
         QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
         QVERIFY(!localesOf(sheet.addLanguageSelector()->rows()).contains(QStringLiteral("de-DE")));

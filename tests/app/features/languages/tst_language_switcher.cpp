@@ -7,6 +7,7 @@
 #include "unified_change_tracker.h"
 #include "event_turns.h"
 #include "idle_work.h"
+#include "language_list_sheet.h"
 #include "language_manager.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
@@ -954,6 +955,201 @@ private slots:
         fixture.stop();
     }
 
+    // Set as Primary asked while no save ran and confirmed once one runs
+    // (the store answering late) changes nothing: the sheet says on its
+    // status line what was not done, and the save goes on as it began.
+    void aPrimaryConfirmedDuringASaveIsRefused_data()
+    {
+        QTest::addColumn<bool>("inManager");
+        QTest::newRow("switcher card") << false;
+        QTest::newRow("manager row") << true;
+    }
+
+    void aPrimaryConfirmedDuringASaveIsRefused()
+    {
+        QFETCH(bool, inManager);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        QWidget window;
+        auto *button = inManager ? nullptr : new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LanguageListSheet *sheet = nullptr;
+        QToolButton *setPrimary = nullptr;
+        if (inManager) {
+            auto *manager = new LanguageManagerSheet(languages, &window);
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            sheet = manager;
+            LanguageRow *german = nullptr;
+            QTRY_VERIFY(manager->isVisible());
+            for (LanguageRow *row : manager->rows())
+                german = row->locale() == QLatin1String("de-DE") ? row : german;
+            QVERIFY(german && german->setPrimaryButton());
+            testing::enter(german);
+            setPrimary = german->setPrimaryButton();
+        } else {
+            QVERIFY(testing::clickWhenReachable(button));
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            sheet = button->sheet();
+            ActiveLanguageCard *german = nullptr;
+            QTRY_VERIFY((german = activeCard(button->sheet(), QStringLiteral("de-DE"))) && german->setPrimaryButton());
+            testing::enter(german);
+            setPrimary = german->setPrimaryButton();
+        }
+        QTRY_VERIFY(setPrimary->isVisible());
+        QVERIFY(testing::clickWhenReachable(setPrimary));
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+
+        // The save of the added language starts behind the question.
+        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QVERIFY(!languages->primaryLanguage.hasChanged());
+        QTRY_VERIFY2(sheet->saveStatusText().contains(QStringLiteral("was not made the primary language")),
+                     qPrintable(sheet->saveStatusText()));
+        QVERIFY(sheet->saveStatusText().contains(localeDisplayName(QStringLiteral("de-DE"))));
+        // Nor does the entity take a removal from anywhere else.
+        QVERIFY(!languages->removeLanguage(QStringLiteral("de-DE")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // Neither the note on what an addition copies nor the line that tells
+    // of a save moves a card or the bar's buttons: their room is kept from
+    // the start. The store answers late, so the save is seen running.
+    void nothingMovesAsALanguageIsAddedAndSaved_data()
+    {
+        QTest::addColumn<bool>("inManager");
+        QTest::newRow("switcher") << false;
+        QTest::newRow("manager") << true;
+    }
+
+    void nothingMovesAsALanguageIsAddedAndSaved()
+    {
+        QFETCH(bool, inManager);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = inManager ? nullptr : new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LanguageListSheet *sheet = nullptr;
+        std::function<QWidget *()> english;
+        std::function<void()> addOne;
+        QString added = QStringLiteral("fr-FR");
+        if (inManager) {
+            auto *manager = new LanguageManagerSheet(languages, &window);
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            sheet = manager;
+            english = [manager]() -> QWidget * {
+                for (LanguageRow *row : manager->rows())
+                    if (row->locale() == QLatin1String("en-US"))
+                        return row;
+                return nullptr;
+            };
+            addOne = [manager] {
+                testing::scrollIntoView(manager->addLanguageButton());
+                QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+                QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+                QTest::keyClicks(manager->addLanguageSelector()->searchBar()->field(), QStringLiteral("fr-FR"));
+                QTRY_COMPARE(manager->addLanguageSelector()->rows().size(), 1);
+                QVERIFY(testing::clickWhenReachable(manager->addLanguageSelector()->rows().first()));
+                QTRY_VERIFY(!manager->addLanguageSelector());
+            };
+        } else {
+            QVERIFY(testing::clickWhenReachable(button));
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            LanguageSwitcherSheet *switcher = button->sheet();
+            sheet = switcher;
+            english = [switcher]() -> QWidget * { return activeCard(switcher, QStringLiteral("en-US")); };
+            // The first card that adds, in sight without scrolling.
+            addOne = [switcher, &added] {
+                QVERIFY(!switcher->availableCards().isEmpty());
+                AvailableLanguageCard *first = switcher->availableCards().first();
+                added = first->locale();
+                QVERIFY(testing::clickWhenReachable(first));
+            };
+        }
+        QTRY_VERIFY(english() && testing::reachable(english()));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
+
+        addOne();
+        QTRY_VERIFY(languages->isPendingAddition(added));
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(english());
+        QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), englishAt);
+        // The note is in sight, all of it, also once it names more languages.
+        QVERIFY(note->visibleRegion().boundingRect().height() >= note->heightForWidth(note->width()));
+        for (const QString &more : {QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"), QStringLiteral("es-MX")}) {
+            QVERIFY(languages->addLanguage(more));
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY2(note->visibleRegion().boundingRect().height() >= note->heightForWidth(note->width()),
+                     qPrintable(note->text()));
+        }
+        // Where the rows stand now (the manager's search shows from the
+        // fourth language on).
+        const QPoint settledAt = english()->mapToGlobal(QPoint(0, 0));
+
+        const QPoint saveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
+        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(bar->saveButton()->mapToGlobal(QPoint(0, 0)), saveAt);
+        QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
+
+        // A save with nothing to note before it: the status line alone.
+        QVERIFY(languages->removeLanguage(added));
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::runQueuedWork());
+        const QPoint removalSaveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(bar->saveButton()->mapToGlobal(QPoint(0, 0)), removalSaveAt);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // A row clicked in the turn a save starts, before the rows are built
     // again held, adds nothing: the selector stays open and the row says why.
     void anAdditionRefusedByASaveKeepsTheSelectorOpen()
@@ -976,6 +1172,8 @@ private slots:
         AddLanguageRow *row = selector->rows().first();
         const QString locale = row->locale();
         QTRY_VERIFY(testing::reachable(row));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint rowAt = row->mapToGlobal(QPoint(0, 0));
 
         other->name.setWrappedValue(QStringLiteral("New"));
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
@@ -993,6 +1191,11 @@ private slots:
         QVERIFY(!shown->isEnabled());
         QVERIFY2(shown->toolTip().contains(QStringLiteral("can be added once the save has ended")),
                  qPrintable(shown->toolTip()));
+        // Said in the selector itself, in room kept for it: the rows stay.
+        QTRY_VERIFY2(selector->saveStatusText().contains(localeDisplayName(locale) + QStringLiteral(" was not added")),
+                     qPrintable(selector->saveStatusText()));
+        QVERIFY(testing::reachable(selector->saveStatus()));
+        QCOMPARE(shown->mapToGlobal(QPoint(0, 0)), rowAt);
 
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
@@ -1560,8 +1763,10 @@ private slots:
         QMessageBox *question = nullptr;
         QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
         QCOMPARE(question->text(), QStringLiteral("Your changes to App Story & Description are not saved yet."));
+        const QPointer<QMessageBox> asked(question);
         answerConfirmation(QStringLiteral("Stay"));
-        QTest::qWait(50);
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QCOMPARE(texts.description.wrappedValue(), QStringLiteral("an edit"));
         QVERIFY(texts.hasUnsavedChanges());
