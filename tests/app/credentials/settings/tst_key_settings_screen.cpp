@@ -1696,6 +1696,7 @@ private slots:
         QTest::addColumn<int>("aboveTheEnd");
         QTest::newRow("key pasted whole, page at its end") << false << 0;
         QTest::newRow("key typed in two parts, page above its end") << true << 150;
+        QTest::newRow("key typed in two parts, page at its end") << true << 0;
     }
     void validatingKeepsTheFormStillUnderThePointer()
     {
@@ -1736,6 +1737,9 @@ private slots:
         QVERIFY(form->validationSection()->reminderNotice()->isVisible());
         const QPoint at = validate->mapTo(page->viewport(), QPoint(0, 0));
 
+        // The pointer comes to rest on the button and presses it there, as
+        // the user's does: what the page keeps still is what lies under it.
+        testing::enter(validate);
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
         // The page has settled from the check: laid out, eased and painted.
