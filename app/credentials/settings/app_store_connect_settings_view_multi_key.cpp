@@ -487,11 +487,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         showCheck();
         return;
     }
+    const bool sameCard =
+        m_statusBuilt && m_status && m_status->showState(active, keysStored, unjudged, checkPassedBefore);
     m_statusBuilt = true;
     m_shownActive = active;
     m_shownKeysStored = keysStored;
     m_shownUnjudged = unjudged;
     m_shownCheckPassedBefore = checkPassedBefore;
+    // A check of the same key changes the card's words in place.
+    if (sameCard) {
+        showCheck();
+        return;
+    }
     if (m_status) {
         m_status->hide();
         m_status->deleteLater();

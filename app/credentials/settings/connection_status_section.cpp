@@ -1,5 +1,6 @@
 #include "connection_status_section.h"
 
+#include "api_key_checker.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
 #include "kit_style.h"
@@ -14,9 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tessaro {
 
@@ -43,8 +46,10 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     layout->setSpacing(12);
     const QColor green = theme::color(ColorRole::Green);
     const QColor orange = theme::color(ColorRole::Orange);
-    layout->addWidget(
-        new kit::SectionHeader(tr("Connection Status"), QStringLiteral("network"), m_connected ? green : orange, this));
+    auto *header =
+        new kit::SectionHeader(tr("Connection Status"), QStringLiteral("network"), m_connected ? green : orange, this);
+    m_headerSymbol = header->findChild<kit::SymbolView *>();
+    layout->addWidget(header);
 
     if (!activeKey) {
         auto *body = new QWidget(this);
@@ -81,92 +86,165 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         return;
     }
 
-    if (!m_connected) {
-        auto *panel = new kit::PanelWidget(this);
-        panel->setPanel(12, theme::withOpacity(orange, 0.05), theme::withOpacity(orange, 0.2));
-        auto *column = new QVBoxLayout(panel);
-        column->setContentsMargins(20, 20, 20, 20);
-        column->setSpacing(12);
-        auto *top = new QHBoxLayout;
-        top->addWidget(
-            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, panel), 0,
-            Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        // A key the service judged and turned down is no key waiting for its
-        // first answer: the card says which of the two it is.
-        const bool refused = activeKey->lastValidated.has_value() && !activeKey->isValid;
-        // A check that passed, then the apps refused with the same key: the
-        // key is not what the service turned down in so many words.
-        if (refused && !m_unjudged)
-            m_checkPassedBefore = checkPassedBefore;
-        m_headline = kit::makeLabel(m_unjudged            ? tr("App Store Connect Could Not Check the Active Key")
-                                    : m_checkPassedBefore ? tr("App Store Connect Refused Loading the Apps")
-                                    : refused             ? tr("App Store Connect Refused the Active Key")
-                                                          : tr("Not Yet Connected to App Store Connect"),
-                                    TextStyle::Headline, theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
-        texts->addWidget(m_headline);
-        m_why = kit::makeLabel(m_unjudged ? tr("The last requests with the active key \"%1\" got no answer on it: %2")
-                                                .arg(activeKey->name, *m_unjudged)
-                                          : tr("No request with the active key \"%1\" has succeeded yet.")
-                                                .arg(activeKey->name),
-                               TextStyle::Subheadline, theme::color(ColorRole::SecondaryText), panel);
-        m_why->setWordWrap(true);
-        m_why->setObjectName(QStringLiteral("notConnectedReason"));
-        texts->addWidget(m_why);
-        top->addLayout(texts, 1);
-        // Level with the headline: the words beside and below it change
-        // with every check, and may take more lines, while it stays where
-        // it was pressed.
-        const QColor blue = theme::color(ColorRole::Blue);
-        m_verify = new PillButton(QStringLiteral("network"), tr("Verify Key"), blue, panel);
-        m_verify->setObjectName(QStringLiteral("verifyActiveKeyButton"));
-        top->addWidget(m_verify, 0, Qt::AlignTop);
-        column->addLayout(top);
-        m_failure = kit::makeLabel(QString(), TextStyle::Caption, orange, panel);
-        m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
-        m_failure->hide();
-        column->addWidget(m_failure);
-        connect(m_verify, &QAbstractButton::clicked, this, [this, onVerify] {
-            if (m_verify->isBusy())
-                return;
-            if (onVerify)
-                onVerify();
-        });
-        layout->addWidget(panel);
-        refreshTimes();
-        return;
-    }
-
-    auto *panel = new kit::PanelWidget(this);
-    panel->setPanel(12, theme::withOpacity(green, 0.05), theme::withOpacity(green, 0.2));
-    auto *column = new QVBoxLayout(panel);
+    // With an active key the card is in one of several states (not yet
+    // checked, refused, could not be checked, connected), and a check moves
+    // it from one to the next. It is built once and its words are replaced
+    // in place; each line keeps the room of the longest of the words it may
+    // show, Verify keeps its place and the line under them the room of the
+    // taller of its two uses, so nothing on the page moves when a check
+    // starts or ends.
+    m_panel = new kit::PanelWidget(this);
+    auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
+    column->setSpacing(12);
     auto *top = new QHBoxLayout;
-    top->addWidget(new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 22, 26, false, panel));
+    m_symbol = new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, m_panel);
+    top->addWidget(m_symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_headline = kit::makeLabel(tr("Connected to App Store Connect"), TextStyle::Headline,
-                                theme::color(ColorRole::PrimaryText), panel, QFont::DemiBold);
+    auto *headline = new RoomKeepingLabel(QString(), headlines(), m_panel);
+    headline->setFont(kit::font(TextStyle::Headline, QFont::DemiBold));
+    kit::setTextColor(headline, theme::color(ColorRole::PrimaryText));
+    m_headline = headline;
     texts->addWidget(m_headline);
-    texts->addWidget(kit::makeLabel(tr("Using: ") + activeKey->name, TextStyle::Subheadline,
-                                    theme::color(ColorRole::SecondaryText), panel));
+    // The sentences this card may come to show for this key; the times and
+    // outages in them are long samples of their kind.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString longAgo = keysettings::relativeTimeText(now.addSecs(-59 * 60), now);
+    const QString &name = activeKey->name;
+    QStringList room{usingText(name), waitingText(name), refusedText(name, longAgo),
+                     refusedAppsText(name, longAgo, longAgo)};
+    for (const QString &outage : outageSamples())
+        room << unjudgedText(name, outage);
+    m_why = new RoomKeepingLabel(QString(), room, m_panel);
+    m_why->setFont(kit::font(TextStyle::Subheadline));
+    kit::setTextColor(m_why, theme::color(ColorRole::SecondaryText));
+    texts->addWidget(m_why);
     top->addLayout(texts, 1);
+    // Level with the headline: the words beside and below it change with
+    // every check, and may take more lines, while it stays where it was
+    // pressed. Connected, it is not needed, and its place is kept.
+    const QColor blue = theme::color(ColorRole::Blue);
+    m_verifyButton = new PillButton(QStringLiteral("network"), tr("Verify Key"), blue, m_panel);
+    m_verifyButton->setObjectName(QStringLiteral("verifyActiveKeyButton"));
+    QSizePolicy kept = m_verifyButton->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_verifyButton->setSizePolicy(kept);
+    top->addWidget(m_verifyButton, 0, Qt::AlignTop);
     column->addLayout(top);
-    // On a narrow page the details go onto a second line rather than widen it.
-    auto *details = new WrappingRow(24, 12);
-    details->addWidget(
-        new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), panel));
-    details->addWidget(
-        new ConnectionDetail(tr("Team"), activeKey->maskedIssuerID(), QStringLiteral("person.2"), panel));
-    if (activeKey->lastValidated) {
-        m_verified = new ConnectionDetail(tr("Verified"), QString(), QStringLiteral("checkmark.shield"), panel);
-        details->addWidget(m_verified);
-    }
-    column->addLayout(details);
-    layout->addWidget(panel);
+    connect(m_verifyButton, &QAbstractButton::clicked, this, [this, onVerify] {
+        if (m_connected || m_verifyButton->isBusy())
+            return;
+        if (onVerify)
+            onVerify();
+    });
+
+    // Under them one line: the key's masked identifiers once connected, and
+    // until then the words of a failed check; it takes the room of the taller.
+    m_under = new QStackedLayout;
+    m_details = new QWidget(m_panel);
+    auto *detailsRow = new WrappingRow(24, 12, m_details);
+    detailsRow->setContentsMargins(0, 0, 0, 0);
+    detailsRow->addWidget(
+        new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), m_details));
+    detailsRow->addWidget(
+        new ConnectionDetail(tr("Team"), activeKey->maskedIssuerID(), QStringLiteral("person.2"), m_details));
+    m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
+                                      QStringLiteral("checkmark.shield"), m_details);
+    QSizePolicy keptVerified = m_verified->sizePolicy();
+    keptVerified.setRetainSizeWhenHidden(true);
+    m_verified->setSizePolicy(keptVerified);
+    detailsRow->addWidget(m_verified);
+    m_under->addWidget(m_details);
+    // The words of a refusal, as the checker puts them, with a typical reply.
+    m_failure = new RoomKeepingLabel(
+        QString(),
+        {describeFailedKeyCheck(std::runtime_error(
+            tr("App Store Connect refused the request (HTTP 401): Authentication credentials are missing or invalid.")
+                .toStdString()))},
+        m_panel);
+    m_failure->setFont(kit::font(TextStyle::Caption));
+    kit::setTextColor(m_failure, orange);
+    m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
+    m_under->addWidget(m_failure);
+    column->addLayout(m_under);
+    layout->addWidget(m_panel);
+    applyState(checkPassedBefore);
+}
+
+bool ConnectionStatusSection::showState(const std::optional<APIKeyProfile> &activeKey, bool keysStored,
+                                        const std::optional<QString> &unjudged,
+                                        const std::optional<QDateTime> &checkPassedBefore)
+{
+    Q_UNUSED(keysStored) // told only by the card without an active key
+    // Another key, or none, is another card.
+    if (!m_panel || !activeKey || activeKey->id != m_activeKey->id || activeKey->name != m_activeKey->name ||
+        activeKey->keyID != m_activeKey->keyID || activeKey->issuerID != m_activeKey->issuerID)
+        return false;
+    m_activeKey = activeKey;
+    m_unjudged = unjudged;
+    m_connected = activeKey->isValid && !m_unjudged;
+    m_checkPassedBefore.reset();
+    applyState(checkPassedBefore);
+    return true;
+}
+
+void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPassedBefore)
+{
+    const QColor tone = theme::color(m_connected ? ColorRole::Green : ColorRole::Orange);
+    m_panel->setPanel(12, theme::withOpacity(tone, 0.05), theme::withOpacity(tone, 0.2));
+    m_symbol->setSymbol(
+        m_connected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.circle.fill"), tone);
+    if (m_headerSymbol)
+        m_headerSymbol->setSymbol(QStringLiteral("network"), tone);
+    // A key the service judged and turned down is no key waiting for its
+    // first answer: the card says which of the two it is.
+    const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
+    // A check that passed, then the apps were refused with the same key: the
+    // key is not what the service turned down in so many words.
+    if (!m_connected && refused && !m_unjudged)
+        m_checkPassedBefore = checkPassedBefore;
+    const QStringList titles = headlines();
+    setTextInPlace(m_headline, m_connected           ? titles.at(0)
+                               : m_unjudged          ? titles.at(1)
+                               : m_checkPassedBefore ? titles.at(2)
+                               : refused             ? titles.at(3)
+                                                     : titles.at(4));
+    const QString &name = m_activeKey->name;
+    setTextInPlace(m_why, m_connected  ? usingText(name)
+                          : m_unjudged ? unjudgedText(name, *m_unjudged)
+                                       : waitingText(name));
+    m_verifyButton->setVisible(!m_connected);
+    if (m_connected)
+        m_verifyButton->setBusy(false);
+    m_verified->setVisible(m_activeKey->lastValidated.has_value());
+    m_under->setCurrentWidget(m_connected ? m_details : static_cast<QWidget *>(m_failure));
+    if (m_connected)
+        setTextInPlace(m_failure, QString());
     refreshTimes();
+}
+
+void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+QStringList ConnectionStatusSection::headlines()
+{
+    return {tr("Connected to App Store Connect"), tr("App Store Connect Could Not Check the Active Key"),
+            tr("App Store Connect Refused Loading the Apps"), tr("App Store Connect Refused the Active Key"),
+            tr("Not Yet Connected to App Store Connect")};
+}
+
+QString ConnectionStatusSection::usingText(const QString &name)
+{
+    return tr("Using: ") + name;
+}
+
+QString ConnectionStatusSection::waitingText(const QString &name)
+{
+    return tr("No request with the active key \"%1\" has succeeded yet.").arg(name);
 }
 
 void ConnectionStatusSection::refreshTimes()
@@ -175,15 +253,13 @@ void ConnectionStatusSection::refreshTimes()
         return;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString ago = keysettings::relativeTimeText(*m_activeKey->lastValidated, now);
-    if (m_verified)
+    if (m_verified && m_connected)
         m_verified->setValue(ago);
-    if (m_why && !m_unjudged && !m_activeKey->isValid) {
+    if (m_why && !m_connected && !m_unjudged && !m_activeKey->isValid) {
         const QString text =
             m_checkPassedBefore
-                ? tr("The active key \"%1\" passed its check %2, but App Store Connect refused loading the apps "
-                     "with it %3.")
-                      .arg(m_activeKey->name, keysettings::relativeTimeText(*m_checkPassedBefore, now), ago)
-                : tr("App Store Connect refused the active key \"%1\" %2.").arg(m_activeKey->name, ago);
+                ? refusedAppsText(m_activeKey->name, keysettings::relativeTimeText(*m_checkPassedBefore, now), ago)
+                : refusedText(m_activeKey->name, ago);
         if (m_why->text() != text)
             m_why->setText(text);
     }
@@ -210,26 +286,57 @@ void ConnectionStatusSection::hideEvent(QHideEvent *event)
 
 void ConnectionStatusSection::setCheckState(bool checking, const std::optional<QString> &failure)
 {
-    if (!m_verify)
+    if (!m_verifyButton || m_connected)
         return;
-    m_verify->setBusy(checking);
-    m_failure->setText(failure.value_or(QString()));
-    m_failure->setVisible(failure.has_value() && !checking);
+    m_verifyButton->setBusy(checking);
+    // Replaced in place: its line keeps its room while a check runs.
+    const QString text = checking ? QString() : failure.value_or(QString());
+    if (m_failure->text() != text)
+        m_failure->setText(text);
 }
 
 QString ConnectionStatusSection::checkFailureText() const
 {
-    return m_failure && !m_failure->isHidden() ? m_failure->text() : QString();
+    return m_failure && !m_connected ? m_failure->text() : QString();
+}
+
+QString ConnectionStatusSection::refusedText(const QString &name, const QString &ago)
+{
+    return tr("App Store Connect refused the active key \"%1\" %2.").arg(name, ago);
+}
+
+QString ConnectionStatusSection::refusedAppsText(const QString &name, const QString &passedAgo, const QString &ago)
+{
+    return tr("The active key \"%1\" passed its check %2, but App Store Connect refused loading the apps with it "
+              "%3.")
+        .arg(name, passedAgo, ago);
+}
+
+QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
+{
+    return tr("The last requests with the active key \"%1\" got no answer on it: %2").arg(name, outage);
+}
+
+QStringList ConnectionStatusSection::outageSamples()
+{
+    // What a check that could not reach the service, or that a busy service
+    // turned away, says: as the checker words them, with a typical detail.
+    return {describeFailedKeyCheck(KeyCheckUnreachable(
+                tr("The App Store Connect service could not be reached: Connection refused").toStdString())),
+            describeFailedKeyCheck(KeyCheckUnavailable(
+                tr("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
+                   "Service Unavailable")
+                    .toStdString()))};
 }
 
 QString ConnectionStatusSection::verifiedText() const
 {
-    return m_verified ? m_verified->value() : QString();
+    return m_verified && m_connected && !m_verified->isHidden() ? m_verified->value() : QString();
 }
 
 QString ConnectionStatusSection::reasonText() const
 {
-    return m_why ? m_why->text() : QString();
+    return m_why && !m_connected ? m_why->text() : QString();
 }
 
 QString ConnectionStatusSection::headline() const

@@ -3,6 +3,7 @@
 #include "api_key_profile.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,11 +11,17 @@
 #include <optional>
 
 class QLabel;
+class QStackedLayout;
 
 namespace tessaro {
 
 class ConnectionDetail;
 class PillButton;
+
+namespace kit {
+class PanelWidget;
+class SymbolView;
+} // namespace kit
 
 // Whether the application is connected: the connected card with the key's
 // masked identifiers only once a request signed with the active key has
@@ -35,7 +42,11 @@ public:
     // Null while connected.
     PillButton *addFirstKeyButton() const { return m_addFirstKey; }
     // Only while an active key waits for a successful check.
-    PillButton *verifyButton() const { return m_verify; }
+    PillButton *verifyButton() const { return m_connected ? nullptr : m_verifyButton; }
+    // Shows a new state of the same active key in place; false when the
+    // state is another card's (another key, or none), to be built anew.
+    bool showState(const std::optional<APIKeyProfile> &activeKey, bool keysStored,
+                   const std::optional<QString> &unjudged, const std::optional<QDateTime> &checkPassedBefore);
     // The state of a check of the active key started here: busy while it
     // runs, and why it failed when it did.
     void setCheckState(bool checking, const std::optional<QString> &failure);
@@ -51,6 +62,16 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyState(const std::optional<QDateTime> &checkPassedBefore);
+    static void setTextInPlace(QLabel *label, const QString &text);
+    static QStringList headlines();
+    static QString usingText(const QString &name);
+    static QString waitingText(const QString &name);
+    static QString refusedText(const QString &name, const QString &ago);
+    static QString refusedAppsText(const QString &name, const QString &passedAgo, const QString &ago);
+    static QString unjudgedText(const QString &name, const QString &outage);
+    static QStringList outageSamples();
+
     // Relative times stay true while shown: they are redrawn when their words change.
     void refreshTimes();
 
@@ -65,8 +86,13 @@ private:
     QLabel *m_why = nullptr;
     QLabel *m_headline = nullptr;
     PillButton *m_addFirstKey = nullptr;
-    PillButton *m_verify = nullptr;
+    PillButton *m_verifyButton = nullptr;
     QLabel *m_failure = nullptr;
+    kit::PanelWidget *m_panel = nullptr;
+    kit::SymbolView *m_symbol = nullptr;
+    kit::SymbolView *m_headerSymbol = nullptr;
+    QStackedLayout *m_under = nullptr;
+    QWidget *m_details = nullptr;
 };
 
 } // namespace tessaro

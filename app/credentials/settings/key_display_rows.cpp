@@ -9,9 +9,72 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
+
+RoomKeepingLabel::RoomKeepingLabel(const QString &text, QStringList room, QWidget *parent)
+    : QLabel(text, parent)
+    , m_room(std::move(room))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+int RoomKeepingLabel::roomFor(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int inner = std::max(1, width - margins.left() - margins.right());
+    int height = 0;
+    for (const QString &text : m_room)
+        height = std::max(
+            height, fontMetrics()
+                        .boundingRect(QRect(0, 0, inner, QWIDGETSIZE_MAX), int(alignment()) | Qt::TextWordWrap, text)
+                        .height());
+    return height + margins.top() + margins.bottom();
+}
+
+int RoomKeepingLabel::heightForWidth(int width) const
+{
+    return std::max(QLabel::heightForWidth(width), roomFor(width));
+}
+
+QSize RoomKeepingLabel::sizeHint() const
+{
+    // As wide as a wrapping label would like to be for the longest of its
+    // texts (about 80 characters at most), and as tall as that takes.
+    QSize hint = QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    int widest = 0;
+    for (const QString &text : m_room)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    widest = std::min(widest, fontMetrics().averageCharWidth() * 80) + margins.left() + margins.right();
+    hint.setWidth(std::max(hint.width(), widest));
+    hint.setHeight(std::max(hint.height(), roomFor(hint.width())));
+    return hint;
+}
+
+QSize RoomKeepingLabel::minimumSizeHint() const
+{
+    // Once laid out, its room at its width is the least it takes: a page
+    // short of height squeezes what it holds, and this would shrink first.
+    QSize hint = QLabel::minimumSizeHint();
+    if (testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_WState_Visible))
+        hint.setHeight(std::max(hint.height(), roomFor(width())));
+    return hint;
+}
+
+void RoomKeepingLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    // Its least height follows its width. Told later: a change told while
+    // the layout that resized it is still at work is lost with its pass.
+    if (event->size().width() != event->oldSize().width())
+        QMetaObject::invokeMethod(this, &QWidget::updateGeometry, Qt::QueuedConnection);
+}
 
 KeyInfoRow::KeyInfoRow(const QString &label, const QString &value, bool isSecure, QWidget *parent)
     : QWidget(parent)

@@ -1,10 +1,32 @@
 #pragma once
 
+#include <QLabel>
+#include <QStringList>
 #include <QWidget>
 
-class QLabel;
-
 namespace tessaro {
+
+// A wrapping label that takes, at any width, the room of the longest of the
+// texts it may come to show, so a new text moves nothing around it.
+class RoomKeepingLabel : public QLabel {
+    Q_OBJECT
+public:
+    RoomKeepingLabel(const QString &text, QStringList room, QWidget *parent = nullptr);
+
+    // Also while it shows nothing: its room depends on its width then too.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int roomFor(int width) const;
+
+    QStringList m_room;
+};
 
 // A label and a value of a stored key; a secure row shows eight bullets
 // whatever the value is, so not even its length shows.

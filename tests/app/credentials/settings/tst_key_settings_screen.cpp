@@ -2,6 +2,7 @@
 #include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
 #include "asc_key_checker.h"
+#include "base_card.h"
 #include "connection_status_section.h"
 #include "event_turns.h"
 #include "fake_asc_server.h"
@@ -40,7 +41,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -48,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaro;
@@ -164,10 +168,86 @@ void shoot(QWidget &widget, const QString &name)
     const QSize size = widget.size();
     const int width = qEnvironmentVariableIntValue("KEY_SETTINGS_SCREENSHOT_WIDTH");
     widget.resize(width > 0 ? width : size.width(), 1800);
-    QTest::qWait(100);
+    testing::runQueuedWork();
     widget.grab().save(QDir(dir).filePath(name));
     widget.resize(size);
-    QTest::qWait(50);
+    testing::runQueuedWork();
+}
+
+// Records where the shown controls are at every paint of the screen and at
+// every turn a test marks: a jump that lasts a single frame shows as well.
+class PlacesLog final : public QObject {
+public:
+    using Places = QMap<QString, QRect>;
+
+    PlacesLog(QWidget *screen, std::function<Places()> sample)
+        : m_screen(screen)
+        , m_sample(std::move(sample))
+    {
+        mark(QStringLiteral("start"));
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PlacesLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PlacesLog(const PlacesLog &) = delete;
+    PlacesLog &operator=(const PlacesLog &) = delete;
+
+    void mark(const QString &moment)
+    {
+        const Places now = m_sample();
+        if (m_samples.isEmpty() || m_samples.last().second != now)
+            m_samples.append({moment, now});
+    }
+    // What moved from where it was at the start, first seen when; a control
+    // that is not shown at a moment (an empty place) did not move then.
+    QString moves() const
+    {
+        QStringList lines;
+        QSet<QString> told;
+        const Places &first = m_samples.first().second;
+        for (const auto &[moment, places] : m_samples) {
+            for (auto it = places.cbegin(); it != places.cend(); ++it) {
+                const QRect was = first.value(it.key());
+                if (it.value().isEmpty() || was.isEmpty() || it.value() == was || told.contains(it.key()))
+                    continue;
+                told.insert(it.key());
+                lines << QStringLiteral("%1 at %2: (%3,%4 %5x%6), was (%7,%8 %9x%10)")
+                             .arg(it.key(), moment)
+                             .arg(it.value().x())
+                             .arg(it.value().y())
+                             .arg(it.value().width())
+                             .arg(it.value().height())
+                             .arg(was.x())
+                             .arg(was.y())
+                             .arg(was.width())
+                             .arg(was.height());
+            }
+        }
+        return lines.join(u'\n');
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_screen &&
+            (watched == m_screen || m_screen->isAncestorOf(static_cast<QWidget *>(watched))))
+            mark(QStringLiteral("a paint of %1")
+                     .arg(watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                          : watched->objectName()));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_screen;
+    std::function<Places()> m_sample;
+    QList<std::pair<QString, Places>> m_samples;
+};
+
+// Where `widget` is on the screen while it is shown; an empty rect while not.
+QRect placeOf(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {};
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 } // namespace
@@ -222,11 +302,12 @@ private slots:
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
         // A malformed Key ID is the reason now; the line does not go blank.
         QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
-        QVERIFY2(section->missingFieldsNotice()
-                     ->findChild<QLabel *>(QStringLiteral("missingFields"))
-                     ->text()
-                     .contains(QStringLiteral("Key ID")),
-                 qPrintable(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text()));
+        QVERIFY2(
+            section->missingFieldsNotice()
+                ->findChild<QLabel *>(QStringLiteral("missingFields"))
+                ->text()
+                .contains(QStringLiteral("Key ID")),
+            qPrintable(section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"))->text()));
         QVERIFY(form->entity().changeDescription().startsWith(QStringLiteral("Profile Name, Key ID")));
 
         click(section->cancelButton());
@@ -244,11 +325,11 @@ private slots:
         const int cancelAt = section->cancelButton()->x();
         click(validate);
         QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(validate->sizeHint().width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilIdle(&screen).idle); // the look has eased to its end
         QCOMPARE(validate->width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
     }
@@ -419,7 +500,8 @@ private slots:
         QTRY_VERIFY2(screen.connectionStatus()->reasonText().contains(
                          QStringLiteral("App Store Connect could not be reached. Check your internet connection")),
                      qPrintable(screen.connectionStatus()->reasonText()));
-        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        QCOMPARE(screen.connectionStatus()->headline(),
+                 QStringLiteral("App Store Connect Could Not Check the Active Key"));
         QVERIFY(screen.connectionStatus()->checkFailureText().isEmpty());
         QVERIFY(!screen.connectionStatus()->isConnected());
     }
@@ -466,7 +548,7 @@ private slots:
         QVERIFY(!bar->saveButton()->isEnabled());
         QCOMPARE(bar->saveButton()->toolTip(), QStringLiteral("Validate the credentials before saving."));
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork()); // the click has been handled
         QVERIFY(!form->container()->saveErrorAlert());
         QCOMPARE(settings.apiKeyProfiles().first().keyID, m_production.keyID);
         // Back to the stored key ID, nothing needs a check and Save is on again.
@@ -623,7 +705,8 @@ private slots:
         QVERIFY(row->showsActiveBadge());
         QCOMPARE(row->showsValidBadge(), !outage);
         QVERIFY(!row->showsCheckFailedBadge());
-        const QStringList badges{QStringLiteral("ACTIVE"), outage ? QStringLiteral("Not Checked") : QStringLiteral("Valid")};
+        const QStringList badges{QStringLiteral("ACTIVE"),
+                                 outage ? QStringLiteral("Not Checked") : QStringLiteral("Valid")};
         QCOMPARE(row->badgeTexts(), badges);
         const QString shownStatus = screen.detailsSection()->infoRows().first()->shownText();
         QVERIFY2(shownStatus.startsWith(QStringLiteral("Active, ")), qPrintable(shownStatus));
@@ -636,6 +719,10 @@ private slots:
     // Save off, and says why.
     void tabbingThroughTheKeyFormKeepsItStill()
     {
+        // The focused field's caret would keep the screen from ever being idle.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
@@ -657,7 +744,7 @@ private slots:
             ys << form->validationSection()->mapTo(form, QPoint()).y();
             return ys;
         };
-        QTest::qWait(400); // the form has eased in
+        QVERIFY(testing::waitUntilIdle(&screen).idle); // the form has eased in
         const QList<int> before = places();
         const QString typed[] = {m_staging.keyID, m_staging.issuer};
         for (int row : {1, 2}) {
@@ -667,7 +754,7 @@ private slots:
             }
             QTest::keyClick(typingTarget(*form, row), Qt::Key_Tab);
             QTRY_VERIFY(typingTarget(*form, row + 1)->hasFocus());
-            QTest::qWait(300); // past any easing of a closing line
+            QVERIFY(testing::waitUntilIdle(&screen).idle); // past any easing of a closing line
             QCOMPARE(places(), before);
         }
         // Cut short, the Key ID is no value to save, and the strip says why.
@@ -826,7 +913,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_VERIFY(screen.connectionStatus()->isConnected());
-        QTest::qWait(100);
+        QVERIFY(testing::runQueuedWork());
         auto *page = screen.findChild<QAbstractScrollArea *>();
         QVERIFY(page);
         QVERIFY(!page->horizontalScrollBar()->isVisible());
@@ -912,7 +999,7 @@ private slots:
         QVERIFY2(message->text().startsWith(messageStart), qPrintable(message->text()));
         auto *bar = form->container()->pendingChanges();
         QTRY_VERIFY(bar && bar->isVisible());
-        QTest::qWait(100);
+        QVERIFY(testing::runQueuedWork());
         // The whole message is shown, on as many lines as it takes, inside the page.
         QVERIFY(message->height() >= message->heightForWidth(message->width()));
         QVERIFY(message->height() > message->fontMetrics().height() * 3 / 2);
@@ -1583,6 +1670,8 @@ private slots:
         QWidget *verify = screen.detailsSection()->verifyButton();
         QVERIFY2(verify->mapTo(page->viewport(), QPoint(0, 0)).y() > page->viewport()->height(),
                  "the details' actions should start out of sight");
+        // The page has taken the width its scroll bar leaves, and the height that gives.
+        QVERIFY(testing::runQueuedWork());
         const int scrolled = bar->value();
         const QPoint trash = row->deleteButton()->mapTo(&screen, row->deleteButton()->rect().center());
 
@@ -1607,6 +1696,7 @@ private slots:
         QTest::addColumn<int>("aboveTheEnd");
         QTest::newRow("key pasted whole, page at its end") << false << 0;
         QTest::newRow("key typed in two parts, page above its end") << true << 150;
+        QTest::newRow("key typed in two parts, page at its end") << true << 0;
     }
     void validatingKeepsTheFormStillUnderThePointer()
     {
@@ -1647,6 +1737,9 @@ private slots:
         QVERIFY(form->validationSection()->reminderNotice()->isVisible());
         const QPoint at = validate->mapTo(page->viewport(), QPoint(0, 0));
 
+        // The pointer comes to rest on the button and presses it there, as
+        // the user's does: what the page keeps still is what lies under it.
+        testing::enter(validate);
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
         // The page has settled from the check: laid out, eased and painted.
@@ -1723,11 +1816,12 @@ private slots:
         const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
                                                         QString::fromUtf8(pem), !inDetails);
         // In the details, another key is the one in use, and stays connected.
-        APIKeyProfile inUse = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID,
-                                                    m_production.issuer,
-                                                    QString::fromUtf8(m_production.key.privateKeyPem), true);
+        APIKeyProfile inUse =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
         inUse.markValidated(true);
-        testing::waitFor(settings.saveAPIKeyProfiles(inDetails ? APIKeyProfileList{inUse, key} : APIKeyProfileList{key}));
+        testing::waitFor(
+            settings.saveAPIKeyProfiles(inDetails ? APIKeyProfileList{inUse, key} : APIKeyProfileList{key}));
         testing::waitFor(settings.setActiveAPIKeyProfile(inDetails ? inUse.id : key.id));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
         // Tall enough that the page cannot scroll to make up for what moved.
@@ -1771,6 +1865,104 @@ private slots:
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(verifyAt(), before);
         QVERIFY(!settings.apiKeyProfiles().last().isValid);
+    }
+
+    // Nothing on the screen moves while a check runs or once it has told its
+    // outcome, checked from the status card or from a key's details, with a
+    // service that answers late: the status card keeps one height across its
+    // states (not yet checked, refused, could not be checked, connected) and
+    // the room of the reason under its Verify, so the details' actions below
+    // stay where they were. Measured at every paint, so a jump that lasts one
+    // frame counts.
+    void aCheckMovesNothingOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("inDetails");
+        QTest::addColumn<bool>("checkedKeyActive");
+        QTest::addColumn<int>("answer"); // 200: accepted; 0: refused; else the status of an outage
+        QTest::addColumn<int>("width");
+        QTest::newRow("details of the active key, first check passes") << true << true << 200 << 1000;
+        QTest::newRow("details of the active key, outage") << true << true << 503 << 1000;
+        QTest::newRow("card, passes") << false << true << 200 << 1000;
+    }
+    void aCheckMovesNothingOnTheScreen()
+    {
+        QFETCH(bool, inDetails);
+        QFETCH(bool, checkedKeyActive);
+        QFETCH(int, answer);
+        QFETCH(int, width);
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->setLatency(std::chrono::milliseconds(1500));
+        if (answer != 200 && answer != 0)
+            account.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/"), answer, 20);
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        // Signed with another key than the service knows: refused, once it answers.
+        const QByteArray pem = answer ? account.key.privateKeyPem : m_production.key.privateKeyPem;
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                                        QString::fromUtf8(pem), checkedKeyActive);
+        APIKeyProfile other =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), !checkedKeyActive);
+        other.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({other, key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(checkedKeyActive ? key.id : other.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        // Shorter than the page, as a window is: nothing takes up slack.
+        screen.resize(width, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == key.id);
+        const auto verify = [&screen, inDetails]() -> PillButton * {
+            if (inDetails)
+                return screen.detailsSection() ? screen.detailsSection()->verifyButton() : nullptr;
+            return screen.connectionStatus()->verifyButton();
+        };
+        const auto statusCard = [&screen]() -> QWidget * {
+            for (QWidget *w = screen.connectionStatus(); w; w = w->parentWidget())
+                if (qobject_cast<kit::BaseCard *>(w))
+                    return w;
+            return nullptr;
+        };
+        const testing::IdleOutcome shown = testing::waitUntilIdle(&screen);
+        QVERIFY2(shown.idle, qPrintable(shown.report));
+        testing::scrollIntoView(verify());
+        QTRY_VERIFY(testing::reachable(verify()));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+
+        PlacesLog log(&screen, [&] {
+            PlacesLog::Places places;
+            places.insert(QStringLiteral("status card"), placeOf(statusCard()));
+            if (KeyDetailsSection *details = screen.detailsSection()) {
+                places.insert(QStringLiteral("details' Verify"), placeOf(details->verifyButton()));
+                places.insert(QStringLiteral("details' Activate"), placeOf(details->activateButton()));
+                places.insert(QStringLiteral("details' Edit"), placeOf(details->editButton()));
+                places.insert(QStringLiteral("details' Delete"), placeOf(details->deleteButton()));
+                places.insert(QStringLiteral("details' eye"), placeOf(details->eyeButton()));
+            }
+            return places;
+        });
+        // A second check starts from the first's outcome told: it must not
+        // take that room away while it runs.
+        const int rounds = (!inDetails && answer != 200) ? 2 : 1;
+        for (int round = 1; round <= rounds; ++round) {
+            const qsizetype asked = account.server->requests().size();
+            QVERIFY(testing::clickWhenReachable(verify()));
+            QTRY_VERIFY(verify() && verify()->isBusy());
+            QVERIFY(testing::runQueuedWork());
+            log.mark(QStringLiteral("check %1 running").arg(round));
+            QTRY_VERIFY_WITH_TIMEOUT(account.server->requests().size() > asked, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.entity().isValidating(key.id) && !(verify() && verify()->isBusy()), 8000);
+            const testing::IdleOutcome settled = testing::waitUntilIdle(&screen);
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+            log.mark(QStringLiteral("check %1 told").arg(round));
+        }
+        QVERIFY2(log.moves().isEmpty(), qPrintable(log.moves()));
+        QCOMPARE(settings.apiKeyProfiles().last().isValid, answer == 200);
     }
 
 private:

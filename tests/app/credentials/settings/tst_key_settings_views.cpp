@@ -1,3 +1,4 @@
+#include "connection_status_section.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
@@ -337,6 +338,61 @@ private slots:
         auto *symbol = header->findChild<kit::SymbolView *>();
         QVERIFY(symbol);
         QCOMPARE(symbol->color(), theme::color(ColorRole::Indigo, appearance));
+    }
+
+    // The status card of one active key takes one height at a given width
+    // whatever the last check found, and a check running takes nothing away:
+    // from never checked to refused, could not be checked, connected, and
+    // back, and while Verify runs after a refusal was told.
+    void theStatusCardKeepsOneHeightAcrossItsStates_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide page") << 900;
+        QTest::newRow("narrow page") << 480;
+    }
+    void theStatusCardKeepsOneHeightAcrossItsStates()
+    {
+        QFETCH(int, width);
+        const APIKeyProfile waiting = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                            QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                            QStringLiteral("unused"), true);
+        APIKeyProfile refused = waiting;
+        refused.markValidated(false);
+        APIKeyProfile passed = waiting;
+        passed.markValidated(true);
+        ConnectionStatusSection card(waiting, {}, {});
+        card.resize(width, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const int height = card.heightForWidth(width);
+        QVERIFY(height > 0);
+        const auto expectHeight = [&](const char *state) {
+            QVERIFY2(card.heightForWidth(width) == height, qPrintable(QStringLiteral("%1: %2, was %3")
+                                                                          .arg(QLatin1String(state))
+                                                                          .arg(card.heightForWidth(width))
+                                                                          .arg(height)));
+        };
+        QVERIFY(card.showState(refused, true, std::nullopt, std::nullopt));
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "401): the signature does not verify"));
+        QVERIFY(!card.checkFailureText().isEmpty());
+        expectHeight("refused, the reason told");
+        card.setCheckState(true, std::nullopt);
+        expectHeight("checking again");
+        QVERIFY(card.showState(waiting, true,
+                               QStringLiteral("The key could not be checked: App Store Connect is unavailable at the "
+                                              "moment; trying again later may help (HTTP 503)"),
+                               std::nullopt));
+        QCOMPARE(card.headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
+        expectHeight("could not be checked");
+        QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected());
+        QVERIFY(!card.verifyButton());
+        expectHeight("connected");
+        // Another key is another card.
+        APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
+                                                    waiting.issuerID, QStringLiteral("unused"), true);
+        QVERIFY(!card.showState(other, true, std::nullopt, std::nullopt));
     }
 
     void searchRowShowsFromFourKeysOrWithAQuery()
