@@ -2,6 +2,8 @@
 // Discard closes its bar with an ease, and the fields around stay where they
 // are at every paint while it does.
 #include "app_store_information_view.h"
+#include "app_info_header.h"
+#include "app_selector_card.h"
 #include "application_service.h"
 #include "detail_content_view.h"
 #include "form_layout.h"
@@ -9,9 +11,11 @@
 #include "idle_work.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
+#include "sidebar_view.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
+#include "version_selector.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_entity_frame.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,6 +154,29 @@ private:
         bar->setValue(bar->value() + y - page()->viewport()->height() / 3);
     }
 
+    // The section's own bar around `row`.
+    static kit::PendingChangesIndicator *sectionBar(QWidget *row)
+    {
+        for (QWidget *up = row->parentWidget(); up; up = up->parentWidget())
+            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                return section->pendingChanges();
+        return nullptr;
+    }
+
+    // Scrolls the page until `bar`'s buttons stand in sight, clear of the
+    // floating cards, and the page is at rest.
+    bool bringClearOfTheCards(kit::PendingChangesIndicator *bar)
+    {
+        QScrollBar *scroll = page()->verticalScrollBar();
+        return QTest::qWaitFor(
+            [&] {
+                scroll->setValue(scroll->value() + onFrame(bar).top() - page()->viewport()->height() / 3);
+                return testing::waitUntilIdle(frame()).idle && !cards().intersects(onFrame(bar->saveButton())) &&
+                       !cards().intersects(onFrame(bar->discardButton()));
+            },
+            5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -174,6 +202,9 @@ private slots:
             QTRY_VERIFY(frame()->savePrompt()->isHidden());
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
+        // A question closed gives the window back its keys.
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
     }
 
     // The section's bar says it saves while the service takes its time, then
@@ -194,10 +225,7 @@ private slots:
         QVERIFY(row);
         auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
         QVERIFY(line);
-        kit::PendingChangesIndicator *own = nullptr;
-        for (QWidget *up = row->parentWidget(); up && !own; up = up->parentWidget())
-            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
-                own = section->pendingChanges();
+        kit::PendingChangesIndicator *own = sectionBar(row);
         QVERIFY(own);
         scrollToShow(row);
         QVERIFY(testing::waitUntilIdle(frame()).idle);
@@ -207,11 +235,7 @@ private slots:
         QTest::keyClicks(line, u"/help"_s);
         QTRY_VERIFY(own->isVisible() && own->height() > 0 && frame()->savePrompt()->isVisible());
         QVERIFY(testing::waitUntilIdle(frame()).idle);
-        // The section's buttons in sight, clear of the cards.
-        QScrollBar *scroll = page()->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(own).top() - page()->viewport()->height() / 3),
-                     testing::waitUntilIdle(frame()).idle && !cards().intersects(onFrame(own->saveButton())) &&
-                     !cards().intersects(onFrame(own->discardButton()))));
+        QVERIFY(bringClearOfTheCards(own));
         m_shell.server->setLatency(std::chrono::milliseconds(600));
         PositionTrail trail(line);
         if (save) {
@@ -229,6 +253,36 @@ private slots:
         QTRY_VERIFY(frame()->savePrompt()->isHidden() && !own->isVisible());
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
+    }
+    // A saved name short enough for one line in the sidebar's card, and the
+    // one on two lines back: the list of sections under the card stays
+    // where it is.
+    void theSidebarListStaysAsTheNameWraps()
+    {
+        AppInfoHeader *header = m_shell.view()->header();
+        QWidget *firstRow = m_shell.view()->sidebar()->rows().constFirst();
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        const QString before = line->text();
+        PositionTrail trail(firstRow);
+        for (const QString &name : {u"Alpine"_s, before}) {
+            page()->ensureWidgetVisible(line);
+            QTest::mouseClick(line, Qt::LeftButton);
+            QTRY_VERIFY(line->hasFocus());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, name);
+            kit::PendingChangesIndicator *own = sectionBar(row);
+            QVERIFY(own);
+            QTRY_VERIFY(own->isVisible() && own->saveButton()->isEnabled());
+            QVERIFY(bringClearOfTheCards(own));
+            QVERIFY(testing::clickWhenReachable(own->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!screen()->submissionManager()->hasUnsavedChanges(), 10000);
+            QTRY_COMPARE(header->appCard()->titleText(), name);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
         QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
     }
 };
