@@ -1,11 +1,12 @@
 // App Information in a small maximised window: a section's own Save or
 // Discard closes its bar with an ease, and the fields around stay where they
 // are at every paint while it does.
-#include "app_store_information_view.h"
 #include "app_info_header.h"
+#include "app_store_information_view.h"
 #include "app_selector_card.h"
 #include "application_service.h"
 #include "detail_content_view.h"
+#include "entity_validation_block.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -15,12 +16,12 @@
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
-#include "version_selector.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_entity_frame.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
+#include "version_selector.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,8 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -208,18 +209,24 @@ private slots:
     }
 
     // The section's bar says it saves while the service takes its time, then
-    // closes; or the edit is discarded and it closes at once. Either way the
+    // closes; or the edit (also one that cannot be saved, with the reason
+    // the bar gives) is discarded and it closes at once. Either way the
     // field typed in, above the bar, stays where it stood at every paint
     // until the page is at rest again.
     void aSectionBarClosingLeavesTheFieldsInPlace_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved, answered late") << true;
-        QTest::newRow("discarded") << false;
+        QTest::newRow("saved, answered late") << u"/help"_s << true << true;
+        QTest::newRow("discarded") << u"/help"_s << true << false;
+        QTest::newRow("discarded while it cannot be saved") << u" not a link"_s << false << false;
     }
 
     void aSectionBarClosingLeavesTheFieldsInPlace()
     {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
         QFETCH(bool, save);
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"supportURLRow"_s);
         QVERIFY(row);
@@ -232,8 +239,10 @@ private slots:
         QTest::mouseClick(line, Qt::LeftButton);
         QTRY_VERIFY(line->hasFocus());
         QTest::keyClick(line, Qt::Key_End);
-        QTest::keyClicks(line, u"/help"_s);
+        QTest::keyClicks(line, typed);
         QTRY_VERIFY(own->isVisible() && own->height() > 0 && frame()->savePrompt()->isVisible());
+        // A link the section cannot save: the bar says why, and only Discard acts.
+        QCOMPARE(own->saveButton()->isEnabled(), valid);
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY(bringClearOfTheCards(own));
         m_shell.server->setLatency(std::chrono::milliseconds(600));
