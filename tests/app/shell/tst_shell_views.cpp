@@ -764,8 +764,9 @@ private slots:
         const auto note = [&] {
             host.layout()->activate();
             heights.append(selector->height());
-            looks.append(QStringLiteral("%1 \"%2\": %3").arg(selector->versionText(), shownStatus(*selector)).arg(
-                selector->height()));
+            looks.append(QStringLiteral("%1 \"%2\": %3")
+                             .arg(selector->versionText(), shownStatus(*selector))
+                             .arg(selector->height()));
         };
         selector->setApp(nullptr);
         note();

@@ -2,8 +2,8 @@
 // Discard closes its bar with an ease, and the fields around stay where they
 // are at every paint while it does.
 #include "app_info_header.h"
-#include "app_store_information_view.h"
 #include "app_selector_card.h"
+#include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
 #include "entity_validation_block.h"
@@ -131,16 +131,12 @@ private:
         return QTest::qWaitFor(
             [this] {
                 return frame() && screen()->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")) &&
-                       screen()->findChild<VersionReleaseView *>() &&
-                       !m_shell.app->applicationService()->isLoading();
+                       screen()->findChild<VersionReleaseView *>() && !m_shell.app->applicationService()->isLoading();
             },
             10000);
     }
 
-    QRegion cards() const
-    {
-        return frame()->floatingBar()->mask().translated(frame()->floatingBar()->pos());
-    }
+    QRegion cards() const { return frame()->floatingBar()->mask().translated(frame()->floatingBar()->pos()); }
     QRect onFrame(const QWidget *widget) const
     {
         return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
