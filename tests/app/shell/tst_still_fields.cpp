@@ -1,12 +1,12 @@
-// App Information in a small maximised window: a section's own Save or
-// Discard closes its bar with an ease, and the fields around stay where they
-// are at every paint while it does.
+// App Information in a small maximised window: what the user looks at stays
+// where it is at every paint while something else changes size. A section's
+// own Save or Discard closes its bar with an ease, and the field typed in
+// stays; a saved name changes the sidebar's card, and the list under it stays.
 #include "app_info_header.h"
 #include "app_selector_card.h"
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
-#include "entity_validation_block.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -21,12 +21,10 @@
 #include "tracked_entity_frame.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
-#include "version_selector.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
