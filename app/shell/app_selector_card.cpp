@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -78,12 +79,22 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(theme::font(TextStyle::Caption));
     setTextColor(m_subtitle, theme::color(ColorRole::SecondaryText));
+    texts->addStretch();
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    texts->addStretch();
     row->addLayout(texts, 1);
     m_chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.up.chevron.down"), QSize(12, 12),
                                          theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
+    // The card keeps the room of a name on two lines whatever name it shows,
+    // its texts centred in it: a name saved longer or shorter moves nothing
+    // below the card.
+    // Measured as the labels measure their texts.
+    m_title->setText(QStringLiteral("X\nX"));
+    m_subtitle->setText(QStringLiteral("X"));
+    const int room = m_title->heightForWidth(4096) + texts->spacing() + m_subtitle->sizeHint().height();
+    row->addItem(new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (QWidget *child : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_title),
                            static_cast<QWidget *>(m_subtitle), static_cast<QWidget *>(m_chevron)})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -124,9 +125,11 @@ VersionSelector::VersionSelector(ApplicationState &appState, QWidget *parent)
     row->setContentsMargins(12, 12, 12, 12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch();
     texts->addWidget(m_version);
     texts->addWidget(m_platform);
     texts->addWidget(m_status);
+    texts->addStretch();
     setTextColor(m_platform, theme::color(ColorRole::SecondaryText));
     row->addLayout(texts, 1);
     auto *chevron = new QLabel(this);
@@ -134,6 +137,16 @@ VersionSelector::VersionSelector(ApplicationState &appState, QWidget *parent)
     chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.up.chevron.down"), QSize(12, 12),
                                        theme::color(ColorRole::SecondaryText), devicePixelRatioF()));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
+    // The box keeps the room of its fullest look (a number, a platform and
+    // a state on two lines) whatever it shows, its texts centred in it: a
+    // version without a platform or a shorter state moves nothing below it.
+    // Measured as the labels measure their texts.
+    m_version->setText(QStringLiteral("X"));
+    m_platform->setText(QStringLiteral("X"));
+    m_status->setText(QStringLiteral("X\nX"));
+    const int fullest = m_version->sizeHint().height() + m_platform->sizeHint().height() +
+                        m_status->heightForWidth(4096) + 2 * texts->spacing();
+    row->addItem(new QSpacerItem(0, fullest, QSizePolicy::Minimum, QSizePolicy::Fixed));
     setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &VersionSelector::rebuildMenu);
     refresh();

@@ -15,9 +15,11 @@
 #include "save_discard_flow.h"
 #include "unsaved_changes_guard.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -70,7 +72,9 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             m_block = new EntityValidationBlock(m_inner);
             m_block->hide();
             column->addWidget(m_block);
+            m_block->installEventFilter(this);
         }
+        m_inner->installEventFilter(this);
         connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
         connect(m_flow, &SaveDiscardFlow::saveFailed, this, &TrackedEntityFrame::showSaveError);
         if (entity)
@@ -208,6 +212,23 @@ void TrackedEntityFrame::askToDiscard()
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // The bar and the messages close up by easing their height. Each level
+    // around would otherwise take the new height one event-loop turn after
+    // the one inside it, and a level still as tall as before gives the room
+    // to what stands above: the fields would bounce at every step. Only for
+    // a closing that is seen, as its new height asks this frame for a
+    // layout, up to its own hiding at the end: a frame laid out for the
+    // first time, or going with the whole screen, leaves the layouts around
+    // to their own turn.
+    const auto closing = [this](const QWidget *eased) {
+        return eased && eased->isVisible() && !motion::isRevealed(eased);
+    };
+    if (watched == m_inner && event->type() == QEvent::LayoutRequest && isVisible() &&
+        (closing(m_barHolder) || closing(m_block)))
+        settleAround();
+    if ((watched == m_barHolder || watched == m_block) && event->type() == QEvent::Hide && isVisible() &&
+        static_cast<QWidget *>(watched)->isHidden() && !motion::isRevealed(static_cast<QWidget *>(watched)))
+        settleAround();
     if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
         placeMarker();
     if (watched == m_barHolder && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
@@ -223,6 +244,32 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TrackedEntityFrame::settleAround()
+{
+    if (m_settling)
+        return;
+    m_settling = true;
+    // From this frame up to the page: each level lays out what is inside it
+    // with the new heights, and sets the level inside to its new height in
+    // turn, all in this one moment.
+    for (QWidget *level = m_inner; level; level = level->parentWidget()) {
+        // The scrolling page fits its content to the new height, which lays
+        // every level beneath it out again from the top.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(level)) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &request);
+            break;
+        }
+        if (QLayout *layout = level->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        if (level->isWindow())
+            break;
+    }
+    m_settling = false;
 }
 
 void TrackedEntityFrame::showSaveError(const QString &message)

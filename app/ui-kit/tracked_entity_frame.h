@@ -58,6 +58,8 @@ private:
     void placeMarker();
     void showSaveError(const QString &message);
     void askToDiscard();
+    // Lays out every level from this frame up to the page holding it at once.
+    void settleAround();
 
     QPointer<vantro::TrackableEntity> m_entity;
     Layout m_layout;
@@ -72,6 +74,7 @@ private:
     EntityValidationBlock *m_block = nullptr;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_discardQuestion;
+    bool m_settling = false;
 };
 
 } // namespace tessaro::kit

@@ -741,6 +741,43 @@ private slots:
         QCOMPARE(selector.versionText(), QStringLiteral("2.1"));
     }
 
+    // The version box keeps one height in the sidebar's narrowest column
+    // whatever it shows (no version, a version and its platform, a state on
+    // one line or on two), so the sections listed under it stay in place.
+    void theVersionBoxKeepsOneHeight()
+    {
+        auto preparing = fixtures::version(QStringLiteral("v2"), QStringLiteral("2.0"));
+        auto live = fixtures::version(QStringLiteral("v17"), QStringLiteral("1.7"), QStringLiteral("READY_FOR_SALE"));
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, {preparing, live});
+        ApplicationState state;
+        state.setSelectedApp(app);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *selector = new VersionSelector(state);
+        column->addWidget(selector);
+        column->addStretch(1);
+        host.resize(200, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QList<int> heights;
+        QStringList looks;
+        const auto note = [&] {
+            host.layout()->activate();
+            heights.append(selector->height());
+            looks.append(QStringLiteral("%1 \"%2\": %3")
+                             .arg(selector->versionText(), shownStatus(*selector))
+                             .arg(selector->height()));
+        };
+        selector->setApp(nullptr);
+        note();
+        selector->setApp(app);
+        note();
+        pickFromVersionMenu(*selector, QStringLiteral("v17"));
+        note();
+        QVERIFY2(std::all_of(heights.cbegin(), heights.cend(), [&](int h) { return h == heights.first(); }),
+                 qPrintable(looks.join(QStringLiteral(", "))));
+    }
+
     // The sidebar card follows the one model: a saved name, and an icon that
     // stays while the chosen version has no build of its own.
     void selectorCardFollowsTheAppModel()

@@ -1,0 +1,294 @@
+// App Information in a small maximised window: what the user looks at stays
+// where it is at every paint while something else changes size. A section's
+// own Save or Discard closes its bar with an ease, and the field typed in
+// stays; a saved name changes the sidebar's card, and the list under it stays.
+#include "app_info_header.h"
+#include "app_selector_card.h"
+#include "app_store_information_view.h"
+#include "application_service.h"
+#include "detail_content_view.h"
+#include "form_layout.h"
+#include "generic_module_view.h"
+#include "idle_work.h"
+#include "pending_changes_indicator.h"
+#include "pointer_events.h"
+#include "sidebar_view.h"
+#include "signed_in_window.h"
+#include "submission_manager.h"
+#include "tessaro_view.h"
+#include "tinted_button.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
+#include "vantro_save_prompt.h"
+#include "version_release_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace tessaro;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every place a widget was seen at on the screen from now on: where it stood
+// each time the window painted, and where it stands when asked.
+class PositionTrail final : public QObject {
+public:
+    explicit PositionTrail(QWidget *watched)
+        : m_watched(watched)
+    {
+        note();
+        qApp->installEventFilter(this);
+    }
+
+    // Every move seen, as offsets from where it stood first: "0 -87 0".
+    QString describe() const
+    {
+        QStringList parts;
+        for (const int y : m_ys)
+            parts.append(QString::number(y - m_ys.first()));
+        return parts.join(u' ');
+    }
+    // The farthest it was seen from where it stood first.
+    int farthest()
+    {
+        note();
+        int most = 0;
+        for (const int y : m_ys)
+            most = std::max(most, std::abs(y - m_ys.first()));
+        return most;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What is painted is what the user sees; a layout pass may move things
+        // on its way and put them back before the window paints.
+        if (event->type() == QEvent::UpdateRequest && m_watched && watched == m_watched->window())
+            note();
+        return false;
+    }
+
+private:
+    void note()
+    {
+        if (!m_watched)
+            return;
+        const int y = m_watched->mapToGlobal(QPoint(0, 0)).y();
+        if (m_ys.isEmpty() || m_ys.constLast() != y)
+            m_ys.append(y);
+    }
+
+    QPointer<QWidget> m_watched;
+    QList<int> m_ys;
+};
+
+} // namespace
+
+class TstStillFields : public QObject {
+    Q_OBJECT
+public:
+    // A 900×600 screen: a page that scrolls, with the section's bar in sight.
+    static void initMain()
+    {
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-still-fields-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 900, "height": 600,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+
+private:
+    fixtures::SignedInWindow m_shell;
+
+    AppStoreInformationView *screen() const
+    {
+        return qobject_cast<AppStoreInformationView *>(m_shell.view()->detail()->screen());
+    }
+    GenericModuleView *frame() const { return screen() ? screen()->moduleFrame() : nullptr; }
+    kit::FormLayout *page() const { return frame()->page(); }
+
+    // App Information shown, its loads done and the page settled.
+    bool openInformation()
+    {
+        if (!m_shell.open(SidebarItem::appInformation))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return frame() && screen()->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")) &&
+                       screen()->findChild<VersionReleaseView *>() && !m_shell.app->applicationService()->isLoading();
+            },
+            10000);
+    }
+
+    QRegion cards() const { return frame()->floatingBar()->mask().translated(frame()->floatingBar()->pos()); }
+    QRect onFrame(const QWidget *widget) const
+    {
+        return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+
+    // Scrolls the page as the wheel does, until `widget` stands in the upper
+    // middle of the view.
+    void scrollToShow(QWidget *widget)
+    {
+        QScrollBar *bar = page()->verticalScrollBar();
+        const int y = widget->mapTo(page()->viewport(), QPoint(0, 0)).y();
+        bar->setValue(bar->value() + y - page()->viewport()->height() / 3);
+    }
+
+    // The section's own bar around `row`.
+    static kit::PendingChangesIndicator *sectionBar(QWidget *row)
+    {
+        for (QWidget *up = row->parentWidget(); up; up = up->parentWidget())
+            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                return section->pendingChanges();
+        return nullptr;
+    }
+
+    // Scrolls the page until `bar`'s buttons stand in sight, clear of the
+    // floating cards, and the page is at rest.
+    bool bringClearOfTheCards(kit::PendingChangesIndicator *bar)
+    {
+        QScrollBar *scroll = page()->verticalScrollBar();
+        return QTest::qWaitFor(
+            [&] {
+                scroll->setValue(scroll->value() + onFrame(bar).top() - page()->viewport()->height() / 3);
+                return testing::waitUntilIdle(frame()).idle && !cards().intersects(onFrame(bar->saveButton())) &&
+                       !cards().intersects(onFrame(bar->discardButton()));
+            },
+            5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(m_shell.start());
+        m_shell.window->showMaximized();
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QTRY_COMPARE(m_shell.window->frameGeometry().size(), room);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QVERIFY(openInformation());
+    }
+
+    void cleanupTestCase() { m_shell.stop(); }
+
+    void cleanup()
+    {
+        m_shell.server->setLatency(std::chrono::milliseconds(0));
+        if (AppStoreInformationView *shown = screen()) {
+            shown->submissionManager()->discardAll();
+            QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            // The next case starts from a page at rest, the prompt gone.
+            QTRY_VERIFY(frame()->savePrompt()->isHidden());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        // A question closed gives the window back its keys.
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+    }
+
+    // The section's bar says it saves while the service takes its time, then
+    // closes; or the edit (also one that cannot be saved, with the reason
+    // the bar gives) is discarded and it closes at once. Either way the
+    // field typed in, above the bar, stays where it stood at every paint
+    // until the page is at rest again.
+    void aSectionBarClosingLeavesTheFieldsInPlace_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved, answered late") << u"/help"_s << true << true;
+        QTest::newRow("discarded") << u"/help"_s << true << false;
+        QTest::newRow("discarded while it cannot be saved") << u" not a link"_s << false << false;
+    }
+
+    void aSectionBarClosingLeavesTheFieldsInPlace()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(bool, save);
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"supportURLRow"_s);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        kit::PendingChangesIndicator *own = sectionBar(row);
+        QVERIFY(own);
+        scrollToShow(row);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, typed);
+        QTRY_VERIFY(own->isVisible() && own->height() > 0 && frame()->savePrompt()->isVisible());
+        // A link the section cannot save: the bar says why, and only Discard acts.
+        QCOMPARE(own->saveButton()->isEnabled(), valid);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(bringClearOfTheCards(own));
+        m_shell.server->setLatency(std::chrono::milliseconds(600));
+        PositionTrail trail(line);
+        if (save) {
+            QVERIFY(testing::clickWhenReachable(own->saveButton()));
+        } else {
+            QVERIFY(testing::clickWhenReachable(own->discardButton()));
+            QPointer<QMessageBox> question;
+            QTRY_VERIFY((question = m_shell.window->findChild<QMessageBox *>(u"discardAllConfirmation"_s)) &&
+                        question->isVisible());
+            auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_s);
+            QVERIFY(confirm);
+            QVERIFY(testing::clickWhenReachable(confirm));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!screen()->submissionManager()->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(frame()->savePrompt()->isHidden() && !own->isVisible());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
+    }
+    // A saved name short enough for one line in the sidebar's card, and the
+    // one on two lines back: the list of sections under the card stays
+    // where it is.
+    void theSidebarListStaysAsTheNameWraps()
+    {
+        AppInfoHeader *header = m_shell.view()->header();
+        QWidget *firstRow = m_shell.view()->sidebar()->rows().constFirst();
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        const QString before = line->text();
+        PositionTrail trail(firstRow);
+        for (const QString &name : {u"Alpine"_s, before}) {
+            page()->ensureWidgetVisible(line);
+            QTest::mouseClick(line, Qt::LeftButton);
+            QTRY_VERIFY(line->hasFocus());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, name);
+            kit::PendingChangesIndicator *own = sectionBar(row);
+            QVERIFY(own);
+            QTRY_VERIFY(own->isVisible() && own->saveButton()->isEnabled());
+            QVERIFY(bringClearOfTheCards(own));
+            QVERIFY(testing::clickWhenReachable(own->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!screen()->submissionManager()->hasUnsavedChanges(), 10000);
+            QTRY_COMPARE(header->appCard()->titleText(), name);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
+    }
+};
+
+QTEST_MAIN(TstStillFields)
+#include "tst_still_fields.moc"
