@@ -250,6 +250,13 @@ void TrackedEntityFrame::settleAround()
 {
     if (m_settling)
         return;
+    // The pass itself asks this frame for a layout again: only a step of the
+    // ease is worth one, or the pass would feed itself every event-loop turn.
+    const auto heightOf = [](const QWidget *eased) { return eased && eased->isVisible() ? eased->maximumHeight() : -1; };
+    const QPair<int, int> closingAt{heightOf(m_barHolder), heightOf(m_block)};
+    if (closingAt == m_settledFor)
+        return;
+    m_settledFor = closingAt;
     m_settling = true;
     // From this frame up to the page: each level lays out what is inside it
     // with the new heights, and sets the level inside to its new height in

@@ -3,6 +3,7 @@
 #include "trackable_entity.h"
 
 #include <QMessageBox>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -75,6 +76,8 @@ private:
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_discardQuestion;
     bool m_settling = false;
+    // The closing heights the levels around were last laid out for.
+    QPair<int, int> m_settledFor{-2, -2};
 };
 
 } // namespace tessaro::kit
