@@ -86,10 +86,14 @@ void LanguageListSheet::showSaveState()
     if (!running)
         m_closeRefused = false;
     if (m_saveStatus) {
+        const std::optional<QString> next = m_appLanguages->switchAfterSave();
         QString text = m_appLanguages->isSendingLanguages()
                            ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
                                 "ended.")
-                           : tr("Saving your changes. The languages can be changed once the save has ended.");
+                       : next ? tr("Saving your changes, then switching to %1. The languages can be changed once the "
+                                   "save has ended.")
+                                    .arg(localeDisplayName(*next))
+                              : tr("Saving your changes. The languages can be changed once the save has ended.");
         if (m_closeRefused)
             text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
         m_saveStatusText->setText(text);
