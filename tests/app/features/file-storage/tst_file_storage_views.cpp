@@ -389,6 +389,7 @@ private slots:
     void renameAndDeleteKeepThePageWhereItWas();
     void aDeleteLeavesTheFocusInSight_data();
     void aDeleteLeavesTheFocusInSight();
+    void aReloadKeepsTheFocusOnItsRow();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
@@ -1291,6 +1292,52 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QVERIFY2(focused == row(view, focusedAfter)->deleteButton(),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
     QVERIFY(whollyVisible(focused));
+}
+
+// The keyboard on a row's button as the folder is listed again (F5): the
+// list goes while the listing runs, and the focus comes back to that row,
+// not on to the upload buttons far down the page.
+void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
+{
+    const auto manager = makeManager(QStringLiteral("still"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : std::as_const(names))
+        put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QTRY_VERIFY(pageBar->maximum() > 0);
+    pageBar->setValue(view.navigationCard()->mapTo(page->widget(), QPoint()).y());
+    const auto scrolled = testing::waitUntilIdle(&view);
+    QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
+    QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
+    const int pageValue = pageBar->value();
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    rename->setFocus(Qt::TabFocusReason);
+    QVERIFY(rename->hasFocus());
+
+    QTest::keyClick(rename, Qt::Key_F5);
+    QTRY_VERIFY(view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), names);
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(pageBar->value(), pageValue);
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
