@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -239,6 +242,25 @@ void SidebarView::refreshSelection()
     const SidebarItem shown = m_appState.selectedSidebarItem().value_or(SidebarItem::screenshots);
     for (SidebarRow *row : m_rows)
         row->setSelected(shown == row->item());
+}
+
+void SidebarView::wheelEvent(QWheelEvent *event)
+{
+    // The enclosing scroll area scrolls; the rows then move under a pointer
+    // at rest, and the window tells no row that it left or came under the
+    // pointer before the pointer moves again.
+    m_wheelAt = event->globalPosition().toPoint();
+    event->ignore();
+}
+
+void SidebarView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_wheelAt)
+        return;
+    const QPoint at = *std::exchange(m_wheelAt, std::nullopt);
+    for (SidebarRow *row : std::as_const(m_rows))
+        row->setHovered(row->isVisible() && row->rect().contains(row->mapFromGlobal(at)));
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

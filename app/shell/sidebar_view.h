@@ -8,6 +8,8 @@ class QVariantAnimation;
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 namespace tessaro {
 
 class ApplicationState;
@@ -41,6 +43,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    friend class SidebarView;
     void setHovered(bool hovered);
 
     SidebarItem m_item;
@@ -68,9 +71,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void refreshSelection();
+    // Where the pointer rested at the last wheel turn, until the scroll it
+    // asked for has moved the rows.
+    std::optional<QPoint> m_wheelAt;
 
     ApplicationState &m_appState;
     QList<SidebarRow *> m_rows;

@@ -27,6 +27,10 @@ QLineEdit *plainLineEdit(const QString &placeholder, QWidget *parent)
     edit->setFont(kit::font(TextStyle::Callout));
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
+    // Off, its hint and text fade with its frame.
+    const QColor faded = theme::withOpacity(theme::color(ColorRole::TertiaryText), 0.5);
+    pal.setColor(QPalette::Disabled, QPalette::PlaceholderText, faded);
+    pal.setColor(QPalette::Disabled, QPalette::Text, faded);
     edit->setPalette(pal);
     return edit;
 }

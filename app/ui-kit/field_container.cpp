@@ -39,6 +39,9 @@ void FieldContainer::setFocused(bool focused)
 void FieldContainer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // A field that takes no typing (yet) does not look as if it would.
+    if (!isEnabled())
+        p.setOpacity(0.45);
     paintFieldFocusRing(p, QRectF(rect()), m_focused, m_focusColor);
 }
 

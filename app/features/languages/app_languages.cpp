@@ -488,6 +488,14 @@ void AppLanguages::setEditorsTracker(const std::shared_ptr<vantro::UnifiedChange
     emit saveStateChanged();
 }
 
+void AppLanguages::setSwitchAfterSave(const std::optional<QString> &locale)
+{
+    if (locale == m_switchAfterSave)
+        return;
+    m_switchAfterSave = locale;
+    emit saveStateChanged();
+}
+
 bool AppLanguages::isSaveRunning() const
 {
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_editorsTracker.lock();

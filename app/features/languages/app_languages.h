@@ -106,6 +106,10 @@ public:
     bool isSaveRunning() const;
     // Whether the languages themselves are being sent now.
     bool isSendingLanguages() const { return m_saving; }
+    // The language the editors move to once the running save has gone
+    // through ("Save and Switch"); none when no switch waits for it.
+    std::optional<QString> switchAfterSave() const { return m_switchAfterSave; }
+    void setSwitchAfterSave(const std::optional<QString> &locale);
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
     // An addition whose store texts are on App Store Connect while its app
@@ -181,6 +185,7 @@ private:
     QMetaObject::Connection m_editorsSubmitting;
     AppLanguage m_currentLanguage;
     bool m_saving = false;
+    std::optional<QString> m_switchAfterSave;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;
 };

@@ -27,12 +27,15 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <QWidgetAction>
 
 #include <httplib.h>
@@ -425,6 +428,43 @@ private slots:
             QCOMPARE(qAlpha(image.pixel(0, y)), 0);
             QCOMPARE(qAlpha(image.pixel(image.width() - 1, y)), 0);
         }
+    }
+
+    // A wheel turned with the pointer resting on the sidebar moves its rows
+    // under the pointer: the hover goes with what is under it now.
+    void aWheelScrollMovesTheHoverToTheRowUnderThePointer()
+    {
+        ApplicationState state;
+        QScrollArea scroll;
+        auto *sidebar = new SidebarView(state, nullptr);
+        scroll.setWidget(sidebar);
+        scroll.setWidgetResizable(true);
+        scroll.resize(300, 220);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        QTRY_VERIFY(scroll.verticalScrollBar()->maximum() > 0);
+        const auto rowAt = [&scroll, sidebar](QPoint at) -> SidebarRow * {
+            QWidget *under = sidebar->childAt(sidebar->mapFrom(scroll.viewport(), at));
+            while (under && !qobject_cast<SidebarRow *>(under))
+                under = under->parentWidget();
+            return qobject_cast<SidebarRow *>(under);
+        };
+        SidebarRow *first = sidebar->rows().constFirst();
+        const QPoint at = first->mapTo(scroll.viewport(), first->rect().center());
+        QTest::mouseMove(scroll.viewport(), at);
+        QTRY_VERIFY(first->isHovered());
+
+        QWheelEvent wheel(QPointF(first->rect().center()), QPointF(first->mapToGlobal(first->rect().center())),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(first, &wheel);
+        QVERIFY(scroll.verticalScrollBar()->value() > 0);
+        SidebarRow *now = rowAt(at);
+        QVERIFY(now && now != first);
+        QVERIFY(now->isHovered());
+        QVERIFY(!first->isHovered());
+        for (SidebarRow *other : sidebar->rows())
+            QVERIFY2(other == now || !other->isHovered(), qPrintable(other->text()));
     }
 
     void choosingACardSelectsAtOnceAndClosesShortlyAfter()

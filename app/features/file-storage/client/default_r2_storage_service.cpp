@@ -449,6 +449,12 @@ void DefaultR2StorageService::reportNotUploaded(const NotUploaded &file)
         return entry.batch < file.batch || (entry.batch == file.batch && entry.order > file.order);
     });
     m_notUploaded.insert(at, file);
+    // What the user cancelled calls for no one's attention.
+    if (file.isCancelled()) {
+        console::print(QStringLiteral("⏹️ Cancelled: %1: %2").arg(file.name, file.reason));
+        emit notUploadedChanged();
+        return;
+    }
     ++m_unseenNotUploaded;
     console::print(QStringLiteral("❌ Not uploaded: %1: %2").arg(file.name, file.reason));
     emit notUploadedChanged();
@@ -464,9 +470,9 @@ void DefaultR2StorageService::removeFromReport(const QString &localPath, const Q
         emit notUploadedChanged();
 }
 
-void DefaultR2StorageService::dismissNotUploaded()
+void DefaultR2StorageService::dismissNotUploaded(bool cancelled)
 {
-    m_notUploaded.clear();
+    m_notUploaded.removeIf([cancelled](const NotUploaded &entry) { return entry.isCancelled() == cancelled; });
     m_unseenNotUploaded = 0;
     emit notUploadedChanged();
     UploadAttention::instance().notify();
@@ -816,7 +822,8 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
         const UploadProgress *ended = record(file.record);
         if (ended && ended->state == UploadState::cancelled)
             continue;
-        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(ended)});
+        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(ended),
+                           ended ? ended->state : UploadState::failed});
     }
     co_return uploaded;
 }

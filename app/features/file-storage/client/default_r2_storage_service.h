@@ -92,13 +92,19 @@ public:
         QString folder;
         QString name;
         QString reason;
+        // How its record ended, as the record says: the user's own Cancel
+        // is no failure and is told apart.
+        UploadState outcome = UploadState::failed;
+
+        bool isCancelled() const { return outcome == UploadState::cancelled; }
     };
     // Every file not uploaded since the report was last dismissed, the
     // newest batch first. A file that is uploaded later leaves it; a file is
     // named once, with its last reason.
     const QList<NotUploaded> &notUploaded() const { return m_notUploaded; }
     void reportNotUploaded(const NotUploaded &file);
-    void dismissNotUploaded();
+    // Takes the cancelled files out of the report, or the others.
+    void dismissNotUploaded(bool cancelled);
     // Files named in the report since the user last saw it.
     int unseenNotUploaded() const { return m_unseenNotUploaded; }
     void markNotUploadedSeen();

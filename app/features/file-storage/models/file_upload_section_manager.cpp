@@ -107,22 +107,39 @@ void FileUploadSectionManager::clearErrorMessage()
     emit changed();
 }
 
-std::optional<QString> FileUploadSectionManager::uploadReport() const
+std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
 {
-    const QList<DefaultR2StorageService::NotUploaded> &files = m_sharedManager.r2Service().notUploaded();
+    QList<DefaultR2StorageService::NotUploaded> files = m_sharedManager.r2Service().notUploaded();
+    files.removeIf([cancelled](const auto &file) { return file.isCancelled() != cancelled; });
     if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
     // what they read first, and a copy of the report is all of it.
-    QStringList lines{tr("%n file(s) not uploaded:", nullptr, int(files.size()))};
-    for (const DefaultR2StorageService::NotUploaded &file : files)
+    QStringList lines{cancelled ? tr("%n file(s) cancelled:", nullptr, int(files.size()))
+                                : tr("%n file(s) not uploaded:", nullptr, int(files.size()))};
+    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files))
         lines.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
     return lines.join(u'\n');
 }
 
+std::optional<QString> FileUploadSectionManager::uploadReport() const
+{
+    return report(false);
+}
+
+std::optional<QString> FileUploadSectionManager::cancelledReport() const
+{
+    return report(true);
+}
+
 void FileUploadSectionManager::dismissUploadReport()
 {
-    m_sharedManager.r2Service().dismissNotUploaded();
+    m_sharedManager.r2Service().dismissNotUploaded(false);
+}
+
+void FileUploadSectionManager::dismissCancelledReport()
+{
+    m_sharedManager.r2Service().dismissNotUploaded(true);
 }
 
 void FileUploadSectionManager::stopUploads()
@@ -351,7 +368,9 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
     console::print(QStringLiteral("⬆️ Uploading %1 to: %2")
                        .arg(what, batch.folder.isEmpty() ? QStringLiteral("Root") : batch.folder));
     const auto report = [&service, &batch](qsizetype order, const PlannedUpload &file, const QString &reason) {
-        service.reportNotUploaded({batch.id, int(order), file.localPath, file.folder, file.name, reason});
+        const UploadProgress *record = service.record(file.record);
+        service.reportNotUploaded({batch.id, int(order), file.localPath, file.folder, file.name, reason,
+                                   record && !record->isRunning() ? record->state : UploadState::failed});
     };
     // A name the store cannot take fails at once, nothing sent for it.
     QList<DefaultR2StorageService::BatchFile> toCheck;

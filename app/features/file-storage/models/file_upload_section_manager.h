@@ -76,6 +76,9 @@ public:
     // through reloads and later errors until dismissed. nullopt when none.
     std::optional<QString> uploadReport() const;
     void dismissUploadReport();
+    // The files whose upload the user cancelled, told apart from failures.
+    std::optional<QString> cancelledReport() const;
+    void dismissCancelledReport();
     const QList<UploadProgress> &uploadProgress() const;
     bool isUploading() const;
     FileSortOption sortOption() const { return m_sortOption; }
@@ -137,6 +140,7 @@ signals:
     void changed();
 
 private:
+    std::optional<QString> report(bool cancelled) const;
     class Running;
     QString childKey(const QString &name) const;
     void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files);

@@ -80,23 +80,25 @@ void WrappingText::resizeEvent(QResizeEvent *event)
         updateGeometry();
 }
 
-ErrorBanner::ErrorBanner(QWidget *parent)
+ErrorBanner::ErrorBanner(QWidget *parent, Tone tone)
     : kit::PanelWidget(parent)
 {
-    const QColor red = theme::color(ColorRole::Red);
-    setPanel(8, theme::withOpacity(red, 0.1), theme::withOpacity(red, 0.3));
+    const bool failure = tone == Tone::failure;
+    const QColor accent = theme::color(failure ? ColorRole::Red : ColorRole::SecondaryText);
+    setPanel(8, theme::withOpacity(accent, 0.1), theme::withOpacity(accent, 0.3));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto *warning = new QLabel(this);
-    warning->setPixmap(
-        Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), red, devicePixelRatioF()));
+    warning->setPixmap(Symbols::pixmap(failure ? QStringLiteral("exclamationmark.triangle.fill")
+                                               : QStringLiteral("info.circle.fill"),
+                                       QSize(16, 16), accent, devicePixelRatioF()));
     row->addWidget(warning, 0, Qt::AlignTop);
     m_text = new WrappingText(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setFont(kit::font(TextStyle::Callout));
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Text, red);
+    palette.setColor(QPalette::Text, failure ? accent : theme::color(ColorRole::PrimaryText));
     m_text->setPalette(palette);
     m_text->setMinimumWidth(0);
     row->addWidget(m_text, 1);

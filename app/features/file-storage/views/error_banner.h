@@ -39,10 +39,13 @@ private:
 // A failure shown where its action was started: a red panel with the message,
 // wrapped to the width it is given (a long name or path never widens the
 // page), and a Dismiss button.
+// A note is the same panel in neutral grey, for what the user chose and is
+// no failure.
 class ErrorBanner : public kit::PanelWidget {
     Q_OBJECT
 public:
-    explicit ErrorBanner(QWidget *parent = nullptr);
+    enum class Tone { failure, note };
+    explicit ErrorBanner(QWidget *parent = nullptr, Tone tone = Tone::failure);
 
     // Shows `message`, or hides the banner for nullopt.
     void setMessage(const std::optional<QString> &message);

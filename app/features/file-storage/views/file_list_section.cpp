@@ -10,6 +10,7 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessaro {
 
@@ -211,14 +214,74 @@ void FileListSection::refreshSortButton()
     }
 }
 
+void FileListSection::holdFocusOfGoingRows(bool rowsGo)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!rowsGo || !focused || !m_scroll->isAncestorOf(focused))
+        return;
+    // A focused widget that is hidden or deleted hands the focus to the next
+    // one in the chain, which the page scrolls to: the Upload buttons, far
+    // below where the user was. The list holds it meanwhile.
+    const QList<FileRowView *> shown = rows();
+    for (int i = 0; i < shown.size(); ++i) {
+        FileRowView *row = shown.at(i);
+        if (!row->isAncestorOf(focused))
+            continue;
+        m_refocusRow = i;
+        m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
+        break;
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FileListSection::keepFocusAt(const R2FileItem &item)
+{
+    const QList<FileRowView *> shown = rows();
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i)->item().key != item.key)
+            continue;
+        m_refocusRow = i;
+        m_refocusButton = 2;
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void FileListSection::giveBackFocus()
+{
+    if (m_refocusRow < 0 || !m_scroll->isVisible())
+        return;
+    const int index = std::exchange(m_refocusRow, -1);
+    // Unless the user has put the focus elsewhere since.
+    if (window()->focusWidget() != this)
+        return;
+    const QList<FileRowView *> shown = rows();
+    if (shown.isEmpty())
+        return;
+    // The row that came where the focused one was: the next one after a
+    // delete, the same one after a rename.
+    FileRowView *row = shown.at(std::min<int>(index, int(shown.size()) - 1));
+    QWidget *button = m_refocusButton == 0 ? row->openButton() : m_refocusButton == 1 ? row->renameButton() : nullptr;
+    if (!button || button->isHidden())
+        button = row->deleteButton();
+    button->setFocus(Qt::OtherFocusReason);
+}
+
 void FileListSection::refresh()
 {
     const bool loading = m_manager.isLoading();
     const bool hasFiles = !m_manager.files().isEmpty();
     const bool unconfigured = !loading && m_manager.needsConfiguration();
+    const bool listShown = !loading && hasFiles && !unconfigured;
+    // Rows are rebuilt only when what they show changed: the entries, or their order.
+    QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
+                        m_manager.sharedManager().currentConfiguration().endpoint;
+    for (const R2FileItem &item : m_manager.files())
+        signature += item.id.toString(QUuid::Id128);
+    holdFocusOfGoingRows(!listShown || signature != m_shownSignature);
     m_sortBar->setVisible(hasFiles && !loading && !unconfigured);
     m_loading->setVisible(loading);
-    m_scroll->setVisible(!loading && hasFiles && !unconfigured);
+    m_scroll->setVisible(listShown);
     m_empty->setVisible(!loading && !hasFiles && !unconfigured);
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
@@ -226,15 +289,11 @@ void FileListSection::refresh()
     const bool here = m_manager.errorPlace() == FileUploadSectionManager::ErrorPlace::files && !unconfigured;
     m_banner->setMessage(here ? m_manager.errorMessage() : std::nullopt);
 
-    // Rows are rebuilt only when what they show changed: the entries, or their order.
-    QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
-                        m_manager.sharedManager().currentConfiguration().endpoint;
-    for (const R2FileItem &item : m_manager.files())
-        signature += item.id.toString(QUuid::Id128);
     if (signature != m_shownSignature) {
         m_shownSignature = signature;
         rebuildRows();
     }
+    giveBackFocus();
 }
 
 void FileListSection::rebuildRows()

@@ -44,6 +44,10 @@ public:
     // The menu button's text for the option and direction in force.
     static QString sortLabel(const FileUploadSectionManager &manager);
 
+    // The focus waits in the list while `item`'s row goes, then goes to the
+    // row that comes in its place.
+    void keepFocusAt(const R2FileItem &item);
+
 signals:
     void openRequested(const R2FileItem &item);
     void renameRequested(const R2FileItem &item);
@@ -52,6 +56,8 @@ signals:
 
 private:
     void refresh();
+    void holdFocusOfGoingRows(bool rowsGo);
+    void giveBackFocus();
     void rebuildRows();
     void appendRows(int count);
     void refreshSortButton();
@@ -78,6 +84,11 @@ private:
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.
     int m_placeToTakeBack = -1;
+    // A row's button that had the focus when its row went (a delete, a
+    // reload): its place in the list and which of its buttons it was, for
+    // the row that comes there. -1 when nothing waits.
+    int m_refocusRow = -1;
+    int m_refocusButton = 0;
 };
 
 } // namespace tessaro

@@ -177,6 +177,11 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_uploadError->setObjectName(QStringLiteral("uploadErrorBanner"));
     m_uploadError->setMaximumTextLines(12);
     progressColumn->addWidget(m_uploadError);
+    // What the user cancelled is no failure: told under the failures, in grey.
+    m_cancelledNote = new ErrorBanner(progress, ErrorBanner::Tone::note);
+    m_cancelledNote->setObjectName(QStringLiteral("cancelledUploadsNote"));
+    m_cancelledNote->setMaximumTextLines(12);
+    progressColumn->addWidget(m_cancelledNote);
     m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
                                      QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
 
@@ -224,6 +229,8 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
     connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
+    connect(m_cancelledNote, &ErrorBanner::dismissed, m_fileManager,
+            &FileUploadSectionManager::dismissCancelledReport);
     // What the user ended shows as ended at once.
     connect(m_stopUploads, &QPushButton::clicked, this, [this] {
         m_fileManager->stopUploads();
@@ -356,10 +363,13 @@ void FileUploadView::rebuildBreadcrumb()
 void FileUploadView::refreshReport()
 {
     holdWhatIsUnderThePointer();
-    m_uploadError->setMessage(m_fileManager->needsConfiguration() ? std::nullopt : m_fileManager->uploadReport());
+    const bool unconfigured = m_fileManager->needsConfiguration();
+    m_uploadError->setMessage(unconfigured ? std::nullopt : m_fileManager->uploadReport());
+    m_cancelledNote->setMessage(unconfigured ? std::nullopt : m_fileManager->cancelledReport());
     if (isVisible())
         m_sharedManager.r2Service().markNotUploadedSeen();
-    m_progressCard->setVisible(!m_fileManager->uploadProgress().isEmpty() || !m_uploadError->isHidden());
+    m_progressCard->setVisible(!m_fileManager->uploadProgress().isEmpty() || !m_uploadError->isHidden() ||
+                               !m_cancelledNote->isHidden());
 }
 
 void FileUploadView::refreshRecord(const QUuid &record)
@@ -522,7 +532,7 @@ void FileUploadView::showNewFolderDialog()
     m_newFolderDialog =
         new NamePromptDialog(tr("Create New Folder"), tr("Folder name"), tr("Create"), m_newFolderName, this);
     NamePromptDialog *dialog = m_newFolderDialog;
-    dialog->setCheck(objectNameProblem);
+    dialog->setCheck(nameCheck(true, QString()));
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_newFolderName = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         dialog->deleteLater();
@@ -535,6 +545,27 @@ void FileUploadView::showNewFolderDialog()
     dialog->open();
 }
 
+NamePromptDialog::Check FileUploadView::nameCheck(bool forFolder, const QString &own)
+{
+    // A name another entry of the same kind in its folder has is refused
+    // while the user still looks at the name. Only the listing of that folder
+    // knows: once another one is shown, the store's answer decides. A file
+    // and a folder of one name are no clash: a folder's key ends in "/".
+    return [this, forFolder, own, folder = m_fileManager->currentPath()](const QString &text) {
+        std::optional<QString> problem = objectNameProblem(text);
+        if (problem || (!own.isEmpty() && text == own) || m_fileManager->currentPath() != folder)
+            return problem;
+        const QList<R2FileItem> &files = m_fileManager->files();
+        const bool taken = std::any_of(files.cbegin(), files.cend(), [&text, forFolder](const R2FileItem &other) {
+            return other.isFolder == forFolder && other.name == text;
+        });
+        if (taken)
+            problem = forFolder ? tr("A folder with this name is already in this folder.")
+                                : tr("A file with this name is already in this folder.");
+        return problem;
+    };
+}
+
 void FileUploadView::showRenameDialog(const R2FileItem &item)
 {
     if (m_renameDialog)
@@ -543,22 +574,7 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     m_renameText = item.name;
     m_renameDialog = new NamePromptDialog(tr("Rename File"), tr("New name"), tr("Rename"), m_renameText, this);
     NamePromptDialog *dialog = m_renameDialog;
-    // A name another file of its folder has is refused while the user still
-    // looks at the name. Only the listing of that folder knows: once another
-    // one is shown, the store's answer decides. A folder of that name is no
-    // clash, its key ends in "/".
-    dialog->setCheck([this, folder = m_fileManager->currentPath(), own = item.name](const QString &text) {
-        std::optional<QString> problem = objectNameProblem(text);
-        if (problem || text == own || m_fileManager->currentPath() != folder)
-            return problem;
-        const QList<R2FileItem> &files = m_fileManager->files();
-        const bool taken = std::any_of(files.cbegin(), files.cend(), [&text](const R2FileItem &other) {
-            return !other.isFolder && other.name == text;
-        });
-        if (taken)
-            problem = tr("A file with this name is already in this folder.");
-        return problem;
-    });
+    dialog->setCheck(nameCheck(false, item.name));
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         dialog->deleteLater();
@@ -705,6 +721,8 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     connect(box, &QDialog::finished, this, [this, box, remove, item] {
         if (box->clickedButton() != remove)
             return;
+        // Not where the window would hand it on, far down the page.
+        m_fileList->keepFocusAt(item);
         start(item.isFolder ? m_fileManager->deleteFolder(item.key) : m_fileManager->deleteFile(item.key));
     });
     box->open();

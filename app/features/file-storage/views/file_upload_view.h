@@ -60,6 +60,8 @@ public:
     ErrorBanner *navigationErrorBanner() const { return m_navigationError; }
     // Failures of the uploads, shown in the upload actions card.
     ErrorBanner *uploadErrorBanner() const { return m_uploadError; }
+    // The files whose upload the user cancelled, apart from the failures.
+    ErrorBanner *cancelledNote() const { return m_cancelledNote; }
     FileListSection *fileList() const { return m_fileList; }
     UploadOptionsView *uploadOptions() const { return m_uploadOptions; }
     QList<UploadProgressRow *> progressRows() const;
@@ -91,6 +93,8 @@ private:
     void refreshProgress();
     void showNewFolderDialog();
     void showRenameDialog(const R2FileItem &item);
+    // The check of a name typed for a new folder or a renamed file.
+    NamePromptDialog::Check nameCheck(bool forFolder, const QString &own);
     void openFileImporter();
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
@@ -121,6 +125,7 @@ private:
     QPushButton *m_newFolder;
     ErrorBanner *m_navigationError;
     ErrorBanner *m_uploadError;
+    ErrorBanner *m_cancelledNote;
     QVBoxLayout *m_progressRows;
     QLabel *m_moreWaiting;
     QPushButton *m_stopUploads;

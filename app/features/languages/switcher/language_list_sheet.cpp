@@ -89,17 +89,22 @@ void LanguageListSheet::showSaveState()
         m_heldChange.clear();
     }
     if (m_saveStatus) {
+        const std::optional<QString> next = m_appLanguages->switchAfterSave();
+        const QString saving = m_appLanguages->isSendingLanguages() ? tr("Saving the languages to App Store Connect.")
+                               : next ? tr("Saving your changes, then switching to %1.").arg(localeDisplayName(*next))
+                                      : tr("Saving your changes.");
         QString text;
         if (m_heldChange.isEmpty()) {
             text = m_appLanguages->isSendingLanguages()
                        ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
                             "ended.")
-                       : tr("Saving your changes. The languages can be changed once the save has ended.");
+                   : next ? tr("Saving your changes, then switching to %1. The languages can be changed once the "
+                               "save has ended.")
+                                .arg(localeDisplayName(*next))
+                          : tr("Saving your changes. The languages can be changed once the save has ended.");
         } else {
             // The change held says itself when it can be made.
-            text = (m_appLanguages->isSendingLanguages() ? tr("Saving the languages to App Store Connect.")
-                                                         : tr("Saving your changes.")) +
-                   QLatin1Char(' ') + m_heldChange;
+            text = saving + QLatin1Char(' ') + m_heldChange;
         }
         if (m_closeRefused)
             text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");

@@ -83,11 +83,14 @@ bool changeUnlessSaving(QWidget *parent, const std::weak_ptr<AppLanguages> &weak
 // Saves the edits the switch would drop, through the editors' own save,
 // then switches; a refusal or failure switches nothing.
 QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLanguages> weakLanguages,
-                                 std::function<void()> change, QList<QPointer<vantro::TrackableEntity>> entities,
-                                 HeldChange held)
+                                 QString locale, std::function<void()> change,
+                                 QList<QPointer<vantro::TrackableEntity>> entities, HeldChange held)
 {
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages ? languages->editorsTracker() : nullptr;
+    // Told wherever the save is watched: the switch is still to come.
+    if (languages)
+        languages->setSwitchAfterSave(locale);
     kit::SaveOutcome outcome;
     if (tracker) {
         QStringList ids;
@@ -100,6 +103,8 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
         QCoro::Task<kit::SaveOutcome> save = saveWithoutTracker(entities);
         outcome = co_await std::move(save);
     }
+    if (const std::shared_ptr<AppLanguages> alive = weakLanguages.lock())
+        alive->setSwitchAfterSave(std::nullopt);
     if (!outcome.succeeded()) {
         qCWarning(lcStatistics).noquote()
             << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.message);
@@ -197,9 +202,10 @@ void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &langu
     const std::weak_ptr<AppLanguages> weakLanguages = languages;
     const QPointer<QWidget> guardedParent(parent);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [save, discard, weakLanguages, change, entities, guardedParent, held](QAbstractButton *clicked) {
+                     [save, discard, weakLanguages, locale, change, entities, guardedParent,
+                      held](QAbstractButton *clicked) {
                          if (clicked == save) {
-                             auto task = saveThenSwitch(guardedParent, weakLanguages, change, entities, held);
+                             auto task = saveThenSwitch(guardedParent, weakLanguages, locale, change, entities, held);
                              Q_UNUSED(task);
                          } else if (clicked == discard) {
                              // Only what the switch would drop: answers that

@@ -430,8 +430,9 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     writeFile(report, "a newer pdf");
     testing::waitFor(browser.uploadBatch(browser.queueFiles({report}), {}));
     QCOMPARE(testing::waitFor(manager->r2Service().objectHead(reportKey))->etag, stored);
-    QVERIFY2(browser.uploadReport()->contains(QStringLiteral("report.pdf: Cancelled")),
-             qPrintable(*browser.uploadReport()));
+    QVERIFY2(browser.cancelledReport()->contains(QStringLiteral("report.pdf: Cancelled")),
+             qPrintable(*browser.cancelledReport()));
+    QVERIFY2(!browser.uploadReport()->contains(QStringLiteral("report.pdf")), qPrintable(*browser.uploadReport()));
 
     // Rename keeps the entry's folder; an empty name does nothing.
     const R2FileItem target = browser.sortedFiles().last();

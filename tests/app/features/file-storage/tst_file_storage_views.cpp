@@ -29,6 +29,7 @@
 #include "small_progress_view.h"
 #include "taken_name_question.h"
 #include "tessaro_view.h"
+#include "theme.h"
 #include "unsaved_changes_guard.h"
 #include "upload_options_view.h"
 #include "upload_progress_row.h"
@@ -376,14 +377,19 @@ private slots:
     void leavingUnsavedSettingsAsks_data();
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
+    void aFieldLooksUneditableUntilTheSettingsAreIn();
 
     void aFirstOpenListsOnceTheKeychainAnswers();
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
-    void renameRefusesATakenNameInThePrompt();
+    void aNamePromptRefusesATakenName_data();
+    void aNamePromptRefusesATakenName();
     void renameAndDeleteKeepThePageWhereItWas_data();
     void renameAndDeleteKeepThePageWhereItWas();
+    void aDeleteLeavesTheFocusInSight_data();
+    void aDeleteLeavesTheFocusInSight();
+    void aReloadKeepsTheFocusOnItsRow();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
@@ -941,6 +947,38 @@ void TestFileStorageViews::settingsWaitForTheKeychain()
     QVERIFY(view.saveButton()->isEnabled());
 }
 
+// Nothing stored yet: the fields look the same empty before and after the
+// wait unless the wait shows on them. A click then takes nothing; the first
+// click once the values are in takes the typing.
+void TestFileStorageViews::aFieldLooksUneditableUntilTheSettingsAreIn()
+{
+    LateSecretStore keychain;
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(view.loadingState()->isVisible());
+    QLineEdit *endpoint = view.endpointField()->lineEdit();
+    const QImage waiting = view.endpointField()->container()->grab().toImage();
+    QTest::mouseClick(endpoint, Qt::LeftButton);
+    QVERIFY(!endpoint->hasFocus());
+
+    keychain.release();
+    QTRY_VERIFY(manager.isLoaded());
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QVERIFY(endpoint->text().isEmpty());
+    QVERIFY(!view.endpointField()->container()->hasFocus());
+    QVERIFY(view.endpointField()->container()->grab().toImage() != waiting);
+
+    QTest::mouseClick(endpoint, Qt::LeftButton);
+    QTRY_VERIFY(endpoint->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://mine.example.com"));
+    QCOMPARE(endpoint->text(), QStringLiteral("https://mine.example.com"));
+    QCOMPARE(manager.endpoint(), QStringLiteral("https://mine.example.com"));
+}
+
 void TestFileStorageViews::aFirstOpenListsOnceTheKeychainAnswers()
 {
     {
@@ -1049,8 +1087,25 @@ void TestFileStorageViews::browserNavigates()
 // A name another file of the folder has is refused while the prompt is open,
 // where the user types it, and nothing goes to the store; a folder of that
 // name is no clash, nor is the file's own name.
-void TestFileStorageViews::renameRefusesATakenNameInThePrompt()
+void TestFileStorageViews::aNamePromptRefusesATakenName_data()
 {
+    QTest::addColumn<bool>("newFolder");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("free");
+    // A file and a folder of one name do not clash; the file's own name is no clash either.
+    QTest::newRow("rename a file") << false << "b.txt" << "A file with this name is already in this folder."
+                                   << QStringList{"photos", "a.txt"};
+    QTest::newRow("create a folder") << true << "photos" << "A folder with this name is already in this folder."
+                                     << QStringList{"a.txt", "albums"};
+}
+
+void TestFileStorageViews::aNamePromptRefusesATakenName()
+{
+    QFETCH(bool, newFolder);
+    QFETCH(QString, taken);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, free);
     const auto manager = makeManager(QStringLiteral("retitle"));
     put(*manager, QStringLiteral("a.txt"));
     put(*manager, QStringLiteral("b.txt"));
@@ -1060,27 +1115,35 @@ void TestFileStorageViews::renameRefusesATakenNameInThePrompt()
     QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
     ConsoleCapture log;
 
-    QTest::mouseClick(row(view, QStringLiteral("a.txt"))->renameButton(), Qt::LeftButton);
-    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
-    NamePromptDialog *rename = view.renameDialog();
-    rename->field()->selectAll();
-    QTest::keyClicks(rename->field(), QStringLiteral("b.txt"));
-    QTRY_VERIFY(rename->problemLabel()->isVisible());
-    QCOMPARE(rename->problemLabel()->text(), QStringLiteral("A file with this name is already in this folder."));
-    QVERIFY(!rename->acceptButton()->isEnabled());
-    QTest::keyClick(rename->field(), Qt::Key_Return);
-    QVERIFY(rename->isVisible());
+    if (newFolder) {
+        QTRY_VERIFY(view.newFolderButton()->isEnabled());
+        QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(row(view, QStringLiteral("a.txt"))->renameButton(), Qt::LeftButton);
+    }
+    const auto prompt = [&view, newFolder] { return newFolder ? view.newFolderDialog() : view.renameDialog(); };
+    QTRY_VERIFY(prompt() && prompt()->isVisible());
+    NamePromptDialog *dialog = prompt();
+    dialog->field()->selectAll();
+    QTest::keyClicks(dialog->field(), taken);
+    QTRY_VERIFY(dialog->problemLabel()->isVisible());
+    QCOMPARE(dialog->problemLabel()->text(), problem);
+    QVERIFY(!dialog->acceptButton()->isEnabled());
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
     QVERIFY(!view.fileManager().isBusy());
 
-    for (const QString &free : {QStringLiteral("photos"), QStringLiteral("a.txt")}) {
-        rename->field()->selectAll();
-        QTest::keyClicks(rename->field(), free);
-        QTRY_VERIFY(rename->acceptButton()->isEnabled());
-        QVERIFY(rename->problemLabel()->isHidden());
+    for (const QString &name : std::as_const(free)) {
+        dialog->field()->selectAll();
+        QTest::keyClicks(dialog->field(), name);
+        QTRY_VERIFY(dialog->acceptButton()->isEnabled());
+        QVERIFY(dialog->problemLabel()->isHidden());
     }
-    QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(!view.renameDialog());
-    QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty(), qPrintable(log.lines().join(u'\n')));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!prompt());
+    QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty() &&
+                 log.lines().filter(QStringLiteral("Creating folder")).isEmpty(),
+             qPrintable(log.lines().join(u'\n')));
     QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
 }
 
@@ -1161,6 +1224,120 @@ void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas()
     QCOMPARE(row(view, before)->mapToGlobal(QPoint()), beforeAt);
     if (!remove)
         QCOMPARE(row(view, after)->mapToGlobal(QPoint()), afterAt);
+}
+
+void TestFileStorageViews::aDeleteLeavesTheFocusInSight_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("focusedAfter");
+    QTest::newRow("the first row") << "f00.txt" << "f01.txt";
+    QTest::newRow("a middle row") << "f01.txt" << "f02.txt";
+    QTest::newRow("the last row") << "f09.txt" << "f08.txt";
+}
+
+// The page's buttons and the list in view, the upload buttons below the
+// window, the focus on the page's buttons from a Refresh before: a row's bin
+// pressed and the delete confirmed, the page stays, and the focus goes to
+// the row that came in its place, not on to whatever comes next in the
+// window (the upload buttons, which the page would scroll to).
+void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, focusedAfter);
+    const auto manager = makeManager(QStringLiteral("still"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : std::as_const(names))
+        put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
+    QTRY_VERIFY(pageBar->maximum() > 0 && listBar->maximum() > 0);
+    pageBar->setValue(view.navigationCard()->mapTo(page->widget(), QPoint()).y());
+    if (removed == names.constLast())
+        listBar->setValue(listBar->maximum());
+    const auto scrolled = testing::waitUntilIdle(&view);
+    QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
+    QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
+    QVERIFY(whollyVisible(view.refreshButton()));
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.focusWidget());
+    QToolButton *bin = row(view, removed)->deleteButton();
+    QVERIFY(whollyVisible(bin));
+    const int pageValue = pageBar->value();
+
+    BoxAnswerer yes(true);
+    QTest::mouseClick(bin, Qt::LeftButton);
+    names.removeOne(removed);
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(pageBar->value(), pageValue);
+    // The window's focus, which it takes back as the question closes.
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, focusedAfter)->deleteButton(),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
+    QVERIFY(whollyVisible(focused));
+}
+
+// The keyboard on a row's button as the folder is listed again (F5): the
+// list goes while the listing runs, and the focus comes back to that row,
+// not on to the upload buttons far down the page.
+void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
+{
+    const auto manager = makeManager(QStringLiteral("still"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : std::as_const(names))
+        put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QTRY_VERIFY(pageBar->maximum() > 0);
+    pageBar->setValue(view.navigationCard()->mapTo(page->widget(), QPoint()).y());
+    const auto scrolled = testing::waitUntilIdle(&view);
+    QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
+    QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
+    const int pageValue = pageBar->value();
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    rename->setFocus(Qt::TabFocusReason);
+    QVERIFY(rename->hasFocus());
+
+    QTest::keyClick(rename, Qt::Key_F5);
+    QTRY_VERIFY(view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), names);
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(pageBar->value(), pageValue);
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
@@ -1615,11 +1792,13 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
     for (const R2FileItem &item : testing::waitFor(store.listFiles(QStringLiteral("set/"), std::nullopt)).files)
         keys << QStringLiteral("%1 (%2)").arg(item.key).arg(item.size);
     QCOMPARE(keys, stored);
+    // The user's own Cancel is no failure.
+    QVERIFY(view.uploadErrorBanner()->isHidden());
     if (notUploaded == 0) {
-        QVERIFY(view.uploadErrorBanner()->isHidden());
+        QVERIFY(view.cancelledNote()->isHidden());
     } else {
-        QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-                 QStringLiteral("2 files not uploaded:\n"
+        QCOMPARE(view.cancelledNote()->textLabel()->text(),
+                 QStringLiteral("2 files cancelled:\n"
                                 "set/a.txt: Cancelled at “Replace File?”: the file in the folder was kept\n"
                                 "set/b.txt: Cancelled at “Replace File?”: the file in the folder was kept"));
         QCOMPARE(detailTexts(view), QStringList({"Cancelled", "Cancelled", "5 bytes"}));
@@ -2042,7 +2221,7 @@ void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
     const QString file = m_dir.filePath(QStringLiteral("again/kept.txt"));
     writeFile(file, "mine");
     const QString kept =
-        QStringLiteral("1 file not uploaded:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
 
     // Kept twice: the file is named once.
     for (int i = 0; i < 2; ++i) {
@@ -2050,7 +2229,8 @@ void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
         view.handleFilesChosen({file});
         QTRY_COMPARE(cancel.questions.size(), 1);
         QTRY_VERIFY(!view.fileManager().isBusy());
-        QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), kept);
+        QCOMPARE(view.cancelledNote()->textLabel()->text(), kept);
+        QVERIFY(view.uploadErrorBanner()->isHidden());
     }
     // Uploaded after all: the report no longer names it.
     TakenNameAnswerer keepBoth(QStringLiteral("Keep Both"), false);
@@ -2059,6 +2239,7 @@ void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(rowNames(view), QStringList({"kept 2.txt", "kept.txt"}));
     QVERIFY(view.uploadErrorBanner()->isHidden());
+    QVERIFY(view.cancelledNote()->isHidden());
 }
 
 void TestFileStorageViews::stopEndsSlowNameChecksAtOnce()
@@ -2543,16 +2724,21 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QTRY_VERIFY(!answerer.question.isEmpty());
     QTRY_COMPARE(rowNames(view), QStringList({"good.txt", "kept.txt"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // In the card where the upload started; a refused name shown escaped, and
-    // the file kept at "Replace File?" named too.
+    // In the card where the upload started; a refused name shown escaped.
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
     // In the order the files were chosen.
-    const QString report = QStringLiteral("3 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
-                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason + u'\n' +
-                           QStringLiteral("kept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+    const QString report = QStringLiteral("2 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
+                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason;
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
+    // The file kept at "Replace File?" is named apart, as the user's choice
+    // and not in the failures' red.
+    const QString cancelled =
+        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), cancelled);
+    QVERIFY(view.cancelledNote()->isVisible());
+    QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != theme::color(ColorRole::Red));
     QStringList shown;
     for (UploadProgressRow *row : view.progressRows())
         shown << row->nameLabel()->text();
@@ -2566,16 +2752,21 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
     // The newest batch comes first, before what the report already said.
-    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("4 files not uploaded:")));
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded:")));
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("4 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' + report.section(u'\n', 1));
+             QStringLiteral("3 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' + report.section(u'\n', 1));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
+    // Each is dismissed by itself.
     QTest::mouseClick(view.uploadErrorBanner()->dismissButton(), Qt::LeftButton);
     QVERIFY(view.uploadErrorBanner()->isHidden());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), cancelled);
+    QTest::mouseClick(view.cancelledNote()->dismissButton(), Qt::LeftButton);
+    QVERIFY(view.cancelledNote()->isHidden());
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(view.uploadErrorBanner()->isHidden());
+    QVERIFY(view.cancelledNote()->isHidden());
 }
 
 void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()

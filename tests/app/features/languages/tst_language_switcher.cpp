@@ -574,6 +574,10 @@ private slots:
             LanguageSwitcherSheet *sheet = button->sheet();
             QTRY_VERIFY(tracker->isSubmitting());
             QTRY_VERIFY(sheet->saveStatus()->isVisible());
+            // The switch still to come is told with the save.
+            QVERIFY2(sheet->saveStatusText().contains(QStringLiteral("then switching to ") +
+                                                      localeDisplayName(QStringLiteral("de-DE"))),
+                     qPrintable(sheet->saveStatusText()));
             QTRY_VERIFY(activeCard(sheet, QStringLiteral("de-DE")) &&
                         !activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->isEnabled());
             QVERIFY(!activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->toolTip().isEmpty());
