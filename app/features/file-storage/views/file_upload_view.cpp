@@ -152,7 +152,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // control that does nothing looks as if it would.
     auto *stopRow = new QHBoxLayout;
     stopRow->addStretch(1);
-    m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.circle"), progress);
+    m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.fill"), progress);
     m_stopUploads->setObjectName(QStringLiteral("stopUploadsButton"));
     m_stopUploads->setToolTip(tr("Stop the running upload and every file still waiting"));
     QSizePolicy keptPlace = m_stopUploads->sizePolicy();

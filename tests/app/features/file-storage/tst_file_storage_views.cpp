@@ -398,6 +398,7 @@ private slots:
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
     void theQuestionsOfABatchOpenInOnePlace();
+    void theTakenNameQuestionOpensOnKeepBoth();
     void aQuestionTakesNoPressBeforeThePointerMoves_data();
     void aQuestionTakesNoPressBeforeThePointerMoves();
     void theNextQuestionTakesNoKeyMeantForTheLast_data();
@@ -410,6 +411,7 @@ private slots:
     void aReportSaysOnlyWhatIsStillTrue();
     void stopEndsSlowNameChecksAtOnce();
     void aRunningUploadCanBeCancelled();
+    void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
@@ -440,7 +442,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested"}),
+                        "again", "clash", "split", "rested", "focus"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1674,6 +1676,47 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
+// Each question of a batch opens on its safe answer, not on the "do the same"
+// box, whose focus frame would half hide its tick; Return, once the keys are
+// the question's own, keeps both.
+void TestFileStorageViews::theTakenNameQuestionOpensOnKeepBoth()
+{
+    const auto manager = makeManager(QStringLiteral("focus"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer bytes");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QPointer<TakenNameQuestion> answered;
+    for (int asked = 0; asked < 2; ++asked) {
+        QPointer<TakenNameQuestion> question;
+        QTRY_VERIFY((question = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view, answered))));
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QCOMPARE(bool(question->sameForOthers()), asked == 0);
+        QTRY_COMPARE(QApplication::focusWidget(), question->keepBothButton());
+        // What is typed in its first moment was meant for the page.
+        if (auto *handOver = question->findChild<kit::KeyHandOver *>())
+            QTRY_VERIFY(!handOver->isActive());
+        QCOMPARE(QApplication::focusWidget(), question->keepBothButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!question || !question->isVisible());
+        answered = question;
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(storedSizes(store), QStringList({"a 2.txt (11)", "a.txt (5)", "b 2.txt (11)", "b.txt (5)"}));
+}
+
 void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves_data()
 {
     // What reaches the next question's Replace when the user presses again
@@ -2092,6 +2135,21 @@ void TestFileStorageViews::stopEndsSlowNameChecksAtOnce()
     QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(detailTexts(view), QStringList({"Stopped", "Stopped", "Stopped"}));
     QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+// A filled square, as a stop reads everywhere, not a ring around a dot
+// that reads like a radio button.
+void TestFileStorageViews::stopUploadsShowsAPlainStopSymbol()
+{
+    const auto manager = makeManager(QStringLiteral("uploads"));
+    FileUploadView view(*manager);
+    constexpr int side = 32;
+    const QImage icon = view.stopUploadsButton()->icon().pixmap(QSize(side, side), 1.0).toImage();
+    QCOMPARE(icon.size(), QSize(side, side));
+    const auto inked = [&icon](double x, double y) { return qAlpha(icon.pixel(int(x * side), int(y * side))) > 128; };
+    QVERIFY(inked(0.5, 0.5));
+    QVERIFY2(inked(0.3, 0.5) && inked(0.7, 0.5) && inked(0.5, 0.3) && inked(0.5, 0.7), "not filled out to its sides");
+    QVERIFY2(!inked(0.5, 0.04) && !inked(0.04, 0.5) && !inked(0.96, 0.5), "a ring around it");
 }
 
 void TestFileStorageViews::aRunningUploadCanBeCancelled()
