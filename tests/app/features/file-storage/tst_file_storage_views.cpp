@@ -458,7 +458,8 @@ void TestFileStorageViews::init()
 
 void TestFileStorageViews::cleanup()
 {
-    QTest::qWait(1); // let deferred deletes of closed dialogs run
+    // Closed dialogs are deleted later: before the next test looks for its own.
+    QVERIFY(testing::runQueuedWork());
     m_settings.reset();
     m_secrets.reset();
 }
@@ -580,7 +581,7 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     QTRY_VERIFY(view.savedNote()->isVisible());
     QVERIFY(view.window()->focusWidget() != view.resetButton());
     QTest::keyClick(view.window()->focusWidget() ? view.window()->focusWidget() : &view, Qt::Key_Space);
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.resetConfirmation());
     QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved"));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
@@ -2504,7 +2505,7 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     // list's own empty state gives way to its loading line meanwhile, which
     // is shorter: what stands below the list moves up by that much.)
     QTRY_VERIFY(view.progressCard()->isVisible());
-    QTest::qWait(20);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
     QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
@@ -2851,7 +2852,7 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
         QTRY_VERIFY(!stay.question.isEmpty());
         QVERIFY2(stay.question.contains(QStringLiteral("R2 settings")), qPrintable(stay.question));
     }
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(alive && alive->isVisible());
     QCOMPARE(view->bucketNameField()->text(), QStringLiteral("edited"));
     ButtonAnswerer discard(QStringLiteral("Discard"));
