@@ -405,6 +405,8 @@ private slots:
     void theNextQuestionTakesNoKeyMeantForTheLast();
     void aNameInAQuestionIsNeverSplit_data();
     void aNameInAQuestionIsNeverSplit();
+    void theDeleteQuestionCutsOnlyANameThatDoesNotFit_data();
+    void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
     void failedChecksAreFailuresNotStops();
@@ -1901,6 +1903,52 @@ void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
         QCOMPARE(nameShownWhole(asked, alternative), QString());
     QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QCOMPARE(rowNames(view), QStringList{name});
+}
+
+void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "a.txt" << false;
+    // Longer than a narrow question's line, well short of what the box may take.
+    QTest::newRow("long, fits its line") << "spring-campaign-hero-banner-final-approved-version-for-the-print-shop.png" << false;
+    QTest::newRow("longer than the box may grow") << QStringLiteral("B") + QString(200, u'y') + QStringLiteral(".mov")
+                                                  << true;
+}
+
+// The name is cut only where the line it has would not hold it: then in
+// the middle, on one line, and whole in its tooltip.
+void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    const auto manager = makeManager(QStringLiteral("split"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+    QPointer<QMessageBox> asked;
+    QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                asked->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(nameShownWhole(asked, name), QString());
+    const QString shown = readerText(asked->text());
+    QCOMPARE(shown.contains(QChar(0x2026)), cut);
+    if (!cut)
+        QCOMPARE(shown, QStringLiteral("Delete the file “%1”?").arg(name));
+    // Inside the screen, however long the name.
+    QVERIFY(asked->screen()->availableGeometry().width() >= asked->frameGeometry().width());
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!asked || !asked->isVisible());
     QCOMPARE(rowNames(view), QStringList{name});
 }
