@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tessaro {
 
 namespace {
@@ -216,10 +218,19 @@ void FileListSection::refresh()
     const bool loading = m_manager.isLoading();
     const bool hasFiles = !m_manager.files().isEmpty();
     const bool unconfigured = !loading && m_manager.needsConfiguration();
-    m_sortBar->setVisible(hasFiles && !loading && !unconfigured);
-    m_loading->setVisible(loading);
-    m_scroll->setVisible(!loading && hasFiles && !unconfigured);
-    m_empty->setVisible(!loading && !hasFiles && !unconfigured);
+    // The folder shown, listed again (after an upload, a rename, Refresh),
+    // stays as it is until its new listing replaces it: a loading line in
+    // its place would shrink the card for a moment and pull up what is under it.
+    const QString place = m_manager.currentPath() + u'\n' + m_manager.sharedManager().currentConfiguration().endpoint;
+    if (loading)
+        m_listing = true;
+    else if (std::exchange(m_listing, false) || unconfigured)
+        m_listedPlace = unconfigured ? QString() : place;
+    const bool firstListing = loading && place != m_listedPlace;
+    m_sortBar->setVisible(hasFiles && !firstListing && !unconfigured);
+    m_loading->setVisible(firstListing);
+    m_scroll->setVisible(!firstListing && hasFiles && !unconfigured);
+    m_empty->setVisible(!firstListing && !hasFiles && !unconfigured);
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 

@@ -260,6 +260,11 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // Last, under the upload buttons: it shows up and grows as a batch is
     // chosen there, and pushes nothing down under the pointer.
     cards->addWidget(m_progressCard);
+    // A card that comes or grows (the progress card, as a batch starts) makes
+    // the cards taller at once. Laid out in the height they had until the
+    // page makes room, they would squeeze the list for a moment and pull the
+    // upload buttons up.
+    cards->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto *page =
         new kit::ModernDetailView(tr("R2 File Storage"), tr("Upload and manage files in your Cloudflare R2 bucket"),

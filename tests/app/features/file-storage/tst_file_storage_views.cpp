@@ -282,6 +282,31 @@ FileRowView *row(FileUploadView &view, const QString &name)
 }
 
 
+// Every height `watched` took and every place it moved to, from now on.
+class GeometryLog final : public QObject {
+public:
+    explicit GeometryLog(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    QList<int> heights;
+    QList<int> tops;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+            heights << m_watched->height();
+            tops << m_watched->mapTo(m_watched->window(), QPoint()).y();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+};
+
 // Each key at the root of the bucket with its size, as the store has them.
 QStringList storedSizes(DefaultR2StorageService &store)
 {
@@ -420,6 +445,7 @@ private slots:
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
+    void theListAndTheActionsKeepTheirPlaceThroughABatch();
     void aLargeFolderWaitsInOneLine();
     void aBatchNamesEveryFileItDidNotUpload();
     void aLongReportNamesEveryFileNewestFirst();
@@ -444,7 +470,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested", "focus"}),
+                        "again", "clash", "split", "rested", "focus", "steady"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -2549,14 +2575,13 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     for (int i = 1; i < 4; ++i)
         QCOMPARE(rows.at(i)->detailLabel()->text(), QStringLiteral("Waiting"));
     QCOMPARE(rows.at(3)->nameLabel()->text(), QStringLiteral("set/f4.txt"));
-    // The card comes where it pushes nothing down under the pointer. (The
-    // list's own empty state gives way to its loading line meanwhile, which
-    // is shorter: what stands below the list moves up by that much.)
+    // The card comes where it pushes nothing down under the pointer, and
+    // nothing above it moves.
     QTRY_VERIFY(view.progressCard()->isVisible());
     QVERIFY(testing::runQueuedWork());
     QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
-    QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
+    QCOMPARE(uploadFolder->mapTo(&view, QPoint()), uploadAt);
 
     // With the first file stored and the second on its way the batch runs,
     // and says so.
@@ -2593,6 +2618,49 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("No uploads running"));
     QVERIFY(manager->r2Service().isIdle());
+}
+
+// Starting, running and ending, a batch changes neither the list's height
+// nor the place of the upload buttons under it, until the folder it went to
+// has one more file.
+void TestFileStorageViews::theListAndTheActionsKeepTheirPlaceThroughABatch()
+{
+    const auto manager = makeManager(QStringLiteral("steady"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 1200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
+    const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    const int listHeight = view.filesCard()->height();
+    const int actionsTop = view.uploadActionsCard()->mapTo(&view, QPoint()).y();
+    GeometryLog list(view.filesCard());
+    GeometryLog actions(view.uploadActionsCard());
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer");
+    writeFile(local.filePath(QStringLiteral("c.txt")), "newer");
+    TakenNameAnswerer answerer(QStringLiteral("Replace"), false);
+    view.handleFilesChosen({local.filePath(QStringLiteral("b.txt")), local.filePath(QStringLiteral("c.txt"))});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(testing::runQueuedWork());
+    for (const int height : std::as_const(list.heights))
+        QVERIFY2(height >= listHeight, qPrintable(QStringLiteral("the list went from %1 to %2 px high").arg(listHeight).arg(height)));
+    for (const int top : std::as_const(actions.tops))
+        QVERIFY2(top >= actionsTop, qPrintable(QStringLiteral("Upload Actions went up from %1 to %2").arg(actionsTop).arg(top)));
+    // The file that came made the list one row longer, and nothing else changed it.
+    const int finalHeight = view.filesCard()->height();
+    QVERIFY(finalHeight > listHeight);
+    for (const int height : std::as_const(list.heights))
+        QVERIFY2(height == listHeight || height == finalHeight, qPrintable(QString::number(height)));
 }
 
 void TestFileStorageViews::aLargeFolderWaitsInOneLine()
