@@ -407,6 +407,7 @@ private slots:
     void browserNavigates();
     void browserCreatesRenamesAndDeletes();
     void renameRefusesATakenNameInThePrompt();
+    void aRefusedRenameIsToldAtItsRow();
     void renameAndDeleteKeepThePageWhereItWas_data();
     void renameAndDeleteKeepThePageWhereItWas();
     void deletingAFolderAsksWithItsCount_data();
@@ -442,6 +443,7 @@ private slots:
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
+    void aRowArrivingAboveLeavesTheRowUnderThePointer();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
@@ -470,7 +472,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested", "focus", "steady"}),
+                        "again", "clash", "split", "rested", "focus", "steady", "arrive", "refused"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1113,6 +1115,60 @@ void TestFileStorageViews::renameRefusesATakenNameInThePrompt()
     QTRY_VERIFY(!view.renameDialog());
     QVERIFY2(log.lines().filter(QStringLiteral("Renaming file")).isEmpty(), qPrintable(log.lines().join(u'\n')));
     QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+}
+
+// The store refuses a rename the listing let through (a file of that name
+// came meanwhile): the prompt is gone, so the refusal is told at the row the
+// user renamed, in the place of its size and date, and nothing moves.
+void TestFileStorageViews::aRefusedRenameIsToldAtItsRow()
+{
+    const auto manager = makeManager(QStringLiteral("refused"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (int i = 0; i < 4; ++i)
+        put(*manager, QStringLiteral("f%1.txt").arg(i));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view).size(), 4);
+    FileRowView *renamed = row(view, QStringLiteral("f2.txt"));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    put(*manager, QStringLiteral("taken.txt")); // a colleague's, not listed here yet
+
+    QTest::mouseClick(renamed->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *rename = view.renameDialog();
+    rename->field()->selectAll();
+    QTest::keyClicks(rename->field(), QStringLiteral("taken.txt"));
+    QTRY_VERIFY(rename->acceptButton()->isEnabled());
+    QTest::keyClick(rename->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    // The pointer rests on the row while the store answers.
+    const QPoint pointer = renamed->mapTo(&view, QPoint(renamed->width() / 3, renamed->height() / 2));
+    restPointer(&view, pointer);
+    const QRect rowPlace(renamed->mapTo(&view, QPoint()), renamed->size());
+
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.fileManager().errorMessage());
+    const QString told = *view.fileManager().errorMessage();
+    QVERIFY2(told.contains(QStringLiteral("already exists")), qPrintable(told));
+    QTRY_VERIFY(renamed->problemLabel()->isVisible());
+    QCOMPARE(renamed->problemLabel()->text(), told);
+    QCOMPARE(renamed->problemLabel()->toolTip(), told);
+    QVERIFY(whollyVisible(renamed->problemLabel()));
+    for (FileRowView *other : view.fileList()->rows())
+        QVERIFY(other == renamed || other->problemLabel()->isHidden());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(QRect(renamed->mapTo(&view, QPoint()), renamed->size()), rowPlace);
+
+    // Dismissed in the banner, it goes from the row too.
+    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
+    QTRY_VERIFY(renamed->problemLabel()->isHidden());
+    QCOMPARE(rowNames(view).size(), 4);
 }
 
 void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
@@ -2428,6 +2484,46 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QCOMPARE(bar->maximum(), heldEnd);
     restPointer(&view, QPoint(-40, -40));
     QTRY_VERIFY(bar->maximum() < heldEnd);
+}
+
+// A file that comes into the folder above the row the pointer rests on
+// pushes that row down, and the page follows it: the row under the pointer
+// stays the one the user was looking at.
+void TestFileStorageViews::aRowArrivingAboveLeavesTheRowUnderThePointer()
+{
+    const auto manager = makeManager(QStringLiteral("arrive"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (const char *name : {"b.txt", "c.txt", "d.txt"})
+        put(*manager, QString::fromLatin1(name));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"b.txt", "c.txt", "d.txt"}));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    FileRowView *rested = row(view, QStringLiteral("c.txt"));
+    const QPoint pointer = rested->mapTo(&view, QPoint(rested->width() / 3, rested->height() / 2));
+    restPointer(&view, pointer);
+    const auto rowUnderPointer = [&view, pointer]() -> QString {
+        for (QWidget *at = view.childAt(pointer); at; at = at->parentWidget()) {
+            if (auto *found = qobject_cast<FileRowView *>(at))
+                return found->item().name;
+        }
+        return {};
+    };
+    QCOMPARE(rowUnderPointer(), QStringLiteral("c.txt"));
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "arrives above");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt"))});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "c.txt", "d.txt"}));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(rowUnderPointer(), QStringLiteral("c.txt"));
 }
 
 void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
