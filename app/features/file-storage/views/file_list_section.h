@@ -2,7 +2,6 @@
 
 #include "r2_file_item.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -55,7 +54,6 @@ private:
     void refresh();
     void rebuildRows();
     void appendRows(int count);
-    void retire(FileRowView *row);
     void refreshSortButton();
 
     FileUploadSectionManager &m_manager;
@@ -74,8 +72,6 @@ private:
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;
     int m_built = 0;
-    // While the rows are built again: the rows shown before, by key.
-    QHash<QString, FileRowView *> m_reusable;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_listedPlace;

@@ -443,7 +443,6 @@ private slots:
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
-    void aRowArrivingAboveLeavesTheRowUnderThePointer();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
@@ -472,7 +471,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested", "focus", "steady", "arrive", "refused"}),
+                        "again", "clash", "split", "rested", "focus", "steady", "refused"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -2484,46 +2483,6 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QCOMPARE(bar->maximum(), heldEnd);
     restPointer(&view, QPoint(-40, -40));
     QTRY_VERIFY(bar->maximum() < heldEnd);
-}
-
-// A file that comes into the folder above the row the pointer rests on
-// pushes that row down, and the page follows it: the row under the pointer
-// stays the one the user was looking at.
-void TestFileStorageViews::aRowArrivingAboveLeavesTheRowUnderThePointer()
-{
-    const auto manager = makeManager(QStringLiteral("arrive"));
-    DefaultR2StorageService store;
-    store.setConfiguration(manager->currentConfiguration());
-    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
-        testing::waitFor(store.deleteFile(key));
-    for (const char *name : {"b.txt", "c.txt", "d.txt"})
-        put(*manager, QString::fromLatin1(name));
-    FileUploadView view(*manager);
-    view.resize(900, 700);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_COMPARE(rowNames(view), QStringList({"b.txt", "c.txt", "d.txt"}));
-    QVERIFY(testing::waitUntilIdle(&view).idle);
-    FileRowView *rested = row(view, QStringLiteral("c.txt"));
-    const QPoint pointer = rested->mapTo(&view, QPoint(rested->width() / 3, rested->height() / 2));
-    restPointer(&view, pointer);
-    const auto rowUnderPointer = [&view, pointer]() -> QString {
-        for (QWidget *at = view.childAt(pointer); at; at = at->parentWidget()) {
-            if (auto *found = qobject_cast<FileRowView *>(at))
-                return found->item().name;
-        }
-        return {};
-    };
-    QCOMPARE(rowUnderPointer(), QStringLiteral("c.txt"));
-
-    QTemporaryDir local;
-    writeFile(local.filePath(QStringLiteral("a.txt")), "arrives above");
-    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt"))});
-    QTRY_VERIFY(!view.fileManager().isBusy());
-    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "c.txt", "d.txt"}));
-    const auto settled = testing::waitUntilIdle(&view);
-    QVERIFY2(settled.idle, qPrintable(settled.report));
-    QCOMPARE(rowUnderPointer(), QStringLiteral("c.txt"));
 }
 
 void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
