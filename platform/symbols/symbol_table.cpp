@@ -203,6 +203,7 @@ std::span<const SymbolEntry> symbolTable()
         {"star.fill", "star-fill.svg"},
         {"stop.circle", "stop-circle.svg"},
         {"stop.circle.fill", "stop-circle-fill.svg"},
+        {"stop.fill", "stop-fill.svg"},
         {"swift", "code.svg"},
         {"tag", "tag.svg"},
         {"tag.fill", "tag-fill.svg"},

@@ -212,6 +212,44 @@ private slots:
         QCOMPARE(button->clicks, clicks + 1);
     }
 
+    // Rows that arrive above a pointer at rest push down what it rests on:
+    // the page follows, so that row stays under it, whether or not the page
+    // could scroll before they came.
+    void rowsArrivingAboveAStillPointerLeaveItsRowUnderIt_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<int>("arriving");
+        QTest::newRow("a page that scrolls") << QSize(400, 400) << 1;
+        QTest::newRow("a page shorter than the view") << QSize(400, 900) << 1;
+        QTest::newRow("several at once") << QSize(400, 400) << 3;
+    }
+    void rowsArrivingAboveAStillPointerLeaveItsRowUnderIt()
+    {
+        QFETCH(QSize, view);
+        QFETCH(int, arriving);
+        Page page({80, 80, 80, 80, 80}, view);
+        QWidget *window = page.view.get();
+        QVERIFY(testing::waitUntilIdle(window).idle);
+        Block *rested = page.blocks.at(1);
+        const QPoint pointer = rested->mapTo(window, QPoint(20, 40));
+        restPointer(window, pointer);
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+        QCOMPARE(window->childAt(pointer), rested);
+
+        page.view->pointerAnchor()->holdPlace();
+        auto *column = static_cast<QVBoxLayout *>(page.blocks.first()->parentWidget()->layout());
+        QList<Block *> added;
+        for (int i = 0; i < arriving; ++i) {
+            added.append(new Block(60));
+            column->insertWidget(0, added.last());
+        }
+        QVERIFY(testing::waitUntilIdle(window).idle);
+        QCOMPARE(window->childAt(pointer), rested);
+        QCOMPARE(rested->mapTo(window, QPoint(20, 40)), pointer);
+        // Not where the next window's pointer will rest: it has to move there.
+        restPointer(window, pointer + QPoint(7, 3));
+    }
+
     // A page nothing happens on watches nothing: no timer, no filter, no
     // tracking of the pointer. It watches while it holds room and stops once
     // the pointer leaves and the room goes.

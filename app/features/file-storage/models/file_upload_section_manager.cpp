@@ -175,10 +175,12 @@ QString FileUploadSectionManager::keyIn(const QString &folder, const QString &na
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-void FileUploadSectionManager::fail(const QString &message, const QString &logLine, ErrorPlace place)
+void FileUploadSectionManager::fail(const QString &message, const QString &logLine, ErrorPlace place,
+                                    const QString &subject)
 {
     m_errorMessage = message;
     m_errorPlace = place;
+    m_errorSubject = subject;
     console::print(logLine);
     emit changed();
 }
@@ -569,11 +571,12 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
         // "Failed to rename file" already says it failed.
         const QString reason =
             error.kind() == R2ServiceError::Kind::operationFailed ? error.message() : describe(error);
-        fail(QStringLiteral("Failed to rename file: ") + reason, QStringLiteral("❌ Rename failed: ") + reason);
+        fail(QStringLiteral("Failed to rename file: ") + reason, QStringLiteral("❌ Rename failed: ") + reason,
+             ErrorPlace::files, key);
         co_return;
     } catch (const std::exception &error) {
         fail(QStringLiteral("Failed to rename file: ") + describe(error),
-             QStringLiteral("❌ Rename failed: ") + describe(error));
+             QStringLiteral("❌ Rename failed: ") + describe(error), ErrorPlace::files, key);
         co_return;
     }
     console::print(QStringLiteral("✅ Successfully renamed file: %1 -> %2").arg(key, newKey));

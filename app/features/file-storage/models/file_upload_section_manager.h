@@ -68,6 +68,9 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     ErrorPlace errorPlace() const { return m_errorPlace; }
+    // The key of the entry the last error concerns (a rename the store
+    // refused), empty when it concerns no one entry.
+    QString errorSubject() const { return m_errorMessage ? m_errorSubject : QString(); }
     // The last listing found no usable settings for the store: the screen
     // points to the settings instead of showing an empty folder and an error.
     bool needsConfiguration() const { return m_needsConfiguration; }
@@ -143,7 +146,8 @@ private:
     std::optional<QString> report(bool cancelled) const;
     class Running;
     QString childKey(const QString &name) const;
-    void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files);
+    void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files,
+              const QString &subject = {});
     struct NameCheck;
     // The HEAD of each file's key, a few at a time.
     QCoro::Task<QList<NameCheck>> checkNames(QList<DefaultR2StorageService::BatchFile> files);
@@ -157,6 +161,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     ErrorPlace m_errorPlace = ErrorPlace::files;
+    QString m_errorSubject;
     // Why the last freeName() could not answer.
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;

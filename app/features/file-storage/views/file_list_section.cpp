@@ -272,17 +272,26 @@ void FileListSection::refresh()
     const bool loading = m_manager.isLoading();
     const bool hasFiles = !m_manager.files().isEmpty();
     const bool unconfigured = !loading && m_manager.needsConfiguration();
-    const bool listShown = !loading && hasFiles && !unconfigured;
+    // The folder shown, listed again (after an upload, a rename, Refresh),
+    // stays as it is until its new listing replaces it: a loading line in
+    // its place would shrink the card for a moment and pull up what is under it.
+    const QString place = m_manager.currentPath() + u'\n' + m_manager.sharedManager().currentConfiguration().endpoint;
+    if (loading)
+        m_listing = true;
+    else if (std::exchange(m_listing, false) || unconfigured)
+        m_listedPlace = unconfigured ? QString() : place;
+    const bool firstListing = loading && place != m_listedPlace;
+    const bool listShown = !firstListing && hasFiles && !unconfigured;
     // Rows are rebuilt only when what they show changed: the entries, or their order.
     QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
                         m_manager.sharedManager().currentConfiguration().endpoint;
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     holdFocusOfGoingRows(!listShown || signature != m_shownSignature);
-    m_sortBar->setVisible(hasFiles && !loading && !unconfigured);
-    m_loading->setVisible(loading);
+    m_sortBar->setVisible(listShown);
+    m_loading->setVisible(firstListing);
     m_scroll->setVisible(listShown);
-    m_empty->setVisible(!loading && !hasFiles && !unconfigured);
+    m_empty->setVisible(!firstListing && !hasFiles && !unconfigured);
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 
@@ -293,6 +302,9 @@ void FileListSection::refresh()
         m_shownSignature = signature;
         rebuildRows();
     }
+    const QString subject = here ? m_manager.errorSubject() : QString();
+    for (FileRowView *row : rows())
+        row->setProblem(!subject.isEmpty() && row->item().key == subject ? m_manager.errorMessage() : std::nullopt);
     giveBackFocus();
 }
 

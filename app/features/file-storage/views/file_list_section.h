@@ -79,6 +79,9 @@ private:
     QList<R2FileItem> m_displayed;
     int m_built = 0;
     QString m_shownSignature;
+    // The folder and store of the last listing that ended; empty before one.
+    QString m_listedPlace;
+    bool m_listing = false;
     // The folder, order and store the rows were built for.
     QString m_shownPlace;
     int m_shownValue = 0;

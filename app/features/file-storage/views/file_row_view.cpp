@@ -77,6 +77,7 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
         size->setObjectName(QStringLiteral("size"));
         size->setWordWrap(false);
         details->addWidget(size);
+        m_details.append(size);
     }
     // A folder known only by its prefix has no date in the store.
     if (item.lastModified.isValid()) {
@@ -85,7 +86,17 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
         date->setObjectName(QStringLiteral("date"));
         date->setWordWrap(false);
         details->addWidget(date);
+        m_details.append(date);
     }
+    // A failure told at the entry it concerns, where the user who asked for
+    // it looks: in the place of the size and date, on their line, so the row
+    // keeps its height and moves nothing; cut to the row, whole in its tooltip.
+    m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);
+    m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setWordWrap(false);
+    m_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_problem->hide();
+    details->addWidget(m_problem, 1);
     details->addStretch(1);
     column->addLayout(details);
 
@@ -139,6 +150,17 @@ void FileRowView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     kit::PanelWidget::mouseDoubleClickEvent(event);
+}
+
+void FileRowView::setProblem(const std::optional<QString> &problem)
+{
+    if (problem.value_or(QString()) == m_problem->text() && m_problem->isVisible() == problem.has_value())
+        return;
+    m_problem->setText(problem.value_or(QString()));
+    m_problem->setToolTip(problem.value_or(QString()));
+    for (QWidget *detail : std::as_const(m_details))
+        detail->setVisible(!problem);
+    m_problem->setVisible(problem.has_value());
 }
 
 } // namespace tessaro

@@ -4,6 +4,9 @@
 
 #include "panel_widget.h"
 
+#include <optional>
+
+class QLabel;
 class QNetworkAccessManager;
 class QToolButton;
 
@@ -25,6 +28,9 @@ public:
     QToolButton *renameButton() const { return m_rename; }
     QToolButton *deleteButton() const { return m_delete; }
     MiddleElidedLabel *nameLabel() const { return m_name; }
+    // Why the last action on this entry failed, in its details line.
+    QLabel *problemLabel() const { return m_problem; }
+    void setProblem(const std::optional<QString> &problem);
 
     // The badge's label, symbol and colour for a kind ("Folders", "folder.fill", blue…).
     struct Badge {
@@ -48,6 +54,8 @@ private:
     QToolButton *m_open = nullptr;
     QToolButton *m_rename = nullptr;
     QToolButton *m_delete = nullptr;
+    QLabel *m_problem = nullptr;
+    QList<QWidget *> m_details;
 };
 
 } // namespace tessaro

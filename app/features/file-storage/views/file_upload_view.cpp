@@ -35,6 +35,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,8 +55,70 @@ namespace {
 constexpr qsizetype kUnsentRowsShown = 20;
 constexpr qsizetype kUploadedRowsShown = 5;
 constexpr int kProgressRefreshMs = 200;
-// The most a name takes of a line in a question about it.
-constexpr int kQuestionNameWidth = 360;
+// "Delete …?": the name whole where the widest line the box may take holds
+// it, else cut in the middle to that line. How wide the box grows is the
+// box's own decision, made as it shows, so the name is fitted after it.
+class DeleteQuestion final : public QMessageBox {
+public:
+    DeleteQuestion(const QString &title, const QString &question, const QString &name, QWidget *parent)
+        : QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Cancel, parent)
+        , m_question(question)
+        , m_name(name)
+    {
+        setText(withUnbrokenName(question, name, fontMetrics(), QWIDGETSIZE_MAX));
+    }
+
+    QLabel *textLabel() const
+    {
+        for (QLabel *label : findChildren<QLabel *>()) {
+            if (label->text() == text())
+                return label;
+        }
+        return nullptr;
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QLabel *label = textLabel();
+        if (!label)
+            return;
+        if (layout())
+            layout()->activate();
+        const int width = label->contentsRect().width();
+        if (holdsNameOnOneLine(label->text(), label->font(), width))
+            return;
+        setText(withUnbrokenName(m_question, m_name, label->fontMetrics(), width));
+    }
+
+private:
+    // Whether `text`, laid out at `width` as a wrapping label lays it out,
+    // has no line that starts inside the name.
+    bool holdsNameOnOneLine(const QString &text, const QFont &font, int width) const
+    {
+        const qsizetype from = m_question.indexOf(QLatin1String("%1"));
+        if (from < 0)
+            return true;
+        const qsizetype to = from + text.size() - (m_question.size() - 2);
+        QTextLayout lines(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        lines.setTextOption(option);
+        bool whole = true;
+        lines.beginLayout();
+        for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+            line.setLineWidth(width);
+            if (line.textStart() > from && line.textStart() < to)
+                whole = false;
+        }
+        lines.endLayout();
+        return whole;
+    }
+
+    QString m_question;
+    QString m_name;
+};
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -152,7 +215,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // control that does nothing looks as if it would.
     auto *stopRow = new QHBoxLayout;
     stopRow->addStretch(1);
-    m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.circle"), progress);
+    m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.fill"), progress);
     m_stopUploads->setObjectName(QStringLiteral("stopUploadsButton"));
     m_stopUploads->setToolTip(tr("Stop the running upload and every file still waiting"));
     QSizePolicy keptPlace = m_stopUploads->sizePolicy();
@@ -202,6 +265,11 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // Last, under the upload buttons: it shows up and grows as a batch is
     // chosen there, and pushes nothing down under the pointer.
     cards->addWidget(m_progressCard);
+    // A card that comes or grows (the progress card, as a batch starts) makes
+    // the cards taller at once. Laid out in the height they had until the
+    // page makes room, they would squeeze the list for a moment and pull the
+    // upload buttons up.
+    cards->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto *page =
         new kit::ModernDetailView(tr("R2 File Storage"), tr("Upload and manage files in your Cloudflare R2 bucket"),
@@ -701,15 +769,11 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
-    auto *box = new QMessageBox(QMessageBox::Warning, item.isFolder ? tr("Delete Folder") : tr("Delete File"),
-                                QString(), QMessageBox::Cancel, this);
+    auto *box = new DeleteQuestion(item.isFolder ? tr("Delete Folder") : tr("Delete File"), question, item.name, this);
     // The name whole on one line, or cut in the middle and whole in its tooltip.
-    box->setText(withUnbrokenName(question, item.name, box->fontMetrics(), kQuestionNameWidth));
-    for (QLabel *label : box->findChildren<QLabel *>()) {
-        if (label->text() == box->text()) {
-            label->setToolTip(item.name);
-            label->setAccessibleName(QString(question).replace(QLatin1String("%1"), item.name));
-        }
+    if (QLabel *label = box->textLabel()) {
+        label->setToolTip(item.name);
+        label->setAccessibleName(QString(question).replace(QLatin1String("%1"), item.name));
     }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));

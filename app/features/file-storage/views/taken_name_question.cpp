@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -111,6 +112,17 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
         else
             accept();
     });
+}
+
+void TakenNameQuestion::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // It opens on its safe answer, not on the "do the same" box, whose focus
+    // frame would half hide its tick. Given here, as the window shows: the
+    // first control of the tab order would take it when the window becomes
+    // active, and a focus given before the show is not kept.
+    if (!event->spontaneous())
+        m_keepBoth->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace tessaro

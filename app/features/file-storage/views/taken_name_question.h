@@ -32,6 +32,9 @@ public:
     // The button that closed it; nullptr when it was closed otherwise (Escape, the window's close).
     QAbstractButton *clickedButton() const { return m_clicked; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *m_text;
     QLabel *m_informative;

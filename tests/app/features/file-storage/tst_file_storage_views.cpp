@@ -283,6 +283,31 @@ FileRowView *row(FileUploadView &view, const QString &name)
 }
 
 
+// Every height `watched` took and every place it moved to, from now on.
+class GeometryLog final : public QObject {
+public:
+    explicit GeometryLog(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    QList<int> heights;
+    QList<int> tops;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+            heights << m_watched->height();
+            tops << m_watched->mapTo(m_watched->window(), QPoint()).y();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+};
+
 // Each key at the root of the bucket with its size, as the store has them.
 QStringList storedSizes(DefaultR2StorageService &store)
 {
@@ -385,6 +410,7 @@ private slots:
     void browserCreatesRenamesAndDeletes();
     void aNamePromptRefusesATakenName_data();
     void aNamePromptRefusesATakenName();
+    void aRefusedRenameIsToldAtItsRow();
     void renameAndDeleteKeepThePageWhereItWas_data();
     void renameAndDeleteKeepThePageWhereItWas();
     void aDeleteLeavesTheFocusInSight_data();
@@ -404,24 +430,29 @@ private slots:
     void aFolderOverTakenNamesAsks_data();
     void aFolderOverTakenNamesAsks();
     void theQuestionsOfABatchOpenInOnePlace();
+    void theTakenNameQuestionOpensOnKeepBoth();
     void aQuestionTakesNoPressBeforeThePointerMoves_data();
     void aQuestionTakesNoPressBeforeThePointerMoves();
     void theNextQuestionTakesNoKeyMeantForTheLast_data();
     void theNextQuestionTakesNoKeyMeantForTheLast();
     void aNameInAQuestionIsNeverSplit_data();
     void aNameInAQuestionIsNeverSplit();
+    void theDeleteQuestionCutsOnlyANameThatDoesNotFit_data();
+    void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
     void failedChecksAreFailuresNotStops();
     void aReportSaysOnlyWhatIsStillTrue();
     void stopEndsSlowNameChecksAtOnce();
     void aRunningUploadCanBeCancelled();
+    void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
+    void theListAndTheActionsKeepTheirPlaceThroughABatch();
     void aLargeFolderWaitsInOneLine();
     void aBatchNamesEveryFileItDidNotUpload();
     void aLongReportNamesEveryFileNewestFirst();
@@ -446,7 +477,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested"}),
+                        "again", "clash", "split", "rested", "focus", "steady", "refused"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -462,7 +493,8 @@ void TestFileStorageViews::init()
 
 void TestFileStorageViews::cleanup()
 {
-    QTest::qWait(1); // let deferred deletes of closed dialogs run
+    // Closed dialogs are deleted later: before the next test looks for its own.
+    QVERIFY(testing::runQueuedWork());
     m_settings.reset();
     m_secrets.reset();
 }
@@ -584,7 +616,7 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     QTRY_VERIFY(view.savedNote()->isVisible());
     QVERIFY(view.window()->focusWidget() != view.resetButton());
     QTest::keyClick(view.window()->focusWidget() ? view.window()->focusWidget() : &view, Qt::Key_Space);
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.resetConfirmation());
     QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved"));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
@@ -1145,6 +1177,60 @@ void TestFileStorageViews::aNamePromptRefusesATakenName()
                  log.lines().filter(QStringLiteral("Creating folder")).isEmpty(),
              qPrintable(log.lines().join(u'\n')));
     QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+}
+
+// The store refuses a rename the listing let through (a file of that name
+// came meanwhile): the prompt is gone, so the refusal is told at the row the
+// user renamed, in the place of its size and date, and nothing moves.
+void TestFileStorageViews::aRefusedRenameIsToldAtItsRow()
+{
+    const auto manager = makeManager(QStringLiteral("refused"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (int i = 0; i < 4; ++i)
+        put(*manager, QStringLiteral("f%1.txt").arg(i));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view).size(), 4);
+    FileRowView *renamed = row(view, QStringLiteral("f2.txt"));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    put(*manager, QStringLiteral("taken.txt")); // a colleague's, not listed here yet
+
+    QTest::mouseClick(renamed->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *rename = view.renameDialog();
+    rename->field()->selectAll();
+    QTest::keyClicks(rename->field(), QStringLiteral("taken.txt"));
+    QTRY_VERIFY(rename->acceptButton()->isEnabled());
+    QTest::keyClick(rename->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    // The pointer rests on the row while the store answers.
+    const QPoint pointer = renamed->mapTo(&view, QPoint(renamed->width() / 3, renamed->height() / 2));
+    restPointer(&view, pointer);
+    const QRect rowPlace(renamed->mapTo(&view, QPoint()), renamed->size());
+
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.fileManager().errorMessage());
+    const QString told = *view.fileManager().errorMessage();
+    QVERIFY2(told.contains(QStringLiteral("already exists")), qPrintable(told));
+    QTRY_VERIFY(renamed->problemLabel()->isVisible());
+    QCOMPARE(renamed->problemLabel()->text(), told);
+    QCOMPARE(renamed->problemLabel()->toolTip(), told);
+    QVERIFY(whollyVisible(renamed->problemLabel()));
+    for (FileRowView *other : view.fileList()->rows())
+        QVERIFY(other == renamed || other->problemLabel()->isHidden());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(QRect(renamed->mapTo(&view, QPoint()), renamed->size()), rowPlace);
+
+    // Dismissed in the banner, it goes from the row too.
+    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
+    QTRY_VERIFY(renamed->problemLabel()->isHidden());
+    QCOMPARE(rowNames(view).size(), 4);
 }
 
 void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
@@ -1853,6 +1939,47 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
+// Each question of a batch opens on its safe answer, not on the "do the same"
+// box, whose focus frame would half hide its tick; Return, once the keys are
+// the question's own, keeps both.
+void TestFileStorageViews::theTakenNameQuestionOpensOnKeepBoth()
+{
+    const auto manager = makeManager(QStringLiteral("focus"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer bytes");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QPointer<TakenNameQuestion> answered;
+    for (int asked = 0; asked < 2; ++asked) {
+        QPointer<TakenNameQuestion> question;
+        QTRY_VERIFY((question = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view, answered))));
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QCOMPARE(bool(question->sameForOthers()), asked == 0);
+        QTRY_COMPARE(QApplication::focusWidget(), question->keepBothButton());
+        // What is typed in its first moment was meant for the page.
+        if (auto *handOver = question->findChild<kit::KeyHandOver *>())
+            QTRY_VERIFY(!handOver->isActive());
+        QCOMPARE(QApplication::focusWidget(), question->keepBothButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!question || !question->isVisible());
+        answered = question;
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(storedSizes(store), QStringList({"a 2.txt (11)", "a.txt (5)", "b 2.txt (11)", "b.txt (5)"}));
+}
+
 void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves_data()
 {
     // What reaches the next question's Replace when the user presses again
@@ -2036,6 +2163,52 @@ void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
         QCOMPARE(nameShownWhole(asked, alternative), QString());
     QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QCOMPARE(rowNames(view), QStringList{name});
+}
+
+void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "a.txt" << false;
+    // Longer than a narrow question's line, well short of what the box may take.
+    QTest::newRow("long, fits its line") << "spring-campaign-hero-banner-final-approved-version-for-the-print-shop.png" << false;
+    QTest::newRow("longer than the box may grow") << QStringLiteral("B") + QString(200, u'y') + QStringLiteral(".mov")
+                                                  << true;
+}
+
+// The name is cut only where the line it has would not hold it: then in
+// the middle, on one line, and whole in its tooltip.
+void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    const auto manager = makeManager(QStringLiteral("split"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+    QPointer<QMessageBox> asked;
+    QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                asked->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(nameShownWhole(asked, name), QString());
+    const QString shown = readerText(asked->text());
+    QCOMPARE(shown.contains(QChar(0x2026)), cut);
+    if (!cut)
+        QCOMPARE(shown, QStringLiteral("Delete the file “%1”?").arg(name));
+    // Inside the screen, however long the name.
+    QVERIFY(asked->screen()->availableGeometry().width() >= asked->frameGeometry().width());
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
     QTRY_VERIFY(!asked || !asked->isVisible());
     QCOMPARE(rowNames(view), QStringList{name});
 }
@@ -2273,6 +2446,21 @@ void TestFileStorageViews::stopEndsSlowNameChecksAtOnce()
     QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(detailTexts(view), QStringList({"Stopped", "Stopped", "Stopped"}));
     QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+// A filled square, as a stop reads everywhere, not a ring around a dot
+// that reads like a radio button.
+void TestFileStorageViews::stopUploadsShowsAPlainStopSymbol()
+{
+    const auto manager = makeManager(QStringLiteral("uploads"));
+    FileUploadView view(*manager);
+    constexpr int side = 32;
+    const QImage icon = view.stopUploadsButton()->icon().pixmap(QSize(side, side), 1.0).toImage();
+    QCOMPARE(icon.size(), QSize(side, side));
+    const auto inked = [&icon](double x, double y) { return qAlpha(icon.pixel(int(x * side), int(y * side))) > 128; };
+    QVERIFY(inked(0.5, 0.5));
+    QVERIFY2(inked(0.3, 0.5) && inked(0.7, 0.5) && inked(0.5, 0.3) && inked(0.5, 0.7), "not filled out to its sides");
+    QVERIFY2(!inked(0.5, 0.04) && !inked(0.04, 0.5) && !inked(0.96, 0.5), "a ring around it");
 }
 
 void TestFileStorageViews::aRunningUploadCanBeCancelled()
@@ -2623,14 +2811,13 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     for (int i = 1; i < 4; ++i)
         QCOMPARE(rows.at(i)->detailLabel()->text(), QStringLiteral("Waiting"));
     QCOMPARE(rows.at(3)->nameLabel()->text(), QStringLiteral("set/f4.txt"));
-    // The card comes where it pushes nothing down under the pointer. (The
-    // list's own empty state gives way to its loading line meanwhile, which
-    // is shorter: what stands below the list moves up by that much.)
+    // The card comes where it pushes nothing down under the pointer, and
+    // nothing above it moves.
     QTRY_VERIFY(view.progressCard()->isVisible());
-    QTest::qWait(20);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(slow.requests().filter(QStringLiteral("PUT ")).isEmpty());
     QCOMPARE(view.filesCard()->mapTo(&view, QPoint()), listAt);
-    QVERIFY(uploadFolder->mapTo(&view, QPoint()).y() <= uploadAt.y());
+    QCOMPARE(uploadFolder->mapTo(&view, QPoint()), uploadAt);
 
     // With the first file stored and the second on its way the batch runs,
     // and says so.
@@ -2667,6 +2854,49 @@ void TestFileStorageViews::aFolderBatchRunsUntilItsLastFile()
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(sectionSubtitle(view.progressCard())->text(), QStringLiteral("No uploads running"));
     QVERIFY(manager->r2Service().isIdle());
+}
+
+// Starting, running and ending, a batch changes neither the list's height
+// nor the place of the upload buttons under it, until the folder it went to
+// has one more file.
+void TestFileStorageViews::theListAndTheActionsKeepTheirPlaceThroughABatch()
+{
+    const auto manager = makeManager(QStringLiteral("steady"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, QStringLiteral("a.txt"));
+    put(*manager, QStringLiteral("b.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 1200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
+    const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    const int listHeight = view.filesCard()->height();
+    const int actionsTop = view.uploadActionsCard()->mapTo(&view, QPoint()).y();
+    GeometryLog list(view.filesCard());
+    GeometryLog actions(view.uploadActionsCard());
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("b.txt")), "newer");
+    writeFile(local.filePath(QStringLiteral("c.txt")), "newer");
+    TakenNameAnswerer answerer(QStringLiteral("Replace"), false);
+    view.handleFilesChosen({local.filePath(QStringLiteral("b.txt")), local.filePath(QStringLiteral("c.txt"))});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(testing::runQueuedWork());
+    for (const int height : std::as_const(list.heights))
+        QVERIFY2(height >= listHeight, qPrintable(QStringLiteral("the list went from %1 to %2 px high").arg(listHeight).arg(height)));
+    for (const int top : std::as_const(actions.tops))
+        QVERIFY2(top >= actionsTop, qPrintable(QStringLiteral("Upload Actions went up from %1 to %2").arg(actionsTop).arg(top)));
+    // The file that came made the list one row longer, and nothing else changed it.
+    const int finalHeight = view.filesCard()->height();
+    QVERIFY(finalHeight > listHeight);
+    for (const int height : std::as_const(list.heights))
+        QVERIFY2(height == listHeight || height == finalHeight, qPrintable(QString::number(height)));
 }
 
 void TestFileStorageViews::aLargeFolderWaitsInOneLine()
@@ -2984,7 +3214,7 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
         QTRY_VERIFY(!stay.question.isEmpty());
         QVERIFY2(stay.question.contains(QStringLiteral("R2 settings")), qPrintable(stay.question));
     }
-    QTest::qWait(50);
+    QVERIFY(testing::runQueuedWork());
     QVERIFY(alive && alive->isVisible());
     QCOMPARE(view->bucketNameField()->text(), QStringLiteral("edited"));
     ButtonAnswerer discard(QStringLiteral("Discard"));
