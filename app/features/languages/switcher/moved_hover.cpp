@@ -1,6 +1,10 @@
 #include "moved_hover.h"
 
+#include "still_pointer_guard.h"
+
 #include <QEvent>
+#include <QEnterEvent>
+#include <QHoverEvent>
 #include <QWidget>
 
 namespace tessaro {
@@ -23,11 +27,23 @@ bool MovedHover::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_widget)
         return false;
     switch (event->type()) {
-    // Not HoverEnter: that comes with the crossing, also for a pointer at rest.
-    case QEvent::HoverMove: setHovered(true); break;
+    // Not a hover: the crossing comes also for a pointer at rest.
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+        m_crossedAt = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+        break;
+    case QEvent::HoverMove: {
+        const QPoint at = static_cast<QHoverEvent *>(event)->globalPosition().toPoint();
+        if (!m_crossedAt || kit::StillPointerGuard::moved(*m_crossedAt, at))
+            setHovered(true);
+        break;
+    }
     case QEvent::Leave:
     case QEvent::HoverLeave:
-    case QEvent::Hide: setHovered(false); break;
+    case QEvent::Hide:
+        m_crossedAt.reset();
+        setHovered(false);
+        break;
     default: break;
     }
     return false;
