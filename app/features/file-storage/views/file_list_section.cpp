@@ -227,14 +227,20 @@ void FileListSection::refresh()
     m_banner->setMessage(here ? m_manager.errorMessage() : std::nullopt);
 
     // Rows are rebuilt only when what they show changed: the entries, or their order.
-    QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
-                        m_manager.sharedManager().currentConfiguration().endpoint;
+    QString signature = listedPlace();
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     if (signature != m_shownSignature) {
         m_shownSignature = signature;
         rebuildRows();
     }
+}
+
+QString FileListSection::listedPlace() const
+{
+    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
+    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath() + u'\n' +
+           QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
 }
 
 void FileListSection::rebuildRows()
@@ -246,9 +252,7 @@ void FileListSection::rebuildRows()
     m_displayed = m_manager.sortedFiles();
     // The same folder in the same order listed again (after a rename or a
     // delete) shows the rows it showed; another one starts at its top.
-    const QString place = m_manager.currentPath() + u'\n' + QString::number(int(m_manager.sortOption())) +
-                          (m_manager.isAscending() ? u'+' : u'-') +
-                          m_manager.sharedManager().currentConfiguration().endpoint;
+    const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
     const int shownValue = m_shownValue;

@@ -52,6 +52,8 @@ signals:
 
 private:
     void refresh();
+    // The store, bucket, folder and order the list shows.
+    QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
     void refreshSortButton();
@@ -73,7 +75,7 @@ private:
     QList<R2FileItem> m_displayed;
     int m_built = 0;
     QString m_shownSignature;
-    // The folder, order and store the rows were built for.
+    // The listedPlace() the rows were built for.
     QString m_shownPlace;
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.
