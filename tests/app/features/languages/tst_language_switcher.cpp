@@ -1444,6 +1444,11 @@ private slots:
             QEnterEvent crossing(QPointF(card->rect().center()), QPointF(spot), QPointF(spot));
             QApplication::sendEvent(card, &crossing);
         }
+        // And the move to the same point some platforms send after it, as
+        // the window hands it to the card.
+        QMouseEvent still(QEvent::MouseMove, QPointF(card->rect().center()), QPointF(spot), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &still);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(!card->isHovered());
         QVERIFY(!card->removeButton() || !card->removeButton()->isVisible());
@@ -1586,15 +1591,19 @@ private slots:
 
         // Closing keeps the entity's pending changes for the next opening.
         // The cards may be laid out again after the switch: the user scrolls
-        // to the card as it stands when they reach it.
-        const auto italian = [&sheet]() -> AvailableLanguageCard * {
-            for (AvailableLanguageCard *card : sheet->availableCards())
-                if (card->locale() == QStringLiteral("it"))
-                    return card;
-            return nullptr;
-        };
-        QTRY_VERIFY(italian() && (testing::scrollIntoView(italian()), testing::reachable(italian())));
-        QVERIFY(testing::clickWhenReachable(italian()));
+        // to the card once the sheet has settled. The search field's blinking
+        // caret is no layout to wait for.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(sheet);
+        QApplication::setCursorFlashTime(flashTime);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        AvailableLanguageCard *italian = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            italian = card->locale() == QStringLiteral("it") ? card : italian;
+        QVERIFY(italian);
+        testing::scrollIntoView(italian);
+        QVERIFY(testing::clickWhenReachable(italian));
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
         QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());
