@@ -301,7 +301,8 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::MouseMove:
-        if (m_placeHeld && StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
+        if (m_placeHeld &&
+            StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             release();
         break;
     case QEvent::Leave:

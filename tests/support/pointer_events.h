@@ -12,18 +12,21 @@
 
 namespace testing {
 
-// Moves the pointer onto the middle of `widget`. Offscreen platforms do not
-// always synthesise crossing events, so the enter is sent when none came,
-// and the move that brought the pointer there after it: a crossing alone is
-// also what a widget shown under a pointer at rest is sent.
+// Moves the pointer across the left edge of `widget` onto its middle.
+// Offscreen platforms do not always synthesise crossing events, so the enter
+// is sent when none came, and the move that brought the pointer on from
+// there after it: a crossing alone, or a move to where it crossed, is also
+// what a widget shown under a pointer at rest is sent.
 inline void enter(QWidget *widget)
 {
+    const QPointF edge(widget->rect().left(), widget->rect().center().y());
     const QPointF centre(widget->rect().center());
-    QTest::mouseMove(widget, centre.toPoint());
+    QTest::mouseMove(widget, edge.toPoint());
     if (!widget->underMouse()) {
-        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
+        QEnterEvent event(edge, widget->mapToGlobal(edge), widget->mapToGlobal(edge));
         QApplication::sendEvent(widget, &event);
     }
+    QTest::mouseMove(widget, centre.toPoint());
     QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);

@@ -2,8 +2,9 @@
 
 #include "still_pointer_guard.h"
 
-#include <QEvent>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QEvent>
 #include <QHoverEvent>
 #include <QWidget>
 
@@ -27,10 +28,13 @@ bool MovedHover::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_widget)
         return false;
     switch (event->type()) {
-    // Not a hover: the crossing comes also for a pointer at rest.
-    case QEvent::Enter:
+    // Not a hover: the crossing comes also for a pointer at rest. The
+    // crossing tells where; a hover entering does not always, so the
+    // pointer's place stands in for it.
+    case QEvent::Enter: m_crossedAt = static_cast<QEnterEvent *>(event)->globalPosition().toPoint(); break;
     case QEvent::HoverEnter:
-        m_crossedAt = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+        if (!m_crossedAt)
+            m_crossedAt = QCursor::pos();
         break;
     case QEvent::HoverMove: {
         const QPoint at = static_cast<QHoverEvent *>(event)->globalPosition().toPoint();

@@ -15,9 +15,8 @@ namespace tessaro {
 // crossing event though nothing moved onto it; it shows no hover for that,
 // only once the pointer moves off the point where it crossed (a move to that
 // same point, which some systems send, is no move). Leaving or hiding ends
-// the hover. The widget
-// deletes it in its own destructor, so the widget's teardown calls nothing
-// back.
+// the hover. The widget deletes it in its own destructor, so the widget's
+// teardown calls nothing back.
 class MovedHover final : public QObject {
     Q_OBJECT
 public:

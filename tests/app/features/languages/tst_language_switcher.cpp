@@ -18,6 +18,7 @@
 #include "tracked_save.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -1435,6 +1436,9 @@ private slots:
         // pointer resting where the sheet then brings the card.
         button->move(window.mapFromGlobal(spot) - button->rect().center());
         QTRY_VERIFY(testing::reachable(button));
+        // Where the pointer is, for whatever asks the system: there.
+        QCursor::setPos(spot);
+        QTRY_COMPARE(QCursor::pos(), spot);
         clickButton();
         ActiveLanguageCard *card = activeCard(button->sheet(), locale);
         QVERIFY(card);
