@@ -10,17 +10,19 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace testing {
 
-// Moves the pointer across the left edge of `widget` onto its middle.
-// Offscreen platforms do not always synthesise crossing events, so the enter
-// is sent when none came, and the move that brought the pointer on from
-// there after it: a crossing alone, or a move to where it crossed, is also
-// what a widget shown under a pointer at rest is sent.
+// Moves the pointer onto `widget` just beside its middle, then on to its
+// middle. Offscreen platforms do not always synthesise crossing events, so
+// the enter is sent when none came, and the move on from there after it: a
+// crossing alone, or a move to where it crossed, is also what a widget shown
+// under a pointer at rest is sent.
 inline void enter(QWidget *widget)
 {
-    const QPointF edge(widget->rect().left(), widget->rect().center().y());
     const QPointF centre(widget->rect().center());
+    const QPointF edge = centre - QPointF(std::min(4.0, centre.x()), 0);
     QTest::mouseMove(widget, edge.toPoint());
     if (!widget->underMouse()) {
         QEnterEvent event(edge, widget->mapToGlobal(edge), widget->mapToGlobal(edge));

@@ -28,10 +28,13 @@ bool MovedHover::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_widget)
         return false;
     switch (event->type()) {
-    // Not a hover: the crossing comes also for a pointer at rest. The
-    // crossing tells where; a hover entering does not always, so the
-    // pointer's place stands in for it.
-    case QEvent::Enter: m_crossedAt = static_cast<QEnterEvent *>(event)->globalPosition().toPoint(); break;
+    // Not a hover: the crossing comes also for a pointer at rest. The first
+    // crossing tells where (one may be sent again as the pointer moves on); a
+    // hover entering does not always, so the pointer's place stands in for it.
+    case QEvent::Enter:
+        if (!m_crossedAt)
+            m_crossedAt = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
+        break;
     case QEvent::HoverEnter:
         if (!m_crossedAt)
             m_crossedAt = QCursor::pos();

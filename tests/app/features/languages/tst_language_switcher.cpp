@@ -299,7 +299,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
         QCOMPARE(card->badges().contains(QStringLiteral("New")), added);
         if (hovered) {
-            QTest::mouseMove(card, card->rect().center());
+            testing::enter(card);
             QTRY_VERIFY(card->removeButton() && card->removeButton()->isVisible());
         }
         auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
@@ -377,7 +377,7 @@ private slots:
 
         ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
         QVERIFY(german);
-        QTest::mouseMove(german, german->rect().center());
+        testing::enter(german);
         QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
         QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         QMessageBox *box = nullptr;
