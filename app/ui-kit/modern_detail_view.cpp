@@ -191,7 +191,7 @@ bool ModernDetailView::revealEdited(QWidget *focus)
         next = at;
         break;
     }
-    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearHeightOver(area); };
+    const auto fits = [this](const QRect &area) { return area.height() + 2 * kRevealGap <= clearBottomOver(area); };
     QRect shown = withSectionBar(focus, edited);
     if (!next.isNull() && fits(shown.united(next)))
         shown = shown.united(next);
@@ -221,17 +221,18 @@ QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area)
             return area;
         const QRect both = area.united(QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size()));
         const bool below = bar->mapTo(viewport(), QPoint(0, 0)).y() >= area.top();
-        return below && both.height() + 2 * kRevealGap <= clearHeightOver(both) ? both : area;
+        return below && both.height() + 2 * kRevealGap <= clearBottomOver(both) ? both : area;
     }
     return area;
 }
 
-int ModernDetailView::clearHeightOver(const QRect &area) const
+int ModernDetailView::clearBottomOver(const QRect &area) const
 {
+    // Only the cover over the area's own column counts; beside it the view is clear.
     const QRect view = viewport()->rect();
     const QRect column(area.left(), view.top(), area.width(), view.height());
     const QRect over = m_cover.intersected(column).boundingRect();
-    return (over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top())) - view.top();
+    return over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top());
 }
 
 bool ModernDetailView::revealClearOfCover(QWidget *field)
@@ -248,11 +249,7 @@ bool ModernDetailView::revealArea(const QRect &at)
     const bool cutBelow = at.top() >= view.top() && at.top() < view.bottom() && at.bottom() > view.bottom();
     if (!covered && !cutBelow)
         return false;
-    // Where the cover starts over the field's own column; beside it the view is clear.
-    const QRect column(at.left(), view.top(), at.width(), view.height());
-    const QRect over = m_cover.intersected(column).boundingRect();
-    const int clearBottom = over.isEmpty() ? view.bottom() + 1 : std::min(view.bottom() + 1, over.top());
-    int delta = std::max(0, at.bottom() + 1 + kRevealGap - clearBottom);
+    int delta = std::max(0, at.bottom() + 1 + kRevealGap - clearBottomOver(at));
     // A field taller than the clear part shows from its top.
     delta = std::min(delta, at.top() - view.top() - kRevealGap);
     if (delta == 0)

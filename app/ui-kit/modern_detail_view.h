@@ -62,8 +62,10 @@ private:
     // `area` and the open bar of the section holding `inside` beneath it,
     // where both fit clear of the cover; else `area` alone.
     QRect withSectionBar(const QWidget *inside, const QRect &area) const;
-    // How much of the view stands clear of the cover over `area`'s column.
-    int clearHeightOver(const QRect &area) const;
+    // Where the view stops being clear over `area`'s column: the cover's top
+    // there, else the view's bottom. The view's top is 0, so it is also the
+    // clear height.
+    int clearBottomOver(const QRect &area) const;
 
     QWidget *m_content;
     QVBoxLayout *m_column = nullptr;

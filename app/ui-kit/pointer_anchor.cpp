@@ -1,5 +1,7 @@
 #include "pointer_anchor.h"
 
+#include "still_pointer_guard.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
@@ -124,7 +126,7 @@ void PointerAnchor::holdPlace()
         return;
     const QPoint at = QCursor::pos();
     if (m_placeHeld) {
-        if (at == m_restAt)
+        if (!StillPointerGuard::moved(m_restAt, at))
             return;
         // It moved since it came to rest: the page as it is now is what the
         // user has seen.
@@ -164,7 +166,7 @@ void PointerAnchor::dropPlace()
 
 bool PointerAnchor::pointerMovedSinceRest() const
 {
-    return QCursor::pos() != m_restAt;
+    return StillPointerGuard::moved(m_restAt, QCursor::pos());
 }
 
 void PointerAnchor::applyRoom(int room)
@@ -285,7 +287,7 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (watched != m_refused)
             break;
-        if (static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == m_restAt) {
+        if (StillPointerGuard::aimedBefore(*static_cast<QMouseEvent *>(event), m_restAt)) {
             // The pointer has not moved since something else came under
             // it: the press, and a double-click's second one, were aimed
             // at what was there.
@@ -299,7 +301,8 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::MouseMove:
-        if (m_placeHeld && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_restAt)
+        if (m_placeHeld &&
+            StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             release();
         break;
     case QEvent::Leave:

@@ -1,9 +1,9 @@
 #include "still_pointer_guard.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -25,20 +25,31 @@ StillPointerGuard::~StillPointerGuard()
 
 bool StillPointerGuard::aimedBefore(const QMouseEvent &event, QPoint restAt)
 {
-    return event.globalPosition().toPoint() == restAt && QCursor::pos() == restAt;
+    return !moved(restAt, event.globalPosition().toPoint()) && !moved(restAt, QCursor::pos());
 }
 
 void StillPointerGuard::guard()
 {
     m_restAt = QCursor::pos();
-    if (!std::exchange(m_guarding, true))
-        qApp->installEventFilter(this);
+    if (std::exchange(m_guarding, true))
+        return;
+    // The system window sees the pointer's events before any widget does;
+    // the widgets see those sent to them directly.
+    if (QWindow *handle = m_window->windowHandle())
+        m_watched.append(handle);
+    for (QWidget *child : m_window->findChildren<QWidget *>())
+        m_watched.append(child);
+    for (const QPointer<QObject> &watched : std::as_const(m_watched))
+        watched->installEventFilter(this);
 }
 
 void StillPointerGuard::stop()
 {
-    if (std::exchange(m_guarding, false))
-        qApp->removeEventFilter(this);
+    if (!std::exchange(m_guarding, false))
+        return;
+    for (const QPointer<QObject> &watched : std::exchange(m_watched, {}))
+        if (watched)
+            watched->removeEventFilter(this);
 }
 
 bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
@@ -53,19 +64,20 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::MouseMove:
-        // Seen wherever it goes: the pointer the user moves is theirs again.
-        if (static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_restAt)
+        // The pointer the user moves is theirs again.
+        if (moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             stop();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_window)
+        // Not in a popup of its own that the user opened.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != m_window)
             break;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!aimedBefore(*mouse, m_restAt)) {
-            // Moved without a move seen here (off the app's windows).
+            // Moved without a move seen here (over another window or off
+            // the app's).
             stop();
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -14,20 +15,25 @@ namespace tessaro::kit {
 // before the pointer moves was aimed at what was under it before the window
 // opened. Until the pointer moves off the point where it rested as the window
 // showed, a press at that point, the double-click after it and their release
-// reach nothing in the window. A move to the same point (some systems send
-// one as a window appears under the pointer) is no move.
+// reach nothing in the window.
 //
-// It watches the application's events only from the window's showing to the
-// pointer's first move.
+// It watches only the window, its children and its system window, and only
+// from the window's showing to the pointer's first move or its hiding. A move
+// made over another window is not seen; the press that follows finds the
+// pointer gone from its rest and lets the window go.
 class StillPointerGuard final : public QObject {
     Q_OBJECT
 public:
     explicit StillPointerGuard(QWidget *window);
     ~StillPointerGuard() override;
 
+    // Whether the pointer, resting at `restAt`, moved by coming to `at`. A
+    // move to the same point (some systems send one as a window appears under
+    // the pointer) is no move.
+    static bool moved(QPoint restAt, QPoint at) { return at != restAt; }
     // Whether a press or release at `event`'s point, with the pointer resting
     // at `restAt` since something else came under it, was aimed at what was
-    // there before.
+    // there before: it is at that point and the pointer has not left it.
     static bool aimedBefore(const QMouseEvent &event, QPoint restAt);
 
     bool isGuarding() const { return m_guarding; }
@@ -40,6 +46,8 @@ private:
     void stop();
 
     QPointer<QWidget> m_window;
+    // What it watches besides the window while it guards.
+    QList<QPointer<QObject>> m_watched;
     QPoint m_restAt;
     bool m_guarding = false;
 };

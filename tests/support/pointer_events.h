@@ -10,20 +10,25 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace testing {
 
-// Moves the pointer onto the middle of `widget`. Offscreen platforms do not
-// always synthesise crossing events, so the enter is sent when none came,
-// and the move that brought the pointer there after it: a crossing alone is
-// also what a widget shown under a pointer at rest is sent.
+// Moves the pointer onto `widget` just beside its middle, then on to its
+// middle. Offscreen platforms do not always synthesise crossing events, so
+// the enter is sent when none came, and the move on from there after it: a
+// crossing alone, or a move to where it crossed, is also what a widget shown
+// under a pointer at rest is sent.
 inline void enter(QWidget *widget)
 {
     const QPointF centre(widget->rect().center());
-    QTest::mouseMove(widget, centre.toPoint());
+    const QPointF edge = centre - QPointF(std::min(4.0, centre.x()), 0);
+    QTest::mouseMove(widget, edge.toPoint());
     if (!widget->underMouse()) {
-        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
+        QEnterEvent event(edge, widget->mapToGlobal(edge), widget->mapToGlobal(edge));
         QApplication::sendEvent(widget, &event);
     }
+    QTest::mouseMove(widget, centre.toPoint());
     QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);

@@ -371,7 +371,7 @@ private slots:
     // In a 640 px window the language button over App Information keeps the
     // whole name of the language, wrapped onto at most two lines, and grows
     // to the height that takes: the name's lines and the count under them.
-    void theLanguageButtonTakesTwoLinesAt640()
+    void theLanguageButtonFitsItsNameOnAtMostTwoLinesAt640()
     {
         const auto usual = allowSmallWindow();
         resizeTo(640, 480);

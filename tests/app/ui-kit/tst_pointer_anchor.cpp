@@ -147,8 +147,18 @@ private slots:
     // What came under a pointer that has not moved since gets neither the
     // press nor the double-click after it; once the pointer moves, a click
     // is a click.
+    void aDoubleClickOnWhatMovedUnderAStillPointerReachesNothing_data()
+    {
+        QTest::addColumn<QPoint>("unseenMove"); // of the pointer after the change, with no move event
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("at rest") << QPoint() << false;
+        // The pointer left its rest while the press sat in the queue.
+        QTest::newRow("gone from its rest") << QPoint(3, 0) << true;
+    }
     void aDoubleClickOnWhatMovedUnderAStillPointerReachesNothing()
     {
+        QFETCH(QPoint, unseenMove);
+        QFETCH(bool, reaches);
         // Tall enough that the page does not scroll: nothing can hold it still.
         Page page({80, 80, 80, 80}, QSize(400, 900));
         QTRY_COMPARE(page.bar()->maximum(), 0);
@@ -162,10 +172,17 @@ private slots:
         page.view->pointerAnchor()->holdPlace();
         first->hide();
         QTRY_COMPARE(window->childAt(pointer), second);
+        if (!unseenMove.isNull()) {
+            QCursor::setPos(window->mapToGlobal(pointer + unseenMove));
+            QTRY_COMPARE(QCursor::pos(), window->mapToGlobal(pointer + unseenMove));
+        }
         doubleClickAt(window, pointer);
-        QCOMPARE(second->presses, 0);
-        QCOMPARE(second->doubleClicks, 0);
-        QCOMPARE(second->clicks, 0);
+        // Either all of the double-click or none of it.
+        QCOMPARE(second->presses, reaches ? 2 : 0);
+        QCOMPARE(second->doubleClicks, reaches ? 1 : 0);
+        QCOMPARE(second->clicks, reaches ? 2 : 0);
+        if (reaches)
+            return;
 
         restPointer(window, pointer + QPoint(2, 0));
         QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(window, pointer + QPoint(2, 0)));
@@ -175,16 +192,19 @@ private slots:
     void aWindowOpeningUnderAStillPointerTakesNoPressUntilItMoves_data()
     {
         QTest::addColumn<QList<QPoint>>("moves"); // from where the pointer rests, before the press there
+        QTest::addColumn<bool>("hidden"); // at rest, instead of the press
         QTest::addColumn<int>("clicks"); // of a double-click there
         // The window appearing under the pointer sends it a move to where it
         // rests, as some systems do: no move of the user's.
-        QTest::newRow("at rest") << QList<QPoint>{} << 0;
-        QTest::newRow("moved off and back") << QList<QPoint>{QPoint(6, 0), QPoint(0, 0)} << 2;
+        QTest::newRow("at rest") << QList<QPoint>{} << false << 0;
+        QTest::newRow("moved off and back") << QList<QPoint>{QPoint(6, 0), QPoint(0, 0)} << false << 2;
+        QTest::newRow("hidden at rest") << QList<QPoint>{} << true << 0;
     }
 
     void aWindowOpeningUnderAStillPointerTakesNoPressUntilItMoves()
     {
         QFETCH(QList<QPoint>, moves);
+        QFETCH(bool, hidden);
         QFETCH(int, clicks);
         QWidget window;
         window.setGeometry(200, 200, 300, 200);
@@ -201,6 +221,20 @@ private slots:
         QVERIFY(button->rect().contains(rest));
         for (const QPoint &move : moves)
             restPointer(button, rest + move);
+        if (hidden) {
+            // Guarding, it filters its own window, not the application: a
+            // move over another window does not reach it.
+            QWidget elsewhere;
+            elsewhere.setGeometry(window.geometry().translated(window.width() + 40, 0));
+            elsewhere.show();
+            QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(elsewhere.mapToGlobal(QPoint(20, 20))),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&elsewhere, &move);
+            QVERIFY(guard->isGuarding());
+            window.hide();
+            QVERIFY(!guard->isGuarding());
+            return;
+        }
         doubleClickAt(&window, window.mapFromGlobal(QCursor::pos()));
         QCOMPARE(button->clicks, clicks);
         QCOMPARE(guard->isGuarding(), clicks == 0);

@@ -275,16 +275,16 @@ void FileListSection::refresh()
     // The folder shown, listed again (after an upload, a rename, Refresh),
     // stays as it is until its new listing replaces it: a loading line in
     // its place would shrink the card for a moment and pull up what is under it.
-    const QString place = m_manager.currentPath() + u'\n' + m_manager.sharedManager().currentConfiguration().endpoint;
+    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
+    const QString place = store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath();
     if (loading)
         m_listing = true;
     else if (std::exchange(m_listing, false) || unconfigured)
-        m_listedPlace = unconfigured ? QString() : place;
-    const bool firstListing = loading && place != m_listedPlace;
+        m_lastListedFolder = unconfigured ? QString() : place;
+    const bool firstListing = loading && place != m_lastListedFolder;
     const bool listShown = !firstListing && hasFiles && !unconfigured;
     // Rows are rebuilt only when what they show changed: the entries, or their order.
-    QString signature = QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-') +
-                        m_manager.sharedManager().currentConfiguration().endpoint;
+    QString signature = listedPlace();
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     holdFocusOfGoingRows(!listShown || signature != m_shownSignature);
@@ -308,6 +308,13 @@ void FileListSection::refresh()
     giveBackFocus();
 }
 
+QString FileListSection::listedPlace() const
+{
+    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
+    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath() + u'\n' +
+           QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
+}
+
 void FileListSection::rebuildRows()
 {
     for (FileRowView *row : rows()) {
@@ -317,9 +324,7 @@ void FileListSection::rebuildRows()
     m_displayed = m_manager.sortedFiles();
     // The same folder in the same order listed again (after a rename or a
     // delete) shows the rows it showed; another one starts at its top.
-    const QString place = m_manager.currentPath() + u'\n' + QString::number(int(m_manager.sortOption())) +
-                          (m_manager.isAscending() ? u'+' : u'-') +
-                          m_manager.sharedManager().currentConfiguration().endpoint;
+    const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
     const int shownValue = m_shownValue;

@@ -58,6 +58,8 @@ private:
     void refresh();
     void holdFocusOfGoingRows(bool rowsGo);
     void giveBackFocus();
+    // The store, bucket, folder and order the list shows.
+    QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
     void refreshSortButton();
@@ -80,9 +82,9 @@ private:
     int m_built = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
-    QString m_listedPlace;
+    QString m_lastListedFolder;
     bool m_listing = false;
-    // The folder, order and store the rows were built for.
+    // The listedPlace() the rows were built for.
     QString m_shownPlace;
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.

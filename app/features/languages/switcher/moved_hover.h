@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -11,9 +13,10 @@ namespace tessaro {
 // Hover that starts with a move of the pointer on the widget. A widget
 // brought under a pointer at rest (a sheet opening over it) is sent a
 // crossing event though nothing moved onto it; it shows no hover for that,
-// only once the pointer moves. Leaving or hiding ends the hover. The widget
-// deletes it in its own destructor, so the widget's teardown calls nothing
-// back.
+// only once the pointer moves off the point where it crossed (a move to that
+// same point, which some systems send, is no move). Leaving or hiding ends
+// the hover. The widget deletes it in its own destructor, so the widget's
+// teardown calls nothing back.
 class MovedHover final : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ private:
     QWidget *m_widget;
     std::function<void(bool)> m_onHover;
     bool m_hovered = false;
+    // Where the pointer crossed onto the widget, while it is on it.
+    std::optional<QPoint> m_crossedAt;
 };
 
 } // namespace tessaro

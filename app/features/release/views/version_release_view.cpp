@@ -3,7 +3,6 @@
 #include "app_store_content_section.h"
 #include "build_views.h"
 #include "kit_style.h"
-#include "modern_detail_view.h"
 #include "motion.h"
 #include "pop_motion.h"
 #include "release_type_option_row.h"

@@ -55,6 +55,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <QCoroSignal>
@@ -273,6 +274,22 @@ void restPointer(QWidget *view, QPoint at)
     QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(at));
 }
 
+// Turns the wheel over `area`'s view a notch at a time until `done`, as far
+// as it scrolls.
+template <typename Done> bool wheelUntil(QAbstractScrollArea *area, Done done)
+{
+    QWidget *viewport = area->viewport();
+    const QPoint at = viewport->rect().center();
+    for (int notches = 0; notches < 400 && !done(); ++notches) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        // Rows built as the list nears its end lengthen it with the next layout.
+        QCoreApplication::sendPostedEvents();
+    }
+    return done();
+}
+
 FileRowView *row(FileUploadView &view, const QString &name)
 {
     for (FileRowView *candidate : view.fileList()->rows()) {
@@ -416,6 +433,7 @@ private slots:
     void aDeleteLeavesTheFocusInSight_data();
     void aDeleteLeavesTheFocusInSight();
     void aReloadKeepsTheFocusOnItsRow();
+    void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void uploadsShowProgressAndReload();
@@ -477,7 +495,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                        "again", "clash", "split", "rested", "focus", "steady", "refused"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1236,8 +1254,11 @@ void TestFileStorageViews::aRefusedRenameIsToldAtItsRow()
 void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
 {
     QTest::addColumn<bool>("remove");
-    QTest::newRow("rename") << false;
-    QTest::newRow("delete") << true;
+    QTest::addColumn<int>("files");
+    QTest::newRow("rename") << false << 24;
+    QTest::newRow("delete") << true << 24;
+    // Scrolled past the rows built at first: as many are built again.
+    QTest::newRow("rename past the first rows") << false << 90;
 }
 
 // A listing longer than the window, the page and the list scrolled down: once
@@ -1246,26 +1267,34 @@ void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
 void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas()
 {
     QFETCH(bool, remove);
+    QFETCH(int, files);
     const auto manager = makeManager(QStringLiteral("still"));
     DefaultR2StorageService store;
     store.setConfiguration(manager->currentConfiguration());
     for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
         testing::waitFor(store.deleteFile(key));
     QStringList names;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < files; ++i)
         names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
     for (const QString &name : std::as_const(names))
         put(*manager, name);
     FileUploadView view(*manager);
     view.resize(900, 600);
     view.show();
-    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isLoading() && !view.fileList()->rows().isEmpty());
+    QCOMPARE(rowNames(view), names.mid(0, view.fileList()->rows().size()));
     auto *page = view.findChild<QScrollArea *>();
     QScrollBar *pageBar = page->verticalScrollBar();
-    QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
+    QAbstractScrollArea *list = view.fileList()->list();
+    QScrollBar *listBar = list->verticalScrollBar();
     QTRY_VERIFY(pageBar->maximum() > 0 && listBar->maximum() > 0);
-    pageBar->setValue(view.filesCard()->mapTo(page->widget(), QPoint()).y());
-    listBar->setValue(listBar->maximum() / 2);
+    const int cardAt = view.filesCard()->mapTo(page->widget(), QPoint()).y();
+    QVERIFY(wheelUntil(page, [&] { return pageBar->value() >= std::min(cardAt, pageBar->maximum()); }));
+    // Into the list's second half, all of it built.
+    QVERIFY(wheelUntil(list, [&] {
+        return view.fileList()->rows().size() == files && listBar->value() >= listBar->maximum() / 2;
+    }));
+    QCOMPARE(rowNames(view), names);
     QVERIFY(pageBar->value() > 0 && listBar->value() > 0);
     const auto scrolled = testing::waitUntilIdle(&view);
     QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
@@ -1424,6 +1453,37 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QWidget *focused = view.focusWidget();
     QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
+// The same folder and order in another bucket of the same store is another
+// list: it opens at its top, not where the last bucket's list was.
+void TestFileStorageViews::anotherBucketListsFromItsTop()
+{
+    const auto manager = makeManager(QStringLiteral("shelf"));
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &bucket : {QStringLiteral("shelf"), QStringLiteral("other-shelf")}) {
+        manager->setBucketName(bucket);
+        for (const QString &name : std::as_const(names))
+            put(*manager, name);
+    }
+    manager->setBucketName(QStringLiteral("shelf"));
+    FileUploadView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    QTRY_COMPARE(rowNames(view), names);
+    QAbstractScrollArea *list = view.fileList()->list();
+    QScrollBar *listBar = list->verticalScrollBar();
+    QTRY_VERIFY(listBar->maximum() > 0);
+    QVERIFY(wheelUntil(list, [&] { return listBar->value() >= listBar->maximum() / 2; }));
+
+    manager->setBucketName(QStringLiteral("other-shelf"));
+    const QPointer<FileRowView> shown = view.fileList()->rows().first();
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!shown && !view.fileManager().isLoading());
+    QCOMPARE(rowNames(view), names);
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(listBar->value(), 0);
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
@@ -3225,4 +3285,3 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
 
 QTEST_MAIN(TestFileStorageViews)
 #include "tst_file_storage_views.moc"
-

@@ -164,15 +164,15 @@ private slots:
         QVERIFY(!languages.hasUnsavedChanges());
         QCOMPARE(languages.changeDescription(), QStringLiteral("language settings"));
 
-        languages.addLanguage(QStringLiteral("ja"));
+        QVERIFY(languages.addLanguage(QStringLiteral("ja")));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
         QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ja")});
         QCOMPARE(languages.changeDescription(), QStringLiteral("available languages, 1 language to add"));
 
         // Duplicates are refused, even one marked for removal.
         languages.removeLanguage(QStringLiteral("fr-FR"));
-        languages.addLanguage(QStringLiteral("fr-FR"));
-        languages.addLanguage(QStringLiteral("ja"));
+        QVERIFY(!languages.addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(!languages.addLanguage(QStringLiteral("ja")));
         QCOMPARE(languages.availableLanguages.wrappedValue().size(), 4);
         QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
         QVERIFY(!localesOf(languages.activeLanguages()).contains(QStringLiteral("fr-FR")));
@@ -434,8 +434,14 @@ private slots:
         languages.removeLanguage(QStringLiteral("en-US"));
         // English is still the language shown while the save runs.
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
-        testing::waitFor(languages.saveChanges());
+        QCoro::Task<void> saving = languages.saveChanges();
+        // The running save decides what the languages become: nothing is added meanwhile.
+        QVERIFY(languages.isSaveRunning());
+        QVERIFY(!languages.addLanguage(QStringLiteral("it")));
+        QVERIFY(!languages.pendingAdditions.wrappedValue().contains(QStringLiteral("it")));
+        testing::waitFor(std::move(saving));
         QVERIFY(!languages.hasUnsavedChanges());
+        QVERIFY(!localesOf(languages.availableLanguages.wrappedValue()).contains(QStringLiteral("it")));
 
         QStringList sent;
         for (const fakes::RecordedRequest &request : fixture.server->requests())

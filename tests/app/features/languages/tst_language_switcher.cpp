@@ -19,6 +19,7 @@
 #include "tracked_save.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
         QCOMPARE(card->badges().contains(QStringLiteral("New")), added);
         if (hovered) {
-            QTest::mouseMove(card, card->rect().center());
+            testing::enter(card);
             QTRY_VERIFY(card->removeButton() && card->removeButton()->isVisible());
         }
         auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
@@ -377,7 +378,7 @@ private slots:
 
         ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
         QVERIFY(german);
-        QTest::mouseMove(german, german->rect().center());
+        testing::enter(german);
         QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
         QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         QMessageBox *box = nullptr;
@@ -1642,6 +1643,9 @@ private slots:
         // pointer resting where the sheet then brings the card.
         button->move(window.mapFromGlobal(spot) - button->rect().center());
         QTRY_VERIFY(testing::reachable(button));
+        // Where the pointer is, for whatever asks the system: there.
+        QCursor::setPos(spot);
+        QTRY_COMPARE(QCursor::pos(), spot);
         clickButton();
         ActiveLanguageCard *card = activeCard(button->sheet(), locale);
         QVERIFY(card);
@@ -1651,6 +1655,11 @@ private slots:
             QEnterEvent crossing(QPointF(card->rect().center()), QPointF(spot), QPointF(spot));
             QApplication::sendEvent(card, &crossing);
         }
+        // And the move to the same point some platforms send after it, as
+        // the window hands it to the card.
+        QMouseEvent still(QEvent::MouseMove, QPointF(card->rect().center()), QPointF(spot), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &still);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(!card->isHovered());
         QVERIFY(!card->removeButton() || !card->removeButton()->isVisible());
@@ -1795,15 +1804,19 @@ private slots:
 
         // Closing keeps the entity's pending changes for the next opening.
         // The cards may be laid out again after the switch: the user scrolls
-        // to the card as it stands when they reach it.
-        const auto italian = [&sheet]() -> AvailableLanguageCard * {
-            for (AvailableLanguageCard *card : sheet->availableCards())
-                if (card->locale() == QStringLiteral("it"))
-                    return card;
-            return nullptr;
-        };
-        QTRY_VERIFY(italian() && (testing::scrollIntoView(italian()), testing::reachable(italian())));
-        QVERIFY(testing::clickWhenReachable(italian()));
+        // to the card once the sheet has settled. The search field's blinking
+        // caret is no layout to wait for.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(sheet);
+        QApplication::setCursorFlashTime(flashTime);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        AvailableLanguageCard *italian = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            italian = card->locale() == QStringLiteral("it") ? card : italian;
+        QVERIFY(italian);
+        testing::scrollIntoView(italian);
+        QVERIFY(testing::clickWhenReachable(italian));
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
         QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         QTRY_VERIFY(!button->sheet());

@@ -758,7 +758,9 @@ private slots:
                     scheduled->mapTo(page.viewport(), QPoint()).y() + scheduled->height() + 16 <= cover.top());
         const int before = scheduled->mapToGlobal(QPoint()).y();
         QList<int> scrolled;
-        connect(page.verticalScrollBar(), &QScrollBar::valueChanged, &page,
+        // Gone before `scrolled` is: the page, torn down last, appends to nothing.
+        QObject listening;
+        connect(page.verticalScrollBar(), &QScrollBar::valueChanged, &listening,
                 [&scrolled](int value) { scrolled.append(value); });
         QTimer::singleShot(100, &page, [&page, cover] { page.setFloatingCover(QRegion(cover)); });
         QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(30, 10));

@@ -1,0 +1,167 @@
+// App Information in a small maximised window, at the screen's own scale
+// and magnified: the floating save prompt that typing brings finds room away
+// from the field typed in, the field after it and the point clicked.
+#include "app_store_information_view.h"
+#include "application_service.h"
+#include "detail_content_view.h"
+#include "form_layout.h"
+#include "generic_module_view.h"
+#include "idle_work.h"
+#include "signed_in_window.h"
+#include "submission_manager.h"
+#include "tessaro_view.h"
+#include "tracked_editable_field_row.h"
+#include "vantro_save_prompt.h"
+#include "version_release_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace tessaro;
+using namespace Qt::StringLiterals;
+
+class TstSteadyPage : public QObject {
+    Q_OBJECT
+public:
+    // A 900×600 screen, at the scale the run gives (QT_SCALE_FACTOR): the
+    // screen has that many times the pixels, so the window gets the same room.
+    static void initMain()
+    {
+        const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                 : 1.0;
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-steady-page-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(qRound(900 * scale))
+                           .arg(qRound(600 * scale))
+                           .toUtf8());
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+
+private:
+    fixtures::SignedInWindow m_shell;
+
+    AppStoreInformationView *screen() const
+    {
+        return qobject_cast<AppStoreInformationView *>(m_shell.view()->detail()->screen());
+    }
+    GenericModuleView *frame() const { return screen() ? screen()->moduleFrame() : nullptr; }
+    kit::FormLayout *page() const { return frame()->page(); }
+
+    // App Information shown, its loads done and the page settled.
+    bool openInformation()
+    {
+        if (!m_shell.open(SidebarItem::appInformation))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return frame() && screen()->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")) &&
+                       screen()->findChild<VersionReleaseView *>() &&
+                       !m_shell.app->applicationService()->isLoading();
+            },
+            10000);
+    }
+
+    QRegion cards() const
+    {
+        return frame()->floatingBar()->mask().translated(frame()->floatingBar()->pos());
+    }
+    QRect onFrame(const QWidget *widget) const
+    {
+        return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(m_shell.start());
+        m_shell.window->showMaximized();
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QTRY_COMPARE(m_shell.window->frameGeometry().size(), room);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QVERIFY(openInformation());
+    }
+
+    void cleanupTestCase() { m_shell.stop(); }
+
+    void cleanup()
+    {
+        if (AppStoreInformationView *shown = screen()) {
+            shown->submissionManager()->discardAll();
+            QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            // The next case starts from a page at rest, the prompt gone.
+            QTRY_VERIFY(frame()->savePrompt()->isHidden());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+    }
+
+    // One character typed into a field in sight: the save prompt that comes
+    // up covers neither it nor the field after it, nor does it come up under
+    // the pointer.
+    void typingLeavesTheFieldAndTheNextClear_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("next");
+        // Where the field stands: a share of the view's height above the
+        // cards floating at its foot before anything is changed.
+        QTest::addColumn<double>("above");
+        QTest::newRow("app name, upper third") << u"appNameRow"_s << u"subtitleRow"_s << 0.66;
+        QTest::newRow("app name, just above the cards") << u"appNameRow"_s << u"subtitleRow"_s << 0.0;
+        QTest::newRow("subtitle, just above the cards") << u"subtitleRow"_s << u""_s << 0.0;
+    }
+    void typingLeavesTheFieldAndTheNextClear()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, next);
+        QFETCH(double, above);
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(field);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        QVERIFY(frame()->savePrompt()->isHidden());
+        const QWidget *viewport = page()->viewport();
+        const int clearBottom = cards().isEmpty() ? viewport->height() : cards().boundingRect().top();
+        const int bottom = int(clearBottom - 12 - above * clearBottom);
+        QScrollBar *scroll = page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY2(!cards().intersects(onFrame(row)) && onFrame(viewport).contains(onFrame(row)),
+                 qPrintable(QStringLiteral("%1 of %2").arg(onFrame(row).bottom()).arg(clearBottom)));
+        QTest::mouseMove(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_S);
+        QTRY_VERIFY(frame()->savePrompt()->isVisible());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        // Where the click went.
+        QVERIFY(!cards().contains(onFrame(line).center()));
+        QVERIFY(!cards().intersects(onFrame(row)));
+        if (!next.isEmpty()) {
+            auto *after = screen()->findChild<kit::TrackedEditableFieldRow *>(next);
+            QVERIFY(after);
+            // What of it is in sight; the view's end may cut it, as it did before.
+            QVERIFY2(!cards().intersects(onFrame(after) & onFrame(viewport)),
+                     qPrintable(QStringLiteral("%1..%2 under %3..%4")
+                                    .arg(onFrame(after).top())
+                                    .arg(onFrame(after).bottom())
+                                    .arg(cards().boundingRect().top())
+                                    .arg(cards().boundingRect().bottom())));
+        }
+    }
+};
+
+QTEST_MAIN(TstSteadyPage)
+#include "tst_steady_page.moc"
