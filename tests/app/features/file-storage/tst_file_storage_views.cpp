@@ -1453,6 +1453,8 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QWidget *focused = view.focusWidget();
     QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
+}
+
 // The same folder and order in another bucket of the same store is another
 // list: it opens at its top, not where the last bucket's list was.
 void TestFileStorageViews::anotherBucketListsFromItsTop()
