@@ -313,8 +313,10 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
 
         LanguageRow *german = rowOf(sheet, QStringLiteral("de-DE"));
-        // The row may sit under the bar of pending changes here: pointed
-        // at, its buttons are clicked where they are.
+        // The list is shorter than the rows now: scrolled to, as the user
+        // does, before it is pointed at and its buttons are clicked.
+        testing::scrollIntoView(german);
+        QVERIFY(testing::runQueuedWork());
         testing::enter(german);
         QTRY_VERIFY(german->removeButton()->isVisible());
         QTest::mouseClick(german->removeButton(), Qt::LeftButton);
