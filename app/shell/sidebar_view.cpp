@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -250,6 +251,9 @@ void SidebarView::wheelEvent(QWheelEvent *event)
     // at rest, and the window tells no row that it left or came under the
     // pointer before the pointer moves again.
     m_wheelAt = event->globalPosition().toPoint();
+    // The scroll moves the rows while this wheel event is still handed up;
+    // a turn that scrolled nothing leaves no point for a later move to use.
+    QTimer::singleShot(0, this, [this] { m_wheelAt.reset(); });
     event->ignore();
 }
 

@@ -1,3 +1,4 @@
+#include "event_turns.h"
 #include "app_card_icon.h"
 #include "app_icon_loader.h"
 #include "app_selection_card.h"
@@ -465,6 +466,41 @@ private slots:
         QVERIFY(!first->isHovered());
         for (SidebarRow *other : sidebar->rows())
             QVERIFY2(other == now || !other->isHovered(), qPrintable(other->text()));
+    }
+
+    // A wheel turned where the list cannot scroll moves nothing: a later
+    // move of the rows for another reason (a scroll to a focused row) takes
+    // no hover from where that wheel was turned.
+    void aWheelThatScrolledNothingLeavesNoHoverBehind()
+    {
+        ApplicationState state;
+        QScrollArea scroll;
+        auto *sidebar = new SidebarView(state, nullptr);
+        scroll.setWidget(sidebar);
+        scroll.setWidgetResizable(true);
+        scroll.resize(300, 220);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        QTRY_VERIFY(scroll.verticalScrollBar()->maximum() > 0);
+        SidebarRow *first = sidebar->rows().constFirst();
+        QTest::mouseMove(scroll.viewport(), first->mapTo(scroll.viewport(), first->rect().center()));
+        QTRY_VERIFY(first->isHovered());
+
+        // Up, at the top already.
+        QWheelEvent wheel(QPointF(first->rect().center()), QPointF(first->mapToGlobal(first->rect().center())),
+                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(first, &wheel);
+        QCOMPARE(scroll.verticalScrollBar()->value(), 0);
+        QVERIFY(testing::runQueuedWork());
+        // The pointer goes; then the list scrolls without it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(first, &leave);
+        QTRY_VERIFY(!first->isHovered());
+        scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+        QVERIFY(testing::runQueuedWork());
+        for (SidebarRow *row : sidebar->rows())
+            QVERIFY2(!row->isHovered(), qPrintable(row->text()));
     }
 
     void choosingACardSelectsAtOnceAndClosesShortlyAfter()

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tessaro {
 
 LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
@@ -90,22 +92,15 @@ void LanguageListSheet::showSaveState()
     }
     if (m_saveStatus) {
         const std::optional<QString> next = m_appLanguages->switchAfterSave();
-        const QString saving = m_appLanguages->isSendingLanguages() ? tr("Saving the languages to App Store Connect.")
-                               : next ? tr("Saving your changes, then switching to %1.").arg(localeDisplayName(*next))
-                                      : tr("Saving your changes.");
-        QString text;
-        if (m_heldChange.isEmpty()) {
-            text = m_appLanguages->isSendingLanguages()
-                       ? tr("Saving the languages to App Store Connect. They can be changed once the save has "
-                            "ended.")
-                   : next ? tr("Saving your changes, then switching to %1. The languages can be changed once the "
-                               "save has ended.")
-                                .arg(localeDisplayName(*next))
-                          : tr("Saving your changes. The languages can be changed once the save has ended.");
-        } else {
-            // The change held says itself when it can be made.
-            text = saving + QLatin1Char(' ') + m_heldChange;
-        }
+        const bool sending = m_appLanguages->isSendingLanguages();
+        const QString saving = sending ? tr("Saving the languages to App Store Connect.")
+                               : next  ? tr("Saving your changes, then switching to %1.").arg(localeDisplayName(*next))
+                                       : tr("Saving your changes.");
+        // A change held says itself when it can be made.
+        const QString when = !m_heldChange.isEmpty() ? m_heldChange
+                             : sending ? tr("They can be changed once the save has ended.")
+                                       : tr("The languages can be changed once the save has ended.");
+        QString text = saving + QLatin1Char(' ') + when;
         if (m_closeRefused)
             text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
         m_saveStatusText->setText(text);
@@ -179,7 +174,9 @@ void LanguageListSheet::showCopiedTextsNote()
         if (m_copiedTextsNote) {
             m_copiedTextsNote->setObjectName(QString());
             m_copiedTextsNote->hide();
-            m_copiedTextsNote->deleteLater();
+            // Gone from here at once: a note wanted again before the deferred
+            // delete runs is made anew, not the one on its way out.
+            std::exchange(m_copiedTextsNote, nullptr)->deleteLater();
         }
         return;
     }

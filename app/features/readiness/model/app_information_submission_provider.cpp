@@ -119,8 +119,8 @@ QCoro::Task<void> AppInformationSubmissionProvider::assessSubmissionReadiness()
 QCoro::Task<void> AppInformationSubmissionProvider::autoFix(SubmissionIssue issue)
 {
     if (issue.type == RequirementType::unsavedChanges) {
-        // Fixing unsaved changes means saving them, the way the editor's Save
-        // does; it never submits for review.
+        // Fixing unsaved changes means saving everything pending, the
+        // languages first, as leaving the screen does; it never submits.
         const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_manager->changeTracker();
         QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, saveParts());
         co_await std::move(save);
@@ -144,9 +144,9 @@ AppInformationSubmissionProvider::submitForReview()
     if (tracker->isSubmitting())
         throw kit::SaveFailure(kit::SaveOutcome::refused(
             tr("Your changes are being saved. Submit for Review once that save has ended."), {}));
-    // What the editor's own Save would send goes first, the pending
-    // languages included: App Review never gets a version without what the
-    // user staged for it, unseen.
+    // Everything pending goes first, the languages before the rest, as
+    // leaving the screen saves it: App Review never gets a version without
+    // what the user staged for it, unseen.
     kit::TrackedSaveParts parts = saveParts();
     if (parts.first || tracker->hasUnsavedChanges()) {
         console::print(QStringLiteral("💾 Saving changes before submitting for review"));
