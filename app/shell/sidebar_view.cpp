@@ -101,6 +101,12 @@ QSize SidebarRow::sizeHint() const
 
 void SidebarRow::enterEvent(QEnterEvent *event)
 {
+    // A row lit for the pointer after a wheel scroll was never entered as
+    // far as the window knows, so it hears no leave: the row entered now is
+    // the one under the pointer.
+    for (SidebarRow *other : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
+        if (other != this)
+            other->setHovered(false);
     setHovered(true);
     QAbstractButton::enterEvent(event);
 }
@@ -265,6 +271,13 @@ void SidebarView::moveEvent(QMoveEvent *event)
     const QPoint at = *std::exchange(m_wheelAt, std::nullopt);
     for (SidebarRow *row : std::as_const(m_rows))
         row->setHovered(row->isVisible() && row->rect().contains(row->mapFromGlobal(at)));
+}
+
+void SidebarView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    for (SidebarRow *row : std::as_const(m_rows))
+        row->setHovered(false);
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

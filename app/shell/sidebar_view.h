@@ -73,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void refreshSelection();

@@ -466,6 +466,21 @@ private slots:
         QVERIFY(!first->isHovered());
         for (SidebarRow *other : sidebar->rows())
             QVERIFY2(other == now || !other->isHovered(), qPrintable(other->text()));
+
+        // On to another row, then off the rows: the row lit for the scroll,
+        // which the window never saw entered, does not stay lit.
+        SidebarRow *next = sidebar->rows().at(sidebar->rows().indexOf(now) + 1);
+        QTest::mouseMove(scroll.viewport(), next->mapTo(scroll.viewport(), next->rect().center()));
+        QTRY_VERIFY(next->isHovered());
+        for (SidebarRow *other : sidebar->rows())
+            QVERIFY2(other == next || !other->isHovered(), qPrintable(other->text()));
+        QWidget outside;
+        outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outside));
+        QTest::mouseMove(&outside, outside.rect().center());
+        for (SidebarRow *other : sidebar->rows())
+            QTRY_VERIFY2(!other->isHovered(), qPrintable(other->text()));
     }
 
     // A wheel turned where the list cannot scroll moves nothing: a later
