@@ -2749,7 +2749,11 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     view.resize(900, 1400);
     view.show();
     QTRY_COMPARE(view.fileList()->rows().size(), 2);
-    QTRY_VERIFY(view.findChild<QScrollArea *>()->verticalScrollBar()->maximum() == 0);
+    // The rows come before the layout that places them and moves the cards
+    // below: measured before it, the pointer would rest off the button's
+    // place.
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(view.findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
     const int pitch = view.fileList()->rows().at(1)->mapTo(&view, QPoint()).y() -
                       view.fileList()->rows().at(0)->mapTo(&view, QPoint()).y();
     QWidget *folderOption = view.uploadOptions()->uploadFolderButton();
@@ -2762,7 +2766,9 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     QTest::keyClick(&view, Qt::Key_F5);
     QTRY_COMPARE(view.fileList()->rows().size(), 1);
     QTRY_VERIFY(view.childAt(pointer) == folderOption || folderOption->isAncestorOf(view.childAt(pointer)));
+    QVERIFY(testing::runQueuedWork());
     QWidget *under = view.childAt(pointer);
+    QVERIFY(under == folderOption || folderOption->isAncestorOf(under));
     // Pressed without moving: aimed at what was there, so nothing opens.
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
     QVERIFY(testing::runQueuedWork());
@@ -2795,6 +2801,9 @@ void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothin
     view.resize(900, 1400);
     view.show();
     QTRY_COMPARE(view.fileList()->rows().size(), 2);
+    // Placed by the layout that follows the rows: before it, the row stands
+    // where B's new row will stand too.
+    QVERIFY(testing::runQueuedWork());
     FileRowView *first = row(view, QStringLiteral("A"));
     QVERIFY(first);
     const QPoint pointer = first->mapTo(&view, QPoint(first->width() / 3, first->height() / 2));
@@ -2805,6 +2814,9 @@ void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothin
     QTRY_COMPARE(view.fileList()->rows().size(), 1);
     FileRowView *moved = row(view, QStringLiteral("B"));
     QTRY_VERIFY(view.childAt(pointer) == moved || moved->isAncestorOf(view.childAt(pointer)));
+    // Pressed once the page is laid out and painted as the user sees it.
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(view.childAt(pointer) == moved || moved->isAncestorOf(view.childAt(pointer)));
     // Both presses of a double-click, without the pointer moving.
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                               QEvent::MouseButtonRelease}) {
