@@ -16,12 +16,111 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tessaro {
+
+namespace {
+
+// Words with an action level with their first line, where there is room for
+// both; on a page too narrow for that the action goes under the words, so
+// the card never asks for more width than its words' longest word. The
+// action's room is counted whether it shows or not (when it keeps its size
+// hidden), so the words wrap alike in every state at a given width.
+class ActionBesideLayout final : public QLayout {
+public:
+    ActionBesideLayout(QLayout *words, QWidget *action, int spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
+        addChildLayout(words);
+        m_words = words;
+        addChildWidget(action);
+        m_action = new QWidgetItem(action);
+    }
+    ~ActionBesideLayout() override
+    {
+        delete m_action;
+        // The words' layout is a child layout: it goes with this one.
+    }
+
+    void addItem(QLayoutItem *item) override { delete item; }
+    int count() const override { return m_action ? 2 : 1; }
+    QLayoutItem *itemAt(int index) const override
+    {
+        return index == 0 ? static_cast<QLayoutItem *>(m_words) : index == 1 ? m_action : nullptr;
+    }
+    // Only the action is ever taken (when its widget goes); the words stay.
+    QLayoutItem *takeAt(int index) override { return index == 1 ? std::exchange(m_action, nullptr) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+    QSize sizeHint() const override
+    {
+        const QSize words = m_words->sizeHint();
+        const QSize action = actionSize();
+        return {words.width() + spacing() + action.width(), std::max(words.height(), action.height())};
+    }
+    QSize minimumSize() const override
+    {
+        const QSize words = m_words->minimumSize();
+        const QSize action = actionSize();
+        return {std::max(words.width(), action.width()), words.height() + spacing() + action.height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize action = actionSize();
+        if (beside(width))
+            return std::max(wordsHeight(width - spacing() - action.width()), action.height());
+        return wordsHeight(width) + spacing() + action.height();
+    }
+    int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
+
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QSize action = actionSize();
+        const Qt::LayoutDirection direction = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+        const auto place = [&](QLayoutItem *item, const QRect &at) {
+            item->setGeometry(QStyle::visualRect(direction, rect, at));
+        };
+        if (beside(rect.width())) {
+            const int wordsWidth = rect.width() - spacing() - action.width();
+            place(m_words, QRect(rect.x(), rect.y(), wordsWidth, rect.height()));
+            if (m_action)
+                place(m_action, QRect(QPoint(rect.x() + wordsWidth + spacing(), rect.y()), action));
+            return;
+        }
+        const int wordsHeight = this->wordsHeight(rect.width());
+        place(m_words, QRect(rect.x(), rect.y(), rect.width(), wordsHeight));
+        if (m_action)
+            place(m_action, QRect(QPoint(rect.x(), rect.y() + wordsHeight + spacing()), action));
+    }
+
+private:
+    QSize actionSize() const { return m_action ? m_action->sizeHint() : QSize(0, 0); }
+    // Beside the words while they keep at least twice its width.
+    bool beside(int width) const
+    {
+        const int action = actionSize().width();
+        const int words = width - spacing() - action;
+        return words >= std::max(m_words->minimumSize().width(), 2 * action);
+    }
+    int wordsHeight(int width) const
+    {
+        return m_words->hasHeightForWidth() ? m_words->heightForWidth(width) : m_words->sizeHint().height();
+    }
+
+    QLayout *m_words = nullptr;
+    QWidgetItem *m_action = nullptr;
+};
+
+} // namespace
 
 ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfile> &activeKey,
                                                  std::function<void()> onAddFirstKey, std::function<void()> onVerify,
@@ -120,7 +219,6 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_why->setFont(kit::font(TextStyle::Subheadline));
     kit::setTextColor(m_why, theme::color(ColorRole::SecondaryText));
     texts->addWidget(m_why);
-    top->addLayout(texts, 1);
     // Level with the headline: the words beside and below it change with
     // every check, and may take more lines, while it stays where it was
     // pressed. Connected, it is not needed, and its place is kept.
@@ -130,7 +228,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     QSizePolicy kept = m_verifyButton->sizePolicy();
     kept.setRetainSizeWhenHidden(true);
     m_verifyButton->setSizePolicy(kept);
-    top->addWidget(m_verifyButton, 0, Qt::AlignTop);
+    top->addLayout(new ActionBesideLayout(texts, m_verifyButton, 12), 1);
     column->addLayout(top);
     connect(m_verifyButton, &QAbstractButton::clicked, this, [this, onVerify] {
         if (m_connected || m_verifyButton->isBusy())

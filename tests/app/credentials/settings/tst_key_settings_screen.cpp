@@ -1883,6 +1883,7 @@ private slots:
         QTest::newRow("details of the active key, first check passes") << true << true << 200 << 1000;
         QTest::newRow("details of the active key, outage") << true << true << 503 << 1000;
         QTest::newRow("card, passes") << false << true << 200 << 1000;
+        QTest::newRow("details of a key not in use") << true << false << 200 << 1000;
     }
     void aCheckMovesNothingOnTheScreen()
     {

@@ -349,6 +349,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::newRow("wide page") << 900;
         QTest::newRow("narrow page") << 480;
+        QTest::newRow("Verify under the words") << 280;
     }
     void theStatusCardKeepsOneHeightAcrossItsStates()
     {
@@ -393,6 +394,58 @@ private slots:
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);
         QVERIFY(!card.showState(other, true, std::nullopt, std::nullopt));
+    }
+
+    // However narrow the page, the card of an active key asks for no more
+    // width than it is given: Verify goes under the words when they would
+    // be squeezed beside it, and never lies over them or past the card.
+    void theStatusCardFitsANarrowPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("besideTheWords");
+        QTest::newRow("not yet checked, wide") << 900 << false << true;
+        QTest::newRow("not yet checked, narrow") << 480 << false << true;
+        QTest::newRow("not yet checked, narrower") << 360 << false << false;
+        QTest::newRow("not yet checked, narrowest") << 280 << false << false;
+        QTest::newRow("connected, narrowest") << 280 << true << false;
+    }
+    void theStatusCardFitsANarrowPage()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, checked);
+        QFETCH(bool, besideTheWords);
+        // A short issuer: the masked identifiers do not wrap, and a long
+        // one is as wide as it is whatever the card does around it.
+        APIKeyProfile active = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                     QStringLiteral("issuer-1"), QStringLiteral("unused"), true);
+        if (checked)
+            active.markValidated(true);
+        ConnectionStatusSection card(active, {}, {});
+        QVERIFY2(card.minimumSizeHint().width() <= width, qPrintable(QString::number(card.minimumSizeHint().width())));
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_COMPARE(card.width(), width);
+        QTRY_VERIFY(card.height() >= card.heightForWidth(width));
+        auto *verify = card.findChild<QWidget *>(QStringLiteral("verifyActiveKeyButton"));
+        QVERIFY(verify);
+        QCOMPARE(verify->isVisible(), !checked);
+        const auto onCard = [&](const QWidget *widget) { return QRect(widget->mapTo(&card, QPoint()), widget->size()); };
+        for (auto *widget : card.findChildren<QWidget *>()) {
+            if (widget->isVisibleTo(&card) || widget == verify)
+                QVERIFY2(card.rect().contains(onCard(widget)),
+                         qPrintable(QString::fromLatin1(widget->metaObject()->className())));
+        }
+        const QRect button = onCard(verify);
+        for (auto *label : card.findChildren<RoomKeepingLabel *>()) {
+            if (!label->isVisibleTo(&card))
+                continue;
+            QVERIFY2(!onCard(label).intersects(button), qPrintable(label->text()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+            if (label->text() == card.headline())
+                QCOMPARE(button.top() < onCard(label).bottom(), besideTheWords);
+        }
     }
 
     void searchRowShowsFromFourKeysOrWithAQuery()
