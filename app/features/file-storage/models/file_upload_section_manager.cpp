@@ -545,23 +545,25 @@ QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
     co_await loadFiles();
 }
 
+QString FileUploadSectionManager::renamedKey(const QString &key, const QString &newName) const
+{
+    QStringList parts = nonEmptyParts(key);
+    if (parts.size() < 2)
+        return childKey(newName);
+    parts.removeLast();
+    return parts.join(u'/') + u'/' + newName;
+}
+
 QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newName)
 {
     const Running running(*this);
     if (newName.isEmpty())
         co_return;
     if (const std::optional<QString> problem = objectNameProblem(newName)) {
-        fail(QStringLiteral("Failed to rename file: ") + *problem, QStringLiteral("❌ Rename failed: ") + *problem);
+        fail(tr("Failed to rename file: %1").arg(*problem), QStringLiteral("❌ Rename failed: ") + *problem);
         co_return;
     }
-    QStringList parts = nonEmptyParts(key);
-    QString newKey;
-    if (parts.size() < 2) {
-        newKey = childKey(newName);
-    } else {
-        parts.removeLast();
-        newKey = parts.join(u'/') + u'/' + newName;
-    }
+    const QString newKey = renamedKey(key, newName);
     // The name as it is: nothing to rename, nothing to say.
     if (newKey == key)
         co_return;
@@ -571,11 +573,11 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
         // "Failed to rename file" already says it failed.
         const QString reason =
             error.kind() == R2ServiceError::Kind::operationFailed ? error.message() : describe(error);
-        fail(QStringLiteral("Failed to rename file: ") + reason, QStringLiteral("❌ Rename failed: ") + reason,
+        fail(tr("Failed to rename file: %1").arg(reason), QStringLiteral("❌ Rename failed: ") + reason,
              ErrorPlace::files, key);
         co_return;
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to rename file: ") + describe(error),
+        fail(tr("Failed to rename file: %1").arg(describe(error)),
              QStringLiteral("❌ Rename failed: ") + describe(error), ErrorPlace::files, key);
         co_return;
     }

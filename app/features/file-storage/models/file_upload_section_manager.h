@@ -121,6 +121,8 @@ public:
                                                  QUuid record = {});
     void cancelUpload(const QUuid &record);
     QCoro::Task<void> createFolder(QString name);
+    // The key `key` has once renamed to `newName`, in the same folder.
+    QString renamedKey(const QString &key, const QString &newName) const;
     QCoro::Task<void> renameFile(QString key, QString newName);
     QCoro::Task<void> deleteFile(QString key);
     // Every object under a folder entry at any depth, its own marker left out;

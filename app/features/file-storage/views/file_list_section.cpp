@@ -228,20 +228,24 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo)
         if (!row->isAncestorOf(focused))
             continue;
         m_refocusRow = i;
+        m_refocusKeys = {row->item().key};
         m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
         break;
     }
     setFocus(Qt::OtherFocusReason);
 }
 
-void FileListSection::keepFocusAt(const R2FileItem &item)
+void FileListSection::keepFocusAt(const R2FileItem &item, const QString &renamedTo)
 {
     const QList<FileRowView *> shown = rows();
     for (int i = 0; i < shown.size(); ++i) {
         if (shown.at(i)->item().key != item.key)
             continue;
         m_refocusRow = i;
-        m_refocusButton = 2;
+        m_refocusKeys = {item.key};
+        if (!renamedTo.isEmpty())
+            m_refocusKeys.prepend(renamedTo);
+        m_refocusButton = renamedTo.isEmpty() ? 2 : 1;
         setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -249,18 +253,43 @@ void FileListSection::keepFocusAt(const R2FileItem &item)
 
 void FileListSection::giveBackFocus()
 {
-    if (m_refocusRow < 0 || !m_scroll->isVisible())
+    if (m_refocusRow < 0)
         return;
     const int index = std::exchange(m_refocusRow, -1);
+    const QStringList keys = std::exchange(m_refocusKeys, {});
     // Unless the user has put the focus elsewhere since.
     if (window()->focusWidget() != this)
         return;
     const QList<FileRowView *> shown = rows();
-    if (shown.isEmpty())
+    if (!m_scroll->isVisible() || shown.isEmpty()) {
+        // No row to come back to (the folder's last entry went): the control
+        // before the list, in sight, rather than a hidden list that hands the
+        // focus on later to whatever comes next.
+        for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
+            if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        clearFocus();
         return;
-    // The row that came where the focused one was: the next one after a
-    // delete, the same one after a rename.
-    FileRowView *row = shown.at(std::min<int>(index, int(shown.size()) - 1));
+    }
+    // The entry's own row wherever the order puts it now (the same one after
+    // a failed action, the renamed one after a rename); once it is gone, the
+    // row that came where it was: the next one after a delete.
+    FileRowView *row = nullptr;
+    for (const QString &key : keys) {
+        for (FileRowView *candidate : shown) {
+            if (candidate->item().key == key) {
+                row = candidate;
+                break;
+            }
+        }
+        if (row)
+            break;
+    }
+    if (!row)
+        row = shown.at(std::min<int>(index, int(shown.size()) - 1));
     QWidget *button = m_refocusButton == 0 ? row->openButton() : m_refocusButton == 1 ? row->renameButton() : nullptr;
     if (!button || button->isHidden())
         button = row->deleteButton();
@@ -275,8 +304,7 @@ void FileListSection::refresh()
     // The folder shown, listed again (after an upload, a rename, Refresh),
     // stays as it is until its new listing replaces it: a loading line in
     // its place would shrink the card for a moment and pull up what is under it.
-    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
-    const QString place = store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath();
+    const QString place = folderPlace();
     if (loading)
         m_listing = true;
     else if (std::exchange(m_listing, false) || unconfigured)
@@ -287,7 +315,8 @@ void FileListSection::refresh()
     QString signature = listedPlace();
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
-    holdFocusOfGoingRows(!listShown || signature != m_shownSignature);
+    const bool rowsGo = signature != m_shownSignature;
+    holdFocusOfGoingRows(!listShown || rowsGo);
     m_sortBar->setVisible(listShown);
     m_loading->setVisible(firstListing);
     m_scroll->setVisible(listShown);
@@ -298,21 +327,30 @@ void FileListSection::refresh()
     const bool here = m_manager.errorPlace() == FileUploadSectionManager::ErrorPlace::files && !unconfigured;
     m_banner->setMessage(here ? m_manager.errorMessage() : std::nullopt);
 
-    if (signature != m_shownSignature) {
+    if (rowsGo) {
         m_shownSignature = signature;
         rebuildRows();
     }
     const QString subject = here ? m_manager.errorSubject() : QString();
     for (FileRowView *row : rows())
         row->setProblem(!subject.isEmpty() && row->item().key == subject ? m_manager.errorMessage() : std::nullopt);
-    giveBackFocus();
+    // The held focus goes back once what it waits for has come: the rows of
+    // the listing that followed, or the failure that ended the action
+    // without one. The list stays in view while its folder is listed again,
+    // so its being shown says nothing about that.
+    if (!loading && (rowsGo || m_manager.errorMessage() || unconfigured))
+        giveBackFocus();
+}
+
+QString FileListSection::folderPlace() const
+{
+    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
+    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath();
 }
 
 QString FileListSection::listedPlace() const
 {
-    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
-    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath() + u'\n' +
-           QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
+    return folderPlace() + u'\n' + QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
 }
 
 void FileListSection::rebuildRows()

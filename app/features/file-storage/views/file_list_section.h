@@ -44,9 +44,11 @@ public:
     // The menu button's text for the option and direction in force.
     static QString sortLabel(const FileUploadSectionManager &manager);
 
-    // The focus waits in the list while `item`'s row goes, then goes to the
-    // row that comes in its place.
-    void keepFocusAt(const R2FileItem &item);
+    // The focus waits in the list while `item`'s row goes, then goes to its
+    // row again (under the key `renamedTo` after a rename, to its Rename
+    // button), or to the row that comes in its place once it is gone (to its
+    // Delete button).
+    void keepFocusAt(const R2FileItem &item, const QString &renamedTo = {});
 
 signals:
     void openRequested(const R2FileItem &item);
@@ -58,7 +60,9 @@ private:
     void refresh();
     void holdFocusOfGoingRows(bool rowsGo);
     void giveBackFocus();
-    // The store, bucket, folder and order the list shows.
+    // The store, bucket and folder the list shows.
+    QString folderPlace() const;
+    // folderPlace() and the order the rows are in.
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
@@ -93,6 +97,8 @@ private:
     // reload): its place in the list and which of its buttons it was, for
     // the row that comes there. -1 when nothing waits.
     int m_refocusRow = -1;
+    // The key of that row's entry, first the one it has after a rename.
+    QStringList m_refocusKeys;
     int m_refocusButton = 0;
 };
 

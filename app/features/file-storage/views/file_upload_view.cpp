@@ -650,8 +650,13 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
         const QString newName = m_renameText;
         m_selectedFileForRename.reset();
         m_renameText.clear();
-        if (result == QDialog::Accepted && selected)
-            start(m_fileManager->renameFile(selected->key, newName));
+        if (result != QDialog::Accepted || !selected)
+            return;
+        // Back to the renamed entry's row, wherever its new name sorts it.
+        const QString newKey = m_fileManager->renamedKey(selected->key, newName);
+        if (!newName.isEmpty() && newKey != selected->key)
+            m_fileList->keepFocusAt(*selected, newKey);
+        start(m_fileManager->renameFile(selected->key, newName));
     });
     dialog->open();
 }

@@ -433,6 +433,8 @@ private slots:
     void aDeleteLeavesTheFocusInSight_data();
     void aDeleteLeavesTheFocusInSight();
     void aReloadKeepsTheFocusOnItsRow();
+    void aRenameKeepsTheFocusOnTheRenamedRow_data();
+    void aRenameKeepsTheFocusOnTheRenamedRow();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -1343,11 +1345,15 @@ void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas()
 
 void TestFileStorageViews::aDeleteLeavesTheFocusInSight_data()
 {
+    QTest::addColumn<int>("files");
     QTest::addColumn<QString>("removed");
     QTest::addColumn<QString>("focusedAfter");
-    QTest::newRow("the first row") << "f00.txt" << "f01.txt";
-    QTest::newRow("a middle row") << "f01.txt" << "f02.txt";
-    QTest::newRow("the last row") << "f09.txt" << "f08.txt";
+    QTest::newRow("the first row") << 10 << "f00.txt" << "f01.txt";
+    QTest::newRow("a middle row") << 10 << "f01.txt" << "f02.txt";
+    QTest::newRow("the last row") << 10 << "f09.txt" << "f08.txt";
+    // No row comes in its place: a control in sight has the focus, and keeps
+    // it when the folder's next listing brings rows again.
+    QTest::newRow("the only row") << 1 << "f00.txt" << QString();
 }
 
 // The page's buttons and the list in view, the upload buttons below the
@@ -1357,6 +1363,7 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight_data()
 // window (the upload buttons, which the page would scroll to).
 void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
 {
+    QFETCH(int, files);
     QFETCH(QString, removed);
     QFETCH(QString, focusedAfter);
     const auto manager = makeManager(QStringLiteral("still"));
@@ -1365,12 +1372,13 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
         testing::waitFor(store.deleteFile(key));
     QStringList names;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < files; ++i)
         names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
     for (const QString &name : std::as_const(names))
         put(*manager, name);
     FileUploadView view(*manager);
-    view.resize(900, 780);
+    // One row leaves the page short: a lower window keeps the upload buttons below it.
+    view.resize(900, files == 1 ? 520 : 780);
     view.show();
     view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -1379,9 +1387,9 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     auto *page = view.findChild<QScrollArea *>();
     QScrollBar *pageBar = page->verticalScrollBar();
     QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
-    QTRY_VERIFY(pageBar->maximum() > 0 && listBar->maximum() > 0);
+    QTRY_VERIFY(pageBar->maximum() > 0 && (files == 1 || listBar->maximum() > 0));
     pageBar->setValue(view.navigationCard()->mapTo(page->widget(), QPoint()).y());
-    if (removed == names.constLast())
+    if (files > 1 && removed == names.constLast())
         listBar->setValue(listBar->maximum());
     const auto scrolled = testing::waitUntilIdle(&view);
     QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
@@ -1404,6 +1412,20 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QCOMPARE(pageBar->value(), pageValue);
     // The window's focus, which it takes back as the question closes.
     QWidget *focused = view.focusWidget();
+    if (focusedAfter.isEmpty()) {
+        QVERIFY2(focused && focused->isVisible() && (focused->focusPolicy() & Qt::TabFocus) &&
+                     focused != view.fileList() && !view.fileList()->isAncestorOf(focused),
+                 focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
+        QVERIFY(whollyVisible(focused));
+        put(*manager, QStringLiteral("g.txt"));
+        testing::waitFor(view.fileManager().loadFiles());
+        QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("g.txt")});
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        const auto relisted = testing::waitUntilIdle(&view);
+        QVERIFY2(relisted.idle, qPrintable(relisted.report));
+        QCOMPARE(view.focusWidget(), focused);
+        return;
+    }
     QVERIFY2(focused == row(view, focusedAfter)->deleteButton(),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
     QVERIFY(whollyVisible(focused));
@@ -1453,6 +1475,61 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QWidget *focused = view.focusWidget();
     QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
+}
+
+void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow_data()
+{
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("newName");
+    QTest::newRow("sorted further down") << "f01.txt" << "z.txt";
+    QTest::newRow("sorted further up") << "f05.txt" << "a.txt";
+}
+
+// Renamed from its row's Rename button with the keyboard, an entry whose new
+// name sorts it elsewhere keeps the focus on its own row's Rename button,
+// not on the row that now sits where it was.
+void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow()
+{
+    QFETCH(QString, renamed);
+    QFETCH(QString, newName);
+    const auto manager = makeManager(QStringLiteral("still"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : std::as_const(names))
+        put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *rename = row(view, renamed)->renameButton();
+    rename->setFocus(Qt::TabFocusReason);
+    QVERIFY(rename->hasFocus());
+
+    QTest::keyClick(rename, Qt::Key_Space);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), newName);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    names.removeOne(renamed);
+    names.append(newName);
+    names.sort();
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, newName)->renameButton(),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className() + u' ' +
+                                  (focused->parentWidget() ? focused->parentWidget()->objectName() : QString()))
+                     : "no focus");
 }
 
 // The same folder and order in another bucket of the same store is another
