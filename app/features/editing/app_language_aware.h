@@ -83,6 +83,8 @@ private:
         LanguageText text;
         // Loaded with a value of the language, not with nothing.
         bool held = false;
+        // Edited while a reload for a change of language was on its way.
+        bool typedSinceChange = false;
     };
     enum class Reload {
         all,
