@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <utility>
+
 namespace tessaro {
 
 // Watches one app's current locale for one entity and asks it to reload.
@@ -38,6 +40,13 @@ public:
             });
         watchAppInfo();
         watchVersion();
+        // The reload comes a turn after the change: what is typed into a
+        // field meanwhile is typed in the language it now shows.
+        for (qsizetype i = 0; i < entity->m_boundTexts.size(); ++i)
+            connect(entity->m_boundTexts[i].field, &vantro::TrackedBase::valueChanged, this, [this, i] {
+                if (m_pending)
+                    m_entity->m_boundTexts[i].typedSinceChange = true;
+            });
     }
 
 private:
@@ -88,6 +97,8 @@ private:
         if (m_pending)
             return;
         m_pending = true;
+        for (AppLanguageAware::BoundText &bound : m_entity->m_boundTexts)
+            bound.typedSinceChange = false;
         QMetaObject::invokeMethod(this, &LanguageChangeObserver::reload, Qt::QueuedConnection);
     }
 
@@ -165,6 +176,13 @@ void AppLanguageAware::loadShownLanguage(Reload which)
             continue;
         bound.held = text.has_value();
         const QString value = text.value_or(QString());
+        const bool typed = std::exchange(bound.typedSinceChange, false) && bound.field->hasChanged();
+        if (which == Reload::all && typed) {
+            // Typed after the change, in the language loaded now: it stays
+            // an edit of that language's value.
+            bound.field->markSaved(value);
+            continue;
+        }
         if (which != Reload::all && value == bound.field->wrappedValue() &&
             value == bound.field->originalValue())
             continue;

@@ -70,10 +70,11 @@ protected:
     // Follows the current locale while `context` lives. Every change is
     // answered by one reload on the main thread after the signal returns;
     // changes in one burst are answered by one reload, which reads the model
-    // as it is by then. A fresh load of the app's details from the service is
-    // taken over too, but only by an entity holding no language-bound edits:
-    // a reload never drops what the user typed. Driven by the model's
-    // signals: nothing polls.
+    // as it is by then; what is typed into a bound field before that reload
+    // is typed in the language it loads and stays. A fresh load of the app's
+    // details from the service is taken over too, but only by an entity
+    // holding no language-bound edits: a reload never drops what the user
+    // typed. Driven by the model's signals: nothing polls.
     void observeLanguageChanges(QObject *context);
 
 private:
@@ -83,6 +84,8 @@ private:
         LanguageText text;
         // Loaded with a value of the language, not with nothing.
         bool held = false;
+        // Edited while a reload for a change of language was on its way.
+        bool typedSinceChange = false;
     };
     enum class Reload {
         all,

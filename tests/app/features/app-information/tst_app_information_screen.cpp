@@ -765,6 +765,66 @@ private slots:
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
     }
 
+    // A name typed right after switching to a language stays typed once
+    // everything the switch set going has ended, whether App Store Connect
+    // holds app information for the language or not.
+    void aNameTypedAfterASwitchOutlastsTheSwitch_data()
+    {
+        QTest::addColumn<bool>("saveLanguage");
+        QTest::newRow("language added, not saved") << false;
+        QTest::newRow("language added and saved") << true;
+    }
+    void aNameTypedAfterASwitchOutlastsTheSwitch()
+    {
+        QFETCH(bool, saveLanguage);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *italian = nullptr;
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *candidate : sheet->availableCards())
+                italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+            return italian && italian->isEnabled();
+        }());
+        QTest::mouseClick(italian, Qt::LeftButton);
+        const auto card = [sheet]() -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                if (candidate->locale() == QLatin1String("it"))
+                    return candidate;
+            return nullptr;
+        };
+        QTRY_VERIFY(card());
+        if (saveLanguage) {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 10000);
+            QTRY_VERIFY(languages->appInfoLocalizationId(QStringLiteral("it")));
+        }
+        QTRY_VERIFY(card() && card()->isEnabled());
+        QTest::mouseClick(card(), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+
+        QApplication::setCursorFlashTime(0); // the caret in the field would blink
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        const auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QCOMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), QStringLiteral("Note Calme"));
+        const std::shared_ptr<AppEssentials> essentials = entity<AppEssentials>(*screen);
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(essentials->appName.hasChanged());
+        QVERIFY(screen->moduleFrame()->savePrompt()->isVisible());
+    }
+
     // App Identifiers names the primary language the app has, also after it
     // was changed and saved.
     void theIdentifiersNameTheSavedPrimaryLanguage()

@@ -33,6 +33,30 @@ private:
     AppStore::AppPtr m_app;
 };
 
+// One name bound to the language shown, read from the app information.
+class NameFollower final : public QObject, public AppLanguageAware {
+public:
+    explicit NameFollower(AppStore::AppPtr app)
+        : m_app(std::move(app))
+    {
+        bindToShownLanguage(name, [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->appName) : std::nullopt;
+        });
+        loadData();
+        observeLanguageChanges(this);
+    }
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override { ++loads; }
+    bool hasLanguageBoundChanges() const override { return name.hasChanged(); }
+    void discardLanguageBoundChanges() override { name.discardChanges(); }
+    vantro::Tracked<QString> name;
+    int loads = 0;
+
+private:
+    AppStore::AppPtr m_app;
+};
+
 } // namespace
 
 class TstAppLanguageAware : public QObject {
@@ -101,6 +125,44 @@ private slots:
         QTest::qWait(20);
         app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
         QTest::qWait(20);
+    }
+
+    // The reload of a switch comes a turn late: an edit of the language left
+    // goes with it, a name typed before it is one of the language loaded.
+    void aSwitchKeepsOnlyWhatIsTypedAfterIt_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("to a language with app information") << "de-DE"
+                                                            << "Ruhig";
+        QTest::newRow("to a language without") << "it"
+                                               << "";
+    }
+    void aSwitchKeepsOnlyWhatIsTypedAfterIt()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, loaded);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        app->appInfo()->setAppInfoLocalizations(
+            {{QStringLiteral("l-en"), QStringLiteral("Calm"), QString(), QStringLiteral("en-US"), {}, {}},
+             {QStringLiteral("l-de"), QStringLiteral("Ruhig"), QString(), QStringLiteral("de-DE"), {}, {}}});
+        NameFollower follower(app);
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
+
+        follower.name.setWrappedValue(QStringLiteral("Calm Notes"));
+        app->appInfo()->setCurrentLocale(to);
+        QTRY_COMPARE(follower.loads, 2);
+        QCOMPARE(follower.name.wrappedValue(), loaded);
+        QVERIFY(!follower.name.hasChanged());
+
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        QTRY_COMPARE(follower.loads, 3);
+        app->appInfo()->setCurrentLocale(to);
+        follower.name.setWrappedValue(QStringLiteral("Notes"));
+        QTRY_COMPARE(follower.loads, 4);
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Notes"));
+        QCOMPARE(follower.name.originalValue(), loaded);
+        QVERIFY(follower.name.hasChanged());
     }
 
     void localeNames_data()
