@@ -1397,6 +1397,9 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QVERIFY(whollyVisible(view.refreshButton()));
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    // The rows of the new listing are laid out a turn after it ends.
+    const auto refreshed = testing::waitUntilIdle(&view);
+    QVERIFY2(refreshed.idle, qPrintable(refreshed.report));
     QVERIFY(view.focusWidget());
     QToolButton *bin = row(view, removed)->deleteButton();
     QVERIFY(whollyVisible(bin));
