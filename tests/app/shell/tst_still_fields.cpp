@@ -11,6 +11,7 @@
 #include "generic_module_view.h"
 #include "idle_work.h"
 #include "pending_changes_indicator.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "sidebar_view.h"
 #include "signed_in_window.h"
@@ -33,68 +34,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace tessaro;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Every place a widget was seen at on the screen from now on: where it stood
-// each time the window painted, and where it stands when asked.
-class PositionTrail final : public QObject {
-public:
-    explicit PositionTrail(QWidget *watched)
-        : m_watched(watched)
-    {
-        note();
-        qApp->installEventFilter(this);
-    }
-
-    // Every move seen, as offsets from where it stood first: "0 -87 0".
-    QString describe() const
-    {
-        QStringList parts;
-        for (const int y : m_ys)
-            parts.append(QString::number(y - m_ys.first()));
-        return parts.join(u' ');
-    }
-    // The farthest it was seen from where it stood first.
-    int farthest()
-    {
-        note();
-        int most = 0;
-        for (const int y : m_ys)
-            most = std::max(most, std::abs(y - m_ys.first()));
-        return most;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // What is painted is what the user sees; a layout pass may move things
-        // on its way and put them back before the window paints.
-        if (event->type() == QEvent::UpdateRequest && m_watched && watched == m_watched->window())
-            note();
-        return false;
-    }
-
-private:
-    void note()
-    {
-        if (!m_watched)
-            return;
-        const int y = m_watched->mapToGlobal(QPoint(0, 0)).y();
-        if (m_ys.isEmpty() || m_ys.constLast() != y)
-            m_ys.append(y);
-    }
-
-    QPointer<QWidget> m_watched;
-    QList<int> m_ys;
-};
-
-} // namespace
 
 class TstStillFields : public QObject {
     Q_OBJECT
@@ -240,7 +181,7 @@ private slots:
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY(bringClearOfTheCards(own));
         m_shell.server->setLatency(std::chrono::milliseconds(600));
-        PositionTrail trail(line);
+        testing::PlaceLog trail(line);
         if (save) {
             QVERIFY(testing::clickWhenReachable(own->saveButton()));
         } else {
@@ -256,7 +197,7 @@ private slots:
         QTRY_VERIFY(frame()->savePrompt()->isHidden() && !own->isVisible());
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
-        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
+        QVERIFY2(trail.farthest(Qt::Vertical) <= 1, qPrintable(trail.moves()));
     }
     // A saved name short enough for one line in the sidebar's card, and the
     // one on two lines back: the list of sections under the card stays
@@ -270,7 +211,7 @@ private slots:
         auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
         QVERIFY(line);
         const QString before = line->text();
-        PositionTrail trail(firstRow);
+        testing::PlaceLog trail(firstRow);
         for (const QString &name : {u"Alpine"_s, before}) {
             page()->ensureWidgetVisible(line);
             QTest::mouseClick(line, Qt::LeftButton);
@@ -286,7 +227,7 @@ private slots:
             QTRY_COMPARE(header->appCard()->titleText(), name);
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
-        QVERIFY2(trail.farthest() <= 1, qPrintable(trail.describe()));
+        QVERIFY2(trail.farthest(Qt::Vertical) <= 1, qPrintable(trail.moves()));
     }
 };
 

@@ -20,6 +20,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pending_changes_indicator.h"
 #include "pill_button.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
@@ -172,82 +173,6 @@ void shoot(QWidget &widget, const QString &name)
     widget.grab().save(QDir(dir).filePath(name));
     widget.resize(size);
     testing::runQueuedWork();
-}
-
-// Records where the shown controls are at every paint of the screen and at
-// every turn a test marks: a jump that lasts a single frame shows as well.
-class PlacesLog final : public QObject {
-public:
-    using Places = QMap<QString, QRect>;
-
-    PlacesLog(QWidget *screen, std::function<Places()> sample)
-        : m_screen(screen)
-        , m_sample(std::move(sample))
-    {
-        mark(QStringLiteral("start"));
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PlacesLog() override { QCoreApplication::instance()->removeEventFilter(this); }
-    PlacesLog(const PlacesLog &) = delete;
-    PlacesLog &operator=(const PlacesLog &) = delete;
-
-    void mark(const QString &moment)
-    {
-        const Places now = m_sample();
-        if (m_samples.isEmpty() || m_samples.last().second != now)
-            m_samples.append({moment, now});
-    }
-    // What moved from where it was at the start, first seen when; a control
-    // that is not shown at a moment (an empty place) did not move then.
-    QString moves() const
-    {
-        QStringList lines;
-        QSet<QString> told;
-        const Places &first = m_samples.first().second;
-        for (const auto &[moment, places] : m_samples) {
-            for (auto it = places.cbegin(); it != places.cend(); ++it) {
-                const QRect was = first.value(it.key());
-                if (it.value().isEmpty() || was.isEmpty() || it.value() == was || told.contains(it.key()))
-                    continue;
-                told.insert(it.key());
-                lines << QStringLiteral("%1 at %2: (%3,%4 %5x%6), was (%7,%8 %9x%10)")
-                             .arg(it.key(), moment)
-                             .arg(it.value().x())
-                             .arg(it.value().y())
-                             .arg(it.value().width())
-                             .arg(it.value().height())
-                             .arg(was.x())
-                             .arg(was.y())
-                             .arg(was.width())
-                             .arg(was.height());
-            }
-        }
-        return lines.join(u'\n');
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_screen &&
-            (watched == m_screen || m_screen->isAncestorOf(static_cast<QWidget *>(watched))))
-            mark(QStringLiteral("a paint of %1")
-                     .arg(watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
-                                                          : watched->objectName()));
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_screen;
-    std::function<Places()> m_sample;
-    QList<std::pair<QString, Places>> m_samples;
-};
-
-// Where `widget` is on the screen while it is shown; an empty rect while not.
-QRect placeOf(const QWidget *widget)
-{
-    if (!widget || !widget->isVisible())
-        return {};
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 } // namespace
@@ -1935,15 +1860,15 @@ private slots:
         auto *page = screen.findChild<kit::ModernDetailView *>();
         QVERIFY(page);
 
-        PlacesLog log(&screen, [&] {
-            PlacesLog::Places places;
-            places.insert(QStringLiteral("status card"), placeOf(statusCard()));
+        testing::PlaceLog log(&screen, testing::PlaceLog::At::paints, [&] {
+            testing::PlaceLog::Places places;
+            places.insert(QStringLiteral("status card"), testing::placeOf(statusCard()));
             if (KeyDetailsSection *details = screen.detailsSection()) {
-                places.insert(QStringLiteral("details' Verify"), placeOf(details->verifyButton()));
-                places.insert(QStringLiteral("details' Activate"), placeOf(details->activateButton()));
-                places.insert(QStringLiteral("details' Edit"), placeOf(details->editButton()));
-                places.insert(QStringLiteral("details' Delete"), placeOf(details->deleteButton()));
-                places.insert(QStringLiteral("details' eye"), placeOf(details->eyeButton()));
+                places.insert(QStringLiteral("details' Verify"), testing::placeOf(details->verifyButton()));
+                places.insert(QStringLiteral("details' Activate"), testing::placeOf(details->activateButton()));
+                places.insert(QStringLiteral("details' Edit"), testing::placeOf(details->editButton()));
+                places.insert(QStringLiteral("details' Delete"), testing::placeOf(details->deleteButton()));
+                places.insert(QStringLiteral("details' eye"), testing::placeOf(details->eyeButton()));
             }
             return places;
         });

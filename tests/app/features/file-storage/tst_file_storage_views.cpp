@@ -18,6 +18,7 @@
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
+#include "place_log.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
 #include "s3rver_process.h"
@@ -298,32 +299,6 @@ FileRowView *row(FileUploadView &view, const QString &name)
     }
     return nullptr;
 }
-
-
-// Every height `watched` took and every place it moved to, from now on.
-class GeometryLog final : public QObject {
-public:
-    explicit GeometryLog(QWidget *watched)
-        : m_watched(watched)
-    {
-        watched->installEventFilter(this);
-    }
-    QList<int> heights;
-    QList<int> tops;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (object == m_watched && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-            heights << m_watched->height();
-            tops << m_watched->mapTo(m_watched->window(), QPoint()).y();
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_watched;
-};
 
 // Each key at the root of the bucket with its size, as the store has them.
 QStringList storedSizes(DefaultR2StorageService &store)
@@ -3030,9 +3005,9 @@ void TestFileStorageViews::theListAndTheActionsKeepTheirPlaceThroughABatch()
     const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
     const int listHeight = view.filesCard()->height();
-    const int actionsTop = view.uploadActionsCard()->mapTo(&view, QPoint()).y();
-    GeometryLog list(view.filesCard());
-    GeometryLog actions(view.uploadActionsCard());
+    const int actionsTop = view.uploadActionsCard()->mapToGlobal(QPoint()).y();
+    testing::PlaceLog list(view.filesCard(), testing::PlaceLog::At::ownChanges);
+    testing::PlaceLog actions(view.uploadActionsCard(), testing::PlaceLog::At::ownChanges);
 
     QTemporaryDir local;
     writeFile(local.filePath(QStringLiteral("b.txt")), "newer");
@@ -3042,15 +3017,18 @@ void TestFileStorageViews::theListAndTheActionsKeepTheirPlaceThroughABatch()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "c.txt"}));
     QVERIFY(testing::runQueuedWork());
-    for (const int height : std::as_const(list.heights))
-        QVERIFY2(height >= listHeight, qPrintable(QStringLiteral("the list went from %1 to %2 px high").arg(listHeight).arg(height)));
-    for (const int top : std::as_const(actions.tops))
-        QVERIFY2(top >= actionsTop, qPrintable(QStringLiteral("Upload Actions went up from %1 to %2").arg(actionsTop).arg(top)));
+    const QList<QRect> listPlaces = list.trail();
+    for (const QRect &place : listPlaces)
+        QVERIFY2(place.height() >= listHeight,
+                 qPrintable(QStringLiteral("the list went from %1 to %2 px high").arg(listHeight).arg(place.height())));
+    for (const QRect &place : actions.trail())
+        QVERIFY2(place.top() >= actionsTop,
+                 qPrintable(QStringLiteral("Upload Actions went up from %1 to %2").arg(actionsTop).arg(place.top())));
     // The file that came made the list one row longer, and nothing else changed it.
     const int finalHeight = view.filesCard()->height();
     QVERIFY(finalHeight > listHeight);
-    for (const int height : std::as_const(list.heights))
-        QVERIFY2(height == listHeight || height == finalHeight, qPrintable(QString::number(height)));
+    for (const QRect &place : listPlaces)
+        QVERIFY2(place.height() == listHeight || place.height() == finalHeight, qPrintable(QString::number(place.height())));
 }
 
 void TestFileStorageViews::aLargeFolderWaitsInOneLine()
