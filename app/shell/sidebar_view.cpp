@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -97,24 +98,6 @@ QSize SidebarRow::sizeHint() const
     font.setWeight(QFont::Medium);
     const QFontMetrics metrics(font);
     return {12 + 20 + 12 + metrics.horizontalAdvance(text()) + 12, std::max(20, metrics.height()) + 20};
-}
-
-void SidebarRow::enterEvent(QEnterEvent *event)
-{
-    // A row lit for the pointer after a wheel scroll was never entered as
-    // far as the window knows, so it hears no leave: the row entered now is
-    // the one under the pointer.
-    for (SidebarRow *other : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
-        if (other != this)
-            other->setHovered(false);
-    setHovered(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void SidebarRow::leaveEvent(QEvent *event)
-{
-    setHovered(false);
-    QAbstractButton::leaveEvent(event);
 }
 
 void SidebarRow::paintEvent(QPaintEvent *)
@@ -217,6 +200,7 @@ SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *p
             // Staying (or a question still open) keeps the old row marked.
             refreshSelection();
         });
+        row->installEventFilter(this);
         rows->addWidget(row);
         m_rows.append(row);
     }
@@ -251,6 +235,28 @@ void SidebarView::refreshSelection()
         row->setSelected(shown == row->item());
 }
 
+void SidebarView::light(SidebarRow *lit)
+{
+    for (SidebarRow *row : std::as_const(m_rows))
+        row->setHovered(row == lit);
+}
+
+bool SidebarView::eventFilter(QObject *watched, QEvent *event)
+{
+    // One row at most is lit: the one the pointer entered last, or the one a
+    // wheel scroll brought under it. The window never saw the pointer enter
+    // a row lit for a scroll, so it tells the row it saw entered before when
+    // the pointer moves on: any row's leave puts the light out, and the
+    // entering that follows, if any, lights the row under the pointer.
+    if (auto *row = qobject_cast<SidebarRow *>(watched); row && m_rows.contains(row)) {
+        if (event->type() == QEvent::Enter)
+            light(row);
+        else if (event->type() == QEvent::Leave)
+            light(nullptr);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SidebarView::wheelEvent(QWheelEvent *event)
 {
     // The enclosing scroll area scrolls; the rows then move under a pointer
@@ -269,15 +275,16 @@ void SidebarView::moveEvent(QMoveEvent *event)
     if (!m_wheelAt)
         return;
     const QPoint at = *std::exchange(m_wheelAt, std::nullopt);
-    for (SidebarRow *row : std::as_const(m_rows))
-        row->setHovered(row->isVisible() && row->rect().contains(row->mapFromGlobal(at)));
+    const auto under = std::find_if(m_rows.cbegin(), m_rows.cend(), [at](const SidebarRow *row) {
+        return row->isVisible() && row->rect().contains(row->mapFromGlobal(at));
+    });
+    light(under == m_rows.cend() ? nullptr : *under);
 }
 
 void SidebarView::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    for (SidebarRow *row : std::as_const(m_rows))
-        row->setHovered(false);
+    light(nullptr);
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

@@ -39,10 +39,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
+    // Lit and put out by the sidebar alone, which knows all its rows.
     friend class SidebarView;
     void setHovered(bool hovered);
 
@@ -74,9 +73,12 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refreshSelection();
+    // Lights `row` for the pointer, and no other; null puts them all out.
+    void light(SidebarRow *row);
     // Where the pointer rested at the last wheel turn, until the scroll it
     // asked for has moved the rows.
     std::optional<QPoint> m_wheelAt;

@@ -432,9 +432,20 @@ private slots:
     }
 
     // A wheel turned with the pointer resting on the sidebar moves its rows
-    // under the pointer: the hover goes with what is under it now.
+    // under the pointer: the hover goes with what is under it now. From
+    // there the pointer goes on to another row, or off the rows, and the row
+    // lit for the scroll, which the window never saw entered, does not stay
+    // lit.
+    void aWheelScrollMovesTheHoverToTheRowUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("on to the next row, then out of the sidebar") << QStringLiteral("next row");
+        QTest::newRow("straight out of the sidebar") << QStringLiteral("out");
+        QTest::newRow("beside the rows, still on the sidebar") << QStringLiteral("beside");
+    }
     void aWheelScrollMovesTheHoverToTheRowUnderThePointer()
     {
+        QFETCH(QString, then);
         ApplicationState state;
         QScrollArea scroll;
         auto *sidebar = new SidebarView(state, nullptr);
@@ -467,18 +478,26 @@ private slots:
         for (SidebarRow *other : sidebar->rows())
             QVERIFY2(other == now || !other->isHovered(), qPrintable(other->text()));
 
-        // On to another row, then off the rows: the row lit for the scroll,
-        // which the window never saw entered, does not stay lit.
-        SidebarRow *next = sidebar->rows().at(sidebar->rows().indexOf(now) + 1);
-        QTest::mouseMove(scroll.viewport(), next->mapTo(scroll.viewport(), next->rect().center()));
-        QTRY_VERIFY(next->isHovered());
-        for (SidebarRow *other : sidebar->rows())
-            QVERIFY2(other == next || !other->isHovered(), qPrintable(other->text()));
-        QWidget outside;
-        outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
-        outside.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&outside));
-        QTest::mouseMove(&outside, outside.rect().center());
+        if (then == QLatin1String("next row")) {
+            SidebarRow *next = sidebar->rows().at(sidebar->rows().indexOf(now) + 1);
+            QTest::mouseMove(scroll.viewport(), next->mapTo(scroll.viewport(), next->rect().center()));
+            QTRY_VERIFY(next->isHovered());
+            for (SidebarRow *other : sidebar->rows())
+                QVERIFY2(other == next || !other->isHovered(), qPrintable(other->text()));
+        }
+        if (then == QLatin1String("beside")) {
+            // The margin left of the rows is the sidebar's own.
+            const QPoint beside(now->geometry().left() / 2, now->geometry().center().y());
+            QVERIFY(!sidebar->childAt(beside));
+            QTest::mouseMove(sidebar, beside);
+        } else {
+            QWidget outside;
+            outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
+            outside.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&outside));
+            QTest::mouseMove(&outside, outside.rect().center());
+            QTRY_VERIFY(!sidebar->underMouse());
+        }
         for (SidebarRow *other : sidebar->rows())
             QTRY_VERIFY2(!other->isHovered(), qPrintable(other->text()));
     }
@@ -508,9 +527,12 @@ private slots:
         qApp->notify(first, &wheel);
         QCOMPARE(scroll.verticalScrollBar()->value(), 0);
         QVERIFY(testing::runQueuedWork());
-        // The pointer goes; then the list scrolls without it.
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(first, &leave);
+        // The pointer goes out of the sidebar; then the list scrolls without it.
+        QWidget outside;
+        outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outside));
+        QTest::mouseMove(&outside, outside.rect().center());
         QTRY_VERIFY(!first->isHovered());
         scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
         QVERIFY(testing::runQueuedWork());
