@@ -1,7 +1,8 @@
 // App Information in a small maximised window: what the user looks at stays
 // where it is at every paint while something else changes size. A section's
 // own Save or Discard closes its bar with an ease, and the field typed in
-// stays; a saved name changes the sidebar's card, and the list under it stays.
+// stays, as do the cards floating at the page's foot; a saved name changes
+// the sidebar's card, and the list under it stays.
 #include "app_info_header.h"
 #include "app_selector_card.h"
 #include "app_store_information_view.h"
@@ -147,7 +148,9 @@ private slots:
     // closes; or the edit (also one that cannot be saved, with the reason
     // the bar gives) is discarded and it closes at once. Either way the
     // field typed in, above the bar, stays where it stood at every paint
-    // until the page is at rest again.
+    // until the page is at rest again; and the language and readiness cards
+    // floating at the foot stay as they were at every frame from before the
+    // typing, while the save prompt comes up above them and goes.
     void aSectionBarClosingLeavesTheFieldsInPlace_data()
     {
         QTest::addColumn<QString>("typed");
@@ -171,6 +174,14 @@ private slots:
         QVERIFY(own);
         scrollToShow(row);
         QVERIFY(testing::waitUntilIdle(frame()).idle);
+        // The cards floating at the page's foot, from before the bar opens.
+        auto *language = frame()->findChild<QWidget *>(u"languageSwitcherButton"_s);
+        auto *readiness = frame()->findChild<QWidget *>(u"readinessFloatingButton"_s);
+        QVERIFY(language && readiness);
+        testing::PlaceLog cardPlaces(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"language card"_s, testing::placeOf(language)},
+                                             {u"readiness card"_s, testing::placeOf(readiness)}};
+        });
         QTest::mouseClick(line, Qt::LeftButton);
         QTRY_VERIFY(line->hasFocus());
         QTest::keyClick(line, Qt::Key_End);
@@ -198,6 +209,8 @@ private slots:
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY2(trail.farthest(Qt::Vertical) <= 1, qPrintable(trail.moves()));
+        // The save prompt came and went above them: they kept their places.
+        QVERIFY2(cardPlaces.moves().isEmpty(), qPrintable(cardPlaces.moves()));
     }
     // A saved name short enough for one line in the sidebar's card, and the
     // one on two lines back: the list of sections under the card stays

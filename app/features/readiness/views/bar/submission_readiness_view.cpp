@@ -28,6 +28,11 @@ SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadi
     auto *row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
+    // The frame gives this view the whole width of a bar widened by a card
+    // stacked above it; what is more than the parts ask for lies before
+    // them, so they keep their widths and places at the trailing edge as
+    // that card comes and goes.
+    row->addStretch(1);
     if (m_accessory)
         row->addWidget(m_accessory, 0, Qt::AlignVCenter);
     m_floating = new SubmissionReadinessFloatingButton;
