@@ -199,8 +199,11 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_form =
-        new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, options);
+    // The bar's room is kept while nothing is pending: the lists above it
+    // keep their height as a language is added and saved.
+    kit::TrackedFormContainer::Options kept = options;
+    kept.keepPendingChangesRoom = true;
+    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, kept);
     // Dropping an added language the editors show moves them to another
     // language, which is asked about like every switch.
     const QPointer<LanguageListSheet> self(this);

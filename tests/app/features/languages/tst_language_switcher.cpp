@@ -1100,8 +1100,22 @@ private slots:
             };
         }
         QTRY_VERIFY(english() && testing::reachable(english()));
+        // Where the user scrolls to reach Add Language.
+        if (inManager)
+            testing::scrollIntoView(static_cast<LanguageManagerSheet *>(sheet)->addLanguageButton());
         QVERIFY(testing::runQueuedWork());
         const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
+        // The list keeps its height: the pending bar's room is there before
+        // anything is pending and after the save, so no row under it moves.
+        const auto listPlace = [&english] {
+            QWidget *row = english();
+            QScrollArea *list = nullptr;
+            for (QWidget *up = row ? row->parentWidget() : nullptr; up && !list; up = up->parentWidget())
+                list = qobject_cast<QScrollArea *>(up);
+            return list ? QRect(list->mapToGlobal(QPoint(0, 0)), list->size()) : QRect();
+        };
+        const QRect listAt = listPlace();
+        QVERIFY(listAt.isValid());
 
         addOne();
         QTRY_VERIFY(languages->isPendingAddition(added));
@@ -1112,6 +1126,7 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QTRY_VERIFY(english());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), englishAt);
+        QCOMPARE(listPlace(), listAt);
         // The note is in sight, all of it, also once it names more languages.
         QVERIFY(note->visibleRegion().boundingRect().height() >= note->heightForWidth(note->width()));
         for (const QString &more : {QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"), QStringLiteral("es-MX")}) {
@@ -1123,6 +1138,7 @@ private slots:
         // Where the rows stand now (the manager's search shows from the
         // fourth language on).
         const QPoint settledAt = english()->mapToGlobal(QPoint(0, 0));
+        const QRect settledList = listPlace();
 
         const QPoint saveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
         fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
@@ -1135,8 +1151,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+        // Once the bar has gone, too.
+        QTRY_VERIFY(bar->isHidden() || bar->parentWidget()->isHidden());
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
+        QCOMPARE(listPlace(), settledList);
 
         // A save with nothing to note before it: the status line alone.
         QVERIFY(languages->removeLanguage(added));
