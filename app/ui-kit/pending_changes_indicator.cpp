@@ -47,6 +47,9 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_detail->setObjectName(QStringLiteral("detail"));
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
+    // An empty line measures a pixel shorter than one with words: the bar is
+    // as tall before its first state as with one, for a frame that keeps its room.
+    m_detail->setText(QStringLiteral(" "));
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);

@@ -54,6 +54,11 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             m_barHolder = new QWidget(m_inner);
             m_barHolder->setObjectName(QStringLiteral("pendingChangesHolder"));
             m_barHolder->hide();
+            if (m_layout.keepBarRoom) {
+                QSizePolicy policy = m_barHolder->sizePolicy();
+                policy.setRetainSizeWhenHidden(true);
+                m_barHolder->setSizePolicy(policy);
+            }
             auto *holderLayout = new QVBoxLayout(m_barHolder);
             const int p = m_layout.barPadding;
             holderLayout->setContentsMargins(p, p, p, p);
@@ -123,7 +128,10 @@ void TrackedEntityFrame::refresh()
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.
             m_barHolder->setAttribute(Qt::WA_TransparentForMouseEvents, !pending);
-            motion::setRevealed(m_barHolder, pending, kRevealDuration);
+            if (m_layout.keepBarRoom)
+                motion::setRevealedInPlace(m_barHolder, pending, kRevealDuration);
+            else
+                motion::setRevealed(m_barHolder, pending, kRevealDuration);
         }
     }
     if (m_block) {
@@ -229,6 +237,11 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_barHolder || watched == m_block) && event->type() == QEvent::Hide && isVisible() &&
         static_cast<QWidget *>(watched)->isHidden() && !motion::isRevealed(static_cast<QWidget *>(watched)))
         settleAround();
+    // The room kept is the most the bar has taken: a shorter summary (the
+    // saving line in place of two lines of changes) gives none back.
+    if (watched == m_barHolder && event->type() == QEvent::Resize && m_layout.keepBarRoom &&
+        m_barHolder->height() > m_barHolder->minimumHeight())
+        m_barHolder->setMinimumHeight(m_barHolder->height());
     if (watched == m_markerHost && event->type() == QEvent::Resize && m_marker)
         placeMarker();
     if (watched == m_barHolder && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&

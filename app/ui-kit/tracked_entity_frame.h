@@ -46,6 +46,9 @@ public:
         bool showValidationErrors = false;
         int barPadding = 0;
         int markerPadding = 0;
+        // The bar's room stays taken while it is hidden, and it comes and
+        // goes by fading: what stands above it never moves for it.
+        bool keepBarRoom = false;
     };
 
 protected:

@@ -10,7 +10,7 @@ TrackedEntityFrame::Layout layoutFor(TrackedFormContainer::Mode mode, const Trac
         return {false, true, false, false, false, 0, 0};
     // Inside a card the bar and marker sit flush; without one they keep their own air.
     return {true,  o.useCardStyling,          o.showChangeIndicator,   o.showPendingChanges,
-            false, o.useCardStyling ? 0 : 16, o.useCardStyling ? 0 : 8};
+            false, o.useCardStyling ? 0 : 16, o.useCardStyling ? 0 : 8, o.keepPendingChangesRoom};
 }
 
 } // namespace

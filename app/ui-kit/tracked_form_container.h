@@ -23,6 +23,8 @@ public:
         bool showChangeIndicator = true;
         bool showPendingChanges = true;
         bool useCardStyling = true;
+        // The pending-changes bar's room is kept while it is hidden.
+        bool keepPendingChangesRoom = false;
     };
 
     // Takes ownership of `content`. Replace the entity's own save or discard

@@ -229,6 +229,17 @@ void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds dura
     setExpanded(content, false, duration);
 }
 
+void setRevealedInPlace(QWidget *content, bool revealed, std::chrono::milliseconds duration)
+{
+    if (revealed == isRevealed(content))
+        return;
+    content->setProperty(kRevealTarget, revealed);
+    if (revealed)
+        fadeIn(content, duration);
+    else
+        fadeOut(content, duration);
+}
+
 void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)
 {
     if (shown != isRevealed(line)) {

@@ -28,6 +28,9 @@ void slideOut(QWidget *widget, QPointF to, std::chrono::milliseconds duration = 
 // changes, and remembers it apart from the visibility, which lags while the
 // content goes.
 void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds duration = 200ms);
+// The same for content whose room stays taken while it is hidden: it only
+// fades in and out, so nothing around it moves.
+void setRevealedInPlace(QWidget *content, bool revealed, std::chrono::milliseconds duration = 200ms);
 // Whether `content` is revealed or on its way in.
 bool isRevealed(const QWidget *content);
 

@@ -92,18 +92,9 @@ void LanguageListSheet::showSaveState()
     }
     if (m_saveStatus) {
         const std::optional<QString> next = m_appLanguages->switchAfterSave();
-        const bool sending = m_appLanguages->isSendingLanguages();
-        const QString saving = sending ? tr("Saving the languages to App Store Connect.")
-                               : next  ? tr("Saving your changes, then switching to %1.").arg(localeDisplayName(*next))
-                                       : tr("Saving your changes.");
-        // A change held says itself when it can be made.
-        const QString when = !m_heldChange.isEmpty() ? m_heldChange
-                             : sending ? tr("They can be changed once the save has ended.")
-                                       : tr("The languages can be changed once the save has ended.");
-        QString text = saving + QLatin1Char(' ') + when;
-        if (m_closeRefused)
-            text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
-        m_saveStatusText->setText(text);
+        m_saveStatusText->setText(saveStatusFor(m_appLanguages->isSendingLanguages(),
+                                                next ? localeDisplayName(*next) : QString(), m_heldChange,
+                                                m_closeRefused));
         m_saveStatus->setVisible(running);
     }
     showCopiedTextsNote();
@@ -111,6 +102,62 @@ void LanguageListSheet::showSaveState()
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
         close->setToolTip(running ? tr("The sheet can be closed once the save has ended") : tr("Close"));
+}
+
+QString LanguageListSheet::saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
+                                         bool closeRefused)
+{
+    const QString saving = sending                ? tr("Saving the languages to App Store Connect.")
+                           : !switchingTo.isEmpty() ? tr("Saving your changes, then switching to %1.").arg(switchingTo)
+                                                    : tr("Saving your changes.");
+    // A change held says itself when it can be made.
+    const QString when = !heldChange.isEmpty() ? heldChange
+                         : sending             ? tr("They can be changed once the save has ended.")
+                                               : tr("The languages can be changed once the save has ended.");
+    QString text = saving + QLatin1Char(' ') + when;
+    if (closeRefused)
+        text += QLatin1Char(' ') + tr("Wait for the save to end: the sheet can be closed then.");
+    return text;
+}
+
+void LanguageListSheet::keepFooterRoom()
+{
+    if (!m_footer || m_footer->width() <= 0)
+        return;
+    // The most it can say at once, with the widest language name: a save
+    // that switches afterwards, the change it held and a close it refused.
+    QString widest;
+    int widestAdvance = -1;
+    const QFontMetrics metrics(m_saveStatusText->font());
+    for (const QString &locale : allStoreLocales()) {
+        if (const int advance = metrics.horizontalAdvance(localeDisplayName(locale)); advance > widestAdvance) {
+            widest = locale;
+            widestAdvance = advance;
+        }
+    }
+    const QLayout *column = m_footer->layout();
+    const QMargins margins = column->contentsMargins();
+    const QLayout *row = m_saveStatus->layout();
+    const int textWidth = m_footer->width() - margins.left() - margins.right() - row->spacing() -
+                          row->itemAt(0)->sizeHint().width();
+    int room = 3 * metrics.lineSpacing();
+    if (textWidth > 0) {
+        QLabel probe;
+        probe.setFont(m_saveStatusText->font());
+        probe.setWordWrap(true);
+        for (const QString &held : {notAddedBySave(widest), notMadePrimaryBySave(widest)}) {
+            probe.setText(saveStatusFor(false, localeDisplayName(widest), held, true));
+            room = std::max(room, probe.heightForWidth(textWidth));
+        }
+    }
+    m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
+}
+
+bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_footer && event->type() == QEvent::Resize)
+        keepFooterRoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 void LanguageListSheet::tellHeldChange(const QString &notMade)
@@ -157,10 +204,13 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     footerColumn->addWidget(m_saveStatus);
     footerColumn->addStretch(1);
     // Its room is there from the start, for the longest of what it tells
-    // (a save, the changes it held, the texts an addition copies): a line
+    // (a save, the change it held, a close refused, the texts an addition
+    // copies): a line
     // that appeared under the lists would move the bar above it, and the
     // Save or Discard under the pointer with it.
     m_footer->setFixedHeight(top + bottom + 3 * QFontMetrics(theme::font(TextStyle::Callout)).lineSpacing());
+    // A narrow sheet needs more lines for it: the room follows the width.
+    m_footer->installEventFilter(this);
     showSaveState();
     return m_footer;
 }
@@ -199,8 +249,11 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_form =
-        new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, options);
+    // The bar's room is kept while nothing is pending: the lists above it
+    // keep their height as a language is added and saved.
+    kit::TrackedFormContainer::Options kept = options;
+    kept.keepPendingChangesRoom = true;
+    m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, kept);
     // Dropping an added language the editors show moves them to another
     // language, which is asked about like every switch.
     const QPointer<LanguageListSheet> self(this);

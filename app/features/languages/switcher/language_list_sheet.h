@@ -46,8 +46,16 @@ public slots:
     // Not while a save runs: Escape or Close would hide where it shows.
     void reject() override;
 
+    // What the status line says of a save: what it sends and what follows
+    // it, the change it held (or when the languages can be changed), and a
+    // close it refused.
+    static QString saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
+                                 bool closeRefused);
+
 protected:
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Builds the lists from the entity and the search text; each call makes
     // a new widget and hands it to showLists().
@@ -76,6 +84,8 @@ protected:
 
 private:
     void showCopiedTextsNote();
+    // The footer's height for the longest it may say at its width.
+    void keepFooterRoom();
 
     LanguageSearchBar *m_searchBar;
     kit::TrackedFormContainer *m_form = nullptr;

@@ -255,6 +255,17 @@ void tellHeldBySave(QWidget *from, const QString &notMade)
 
 } // namespace
 
+QString notAddedBySave(const QString &locale)
+{
+    return QObject::tr("%1 was not added: it can be added once the save has ended.").arg(localeDisplayName(locale));
+}
+
+QString notMadePrimaryBySave(const QString &locale)
+{
+    return QObject::tr("%1 was not made the primary language: it can be made so once the save has ended.")
+        .arg(localeDisplayName(locale));
+}
+
 bool addStoreLanguage(QAbstractButton *control, const std::shared_ptr<AppLanguages> &languages,
                       const QString &locale)
 {
@@ -264,8 +275,7 @@ bool addStoreLanguage(QAbstractButton *control, const std::shared_ptr<AppLanguag
         return true;
     if (languages->isSaveRunning()) {
         holdLanguageAddition(control, locale, true);
-        tellHeldBySave(control, QObject::tr("%1 was not added: it can be added once the save has ended.")
-                                    .arg(localeDisplayName(locale)));
+        tellHeldBySave(control, notAddedBySave(locale));
     }
     return false;
 }
@@ -274,9 +284,7 @@ void setStorePrimaryLanguage(QWidget *parent, const std::shared_ptr<AppLanguages
 {
     if (!languages || languages->setPrimaryLanguage(locale) || !languages->isSaveRunning())
         return;
-    tellHeldBySave(parent, QObject::tr("%1 was not made the primary language: it can be made so once the save "
-                                       "has ended.")
-                               .arg(localeDisplayName(locale)));
+    tellHeldBySave(parent, notMadePrimaryBySave(locale));
 }
 
 void switchStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale)

@@ -37,6 +37,10 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
 bool addStoreLanguage(QAbstractButton *control, const std::shared_ptr<AppLanguages> &languages,
                       const QString &locale);
 void setStorePrimaryLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &languages, const QString &locale);
+// What the sheet says of an addition or a primary language that a running
+// save held back.
+QString notAddedBySave(const QString &locale);
+QString notMadePrimaryBySave(const QString &locale);
 
 // Turns a language's own actions (Set as Primary, Remove) off while a save
 // runs, each saying when it can be used again, and back on after. A save on

@@ -21,8 +21,9 @@ namespace tessaro {
 class MovedHover;
 
 namespace kit {
+class PointerAnchor;
 class TrackedFormContainer;
-}
+} // namespace kit
 
 namespace motion {
 class HoverMotion;
@@ -191,6 +192,7 @@ private:
     QString listsKey() const;
 
     QVBoxLayout *m_sections;
+    kit::PointerAnchor *m_anchor = nullptr;
     QString m_builtKey;
 };
 

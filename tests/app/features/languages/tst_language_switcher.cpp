@@ -13,6 +13,7 @@
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
+#include "reveal_motion.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
 #include "save_discard_flow.h"
@@ -1038,6 +1039,80 @@ private slots:
         fixture.stop();
     }
 
+    // The pointer rests on a card's star while a save runs; its answer
+    // builds the cards again, and the card that comes under the pointer has
+    // its star tucked away. A press there was aimed at the star: it neither
+    // switches to that card's language nor asks anything. Once the pointer
+    // moves, the star is the user's again.
+    void aPressOnAStarTheSaveRebuiltReachesNothing()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        const QString german = QStringLiteral("de-DE");
+        QPointer<ActiveLanguageCard> card;
+        QTRY_VERIFY((card = activeCard(sheet, german)) && card->setPrimaryButton() && testing::reachable(card));
+        QVERIFY(testing::runQueuedWork());
+        testing::enter(card);
+        QToolButton *star = card->setPrimaryButton();
+        auto *reveal = card->findChild<motion::TrailingReveal *>();
+        QVERIFY(reveal);
+        QTRY_VERIFY(card->isHovered() && star->isVisible() && !reveal->isRunning());
+        const QPoint spot = star->mapToGlobal(star->rect().center());
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+        QTRY_COMPARE(QCursor::pos(), spot);
+        QTRY_VERIFY(testing::reachable(star));
+        const QString before = languages->currentLanguage().locale;
+
+        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        // The cards built again, with the pointer still where it rested.
+        QTRY_VERIFY(!card);
+        ActiveLanguageCard *rebuilt = nullptr;
+        QTRY_VERIFY((rebuilt = activeCard(sheet, german)) && testing::reachable(rebuilt));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QWidget *under = sheet->childAt(sheet->mapFromGlobal(spot));
+        QVERIFY(under && (under == rebuilt || rebuilt->isAncestorOf(under)));
+        QVERIFY(!rebuilt->setPrimaryButton()->isVisible());
+
+        QWindow *sheetWindow = sheet->windowHandle();
+        QSignalSpy cardClicks(rebuilt, &QAbstractButton::clicked);
+        QTest::mousePress(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QTest::mouseRelease(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(cardClicks.count(), 0);
+        QCOMPARE(languages->currentLanguage().locale, before);
+        QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+
+        // Moved onto it, the star asks as it always does.
+        testing::enter(rebuilt);
+        QTRY_VERIFY(rebuilt->setPrimaryButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(rebuilt->setPrimaryButton()));
+        answerConfirmation(QStringLiteral("Cancel"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->currentLanguage().locale, before);
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // Neither the note on what an addition copies nor the line that tells
     // of a save moves a card or the bar's buttons: their room is kept from
     // the start. The store answers late, so the save is seen running.
@@ -1100,8 +1175,22 @@ private slots:
             };
         }
         QTRY_VERIFY(english() && testing::reachable(english()));
+        // Where the user scrolls to reach Add Language.
+        if (inManager)
+            testing::scrollIntoView(static_cast<LanguageManagerSheet *>(sheet)->addLanguageButton());
         QVERIFY(testing::runQueuedWork());
         const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
+        // The list keeps its height: the pending bar's room is there before
+        // anything is pending and after the save, so no row under it moves.
+        const auto listPlace = [&english] {
+            QWidget *row = english();
+            QScrollArea *list = nullptr;
+            for (QWidget *up = row ? row->parentWidget() : nullptr; up && !list; up = up->parentWidget())
+                list = qobject_cast<QScrollArea *>(up);
+            return list ? QRect(list->mapToGlobal(QPoint(0, 0)), list->size()) : QRect();
+        };
+        const QRect listAt = listPlace();
+        QVERIFY(listAt.isValid());
 
         addOne();
         QTRY_VERIFY(languages->isPendingAddition(added));
@@ -1112,6 +1201,7 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QTRY_VERIFY(english());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), englishAt);
+        QCOMPARE(listPlace(), listAt);
         // The note is in sight, all of it, also once it names more languages.
         QVERIFY(note->visibleRegion().boundingRect().height() >= note->heightForWidth(note->width()));
         for (const QString &more : {QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"), QStringLiteral("es-MX")}) {
@@ -1123,6 +1213,7 @@ private slots:
         // Where the rows stand now (the manager's search shows from the
         // fourth language on).
         const QPoint settledAt = english()->mapToGlobal(QPoint(0, 0));
+        const QRect settledList = listPlace();
 
         const QPoint saveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
         fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
@@ -1135,8 +1226,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
+        // Once the bar has gone, too.
+        QTRY_VERIFY(bar->isHidden() || bar->parentWidget()->isHidden());
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
+        QCOMPARE(listPlace(), settledList);
 
         // A save with nothing to note before it: the status line alone.
         QVERIFY(languages->removeLanguage(added));
@@ -1202,6 +1296,80 @@ private slots:
         QVERIFY(testing::reachable(selector->saveStatus()));
         QCOMPARE(shown->mapToGlobal(QPoint(0, 0)), rowAt);
 
+        emit other->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY(!selector);
+    }
+
+    // The longest the selector's status line says at once (a save that
+    // switches language after it, an addition it held and a close it
+    // refused), with the widest language names, is read whole in the
+    // footer's kept room, and the rows stay where they were. Run at twice
+    // the scale as well.
+    void theLongestSaveStatusFitsTheSelectorsFooter()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        languages->setEditorsTracker(tracker);
+        // The two widest names of the languages that can be added.
+        QStringList widest = addableLocales(*languages, QString());
+        const QFontMetrics metrics(QApplication::font());
+        std::sort(widest.begin(), widest.end(), [&metrics](const QString &a, const QString &b) {
+            return metrics.horizontalAdvance(localeDisplayName(a)) > metrics.horizontalAdvance(localeDisplayName(b));
+        });
+        QVERIFY(widest.size() >= 2);
+        // The one switched to after the save is added and shown.
+        QVERIFY(languages->addLanguage(widest[0]));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointer<AddLanguageSelector> selector = new AddLanguageSelector(languages, &window);
+        selector->setAttribute(Qt::WA_DeleteOnClose);
+        selector->open();
+        QTRY_VERIFY(selector->isVisible() && !selector->rows().isEmpty());
+        QTest::keyClicks(selector->searchBar()->field(), widest[1]);
+        const auto rowOf = [&selector](const QString &locale) -> AddLanguageRow * {
+            for (AddLanguageRow *row : selector->rows())
+                if (row->locale() == locale)
+                    return row;
+            return nullptr;
+        };
+        QTRY_VERIFY(rowOf(widest[1]) && testing::reachable(rowOf(widest[1])));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint rowAt = rowOf(widest[1])->mapToGlobal(QPoint(0, 0));
+
+        languages->setSwitchAfterSave(widest[0]);
+        other->name.setWrappedValue(QStringLiteral("New"));
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
+        QVERIFY(languages->isSaveRunning());
+        QTest::mouseClick(rowOf(widest[1]), Qt::LeftButton);
+        QTRY_VERIFY2(selector->saveStatusText().contains(localeDisplayName(widest[1]) + QStringLiteral(" was not added")),
+                     qPrintable(selector->saveStatusText()));
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY2(selector->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
+                     qPrintable(selector->saveStatusText()));
+        QVERIFY(selector->saveStatusText().contains(QStringLiteral("switching to ") + localeDisplayName(widest[0])));
+        QVERIFY(testing::runQueuedWork());
+
+        QLabel *line = selector->saveStatus()->findChild<QLabel *>();
+        QVERIFY(line);
+        const int needed = line->heightForWidth(line->width());
+        QVERIFY2(line->height() >= needed, qPrintable(QStringLiteral("%1 of %2").arg(line->height()).arg(needed)));
+        QVERIFY2(line->visibleRegion().boundingRect().height() >= needed,
+                 qPrintable(QStringLiteral("%1 of %2 shown at %3 wide")
+                                .arg(line->visibleRegion().boundingRect().height())
+                                .arg(needed)
+                                .arg(line->width())));
+        QVERIFY(rowOf(widest[1]));
+        QCOMPARE(rowOf(widest[1])->mapToGlobal(QPoint(0, 0)), rowAt);
+
+        languages->setSwitchAfterSave(std::nullopt);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
         QTest::keyClick(selector, Qt::Key_Escape);
@@ -1772,6 +1940,9 @@ private slots:
         const auto added = [sheet] { return activeCard(sheet, QStringLiteral("fr-FR")); };
         QTRY_VERIFY(added());
         texts.description.setWrappedValue(QStringLiteral("an edit"));
+        // The pointer goes to each card it clicks: French came where German
+        // was, under a pointer that has not moved since.
+        testing::enter(added());
         QTest::mouseClick(added(), Qt::LeftButton);
         QMessageBox *question = nullptr;
         QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
@@ -1787,6 +1958,7 @@ private slots:
         // Discarding drops the edit and switches: the store texts reload with that language's texts.
         fixture.server->clearRequests();
         QTRY_VERIFY(added());
+        testing::enter(added());
         QTest::mouseClick(added(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Discard and Switch"));
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
@@ -1798,6 +1970,7 @@ private slots:
         for (const fakes::RecordedRequest &request : fixture.server->requests())
             QVERIFY2(request.method == u"GET", qPrintable(request.path));
         // Without pending edits a switch asks nothing.
+        testing::enter(activeCard(sheet, QStringLiteral("en-US")));
         QTest::mouseClick(activeCard(sheet, QStringLiteral("en-US")), Qt::LeftButton);
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));

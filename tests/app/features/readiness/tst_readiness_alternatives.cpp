@@ -14,6 +14,7 @@
 #include "submission_readiness_error.h"
 #include "submission_readiness_view.h"
 #include "symbol_view.h"
+#include "tracked_save.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -593,6 +594,69 @@ private slots:
             testing::clickWhenReachable(view.errorAlert()->findChild<QPushButton *>(QStringLiteral("viewDetails"))));
         QTRY_VERIFY(view.detailsSheet());
         QVERIFY(view.detailsSheet()->showsAllClear());
+    }
+
+    // Its own save is the editor's save of everything: what the saver leads
+    // with (the languages) goes first, and a failure there sends nothing
+    // else and is told in the card's alert with its reason.
+    void enhancedCardSavesTheLeadingWorkFirst_data()
+    {
+        QTest::addColumn<bool>("leadFails");
+        QTest::newRow("languages saved") << false;
+        QTest::newRow("languages refused") << true;
+    }
+
+    void enhancedCardSavesTheLeadingWorkFirst()
+    {
+        QFETCH(bool, leadFails);
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
+        auto entity = std::make_shared<fixtures::EssentialsEntity>();
+        tracker->registerEntity(entity);
+        kit::TrackerSaver saver(tracker);
+        QStringList order;
+        bool languagesPending = true;
+        saver.setLeadingWork([&]() -> std::optional<kit::TrackerSaver::Leading> {
+            if (!languagesPending)
+                return std::nullopt;
+            kit::TrackerSaver::Leading leading;
+            leading.names = QStringLiteral("the languages");
+            leading.step = [&]() -> QCoro::Task<std::optional<kit::SaveOutcome>> {
+                order.append(QStringLiteral("languages, essentials sent %1").arg(entity->saves));
+                if (leadFails)
+                    co_return kit::SaveOutcome::refused(QStringLiteral("French could not be added."), {});
+                languagesPending = false;
+                co_return std::nullopt;
+            };
+            return leading;
+        });
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new EnhancedSubmissionReadinessView(tracker, {}, {});
+        view->setSaver(&saver);
+        layout->addWidget(view);
+        window.resize(640, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        entity->subtitle.setWrappedValue(QStringLiteral("Quieter"));
+        QTRY_VERIFY(view->canSubmit());
+
+        QVERIFY(testing::clickWhenReachable(view->card()));
+        QTRY_VERIFY(!view->isSubmitting());
+        QCOMPARE(order, QStringList{QStringLiteral("languages, essentials sent 0")});
+        if (leadFails) {
+            QCOMPARE(entity->saves, 0);
+            QVERIFY(entity->hasUnsavedChanges());
+            QTRY_VERIFY(view->errorAlert());
+            QVERIFY2(view->errorAlert()->text().contains(QStringLiteral("French could not be added.")),
+                     qPrintable(view->errorAlert()->text()));
+            view->errorAlert()->close();
+        } else {
+            QCOMPARE(entity->saves, 1);
+            QVERIFY(!entity->hasUnsavedChanges());
+            QVERIFY(!languagesPending);
+            QVERIFY(!view->errorAlert());
+        }
     }
 
     void enhancedSheet()

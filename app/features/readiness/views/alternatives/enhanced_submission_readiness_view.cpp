@@ -155,11 +155,17 @@ EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
 {
     if (!m_onSubmit) {
         const std::weak_ptr<vantro::UnifiedChangeTracker> weak = m_changeTracker;
-        m_onSubmit = [weak]() -> QCoro::Task<void> {
+        const QPointer<EnhancedSubmissionReadinessView> self(this);
+        m_onSubmit = [weak, self]() -> QCoro::Task<void> {
             const auto tracker = weak.lock();
             if (!tracker)
                 co_return;
-            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker);
+            // Everything pending, the saver's leading work first, as the
+            // readiness bar saves before a submission.
+            const QPointer<kit::TrackerSaver> saver = self ? self->m_saver : nullptr;
+            kit::TrackedSaveParts parts =
+                saver ? saver->parts(kit::TrackerSaver::Scope::everything) : kit::TrackedSaveParts{};
+            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, std::move(parts));
             co_await std::move(save);
         };
     }
@@ -422,6 +428,11 @@ void EnhancedSubmissionReadinessView::showDetails()
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->setWindowModality(Qt::WindowModal);
     m_sheet->open();
+}
+
+void EnhancedSubmissionReadinessView::setSaver(kit::TrackerSaver *saver)
+{
+    m_saver = saver;
 }
 
 void EnhancedSubmissionReadinessView::submit()

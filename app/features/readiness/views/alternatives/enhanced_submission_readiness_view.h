@@ -22,6 +22,10 @@ namespace tessaro {
 class FloatingCard;
 class NudgeArrow;
 
+namespace kit {
+class TrackerSaver;
+}
+
 namespace motion {
 class Tween;
 }
@@ -54,7 +58,9 @@ private:
 // A floating submit card driven by a readiness assessment, either of a
 // change tracker's results (rebuilt on every change) or of a fixed list. It
 // submits when the status allows it and opens the details sheet otherwise.
-// Bound to a tracker without an action of its own, it saves all changes.
+// Bound to a tracker without an action of its own, it saves all changes, as
+// every other way of saving the whole editor does: through the editor's
+// saver's parts, so what that saver leads with (the languages) goes first.
 class EnhancedSubmissionReadinessView final : public QWidget {
     Q_OBJECT
 public:
@@ -86,6 +92,10 @@ public:
     EnhancedSubmissionIssueDetailView *detailsSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
 
+    // The editor's saver, whose parts its own save sends (none: the
+    // tracker's changes alone).
+    void setSaver(kit::TrackerSaver *saver);
+
     void submit();
     // Replaces the fixed results (no effect on a tracker-bound view).
     void setValidationResults(QList<vantro::ValidationResult> results);
@@ -101,6 +111,7 @@ private:
     SubmitAction m_onSubmit;
     std::function<void()> m_onShowDetails;
     std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
+    QPointer<kit::TrackerSaver> m_saver;
     ReadinessAssessment m_assessment;
     bool m_isSubmitting = false;
     std::optional<QString> m_lastError;
