@@ -3,6 +3,7 @@
 #include "error_banner.h"
 #include "file_row_view.h"
 #include "file_upload_section_manager.h"
+#include "focus_ring.h"
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
@@ -268,6 +269,7 @@ void FileListSection::giveBackFocus()
         for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
             if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
                 w->setFocus(Qt::OtherFocusReason);
+                FocusRings::showFocus();
                 return;
             }
         }
@@ -294,6 +296,9 @@ void FileListSection::giveBackFocus()
     if (!button || button->isHidden())
         button = row->deleteButton();
     button->setFocus(Qt::OtherFocusReason);
+    // Moved there by the list, not by the user: shown, so that a key pressed
+    // next is not pressed on a control the user did not see coming.
+    FocusRings::showFocus();
 }
 
 void FileListSection::refresh()

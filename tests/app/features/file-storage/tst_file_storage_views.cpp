@@ -13,11 +13,13 @@
 #include "file_thumbnail_view.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
+#include "focus_ring.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
+#include "pointer_events.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
 #include "s3rver_process.h"
@@ -435,6 +437,9 @@ private slots:
     void aReloadKeepsTheFocusOnItsRow();
     void aRenameKeepsTheFocusOnTheRenamedRow_data();
     void aRenameKeepsTheFocusOnTheRenamedRow();
+    void aMouseDeleteShowsWhereTheFocusWent();
+    void enterOnARowNeverAsksToDelete_data();
+    void enterOnARowNeverAsksToDelete();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -486,6 +491,7 @@ private:
     std::unique_ptr<R2Manager> makeManager(const QString &bucket);
     std::unique_ptr<R2Manager> managerAt(const ScriptedStore &store);
     QString put(R2Manager &manager, const QString &key);
+    QStringList seedFiles(R2Manager &manager, int count);
 
     fakes::S3rverProcess m_server;
     QTemporaryDir m_dir;
@@ -495,9 +501,11 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
+    // As the application does: the ring shows keyboard focus, Enter presses the focused button.
+    FocusRings::install();
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -554,6 +562,19 @@ QString TestFileStorageViews::put(R2Manager &manager, const QString &key)
     writeFile(local, key.toUtf8());
     testing::waitFor(seeder.uploadFile(local, key));
     return key;
+}
+
+// The manager's bucket holding the files f00.txt, f01.txt … and nothing else; their names.
+QStringList TestFileStorageViews::seedFiles(R2Manager &manager, int count)
+{
+    DefaultR2StorageService store;
+    store.setConfiguration(manager.currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << put(manager, QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    return names;
 }
 
 void TestFileStorageViews::settingsOnFirstLaunch()
@@ -1533,6 +1554,101 @@ void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow()
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className() + u' ' +
                                   (focused->parentWidget() ? focused->parentWidget()->objectName() : QString()))
                      : "no focus");
+}
+
+// Deleted with the mouse, an entry hands the focus to the row that came in
+// its place, and that row shows it: Enter there, pressed by a user who saw
+// where the focus went, asks nothing.
+void TestFileStorageViews::aMouseDeleteShowsWhereTheFocusWent()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 10);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->deleteButton()));
+        names.removeOne(QStringLiteral("f01.txt"));
+        QTRY_COMPARE(rowNames(view), names);
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // The window is active again once the question has closed, as the
+    // desktop makes it (offscreen, nothing does).
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QToolButton *next = row(view, QStringLiteral("f02.txt"))->deleteButton();
+    QTRY_COMPARE(QApplication::focusWidget(), next);
+    QTRY_COMPARE(FocusRings::ringedWidget(), next);
+
+    QTest::keyClick(next, Qt::Key_Return);
+    // A file's question opens at once, before any reply.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    QCOMPARE(rowNames(view), names);
+}
+
+void TestFileStorageViews::enterOnARowNeverAsksToDelete_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Enter on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Return) << QString();
+    QTest::newRow("Enter on a file's Rename") << "f00.txt" << "renameButton" << int(Qt::Key_Enter) << QString();
+    QTest::newRow("Enter on a folder's bin") << "trip" << "deleteButton" << int(Qt::Key_Return) << "trip";
+    QTest::newRow("Enter on a folder's Open") << "trip" << "openButton" << int(Qt::Key_Return) << "trip";
+    // The button's own key still presses it.
+    QTest::newRow("Space on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Space) << "?";
+}
+
+// Enter on a row is the row's own action: a folder opens, a file (which
+// nothing here opens) stays as it is. It never presses Delete or Rename.
+void TestFileStorageViews::enterOnARowNeverAsksToDelete()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, opens);
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 2);
+    put(*manager, QStringLiteral("trip/a.jpg"));
+    names.append(QStringLiteral("trip"));
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    auto *pressed = row(view, entry)->findChild<QToolButton *>(button);
+    QVERIFY(pressed);
+    pressed->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressed->hasFocus());
+
+    QTest::keyClick(pressed, Qt::Key(key));
+    if (opens == u'?') {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        return;
+    }
+    if (!opens.isEmpty()) {
+        QTRY_COMPARE(view.fileManager().currentPath(), opens);
+        QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.jpg")});
+    } else {
+        // The page answers a refresh once it has handled the key.
+        QTest::keyClick(&view, Qt::Key_F5);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QCOMPARE(view.fileManager().currentPath(), QString());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    QVERIFY(!view.renameDialog());
 }
 
 // The same folder and order in another bucket of the same store is another
