@@ -440,6 +440,7 @@ private slots:
     void aMouseDeleteShowsWhereTheFocusWent();
     void enterOnARowNeverAsksToDelete_data();
     void enterOnARowNeverAsksToDelete();
+    void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -1649,6 +1650,56 @@ void TestFileStorageViews::enterOnARowNeverAsksToDelete()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
     QVERIFY(!view.renameDialog());
+}
+
+// Renamed with the mouse to a name that sorts it further down, the entry's
+// row goes from under the pointer, and its focus with it; the row that comes
+// there takes no press until the pointer moves.
+void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 10);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    QVERIFY(whollyVisible(rename));
+    const QPoint pointer = rename->mapTo(&view, rename->rect().center());
+    restPointer(&view, pointer);
+    QTest::mouseClick(rename, Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    names.removeOne(QStringLiteral("f01.txt"));
+    names.append(QStringLiteral("z.txt"));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!view.renameDialog());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.focusWidget(), row(view, QStringLiteral("z.txt"))->renameButton());
+
+    FileRowView *there = row(view, QStringLiteral("f02.txt"));
+    QWidget *under = view.childAt(pointer);
+    QVERIFY(under);
+    QVERIFY2(there->isAncestorOf(under), qPrintable(under->objectName()));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!view.renameDialog());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    // Once the pointer has moved onto it, it is that row's button.
+    restPointer(&view, pointer + QPoint(1, 0));
+    under = view.childAt(pointer + QPoint(1, 0));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(1, 0)));
+    QTRY_VERIFY(view.renameDialog() || !view.findChildren<QMessageBox *>().isEmpty());
+    QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), QStringLiteral("f02.txt"));
+    view.renameDialog()->reject();
 }
 
 // The same folder and order in another bucket of the same store is another
