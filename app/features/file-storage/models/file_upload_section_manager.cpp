@@ -205,6 +205,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         m_currentPath.isEmpty() ? std::nullopt : std::optional<QString>(m_currentPath + u'/');
     QList<R2FileItem> files;
     QStringList prefixes;
+    bool marked = false;
     try {
         std::optional<QString> token;
         QSet<QString> seenTokens;
@@ -214,8 +215,10 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
                 co_return;
             for (const R2FileItem &item : page.files) {
                 // The folder's own marker is the folder, not an entry of it.
-                if (prefix && item.key == *prefix)
+                if (prefix && item.key == *prefix) {
+                    marked = true;
                     continue;
+                }
                 files.append(item);
             }
             for (const QString &common : page.commonPrefixes) {
@@ -259,6 +262,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         files.append(folder);
     }
     m_files = files;
+    m_folderMarked = marked;
     m_isLoading = false;
     m_needsConfiguration = false;
     emit changed();
@@ -629,6 +633,11 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     if (failure) {
         fail(QStringLiteral("Failed to delete folder: ") + *failure, QStringLiteral("❌ Delete failed: ") + *failure);
     }
+}
+
+bool FileUploadSectionManager::deletingEmptiesFolder(const R2FileItem &item) const
+{
+    return !m_currentPath.isEmpty() && !m_folderMarked && m_files.size() == 1 && m_files.first().key == item.key;
 }
 
 bool FileUploadSectionManager::compareFiles(const R2FileItem &first, const R2FileItem &second) const

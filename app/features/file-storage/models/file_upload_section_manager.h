@@ -130,6 +130,10 @@ public:
     QCoro::Task<std::optional<QStringList>> folderContents(QString folderKey);
     // Deletes the folder's contents and its marker, then reloads.
     QCoro::Task<void> deleteFolder(QString folderKey);
+    // Whether deleting `item` takes the open folder with it: a store has no
+    // folders, only names under a prefix, so a folder without a marker of
+    // its own is gone once its last entry is.
+    bool deletingEmptiesFolder(const R2FileItem &item) const;
 
     // True while an action runs.
     bool isBusy() const { return m_running > 0; }
@@ -167,6 +171,8 @@ private:
     // Why the last freeName() could not answer.
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
+    // The last listing of a folder found the folder's own marker object.
+    bool m_folderMarked = false;
     FileSortOption m_sortOption = FileSortOption::name;
     bool m_isAscending = true;
     quint64 m_generation = 0;

@@ -782,7 +782,12 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));
-    box->setInformativeText(tr("This cannot be undone."));
+    // The open folder goes with its last entry unless the store keeps a marker for it.
+    box->setInformativeText(
+        m_fileManager->deletingEmptiesFolder(item)
+            ? tr("The folder “%1” holds nothing else, so it goes too. This cannot be undone.")
+                  .arg(m_fileManager->currentFolderName())
+            : tr("This cannot be undone."));
     QPushButton *remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setWindowModality(Qt::WindowModal);

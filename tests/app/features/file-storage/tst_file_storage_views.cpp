@@ -444,6 +444,8 @@ private slots:
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
+    void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
+    void theDeleteQuestionSaysWhenTheFolderGoesToo();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
@@ -1831,6 +1833,53 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
     QCOMPARE(remove.question, question);
     QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(folder + u'/')), QStringList());
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("folderGoes");
+    QTest::newRow("the only file") << QStringList{"trip/a.jpg"} << "a.jpg" << true;
+    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
+    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
+    // Made with New Folder: the store keeps the folder's own marker.
+    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "a.jpg" << false;
+}
+
+// In the folder "trip", an entry is deleted: the question says that the
+// folder goes too exactly when the store no longer has it afterwards.
+void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, deleted);
+    QFETCH(bool, folderGoes);
+    const auto manager = makeManager(QStringLiteral("gone"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (const QString &key : std::as_const(keys)) {
+        if (key.endsWith(u'/'))
+            testing::waitFor(store.createFolder(key.chopped(1).section(u'/', -1), key.chopped(1).section(u'/', 0, -2)));
+        else
+            put(*manager, key);
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(QStringLiteral("trip"));
+    view.resize(900, 780);
+    view.show();
+    QTRY_VERIFY(row(view, deleted));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    ButtonAnswerer remove(QStringLiteral("Delete"));
+    QVERIFY(testing::clickWhenReachable(row(view, deleted)->deleteButton()));
+    QTRY_VERIFY(!row(view, deleted));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const QString goesToo = QStringLiteral("The folder “trip” holds nothing else, so it goes too. This cannot be undone.");
+    const QString informative = remove.question.section(u'\n', -1);
+    QCOMPARE(informative, folderGoes ? goesToo : QStringLiteral("This cannot be undone."));
+    QCOMPARE(testing::waitFor(store.listAllKeys(QStringLiteral("trip/"))).isEmpty(), folderGoes);
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
