@@ -121,9 +121,11 @@ public:
                                                  QUuid record = {});
     void cancelUpload(const QUuid &record);
     QCoro::Task<void> createFolder(QString name);
-    // The key `key` has once renamed to `newName`, in the same folder.
-    QString renamedKey(const QString &key, const QString &newName) const;
-    QCoro::Task<void> renameFile(QString key, QString newName);
+    // Renames the file at `key` to `newName` in its folder, then reloads.
+    // Whether anything is renamed is decided here alone: an empty or
+    // unchanged name sends nothing. The key the entry has once it ends: the
+    // new one when the store renamed it, `key` otherwise.
+    QCoro::Task<QString> renameFile(QString key, QString newName);
     QCoro::Task<void> deleteFile(QString key);
     // Every object under a folder entry at any depth, its own marker left out;
     // nullopt (with errorMessage set) when they could not be listed.
@@ -152,6 +154,8 @@ private:
     std::optional<QString> report(bool cancelled) const;
     class Running;
     QString childKey(const QString &name) const;
+    // The key `key` has once renamed to `newName`, in the same folder.
+    QString renamedKey(const QString &key, const QString &newName) const;
     void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files,
               const QString &subject = {});
     struct NameCheck;

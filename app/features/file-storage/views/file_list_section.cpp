@@ -231,12 +231,14 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo)
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
         m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
+        // The user took the focus back into the list since an action began.
+        m_refocusForAction = false;
         break;
     }
     setFocus(Qt::OtherFocusReason);
 }
 
-void FileListSection::keepFocusAt(const R2FileItem &item, const QString &renamedTo)
+void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
 {
     const QList<FileRowView *> shown = rows();
     for (int i = 0; i < shown.size(); ++i) {
@@ -244,12 +246,20 @@ void FileListSection::keepFocusAt(const R2FileItem &item, const QString &renamed
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
-        if (!renamedTo.isEmpty())
-            m_refocusKeys.prepend(renamedTo);
-        m_refocusButton = renamedTo.isEmpty() ? 2 : 1;
+        m_refocusButton = forRename ? 1 : 2;
+        m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
         return;
     }
+}
+
+void FileListSection::actionEnded(const QString &key)
+{
+    if (!std::exchange(m_refocusForAction, false))
+        return;
+    if (!m_refocusKeys.contains(key))
+        m_refocusKeys.prepend(key);
+    giveBackFocus();
 }
 
 void FileListSection::giveBackFocus()
@@ -343,7 +353,8 @@ void FileListSection::refresh()
     // the listing that followed, or the failure that ended the action
     // without one. The list stays in view while its folder is listed again,
     // so its being shown says nothing about that.
-    if (!loading && (rowsGo || m_manager.errorMessage() || unconfigured))
+    // A focus held for an action waits for that action's own end instead.
+    if (!m_refocusForAction && !loading && (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
 }
 

@@ -441,6 +441,7 @@ private slots:
     void enterOnARowNeverAsksToDelete_data();
     void enterOnARowNeverAsksToDelete();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
+    void aHeldFocusWaitsForItsOwnAction();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -1702,6 +1703,64 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     QTRY_VERIFY(view.renameDialog() || !view.findChildren<QMessageBox *>().isEmpty());
     QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), QStringLiteral("f02.txt"));
     view.renameDialog()->reject();
+}
+
+// The folder listed again while a rename runs (F5 during a slow copy) is not
+// that rename's outcome: the focus stays held until the rename has ended,
+// then goes to the renamed entry's row, not to the row left in its place.
+void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
+{
+    bool renamed = false;
+    ScriptedStore store([&renamed](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>", 1500};
+        if (method == "DELETE") {
+            renamed = true;
+            return {"204 No Content", {}};
+        }
+        Q_UNUSED(path);
+        QByteArray contents;
+        for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
+            const QByteArray key = renamed && QByteArray(name) == "f01.txt" ? "z.txt" : name;
+            contents += "<Contents><Key>" + key + "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    rename->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rename, Qt::Key_Space);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!store.requests().filter(QStringLiteral("PUT ")).isEmpty());
+
+    // The copy is still on its way: the folder is listed again meanwhile.
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f02.txt", "f03.txt", "z.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, QStringLiteral("z.txt"))->renameButton(),
+             focused ? qPrintable(focused->objectName() + u' ' +
+                                  (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
+                                                           : QString()))
+                     : "no focus");
 }
 
 // The same folder and order in another bucket of the same store is another
