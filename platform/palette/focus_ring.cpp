@@ -83,6 +83,14 @@ QWidget *FocusRings::ringedWidget()
                                                                               : nullptr;
 }
 
+void FocusRings::showFocus()
+{
+    if (!g_instance || g_instance->m_keyboard)
+        return;
+    g_instance->m_keyboard = true;
+    g_instance->refresh();
+}
+
 bool FocusRings::wantsRing(const QWidget *widget)
 {
     // Text entry shows its own focused border and a caret.
@@ -131,7 +139,8 @@ bool FocusRings::eventFilter(QObject *watched, QEvent *event)
         // there means the dialog's default action), are left alone.
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (button && isEnter(*key) && !key->isAutoRepeat() && button == QApplication::focusWidget() &&
-            button->isEnabled() && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
+            button->isEnabled() && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button) &&
+            (!button->property("enterPresses").isValid() || button->property("enterPresses").toBool())) {
             const auto *push = qobject_cast<QPushButton *>(button);
             if (!push || !push->autoDefault()) {
                 button->click();

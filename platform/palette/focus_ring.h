@@ -14,6 +14,9 @@ namespace tessaro {
 // hides it again. Text fields are left to their own focused border. It also
 // makes Enter activate the focused button, as Space does, wherever the
 // button sits (a card in a dialog is chosen, not the dialog's default).
+// A button where Enter means something else (a list row's buttons, where it
+// is the row's own action) says so with enterPresses = false: the key then
+// goes to the button and on to what holds it, as it would without the rings.
 // A control shapes its ring with the properties focusRingRadius (corner
 // radius) and focusRingInset (distance of the ring from its edges).
 class FocusRings final : public QObject {
@@ -23,6 +26,10 @@ public:
     static void install();
     // The control showing the ring, if any.
     static QWidget *ringedWidget();
+    // Shows the ring on the focus as a key would, until the next mouse
+    // press: for a screen that moved the focus itself (in the place of a
+    // control an action took away), so that the user sees where keys go.
+    static void showFocus();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

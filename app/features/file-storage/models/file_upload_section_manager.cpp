@@ -205,6 +205,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         m_currentPath.isEmpty() ? std::nullopt : std::optional<QString>(m_currentPath + u'/');
     QList<R2FileItem> files;
     QStringList prefixes;
+    bool marked = false;
     try {
         std::optional<QString> token;
         QSet<QString> seenTokens;
@@ -214,8 +215,10 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
                 co_return;
             for (const R2FileItem &item : page.files) {
                 // The folder's own marker is the folder, not an entry of it.
-                if (prefix && item.key == *prefix)
+                if (prefix && item.key == *prefix) {
+                    marked = true;
                     continue;
+                }
                 files.append(item);
             }
             for (const QString &common : page.commonPrefixes) {
@@ -259,6 +262,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         files.append(folder);
     }
     m_files = files;
+    m_folderMarked = marked;
     m_isLoading = false;
     m_needsConfiguration = false;
     emit changed();
@@ -530,14 +534,14 @@ QCoro::Task<void> FileUploadSectionManager::createFolder(QString name)
     if (name.isEmpty())
         co_return;
     if (const std::optional<QString> problem = objectNameProblem(name)) {
-        fail(QStringLiteral("Failed to create folder %1: %2").arg(shownName(name), *problem),
+        fail(tr("Failed to create folder %1: %2").arg(shownName(name), *problem),
              QStringLiteral("❌ Create folder failed: ") + *problem, ErrorPlace::navigation);
         co_return;
     }
     try {
         co_await m_sharedManager.r2Service().createFolder(name, m_currentPath);
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to create folder %1: %2").arg(shownName(name), describe(error)),
+        fail(tr("Failed to create folder %1: %2").arg(shownName(name), describe(error)),
              QStringLiteral("❌ Create folder failed: ") + describe(error), ErrorPlace::navigation);
         co_return;
     }
@@ -554,19 +558,19 @@ QString FileUploadSectionManager::renamedKey(const QString &key, const QString &
     return parts.join(u'/') + u'/' + newName;
 }
 
-QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newName)
+QCoro::Task<QString> FileUploadSectionManager::renameFile(QString key, QString newName)
 {
     const Running running(*this);
     if (newName.isEmpty())
-        co_return;
+        co_return key;
     if (const std::optional<QString> problem = objectNameProblem(newName)) {
         fail(tr("Failed to rename file: %1").arg(*problem), QStringLiteral("❌ Rename failed: ") + *problem);
-        co_return;
+        co_return key;
     }
     const QString newKey = renamedKey(key, newName);
     // The name as it is: nothing to rename, nothing to say.
     if (newKey == key)
-        co_return;
+        co_return key;
     try {
         co_await m_sharedManager.r2Service().renameFile(key, newKey);
     } catch (const R2ServiceError &error) {
@@ -575,14 +579,15 @@ QCoro::Task<void> FileUploadSectionManager::renameFile(QString key, QString newN
             error.kind() == R2ServiceError::Kind::operationFailed ? error.message() : describe(error);
         fail(tr("Failed to rename file: %1").arg(reason), QStringLiteral("❌ Rename failed: ") + reason,
              ErrorPlace::files, key);
-        co_return;
+        co_return key;
     } catch (const std::exception &error) {
         fail(tr("Failed to rename file: %1").arg(describe(error)),
              QStringLiteral("❌ Rename failed: ") + describe(error), ErrorPlace::files, key);
-        co_return;
+        co_return key;
     }
     console::print(QStringLiteral("✅ Successfully renamed file: %1 -> %2").arg(key, newKey));
     co_await loadFiles();
+    co_return newKey;
 }
 
 QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
@@ -591,7 +596,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
     try {
         co_await m_sharedManager.r2Service().deleteFile(key);
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to delete file: ") + describe(error),
+        fail(tr("Failed to delete file: %1").arg(describe(error)),
              QStringLiteral("❌ Delete failed: ") + describe(error));
         co_return;
     }
@@ -607,7 +612,7 @@ QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents
         keys.removeAll(folderKey);
         co_return keys;
     } catch (const std::exception &error) {
-        fail(QStringLiteral("Failed to delete folder: ") + describe(error),
+        fail(tr("Failed to delete folder: %1").arg(describe(error)),
              QStringLiteral("❌ Delete failed: ") + describe(error));
     }
     co_return std::nullopt;
@@ -627,8 +632,13 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     // Reload either way: after a failure part of the folder may be gone.
     co_await loadFiles();
     if (failure) {
-        fail(QStringLiteral("Failed to delete folder: ") + *failure, QStringLiteral("❌ Delete failed: ") + *failure);
+        fail(tr("Failed to delete folder: %1").arg(*failure), QStringLiteral("❌ Delete failed: ") + *failure);
     }
+}
+
+bool FileUploadSectionManager::deletingEmptiesFolder(const R2FileItem &item) const
+{
+    return !m_currentPath.isEmpty() && !m_folderMarked && m_files.size() == 1 && m_files.first().key == item.key;
 }
 
 bool FileUploadSectionManager::compareFiles(const R2FileItem &first, const R2FileItem &second) const

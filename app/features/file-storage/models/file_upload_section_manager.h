@@ -121,15 +121,21 @@ public:
                                                  QUuid record = {});
     void cancelUpload(const QUuid &record);
     QCoro::Task<void> createFolder(QString name);
-    // The key `key` has once renamed to `newName`, in the same folder.
-    QString renamedKey(const QString &key, const QString &newName) const;
-    QCoro::Task<void> renameFile(QString key, QString newName);
+    // Renames the file at `key` to `newName` in its folder, then reloads.
+    // Whether anything is renamed is decided here alone: an empty or
+    // unchanged name sends nothing. The key the entry has once it ends: the
+    // new one when the store renamed it, `key` otherwise.
+    QCoro::Task<QString> renameFile(QString key, QString newName);
     QCoro::Task<void> deleteFile(QString key);
     // Every object under a folder entry at any depth, its own marker left out;
     // nullopt (with errorMessage set) when they could not be listed.
     QCoro::Task<std::optional<QStringList>> folderContents(QString folderKey);
     // Deletes the folder's contents and its marker, then reloads.
     QCoro::Task<void> deleteFolder(QString folderKey);
+    // Whether deleting `item` takes the open folder with it: a store has no
+    // folders, only names under a prefix, so a folder without a marker of
+    // its own is gone once its last entry is.
+    bool deletingEmptiesFolder(const R2FileItem &item) const;
 
     // True while an action runs.
     bool isBusy() const { return m_running > 0; }
@@ -148,6 +154,8 @@ private:
     std::optional<QString> report(bool cancelled) const;
     class Running;
     QString childKey(const QString &name) const;
+    // The key `key` has once renamed to `newName`, in the same folder.
+    QString renamedKey(const QString &key, const QString &newName) const;
     void fail(const QString &message, const QString &logLine, ErrorPlace place = ErrorPlace::files,
               const QString &subject = {});
     struct NameCheck;
@@ -167,6 +175,8 @@ private:
     // Why the last freeName() could not answer.
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
+    // The last listing of a folder found the folder's own marker object.
+    bool m_folderMarked = false;
     FileSortOption m_sortOption = FileSortOption::name;
     bool m_isAscending = true;
     quint64 m_generation = 0;

@@ -3,6 +3,7 @@
 #include "error_banner.h"
 #include "file_row_view.h"
 #include "file_upload_section_manager.h"
+#include "focus_ring.h"
 #include "kit_style.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
@@ -230,12 +231,14 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo)
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
         m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
+        // The user took the focus back into the list since an action began.
+        m_refocusForAction = false;
         break;
     }
     setFocus(Qt::OtherFocusReason);
 }
 
-void FileListSection::keepFocusAt(const R2FileItem &item, const QString &renamedTo)
+void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
 {
     const QList<FileRowView *> shown = rows();
     for (int i = 0; i < shown.size(); ++i) {
@@ -243,12 +246,20 @@ void FileListSection::keepFocusAt(const R2FileItem &item, const QString &renamed
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
-        if (!renamedTo.isEmpty())
-            m_refocusKeys.prepend(renamedTo);
-        m_refocusButton = renamedTo.isEmpty() ? 2 : 1;
+        m_refocusButton = forRename ? 1 : 2;
+        m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
         return;
     }
+}
+
+void FileListSection::actionEnded(const QString &key)
+{
+    if (!std::exchange(m_refocusForAction, false))
+        return;
+    if (!m_refocusKeys.contains(key))
+        m_refocusKeys.prepend(key);
+    giveBackFocus();
 }
 
 void FileListSection::giveBackFocus()
@@ -268,6 +279,7 @@ void FileListSection::giveBackFocus()
         for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
             if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
                 w->setFocus(Qt::OtherFocusReason);
+                FocusRings::showFocus();
                 return;
             }
         }
@@ -294,6 +306,9 @@ void FileListSection::giveBackFocus()
     if (!button || button->isHidden())
         button = row->deleteButton();
     button->setFocus(Qt::OtherFocusReason);
+    // Moved there by the list, not by the user: shown, so that a key pressed
+    // next is not pressed on a control the user did not see coming.
+    FocusRings::showFocus();
 }
 
 void FileListSection::refresh()
@@ -338,7 +353,8 @@ void FileListSection::refresh()
     // the listing that followed, or the failure that ended the action
     // without one. The list stays in view while its folder is listed again,
     // so its being shown says nothing about that.
-    if (!loading && (rowsGo || m_manager.errorMessage() || unconfigured))
+    // A focus held for an action waits for that action's own end instead.
+    if (!m_refocusForAction && !loading && (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
 }
 

@@ -44,11 +44,15 @@ public:
     // The menu button's text for the option and direction in force.
     static QString sortLabel(const FileUploadSectionManager &manager);
 
-    // The focus waits in the list while `item`'s row goes, then goes to its
-    // row again (under the key `renamedTo` after a rename, to its Rename
-    // button), or to the row that comes in its place once it is gone (to its
-    // Delete button).
-    void keepFocusAt(const R2FileItem &item, const QString &renamedTo = {});
+    // The focus waits in the list while an action on `item` runs (a rename
+    // or a delete), whatever else the list shows meanwhile, until
+    // actionEnded().
+    void keepFocusAt(const R2FileItem &item, bool forRename = false);
+    // The action ended (its listing shown, or its failure), its entry now
+    // under `key`: the focus goes to that entry's row (to its Rename button
+    // after a rename), or to the row that came in its place once it is gone
+    // (to its Delete button).
+    void actionEnded(const QString &key);
 
 signals:
     void openRequested(const R2FileItem &item);
@@ -100,6 +104,8 @@ private:
     // The key of that row's entry, first the one it has after a rename.
     QStringList m_refocusKeys;
     int m_refocusButton = 0;
+    // The focus waits for the end of an action, not for a listing.
+    bool m_refocusForAction = false;
 };
 
 } // namespace tessaro

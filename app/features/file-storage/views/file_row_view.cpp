@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +27,10 @@ QToolButton *actionButton(const QString &symbol, const QColor &color, const QStr
     button->setIconSize(QSize(22, 22));
     button->setToolTip(toolTip);
     button->setProperty("symbol", symbol);
+    // Enter goes on to the row: the focus may have come to the button by
+    // itself (handed on from a row that went), unseen by a user who presses
+    // Enter there.
+    button->setProperty("enterPresses", false);
     return button;
 }
 
@@ -150,6 +155,19 @@ void FileRowView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     kit::PanelWidget::mouseDoubleClickEvent(event);
+}
+
+void FileRowView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        kit::PanelWidget::keyPressEvent(event);
+        return;
+    }
+    // A file has no action of its own here; the key goes no further either.
+    if (m_item.isFolder && !event->isAutoRepeat())
+        emit openRequested(m_item);
+    event->accept();
 }
 
 void FileRowView::setProblem(const std::optional<QString> &problem)

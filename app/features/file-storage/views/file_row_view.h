@@ -16,7 +16,8 @@ class MiddleElidedLabel;
 
 // One entry of the file list: tile, name, size and date, kind badge, and the
 // open (folders), rename (files) and delete buttons. A double-click on a
-// folder's row opens it.
+// folder's row opens it, and so does Enter on any of its buttons: Enter is
+// the row's own action, never Rename or Delete (Space or a click press those).
 class FileRowView : public kit::PanelWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     R2FileItem m_item;

@@ -652,13 +652,35 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
         m_renameText.clear();
         if (result != QDialog::Accepted || !selected)
             return;
-        // Back to the renamed entry's row, wherever its new name sorts it.
-        const QString newKey = m_fileManager->renamedKey(selected->key, newName);
-        if (!newName.isEmpty() && newKey != selected->key)
-            m_fileList->keepFocusAt(*selected, newKey);
-        start(m_fileManager->renameFile(selected->key, newName));
+        start(renameKeepingFocus(*selected, newName));
     });
     dialog->open();
+}
+
+QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString newName)
+{
+    // Back to the renamed entry's row once the rename has ended, wherever
+    // its new name sorts it; the manager alone says whether it was renamed.
+    const QPointer<FileListSection> list = m_fileList;
+    FileUploadSectionManager *manager = m_fileManager;
+    list->keepFocusAt(item, true);
+    const QString key = co_await manager->renameFile(item.key, std::move(newName));
+    if (list)
+        list->actionEnded(key);
+}
+
+QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
+{
+    // Not where the window would hand it on, far down the page.
+    const QPointer<FileListSection> list = m_fileList;
+    FileUploadSectionManager *manager = m_fileManager;
+    list->keepFocusAt(item);
+    if (item.isFolder)
+        co_await manager->deleteFolder(item.key);
+    else
+        co_await manager->deleteFile(item.key);
+    if (list)
+        list->actionEnded(item.key);
 }
 
 void FileUploadView::openFileImporter()
@@ -782,7 +804,12 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     }
     box->setObjectName(item.isFolder ? QStringLiteral("deleteFolderConfirmation")
                                      : QStringLiteral("deleteFileConfirmation"));
-    box->setInformativeText(tr("This cannot be undone."));
+    // The open folder goes with its last entry unless the store keeps a marker for it.
+    box->setInformativeText(
+        m_fileManager->deletingEmptiesFolder(item)
+            ? tr("The folder “%1” holds nothing else, so it goes too. This cannot be undone.")
+                  .arg(m_fileManager->currentFolderName())
+            : tr("This cannot be undone."));
     QPushButton *remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setWindowModality(Qt::WindowModal);
@@ -790,9 +817,7 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     connect(box, &QDialog::finished, this, [this, box, remove, item] {
         if (box->clickedButton() != remove)
             return;
-        // Not where the window would hand it on, far down the page.
-        m_fileList->keepFocusAt(item);
-        start(item.isFolder ? m_fileManager->deleteFolder(item.key) : m_fileManager->deleteFile(item.key));
+        start(deleteKeepingFocus(item));
     });
     box->open();
 }

@@ -111,6 +111,9 @@ private:
     askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
     // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
     void askToDelete(const R2FileItem &item, const QString &question);
+    // The action with the list's focus held for it until it ends.
+    QCoro::Task<void> renameKeepingFocus(R2FileItem item, QString newName);
+    QCoro::Task<void> deleteKeepingFocus(R2FileItem item);
 
     R2Manager &m_sharedManager;
     QNetworkAccessManager *m_network;

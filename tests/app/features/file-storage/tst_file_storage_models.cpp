@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace tessaro;
 
@@ -77,6 +78,8 @@ private slots:
     void uploadsRenamesAndDeletes();
     void aFolderUploadNamesTheFilesThatFailed();
     void failuresEndInTheErrorMessage();
+    void failuresSpeakTheUsersLanguage_data();
+    void failuresSpeakTheUsersLanguage();
     void sortOrder_data();
     void sortOrder();
     void pathsAndNames();
@@ -573,6 +576,52 @@ void TestFileStorageModels::failuresEndInTheErrorMessage()
     QVERIFY(!browser.errorMessage());
     testing::waitFor(browser.createFolder(QStringLiteral("x")));
     QVERIFY(browser.errorMessage()->startsWith(QStringLiteral("Failed to create folder x: ")));
+}
+
+void TestFileStorageModels::failuresSpeakTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("delete a file") << "deleteFile";
+    QTest::newRow("count a folder to delete") << "folderContents";
+    QTest::newRow("delete a folder") << "deleteFolder";
+    QTest::newRow("create a folder") << "createFolder";
+    QTest::newRow("create a folder of a refused name") << "createRefused";
+    QTest::newRow("rename a file") << "renameFile";
+}
+
+// With the store out of reach, each action's failure is told in the user's
+// language: the whole sentence goes through the translator.
+void TestFileStorageModels::failuresSpeakTheUsersLanguage()
+{
+    QFETCH(QString, action);
+    storeValidSettings(QStringLiteral("browse"));
+    m_settings->setValue(QStringLiteral("r2_endpoint"), QStringLiteral("http://127.0.0.1:1"));
+    const auto gone = makeManager();
+    FileUploadSectionManager browser(*gone);
+    struct Marking final : QTranslator {
+        QString translate(const char *context, const char *text, const char *, int) const override
+        {
+            return QLatin1String(context) == QLatin1String("tessaro::FileUploadSectionManager")
+                       ? QStringLiteral("«%1»").arg(QLatin1String(text))
+                       : QString();
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    if (action == u"deleteFile")
+        testing::waitFor(browser.deleteFile(QStringLiteral("a.txt")));
+    else if (action == u"folderContents")
+        testing::waitFor(browser.folderContents(QStringLiteral("trip/")));
+    else if (action == u"deleteFolder")
+        testing::waitFor(browser.deleteFolder(QStringLiteral("trip/")));
+    else if (action == u"createFolder")
+        testing::waitFor(browser.createFolder(QStringLiteral("trip")));
+    else if (action == u"createRefused")
+        testing::waitFor(browser.createFolder(QStringLiteral("a/b")));
+    else
+        testing::waitFor(browser.renameFile(QStringLiteral("a.txt"), QStringLiteral("b.txt")));
+    QCoreApplication::removeTranslator(&translator);
+    const QString message = browser.errorMessage().value_or(QString());
+    QVERIFY2(message.startsWith(QStringLiteral("«Failed to ")), qPrintable(message));
 }
 
 void TestFileStorageModels::sortOrder_data()

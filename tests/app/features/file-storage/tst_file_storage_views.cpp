@@ -13,12 +13,14 @@
 #include "file_thumbnail_view.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
+#include "focus_ring.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
 #include "place_log.h"
+#include "pointer_events.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
 #include "s3rver_process.h"
@@ -410,9 +412,16 @@ private slots:
     void aReloadKeepsTheFocusOnItsRow();
     void aRenameKeepsTheFocusOnTheRenamedRow_data();
     void aRenameKeepsTheFocusOnTheRenamedRow();
+    void aMouseDeleteShowsWhereTheFocusWent();
+    void enterOnARowNeverAsksToDelete_data();
+    void enterOnARowNeverAsksToDelete();
+    void aRenamedRowLeavesNoOtherButtonUnderThePointer();
+    void aHeldFocusWaitsForItsOwnAction();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
+    void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
+    void theDeleteQuestionSaysWhenTheFolderGoesToo();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
@@ -461,6 +470,7 @@ private:
     std::unique_ptr<R2Manager> makeManager(const QString &bucket);
     std::unique_ptr<R2Manager> managerAt(const ScriptedStore &store);
     QString put(R2Manager &manager, const QString &key);
+    QStringList seedFiles(R2Manager &manager, int count);
 
     fakes::S3rverProcess m_server;
     QTemporaryDir m_dir;
@@ -470,9 +480,11 @@ private:
 
 void TestFileStorageViews::initTestCase()
 {
+    // As the application does: the ring shows keyboard focus, Enter presses the focused button.
+    FocusRings::install();
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -529,6 +541,19 @@ QString TestFileStorageViews::put(R2Manager &manager, const QString &key)
     writeFile(local, key.toUtf8());
     testing::waitFor(seeder.uploadFile(local, key));
     return key;
+}
+
+// The manager's bucket holding the files f00.txt, f01.txt … and nothing else; their names.
+QStringList TestFileStorageViews::seedFiles(R2Manager &manager, int count)
+{
+    DefaultR2StorageService store;
+    store.setConfiguration(manager.currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << put(manager, QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    return names;
 }
 
 void TestFileStorageViews::settingsOnFirstLaunch()
@@ -1510,6 +1535,209 @@ void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow()
                      : "no focus");
 }
 
+// Deleted with the mouse, an entry hands the focus to the row that came in
+// its place, and that row shows it: Enter there, pressed by a user who saw
+// where the focus went, asks nothing.
+void TestFileStorageViews::aMouseDeleteShowsWhereTheFocusWent()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 10);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->deleteButton()));
+        names.removeOne(QStringLiteral("f01.txt"));
+        QTRY_COMPARE(rowNames(view), names);
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // The window is active again once the question has closed, as the
+    // desktop makes it (offscreen, nothing does).
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QToolButton *next = row(view, QStringLiteral("f02.txt"))->deleteButton();
+    QTRY_COMPARE(QApplication::focusWidget(), next);
+    QTRY_COMPARE(FocusRings::ringedWidget(), next);
+
+    QTest::keyClick(next, Qt::Key_Return);
+    // A file's question opens at once, before any reply.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    QCOMPARE(rowNames(view), names);
+}
+
+void TestFileStorageViews::enterOnARowNeverAsksToDelete_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Enter on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Return) << QString();
+    QTest::newRow("Enter on a file's Rename") << "f00.txt" << "renameButton" << int(Qt::Key_Enter) << QString();
+    QTest::newRow("Enter on a folder's bin") << "trip" << "deleteButton" << int(Qt::Key_Return) << "trip";
+    QTest::newRow("Enter on a folder's Open") << "trip" << "openButton" << int(Qt::Key_Return) << "trip";
+    // The button's own key still presses it.
+    QTest::newRow("Space on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Space) << "?";
+}
+
+// Enter on a row is the row's own action: a folder opens, a file (which
+// nothing here opens) stays as it is. It never presses Delete or Rename.
+void TestFileStorageViews::enterOnARowNeverAsksToDelete()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, opens);
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 2);
+    put(*manager, QStringLiteral("trip/a.jpg"));
+    names.append(QStringLiteral("trip"));
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    auto *pressed = row(view, entry)->findChild<QToolButton *>(button);
+    QVERIFY(pressed);
+    pressed->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressed->hasFocus());
+
+    QTest::keyClick(pressed, Qt::Key(key));
+    if (opens == u'?') {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        return;
+    }
+    if (!opens.isEmpty()) {
+        QTRY_COMPARE(view.fileManager().currentPath(), opens);
+        QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.jpg")});
+    } else {
+        // The page answers a refresh once it has handled the key.
+        QTest::keyClick(&view, Qt::Key_F5);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QCOMPARE(view.fileManager().currentPath(), QString());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    QVERIFY(!view.renameDialog());
+}
+
+// Renamed with the mouse to a name that sorts it further down, the entry's
+// row goes from under the pointer, and its focus with it; the row that comes
+// there takes no press until the pointer moves.
+void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 10);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    QVERIFY(whollyVisible(rename));
+    const QPoint pointer = rename->mapTo(&view, rename->rect().center());
+    restPointer(&view, pointer);
+    QTest::mouseClick(rename, Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    names.removeOne(QStringLiteral("f01.txt"));
+    names.append(QStringLiteral("z.txt"));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!view.renameDialog());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.focusWidget(), row(view, QStringLiteral("z.txt"))->renameButton());
+
+    FileRowView *there = row(view, QStringLiteral("f02.txt"));
+    QWidget *under = view.childAt(pointer);
+    QVERIFY(under);
+    QVERIFY2(there->isAncestorOf(under), qPrintable(under->objectName()));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!view.renameDialog());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    // Once the pointer has moved onto it, it is that row's button.
+    restPointer(&view, pointer + QPoint(1, 0));
+    under = view.childAt(pointer + QPoint(1, 0));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(1, 0)));
+    QTRY_VERIFY(view.renameDialog() || !view.findChildren<QMessageBox *>().isEmpty());
+    QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), QStringLiteral("f02.txt"));
+    view.renameDialog()->reject();
+}
+
+// The folder listed again while a rename runs (F5 during a slow copy) is not
+// that rename's outcome: the focus stays held until the rename has ended,
+// then goes to the renamed entry's row, not to the row left in its place.
+void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
+{
+    bool renamed = false;
+    ScriptedStore store([&renamed](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>", 1500};
+        if (method == "DELETE") {
+            renamed = true;
+            return {"204 No Content", {}};
+        }
+        Q_UNUSED(path);
+        QByteArray contents;
+        for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
+            const QByteArray key = renamed && QByteArray(name) == "f01.txt" ? "z.txt" : name;
+            contents += "<Contents><Key>" + key + "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    rename->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rename, Qt::Key_Space);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!store.requests().filter(QStringLiteral("PUT ")).isEmpty());
+
+    // The copy is still on its way: the folder is listed again meanwhile.
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f02.txt", "f03.txt", "z.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, QStringLiteral("z.txt"))->renameButton(),
+             focused ? qPrintable(focused->objectName() + u' ' +
+                                  (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
+                                                           : QString()))
+                     : "no focus");
+}
+
 // The same folder and order in another bucket of the same store is another
 // list: it opens at its top, not where the last bucket's list was.
 void TestFileStorageViews::anotherBucketListsFromItsTop()
@@ -1639,6 +1867,53 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
     QCOMPARE(remove.question, question);
     QCOMPARE(testing::waitFor(manager->r2Service().listAllKeys(folder + u'/')), QStringList());
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("folderGoes");
+    QTest::newRow("the only file") << QStringList{"trip/a.jpg"} << "a.jpg" << true;
+    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
+    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
+    // Made with New Folder: the store keeps the folder's own marker.
+    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "a.jpg" << false;
+}
+
+// In the folder "trip", an entry is deleted: the question says that the
+// folder goes too exactly when the store no longer has it afterwards.
+void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, deleted);
+    QFETCH(bool, folderGoes);
+    const auto manager = makeManager(QStringLiteral("gone"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (const QString &key : std::as_const(keys)) {
+        if (key.endsWith(u'/'))
+            testing::waitFor(store.createFolder(key.chopped(1).section(u'/', -1), key.chopped(1).section(u'/', 0, -2)));
+        else
+            put(*manager, key);
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(QStringLiteral("trip"));
+    view.resize(900, 780);
+    view.show();
+    QTRY_VERIFY(row(view, deleted));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    ButtonAnswerer remove(QStringLiteral("Delete"));
+    QVERIFY(testing::clickWhenReachable(row(view, deleted)->deleteButton()));
+    QTRY_VERIFY(!row(view, deleted));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const QString goesToo = QStringLiteral("The folder “trip” holds nothing else, so it goes too. This cannot be undone.");
+    const QString informative = remove.question.section(u'\n', -1);
+    QCOMPARE(informative, folderGoes ? goesToo : QStringLiteral("This cannot be undone."));
+    QCOMPARE(testing::waitFor(store.listAllKeys(QStringLiteral("trip/"))).isEmpty(), folderGoes);
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
