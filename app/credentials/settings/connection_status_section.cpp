@@ -211,7 +211,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString longAgo = keysettings::relativeTimeText(now.addSecs(-59 * 60), now);
     const QString &name = activeKey->name;
-    QStringList room{usingText(name), waitingText(name), refusedText(name, longAgo),
+    QStringList room{usingText(name), waitingText(name), checkingText(name), refusedText(name, longAgo),
                      refusedAppsText(name, longAgo, longAgo)};
     for (const QString &outage : outageSamples())
         room << unjudgedText(name, outage);
@@ -302,16 +302,9 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     // key is not what the service turned down in so many words.
     if (!m_connected && refused && !m_unjudged)
         m_checkPassedBefore = checkPassedBefore;
-    const QStringList titles = headlines();
-    setTextInPlace(m_headline, m_connected           ? titles.at(0)
-                               : m_unjudged          ? titles.at(1)
-                               : m_checkPassedBefore ? titles.at(2)
-                               : refused             ? titles.at(3)
-                                                     : titles.at(4));
-    const QString &name = m_activeKey->name;
-    setTextInPlace(m_why, m_connected  ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, *m_unjudged)
-                                       : waitingText(name));
+    if (m_connected)
+        m_checking = false;
+    showWords();
     m_verifyButton->setVisible(!m_connected);
     if (m_connected)
         m_verifyButton->setBusy(false);
@@ -320,6 +313,24 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (m_connected)
         setTextInPlace(m_failure, QString());
     refreshTimes();
+}
+
+void ConnectionStatusSection::showWords()
+{
+    const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
+    const QStringList titles = headlines();
+    setTextInPlace(m_headline, m_connected           ? titles.at(0)
+                               : m_checking          ? titles.at(5)
+                               : m_unjudged          ? titles.at(1)
+                               : m_checkPassedBefore ? titles.at(2)
+                               : refused             ? titles.at(3)
+                                                     : titles.at(4));
+    const QString &name = m_activeKey->name;
+    // A refusal's words carry its time: refreshTimes() writes them.
+    setTextInPlace(m_why, m_connected  ? usingText(name)
+                          : m_checking ? checkingText(name)
+                          : m_unjudged ? unjudgedText(name, *m_unjudged)
+                                       : waitingText(name));
 }
 
 void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
@@ -332,12 +343,17 @@ QStringList ConnectionStatusSection::headlines()
 {
     return {tr("Connected to App Store Connect"), tr("App Store Connect Could Not Check the Active Key"),
             tr("App Store Connect Refused Loading the Apps"), tr("App Store Connect Refused the Active Key"),
-            tr("Not Yet Connected to App Store Connect")};
+            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026")};
 }
 
 QString ConnectionStatusSection::usingText(const QString &name)
 {
     return tr("Using: ") + name;
+}
+
+QString ConnectionStatusSection::checkingText(const QString &name)
+{
+    return tr("App Store Connect is checking the active key \"%1\".").arg(name);
 }
 
 QString ConnectionStatusSection::waitingText(const QString &name)
@@ -353,7 +369,7 @@ void ConnectionStatusSection::refreshTimes()
     const QString ago = keysettings::relativeTimeText(*m_activeKey->lastValidated, now);
     if (m_verified && m_connected)
         m_verified->setValue(ago);
-    if (m_why && !m_connected && !m_unjudged && !m_activeKey->isValid) {
+    if (m_why && !m_connected && !m_checking && !m_unjudged && !m_activeKey->isValid) {
         const QString text =
             m_checkPassedBefore
                 ? refusedAppsText(m_activeKey->name, keysettings::relativeTimeText(*m_checkPassedBefore, now), ago)
@@ -387,6 +403,11 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
     if (!m_verifyButton || m_connected)
         return;
     m_verifyButton->setBusy(checking);
+    if (checking != m_checking) {
+        m_checking = checking;
+        showWords();
+        refreshTimes();
+    }
     // Replaced in place: its line keeps its room while a check runs.
     const QString text = checking ? QString() : failure.value_or(QString());
     if (m_failure->text() != text)
