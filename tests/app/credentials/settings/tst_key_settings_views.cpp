@@ -384,6 +384,8 @@ private slots:
                                QStringLiteral("The key could not be checked: App Store Connect is unavailable at the "
                                               "moment; trying again later may help (HTTP 503)"),
                                std::nullopt));
+        // The check has ended: the card tells what it found.
+        card.setCheckState(false, std::nullopt);
         QCOMPARE(card.headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
         expectHeight("could not be checked");
         QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
