@@ -90,7 +90,10 @@ public:
             item->setGeometry(QStyle::visualRect(direction, rect, at));
         };
         if (beside(rect.width())) {
-            const int wordsWidth = rect.width() - spacing() - action.width();
+            // A hidden action leaves no blank column beside the words: they
+            // take its width, and the height kept for it stays below them.
+            const bool shown = m_action && !m_action->widget()->isHidden();
+            const int wordsWidth = shown ? rect.width() - spacing() - action.width() : rect.width();
             place(m_words, QRect(rect.x(), rect.y(), wordsWidth, rect.height()));
             if (m_action)
                 place(m_action, QRect(QPoint(rect.x() + wordsWidth + spacing(), rect.y()), action));
@@ -205,6 +208,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     headline->setFont(kit::font(TextStyle::Headline, QFont::DemiBold));
     kit::setTextColor(headline, theme::color(ColorRole::PrimaryText));
     m_headline = headline;
+    m_headline->setObjectName(QStringLiteral("statusHeadline"));
+    // The room a shorter text leaves goes below it, not around it.
+    m_headline->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(m_headline);
     // The sentences this card may come to show for this key; the times and
     // outages in them are long samples of their kind.
@@ -216,9 +222,12 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     for (const QString &outage : outageSamples())
         room << unjudgedText(name, outage);
     m_why = new RoomKeepingLabel(QString(), room, m_panel);
+    m_why->setObjectName(QStringLiteral("statusReason"));
+    m_why->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_why->setFont(kit::font(TextStyle::Subheadline));
     kit::setTextColor(m_why, theme::color(ColorRole::SecondaryText));
     texts->addWidget(m_why);
+    texts->addStretch(1);
     // Level with the headline: the words beside and below it change with
     // every check, and may take more lines, while it stays where it was
     // pressed. Connected, it is not needed, and its place is kept.
