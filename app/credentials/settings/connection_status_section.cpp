@@ -90,7 +90,10 @@ public:
             item->setGeometry(QStyle::visualRect(direction, rect, at));
         };
         if (beside(rect.width())) {
-            const int wordsWidth = rect.width() - spacing() - action.width();
+            // A hidden action leaves no blank column beside the words: they
+            // take its width, and the height kept for it stays below them.
+            const bool shown = m_action && !m_action->widget()->isHidden();
+            const int wordsWidth = shown ? rect.width() - spacing() - action.width() : rect.width();
             place(m_words, QRect(rect.x(), rect.y(), wordsWidth, rect.height()));
             if (m_action)
                 place(m_action, QRect(QPoint(rect.x() + wordsWidth + spacing(), rect.y()), action));
@@ -205,20 +208,26 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     headline->setFont(kit::font(TextStyle::Headline, QFont::DemiBold));
     kit::setTextColor(headline, theme::color(ColorRole::PrimaryText));
     m_headline = headline;
+    m_headline->setObjectName(QStringLiteral("statusHeadline"));
+    // The room a shorter text leaves goes below it, not around it.
+    m_headline->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(m_headline);
     // The sentences this card may come to show for this key; the times and
     // outages in them are long samples of their kind.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString longAgo = keysettings::relativeTimeText(now.addSecs(-59 * 60), now);
     const QString &name = activeKey->name;
-    QStringList room{usingText(name), waitingText(name), refusedText(name, longAgo),
+    QStringList room{usingText(name), waitingText(name), checkingText(name), refusedText(name, longAgo),
                      refusedAppsText(name, longAgo, longAgo)};
     for (const QString &outage : outageSamples())
         room << unjudgedText(name, outage);
     m_why = new RoomKeepingLabel(QString(), room, m_panel);
+    m_why->setObjectName(QStringLiteral("statusReason"));
+    m_why->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_why->setFont(kit::font(TextStyle::Subheadline));
     kit::setTextColor(m_why, theme::color(ColorRole::SecondaryText));
     texts->addWidget(m_why);
+    texts->addStretch(1);
     // Level with the headline: the words beside and below it change with
     // every check, and may take more lines, while it stays where it was
     // pressed. Connected, it is not needed, and its place is kept.
@@ -245,8 +254,15 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     detailsRow->setContentsMargins(0, 0, 0, 0);
     detailsRow->addWidget(
         new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), m_details));
-    detailsRow->addWidget(
-        new ConnectionDetail(tr("Team"), activeKey->maskedIssuerID(), QStringLiteral("person.2"), m_details));
+    // A 36-character issuer ID masked whole is one word wider than the
+    // smallest page: the badge shows its ends around a few bullets, and the
+    // whole masked form in its tooltip.
+    const QString issuer = activeKey->issuerID;
+    const QString compactIssuer =
+        issuer.size() > 16 ? issuer.left(8) + QString(4, QChar(0x2022)) + issuer.right(4) : activeKey->maskedIssuerID();
+    auto *team = new ConnectionDetail(tr("Team"), compactIssuer, QStringLiteral("person.2"), m_details);
+    team->setToolTip(activeKey->maskedIssuerID());
+    detailsRow->addWidget(team);
     m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
                                       QStringLiteral("checkmark.shield"), m_details);
     QSizePolicy keptVerified = m_verified->sizePolicy();
@@ -302,16 +318,9 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     // key is not what the service turned down in so many words.
     if (!m_connected && refused && !m_unjudged)
         m_checkPassedBefore = checkPassedBefore;
-    const QStringList titles = headlines();
-    setTextInPlace(m_headline, m_connected           ? titles.at(0)
-                               : m_unjudged          ? titles.at(1)
-                               : m_checkPassedBefore ? titles.at(2)
-                               : refused             ? titles.at(3)
-                                                     : titles.at(4));
-    const QString &name = m_activeKey->name;
-    setTextInPlace(m_why, m_connected  ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, *m_unjudged)
-                                       : waitingText(name));
+    if (m_connected)
+        m_checking = false;
+    showWords();
     m_verifyButton->setVisible(!m_connected);
     if (m_connected)
         m_verifyButton->setBusy(false);
@@ -320,6 +329,24 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (m_connected)
         setTextInPlace(m_failure, QString());
     refreshTimes();
+}
+
+void ConnectionStatusSection::showWords()
+{
+    const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
+    const QStringList titles = headlines();
+    setTextInPlace(m_headline, m_connected           ? titles.at(0)
+                               : m_checking          ? titles.at(5)
+                               : m_unjudged          ? titles.at(1)
+                               : m_checkPassedBefore ? titles.at(2)
+                               : refused             ? titles.at(3)
+                                                     : titles.at(4));
+    const QString &name = m_activeKey->name;
+    // A refusal's words carry its time: refreshTimes() writes them.
+    setTextInPlace(m_why, m_connected  ? usingText(name)
+                          : m_checking ? checkingText(name)
+                          : m_unjudged ? unjudgedText(name, *m_unjudged)
+                                       : waitingText(name));
 }
 
 void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
@@ -332,12 +359,17 @@ QStringList ConnectionStatusSection::headlines()
 {
     return {tr("Connected to App Store Connect"), tr("App Store Connect Could Not Check the Active Key"),
             tr("App Store Connect Refused Loading the Apps"), tr("App Store Connect Refused the Active Key"),
-            tr("Not Yet Connected to App Store Connect")};
+            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026")};
 }
 
 QString ConnectionStatusSection::usingText(const QString &name)
 {
     return tr("Using: ") + name;
+}
+
+QString ConnectionStatusSection::checkingText(const QString &name)
+{
+    return tr("App Store Connect is checking the active key \"%1\".").arg(name);
 }
 
 QString ConnectionStatusSection::waitingText(const QString &name)
@@ -353,7 +385,7 @@ void ConnectionStatusSection::refreshTimes()
     const QString ago = keysettings::relativeTimeText(*m_activeKey->lastValidated, now);
     if (m_verified && m_connected)
         m_verified->setValue(ago);
-    if (m_why && !m_connected && !m_unjudged && !m_activeKey->isValid) {
+    if (m_why && !m_connected && !m_checking && !m_unjudged && !m_activeKey->isValid) {
         const QString text =
             m_checkPassedBefore
                 ? refusedAppsText(m_activeKey->name, keysettings::relativeTimeText(*m_checkPassedBefore, now), ago)
@@ -387,6 +419,11 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
     if (!m_verifyButton || m_connected)
         return;
     m_verifyButton->setBusy(checking);
+    if (checking != m_checking) {
+        m_checking = checking;
+        showWords();
+        refreshTimes();
+    }
     // Replaced in place: its line keeps its room while a check runs.
     const QString text = checking ? QString() : failure.value_or(QString());
     if (m_failure->text() != text)

@@ -63,10 +63,13 @@ protected:
 
 private:
     void applyState(const std::optional<QDateTime> &checkPassedBefore);
+    // The headline and the words under it for the state shown.
+    void showWords();
     static void setTextInPlace(QLabel *label, const QString &text);
     static QStringList headlines();
     static QString usingText(const QString &name);
     static QString waitingText(const QString &name);
+    static QString checkingText(const QString &name);
     static QString refusedText(const QString &name, const QString &ago);
     static QString refusedAppsText(const QString &name, const QString &passedAgo, const QString &ago);
     static QString unjudgedText(const QString &name, const QString &outage);
@@ -80,6 +83,8 @@ private:
     // The active key's check passed then, and the apps were refused with it since.
     std::optional<QDateTime> m_checkPassedBefore;
     bool m_connected;
+    // A check of the active key runs: the card says so, not what an earlier one found.
+    bool m_checking = false;
     std::optional<APIKeyProfile> m_activeKey;
     QTimer m_tick;
     ConnectionDetail *m_verified = nullptr;

@@ -109,7 +109,9 @@ void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const st
         m_title->setText(key.name);
     // The active key can be checked again too; only activating it is moot.
     m_activate->setVisible(!isActive);
-    m_verify->setFlags(true, m_validating, key.isValid, false);
+    // Verify only starts a check: what the last one found is the status
+    // row's to tell, not a word on a button.
+    m_verify->setFlags(true, m_validating, false, false);
     m_checkError->setText(checkError.value_or(QString()));
     m_checkError->setVisible(checkError.has_value());
     rebuildRows();
@@ -120,40 +122,46 @@ QString KeyDetailsSection::checkErrorText() const
     return m_checkError->isVisibleTo(this) ? m_checkError->text() : QString();
 }
 
+QList<KeyInfoRow *> KeyDetailsSection::infoRows() const
+{
+    QList<KeyInfoRow *> shown = m_infoRows;
+    if (m_checkRow && !m_checkRow->isHidden())
+        shown << m_checkRow;
+    return shown;
+}
+
 void KeyDetailsSection::rebuildRows()
 {
-    for (KeyInfoRow *row : std::as_const(m_infoRows))
-        delete row;
-    m_infoRows.clear();
-    delete std::exchange(m_checkRowRoom, nullptr);
-    auto *rows = static_cast<QVBoxLayout *>(m_rowsHost->layout());
     const bool hidden = !m_showingDetails;
+    if (m_infoRows.isEmpty()) {
+        auto *rows = static_cast<QVBoxLayout *>(m_rowsHost->layout());
+        for (const QString &label : {tr("Status"), tr("Key ID"), tr("Issuer ID"), tr("Created")}) {
+            m_infoRows << new KeyInfoRow(label, QString(), false, m_rowsHost);
+            rows->addWidget(m_infoRows.last());
+        }
+        // The outcome of the first check takes a row of its own: kept free
+        // until then, it pushes neither Verify nor the other actions down.
+        m_checkRow = new KeyInfoRow(tr("Last Check"), QString(), false, m_rowsHost);
+        QSizePolicy policy = m_checkRow->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_checkRow->setSizePolicy(policy);
+        rows->addWidget(m_checkRow);
+    }
+    m_infoRows.at(0)->setValue(keyStatusText(), false);
     // Hidden, the Key ID reads as in the list ("••••••4567"), so the row and
     // its details can be told to be the same key.
-    m_infoRows << new KeyInfoRow(tr("Status"), keyStatusText(), false, m_rowsHost)
-               << new KeyInfoRow(tr("Key ID"), hidden ? m_key.maskedKeyID() : m_key.keyID, false, m_rowsHost)
-               << new KeyInfoRow(tr("Issuer ID"), m_key.issuerID, hidden, m_rowsHost)
-               << new KeyInfoRow(tr("Created"), keysettings::keyDateText(m_key.createdAt), false, m_rowsHost);
+    m_infoRows.at(1)->setValue(hidden ? m_key.maskedKeyID() : m_key.keyID, false);
+    m_infoRows.at(2)->setValue(m_key.issuerID, hidden);
+    m_infoRows.at(3)->setValue(keysettings::keyDateText(m_key.createdAt), false);
     // The time of a check that failed is no verification.
-    if (m_key.lastValidated && m_key.isValid)
-        m_infoRows << new KeyInfoRow(tr("Last Verified"), keysettings::keyDateText(*m_key.lastValidated), false,
-                                     m_rowsHost);
-    else if (m_key.lastValidated)
-        m_infoRows << new KeyInfoRow(tr("Last Check"),
-                                     tr("Refused on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false,
-                                     m_rowsHost);
-    for (KeyInfoRow *row : std::as_const(m_infoRows))
-        rows->addWidget(row);
-    // The outcome of the first check takes a row of its own: kept free
-    // until then, it pushes neither Verify nor the other actions down.
-    if (!m_key.lastValidated) {
-        m_checkRowRoom = new KeyInfoRow(tr("Last Check"), QString(), false, m_rowsHost);
-        QSizePolicy policy = m_checkRowRoom->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        m_checkRowRoom->setSizePolicy(policy);
-        m_checkRowRoom->hide();
-        rows->addWidget(m_checkRowRoom);
+    if (m_key.lastValidated && m_key.isValid) {
+        m_checkRow->setLabel(tr("Last Verified"));
+        m_checkRow->setValue(keysettings::keyDateText(*m_key.lastValidated), false);
+    } else if (m_key.lastValidated) {
+        m_checkRow->setLabel(tr("Last Check"));
+        m_checkRow->setValue(tr("Refused on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false);
     }
+    m_checkRow->setHidden(!m_key.lastValidated);
     const QString eye = m_showingDetails ? QStringLiteral("eye.slash") : QStringLiteral("eye");
     m_eye->setIcon(Symbols::icon(eye, theme::color(ColorRole::SecondaryText)));
     m_eye->setToolTip(m_showingDetails ? tr("Hide identifiers") : tr("Show identifiers"));
@@ -176,13 +184,13 @@ void KeyDetailsSection::verify()
         return;
     // The spinner runs for a while whatever the check takes.
     m_validating = true;
-    m_verify->setFlags(true, true, m_key.isValid, false);
+    m_verify->setFlags(true, true, false, false);
     call(m_actions.onValidate);
     QTimer::singleShot(keysettings::kCheckShownAtLeast, this, [self = QPointer(this)] {
         if (!self)
             return;
         self->m_validating = false;
-        self->m_verify->setFlags(true, false, self->m_key.isValid, false);
+        self->m_verify->setFlags(true, false, false, false);
     });
 }
 

@@ -41,7 +41,8 @@ public:
     const APIKeyProfile &key() const { return m_key; }
     bool isShowingDetails() const { return m_showingDetails; }
     bool isValidating() const { return m_validating; }
-    QList<KeyInfoRow *> infoRows() const { return m_infoRows; }
+    // The rows shown: a key not checked yet has no row for its last check.
+    QList<KeyInfoRow *> infoRows() const;
     ValidateCredentialsButton *verifyButton() const { return m_verify; }
     ActionPillLabel *activateButton() const { return m_activate; }
     ActionPillLabel *editButton() const { return m_edit; }
@@ -62,9 +63,12 @@ private:
     bool m_validating = false;
     QLabel *m_title = nullptr;
     QWidget *m_rowsHost = nullptr;
+    // Built once and told each new value in place: rows made anew come
+    // into the layout a turn after the old ones go, and what lies below
+    // them would move up and back.
     QList<KeyInfoRow *> m_infoRows;
-    // Keeps the room of the row a first check adds, while there is none.
-    KeyInfoRow *m_checkRowRoom = nullptr;
+    // The outcome of the last check; its room is kept while there is none.
+    KeyInfoRow *m_checkRow = nullptr;
     ValidateCredentialsButton *m_verify = nullptr;
     ActionPillLabel *m_activate = nullptr;
     ActionPillLabel *m_edit = nullptr;

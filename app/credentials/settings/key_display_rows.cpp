@@ -81,16 +81,22 @@ KeyInfoRow::KeyInfoRow(const QString &label, const QString &value, bool isSecure
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = kit::makeLabel(label, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this);
-    caption->setWordWrap(false);
-    caption->setFixedWidth(100);
-    layout->addWidget(caption);
+    m_caption = kit::makeLabel(label, TextStyle::Callout, theme::color(ColorRole::SecondaryText), this);
+    m_caption->setWordWrap(false);
+    m_caption->setFixedWidth(100);
+    layout->addWidget(m_caption);
     m_value = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this);
     m_value->setWordWrap(false);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_value);
     layout->addStretch(1);
     setValue(value, isSecure);
+}
+
+void KeyInfoRow::setLabel(const QString &label)
+{
+    if (m_caption->text() != label)
+        m_caption->setText(label);
 }
 
 void KeyInfoRow::setValue(const QString &value, bool isSecure)

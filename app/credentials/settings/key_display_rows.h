@@ -34,10 +34,12 @@ class KeyInfoRow : public QWidget {
     Q_OBJECT
 public:
     KeyInfoRow(const QString &label, const QString &value, bool isSecure, QWidget *parent = nullptr);
+    void setLabel(const QString &label);
     void setValue(const QString &value, bool isSecure);
     QString shownText() const;
 
 private:
+    QLabel *m_caption;
     QLabel *m_value;
 };
 

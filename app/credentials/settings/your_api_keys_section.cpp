@@ -117,20 +117,17 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
     , m_standing(standing)
     , m_selected(isSelected)
 {
-    const APIKeyProfile &key = standing.key;
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(key.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new kit::StackingRowLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *name =
-        kit::makeLabel(key.name, TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
-    name->setWordWrap(false);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(name);
+    m_name = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this, QFont::Medium);
+    m_name->setWordWrap(false);
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_name);
     auto *meta = new kit::StackingRowLayout;
     meta->setSpacing(12);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
@@ -139,63 +136,51 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
     auto *keyLabel = new QHBoxLayout;
     keyLabel->setSpacing(4);
     keyLabel->addWidget(keyIcon);
-    auto *masked = kit::makeLabel(key.maskedKeyID(), TextStyle::Caption, secondary, this);
-    masked->setWordWrap(false);
-    masked->setAttribute(Qt::WA_TransparentForMouseEvents);
-    keyLabel->addWidget(masked);
+    m_maskedKeyID = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
+    m_maskedKeyID->setWordWrap(false);
+    m_maskedKeyID->setAttribute(Qt::WA_TransparentForMouseEvents);
+    keyLabel->addWidget(m_maskedKeyID);
     meta->addLayout(keyLabel);
     auto *badges = new QHBoxLayout;
     badges->setSpacing(8);
-    if (showsActiveBadge()) {
-        const QColor blue = theme::color(ColorRole::Blue);
-        auto *active = badge(tr("ACTIVE"), blue, new Dot(blue, nullptr), this);
-        active->setObjectName(QStringLiteral("activeBadge"));
-        active->setAttribute(Qt::WA_TransparentForMouseEvents);
-        badges->addWidget(active);
+    const QColor blue = theme::color(ColorRole::Blue);
+    m_activeBadge = badge(tr("ACTIVE"), blue, new Dot(blue, nullptr), this);
+    m_activeBadge->setObjectName(QStringLiteral("activeBadge"));
+    m_activeBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badges->addWidget(m_activeBadge);
+
+    auto *standingPlace = new QWidget(this);
+    standingPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *standingRow = new QHBoxLayout(standingPlace);
+    standingRow->setContentsMargins(0, 0, 0, 0);
+    const QColor green = theme::color(ColorRole::Green);
+    const QColor orange = theme::color(ColorRole::Orange);
+    m_validBadge =
+        badge(tr("Valid"), green,
+              new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 11, 12, false, nullptr), standingPlace);
+    m_validBadge->setObjectName(QStringLiteral("validBadge"));
+    // A refused key says so, in the words the card and the details use.
+    m_refusedBadge = badge(
+        tr("Refused"), orange,
+        new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, 12, false, nullptr),
+        standingPlace);
+    m_refusedBadge->setObjectName(QStringLiteral("checkFailedBadge"));
+    // An outage since the last check: the key is neither shown as working
+    // nor as refused, as on the status card.
+    m_uncheckedBadge = badge(
+        tr("Not Checked"), orange,
+        new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 11, 12, false, nullptr),
+        standingPlace);
+    m_uncheckedBadge->setObjectName(QStringLiteral("uncheckedBadge"));
+    QSize room;
+    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+        room = room.expandedTo(each->sizeHint());
+        each->hide();
+        standingRow->addWidget(each);
     }
-    if (showsUncheckedBadge()) {
-        // An outage since the last check: the key is neither shown as working
-        // nor as refused, as on the status card.
-        const QColor orange = theme::color(ColorRole::Orange);
-        auto *unchecked = badge(
-            tr("Not Checked"), orange,
-            new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 11, 12, false, nullptr), this);
-        unchecked->setObjectName(QStringLiteral("uncheckedBadge"));
-        unchecked->setAttribute(Qt::WA_TransparentForMouseEvents);
-        unchecked->setToolTip(tr("App Store Connect could not check this key: %1").arg(*standing.unjudged));
-        badges->addWidget(unchecked);
-    } else if (key.isValid) {
-        const QColor green = theme::color(ColorRole::Green);
-        auto *valid =
-            badge(tr("Valid"), green,
-                  new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 11, 12, false, nullptr), this);
-        valid->setObjectName(QStringLiteral("validBadge"));
-        valid->setAttribute(Qt::WA_TransparentForMouseEvents);
-        badges->addWidget(valid);
-    } else if (key.lastValidated) {
-        // A refused key says so, in the words the card and the details use.
-        const QColor orange = theme::color(ColorRole::Orange);
-        auto *failed = badge(
-            tr("Refused"), orange,
-            new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, 12, false, nullptr), this);
-        failed->setObjectName(QStringLiteral("checkFailedBadge"));
-        failed->setAttribute(Qt::WA_TransparentForMouseEvents);
-        failed->setToolTip(tr("Refused on %1").arg(keysettings::keyDateText(*key.lastValidated)));
-        badges->addWidget(failed);
-    }
-    // The first check's badge takes a line of its own height: its room is
-    // kept, so that the rows and details below stay put when it comes.
-    if (badges->isEmpty()) {
-        const QColor none(Qt::transparent);
-        QWidget *room = badge(QStringLiteral("Valid"), none,
-                              new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), none, 11, 12, false, nullptr),
-                              this);
-        QSizePolicy policy = room->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        room->setSizePolicy(policy);
-        room->hide();
-        badges->addWidget(room);
-    }
+    standingRow->addStretch(1);
+    standingPlace->setMinimumSize(room);
+    badges->addWidget(standingPlace);
     meta->addLayout(badges);
     meta->addStretch(1);
     texts->addLayout(meta);
@@ -215,6 +200,38 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
 
     connect(m_edit, &QToolButton::clicked, this, &APIKeyRow::editRequested);
     connect(m_delete, &QToolButton::clicked, this, &APIKeyRow::deleteRequested);
+    setStanding(standing, isSelected);
+}
+
+void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
+{
+    m_standing = standing;
+    m_selected = isSelected;
+    const APIKeyProfile &key = standing.key;
+    setAccessibleName(key.name);
+    if (m_name->text() != key.name)
+        m_name->setText(key.name);
+    if (m_maskedKeyID->text() != key.maskedKeyID())
+        m_maskedKeyID->setText(key.maskedKeyID());
+    m_activeBadge->setVisible(showsActiveBadge());
+    QWidget *shown = nullptr; // not checked yet: the place stays free for the first verdict
+    if (showsUncheckedBadge()) {
+        m_uncheckedBadge->setToolTip(tr("App Store Connect could not check this key: %1").arg(*standing.unjudged));
+        shown = m_uncheckedBadge;
+    } else if (key.isValid) {
+        shown = m_validBadge;
+    } else if (key.lastValidated) {
+        m_refusedBadge->setToolTip(tr("Refused on %1").arg(keysettings::keyDateText(*key.lastValidated)));
+        shown = m_refusedBadge;
+    }
+    // The one going first: the layout that showing one runs sees one badge.
+    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+        if (each != shown)
+            each->hide();
+    }
+    if (shown)
+        shown->show();
+    update();
 }
 
 QSize APIKeyRow::sizeHint() const
@@ -225,11 +242,11 @@ QSize APIKeyRow::sizeHint() const
 QStringList APIKeyRow::badgeTexts() const
 {
     QStringList texts;
-    for (const char *name : {"activeBadge", "validBadge", "checkFailedBadge", "uncheckedBadge"}) {
-        if (const auto *badge = findChild<QWidget *>(QLatin1String(name))) {
-            if (const auto *label = badge->findChild<QLabel *>())
-                texts << label->text();
-        }
+    for (const QWidget *badge : {m_activeBadge, m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+        if (!badge->isVisibleTo(this))
+            continue;
+        if (const auto *label = badge->findChild<QLabel *>())
+            texts << label->text();
     }
     return texts;
 }
@@ -293,18 +310,23 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
         if (auto *row = qobject_cast<APIKeyRow *>(m_rowsLayout->itemAt(i)->widget()))
             standing.append(row);
     }
-    // Where the keyboard focus is in the rows (a click on a row gives it the
-    // focus): the new row of the same key takes it over before the old one
-    // goes. Hiding a focused row would pass the focus on down the page, and
-    // the page would scroll to it from under the pointer.
-    std::optional<QUuid> focusedKey;
-    int focusedPart = 0; // 0: the row, 1: its edit button, 2: its remove button
+    // A key still listed keeps its row, told its new standing in place: a
+    // row made anew comes into the list a turn after the old one goes, and
+    // all below the list would move up and back. It keeps the keyboard
+    // focus too, which a row hidden would pass on down the page, and the
+    // page would scroll to it from under the pointer.
+    QHash<QUuid, APIKeyRow *> kept;
+    QHash<QUuid, APIKeyRow::KeyStanding> standingOf;
+    for (const APIKeyRow::KeyStanding &each : keys)
+        standingOf.insert(each.key.id, each);
+    // Told while still in the list: a badge shown lays the page out at
+    // once, which must not find the list without its rows.
     for (APIKeyRow *row : std::as_const(standing)) {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || m_leaving.contains(row) || (focus != row && !row->isAncestorOf(focus)))
-            continue;
-        focusedKey = row->key().id;
-        focusedPart = focus == row->editButton() ? 1 : focus == row->deleteButton() ? 2 : 0;
+        const QUuid id = row->key().id;
+        if (!m_leaving.contains(row) && listed.contains(id) && !kept.contains(id)) {
+            kept.insert(id, row);
+            row->setStanding(standingOf.value(id), !selectedKeyId.isNull() && id == selectedKeyId);
+        }
     }
     QList<APIKeyRow *> staying;
     QList<APIKeyRow *> going;
@@ -313,6 +335,7 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
         const QUuid id = row->key().id;
         if (m_leaving.contains(row)) {
             staying.append(row);
+        } else if (kept.value(id) == row) {
         } else if (removed.contains(id) && !listed.contains(id) && row->isVisible()) {
             startLeaving(row);
             staying.append(row);
@@ -326,11 +349,16 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
     QHash<QUuid, QWidget *> rowOf;
     for (const APIKeyRow::KeyStanding &standing : keys) {
         const APIKeyProfile &key = standing.key;
-        auto *row = new APIKeyRow(standing, !selectedKeyId.isNull() && key.id == selectedKeyId, this);
+        const bool isSelected = !selectedKeyId.isNull() && key.id == selectedKeyId;
         const QUuid id = key.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
-        connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });
-        connect(row, &APIKeyRow::deleteRequested, this, [this, key] { emit deleteRequested(key); });
+        APIKeyRow *row = kept.value(id);
+        if (!row) {
+            row = new APIKeyRow(standing, isSelected, this);
+            connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
+            connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });
+            // The key as it is stored when the remove button is pressed.
+            connect(row, &APIKeyRow::deleteRequested, this, [this, row] { emit deleteRequested(row->key()); });
+        }
         order.append(row);
         rowOf.insert(id, row);
         m_rows.append(row);
@@ -353,17 +381,6 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
     }
     for (QWidget *row : std::as_const(order))
         m_rowsLayout->addWidget(row);
-    if (focusedKey) {
-        if (APIKeyRow *row = qobject_cast<APIKeyRow *>(rowOf.value(*focusedKey))) {
-            row->show();
-            QWidget *part = row;
-            if (focusedPart == 1)
-                part = row->editButton();
-            else if (focusedPart == 2)
-                part = row->deleteButton();
-            part->setFocus(Qt::OtherFocusReason);
-        }
-    }
     for (APIKeyRow *row : std::as_const(going)) {
         row->hide();
         row->deleteLater();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -27,6 +28,9 @@ class APIKeyRow : public QAbstractButton {
 public:
     using KeyStanding = MultiKeyAppStoreConnectSettingsEntity::KeyStanding;
     APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *parent = nullptr);
+    // A new standing of the same key, shown in place: the row keeps its
+    // height whichever badge it wears.
+    void setStanding(const KeyStanding &standing, bool isSelected);
 
     const APIKeyProfile &key() const { return m_standing.key; }
     bool isSelected() const { return m_selected; }
@@ -51,6 +55,14 @@ protected:
 private:
     KeyStanding m_standing;
     bool m_selected;
+    QLabel *m_name = nullptr;
+    QLabel *m_maskedKeyID = nullptr;
+    QWidget *m_activeBadge = nullptr;
+    // One place for the badge of the key's standing, as wide as the widest:
+    // a new verdict moves nothing beside or below it.
+    QWidget *m_validBadge = nullptr;
+    QWidget *m_refusedBadge = nullptr;
+    QWidget *m_uncheckedBadge = nullptr;
     QToolButton *m_edit;
     QToolButton *m_delete;
 };

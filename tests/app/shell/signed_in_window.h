@@ -37,6 +37,8 @@ struct SignedInWindow {
     };
 
     fakes::TestKeyPair key = fakes::generateEcKey();
+    // The stored key's issuer ID; set before start() for one as long as the service's.
+    QString issuer = QStringLiteral("issuer-1");
     std::unique_ptr<fakes::FakeAscServer> server;
     MemorySecretStore secrets;
     std::unique_ptr<UserSettings> settings;
@@ -49,15 +51,15 @@ struct SignedInWindow {
     // apps are loaded and one is selected.
     bool start(std::optional<QSize> size = std::nullopt)
     {
-        server = std::make_unique<fakes::FakeAscServer>(fakes::FakeAscServer::Credentials{
-            QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
+        server = std::make_unique<fakes::FakeAscServer>(
+            fakes::FakeAscServer::Credentials{issuer, QStringLiteral("KEY1234567"), key.publicKeyPem});
         if (!server->start())
             return false;
         seedAccount(*server);
         settings = std::make_unique<UserSettings>(secrets);
         testing::waitFor(settings->load());
         testing::waitFor(settings->saveAPIKeyProfiles(
-            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), QStringLiteral("issuer-1"),
+            {APIKeyProfile::create(QStringLiteral("Main"), QStringLiteral("KEY1234567"), issuer,
                                    QString::fromLatin1(key.privateKeyPem), true)}));
         ConnectionFactories factories = ConnectionFactories::live();
         factories.baseUrl = server->baseUrl();

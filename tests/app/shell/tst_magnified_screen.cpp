@@ -198,6 +198,8 @@ private slots:
         QFETCH(SidebarItem, item);
         QApplication::setCursorFlashTime(0);
         fixtures::SignedInWindow shell;
+        // An issuer ID as long as the service gives out, shown on the key page.
+        shell.issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
         QVERIFY(shell.start());
         // As narrow as the smallest page is asked to be; as tall as the screen lets.
         shell.window->resize(640, 480);

@@ -1505,8 +1505,10 @@ private slots:
         QTRY_VERIFY(settings.apiKeyProfiles().first().isValid);
         QVERIFY(!settings.apiKeyProfiles().first().isActive);
         QVERIFY(settings.activeProfileId().isNull());
-        // The spinner runs its own second, then shows the outcome.
-        QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::validated);
+        // The spinner runs its own second; the outcome is told by the
+        // status row, and Verify stays the button that checks, in its words.
+        QTRY_COMPARE(details->verifyButton()->state(), ValidateCredentialsButton::State::ready);
+        QCOMPARE(details->verifyButton()->text(), QStringLiteral("Verify"));
         QCOMPARE(details->infoRows().size(), 5);
         QVERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->showsValidBadge());
         // The only key is the one in use, and it says so.
@@ -1701,10 +1703,15 @@ private slots:
         click(screen.connectionStatus()->verifyButton());
         QTRY_COMPARE(checker.calls.size(), 1);
         QTRY_VERIFY(screen.connectionStatus()->verifyButton()->isBusy());
+        // While it runs the card tells the check, not the refusal before it.
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
+        QVERIFY2(!screen.connectionStatus()->reasonText().contains(QStringLiteral("refused")),
+                 qPrintable(screen.connectionStatus()->reasonText()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen.connectionStatus()->verifyButton()->isBusy(), 5000);
         QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
                  qPrintable(screen.connectionStatus()->checkFailureText()));
         QVERIFY(screen.connectionStatus()->reasonText() != before);
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }
 
     // Verify stays where it was pressed while the check runs and once its
@@ -1809,6 +1816,9 @@ private slots:
         QTest::newRow("details of the active key, outage") << true << true << 503 << 1000;
         QTest::newRow("card, passes") << false << true << 200 << 1000;
         QTest::newRow("details of a key not in use") << true << false << 200 << 1000;
+        QTest::newRow("details of the active key, refused") << true << true << 0 << 1000;
+        QTest::newRow("details of a key not in use, refused") << true << false << 0 << 1000;
+        QTest::newRow("details of a key not in use, outage") << true << false << 503 << 1000;
     }
     void aCheckMovesNothingOnTheScreen()
     {
@@ -1863,6 +1873,8 @@ private slots:
         testing::PlaceLog log(&screen, testing::PlaceLog::At::paints, [&] {
             testing::PlaceLog::Places places;
             places.insert(QStringLiteral("status card"), testing::placeOf(statusCard()));
+            for (APIKeyRow *row : screen.keysSection()->rows())
+                places.insert(QStringLiteral("row of ") + row->key().name, testing::placeOf(row));
             if (KeyDetailsSection *details = screen.detailsSection()) {
                 places.insert(QStringLiteral("details' Verify"), testing::placeOf(details->verifyButton()));
                 places.insert(QStringLiteral("details' Activate"), testing::placeOf(details->activateButton()));

@@ -384,12 +384,28 @@ private slots:
                                QStringLiteral("The key could not be checked: App Store Connect is unavailable at the "
                                               "moment; trying again later may help (HTTP 503)"),
                                std::nullopt));
+        // The check has ended: the card tells what it found.
+        card.setCheckState(false, std::nullopt);
         QCOMPARE(card.headline(), QStringLiteral("App Store Connect Could Not Check the Active Key"));
         expectHeight("could not be checked");
+        // Not connected, Verify stands beside the words or under them.
+        auto *reason = card.findChild<QLabel *>(QStringLiteral("statusReason"));
+        auto *verify = card.findChild<QWidget *>(QStringLiteral("verifyActiveKeyButton"));
+        QVERIFY(reason && verify);
+        const auto reasonEnd = [&] { return reason->mapTo(&card, QPoint(reason->width(), 0)).x(); };
+        const int verifyStart = verify->mapTo(&card, QPoint(0, 0)).x();
+        const bool beside = verify->mapTo(&card, QPoint(0, 0)).y() < reason->mapTo(&card, QPoint(0, 0)).y();
+        if (beside)
+            QVERIFY(reasonEnd() <= verifyStart);
         QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
         QVERIFY(card.isConnected());
         QVERIFY(!card.verifyButton());
         expectHeight("connected");
+        // Connected, the hidden Verify leaves no blank column: the words take
+        // its width, and the height kept lies below them.
+        QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(reasonEnd()).arg(verifyStart)));
+        QVERIFY(reason->alignment() & Qt::AlignTop);
         // Another key is another card.
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);
