@@ -825,6 +825,46 @@ private slots:
         QVERIFY(screen->moduleFrame()->savePrompt()->isVisible());
     }
 
+    // A key pressed in the turn a language switch lands edits the name the
+    // field shows by then, the German one: the English name with that key is
+    // never saved as the German name.
+    void aKeyInTheTurnOfASwitchEditsTheNameOfTheNewLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        screen->moduleFrame()->page()->ensureWidgetVisible(line);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes"));
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("!"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("de-DE"));
+        // The field typed in stays, with the keys that follow.
+        QCOMPARE(row, screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        QVERIFY(line->hasFocus());
+        QCOMPARE(line->text(), QStringLiteral("Ruhige Notizen!"));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.originalValue(), QStringLiteral("Ruhige Notizen"));
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const auto nameIn = [this](const QString &id) {
+            const auto stored = m_asc.server->resource(QStringLiteral("appInfoLocalizations"), id);
+            return stored ? stored->value("attributes").toObject().value("name").toString() : QString();
+        };
+        QCOMPARE(nameIn(QStringLiteral("il-de")), QStringLiteral("Ruhige Notizen!"));
+        QCOMPARE(nameIn(QStringLiteral("il-en")), QStringLiteral("Calm Notes"));
+    }
+
     // App Identifiers names the primary language the app has, also after it
     // was changed and saved.
     void theIdentifiersNameTheSavedPrimaryLanguage()
