@@ -754,6 +754,16 @@ private slots:
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        // Its required store texts are empty until it is added: typed too,
+        // only the language not saved stands in the way.
+        for (const auto &[rowName, text] :
+             {std::pair{QStringLiteral("descriptionRow"), QStringLiteral("Note con calma.")},
+              std::pair{QStringLiteral("keywordsRow"), QStringLiteral("note,calma")},
+              std::pair{QStringLiteral("supportURLRow"), QStringLiteral("https://example.com/it/supporto")}}) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            QVERIFY2(row, qPrintable(rowName));
+            QTest::keyClicks(row->inputWidget(), text);
+        }
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         m_asc.server->clearRequests();
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
