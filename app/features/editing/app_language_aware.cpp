@@ -23,11 +23,11 @@ public:
             return;
         connect(app.get(), &AppStore::App::appInfoChanged, this, [this] {
             watchAppInfo();
-            scheduleReload();
+            reload();
         });
         connect(app.get(), &AppStore::App::detailsReloaded, this, [this] {
             if (!m_entity->hasLanguageBoundChanges())
-                scheduleReload();
+                reload();
         });
         // The texts of the language shown live in the current version's
         // localizations: another version, or its localizations replaced (a
@@ -40,13 +40,6 @@ public:
             });
         watchAppInfo();
         watchVersion();
-        // The reload comes a turn after the change: what is typed into a
-        // field meanwhile is typed in the language it now shows.
-        for (qsizetype i = 0; i < entity->m_boundTexts.size(); ++i)
-            connect(entity->m_boundTexts[i].field, &vantro::TrackedBase::valueChanged, this, [this, i] {
-                if (m_pending)
-                    m_entity->m_boundTexts[i].typedSinceChange = true;
-            });
     }
 
 private:
@@ -58,7 +51,7 @@ private:
         if (!app || !app->appInfo())
             return;
         m_infoConnection = connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
-                                   &LanguageChangeObserver::scheduleReload);
+                                   &LanguageChangeObserver::reload);
         // Not a reload: a save of one editor writes localizations back, and
         // a reload would drop the other editors' edits.
         m_localizationsConnection = connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
@@ -92,19 +85,11 @@ private:
             Qt::QueuedConnection);
     }
 
-    void scheduleReload()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        for (AppLanguageAware::BoundText &bound : m_entity->m_boundTexts)
-            bound.typedSinceChange = false;
-        QMetaObject::invokeMethod(this, &LanguageChangeObserver::reload, Qt::QueuedConnection);
-    }
-
+    // At once, before the change returns: in the turn the language changes
+    // the fields already show the new language's texts, so a key pressed
+    // then edits those, never the texts of the language left.
     void reload()
     {
-        m_pending = false;
         const AppStore::AppPtr app = m_app.lock();
         const std::optional<QString> locale = app && app->appInfo() ? app->appInfo()->currentLocale() : std::nullopt;
         qCDebug(lcStatistics).noquote()
@@ -118,7 +103,6 @@ private:
     QMetaObject::Connection m_infoConnection;
     QMetaObject::Connection m_localizationsConnection;
     QMetaObject::Connection m_versionConnection;
-    bool m_pending = false;
     bool m_localizationsPending = false;
 };
 
@@ -162,36 +146,36 @@ void AppLanguageAware::discardLanguageBoundChanges()
 void AppLanguageAware::bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text)
 {
     m_boundTexts.append(BoundText{&field, std::move(text)});
+    // Bound late, it holds the language shown from now on, as the others do.
+    if (m_observing)
+        loadShownText(m_boundTexts.last(), Reload::all);
 }
 
 void AppLanguageAware::loadShownLanguage(Reload which)
 {
+    for (BoundText &bound : m_boundTexts)
+        loadShownText(bound, which);
+}
+
+void AppLanguageAware::loadShownText(BoundText &bound, Reload which)
+{
+    if (which != Reload::all && bound.field->hasChanged())
+        return;
+    // Another language's value marked saved would be sent as this one's.
     const AppStore::AppPtr shown = app();
-    for (BoundText &bound : m_boundTexts) {
-        if (which != Reload::all && bound.field->hasChanged())
-            continue;
-        // Another language's value marked saved would be sent as this one's.
-        const std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
-        if (which == Reload::appeared && text.has_value() == bound.held)
-            continue;
-        bound.held = text.has_value();
-        const QString value = text.value_or(QString());
-        const bool typed = std::exchange(bound.typedSinceChange, false) && bound.field->hasChanged();
-        if (which == Reload::all && typed) {
-            // Typed after the change, in the language loaded now: it stays
-            // an edit of that language's value.
-            bound.field->markSaved(value);
-            continue;
-        }
-        if (which != Reload::all && value == bound.field->wrappedValue() &&
-            value == bound.field->originalValue())
-            continue;
-        bound.field->load(value);
-    }
+    const std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
+    if (which == Reload::appeared && text.has_value() == bound.held)
+        return;
+    bound.held = text.has_value();
+    const QString value = text.value_or(QString());
+    if (which != Reload::all && value == bound.field->wrappedValue() && value == bound.field->originalValue())
+        return;
+    bound.field->load(value);
 }
 
 void AppLanguageAware::observeLanguageChanges(QObject *context)
 {
+    m_observing = true;
     loadShownLanguage(Reload::all);
     const AppStore::AppPtr bound = app();
     new LanguageChangeObserver(this, bound, context);

@@ -18,9 +18,9 @@ namespace tessaro {
 
 // An entity that shows store texts of one language at a time: the app info's
 // current locale. When that locale changes (or the app info is replaced) the
-// entity reloads its fields from the app model through loadData(), dropping
-// unsaved edits of the previous language; whoever switches the language asks
-// about languageBoundChanges() first.
+// entity reloads from the app model, dropping unsaved edits of the previous
+// language and keeping those of its fields that belong to no language;
+// whoever switches the language asks about languageBoundChanges() first.
 //
 // The texts of a language are declared with bindToShownLanguage() and loaded
 // here, never by the entity: such a field holds the model's value of the
@@ -41,6 +41,9 @@ public:
     virtual AppStore::AppPtr app() const = 0;
     // Replaces the tracked fields not bound to the shown language with the
     // model's values and marks them saved; the bound ones are loaded after it.
+    // It runs on every change of the language shown too, which changes none
+    // of those fields: one holding an unsaved edit keeps it
+    // (loadUnlessEdited()).
     virtual void loadData() = 0;
 
     // What the model holds of one text in the language shown; none while it
@@ -61,20 +64,29 @@ public:
 
 protected:
     // Declares `field` as a text of the language shown, read by `text`.
-    // Declare every one before observeLanguageChanges(), which loads them.
+    // observeLanguageChanges() loads those declared before it; one declared
+    // after it is loaded at once.
     void bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text);
     // Gives every bound field holding no edit the model's value again (after
     // a discard, which goes back to the value last loaded).
     void settleShownLanguage() { loadShownLanguage(Reload::unedited); }
 
+    // How loadData() loads a field that belongs to no language: with the
+    // model's value unless it holds an edit, which a switch of the language
+    // shown leaves as it is.
+    template<typename T> static void loadUnlessEdited(vantro::Tracked<T> &field, const T &value)
+    {
+        if (!field.hasChanged())
+            field.load(value);
+    }
+
     // Follows the current locale while `context` lives. Every change is
-    // answered by one reload on the main thread after the signal returns;
-    // changes in one burst are answered by one reload, which reads the model
-    // as it is by then; what is typed into a bound field before that reload
-    // is typed in the language it loads and stays. A fresh load of the app's
-    // details from the service is taken over too, but only by an entity
-    // holding no language-bound edits: a reload never drops what the user
-    // typed. Driven by the model's signals: nothing polls.
+    // answered by a reload before the signal returns: in the turn of the
+    // change the bound fields already hold the new language's values, so what
+    // is typed into one from then on is an edit of that language's text. A
+    // fresh load of the app's details from the service is taken over too,
+    // but only by an entity holding no language-bound edits: a reload never
+    // drops what the user typed. Driven by the model's signals: nothing polls.
     void observeLanguageChanges(QObject *context);
 
 private:
@@ -84,8 +96,6 @@ private:
         LanguageText text;
         // Loaded with a value of the language, not with nothing.
         bool held = false;
-        // Edited while a reload for a change of language was on its way.
-        bool typedSinceChange = false;
     };
     enum class Reload {
         all,
@@ -97,8 +107,10 @@ private:
     };
     // Every bound field gets the shown language's value, or nothing.
     void loadShownLanguage(Reload which);
+    void loadShownText(BoundText &bound, Reload which);
 
     QList<BoundText> m_boundTexts;
+    bool m_observing = false;
 };
 
 // The language-aware entities of `app` (those observing its language) that

@@ -170,10 +170,10 @@ void AppEssentials::loadData()
 {
     // The name and subtitle are texts of the language shown, loaded by the base.
     const AppStore::AppInfoPtr info = m_app->appInfo();
-    primaryCategory.load(
-        AppCategoryRegistry::categoryOrEmpty(info ? info->primaryCategory().value_or(QString()) : QString()));
-    secondaryCategory.load(
-        AppCategoryRegistry::categoryOrEmpty(info ? info->secondaryCategory().value_or(QString()) : QString()));
+    loadUnlessEdited(primaryCategory, AppCategoryRegistry::categoryOrEmpty(
+                                          info ? info->primaryCategory().value_or(QString()) : QString()));
+    loadUnlessEdited(secondaryCategory, AppCategoryRegistry::categoryOrEmpty(
+                                            info ? info->secondaryCategory().value_or(QString()) : QString()));
 }
 
 void AppEssentials::discardChanges()

@@ -167,11 +167,12 @@ AppNameSection::AppNameSection(AppEssentials *entity, bool isEditMode, QWidget *
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
     rebuild();
     // The title names the store language; the rows show what the entity
-    // reloads for it.
+    // reloads for it. A switch keeps the rows: the field being typed in keeps
+    // the keys, now in the language switched to.
     const AppStore::AppPtr app = entity->app();
     connect(app.get(), &AppStore::App::appInfoChanged, this, &AppNameSection::rebuild);
     if (app->appInfo())
-        connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this, &AppNameSection::rebuild);
+        connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this, &AppNameSection::retitle);
     if (!m_editMode) {
         connect(&entity->appName, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
         connect(&entity->subtitle, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
@@ -183,6 +184,14 @@ QString AppNameSection::headerTitle() const
     return m_headerTitle;
 }
 
+void AppNameSection::retitle()
+{
+    if (!m_entity || !m_header)
+        return;
+    m_headerTitle = tr("App Name: %1").arg(localeDisplayName(currentStoreLanguage(*m_entity->app())));
+    m_header->setTitle(m_headerTitle);
+}
+
 void AppNameSection::rebuild()
 {
     if (!m_entity)
@@ -192,9 +201,9 @@ void AppNameSection::rebuild()
     m_subtitleRow = nullptr;
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
     column->setSpacing(12);
-    m_headerTitle = tr("App Name: %1").arg(localeDisplayName(currentStoreLanguage(*m_entity->app())));
-    column->addWidget(
-        new kit::SectionHeader(m_headerTitle, QStringLiteral("textformat"), theme::color(ColorRole::Blue)));
+    m_header = new kit::SectionHeader(QString(), QStringLiteral("textformat"), theme::color(ColorRole::Blue));
+    retitle();
+    column->addWidget(m_header);
     auto *rows = new QVBoxLayout;
     rows->setSpacing(8);
     if (m_editMode) {

@@ -52,10 +52,12 @@ public:
 
 private:
     void rebuild();
+    void retitle();
 
     QPointer<AppEssentials> m_entity;
     bool m_editMode;
     QWidget *m_body = nullptr;
+    kit::SectionHeader *m_header = nullptr;
     kit::TrackedEditableFieldRow *m_nameRow = nullptr;
     kit::TrackedEditableFieldRow *m_subtitleRow = nullptr;
     QString m_headerTitle;

@@ -754,6 +754,16 @@ private slots:
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        // Its required store texts are empty until it is added: typed too,
+        // only the language not saved stands in the way.
+        for (const auto &[rowName, text] :
+             {std::pair{QStringLiteral("descriptionRow"), QStringLiteral("Note con calma.")},
+              std::pair{QStringLiteral("keywordsRow"), QStringLiteral("note,calma")},
+              std::pair{QStringLiteral("supportURLRow"), QStringLiteral("https://example.com/it/supporto")}}) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            QVERIFY2(row, qPrintable(rowName));
+            QTest::keyClicks(row->inputWidget(), text);
+        }
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         m_asc.server->clearRequests();
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
@@ -823,6 +833,46 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
         QVERIFY(essentials->appName.hasChanged());
         QVERIFY(screen->moduleFrame()->savePrompt()->isVisible());
+    }
+
+    // A key pressed in the turn a language switch lands edits the name the
+    // field shows by then, the German one: the English name with that key is
+    // never saved as the German name.
+    void aKeyInTheTurnOfASwitchEditsTheNameOfTheNewLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        screen->moduleFrame()->page()->ensureWidgetVisible(line);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes"));
+
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("!"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("de-DE"));
+        // The field typed in stays, with the keys that follow.
+        QCOMPARE(row, screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        QVERIFY(line->hasFocus());
+        QCOMPARE(line->text(), QStringLiteral("Ruhige Notizen!"));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.originalValue(), QStringLiteral("Ruhige Notizen"));
+
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const auto nameIn = [this](const QString &id) {
+            const auto stored = m_asc.server->resource(QStringLiteral("appInfoLocalizations"), id);
+            return stored ? stored->value("attributes").toObject().value("name").toString() : QString();
+        };
+        QCOMPARE(nameIn(QStringLiteral("il-de")), QStringLiteral("Ruhige Notizen!"));
+        QCOMPARE(nameIn(QStringLiteral("il-en")), QStringLiteral("Calm Notes"));
     }
 
     // App Identifiers names the primary language the app has, also after it

@@ -1,6 +1,7 @@
 #include "app_essentials.h"
 #include "app_information_fixture.h"
 #include "app_story_description.h"
+#include "event_turns.h"
 #include "service_errors.h"
 #include "support_contact.h"
 
@@ -386,6 +387,34 @@ private slots:
         texts->keywords.setWrappedValue(QStringLiteral("notizen,ruhe,schreiben"));
         testing::waitFor(texts->saveChanges());
         QCOMPARE(writes(*m_asc.server).last().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
+    }
+
+    // The categories belong to no language: a switch shows the other
+    // language's name and leaves a category picked before it, or in the turn
+    // it lands, as picked.
+    void aLanguageSwitchKeepsAPickedCategory_data()
+    {
+        QTest::addColumn<bool>("beforeTheSwitch");
+        QTest::newRow("picked before the switch") << true;
+        QTest::newRow("picked in its turn") << false;
+    }
+    void aLanguageSwitchKeepsAPickedCategory()
+    {
+        QFETCH(bool, beforeTheSwitch);
+        const auto names = essentials();
+        const AppCategory games = *AppCategoryRegistry::category(QStringLiteral("GAMES"));
+        if (beforeTheSwitch)
+            names->secondaryCategory.setWrappedValue(games);
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        if (!beforeTheSwitch)
+            names->secondaryCategory.setWrappedValue(games);
+        QVERIFY(testing::runQueuedWork());
+
+        QCOMPARE(names->appName.wrappedValue(), QStringLiteral("Ruhige Notizen"));
+        QCOMPARE(names->secondaryCategory.wrappedValue(), games);
+        QCOMPARE(names->secondaryCategory.originalValue().apiID, QStringLiteral("PRODUCTIVITY"));
+        QCOMPARE(names->primaryCategory.wrappedValue().apiID, QStringLiteral("BUSINESS"));
+        QCOMPARE(names->changeDescription(), QStringLiteral("secondary category"));
     }
 };
 

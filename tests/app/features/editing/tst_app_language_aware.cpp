@@ -1,4 +1,5 @@
 #include "app_language_aware.h"
+#include "event_turns.h"
 
 #include <QTest>
 
@@ -57,6 +58,43 @@ private:
     AppStore::AppPtr m_app;
 };
 
+// A name and a subtitle bound to the language shown, the subtitle before
+// observing or after it.
+class TextsFollower final : public QObject, public AppLanguageAware {
+public:
+    TextsFollower(AppStore::AppPtr app, bool subtitleLate)
+        : m_app(std::move(app))
+    {
+        const auto subtitleOf = [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->subtitle) : std::nullopt;
+        };
+        bindToShownLanguage(name, [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->appName) : std::nullopt;
+        });
+        if (!subtitleLate)
+            bindToShownLanguage(subtitle, subtitleOf);
+        observeLanguageChanges(this);
+        if (subtitleLate)
+            bindToShownLanguage(subtitle, subtitleOf);
+    }
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override {}
+    vantro::Tracked<QString> name;
+    vantro::Tracked<QString> subtitle;
+
+private:
+    AppStore::AppPtr m_app;
+};
+
+void giveEnglishAndGerman(const AppStore::App &app)
+{
+    app.appInfo()->setAppInfoLocalizations(
+        {{QStringLiteral("l-en"), QStringLiteral("Calm"), QStringLiteral("Quiet"), QStringLiteral("en-US"), {}, {}},
+         {QStringLiteral("l-de"), QStringLiteral("Ruhig"), QStringLiteral("Leise"), QStringLiteral("de-DE"), {}, {}}});
+}
+
 } // namespace
 
 class TstAppLanguageAware : public QObject {
@@ -78,12 +116,12 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(follower.loaded.size(), 2);
 
-        // Two quick changes end on the second locale.
+        // Each change is answered before it returns, also one of two quick
+        // ones: no turn goes by with another language's texts shown.
         app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        QCOMPARE(follower.loaded.last(), QStringLiteral("fr-FR"));
         app->appInfo()->setCurrentLocale(QStringLiteral("ja"));
-        QTRY_COMPARE(follower.loaded.last(), QStringLiteral("ja"));
-        QTest::qWait(20);
-        QCOMPARE(follower.loaded.size(), 3);
+        QCOMPARE(follower.loaded, (QStringList{"en-US", "de-DE", "fr-FR", "ja"}));
     }
 
     // A fresh load of the app's details from the service is shown, but never
@@ -127,8 +165,8 @@ private slots:
         QTest::qWait(20);
     }
 
-    // The reload of a switch comes a turn late: an edit of the language left
-    // goes with it, a name typed before it is one of the language loaded.
+    // An edit of the language left goes with the switch; a name typed after
+    // it is one of the language shown.
     void aSwitchKeepsOnlyWhatIsTypedAfterIt_data()
     {
         QTest::addColumn<QString>("to");
@@ -163,6 +201,67 @@ private slots:
         QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Notes"));
         QCOMPARE(follower.name.originalValue(), loaded);
         QVERIFY(follower.name.hasChanged());
+    }
+
+    // A key pressed in the turn of a switch edits the text the field shows
+    // by then: the new language's, never the one left ("Calm!" kept as the
+    // German name).
+    void anEditInTheTurnOfASwitchEditsTheNewLanguage_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("to a language with app information") << "de-DE"
+                                                            << "Ruhig";
+        QTest::newRow("to a language without") << "it"
+                                               << "";
+    }
+    void anEditInTheTurnOfASwitchEditsTheNewLanguage()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, loaded);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        giveEnglishAndGerman(*app);
+        NameFollower follower(app);
+
+        app->appInfo()->setCurrentLocale(to);
+        QCOMPARE(follower.name.wrappedValue(), loaded);
+        follower.name.setWrappedValue(follower.name.wrappedValue() + QStringLiteral("!"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), loaded + QStringLiteral("!"));
+        QCOMPARE(follower.name.originalValue(), loaded);
+    }
+
+    // A text bound after the entity began to observe follows the language
+    // as one bound before: it shows the language shown, drops an edit of the
+    // language left and keeps one typed after the switch.
+    void aTextBoundLateFollowsTheLanguageAsTheOthers_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("bound before observing") << false;
+        QTest::newRow("bound after observing") << true;
+    }
+    void aTextBoundLateFollowsTheLanguageAsTheOthers()
+    {
+        QFETCH(bool, late);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        giveEnglishAndGerman(*app);
+        TextsFollower follower(app, late);
+        QCOMPARE(follower.subtitle.wrappedValue(), QStringLiteral("Quiet"));
+        QVERIFY(!follower.subtitle.hasChanged());
+
+        follower.subtitle.setWrappedValue(QStringLiteral("Quiet notes"));
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(follower.subtitle.wrappedValue(), QStringLiteral("Leise"));
+        follower.subtitle.setWrappedValue(QStringLiteral("Leise Notizen"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.subtitle.wrappedValue(), QStringLiteral("Leise Notizen"));
+        QCOMPARE(follower.subtitle.originalValue(), QStringLiteral("Leise"));
+
+        // Gone with the language, as the name.
+        app->appInfo()->setCurrentLocale(QStringLiteral("it"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.subtitle.wrappedValue(), QString());
+        QVERIFY(!follower.subtitle.hasChanged());
     }
 
     void localeNames_data()
