@@ -39,7 +39,9 @@ void LineStartKeeper::returnCaret()
 
 bool LineStartKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_edit)
+    // A field deleted while it has the focus is told it lost it from inside
+    // its base class's destructor, when it is no longer a line edit.
+    if (watched != m_edit || !qobject_cast<QLineEdit *>(watched))
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusOut: {

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -499,6 +500,31 @@ private slots:
         QVERIFY(!field.isSecureTextEntry());
         QCOMPARE(field.visibilityToggle()->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(field.text(), QStringLiteral("abcde"));
+    }
+
+    // A line edit deleted while it has the focus is told it lost it from
+    // inside its base class's destructor; the caret keeper watching it must
+    // not treat the dying widget as a line edit (the sanitizer build aborts).
+    void aFieldDeletedWhileFocusedGoesQuietly()
+    {
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *field = new AppTextField(AppTextField::Options{}, &page);
+        auto *other = new QLineEdit(&page);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        QTRY_VERIFY(page.isActiveWindow());
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(field->lineEdit()->hasFocus());
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("Calm"));
+        QPointer<QLineEdit> edit = field->lineEdit();
+        delete edit.data();
+        QVERIFY(edit.isNull());
+        QTest::keyClicks(other, QStringLiteral("x"));
+        QCOMPARE(other->text(), QStringLiteral("x"));
     }
 
     // A plain field's message reads across the field's width, not squeezed into a
