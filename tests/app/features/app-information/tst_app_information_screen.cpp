@@ -3208,7 +3208,8 @@ private slots:
         if (staying) {
             const QPoint discard = prompt->discardButton()->mapTo(window, prompt->discardButton()->rect().center());
             QTest::mouseMove(window->windowHandle(), discard);
-            QTest::qWait(1000);
+            // Once the grace of a card that just came up has passed, the click is the user's.
+            QTRY_COMPARE(window->childAt(discard), prompt->discardButton());
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, discard);
             QPushButton *confirm = nullptr;
             QTRY_VERIFY((confirm = screen->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
