@@ -7,8 +7,8 @@
 #include "field_frame.h"
 #include "floating_card.h"
 #include "form_layout.h"
-#include "idle_work.h"
 #include "generic_module_view.h"
+#include "idle_work.h"
 #include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
@@ -141,6 +141,8 @@ private:
     // Lays the window out at `width` and lets everything settle.
     void resizeTo(int width, int height)
     {
+        if (m_shell.window->size() == QSize(width, height))
+            return;
         m_shell.window->resize(width, height);
         QTRY_COMPARE(m_shell.window->width(), width);
         settle();
