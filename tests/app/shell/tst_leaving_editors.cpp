@@ -384,7 +384,7 @@ private slots:
         default: QFAIL("not a choice");
         }
         // Whatever the click would set off has had its turn.
-        QTest::qWait(300);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
         QCOMPARE(m_shell.app->appState()->selectedApp()->id(), QStringLiteral("a1"));
@@ -603,7 +603,7 @@ private slots:
         };
         if (answer == QLatin1String("unsavedChangesStay")) {
             QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
-            QTest::qWait(50);
+            QVERIFY(testing::runQueuedWork());
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             QVERIFY(languages->isPendingAddition(QStringLiteral("de-DE")));
             QVERIFY(button->showsUnsavedChanges());
@@ -675,7 +675,7 @@ private slots:
             QTRY_VERIFY(!openBox(QStringLiteral("runningSaveNotice")));
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             // The failure is told in one window at most, never under a question.
-            QTest::qWait(100);
+            QVERIFY(testing::runQueuedWork());
             QList<QMessageBox *> shown;
             QStringList names;
             for (QWidget *widget : QApplication::topLevelWidgets())

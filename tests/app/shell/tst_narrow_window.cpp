@@ -8,6 +8,7 @@
 #include "floating_card.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
+#include "idle_work.h"
 #include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
@@ -140,9 +141,19 @@ private:
     // Lays the window out at `width` and lets everything settle.
     void resizeTo(int width, int height)
     {
+        if (m_shell.window->size() == QSize(width, height))
+            return;
         m_shell.window->resize(width, height);
         QTRY_COMPARE(m_shell.window->width(), width);
-        QTest::qWait(100);
+        settle();
+    }
+
+    // Waits until the window has come to rest: what is loading has arrived
+    // and every ease has ended.
+    void settle()
+    {
+        const auto outcome = testing::waitUntilIdle(m_shell.window.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
     // Lets the window go down to 640×480, as a screen short of room for the
@@ -157,7 +168,12 @@ private:
     QScrollArea *sidebarScroll() const { return view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll")); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_shell.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_shell.start());
+        // A focused field's caret would keep the window from ever coming to rest.
+        QApplication::setCursorFlashTime(0);
+    }
 
     void cleanupTestCase() { m_shell.stop(); }
 
@@ -180,7 +196,7 @@ private slots:
         QVERIFY(screen);
         QTRY_VERIFY(screen->moduleFrame());
         GenericModuleView *frame = screen->moduleFrame();
-        QTest::qWait(200);
+        settle();
 
         QStringList values;
         for (const QLabel *label : frame->page()->widget()->findChildren<QLabel *>(QStringLiteral("value")))
@@ -225,7 +241,7 @@ private slots:
         GenericModuleView *frame = screen->moduleFrame();
         kit::TrackedEditableFieldRow *row = nullptr;
         QTRY_VERIFY((row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))));
-        QTest::qWait(200);
+        settle();
         QWidget *input = row->inputWidget();
         const QWidget *viewport = frame->page()->viewport();
         const auto field = [&] { return QRect(input->mapTo(frame, QPoint(0, 0)), input->size()); };
@@ -271,7 +287,7 @@ private slots:
         QFETCH(int, width);
         resizeTo(width ? width : m_shell.window->minimumWidth(), 780);
         open(item);
-        QTest::qWait(300);
+        settle();
         QStringList cut;
         QTRY_VERIFY2((cut = cutOffLabels(view()->detail())).isEmpty(), qPrintable(cut.join(u"\n")));
     }
@@ -289,7 +305,7 @@ private slots:
         QFETCH(SidebarItem, item);
         resizeTo(900, 600);
         open(item);
-        QTest::qWait(300);
+        settle();
         for (const QAbstractScrollArea *area : view()->detail()->findChildren<QAbstractScrollArea *>()) {
             if (!shownIn(area, view()->detail()) || area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
                 area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
@@ -349,7 +365,7 @@ private slots:
             QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
             QTRY_VERIFY(prompt->isBlockerListShown());
         }
-        QTest::qWait(500);
+        settle();
 
         QWidget *bar = frame->floatingBar();
         const int page = frame->page()->viewport()->height();
@@ -540,8 +556,9 @@ private slots:
                               Qt::NoScrollPhase, false);
             QSpontaneKeyEvent::setSpontaneous(&wheel);
             qApp->notify(under, &wheel);
-            QTest::qWait(50);
+            QVERIFY(testing::runQueuedWork());
         }
+        settle();
         const QRect at(last->mapTo(m_shell.window.get(), QPoint(0, 0)), last->size());
         const QRect shown(scroll->viewport()->mapTo(m_shell.window.get(), QPoint(0, 0)), scroll->viewport()->size());
         QVERIFY2(whole(), qPrintable(QStringLiteral("scrolled to %1 of %2; row %3..%4, sidebar %5..%6, window %7")
@@ -572,7 +589,7 @@ private slots:
         // Somewhere else first, so the click gives the field the focus.
         m_shell.window->setFocus();
         frame->page()->verticalScrollBar()->setValue(0);
-        QTest::qWait(400);
+        settle();
         QList<QPointer<QWidget>> below;
         for (QWidget *w : frame->page()->widget()->findChildren<QWidget *>()) {
             if (w->isVisible() && (qobject_cast<QLineEdit *>(w) || w->objectName().endsWith(u"Selector")))
@@ -592,7 +609,7 @@ private slots:
         QTest::mouseClick(row->inputWidget(), Qt::LeftButton);
         QTRY_VERIFY(row->inputWidget()->hasFocus());
         // Past every ease a focus may start.
-        QTest::qWait(600);
+        settle();
         QCOMPARE(places(), before);
     }
 

@@ -23,6 +23,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "log_capture.h"
 #include "modern_loading_view.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
@@ -310,7 +311,7 @@ private slots:
     void withNoAppSelectedNothingLoads()
     {
         auto screen = makeScreen();
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(screen->viewState(), View::ViewState::idle);
         QVERIFY(screen->loadingView()->isVisible());
         QVERIFY(m_asc.server->requests().isEmpty());
@@ -438,7 +439,7 @@ private slots:
             app->syncPrimaryLanguage(QStringLiteral("en-US"));
         else
             switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
-        QTest::qWait(50); // a reload is answered on the next turn of the event loop
+        QVERIFY(testing::runQueuedWork()); // a reload is answered on a later turn of the event loop
 
         const auto texts = entity<AppStoryDescription>(*screen);
         QCOMPARE(texts->keywords.wrappedValue(), QStringLiteral("notizen,ruhe,stille"));
@@ -509,7 +510,7 @@ private slots:
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
         QPointer<QMessageBox> notice;
         QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(finished.first().first().toBool());
@@ -1302,7 +1303,9 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), line);
         m_asc.server->clearRequests();
         saveKey();
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
+        // A save starts at once, so one under way would show by now.
+        QVERIFY(!screen->moduleFrame()->savePrompt()->isSubmitting());
         QVERIFY(writes().isEmpty());
 
         // Off while a field is not valid, as Save Changes is.
@@ -1312,7 +1315,8 @@ private slots:
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->saveButton()->isEnabled());
         saveKey();
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
         support->selectAll();
         QTest::keyClicks(support, QStringLiteral("https://example.com/support"));
@@ -1864,7 +1868,7 @@ private slots:
         // Every line of the prompt gets the height its font and width need.
         QTRY_VERIFY(prompt->isErrorRowShown());
         QVERIFY(prompt->width() <= width);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         for (QLabel *label : prompt->findChildren<QLabel *>()) {
             if (!label->isVisible())
                 continue;
@@ -2044,6 +2048,7 @@ private slots:
                            elsewhere);
         else if (outcome == u"typed on meanwhile")
             type(*screen, rowName, typedOn);
+        std::optional<qsizetype> writesWhenPressed;
         if (!pressed.isEmpty()) {
             // The read-back answers slowly enough to be pressed into.
             const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
@@ -2070,11 +2075,12 @@ private slots:
             QVERIFY(!frame->pendingChanges()->saveButton()->isEnabled());
             QVERIFY(!frame->pendingChanges()->discardButton()->isEnabled());
             const qsizetype writesBefore = writes().size();
+            writesWhenPressed = writesBefore;
             if (pressed == u"Save") {
                 QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
             } else if (pressed == u"Discard") {
                 QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
-                QTest::qWait(100);
+                QVERIFY(testing::runQueuedWork());
                 QVERIFY(!screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")));
             } else if (pressed == u"section Save") {
                 QTest::mouseClick(frame->pendingChanges()->saveButton(), Qt::LeftButton);
@@ -2085,17 +2091,20 @@ private slots:
                 QVERIFY2(bar->floatingButton()->toolTip().contains(QStringLiteral("being saved")),
                          qPrintable(bar->floatingButton()->toolTip()));
                 QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
-                QTest::qWait(50);
+                QVERIFY(testing::runQueuedWork());
                 QVERIFY(!bar->confirmation());
                 QVERIFY(!bar->errorAlert());
             }
-            QTest::qWait(100);
+            QVERIFY(testing::runQueuedWork());
             QCOMPARE(writes().size(), writesBefore);
             QCOMPARE(line->text(), typed);
             QVERIFY(prompt->isSubmitting());
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(!prompt->isSubmitting());
+        // Answered and read back: a write the press had sent would have arrived first.
+        if (writesWhenPressed)
+            QCOMPARE(writes().size(), *writesWhenPressed);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
 
         const bool arrived = outcome == u"arrived";
@@ -2915,7 +2924,9 @@ private slots:
         QApplication::sendEvent(page->viewport(), &wheel);
         const int moved = page->verticalScrollBar()->value();
         QVERIFY(moved != before);
-        QTest::qWait(200);
+        // Whatever the wheel set going (a scroll back to the focused field) has ended.
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QCOMPARE(page->verticalScrollBar()->value(), moved);
 
         // "Save Changes" is where the pointer finds it, and saves.
@@ -2981,7 +2992,9 @@ private slots:
                     return button->mapTo(frame, QPoint(button->width(), 0));
                 };
                 QTRY_VERIFY(prompt->detailsButton()->isVisible());
-                QTest::qWait(100);
+                QApplication::setCursorFlashTime(0);
+                const auto shown = testing::waitUntilIdle(screen.get());
+                QVERIFY2(shown.idle, qPrintable(shown.report));
                 const QPoint save = where(prompt->saveButton());
                 const QPoint details = where(prompt->detailsButton());
                 QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
@@ -3031,7 +3044,9 @@ private slots:
         // Controls that show with the focus (a field's own buttons) may stand
         // between; the field lies under the bars for the Tab that reaches it.
         for (int tab = 0; tab < 4 && QApplication::focusWidget() != field; ++tab) {
-            QTest::qWait(50); // the page may bring the control just focused clear first
+            // The page may bring the control just focused clear first.
+            const auto focused = testing::waitUntilIdle(screen.get());
+            QVERIFY2(focused.idle, qPrintable(focused.report));
             QVERIFY(underTheBars(field));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -3229,7 +3244,8 @@ private slots:
         QTest::keyClicks(line, QStringLiteral("s"));
         QTRY_VERIFY(prompt->isVisible() && inWindow(prompt->saveButton()).contains(aim));
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
-        QTest::qWait(300);
+        // A save starts as its button is clicked: one under way would show by now.
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
@@ -3242,7 +3258,8 @@ private slots:
         if (staying) {
             const QPoint discard = prompt->discardButton()->mapTo(window, prompt->discardButton()->rect().center());
             QTest::mouseMove(window->windowHandle(), discard);
-            QTest::qWait(1000);
+            // Once the grace of a card that just came up has passed, the click is the user's.
+            QTRY_COMPARE(window->childAt(discard), prompt->discardButton());
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, discard);
             QPushButton *confirm = nullptr;
             QTRY_VERIFY((confirm = screen->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))) &&
@@ -3547,13 +3564,30 @@ private slots:
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         // The first app's details arrive late: its load is overtaken.
-        m_asc.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersions/v-next"));
+        const QString late = QStringLiteral("/v1/appStoreVersions/v-next");
+        m_asc.server->setLatency(std::chrono::milliseconds(400), late);
+        m_asc.server->clearRequests();
+        // Each answer the client takes in is logged as it arrives.
+        LogCapture answers(QStringLiteral("tessaro.asc"));
         screen->retry();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loading);
         m_asc.select(QStringLiteral("app-2"));
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
-        QTest::qWait(600); // the overtaken load has finished by now
+        // The overtaken load has had every late answer it asked for.
+        const auto lateAnswersIn = [&] {
+            const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
+            const auto asked = std::count_if(sent.cbegin(), sent.cend(), [&](const fakes::RecordedRequest &request) {
+                return request.path.startsWith(late);
+            });
+            const QStringList lines = answers.messages();
+            const auto heard = std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) {
+                return line.section(u' ', 1, 1).startsWith(late);
+            });
+            return asked > 0 && heard >= asked;
+        };
+        QTRY_VERIFY(lateAnswersIn());
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(screen->loadedApp()->id(), QStringLiteral("app-2"));
         const auto registered = screen->submissionManager()->registeredEntities();
         QCOMPARE(registered.size(), 6);
@@ -3799,7 +3833,14 @@ private slots:
                 return false;
             };
             QTRY_VERIFY_WITH_TIMEOUT(readBack(), 10000);
-            QTest::qWait(landsAfterMs);
+            const auto landed = [this] {
+                const QList<QJsonObject> submissions = m_asc.server->resources(QStringLiteral("reviewSubmissions"));
+                return std::any_of(submissions.cbegin(), submissions.cend(), [](const QJsonObject &submission) {
+                    return submission.value(u"attributes").toObject().value(u"state").toString() ==
+                           u"WAITING_FOR_REVIEW";
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(landed(), 10000);
         }
         QVERIFY(!shownEditableAfterSent);
         QCOMPARE(version->effectiveState(), QStringLiteral("WAITING_FOR_REVIEW"));

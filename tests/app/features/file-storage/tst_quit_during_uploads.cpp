@@ -3,6 +3,7 @@
 // files and never answers.
 #include "../../shell/signed_in_window.h"
 #include "default_r2_storage_service.h"
+#include "event_turns.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,6 +52,22 @@ public:
 private:
     QTimer m_poll;
 };
+
+// Sends the store one request of its own and waits for the answer. The store
+// takes in what reached it earlier first: a connection broken off before it
+// has been counted by then.
+bool storeAnswers(const ScriptedStore &store)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(QUrl(store.endpoint()).port()));
+    probe.write("HEAD /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    QByteArray answer;
+    const bool closed = QTest::qWaitFor([&] {
+        answer += probe.readAll();
+        return probe.state() == QAbstractSocket::UnconnectedState;
+    });
+    return closed && answer.startsWith("HTTP/1.1 ");
+}
 
 bool everyStoreIdle()
 {
@@ -129,7 +147,10 @@ void TestQuitDuringUploads::closingWhileUploadingAsksAndStopsThem()
         QTRY_VERIFY(!keep.question.isEmpty());
         QVERIFY2(keep.question.contains(QStringLiteral("still being uploaded")), qPrintable(keep.question));
     }
-    QTest::qWait(50);
+    // What the answer set off has run, and the store has seen any upload
+    // broken off before it: it answers a later connection only after that.
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(storeAnswers(stalled));
     QVERIFY(shell.window->isVisible());
     QCOMPARE(stalled.abandoned(), 0);
     QVERIFY(!everyStoreIdle());

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -740,8 +741,9 @@ void TestR2StorageService::anUploadMayOutliveItsService()
     QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /media/outlived.bin")));
     service->cancelUpload(service->uploadProgresses().first().id);
     // The service goes while the upload pauses (half a second) before its next look.
-    QTRY_COMPARE(stalled.requests().filter(QStringLiteral("HEAD ")).size(), 3);
-    QTest::qWait(200);
+    // Its third look answered and no request out: the upload is pausing.
+    QTRY_VERIFY(stalled.requests().filter(QStringLiteral("HEAD ")).size() >= 3 &&
+                service->findChildren<QNetworkReply *>().isEmpty());
     delete service;
     QVERIFY_THROWS_EXCEPTION(R2UploadCancelled, testing::waitFor(std::move(upload)));
 }
