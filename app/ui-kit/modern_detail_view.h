@@ -36,6 +36,11 @@ public:
     QRegion floatingCover() const { return m_cover; }
     // The padding the cover adds at the page's end.
     int bottomPadding() const { return m_bottomPadding; }
+    // A band at the view's foot that the page never scrolls into, for what
+    // floats there: nothing on the page can lie under it. The band gives
+    // back room only as far as that leaves the page where it stands.
+    void setFootRoom(int height);
+    int footRoom() const { return m_footRoom; }
 
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
@@ -71,6 +76,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QRegion m_cover;
     int m_bottomPadding = 0;
+    int m_footRoom = 0;
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;

@@ -203,11 +203,12 @@ class TstAppInformationScreen : public QObject {
         kit::ModernDetailView *page = frame->page();
         const QRect bar = frame->floatingBar()->geometry();
         const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
-        const int across = page->horizontalScrollBar()->isVisible() ? page->horizontalScrollBar()->height() : 0;
-        if (view.top() != 0 || view.height() + across != frame->height())
-            return QStringLiteral("the page's view is %1 high in a frame of %2")
-                .arg(view.height())
-                .arg(frame->height());
+        // The cards stand in a band beneath the page's view, never over it.
+        const QRegion cards = frame->floatingBar()->mask().translated(frame->floatingBar()->pos());
+        if (view.top() != 0 || (!cards.isEmpty() && view.bottom() >= cards.boundingRect().top()))
+            return QStringLiteral("the page's view reaches %1, the cards start at %2")
+                .arg(view.bottom())
+                .arg(cards.boundingRect().top());
         const int before = page->verticalScrollBar()->value();
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         const int end = page->content()->mapTo(frame, QPoint(0, page->content()->height())).y();
