@@ -582,7 +582,9 @@ private slots:
         // Somewhere else first, so the click gives the field the focus.
         m_shell.window->setFocus();
         frame->page()->verticalScrollBar()->setValue(0);
-        QTest::qWait(400);
+        QApplication::setCursorFlashTime(0);
+        auto outcome = testing::waitUntilIdle(frame);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QList<QPointer<QWidget>> below;
         for (QWidget *w : frame->page()->widget()->findChildren<QWidget *>()) {
             if (w->isVisible() && (qobject_cast<QLineEdit *>(w) || w->objectName().endsWith(u"Selector")))
@@ -602,7 +604,8 @@ private slots:
         QTest::mouseClick(row->inputWidget(), Qt::LeftButton);
         QTRY_VERIFY(row->inputWidget()->hasFocus());
         // Past every ease a focus may start.
-        QTest::qWait(600);
+        outcome = testing::waitUntilIdle(frame);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QCOMPARE(places(), before);
     }
 

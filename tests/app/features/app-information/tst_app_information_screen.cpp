@@ -311,7 +311,7 @@ private slots:
     void withNoAppSelectedNothingLoads()
     {
         auto screen = makeScreen();
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(screen->viewState(), View::ViewState::idle);
         QVERIFY(screen->loadingView()->isVisible());
         QVERIFY(m_asc.server->requests().isEmpty());
@@ -510,7 +510,7 @@ private slots:
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
         QPointer<QMessageBox> notice;
         QTRY_VERIFY((notice = screen->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(finished.first().first().toBool());
@@ -1252,18 +1252,21 @@ private slots:
         QTest::mouseClick(line, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), line);
         m_asc.server->clearRequests();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         saveKey();
-        QTest::qWait(50);
+        // A save starts at once when the key takes: none has once the key's work is done.
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
 
         // Off while a field is not valid, as Save Changes is.
         support->setFocus();
         support->selectAll();
         QTest::keyClicks(support, QStringLiteral("not a link"));
-        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->saveButton()->isEnabled());
         saveKey();
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
         support->selectAll();
         QTest::keyClicks(support, QStringLiteral("https://example.com/support"));
@@ -2025,7 +2028,7 @@ private slots:
                 QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
             } else if (pressed == u"Discard") {
                 QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
-                QTest::qWait(100);
+                QVERIFY(testing::runQueuedWork());
                 QVERIFY(!screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")));
             } else if (pressed == u"section Save") {
                 QTest::mouseClick(frame->pendingChanges()->saveButton(), Qt::LeftButton);
@@ -2036,11 +2039,11 @@ private slots:
                 QVERIFY2(bar->floatingButton()->toolTip().contains(QStringLiteral("being saved")),
                          qPrintable(bar->floatingButton()->toolTip()));
                 QTest::mouseClick(bar->floatingButton(), Qt::LeftButton);
-                QTest::qWait(50);
+                QVERIFY(testing::runQueuedWork());
                 QVERIFY(!bar->confirmation());
                 QVERIFY(!bar->errorAlert());
             }
-            QTest::qWait(100);
+            QVERIFY(testing::runQueuedWork());
             QCOMPARE(writes().size(), writesBefore);
             QCOMPARE(line->text(), typed);
             QVERIFY(prompt->isSubmitting());
@@ -2866,7 +2869,9 @@ private slots:
         QApplication::sendEvent(page->viewport(), &wheel);
         const int moved = page->verticalScrollBar()->value();
         QVERIFY(moved != before);
-        QTest::qWait(200);
+        // Whatever the wheel set off (an ease, a reveal) has run its course.
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QCOMPARE(page->verticalScrollBar()->value(), moved);
 
         // "Save Changes" is where the pointer finds it, and saves.
@@ -2880,10 +2885,10 @@ private slots:
         QCOMPARE(writes().first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
     }
 
-    // The page keeps its whole height under the floating bars at rest, with
-    // the prompt, and with the prompt's error line; its end scrolls clear of
-    // them, and a field that the focus moves to under them is scrolled clear.
-    void thePageGoesOnBeneathTheBars_data()
+    // The floating bars stand beneath the page's view at rest, with the
+    // prompt, and with the prompt's error line: its end scrolls clear of
+    // them, and no field can be scrolled under them.
+    void noFieldLiesBeneathTheBars_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("state");
@@ -2892,7 +2897,7 @@ private slots:
                 QTest::addRow("%dx%d %s", size.width(), size.height(), state) << size << QString::fromLatin1(state);
         }
     }
-    void thePageGoesOnBeneathTheBars()
+    void noFieldLiesBeneathTheBars()
     {
         QFETCH(QSize, size);
         QFETCH(QString, state);
@@ -2956,39 +2961,22 @@ private slots:
         if (!gaps.isEmpty())
             QVERIFY(page->isAncestorOf(frame->childAt(bar->mapTo(frame, gaps.begin()->center()))));
 
-        // Tab onto a field lying under the bars: it is scrolled clear of them.
-        const auto underTheBars = [&](QLineEdit *line) {
-            const QRect cover = page->floatingCover().boundingRect();
-            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() - cover.top() -
-                                                (cover.height() - line->height()) / 2);
-            return page->floatingCover().intersects(at(line)) && page->viewport()->rect().contains(at(line));
-        };
-        QLineEdit *field = nullptr;
-        QWidget *before = nullptr;
+        // No field lies under the bars, however the page is scrolled: each
+        // one brought to where the cards stand shows, if at all, above them.
+        const QRegion cards = bar->mask().translated(bar->pos());
+        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
         for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>()) {
-            if (!line->isVisible() || !line->isEnabled() || !underTheBars(line))
+            if (!line->isVisible() || !line->isEnabled())
                 continue;
-            before = line->previousInFocusChain();
-            while (before && before != line &&
-                   !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()))
-                before = before->previousInFocusChain();
-            if (before && before != line) {
-                field = line;
-                break;
-            }
+            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                                (cards.boundingRect().top() - view.top()));
+            const QRect seen = QRect(line->mapTo(frame, QPoint(0, 0)), line->size()) & view;
+            QVERIFY2(!cards.intersects(seen), qPrintable(QStringLiteral("%1 at %2..%3 under the cards from %4")
+                                                             .arg(line->objectName())
+                                                             .arg(seen.top())
+                                                             .arg(seen.bottom())
+                                                             .arg(cards.boundingRect().top())));
         }
-        QVERIFY(field);
-        before->setFocus(Qt::OtherFocusReason);
-        // Controls that show with the focus (a field's own buttons) may stand
-        // between; the field lies under the bars for the Tab that reaches it.
-        for (int tab = 0; tab < 4 && QApplication::focusWidget() != field; ++tab) {
-            QTest::qWait(50); // the page may bring the control just focused clear first
-            QVERIFY(underTheBars(field));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QTRY_COMPARE(QApplication::focusWidget(), field);
-        QTRY_VERIFY(!page->floatingCover().intersects(at(field)));
-        QVERIFY(page->viewport()->rect().contains(at(field)));
     }
 
     // In the smallest window the field being typed in stays above the
@@ -3011,7 +2999,7 @@ private slots:
         // Scrolled until the field is the last thing shown above the bars,
         // once the page has settled (sections still ease open at first).
         const auto lastAboveTheBars = [page, field] {
-            const int coverTop = page->floatingCover().boundingRect().top();
+            const int coverTop = std::min(page->floatingCover().boundingRect().top(), page->viewport()->height());
             page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
                                                 (coverTop - field->height() - 2));
             return true;
@@ -3070,8 +3058,11 @@ private slots:
         };
         QApplication::setCursorFlashTime(0);
         // The field's foot a little above where the bars begin.
+        const auto clearTo = [page] {
+            return std::min(page->floatingCover().boundingRect().top(), page->viewport()->height());
+        };
         QTRY_VERIFY((page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() + field->height() -
-                                                         (page->floatingCover().boundingRect().top() - 8)),
+                                                         (clearTo() - 8)),
                      testing::waitUntilIdle(screen.get()).idle && clear(field)));
         QTest::mouseClick(field, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -3180,7 +3171,8 @@ private slots:
         QTest::keyClicks(line, QStringLiteral("s"));
         QTRY_VERIFY(prompt->isVisible() && inWindow(prompt->saveButton()).contains(aim));
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
-        QTest::qWait(300);
+        // A click that reached Save starts the save at once.
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
