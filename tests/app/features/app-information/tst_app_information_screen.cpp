@@ -3135,19 +3135,20 @@ private slots:
         const auto rested = testing::waitUntilIdle(screen.get());
         QVERIFY2(rested.idle, qPrintable(rested.report));
 
-        // The field below lies where the button will be, the field typed in
-        // above it in sight, and the pointer rests on the field below.
+        // The field below stands as low in the view as it goes, right above
+        // where the button will be, the field typed in above it in sight, and
+        // the pointer rests where the button will come.
         const auto inWindow = [window](const QWidget *widget) {
             return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
         };
         // Scrolled as the user would, looked at where a click lands: what
-        // stands at the aim must be the field below itself (no bar, card or
-        // shield left over it), not only the field's place.
+        // stands at the aim is the page's foot that the cards stand in (no
+        // bar, card or shield left over it), and no field lies there.
         const auto atAim = [&] {
-            page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).center().y() -
-                                                aim.y());
-            QWidget *under = window->childAt(aim);
-            return inWindow(next).contains(aim) && (under == next || next->isAncestorOf(under)) &&
+            const QRect view = inWindow(page->viewport());
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).bottom() -
+                                                (view.bottom() - 8));
+            return view.contains(inWindow(next)) && !view.contains(aim) && window->childAt(aim) == page &&
                    testing::reachable(line);
         };
         QTRY_VERIFY(atAim());
@@ -3155,12 +3156,12 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), line);
         // The click may have set something going on the page (the focus
         // frame, a scroll of its own): the pointer is put down once that
-        // has ended and the field below is still where the button will be.
+        // has ended and the field below is still right above the button's place.
         const auto clicked = testing::waitUntilIdle(screen.get());
         QVERIFY2(clicked.idle, qPrintable(clicked.report));
         QTRY_VERIFY(atAim());
         QTest::mouseMove(window, aim);
-        QVERIFY2(next->isAncestorOf(window->childAt(aim)) || window->childAt(aim) == next,
+        QVERIFY2(window->childAt(aim) == page,
                  qPrintable(QStringLiteral("under the pointer: %1 %2")
                                 .arg(window->childAt(aim) ? window->childAt(aim)->metaObject()->className() : "nothing",
                                      window->childAt(aim) ? window->childAt(aim)->objectName() : QString())));
