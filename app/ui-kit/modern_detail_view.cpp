@@ -222,6 +222,10 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     QWidget *focus = QApplication::focusWidget();
     if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
         return false;
+    // With the cover kept beneath the view nothing can come over the field
+    // typed in, and the page stays where the user put it while they type.
+    if (!m_cover.intersects(viewport()->rect()))
+        return false;
     return revealEdited(focus);
 }
 

@@ -48,7 +48,8 @@ public:
     bool revealClearOfCover(QWidget *field);
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
-    // only clicked stays where it is. Returns whether it moved the page.
+    // only clicked, or one no cover can reach, stays where it is. Returns
+    // whether it moved the page.
     bool revealEditingWithin(QWidget *section);
 
 protected:
