@@ -787,6 +787,11 @@ private slots:
         QTest::keyClick(line, Qt::Key_X);
         VantroSavePrompt *prompt = frame->savePrompt();
         QVERIFY(prompt);
+        // Its Save can be clicked the moment it comes, before any layout
+        // request has been dealt with: whole as it slides in.
+        QVERIFY(prompt->isVisible());
+        QVERIFY2(prompt->saveButton()->height() >= prompt->saveButton()->sizeHint().height(),
+                 qPrintable(QStringLiteral("Save %1 px high").arg(prompt->saveButton()->height())));
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
         outcome = testing::waitUntilIdle(frame);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));

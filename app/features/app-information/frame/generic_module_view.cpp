@@ -112,6 +112,7 @@ void GenericModuleView::addPrompt()
         [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
     // Before the readiness element, whenever it comes.
     static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
+    m_prompt->installEventFilter(this);
     // The platform's Save key does what Save Changes does, through the
     // same save, wherever the focus is in the editor's window.
     m_saveKey = new QShortcut(QKeySequence::Save, this);
@@ -228,6 +229,10 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_watchingPointer && watched != m_bar && filterPointer(watched, event))
         return true;
+    // The prompt takes its whole height the moment it shows: a click may
+    // come before the bar's own layout request has been dealt with.
+    if (watched == m_prompt && event->type() == QEvent::Show)
+        placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
