@@ -222,11 +222,17 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     QWidget *focus = QApplication::focusWidget();
     if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
         return false;
+    if (m_cover.intersects(viewport()->rect()))
+        return revealEdited(focus);
     // With the cover kept beneath the view nothing can come over the field
-    // typed in, and the page stays where the user put it while they type.
-    if (!m_cover.intersects(viewport()->rect()))
+    // typed in: the page stays where the user put it, a field the view's
+    // foot cuts included, unless the bar just opened can be brought into
+    // sight whole with the field.
+    if (!isOnPage(focus) || !focus->isVisible())
         return false;
-    return revealEdited(focus);
+    const QRect edited = placeOf(focus);
+    const QRect shown = withSectionBar(focus, edited);
+    return shown != edited && revealArea(shown);
 }
 
 QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area) const

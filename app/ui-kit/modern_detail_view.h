@@ -48,8 +48,9 @@ public:
     bool revealClearOfCover(QWidget *field);
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
-    // only clicked, or one no cover can reach, stays where it is. Returns
-    // whether it moved the page.
+    // only clicked stays where it is. With no cover reaching the view, the
+    // page moves only to bring the bar whole into sight with the field.
+    // Returns whether it moved the page.
     bool revealEditingWithin(QWidget *section);
 
 protected:

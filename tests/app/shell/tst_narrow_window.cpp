@@ -728,7 +728,8 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("how");
         for (const QSize size : {QSize(900, 600), QSize(640, 480)}) {
-            for (const char *how : {"clicked at the top of the view", "tabbed to from the page's top"})
+            for (const char *how : {"clicked at the top of the view", "clicked just above the cards",
+                                    "tabbed to from the page's top"})
                 QTest::addRow("%dx%d, %s", size.width(), size.height(), how) << size << QString::fromLatin1(how);
         }
     }
