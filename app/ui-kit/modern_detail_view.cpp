@@ -125,7 +125,9 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
 {
     if (cover == m_cover)
         return;
-    const bool grew = !cover.subtracted(m_cover).isEmpty();
+    // Only what comes to lie over the view can cover the field being edited:
+    // a cover growing beneath it moves nothing.
+    const bool grew = cover.subtracted(m_cover).intersects(viewport()->rect());
     m_cover = cover;
     const int padding = cover.isEmpty() ? 0 : std::max(0, maximumViewportSize().height() - cover.boundingRect().top());
     const bool paddingChanged = padding != m_bottomPadding;
@@ -148,6 +150,20 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
         QCoreApplication::sendEvent(this, &request);
     }
     revealEdited(focus);
+}
+
+void ModernDetailView::setFootRoom(int height)
+{
+    height = std::max(0, height);
+    if (const QScrollBar *bar = verticalScrollBar(); height < m_footRoom && isVisible() && bar->value() > 0) {
+        // A taller view would slide a page scrolled to its end down: it
+        // grows only by what the page has below the view.
+        height = std::max(height, m_footRoom - (bar->maximum() - bar->value()));
+    }
+    if (height == m_footRoom)
+        return;
+    m_footRoom = height;
+    setViewportMargins(0, 0, 0, height);
 }
 
 QRect ModernDetailView::placeOf(QWidget *control) const
@@ -179,10 +195,13 @@ bool ModernDetailView::revealEdited(QWidget *focus)
     if (focus == m_clicked)
         return revealArea(edited);
     // The field after it too: the user may be on the way to click it, and a
-    // bar coming up over it would take that click.
+    // bar coming up over it would take that click. A cover kept beneath the
+    // view comes over nothing: the page then stays where the user put it.
     QRect next;
     int steps = 0;
-    for (QWidget *w = focus->nextInFocusChain(); w && w != focus && steps < 64; w = w->nextInFocusChain(), ++steps) {
+    const bool coverReachesView = m_cover.intersects(viewport()->rect());
+    for (QWidget *w = focus->nextInFocusChain(); coverReachesView && w && w != focus && steps < 64;
+         w = w->nextInFocusChain(), ++steps) {
         if (!isOnPage(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus))
             continue;
         const QRect at = placeOf(w);
@@ -203,7 +222,17 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     QWidget *focus = QApplication::focusWidget();
     if (!section || !section->isAncestorOf(focus) || focus == m_clicked)
         return false;
-    return revealEdited(focus);
+    if (m_cover.intersects(viewport()->rect()))
+        return revealEdited(focus);
+    // With the cover kept beneath the view nothing can come over the field
+    // typed in: the page stays where the user put it, a field the view's
+    // foot cuts included, unless the bar just opened can be brought into
+    // sight whole with the field.
+    if (!isOnPage(focus) || !focus->isVisible())
+        return false;
+    const QRect edited = placeOf(focus);
+    const QRect shown = withSectionBar(focus, edited);
+    return shown != edited && revealArea(shown);
 }
 
 QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area) const

@@ -36,6 +36,11 @@ public:
     QRegion floatingCover() const { return m_cover; }
     // The padding the cover adds at the page's end.
     int bottomPadding() const { return m_bottomPadding; }
+    // A band at the view's foot that the page never scrolls into, for what
+    // floats there: nothing on the page can lie under it. The band gives
+    // back room only as far as that leaves the page where it stands.
+    void setFootRoom(int height);
+    int footRoom() const { return m_footRoom; }
 
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
@@ -43,7 +48,9 @@ public:
     bool revealClearOfCover(QWidget *field);
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
-    // only clicked stays where it is. Returns whether it moved the page.
+    // only clicked stays where it is. With no cover reaching the view, the
+    // page moves only to bring the bar whole into sight with the field.
+    // Returns whether it moved the page.
     bool revealEditingWithin(QWidget *section);
 
 protected:
@@ -71,6 +78,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QRegion m_cover;
     int m_bottomPadding = 0;
+    int m_footRoom = 0;
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;

@@ -101,6 +101,14 @@ QString cutOff(const QLabel *label, const QWidget *top)
     return {};
 }
 
+// The window sizes a user meets on a small screen, the window filling it.
+void addSmallScreens()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("900x600") << QSize(900, 600);
+    QTest::newRow("640x480") << QSize(640, 480);
+}
+
 QStringList cutOffLabels(const QWidget *top)
 {
     QStringList found;
@@ -318,9 +326,9 @@ private slots:
     }
 
     // At 900×600 with the save prompt shown, and with the list of what keeps
-    // it from saving open, the bars over App Information leave two thirds of
-    // its page free, and only their drawn cards take clicks: the room for a
-    // card's shadow belongs to the page.
+    // it from saving open, the bars at the foot of App Information leave two
+    // thirds of its page free, and only their drawn cards take clicks: the
+    // room for a card's shadow belongs to the page.
     void theBarsLeaveMostOfTheNarrowPageFree_data()
     {
         QTest::addColumn<bool>("details");
@@ -368,7 +376,8 @@ private slots:
         settle();
 
         QWidget *bar = frame->floatingBar();
-        const int page = frame->page()->viewport()->height();
+        // The bars stand in a band under the page's view: of the page's whole height.
+        const int page = frame->page()->height();
         const auto covered = [bar] { return bar->mask().boundingRect().height(); };
         // Open, Details shows at least its first line whole, which may take
         // the bars past their third of the page by up to that line.
@@ -676,6 +685,143 @@ private slots:
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(input, Qt::Key_Delete);
         QTest::keyClicks(input, original);
+    }
+    // Wherever App Information is scrolled to, no floating card lies over a
+    // part of a field that is in sight: the cards stand clear of the page.
+    void theFloatingCardsCoverNoField_data() { addSmallScreens(); }
+    void theFloatingCardsCoverNoField()
+    {
+        QFETCH(QSize, size);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QTRY_VERIFY(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow")));
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(frame);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        kit::ModernDetailView *page = frame->page();
+        QWidget *viewport = page->viewport();
+        const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
+        QVERIFY(!cards().isEmpty());
+        QScrollBar *scroll = page->verticalScrollBar();
+        const int step = std::max(1, viewport->height() / 3);
+        for (int value = 0;; value = std::min(value + step, scroll->maximum())) {
+            scroll->setValue(value);
+            QVERIFY(testing::runQueuedWork());
+            const QRect view(viewport->mapTo(frame, QPoint(0, 0)), viewport->size());
+            for (QWidget *field : page->widget()->findChildren<QWidget *>()) {
+                if (!field->isVisible() || !field->isEnabled() || !(field->focusPolicy() & Qt::ClickFocus))
+                    continue;
+                const QRect seen = QRect(field->mapTo(frame, QPoint(0, 0)), field->size()) & view;
+                QVERIFY2(seen.isEmpty() || !cards().intersects(seen),
+                         qPrintable(QStringLiteral("%1 %2 at %3,%4 %5x%6 under the cards from %7 (scrolled %8)")
+                                        .arg(QString::fromLatin1(field->metaObject()->className()),
+                                             field->objectName())
+                                        .arg(seen.x())
+                                        .arg(seen.y())
+                                        .arg(seen.width())
+                                        .arg(seen.height())
+                                        .arg(cards().boundingRect().top())
+                                        .arg(value)));
+            }
+            if (value == scroll->maximum())
+                break;
+        }
+    }
+
+    // The first key typed into App Name brings the save prompt without
+    // moving the page; the prompt covers neither App Name nor Subtitle under
+    // it, and its buttons read whole.
+    void typingInAppNameMovesNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("how");
+        for (const QSize size : {QSize(900, 600), QSize(640, 480)}) {
+            for (const char *how : {"clicked at the top of the view", "clicked just above the cards",
+                                    "tabbed to from the page's top"})
+                QTest::addRow("%dx%d, %s", size.width(), size.height(), how) << size << QString::fromLatin1(how);
+        }
+    }
+    void typingInAppNameMovesNothing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, how);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *name = nullptr;
+        kit::TrackedEditableFieldRow *subtitle = nullptr;
+        QTRY_VERIFY((name = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))) &&
+                    (subtitle = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow"))));
+        auto *line = qobject_cast<QLineEdit *>(name->inputWidget());
+        QVERIFY(line);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QApplication::setCursorFlashTime(0);
+        kit::ModernDetailView *page = frame->page();
+        QScrollBar *scroll = page->verticalScrollBar();
+        // App Name at the top of the view, Subtitle as far under it as the
+        // view shows; or the field's foot a little above the cards at rest.
+        const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
+        if (how.startsWith(QLatin1String("tabbed"))) {
+            // As a Tab onto it does: the focus moves, then the page scrolls it into view.
+            scroll->setValue(0);
+            line->setFocus(Qt::TabFocusReason);
+            page->ensureWidgetVisible(line);
+        } else {
+            if (how.contains(QLatin1String("cards"))) {
+                const int clearTo =
+                    std::min(page->viewport()->mapTo(frame, QPoint(0, page->viewport()->height())).y(),
+                             cards().boundingRect().top());
+                scroll->setValue(scroll->value() + line->mapTo(frame, QPoint(0, line->height())).y() - (clearTo - 8));
+            } else {
+                scroll->setValue(name->mapTo(page->widget(), QPoint(0, 0)).y() - 8);
+            }
+            QVERIFY(testing::runQueuedWork());
+            QTest::mouseClick(line, Qt::LeftButton);
+        }
+        QTRY_VERIFY(line->hasFocus());
+        auto outcome = testing::waitUntilIdle(frame);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const int before = scroll->value();
+        const QString original = line->text();
+        const auto leave = qScopeGuard([&] {
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, original);
+        });
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_X);
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        // Its Save can be clicked the moment it comes, before any layout
+        // request has been dealt with: whole as it slides in.
+        QVERIFY(prompt->isVisible());
+        QVERIFY2(prompt->saveButton()->height() >= prompt->saveButton()->sizeHint().height(),
+                 qPrintable(QStringLiteral("Save %1 px high").arg(prompt->saveButton()->height())));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        outcome = testing::waitUntilIdle(frame);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(scroll->value(), before);
+
+        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
+        for (const QWidget *field : {name->inputWidget(), subtitle->inputWidget()}) {
+            const QRect seen = QRect(field->mapTo(frame, QPoint(0, 0)), field->size()) & view;
+            QVERIFY2(!cards().intersects(seen), qPrintable(field->parentWidget()->objectName()));
+        }
+        for (const QPushButton *button : {prompt->saveButton(), prompt->discardButton()})
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("\"%1\" %2 px wide, needs %3")
+                                    .arg(button->text())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
     }
 };
 

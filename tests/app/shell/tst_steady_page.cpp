@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tessaro;
 using namespace Qt::StringLiterals;
 
@@ -131,8 +133,11 @@ private slots:
         QVERIFY(line);
         QVERIFY(frame()->savePrompt()->isHidden());
         const QWidget *viewport = page()->viewport();
-        const int clearBottom = cards().isEmpty() ? viewport->height() : cards().boundingRect().top();
-        const int bottom = int(clearBottom - 12 - above * clearBottom);
+        // The view may end above the cards: the band they stand in is not the page's.
+        const int viewBottom = onFrame(viewport).bottom() + 1;
+        const int clearBottom = cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
+        // As high as asked, though never so high that the row's top leaves the view.
+        const int bottom = std::max(int(clearBottom - 12 - above * clearBottom), onFrame(viewport).top() + row->height() + 8);
         QScrollBar *scroll = page()->verticalScrollBar();
         scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
         QVERIFY(testing::waitUntilIdle(frame()).idle);

@@ -112,6 +112,7 @@ void GenericModuleView::addPrompt()
         [fields](const QString &name) { kit::revealFieldPlace(kit::findFieldPlace(fields, name)); });
     // Before the readiness element, whenever it comes.
     static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
+    m_prompt->installEventFilter(this);
     // The platform's Save key does what Save Changes does, through the
     // same save, wherever the focus is in the editor's window.
     m_saveKey = new QShortcut(QKeySequence::Save, this);
@@ -228,6 +229,10 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_watchingPointer && watched != m_bar && filterPointer(watched, event))
         return true;
+    // The prompt takes its whole height the moment it shows: a click may
+    // come before the bar's own layout request has been dealt with.
+    if (watched == m_prompt && event->type() == QEvent::Show)
+        placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -280,8 +285,10 @@ void GenericModuleView::placeBar()
     // leave most of it free. Decided from the width alone: the cards' own
     // widths change with it.
     const bool compact = room < kCompactBelow;
-    if (m_prompt)
+    if (m_prompt) {
         m_prompt->setCompact(compact);
+        m_prompt->setAvailableWidth(room);
+    }
     if (readiness && readiness->floatingButton())
         readiness->floatingButton()->setCompact(compact);
     if (readiness)
@@ -291,7 +298,9 @@ void GenericModuleView::placeBar()
         int shown = 0;
         for (int i = 0; i < row->count(); ++i) {
             const QWidget *card = row->itemAt(i)->widget();
-            if (!card || card->isHidden())
+            // The prompt counts while hidden too: the cards stand as they
+            // will once it comes, so its coming moves neither of the others.
+            if (!card || (card->isHidden() && card != m_prompt))
                 continue;
             if (card == readiness)
                 sideBySide += readiness->isStacked() ? readiness->stackedWidth() : readiness->sideBySideWidth();
@@ -329,11 +338,29 @@ void GenericModuleView::placeBar()
     int needed = neededAt(barWidth);
     // The bars leave two thirds of the page free: a long list of what blocks
     // saving scrolls within the prompt instead.
-    if (m_prompt && m_prompt->limitBlockerList(needed - m_page->viewport()->height() / 3)) {
+    if (m_prompt && m_prompt->limitBlockerList(needed - m_page->height() / 3)) {
         m_prompt->updateGeometry();
         needed = neededAt(barWidth);
     }
     const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
+    // The band the cards stand in at the page's foot, with room for the
+    // prompt before it comes: the page never lies under a card, and the
+    // prompt that comes with the first key covers nothing and moves nothing.
+    int reserved = barHeight;
+    if (m_prompt && m_prompt->isHidden()) {
+        const auto promptAt = [this](int width) {
+            return m_prompt->hasHeightForWidth() ? m_prompt->heightForWidth(width) : m_prompt->sizeHint().height();
+        };
+        const int promptWidth = std::min(wantedWidth(m_prompt), room);
+        const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
+        if (barHeight == 0)
+            reserved = promptAt(promptWidth);
+        else if (row && row->direction() == QBoxLayout::TopToBottom)
+            reserved = barHeight + row->spacing() + promptAt(std::max(barWidth, promptWidth));
+        else
+            reserved = std::max(barHeight, promptAt(promptWidth));
+    }
+    m_page->setFootRoom(std::min(reserved + kEdge + kEdge / 2, height()));
     const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)
         m_bar->setGeometry(place);
@@ -383,7 +410,8 @@ void GenericModuleView::placeBar()
             m_shield->setMask(own);
         m_shield->raise();
     }
-    // The page keeps its whole height and scrolls beneath the cards.
+    // Where the cards stand for the page, which keeps whatever of them
+    // would reach into its view clear of the field being edited.
     const QPoint toViewport = m_page->viewport()->mapFrom(this, m_bar->pos());
     m_page->setFloatingCover(cards.translated(toViewport));
 }

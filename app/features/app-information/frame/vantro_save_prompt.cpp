@@ -249,12 +249,10 @@ void VantroSavePrompt::setCompact(bool compact)
     m_compact = compact;
     // Compact: one row with tighter padding, so a short window keeps most of
     // its page free.
-    m_head->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_head->setSpacing(compact ? 12 : 16);
-    m_buttonsEnd->changeSize(0, 0, compact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
     const int side = compact ? 14 : 20;
     const int top = compact ? 10 : 16;
     layout()->setContentsMargins(side + kShadowSide, top + kShadowSide, side + kShadowSide, top + kShadowBottom);
+    placeHead();
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
     // Beside the other bar the prompt is as wide as its rows ask: Details is
@@ -266,6 +264,46 @@ void VantroSavePrompt::setCompact(bool compact)
         m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
     layout()->invalidate();
     updateGeometry();
+}
+
+void VantroSavePrompt::setAvailableWidth(int width)
+{
+    if (width == m_availableWidth)
+        return;
+    m_availableWidth = width;
+    if (m_compact && placeHead()) {
+        layout()->invalidate();
+        updateGeometry();
+    }
+}
+
+bool VantroSavePrompt::isMessageBesideButtons() const
+{
+    return m_head->direction() == QBoxLayout::LeftToRight;
+}
+
+bool VantroSavePrompt::placeHead()
+{
+    bool beside = m_compact;
+    if (beside) {
+        // The buttons at the widest their labels get (Saving… included),
+        // and the message beside them no narrower than a few words.
+        const QMargins margins = layout()->contentsMargins();
+        const int buttons = m_head->itemAt(1)->minimumSize().width();
+        const int message = std::max(m_message->minimumSizeHint().width(),
+                                     m_message->fontMetrics().averageCharWidth() * 16);
+        beside = margins.left() + margins.right() + 8 + 14 + message + 12 + buttons <= m_availableWidth;
+    }
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const int spacing = beside ? 12 : (m_compact ? 8 : 16);
+    if (m_head->direction() == direction && m_head->spacing() == spacing)
+        return false;
+    m_head->setDirection(direction);
+    m_head->setSpacing(spacing);
+    // Beside the message the buttons keep to their labels' width; under it
+    // they stand at the leading edge.
+    m_buttonsEnd->changeSize(0, 0, beside ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    return true;
 }
 
 bool VantroSavePrompt::isSubmitting() const
@@ -340,6 +378,16 @@ void VantroSavePrompt::refresh()
             m_message->setText(tr("Your changes could not be saved."));
         }
         // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
+        // A prompt not on screen holds the line it is likeliest to come up
+        // with, an edit of the section with the longest name: the room kept
+        // for it at the page's foot is then the room it takes.
+        if (!unsaved && !m_lineSaving && isHidden()) {
+            QString longest;
+            for (const auto &entity : m_tracker->registeredEntities())
+                if (entity->entityName().size() > longest.size())
+                    longest = entity->entityName();
+            m_message->setText(tr("You have unsaved changes to %1.").arg(longest));
+        }
         m_lineSaving = false;
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));

@@ -84,6 +84,11 @@ public:
     // One row with the buttons beside the message, for a narrow page.
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
+    // The width the prompt will get at most: a compact prompt keeps its
+    // message beside the buttons only while both buttons fit whole there,
+    // else the message stands above them.
+    void setAvailableWidth(int width);
+    bool isMessageBesideButtons() const;
 
 signals:
     void saveFinished(bool succeeded);
@@ -116,6 +121,9 @@ private:
 
     QWidget *m_bar = nullptr;
     bool m_compact = false;
+    int m_availableWidth = QWIDGETSIZE_MAX;
+    // Puts the message beside the buttons or above them; whether that changed anything.
+    bool placeHead();
     QBoxLayout *m_head = nullptr;
     QSpacerItem *m_buttonsEnd = nullptr;
     kit::SymbolView *m_status = nullptr;

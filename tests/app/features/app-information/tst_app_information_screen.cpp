@@ -204,11 +204,12 @@ class TstAppInformationScreen : public QObject {
         kit::ModernDetailView *page = frame->page();
         const QRect bar = frame->floatingBar()->geometry();
         const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
-        const int across = page->horizontalScrollBar()->isVisible() ? page->horizontalScrollBar()->height() : 0;
-        if (view.top() != 0 || view.height() + across != frame->height())
-            return QStringLiteral("the page's view is %1 high in a frame of %2")
-                .arg(view.height())
-                .arg(frame->height());
+        // The cards stand in a band beneath the page's view, never over it.
+        const QRegion cards = frame->floatingBar()->mask().translated(frame->floatingBar()->pos());
+        if (view.top() != 0 || (!cards.isEmpty() && view.bottom() >= cards.boundingRect().top()))
+            return QStringLiteral("the page's view reaches %1, the cards start at %2")
+                .arg(view.bottom())
+                .arg(cards.boundingRect().top());
         const int before = page->verticalScrollBar()->value();
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         const int end = page->content()->mapTo(frame, QPoint(0, page->content()->height())).y();
@@ -1302,17 +1303,17 @@ private slots:
         QTest::mouseClick(line, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), line);
         m_asc.server->clearRequests();
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         saveKey();
+        // A save starts at once when the key takes: none has once the key's work is done.
         QVERIFY(testing::runQueuedWork());
-        // A save starts at once, so one under way would show by now.
-        QVERIFY(!screen->moduleFrame()->savePrompt()->isSubmitting());
+        QVERIFY(!prompt->isSubmitting());
         QVERIFY(writes().isEmpty());
 
         // Off while a field is not valid, as Save Changes is.
         support->setFocus();
         support->selectAll();
         QTest::keyClicks(support, QStringLiteral("not a link"));
-        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->saveButton()->isEnabled());
         saveKey();
         QVERIFY(testing::runQueuedWork());
@@ -2940,10 +2941,10 @@ private slots:
         QCOMPARE(writes().first().path, QStringLiteral("/v1/appStoreVersionLocalizations/vl-de"));
     }
 
-    // The page keeps its whole height under the floating bars at rest, with
-    // the prompt, and with the prompt's error line; its end scrolls clear of
-    // them, and a field that the focus moves to under them is scrolled clear.
-    void thePageGoesOnBeneathTheBars_data()
+    // The floating bars stand beneath the page's view at rest, with the
+    // prompt, and with the prompt's error line: its end scrolls clear of
+    // them, and no field can be scrolled under them.
+    void noFieldLiesBeneathTheBars_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("state");
@@ -2952,7 +2953,7 @@ private slots:
                 QTest::addRow("%dx%d %s", size.width(), size.height(), state) << size << QString::fromLatin1(state);
         }
     }
-    void thePageGoesOnBeneathTheBars()
+    void noFieldLiesBeneathTheBars()
     {
         QFETCH(QSize, size);
         QFETCH(QString, state);
@@ -3018,41 +3019,22 @@ private slots:
         if (!gaps.isEmpty())
             QVERIFY(page->isAncestorOf(frame->childAt(bar->mapTo(frame, gaps.begin()->center()))));
 
-        // Tab onto a field lying under the bars: it is scrolled clear of them.
-        const auto underTheBars = [&](QLineEdit *line) {
-            const QRect cover = page->floatingCover().boundingRect();
-            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() - cover.top() -
-                                                (cover.height() - line->height()) / 2);
-            return page->floatingCover().intersects(at(line)) && page->viewport()->rect().contains(at(line));
-        };
-        QLineEdit *field = nullptr;
-        QWidget *before = nullptr;
+        // No field lies under the bars, however the page is scrolled: each
+        // one brought to where the cards stand shows, if at all, above them.
+        const QRegion cards = bar->mask().translated(bar->pos());
+        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
         for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>()) {
-            if (!line->isVisible() || !line->isEnabled() || !underTheBars(line))
+            if (!line->isVisible() || !line->isEnabled())
                 continue;
-            before = line->previousInFocusChain();
-            while (before && before != line &&
-                   !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()))
-                before = before->previousInFocusChain();
-            if (before && before != line) {
-                field = line;
-                break;
-            }
+            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                                (cards.boundingRect().top() - view.top()));
+            const QRect seen = QRect(line->mapTo(frame, QPoint(0, 0)), line->size()) & view;
+            QVERIFY2(!cards.intersects(seen), qPrintable(QStringLiteral("%1 at %2..%3 under the cards from %4")
+                                                             .arg(line->objectName())
+                                                             .arg(seen.top())
+                                                             .arg(seen.bottom())
+                                                             .arg(cards.boundingRect().top())));
         }
-        QVERIFY(field);
-        before->setFocus(Qt::OtherFocusReason);
-        // Controls that show with the focus (a field's own buttons) may stand
-        // between; the field lies under the bars for the Tab that reaches it.
-        for (int tab = 0; tab < 4 && QApplication::focusWidget() != field; ++tab) {
-            // The page may bring the control just focused clear first.
-            const auto focused = testing::waitUntilIdle(screen.get());
-            QVERIFY2(focused.idle, qPrintable(focused.report));
-            QVERIFY(underTheBars(field));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QTRY_COMPARE(QApplication::focusWidget(), field);
-        QTRY_VERIFY(!page->floatingCover().intersects(at(field)));
-        QVERIFY(page->viewport()->rect().contains(at(field)));
     }
 
     // In the smallest window the field being typed in stays above the
@@ -3075,7 +3057,7 @@ private slots:
         // Scrolled until the field is the last thing shown above the bars,
         // once the page has settled (sections still ease open at first).
         const auto lastAboveTheBars = [page, field] {
-            const int coverTop = page->floatingCover().boundingRect().top();
+            const int coverTop = std::min(page->floatingCover().boundingRect().top(), page->viewport()->height());
             page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
                                                 (coverTop - field->height() - 2));
             return true;
@@ -3134,8 +3116,11 @@ private slots:
         };
         QApplication::setCursorFlashTime(0);
         // The field's foot a little above where the bars begin.
+        const auto clearTo = [page] {
+            return std::min(page->floatingCover().boundingRect().top(), page->viewport()->height());
+        };
         QTRY_VERIFY((page->verticalScrollBar()->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() + field->height() -
-                                                         (page->floatingCover().boundingRect().top() - 8)),
+                                                         (clearTo() - 8)),
                      testing::waitUntilIdle(screen.get()).idle && clear(field)));
         QTest::mouseClick(field, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -3208,19 +3193,20 @@ private slots:
         const auto rested = testing::waitUntilIdle(screen.get());
         QVERIFY2(rested.idle, qPrintable(rested.report));
 
-        // The field below lies where the button will be, the field typed in
-        // above it in sight, and the pointer rests on the field below.
+        // The field below stands as low in the view as it goes, right above
+        // where the button will be, the field typed in above it in sight, and
+        // the pointer rests where the button will come.
         const auto inWindow = [window](const QWidget *widget) {
             return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
         };
         // Scrolled as the user would, looked at where a click lands: what
-        // stands at the aim must be the field below itself (no bar, card or
-        // shield left over it), not only the field's place.
+        // stands at the aim is the page's foot that the cards stand in (no
+        // bar, card or shield left over it), and no field lies there.
         const auto atAim = [&] {
-            page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).center().y() -
-                                                aim.y());
-            QWidget *under = window->childAt(aim);
-            return inWindow(next).contains(aim) && (under == next || next->isAncestorOf(under)) &&
+            const QRect view = inWindow(page->viewport());
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->value() + inWindow(next).bottom() -
+                                                (view.bottom() - 8));
+            return view.contains(inWindow(next)) && !view.contains(aim) && window->childAt(aim) == page &&
                    testing::reachable(line);
         };
         QTRY_VERIFY(atAim());
@@ -3228,12 +3214,12 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), line);
         // The click may have set something going on the page (the focus
         // frame, a scroll of its own): the pointer is put down once that
-        // has ended and the field below is still where the button will be.
+        // has ended and the field below is still right above the button's place.
         const auto clicked = testing::waitUntilIdle(screen.get());
         QVERIFY2(clicked.idle, qPrintable(clicked.report));
         QTRY_VERIFY(atAim());
         QTest::mouseMove(window, aim);
-        QVERIFY2(next->isAncestorOf(window->childAt(aim)) || window->childAt(aim) == next,
+        QVERIFY2(window->childAt(aim) == page,
                  qPrintable(QStringLiteral("under the pointer: %1 %2")
                                 .arg(window->childAt(aim) ? window->childAt(aim)->metaObject()->className() : "nothing",
                                      window->childAt(aim) ? window->childAt(aim)->objectName() : QString())));
