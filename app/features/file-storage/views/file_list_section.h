@@ -2,6 +2,7 @@
 
 #include "r2_file_item.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -66,6 +67,7 @@ private:
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
+    void retire(FileRowView *row);
     void refreshSortButton();
 
     FileUploadSectionManager &m_manager;
@@ -84,6 +86,8 @@ private:
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;
     int m_built = 0;
+    // While the rows are built again: the rows shown before, by key.
+    QHash<QString, FileRowView *> m_reusable;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;

@@ -469,6 +469,8 @@ private slots:
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
+    void rowsArrivingAboveLeaveTheRowUnderThePointer_data();
+    void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
@@ -497,7 +499,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "arrive"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -2806,6 +2808,85 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QCOMPARE(bar->maximum(), heldEnd);
     restPointer(&view, QPoint(-40, -40));
     QTRY_VERIFY(bar->maximum() < heldEnd);
+}
+
+void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QStringList>("arriving");
+    // Whether a colleague's entries come with a reload, else with the
+    // listing that follows the user's own upload.
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("an upload ends above") << 3 << QStringList{"a.txt"} << false;
+    QTest::newRow("a reload brings two above") << 3 << QStringList{"a1.txt", "a2.txt"} << true;
+    // The list scrolls inside its card: it keeps its height as rows come.
+    QTest::newRow("above, in a list that scrolls") << 14 << QStringList{"a.txt"} << true;
+}
+
+// Entries that sort before the row the pointer rests on push that row down:
+// the rows of the entries that stay are the ones shown before, and the list
+// or the page follows the row, so it stays under the pointer.
+void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer()
+{
+    QFETCH(int, files);
+    QFETCH(QStringList, arriving);
+    QFETCH(bool, reload);
+    const auto manager = makeManager(QStringLiteral("arrive"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < files; ++i)
+        names << put(*manager, QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    // The row at the middle of the list's view.
+    QWidget *listView = view.fileList()->list()->viewport();
+    FileRowView *rested = nullptr;
+    for (FileRowView *candidate : view.fileList()->rows()) {
+        if (candidate->mapTo(listView, QPoint(0, candidate->height())).y() > listView->height() / 2) {
+            rested = candidate;
+            break;
+        }
+    }
+    QVERIFY(rested && rested != view.fileList()->rows().first());
+    const QString restedName = rested->item().name;
+    const QPoint inRow(rested->width() / 3, rested->height() / 2);
+    const QPoint pointer = rested->mapTo(&view, inRow);
+    restPointer(&view, pointer);
+    const auto rowUnderPointer = [&view, pointer]() -> QString {
+        for (QWidget *at = view.childAt(pointer); at; at = at->parentWidget()) {
+            if (auto *found = qobject_cast<FileRowView *>(at))
+                return found->item().name;
+        }
+        return {};
+    };
+    QCOMPARE(rowUnderPointer(), restedName);
+
+    if (reload) {
+        for (const QString &name : std::as_const(arriving))
+            put(*manager, name);
+        QTest::keyClick(&view, Qt::Key_F5);
+    } else {
+        QTemporaryDir local;
+        QStringList paths;
+        for (const QString &name : std::as_const(arriving)) {
+            paths << local.filePath(name);
+            writeFile(paths.last(), "arrives above");
+        }
+        view.handleFilesChosen(paths);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QTRY_COMPARE(rowNames(view), arriving + names);
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(rowUnderPointer(), restedName);
+    QCOMPARE(row(view, restedName)->mapTo(&view, inRow), pointer);
 }
 
 void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
