@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -199,6 +200,8 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     connect(m_openSettings, &QPushButton::clicked, this, &FileListSection::settingsRequested);
     setupColumn->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     column->addWidget(m_notConfigured);
+    // The height held as rows go takes up the room under what is shown.
+    column->addStretch(1);
 
     connect(&m_manager, &FileUploadSectionManager::changed, this, &FileListSection::refresh);
     refresh();
@@ -368,6 +371,24 @@ QString FileListSection::listedPlace() const
     return folderPlace() + u'\n' + QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
 }
 
+QSize FileListSection::minimumSizeHint() const
+{
+    // Raised by the height held, never below what the rows need: a minimum
+    // set on the widget would stand for its layout's and let the page
+    // squeeze the list.
+    QSize size = QWidget::minimumSizeHint();
+    size.setHeight(std::max(size.height(), m_heldHeight));
+    return size;
+}
+
+void FileListSection::releaseHeldHeight()
+{
+    if (m_heldHeight == 0)
+        return;
+    m_heldHeight = 0;
+    updateGeometry();
+}
+
 void FileListSection::rebuildRows()
 {
     m_displayed = m_manager.sortedFiles();
@@ -376,6 +397,16 @@ void FileListSection::rebuildRows()
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
+    // Rows that go from the end of the list, or the last entry going, would
+    // pull up the cards below under a pointer that has not moved. The
+    // section keeps the height it had until the user scrolls, the window
+    // changes or another place is listed.
+    if (samePlace && isVisible()) {
+        m_heldHeight = std::max(m_heldHeight, sizeHint().height());
+        updateGeometry();
+    } else {
+        releaseHeldHeight();
+    }
     m_reusable.clear();
     for (FileRowView *row : rows()) {
         m_rowsLayout->removeWidget(row);

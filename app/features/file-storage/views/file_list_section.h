@@ -51,6 +51,11 @@ public:
     // Delete button).
     void keepFocusAt(const R2FileItem &item, const QString &renamedTo = {});
 
+    // Lets the section take the height of what it shows again, after rows
+    // went: the user scrolled the page or the window changed.
+    void releaseHeldHeight();
+    QSize minimumSizeHint() const override;
+
 signals:
     void openRequested(const R2FileItem &item);
     void renameRequested(const R2FileItem &item);
@@ -88,6 +93,8 @@ private:
     int m_built = 0;
     // While the rows are built again: the rows shown before, by key.
     QHash<QString, FileRowView *> m_reusable;
+    // The height kept since rows of the place shown went; 0 when none is.
+    int m_heldHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;

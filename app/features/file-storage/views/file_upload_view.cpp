@@ -278,6 +278,10 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     m_page = page;
+    // The height the file list keeps as its rows go lasts until the user
+    // scrolls the page.
+    connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, m_fileList,
+            &FileListSection::releaseHeldHeight);
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -332,6 +336,13 @@ void FileUploadView::showEvent(QShowEvent *event)
         m_loadedOnce = true;
         start(m_fileManager->loadFiles());
     }
+}
+
+void FileUploadView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Another size lays the page out anew: the list as tall as what it shows.
+    m_fileList->releaseHeldHeight();
 }
 
 void FileUploadView::holdWhatIsUnderThePointer()
