@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFileDialog>
@@ -330,6 +331,7 @@ FileUploadView::~FileUploadView()
 void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_pointerAtShow = QCursor::pos();
     // What went wrong while the screen was away is read here now.
     m_sharedManager.r2Service().markNotUploadedSeen();
     if (!m_loadedOnce) {
@@ -347,7 +349,10 @@ void FileUploadView::resizeEvent(QResizeEvent *event)
 
 void FileUploadView::holdWhatIsUnderThePointer()
 {
-    if (m_page)
+    // A page that came under a pointer at rest (opened by the keyboard, a
+    // window opening under it) opens at its top as its listing comes in:
+    // the user has not aimed at anything on it yet.
+    if (m_page && QCursor::pos() != m_pointerAtShow)
         m_page->pointerAnchor()->holdPlace();
 }
 

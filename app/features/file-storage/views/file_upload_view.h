@@ -149,6 +149,9 @@ private:
     qsizetype m_shownRecordCount = -1;
     kit::ModernDetailView *m_page = nullptr;
     bool m_loadedOnce = false;
+    // Where the pointer was as the page was shown: until it moves from there
+    // it aims at nothing on the page, which lays out as it comes.
+    QPoint m_pointerAtShow;
 };
 
 } // namespace tessaro

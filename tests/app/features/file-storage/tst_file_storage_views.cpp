@@ -40,6 +40,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -473,6 +474,7 @@ private slots:
     void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void theCardsBelowStayAsTheListLosesItsLastRows_data();
     void theCardsBelowStayAsTheListLosesItsLastRows();
+    void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
@@ -501,7 +503,7 @@ void TestFileStorageViews::initTestCase()
 {
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "arrive", "shrink"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "arrive", "shrink", "opening"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -2969,6 +2971,49 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
         view.resize(900, height + 20);
     }
     QTRY_COMPARE(view.fileList()->height(), view.fileList()->sizeHint().height());
+}
+
+// The page comes up under a pointer that rests where it was (the window
+// opened under it, or the keyboard chose File Storage): the rows that come
+// in push the upload buttons down, and the page stays at its top rather
+// than follow them, for the user has not aimed at anything on it yet.
+void TestFileStorageViews::aPageShownUnderAStillPointerOpensAtItsTop()
+{
+    QStringList names;
+    {
+        const auto seeder = makeManager(QStringLiteral("opening"));
+        for (int i = 0; i < 6; ++i)
+            names << put(*seeder, QStringLiteral("f%1.txt").arg(i));
+    }
+    LateSecretStore keychain;
+    testing::waitFor(
+        keychain.inner.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+    R2Manager manager(keychain, *m_settings);
+    FileUploadView view(manager);
+    view.resize(900, 700);
+    view.move(40, 40);
+    // Low in the window, over the upload buttons while the folder is listed.
+    const QPoint pointer(300, 600);
+    QCursor::setPos(view.mapToGlobal(pointer));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.fileList()->loadingRow()->isVisible());
+    // Laid out; the loading line keeps turning.
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(view.uploadActionsCard()->geometry().contains(
+        view.uploadActionsCard()->parentWidget()->mapFrom(&view, pointer)));
+    // The window system's enter, as the window comes under the pointer.
+    QEnterEvent enter(pointer, pointer, view.mapToGlobal(QPointF(pointer)));
+    QApplication::sendEvent(view.windowHandle(), &enter);
+    auto *page = view.findChild<QScrollArea *>();
+    QTRY_VERIFY(page->viewport()->underMouse());
+
+    keychain.release();
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
 }
 
 void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
