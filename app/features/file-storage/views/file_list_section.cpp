@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -40,7 +41,22 @@ QString symbolFor(FileSortOption option)
     return {};
 }
 
+// The same entry as the store lists it, whichever listing it came from.
+bool sameEntry(R2FileItem shown, const R2FileItem &listed)
+{
+    shown.id = listed.id;
+    return shown == listed;
+}
+
 } // namespace
+
+void FileListSection::retire(FileRowView *row)
+{
+    // Out of the list at once: until it is deleted it would still stand,
+    // and take clicks, where it was.
+    row->hide();
+    row->deleteLater();
+}
 
 QString FileListSection::sortLabel(const FileUploadSectionManager &manager)
 {
@@ -185,6 +201,8 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     connect(m_openSettings, &QPushButton::clicked, this, &FileListSection::settingsRequested);
     setupColumn->addWidget(m_openSettings, 0, Qt::AlignHCenter);
     column->addWidget(m_notConfigured);
+    // The height held as rows go takes up the room under what is shown.
+    column->addStretch(1);
 
     connect(&m_manager, &FileUploadSectionManager::changed, this, &FileListSection::refresh);
     refresh();
@@ -369,27 +387,65 @@ QString FileListSection::listedPlace() const
     return folderPlace() + u'\n' + QString::number(int(m_manager.sortOption())) + (m_manager.isAscending() ? u'+' : u'-');
 }
 
+QSize FileListSection::minimumSizeHint() const
+{
+    // Raised by the height held, never below what the rows need: a minimum
+    // set on the widget would stand for its layout's and let the page
+    // squeeze the list.
+    QSize size = QWidget::minimumSizeHint();
+    size.setHeight(std::max(size.height(), m_heldHeight));
+    return size;
+}
+
+void FileListSection::releaseHeldHeight()
+{
+    if (m_heldHeight == 0)
+        return;
+    m_heldHeight = 0;
+    updateGeometry();
+}
+
 void FileListSection::rebuildRows()
 {
-    for (FileRowView *row : rows()) {
-        m_rowsLayout->removeWidget(row);
-        row->deleteLater();
-    }
     m_displayed = m_manager.sortedFiles();
     // The same folder in the same order listed again (after a rename or a
     // delete) shows the rows it showed; another one starts at its top.
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
+    // Rows that go from the end of the list, or the last entry going, would
+    // pull up the cards below under a pointer that has not moved. The
+    // section keeps the height it had until the user scrolls, the window
+    // changes or another place is listed.
+    if (samePlace && isVisible()) {
+        m_heldHeight = std::max(m_heldHeight, sizeHint().height());
+        updateGeometry();
+    } else {
+        releaseHeldHeight();
+    }
+    m_reusable.clear();
+    for (FileRowView *row : rows()) {
+        m_rowsLayout->removeWidget(row);
+        if (samePlace)
+            m_reusable.insert(row->item().key, row);
+        else
+            retire(row);
+    }
     const int shownValue = m_shownValue;
     const int shownBuilt = m_built;
     m_built = 0;
     appendRows(samePlace ? std::max(kRowBatch, shownBuilt) : kRowBatch);
+    for (FileRowView *row : std::as_const(m_reusable))
+        retire(row);
+    m_reusable.clear();
     // The new rows' range comes with the next layout: the place is taken back then.
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int value = samePlace ? shownValue : 0;
     m_placeToTakeBack = value > bar->maximum() ? value : -1;
     bar->setValue(value);
+    // The place of the rows built now, also while the list is hidden for a
+    // first listing: the rows of the listing that follows take it.
+    m_shownValue = value;
 }
 
 void FileListSection::appendRows(int count)
@@ -397,10 +453,18 @@ void FileListSection::appendRows(int count)
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
     for (; m_built < end; ++m_built) {
-        auto *row = new FileRowView(m_displayed.at(m_built), endpoint, m_network, m_rowsHost);
-        connect(row, &FileRowView::openRequested, this, &FileListSection::openRequested);
-        connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
-        connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
+        const R2FileItem &item = m_displayed.at(m_built);
+        FileRowView *row = m_reusable.take(item.key);
+        if (row && !sameEntry(row->item(), item)) {
+            retire(row);
+            row = nullptr;
+        }
+        if (!row) {
+            row = new FileRowView(item, endpoint, m_network, m_rowsHost);
+            connect(row, &FileRowView::openRequested, this, &FileListSection::openRequested);
+            connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
+            connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
+        }
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     }
     // The list is as tall as its rows, up to 400; longer lists scroll inside the card.

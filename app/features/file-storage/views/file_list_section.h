@@ -2,6 +2,7 @@
 
 #include "r2_file_item.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -54,6 +55,11 @@ public:
     // (to its Delete button).
     void actionEnded(const QString &key);
 
+    // Lets the section take the height of what it shows again, after rows
+    // went: the user scrolled the page or the window changed.
+    void releaseHeldHeight();
+    QSize minimumSizeHint() const override;
+
 signals:
     void openRequested(const R2FileItem &item);
     void renameRequested(const R2FileItem &item);
@@ -70,6 +76,7 @@ private:
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
+    void retire(FileRowView *row);
     void refreshSortButton();
 
     FileUploadSectionManager &m_manager;
@@ -88,6 +95,10 @@ private:
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;
     int m_built = 0;
+    // While the rows are built again: the rows shown before, by key.
+    QHash<QString, FileRowView *> m_reusable;
+    // The height kept since rows of the place shown went; 0 when none is.
+    int m_heldHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFileDialog>
@@ -278,6 +279,10 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     m_page = page;
+    // The height the file list keeps as its rows go lasts until the user
+    // scrolls the page.
+    connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, m_fileList,
+            &FileListSection::releaseHeldHeight);
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -326,6 +331,7 @@ FileUploadView::~FileUploadView()
 void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_pointerAtShow = QCursor::pos();
     // What went wrong while the screen was away is read here now.
     m_sharedManager.r2Service().markNotUploadedSeen();
     if (!m_loadedOnce) {
@@ -334,9 +340,19 @@ void FileUploadView::showEvent(QShowEvent *event)
     }
 }
 
+void FileUploadView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Another size lays the page out anew: the list as tall as what it shows.
+    m_fileList->releaseHeldHeight();
+}
+
 void FileUploadView::holdWhatIsUnderThePointer()
 {
-    if (m_page)
+    // A page that came under a pointer at rest (opened by the keyboard, a
+    // window opening under it) opens at its top as its listing comes in:
+    // the user has not aimed at anything on it yet.
+    if (m_page && QCursor::pos() != m_pointerAtShow)
         m_page->pointerAnchor()->holdPlace();
 }
 

@@ -84,6 +84,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -151,6 +152,9 @@ private:
     qsizetype m_shownRecordCount = -1;
     kit::ModernDetailView *m_page = nullptr;
     bool m_loadedOnce = false;
+    // Where the pointer was as the page was shown: until it moves from there
+    // it aims at nothing on the page, which lays out as it comes.
+    QPoint m_pointerAtShow;
 };
 
 } // namespace tessaro

@@ -43,6 +43,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -453,6 +454,11 @@ private slots:
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
+    void rowsArrivingAboveLeaveTheRowUnderThePointer_data();
+    void rowsArrivingAboveLeaveTheRowUnderThePointer();
+    void theCardsBelowStayAsTheListLosesItsLastRows_data();
+    void theCardsBelowStayAsTheListLosesItsLastRows();
+    void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
     void aFolderBatchRunsUntilItsLastFile();
@@ -484,7 +490,8 @@ void TestFileStorageViews::initTestCase()
     FocusRings::install();
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone"}),
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
+                       "arrive", "shrink", "opening"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -3058,43 +3065,247 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QTRY_VERIFY(bar->maximum() < heldEnd);
 }
 
+void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QStringList>("arriving");
+    // Whether a colleague's entries come with a reload, else with the
+    // listing that follows the user's own upload.
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("an upload ends above") << 3 << QStringList{"a.txt"} << false;
+    QTest::newRow("a reload brings two above") << 3 << QStringList{"a1.txt", "a2.txt"} << true;
+    // The list scrolls inside its card: it keeps its height as rows come.
+    QTest::newRow("above, in a list that scrolls") << 14 << QStringList{"a.txt"} << true;
+}
+
+// Entries that sort before the row the pointer rests on push that row down:
+// the rows of the entries that stay are the ones shown before, and the list
+// or the page follows the row, so it stays under the pointer.
+void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer()
+{
+    QFETCH(int, files);
+    QFETCH(QStringList, arriving);
+    QFETCH(bool, reload);
+    const auto manager = makeManager(QStringLiteral("arrive"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < files; ++i)
+        names << put(*manager, QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    // The row at the middle of the list's view.
+    QWidget *listView = view.fileList()->list()->viewport();
+    FileRowView *rested = nullptr;
+    for (FileRowView *candidate : view.fileList()->rows()) {
+        if (candidate->mapTo(listView, QPoint(0, candidate->height())).y() > listView->height() / 2) {
+            rested = candidate;
+            break;
+        }
+    }
+    QVERIFY(rested && rested != view.fileList()->rows().first());
+    const QString restedName = rested->item().name;
+    const QPoint inRow(rested->width() / 3, rested->height() / 2);
+    const QPoint pointer = rested->mapTo(&view, inRow);
+    restPointer(&view, pointer);
+    const auto rowUnderPointer = [&view, pointer]() -> QString {
+        for (QWidget *at = view.childAt(pointer); at; at = at->parentWidget()) {
+            if (auto *found = qobject_cast<FileRowView *>(at))
+                return found->item().name;
+        }
+        return {};
+    };
+    QCOMPARE(rowUnderPointer(), restedName);
+
+    if (reload) {
+        for (const QString &name : std::as_const(arriving))
+            put(*manager, name);
+        QTest::keyClick(&view, Qt::Key_F5);
+    } else {
+        QTemporaryDir local;
+        QStringList paths;
+        for (const QString &name : std::as_const(arriving)) {
+            paths << local.filePath(name);
+            writeFile(paths.last(), "arrives above");
+        }
+        view.handleFilesChosen(paths);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QTRY_COMPARE(rowNames(view), arriving + names);
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(rowUnderPointer(), restedName);
+    QCOMPARE(row(view, restedName)->mapTo(&view, inRow), pointer);
+}
+
+void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows_data()
+{
+    QTest::addColumn<int>("files");
+    // The rows that go, from the end of the list.
+    QTest::addColumn<int>("going");
+    // Deleted here with its bin and the question's Delete, else by a
+    // colleague, and the folder listed again.
+    QTest::addColumn<bool>("deleteHere");
+    // The window's height: the whole page, else a page at its top that
+    // scrolls, which the user then scrolls.
+    QTest::addColumn<int>("height");
+    QTest::newRow("the last row deleted") << 3 << 1 << true << 1100;
+    QTest::newRow("the only row deleted") << 1 << 1 << true << 1100;
+    QTest::newRow("a reload without the last two") << 4 << 2 << false << 1100;
+    QTest::newRow("the last row deleted, the page scrolled after") << 3 << 1 << true << 700;
+}
+
+// The list is as tall as its rows: rows that go from its end would pull up
+// the upload buttons, under a pointer that has not moved since it answered
+// the question. The cards below keep their place until the user scrolls or
+// the window changes.
+void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
+{
+    QFETCH(int, files);
+    QFETCH(int, going);
+    QFETCH(bool, deleteHere);
+    QFETCH(int, height);
+    const auto manager = makeManager(QStringLiteral("shrink"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QStringList names;
+    for (int i = 0; i < files; ++i)
+        names << put(*manager, QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    FileUploadView view(*manager);
+    // At its top, the page cannot scroll up to follow the cards.
+    view.resize(900, height);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    auto *page = view.findChild<QScrollArea *>();
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+    QWidget *actions = view.uploadOptions();
+    const QPoint actionsAt = actions->mapTo(&view, QPoint());
+    const QStringList kept = names.mid(0, files - going);
+
+    // The pointer rests over the upload buttons, where the question's
+    // Delete was, or while the user presses F5; else on the first row.
+    QWidget *rested = view.rect().contains(actions->mapTo(&view, actions->rect().bottomRight()))
+                          ? actions
+                          : static_cast<QWidget *>(view.fileList()->rows().first()->nameLabel());
+    restPointer(&view, rested->mapTo(&view, rested->rect().center()));
+    if (deleteHere) {
+        BoxAnswerer yes(true);
+        QTest::mouseClick(row(view, names.constLast())->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(!yes.question.isEmpty());
+    } else {
+        for (const QString &name : names.mid(files - going))
+            testing::waitFor(store.deleteFile(name));
+        QTest::keyClick(&view, Qt::Key_F5);
+    }
+    QTRY_COMPARE(rowNames(view), kept);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(actions->mapTo(&view, QPoint()), actionsAt);
+
+    // Scrolled, or in another size of window, the page is laid out as it is
+    // now: the list's card as tall as what it shows.
+    if (page->verticalScrollBar()->maximum() > 0) {
+        QVERIFY(wheelUntil(page, [page] { return page->verticalScrollBar()->value() > 0; }));
+    } else {
+        restPointer(&view, QPoint(-40, -40));
+        view.resize(900, height + 20);
+    }
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->sizeHint().height());
+}
+
+// The page comes up under a pointer that rests where it was (the window
+// opened under it, or the keyboard chose File Storage): the rows that come
+// in push the upload buttons down, and the page stays at its top rather
+// than follow them, for the user has not aimed at anything on it yet.
+void TestFileStorageViews::aPageShownUnderAStillPointerOpensAtItsTop()
+{
+    QStringList names;
+    {
+        const auto seeder = makeManager(QStringLiteral("opening"));
+        for (int i = 0; i < 6; ++i)
+            names << put(*seeder, QStringLiteral("f%1.txt").arg(i));
+    }
+    LateSecretStore keychain;
+    testing::waitFor(
+        keychain.inner.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+    R2Manager manager(keychain, *m_settings);
+    FileUploadView view(manager);
+    view.resize(900, 700);
+    view.move(40, 40);
+    // Low in the window, over the upload buttons while the folder is listed.
+    const QPoint pointer(300, 600);
+    QCursor::setPos(view.mapToGlobal(pointer));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.fileList()->loadingRow()->isVisible());
+    // Laid out; the loading line keeps turning.
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(view.uploadActionsCard()->geometry().contains(
+        view.uploadActionsCard()->parentWidget()->mapFrom(&view, pointer)));
+    // The window system's enter, as the window comes under the pointer.
+    QEnterEvent enter(pointer, pointer, view.mapToGlobal(QPointF(pointer)));
+    QApplication::sendEvent(view.windowHandle(), &enter);
+    auto *page = view.findChild<QScrollArea *>();
+    QTRY_VERIFY(page->viewport()->underMouse());
+
+    keychain.release();
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+}
+
 void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
 {
-    // The folder lists two folders, then one: the upload buttons move up.
-    int listed = 2;
-    ScriptedStore store([&listed](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+    // A listing fails, and the next one clears its banner at once: the
+    // upload buttons move up by the banner's height.
+    bool failing = false;
+    ScriptedStore store([&failing](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
         if (method != "GET")
             return {"404 Not Found", {}};
-        QByteArray prefixes;
-        for (int i = 0; i < listed; ++i)
-            prefixes += "<CommonPrefixes><Prefix>F" + QByteArray::number(i) + "/</Prefix></CommonPrefixes>";
+        if (failing)
+            return {"500 Internal Server Error", "<Error><Code>InternalError</Code></Error>"};
         return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                           "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
-                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
-                              prefixes + "</ListBucketResult>"};
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<CommonPrefixes><Prefix>F0/</Prefix></CommonPrefixes></ListBucketResult>"};
     });
     auto manager = managerAt(store);
     FileUploadView view(*manager);
     // Tall enough that the page does not scroll: nothing can hold it still.
     view.resize(900, 1400);
     view.show();
-    QTRY_COMPARE(view.fileList()->rows().size(), 2);
+    QTRY_COMPARE(view.fileList()->rows().size(), 1);
     // The rows come before the layout that places them and moves the cards
     // below: measured before it, the pointer would rest off the button's
     // place.
     QVERIFY(testing::runQueuedWork());
-    QCOMPARE(view.findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
-    const int pitch = view.fileList()->rows().at(1)->mapTo(&view, QPoint()).y() -
-                      view.fileList()->rows().at(0)->mapTo(&view, QPoint()).y();
     QWidget *folderOption = view.uploadOptions()->uploadFolderButton();
-    // The pointer rests where Upload Folder will be once a row has gone.
-    const QPoint pointer = folderOption->mapTo(&view, folderOption->rect().center()) - QPoint(0, pitch);
+    // The pointer rests where Upload Folder is without the banner.
+    const QPoint pointer = folderOption->mapTo(&view, folderOption->rect().center());
+    failing = true;
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(view.findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
     restPointer(&view, pointer);
     QVERIFY(!folderOption->isAncestorOf(view.childAt(pointer)) && view.childAt(pointer) != folderOption);
 
-    listed = 1;
+    failing = false;
     QTest::keyClick(&view, Qt::Key_F5);
-    QTRY_COMPARE(view.fileList()->rows().size(), 1);
+    QTRY_VERIFY(!view.fileManager().isLoading());
     QTRY_VERIFY(view.childAt(pointer) == folderOption || folderOption->isAncestorOf(view.childAt(pointer)));
     QVERIFY(testing::runQueuedWork());
     QWidget *under = view.childAt(pointer);
