@@ -47,9 +47,12 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_detail->setObjectName(QStringLiteral("detail"));
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
-    // An empty line measures a pixel shorter than one with words: the bar is
-    // as tall before its first state as with one, for a frame that keeps its room.
-    m_detail->setText(QStringLiteral(" "));
+    // An empty line measures shorter than one with words: the bar is as tall
+    // with nothing to say (before its first state, or told nothing) as with
+    // one line, for a frame that keeps its room.
+    // Measured the way the label measures a line of its words.
+    m_detail->setMinimumHeight(
+        m_detail->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("M")).height());
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);

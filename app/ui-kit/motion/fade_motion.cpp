@@ -212,7 +212,11 @@ bool isRevealed(const QWidget *content)
     return stored.isValid() ? stored.toBool() : !content->isHidden();
 }
 
-void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds duration)
+namespace {
+
+// `keepRoom`: the content's room stays taken while it is hidden, so it only
+// fades; otherwise its room opens at once as it comes and closes as it goes.
+void reveal(QWidget *content, bool revealed, std::chrono::milliseconds duration, bool keepRoom)
 {
     if (revealed == isRevealed(content))
         return;
@@ -220,24 +224,27 @@ void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds dura
     if (revealed) {
         // In at its full size at once, so what it offers can be clicked
         // while it fades in; a close still under way stops where it is.
-        setExpanded(content, true, 0ms);
+        if (!keepRoom)
+            setExpanded(content, true, 0ms);
         fadeIn(content, duration);
         return;
     }
     // Out by fading while the room it took closes up.
     fadeOut(content, duration);
-    setExpanded(content, false, duration);
+    if (!keepRoom)
+        setExpanded(content, false, duration);
+}
+
+} // namespace
+
+void setRevealed(QWidget *content, bool revealed, std::chrono::milliseconds duration)
+{
+    reveal(content, revealed, duration, false);
 }
 
 void setRevealedInPlace(QWidget *content, bool revealed, std::chrono::milliseconds duration)
 {
-    if (revealed == isRevealed(content))
-        return;
-    content->setProperty(kRevealTarget, revealed);
-    if (revealed)
-        fadeIn(content, duration);
-    else
-        fadeOut(content, duration);
+    reveal(content, revealed, duration, true);
 }
 
 void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)

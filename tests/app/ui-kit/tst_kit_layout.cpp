@@ -416,6 +416,33 @@ private slots:
         QCOMPARE(bar.detail(), QString());
     }
 
+    // With nothing to say the bar is as tall as with one line, so a frame
+    // that keeps its room does not move what is under it; it says nothing,
+    // not a placeholder.
+    void pendingBarKeepsItsHeightWithNothingToSay_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("fresh") << 0;
+        QTest::newRow("told nothing changed") << 1;
+        QTest::newRow("saving with no detail") << 2;
+    }
+    void pendingBarKeepsItsHeightWithNothingToSay()
+    {
+        QFETCH(int, how);
+        constexpr int width = 460;
+        PendingChangesIndicator worded(QStringLiteral("subtitle changed"), false, false, false);
+        PendingChangesIndicator bar;
+        if (how == 1)
+            bar.setState(QString(), false, false, false);
+        if (how == 2) {
+            bar.setSavingDetail(QString());
+            bar.setState(QStringLiteral("subtitle changed"), true, true, true);
+        }
+        QCOMPARE(bar.detail(), QString());
+        QCOMPARE(bar.heightForWidth(width), worded.heightForWidth(width));
+        QCOMPARE(bar.sizeHint().height(), worded.sizeHint().height());
+    }
+
     // The saving pulse goes out to 110 % in 0.6 s and back in 0.6 s, each
     // half eased in and out: it slows to a stop at its largest, no snap.
     void savingPulseEasesEachHalf_data()

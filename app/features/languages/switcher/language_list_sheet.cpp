@@ -5,11 +5,13 @@
 #include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "modern_loading_view.h"
+#include "pointer_anchor.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaro {
@@ -122,32 +125,44 @@ QString LanguageListSheet::saveStatusFor(bool sending, const QString &switchingT
 
 void LanguageListSheet::keepFooterRoom()
 {
-    if (!m_footer || m_footer->width() <= 0)
+    if (!m_footer)
         return;
-    // The most it can say at once, with the widest language name: a save
-    // that switches afterwards, the change it held and a close it refused.
-    QString widest;
-    int widestAdvance = -1;
-    const QFontMetrics metrics(m_saveStatusText->font());
-    for (const QString &locale : allStoreLocales()) {
-        if (const int advance = metrics.horizontalAdvance(localeDisplayName(locale)); advance > widestAdvance) {
-            widest = locale;
-            widestAdvance = advance;
-        }
-    }
+    // One font for all it tells, and at least three lines, so a short text
+    // at a wide sheet keeps the room a longer one needs.
+    const QFont font = m_saveStatusText->font();
+    const QFontMetrics metrics(font);
+    int room = 3 * metrics.lineSpacing();
     const QLayout *column = m_footer->layout();
     const QMargins margins = column->contentsMargins();
-    const QLayout *row = m_saveStatus->layout();
-    const int textWidth = m_footer->width() - margins.left() - margins.right() - row->spacing() -
-                          row->itemAt(0)->sizeHint().width();
-    int room = 3 * metrics.lineSpacing();
-    if (textWidth > 0) {
+    const int noteWidth = m_footer->width() - margins.left() - margins.right();
+    if (m_footer->width() > 0 && noteWidth > 0) {
+        // The most it can say at once, with the widest language names: a
+        // save that switches afterwards, the change it held and a close it
+        // refused; or, while no save runs, the texts two additions copy.
+        QStringList locales = allStoreLocales();
+        std::sort(locales.begin(), locales.end(), [&metrics](const QString &a, const QString &b) {
+            return metrics.horizontalAdvance(localeDisplayName(a)) > metrics.horizontalAdvance(localeDisplayName(b));
+        });
+        QStringList names;
+        for (const QString &locale : locales.mid(0, 2))
+            names.append(localeDisplayName(locale));
+        const QString widest = names.value(0);
+        const QLayout *row = m_saveStatus->layout();
+        const int statusWidth = noteWidth - row->spacing() - row->itemAt(0)->sizeHint().width();
         QLabel probe;
-        probe.setFont(m_saveStatusText->font());
+        probe.setFont(font);
         probe.setWordWrap(true);
-        for (const QString &held : {notAddedBySave(widest), notMadePrimaryBySave(widest)}) {
-            probe.setText(saveStatusFor(false, localeDisplayName(widest), held, true));
-            room = std::max(room, probe.heightForWidth(textWidth));
+        if (statusWidth > 0) {
+            for (const QString &held : {notAddedBySave(locales.value(0)), notMadePrimaryBySave(locales.value(0))}) {
+                probe.setText(saveStatusFor(false, widest, held, true));
+                room = std::max(room, probe.heightForWidth(statusWidth));
+            }
+        }
+        if (m_showsCopiedTextsNote) {
+            for (const QString &which : {listText(names), copiedLanguagesCount(int(locales.size()))}) {
+                probe.setText(copiedTextsNoteFor(which, widest));
+                room = std::max(room, probe.heightForWidth(noteWidth));
+            }
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
@@ -205,11 +220,10 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     footerColumn->addStretch(1);
     // Its room is there from the start, for the longest of what it tells
     // (a save, the change it held, a close refused, the texts an addition
-    // copies): a line
-    // that appeared under the lists would move the bar above it, and the
-    // Save or Discard under the pointer with it.
-    m_footer->setFixedHeight(top + bottom + 3 * QFontMetrics(theme::font(TextStyle::Callout)).lineSpacing());
-    // A narrow sheet needs more lines for it: the room follows the width.
+    // copies): a line that appeared under the lists would move the bar above
+    // it, and the Save or Discard under the pointer with it. A narrow sheet
+    // needs more lines for it: the room follows the width.
+    keepFooterRoom();
     m_footer->installEventFilter(this);
     showSaveState();
     return m_footer;
@@ -289,6 +303,29 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
 
 void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
 {
+    if (!m_anchor) {
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *up = holder->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(up);
+        if (area) {
+            // The room it holds at the page's end comes on top of the
+            // page's own margins. It outlives the sheet's own part as the
+            // dialog hides in its teardown.
+            const QPointer<QWidget> page(holder->parentWidget());
+            const QMargins margins = holder->contentsMargins();
+            m_anchor = new kit::PointerAnchor(area, [page, margins](int room) {
+                if (page)
+                    page->layout()->setContentsMargins(margins + QMargins(0, 0, 0, room));
+            });
+        }
+    }
+    // The lists are built again on every change (a search, an addition or
+    // removal, a save starting or ending) under a pointer that may rest on
+    // a row or a card: what lies under it stays there, and what comes under
+    // it anyway takes no press until the pointer moves, since that press was
+    // aimed at what was there before.
+    if (m_anchor)
+        m_anchor->holdPlace();
     if (m_lists) {
         holder->removeWidget(m_lists);
         m_lists->deleteLater();
@@ -309,13 +346,21 @@ QString LanguageListSheet::copiedTextsNote() const
             added.append(localeDisplayName(language.locale));
     if (added.isEmpty())
         return {};
-    // It is told in room kept for three lines: past two languages it counts
-    // them (the cards and rows name each).
-    const QString which =
-        added.size() <= 2 ? listText(added) : tr("%n languages", nullptr, int(added.size()));
+    // Past two languages it counts them (the cards and rows name each).
+    const QString which = added.size() <= 2 ? listText(added) : copiedLanguagesCount(int(added.size()));
+    return copiedTextsNoteFor(which, localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+}
+
+QString LanguageListSheet::copiedLanguagesCount(int count)
+{
+    return tr("%n languages", nullptr, count);
+}
+
+QString LanguageListSheet::copiedTextsNoteFor(const QString &which, const QString &primary)
+{
     return tr("Saving creates %1 with a copy of the %2 texts and links, name and subtitle included. Translate "
               "them there afterwards.")
-        .arg(which, localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+        .arg(which, primary);
 }
 
 } // namespace tessaro

@@ -14,6 +14,9 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+namespace kit {
+class PointerAnchor;
+}
 class LanguageSearchBar;
 
 // What the language sheets share: a search bar whose text filters their
@@ -86,6 +89,9 @@ private:
     void showCopiedTextsNote();
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
+    // The copied-texts note naming `which` languages, copied from `primary`.
+    static QString copiedTextsNoteFor(const QString &which, const QString &primary);
+    static QString copiedLanguagesCount(int count);
 
     LanguageSearchBar *m_searchBar;
     kit::TrackedFormContainer *m_form = nullptr;
@@ -98,6 +104,8 @@ private:
     QString m_heldChange;
     QString m_searchText;
     QPointer<QWidget> m_lists;
+    // Keeps the lists still under a resting pointer as they are built again.
+    QPointer<kit::PointerAnchor> m_anchor;
     bool m_rebuildPending = false;
     bool m_closeOnceSaved = false;
     // Escape or Close was pressed during the running save.

@@ -7,7 +7,6 @@
 #include "console.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
-#include "pointer_anchor.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tracked_form_container.h"
@@ -788,14 +787,6 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     m_sections->setSpacing(16);
     m_sections->addStretch(1);
     scroll->setWidget(scrolled);
-    // The cards are built again when a save ends, under a pointer that may
-    // rest on a card's star: what comes there takes no press aimed at it.
-    // It outlives the sheet's own part as the dialog hides in its teardown.
-    const QPointer<QWidget> page(scrolled);
-    m_anchor = new kit::PointerAnchor(scroll, [page](int room) {
-        if (page)
-            page->layout()->setContentsMargins(20, 20, 20, 20 + room);
-    });
     column->addWidget(scroll, 1);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
     rebuild();
@@ -921,7 +912,6 @@ void LanguageSwitcherSheet::rebuild()
         none->setContentsMargins(0, 40, 0, 40);
         column->addWidget(none);
     }
-    m_anchor->holdPlace();
     showLists(m_sections, content);
 }
 

@@ -21,7 +21,6 @@ namespace tessaro {
 class MovedHover;
 
 namespace kit {
-class PointerAnchor;
 class TrackedFormContainer;
 } // namespace kit
 
@@ -192,7 +191,6 @@ private:
     QString listsKey() const;
 
     QVBoxLayout *m_sections;
-    kit::PointerAnchor *m_anchor = nullptr;
     QString m_builtKey;
 };
 

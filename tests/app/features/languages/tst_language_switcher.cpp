@@ -37,7 +37,9 @@
 #include <QWindow>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace tessaro;
 
@@ -1039,13 +1041,21 @@ private slots:
         fixture.stop();
     }
 
-    // The pointer rests on a card's star while a save runs; its answer
-    // builds the cards again, and the card that comes under the pointer has
-    // its star tucked away. A press there was aimed at the star: it neither
-    // switches to that card's language nor asks anything. Once the pointer
-    // moves, the star is the user's again.
+    // The pointer rests on a card's or a row's star while a save runs; its
+    // answer builds them again, and what comes under the pointer (a card
+    // with its star tucked away, a row showing its star anew) takes no
+    // press: that press was aimed at the star before, and neither switches
+    // the language nor asks anything. Once the pointer moves, the star is
+    // the user's again.
+    void aPressOnAStarTheSaveRebuiltReachesNothing_data()
+    {
+        QTest::addColumn<bool>("inManager");
+        QTest::newRow("switcher card") << false;
+        QTest::newRow("manager row") << true;
+    }
     void aPressOnAStarTheSaveRebuiltReachesNothing()
     {
+        QFETCH(bool, inManager);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -1053,23 +1063,44 @@ private slots:
         auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
         QVERIFY(languages->addLanguage(QStringLiteral("it")));
         QWidget window;
-        auto *button = new LanguageSwitcherButton(languages, &window);
+        auto *button = inManager ? nullptr : new LanguageSwitcherButton(languages, &window);
         window.resize(400, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(testing::clickWhenReachable(button));
-        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
-        LanguageSwitcherSheet *sheet = button->sheet();
+        LanguageListSheet *sheet = nullptr;
+        if (inManager) {
+            auto *manager = new LanguageManagerSheet(languages, &window);
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            sheet = manager;
+        } else {
+            QVERIFY(testing::clickWhenReachable(button));
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            sheet = button->sheet();
+        }
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         const QString german = QStringLiteral("de-DE");
-        QPointer<ActiveLanguageCard> card;
-        QTRY_VERIFY((card = activeCard(sheet, german)) && card->setPrimaryButton() && testing::reachable(card));
+        // The German card or row: what a press there does, and its star.
+        const auto germanItem = [&]() -> QWidget * {
+            if (!inManager)
+                return activeCard(static_cast<LanguageSwitcherSheet *>(sheet), german);
+            for (LanguageRow *row : static_cast<LanguageManagerSheet *>(sheet)->rows())
+                if (row->locale() == german)
+                    return row;
+            return nullptr;
+        };
+        const auto starOf = [inManager](QWidget *item) -> QToolButton * {
+            return inManager ? static_cast<LanguageRow *>(item)->setPrimaryButton()
+                             : static_cast<ActiveLanguageCard *>(item)->setPrimaryButton();
+        };
+        QPointer<QWidget> item;
+        QTRY_VERIFY((item = germanItem()) && starOf(item) && testing::reachable(item));
         QVERIFY(testing::runQueuedWork());
-        testing::enter(card);
-        QToolButton *star = card->setPrimaryButton();
-        auto *reveal = card->findChild<motion::TrailingReveal *>();
+        testing::enter(item);
+        QToolButton *star = starOf(item);
+        auto *reveal = item->findChild<motion::TrailingReveal *>();
         QVERIFY(reveal);
-        QTRY_VERIFY(card->isHovered() && star->isVisible() && !reveal->isRunning());
+        QTRY_VERIFY(star->isVisible() && !reveal->isRunning());
         const QPoint spot = star->mapToGlobal(star->rect().center());
         QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
         QTRY_COMPARE(QCursor::pos(), spot);
@@ -1081,29 +1112,36 @@ private slots:
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
-        // The cards built again, with the pointer still where it rested.
-        QTRY_VERIFY(!card);
-        ActiveLanguageCard *rebuilt = nullptr;
-        QTRY_VERIFY((rebuilt = activeCard(sheet, german)) && testing::reachable(rebuilt));
+        // Built again, with the pointer still where it rested.
+        QTRY_VERIFY(!item);
+        QWidget *rebuilt = nullptr;
+        QTRY_VERIFY((rebuilt = germanItem()) && testing::reachable(rebuilt));
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
         QWidget *under = sheet->childAt(sheet->mapFromGlobal(spot));
         QVERIFY(under && (under == rebuilt || rebuilt->isAncestorOf(under)));
-        QVERIFY(!rebuilt->setPrimaryButton()->isVisible());
+        if (!inManager)
+            QVERIFY(!starOf(rebuilt)->isVisible());
 
         QWindow *sheetWindow = sheet->windowHandle();
-        QSignalSpy cardClicks(rebuilt, &QAbstractButton::clicked);
+        QList<QAbstractButton *> pressable = rebuilt->findChildren<QAbstractButton *>();
+        if (auto *card = qobject_cast<QAbstractButton *>(rebuilt))
+            pressable.append(card);
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (QAbstractButton *each : pressable)
+            clicks.push_back(std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
         QTest::mousePress(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
         QTest::mouseRelease(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
         QVERIFY(testing::runQueuedWork());
-        QCOMPARE(cardClicks.count(), 0);
+        for (const auto &spy : clicks)
+            QCOMPARE(spy->count(), 0);
         QCOMPARE(languages->currentLanguage().locale, before);
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Moved onto it, the star asks as it always does.
         testing::enter(rebuilt);
-        QTRY_VERIFY(rebuilt->setPrimaryButton()->isVisible());
-        QVERIFY(testing::clickWhenReachable(rebuilt->setPrimaryButton()));
+        QTRY_VERIFY(starOf(rebuilt)->isVisible());
+        QVERIFY(testing::clickWhenReachable(starOf(rebuilt)));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->currentLanguage().locale, before);
@@ -1374,6 +1412,61 @@ private slots:
         QTRY_VERIFY(!tracker->isSubmitting());
         QTest::keyClick(selector, Qt::Key_Escape);
         QTRY_VERIFY(!selector);
+    }
+
+    // The longest copied-texts note (the two widest names added, copied
+    // from the widest primary) is read whole in the footer's kept room of a
+    // sheet as narrow as a small screen makes it. Run at twice the scale as
+    // well.
+    void theLongestCopiedTextsNoteFitsTheFooter_data()
+    {
+        QTest::addColumn<bool>("inManager");
+        QTest::addColumn<int>("width");
+        QTest::newRow("switcher") << false << 500;
+        QTest::newRow("manager") << true << 500;
+        QTest::newRow("manager, narrower still") << true << 360;
+    }
+    void theLongestCopiedTextsNoteFitsTheFooter()
+    {
+        QFETCH(bool, inManager);
+        QFETCH(int, width);
+        QStringList widest = allStoreLocales();
+        const QFontMetrics metrics(QApplication::font());
+        std::sort(widest.begin(), widest.end(), [&metrics](const QString &a, const QString &b) {
+            return metrics.horizontalAdvance(localeDisplayName(a)) > metrics.horizontalAdvance(localeDisplayName(b));
+        });
+        QVERIFY(widest.size() >= 3);
+        auto languages = languagesOf({widest[0]}, widest[0]);
+        QVERIFY(languages->addLanguage(widest[1]));
+        QVERIFY(languages->addLanguage(widest[2]));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<LanguageListSheet> sheet;
+        if (inManager)
+            sheet = new LanguageManagerSheet(languages, &window);
+        else
+            sheet = new LanguageSwitcherSheet(languages, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        // As narrow as a small screen makes it.
+        sheet->setFixedWidth(std::min(width, sheet->width()));
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        QTRY_COMPARE(sheet->footer()->width(), sheet->width());
+        QVERIFY(note->text().contains(localeDisplayName(widest[1])));
+        QVERIFY(note->text().contains(localeDisplayName(widest[2])));
+        QVERIFY(testing::runQueuedWork());
+        const int needed = note->heightForWidth(note->width());
+        QVERIFY2(note->visibleRegion().boundingRect().height() >= needed,
+                 qPrintable(QStringLiteral("%1 of %2 shown at %3 wide")
+                                .arg(note->visibleRegion().boundingRect().height())
+                                .arg(needed)
+                                .arg(note->width())));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
     }
 
     // Escape or Close refused while a save runs says why on the sheet's
