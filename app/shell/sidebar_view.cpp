@@ -248,12 +248,13 @@ bool SidebarView::eventFilter(QObject *watched, QEvent *event)
     // a row lit for a scroll, so it tells the row it saw entered before when
     // the pointer moves on: any row's leave puts the light out, and the
     // entering that follows, if any, lights the row under the pointer.
-    if (auto *row = qobject_cast<SidebarRow *>(watched); row && m_rows.contains(row)) {
-        if (event->type() == QEvent::Enter)
-            light(row);
-        else if (event->type() == QEvent::Leave)
-            light(nullptr);
-    }
+    // Every event of every row passes here: only an entering or a leaving
+    // is worth the look-up.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::Leave)
+        return QWidget::eventFilter(watched, event);
+    if (auto *row = qobject_cast<SidebarRow *>(watched); row && m_rows.contains(row))
+        light(type == QEvent::Enter ? row : nullptr);
     return QWidget::eventFilter(watched, event);
 }
 

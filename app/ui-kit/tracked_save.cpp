@@ -346,6 +346,11 @@ TrackedSaveParts TrackerSaver::parts(Scope scope) const
     return partsOf(*m_tracker, leadingFor(scope));
 }
 
+std::function<TrackedSaveParts()> savePartsOf(QPointer<TrackerSaver> saver, TrackerSaver::Scope scope)
+{
+    return [saver, scope] { return saver ? saver->parts(scope) : TrackedSaveParts{}; };
+}
+
 bool TrackerSaver::hasWorkToSave(Scope scope) const
 {
     return m_tracker->hasUnsavedChanges() || bool(parts(scope).first);

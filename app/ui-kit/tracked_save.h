@@ -225,6 +225,12 @@ private:
     QString m_names;
 };
 
+// The parts of `saver`'s save of `scope`, asked anew at every save, for a
+// control outside the editor that saves by its own road (readiness): it then
+// sends what the editor's own save would, the leading work first. The saver
+// gone with its editor: the tracker's entities alone.
+std::function<TrackedSaveParts()> savePartsOf(QPointer<TrackerSaver> saver, TrackerSaver::Scope scope);
+
 // The changed entities by name, as a sentence reads them: "App Essentials",
 // "App Essentials and Store Text", "App Essentials, Store Text and Categories".
 QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker);

@@ -16,15 +16,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace testing {
 
-// Where `widget` is on the screen while it is shown; an empty rect while not.
-inline QRect placeOf(const QWidget *widget)
+// Where a widget is on the screen while it is shown, even squeezed to no
+// height or width; none while it is not shown.
+using Place = std::optional<QRect>;
+
+inline Place placeOf(const QWidget *widget)
 {
     if (!widget || !widget->isVisible())
-        return {};
+        return std::nullopt;
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
@@ -34,8 +38,8 @@ inline QRect placeOf(const QWidget *widget)
 // of its own too, and every question asked of the log marks one first.
 class PlaceLog final : public QObject {
 public:
-    // Each watched widget's place by name; an empty rect while it is not shown.
-    using Places = QMap<QString, QRect>;
+    // Each watched widget's place by name; none while it is not shown.
+    using Places = QMap<QString, Place>;
     // When the places are looked at, besides the marks.
     enum class At {
         // Each frame of the window: what is painted is what the user sees,
@@ -61,9 +65,14 @@ public:
         , m_sample(std::move(sample))
     {
         mark(QStringLiteral("start"));
-        QCoreApplication::instance()->installEventFilter(this);
+        if (QObject *filtered = watched())
+            filtered->installEventFilter(this);
     }
-    ~PlaceLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~PlaceLog() override
+    {
+        if (QObject *filtered = watched())
+            filtered->removeEventFilter(this);
+    }
     PlaceLog(const PlaceLog &) = delete;
     PlaceLog &operator=(const PlaceLog &) = delete;
 
@@ -75,7 +84,8 @@ public:
     }
 
     // Every place `name` (the only widget when left out) was seen at, each
-    // once until it moved on from there, in order; none while not shown.
+    // once until it moved on from there, in order; nothing while it was not
+    // shown, but a place of no height or width when it was squeezed to that.
     QList<QRect> trail(const QString &name = {})
     {
         mark(QStringLiteral("asked"));
@@ -87,6 +97,8 @@ public:
     int farthest(Qt::Orientation orientation, const QString &name = {})
     {
         const QList<QRect> places = trail(name);
+        if (places.isEmpty())
+            return 0;
         int most = 0;
         for (const QRect &place : places)
             most = std::max(most, std::abs(orientation == Qt::Horizontal ? place.x() - places.constFirst().x()
@@ -94,25 +106,32 @@ public:
         return most;
     }
 
-    // What moved or changed size from where it stood at the start, each
-    // first seen when, with the way on from there; empty when nothing did.
+    // What moved or changed size from where it was first seen shown (at the
+    // start, for a widget shown then), each first seen when, with the way on
+    // from there; empty when nothing did. Being hidden is no move.
     QString moves()
     {
         mark(QStringLiteral("asked"));
         QStringList lines;
         QSet<QString> told;
-        const Places &first = m_samples.constFirst().second;
+        QMap<QString, QRect> first;
         for (const auto &[moment, sample] : std::as_const(m_samples)) {
             for (auto it = sample.cbegin(); it != sample.cend(); ++it) {
-                const QRect was = first.value(it.key());
-                if (it.value().isEmpty() || was.isEmpty() || it.value() == was || told.contains(it.key()))
+                if (!it.value() || told.contains(it.key()))
+                    continue;
+                const auto was = first.constFind(it.key());
+                if (was == first.cend()) {
+                    first.insert(it.key(), *it.value());
+                    continue;
+                }
+                if (*it.value() == *was)
                     continue;
                 told.insert(it.key());
                 QStringList way;
                 for (const QRect &place : placesOf(it.key()))
                     way.append(describe(place));
                 lines << QStringLiteral("%1 at %2: %3, was %4; all of it: %5")
-                             .arg(it.key(), moment, describe(it.value()), describe(was), way.join(QStringLiteral(" ")));
+                             .arg(it.key(), moment, describe(*it.value()), describe(*was), way.join(QStringLiteral(" ")));
             }
         }
         return lines.join(u'\n');
@@ -144,13 +163,19 @@ protected:
     }
 
 private:
+    // What the log watches: its one widget when only that one's own changes
+    // count, every object otherwise (the frames and paints of the whole tree).
+    QObject *watched() const
+    {
+        return m_at == At::ownChanges ? static_cast<QObject *>(m_scope.data()) : QCoreApplication::instance();
+    }
     QList<QRect> placesOf(const QString &key) const
     {
         QList<QRect> places;
         for (const auto &[moment, sample] : m_samples) {
-            const QRect place = sample.value(key);
-            if (!place.isEmpty() && (places.isEmpty() || places.constLast() != place))
-                places.append(place);
+            const Place place = sample.value(key);
+            if (place && (places.isEmpty() || places.constLast() != *place))
+                places.append(*place);
         }
         return places;
     }

@@ -163,6 +163,18 @@ private:
     std::function<void()> m_stalled;
 };
 
+// Moves the real pointer out of `area` onto `outside`, shown as a window of
+// its own beside it; the caller keeps `outside` while the pointer stays out.
+[[nodiscard]] bool movePointerOutOf(const QWidget &area, QWidget &outside)
+{
+    outside.setGeometry(area.geometry().translated(area.width() + 20, 0));
+    outside.show();
+    if (!QTest::qWaitForWindowExposed(&outside))
+        return false;
+    QTest::mouseMove(&outside, outside.rect().center());
+    return true;
+}
+
 } // namespace
 
 class TstShellViews : public QObject {
@@ -492,10 +504,7 @@ private slots:
             QTest::mouseMove(sidebar, beside);
         } else {
             QWidget outside;
-            outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
-            outside.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&outside));
-            QTest::mouseMove(&outside, outside.rect().center());
+            QVERIFY(movePointerOutOf(scroll, outside));
             QTRY_VERIFY(!sidebar->underMouse());
         }
         for (SidebarRow *other : sidebar->rows())
@@ -529,10 +538,7 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         // The pointer goes out of the sidebar; then the list scrolls without it.
         QWidget outside;
-        outside.setGeometry(scroll.geometry().translated(scroll.width() + 20, 0));
-        outside.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&outside));
-        QTest::mouseMove(&outside, outside.rect().center());
+        QVERIFY(movePointerOutOf(scroll, outside));
         QTRY_VERIFY(!first->isHovered());
         scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
         QVERIFY(testing::runQueuedWork());

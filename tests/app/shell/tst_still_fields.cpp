@@ -178,6 +178,11 @@ private slots:
         auto *language = frame()->findChild<QWidget *>(u"languageSwitcherButton"_s);
         auto *readiness = frame()->findChild<QWidget *>(u"readinessFloatingButton"_s);
         QVERIFY(language && readiness);
+        // Shown with a size of their own, so every later place is held against it.
+        for (const QWidget *card : {language, readiness}) {
+            const testing::Place place = testing::placeOf(card);
+            QVERIFY2(place && !place->isEmpty(), qPrintable(card->objectName()));
+        }
         testing::PlaceLog cardPlaces(frame(), testing::PlaceLog::At::frames, [&] {
             return testing::PlaceLog::Places{{u"language card"_s, testing::placeOf(language)},
                                              {u"readiness card"_s, testing::placeOf(readiness)}};

@@ -11,10 +11,8 @@ QWidget *makeReadinessSlot(ReadinessSlotInputs inputs)
 {
     auto manager = std::make_shared<SubmissionManager>(inputs.changeTracker, inputs.appReleaseService);
     auto provider = std::make_shared<AppInformationSubmissionProvider>(manager, SubmissionReadinessConfiguration{});
-    if (const QPointer<kit::TrackerSaver> saver = inputs.saver)
-        provider->setSaveParts([saver] {
-            return saver ? saver->parts(kit::TrackerSaver::Scope::everything) : kit::TrackedSaveParts{};
-        });
+    if (inputs.saver)
+        provider->setSaveParts(kit::savePartsOf(inputs.saver, kit::TrackerSaver::Scope::everything));
     SubmissionReadinessController::Options options;
     options.completionButtonText = QStringLiteral("Submit for Review");
     options.issuesTitle = QStringLiteral("Submission Issues");

@@ -1,5 +1,6 @@
 #include "enhanced_submission_issue_detail_view.h"
 #include "enhanced_submission_readiness_view.h"
+#include "event_turns.h"
 #include "example_submission_readiness_integration.h"
 #include "field_validation_grouped_view.h"
 #include "floating_card.h"
@@ -511,7 +512,8 @@ private slots:
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *view = new EnhancedSubmissionReadinessView(tracker, [&released]() -> QCoro::Task<void> {
+        kit::TrackerSaver saver(tracker);
+        auto *view = new EnhancedSubmissionReadinessView(saver, [&released]() -> QCoro::Task<void> {
             while (!released)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         });
@@ -580,8 +582,9 @@ private slots:
     {
         auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
             vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
+        kit::TrackerSaver saver(tracker);
         QWidget window;
-        auto &view = *new EnhancedSubmissionReadinessView(tracker, {}, {}, &window);
+        auto &view = *new EnhancedSubmissionReadinessView(saver, {}, {}, &window);
         QCOMPARE(view.currentAssessment().status, ReadinessStatus::perfect);
         QCOMPARE(view.titleText(), QStringLiteral("Submit for Review "));
         // With nothing changed the tracker refuses: the alert says so and offers the details.
@@ -597,8 +600,9 @@ private slots:
     }
 
     // Its own save is the editor's save of everything: what the saver leads
-    // with (the languages) goes first, and a failure there sends nothing
-    // else and is told in the card's alert with its reason.
+    // with (the languages) goes first, nothing else is sent while it runs,
+    // and a failure there sends nothing else and is told in the card's
+    // alert with its reason.
     void enhancedCardSavesTheLeadingWorkFirst_data()
     {
         QTest::addColumn<bool>("leadFails");
@@ -616,6 +620,8 @@ private slots:
         kit::TrackerSaver saver(tracker);
         QStringList order;
         bool languagesPending = true;
+        // The languages answer only once the test lets them.
+        bool languagesAnswer = false;
         saver.setLeadingWork([&]() -> std::optional<kit::TrackerSaver::Leading> {
             if (!languagesPending)
                 return std::nullopt;
@@ -623,6 +629,8 @@ private slots:
             leading.names = QStringLiteral("the languages");
             leading.step = [&]() -> QCoro::Task<std::optional<kit::SaveOutcome>> {
                 order.append(QStringLiteral("languages, essentials sent %1").arg(entity->saves));
+                while (!languagesAnswer)
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
                 if (leadFails)
                     co_return kit::SaveOutcome::refused(QStringLiteral("French could not be added."), {});
                 languagesPending = false;
@@ -632,8 +640,7 @@ private slots:
         });
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
-        auto *view = new EnhancedSubmissionReadinessView(tracker, {}, {});
-        view->setSaver(&saver);
+        auto *view = new EnhancedSubmissionReadinessView(saver, {}, {});
         layout->addWidget(view);
         window.resize(640, 240);
         window.show();
@@ -642,6 +649,12 @@ private slots:
         QTRY_VERIFY(view->canSubmit());
 
         QVERIFY(testing::clickWhenReachable(view->card()));
+        QTRY_COMPARE(order, QStringList{QStringLiteral("languages, essentials sent 0")});
+        // The languages still on their way: nothing else has been sent.
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(view->isSubmitting());
+        QCOMPARE(entity->saves, 0);
+        languagesAnswer = true;
         QTRY_VERIFY(!view->isSubmitting());
         QCOMPARE(order, QStringList{QStringLiteral("languages, essentials sent 0")});
         if (leadFails) {

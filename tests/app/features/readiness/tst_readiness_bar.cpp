@@ -705,6 +705,48 @@ private slots:
         QCOMPARE(bare.sizeHint().width(), 0);
     }
 
+    // Room beyond what the parts ask for lies before them in a row, so they
+    // keep the trailing edge; stacked, they stand from the top down, the
+    // accessory above the card, however tall the view is made. Only the
+    // row's width grows.
+    void extraRoomLiesBeforeTheParts_data()
+    {
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("side by side") << false;
+        QTest::newRow("stacked") << true;
+    }
+
+    void extraRoomLiesBeforeTheParts()
+    {
+        QFETCH(bool, stacked);
+        auto controller = std::make_shared<SubmissionReadinessController>(std::make_shared<ScriptedProvider>(),
+                                                                          SubmissionReadinessController::Options{});
+        auto *accessory = new QWidget;
+        accessory->setFixedSize(120, 30);
+        QWidget window;
+        auto *view = new SubmissionReadinessView(controller, accessory, &window);
+        view->setStacked(stacked);
+        QCOMPARE(view->isStacked(), stacked);
+        QWidget *card = view->floatingButton();
+        QVERIFY(card->isVisibleTo(view));
+        QCOMPARE(view->sizePolicy().expandingDirections(), Qt::Orientations());
+        QCOMPARE(view->layout()->expandingDirections(), Qt::Horizontal);
+        const QSize wanted = view->sizeHint();
+        view->setGeometry(0, 0, wanted.width() + 200, wanted.height() + 200);
+        window.resize(view->size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(card->geometry().right(), view->width() - 1);
+        QCOMPARE(card->size(), card->sizeHint());
+        if (stacked) {
+            QCOMPARE(accessory->geometry().top(), 0);
+            QCOMPARE(accessory->geometry().right(), view->width() - 1);
+            QCOMPARE(card->geometry().top(), accessory->geometry().bottom() + 1 + 8);
+        } else {
+            QCOMPARE(card->geometry().left(), accessory->geometry().right() + 1 + 16);
+        }
+    }
+
     void sheetStates()
     {
         auto provider = std::make_shared<ScriptedProvider>();

@@ -144,28 +144,24 @@ void EasedStatusSymbol::paintEvent(QPaintEvent *)
     draw(m_name, m_color, t);
 }
 
-EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(
-    std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker, SubmitAction onSubmit,
-    std::function<void()> onShowDetails, QWidget *parent)
+EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(kit::TrackerSaver &saver, SubmitAction onSubmit,
+                                                                 std::function<void()> onShowDetails, QWidget *parent)
     : QWidget(parent)
     , m_onSubmit(std::move(onSubmit))
     , m_onShowDetails(std::move(onShowDetails))
-    , m_changeTracker(std::move(changeTracker))
+    , m_changeTracker(saver.tracker())
     , m_assessment(m_changeTracker->enhancedValidationResults())
 {
     if (!m_onSubmit) {
         const std::weak_ptr<vantro::UnifiedChangeTracker> weak = m_changeTracker;
-        const QPointer<EnhancedSubmissionReadinessView> self(this);
-        m_onSubmit = [weak, self]() -> QCoro::Task<void> {
+        // Everything pending, the saver's leading work first, as the
+        // readiness bar saves before a submission.
+        m_onSubmit = [weak, parts = kit::savePartsOf(&saver, kit::TrackerSaver::Scope::everything)]()
+            -> QCoro::Task<void> {
             const auto tracker = weak.lock();
             if (!tracker)
                 co_return;
-            // Everything pending, the saver's leading work first, as the
-            // readiness bar saves before a submission.
-            const QPointer<kit::TrackerSaver> saver = self ? self->m_saver : nullptr;
-            kit::TrackedSaveParts parts =
-                saver ? saver->parts(kit::TrackerSaver::Scope::everything) : kit::TrackedSaveParts{};
-            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, std::move(parts));
+            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, parts());
             co_await std::move(save);
         };
     }
@@ -428,11 +424,6 @@ void EnhancedSubmissionReadinessView::showDetails()
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->setWindowModality(Qt::WindowModal);
     m_sheet->open();
-}
-
-void EnhancedSubmissionReadinessView::setSaver(kit::TrackerSaver *saver)
-{
-    m_saver = saver;
 }
 
 void EnhancedSubmissionReadinessView::submit()

@@ -58,17 +58,18 @@ private:
 // A floating submit card driven by a readiness assessment, either of a
 // change tracker's results (rebuilt on every change) or of a fixed list. It
 // submits when the status allows it and opens the details sheet otherwise.
-// Bound to a tracker without an action of its own, it saves all changes, as
-// every other way of saving the whole editor does: through the editor's
-// saver's parts, so what that saver leads with (the languages) goes first.
+// Bound to an editor's tracker, it is bound through the editor's saver:
+// without an action of its own it saves all changes as every other way of
+// saving the whole editor does, with that saver's parts, so what the saver
+// leads with (the languages) goes first.
 class EnhancedSubmissionReadinessView final : public QWidget {
     Q_OBJECT
 public:
     using SubmitAction = std::function<QCoro::Task<void>()>;
 
-    EnhancedSubmissionReadinessView(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
-                                    SubmitAction onSubmit = {}, std::function<void()> onShowDetails = {},
-                                    QWidget *parent = nullptr);
+    // Shows and saves the saver's tracker.
+    EnhancedSubmissionReadinessView(kit::TrackerSaver &saver, SubmitAction onSubmit = {},
+                                    std::function<void()> onShowDetails = {}, QWidget *parent = nullptr);
     EnhancedSubmissionReadinessView(QList<vantro::ValidationResult> validationResults, SubmitAction onSubmit,
                                     std::function<void()> onShowDetails = {}, QWidget *parent = nullptr);
 
@@ -92,10 +93,6 @@ public:
     EnhancedSubmissionIssueDetailView *detailsSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
 
-    // The editor's saver, whose parts its own save sends (none: the
-    // tracker's changes alone).
-    void setSaver(kit::TrackerSaver *saver);
-
     void submit();
     // Replaces the fixed results (no effect on a tracker-bound view).
     void setValidationResults(QList<vantro::ValidationResult> results);
@@ -111,7 +108,6 @@ private:
     SubmitAction m_onSubmit;
     std::function<void()> m_onShowDetails;
     std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
-    QPointer<kit::TrackerSaver> m_saver;
     ReadinessAssessment m_assessment;
     bool m_isSubmitting = false;
     std::optional<QString> m_lastError;

@@ -32,7 +32,9 @@ SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadi
     // stacked above it; what is more than the parts ask for lies before
     // them, so they keep their widths and places at the trailing edge as
     // that card comes and goes.
-    row->addStretch(1);
+    m_room = new QSpacerItem(0, 0);
+    row->addSpacerItem(m_room);
+    placeRoom(*row);
     if (m_accessory)
         row->addWidget(m_accessory, 0, Qt::AlignVCenter);
     m_floating = new SubmissionReadinessFloatingButton;
@@ -115,8 +117,21 @@ void SubmissionReadinessView::setStacked(bool stacked)
         if (part)
             row->setAlignment(part, alignment);
     row->setSpacing(stacked ? 8 : 16);
+    placeRoom(*row);
     // The row around this view sizes it from its new hint in the same pass.
     updateGeometry();
+}
+
+void SubmissionReadinessView::placeRoom(QBoxLayout &row)
+{
+    // Only the width is ever more than the parts ask for: stacked, they
+    // stand from the top down, and the view asks for no more height.
+    // Turning the row swaps its spacers' policies, so they are set anew.
+    const bool stacked = row.direction() == QBoxLayout::TopToBottom;
+    m_room->changeSize(0, 0, QSizePolicy::Expanding, stacked ? QSizePolicy::Fixed : QSizePolicy::Minimum);
+    row.setStretch(row.indexOf(m_room), stacked ? 0 : 1);
+    row.setAlignment(stacked ? Qt::AlignTop : Qt::Alignment());
+    row.invalidate();
 }
 
 void SubmissionReadinessView::showEvent(QShowEvent *event)

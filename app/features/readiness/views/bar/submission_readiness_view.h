@@ -10,6 +10,9 @@
 
 #include <QMessageBox>
 
+class QBoxLayout;
+class QSpacerItem;
+
 namespace tessaro {
 
 class CancelReviewFloatingButton;
@@ -52,9 +55,12 @@ private:
     QList<const QWidget *> parts() const;
     void refresh();
     void askConfirmation();
+    void placeRoom(QBoxLayout &row);
 
     std::shared_ptr<SubmissionReadinessController> m_controller;
     QWidget *m_accessory = nullptr;
+    // What the view is given beyond what its parts ask for.
+    QSpacerItem *m_room = nullptr;
     SubmissionReadinessFloatingButton *m_floating = nullptr;
     CancelReviewFloatingButton *m_cancel = nullptr;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
