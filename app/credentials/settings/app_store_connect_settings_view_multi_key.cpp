@@ -393,6 +393,16 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
     refreshStatus();
     refreshList();
     refreshForm();
+    showActiveKeysIdentifiers();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showActiveKeysIdentifiers()
+{
+    if (!m_status)
+        return;
+    const std::optional<APIKeyProfile> active = m_entity->activeProfile();
+    m_status->showIdentifiers(active && m_details && m_details->key().id == active->id &&
+                              m_details->isShowingDetails());
 }
 
 QList<QWidget *> AppStoreConnectSettingsView_MultiKey_Redesigned::tabStops() const
@@ -518,6 +528,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         nullptr, keysStored, unjudged, checkPassedBefore);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
+    showActiveKeysIdentifiers();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
@@ -570,6 +581,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
                 requestRemoval(*key);
         };
         m_details = new KeyDetailsSection(standing.key, isActive, std::move(actions));
+        connect(m_details, &KeyDetailsSection::identifiersShownChanged, this, &Screen::showActiveKeysIdentifiers);
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
     m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value());

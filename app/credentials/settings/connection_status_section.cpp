@@ -262,6 +262,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         issuer.size() > 16 ? issuer.left(8) + QString(4, QChar(0x2022)) + issuer.right(4) : activeKey->maskedIssuerID();
     auto *team = new ConnectionDetail(tr("Team"), compactIssuer, QStringLiteral("person.2"), m_details);
     team->setToolTip(activeKey->maskedIssuerID());
+    m_team = team;
     detailsRow->addWidget(team);
     m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
                                       QStringLiteral("checkmark.shield"), m_details);
@@ -467,6 +468,17 @@ QStringList ConnectionStatusSection::outageSamples()
 QString ConnectionStatusSection::verifiedText() const
 {
     return m_verified && m_connected && !m_verified->isHidden() ? m_verified->value() : QString();
+}
+
+void ConnectionStatusSection::showIdentifiers(bool shown)
+{
+    if (m_team)
+        m_team->setToolTip(shown ? m_activeKey->issuerID : m_activeKey->maskedIssuerID());
+}
+
+QString ConnectionStatusSection::teamToolTip() const
+{
+    return m_team ? m_team->toolTip() : QString();
 }
 
 QString ConnectionStatusSection::reasonText() const

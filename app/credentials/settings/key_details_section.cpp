@@ -95,6 +95,7 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     connect(m_eye, &QToolButton::clicked, this, [this] {
         m_showingDetails = !m_showingDetails;
         rebuildRows();
+        emit identifiersShownChanged(m_showingDetails);
     });
     setKey(key, isActive, std::nullopt);
 }

@@ -50,6 +50,9 @@ public:
     QToolButton *eyeButton() const { return m_eye; }
     QString checkErrorText() const;
 
+signals:
+    void identifiersShownChanged(bool shown);
+
 private:
     void rebuildRows();
     QString keyStatusText() const;

@@ -1714,6 +1714,49 @@ private slots:
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }
 
+    // The card's Team badge tells the whole issuer ID only while the details
+    // of the active key show the identifiers; the details of another key
+    // showing theirs leave it masked.
+    void theTeamBadgeShowsTheIssuerWhereTheDetailsDo()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), m_production.keyID, m_production.issuer,
+                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
+        main.markValidated(true);
+        const APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Other"), m_staging.keyID, m_staging.issuer,
+                                                          QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, other}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(screen.connectionStatus()->isConnected());
+        const QString masked = main.maskedIssuerID();
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+
+        click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_VERIFY(screen.detailsSection()->isShowingDetails());
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+
+        click(rowNamed(screen.keysSection(), QStringLiteral("Main")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == main.id);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        // Shown again, then another key's details take their place: masked.
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
+        click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+    }
+
     // Verify stays where it was pressed while the check runs and once its
     // outcome is told, however long that is: the service answers late, and
     // the words and rows around the button change. On the status card the
