@@ -1757,6 +1757,47 @@ private slots:
         QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
     }
 
+    // The details' Verify runs exactly while a check of their key runs,
+    // wherever it was started: it stops as the outcome is shown, however
+    // quickly the service answers.
+    void theDetailsVerifyRunsWithTheCheck_data()
+    {
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("started in the details") << false;
+        QTest::newRow("started on the card") << true;
+    }
+    void theDetailsVerifyRunsWithTheCheck()
+    {
+        QFETCH(bool, fromCard);
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->setLatency(std::chrono::milliseconds(300));
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        // Signed with another key than the service knows: refused.
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        KeyDetailsSection *details = screen.detailsSection();
+        const QString statusBefore = details->infoRows().first()->shownText();
+
+        click(fromCard ? static_cast<QWidget *>(screen.connectionStatus()->verifyButton()) : details->verifyButton());
+        QTRY_VERIFY(details->verifyButton()->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore, 5000);
+        QVERIFY2(!details->verifyButton()->isBusy(), qPrintable(details->infoRows().first()->shownText()));
+        QVERIFY(!details->checkErrorText().isEmpty());
+    }
+
     // Verify stays where it was pressed while the check runs and once its
     // outcome is told, however long that is: the service answers late, and
     // the words and rows around the button change. On the status card the
