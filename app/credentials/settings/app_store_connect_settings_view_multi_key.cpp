@@ -486,9 +486,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         failureUnjudged = standing.failureUnjudged;
     }
     const auto showCheck = [this, &active, &failure, failureUnjudged] {
-        // An outage is told once, by the card's own reason.
+        // An outage is told once, by the card's own reason. A card's check
+        // that connected is over the moment it is told.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id) || m_cardCheckShown.isActive(),
+            m_status->setCheckState(m_entity->isValidating(active->id) ||
+                                        (m_cardCheckShown.isActive() && !m_status->isConnected()),
                                     failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();

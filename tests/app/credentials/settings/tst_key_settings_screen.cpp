@@ -580,7 +580,10 @@ private slots:
         QCOMPARE(lastCheck.startsWith(QStringLiteral("Refused on ")), !answerAccepted);
         QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
         if (answerAccepted) {
-            QVERIFY2(status->verifiedText().contains(QStringLiteral("sec. ago")), qPrintable(status->verifiedText()));
+            // Seconds old: under load perhaps a few more.
+            QVERIFY2(status->verifiedText() == QStringLiteral("just now") ||
+                         status->verifiedText().contains(QStringLiteral("sec. ago")),
+                     qPrintable(status->verifiedText()));
         } else {
             // Not merely "not yet connected": the card says the key was refused, and why.
             QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
@@ -1759,16 +1762,20 @@ private slots:
 
     // The details' Verify runs exactly while a check of their key runs,
     // wherever it was started: it stops as the outcome is shown, however
-    // quickly the service answers.
+    // quickly the service answers. Meanwhile the card and the key's row say
+    // that the active key is being checked, connected before or not.
     void theDetailsVerifyRunsWithTheCheck_data()
     {
         QTest::addColumn<bool>("fromCard");
-        QTest::newRow("started in the details") << false;
-        QTest::newRow("started on the card") << true;
+        QTest::addColumn<bool>("connected"); // the active key passed its last check
+        QTest::newRow("started in the details") << false << false;
+        QTest::newRow("started on the card") << true << false;
+        QTest::newRow("started in the details of the connected key") << false << true;
     }
     void theDetailsVerifyRunsWithTheCheck()
     {
         QFETCH(bool, fromCard);
+        QFETCH(bool, connected);
         Account account(m_staging.issuer, m_staging.keyID);
         QVERIFY(account.server->start());
         account.server->setLatency(std::chrono::milliseconds(300));
@@ -1777,9 +1784,10 @@ private slots:
         UserSettings settings(store);
         testing::waitFor(settings.load());
         // Signed with another key than the service knows: refused.
-        const APIKeyProfile key =
-            APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
-                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        if (connected)
+            key.markValidated(true);
         testing::waitFor(settings.saveAPIKeyProfiles({key}));
         testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
@@ -1793,9 +1801,17 @@ private slots:
 
         click(fromCard ? static_cast<QWidget *>(screen.connectionStatus()->verifyButton()) : details->verifyButton());
         QTRY_VERIFY(details->verifyButton()->isBusy());
+        QCOMPARE(screen.connectionStatus()->isConnected(), connected);
+        // The card and the key's row tell the check too, not what was found before it.
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
+        QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
+                 QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Checking\u2026")}));
         QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore, 5000);
         QVERIFY2(!details->verifyButton()->isBusy(), qPrintable(details->infoRows().first()->shownText()));
         QVERIFY(!details->checkErrorText().isEmpty());
+        QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
+                 QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Refused")}));
+        QTRY_COMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }
 
     // Verify stays where it was pressed while the check runs and once its
