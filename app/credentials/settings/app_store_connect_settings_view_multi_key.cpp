@@ -393,6 +393,16 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
     refreshStatus();
     refreshList();
     refreshForm();
+    showActiveKeysIdentifiers();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showActiveKeysIdentifiers()
+{
+    if (!m_status)
+        return;
+    const std::optional<APIKeyProfile> active = m_entity->activeProfile();
+    m_status->showIdentifiers(active && m_details && m_details->key().id == active->id &&
+                              m_details->isShowingDetails());
 }
 
 QList<QWidget *> AppStoreConnectSettingsView_MultiKey_Redesigned::tabStops() const
@@ -476,9 +486,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         failureUnjudged = standing.failureUnjudged;
     }
     const auto showCheck = [this, &active, &failure, failureUnjudged] {
-        // An outage is told once, by the card's own reason.
+        // An outage is told once, by the card's own reason. A card's check
+        // that connected is over the moment it is told.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id) || m_cardCheckShown.isActive(),
+            m_status->setCheckState(m_entity->isValidating(active->id) ||
+                                        (m_cardCheckShown.isActive() && !m_status->isConnected()),
                                     failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
@@ -518,6 +530,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         nullptr, keysStored, unjudged, checkPassedBefore);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
     showCheck();
+    showActiveKeysIdentifiers();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
@@ -570,9 +583,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
                 requestRemoval(*key);
         };
         m_details = new KeyDetailsSection(standing.key, isActive, std::move(actions));
+        connect(m_details, &KeyDetailsSection::identifiersShownChanged, this, &Screen::showActiveKeysIdentifiers);
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
-    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value());
+    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value(), standing.checking);
     m_detailsCard->show();
 }
 

@@ -97,6 +97,7 @@ private:
     void refreshStatus();
     void refreshList();
     void refreshForm();
+    void showActiveKeysIdentifiers();
     // The page's keyboard stops in the order the page shows them.
     QList<QWidget *> tabStops() const;
     void closeForm();

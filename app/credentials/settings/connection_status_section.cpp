@@ -262,6 +262,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
         issuer.size() > 16 ? issuer.left(8) + QString(4, QChar(0x2022)) + issuer.right(4) : activeKey->maskedIssuerID();
     auto *team = new ConnectionDetail(tr("Team"), compactIssuer, QStringLiteral("person.2"), m_details);
     team->setToolTip(activeKey->maskedIssuerID());
+    m_team = team;
     detailsRow->addWidget(team);
     m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
                                       QStringLiteral("checkmark.shield"), m_details);
@@ -318,8 +319,6 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     // key is not what the service turned down in so many words.
     if (!m_connected && refused && !m_unjudged)
         m_checkPassedBefore = checkPassedBefore;
-    if (m_connected)
-        m_checking = false;
     showWords();
     m_verifyButton->setVisible(!m_connected);
     if (m_connected)
@@ -335,16 +334,16 @@ void ConnectionStatusSection::showWords()
 {
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
     const QStringList titles = headlines();
-    setTextInPlace(m_headline, m_connected           ? titles.at(0)
-                               : m_checking          ? titles.at(5)
+    setTextInPlace(m_headline, m_checking            ? titles.at(5)
+                               : m_connected         ? titles.at(0)
                                : m_unjudged          ? titles.at(1)
                                : m_checkPassedBefore ? titles.at(2)
                                : refused             ? titles.at(3)
                                                      : titles.at(4));
     const QString &name = m_activeKey->name;
     // A refusal's words carry its time: refreshTimes() writes them.
-    setTextInPlace(m_why, m_connected  ? usingText(name)
-                          : m_checking ? checkingText(name)
+    setTextInPlace(m_why, m_checking    ? checkingText(name)
+                          : m_connected ? usingText(name)
                           : m_unjudged ? unjudgedText(name, *m_unjudged)
                                        : waitingText(name));
 }
@@ -416,14 +415,19 @@ void ConnectionStatusSection::hideEvent(QHideEvent *event)
 
 void ConnectionStatusSection::setCheckState(bool checking, const std::optional<QString> &failure)
 {
-    if (!m_verifyButton || m_connected)
+    if (!m_verifyButton)
         return;
-    m_verifyButton->setBusy(checking);
+    // Connected, Verify is not shown, but a check started elsewhere (from
+    // the key's details) is told all the same.
+    if (!m_connected)
+        m_verifyButton->setBusy(checking);
     if (checking != m_checking) {
         m_checking = checking;
         showWords();
         refreshTimes();
     }
+    if (m_connected)
+        return;
     // Replaced in place: its line keeps its room while a check runs.
     const QString text = checking ? QString() : failure.value_or(QString());
     if (m_failure->text() != text)
@@ -467,6 +471,17 @@ QStringList ConnectionStatusSection::outageSamples()
 QString ConnectionStatusSection::verifiedText() const
 {
     return m_verified && m_connected && !m_verified->isHidden() ? m_verified->value() : QString();
+}
+
+void ConnectionStatusSection::showIdentifiers(bool shown)
+{
+    if (m_team)
+        m_team->setToolTip(shown ? m_activeKey->issuerID : m_activeKey->maskedIssuerID());
+}
+
+QString ConnectionStatusSection::teamToolTip() const
+{
+    return m_team ? m_team->toolTip() : QString();
 }
 
 QString ConnectionStatusSection::reasonText() const

@@ -53,6 +53,10 @@ public:
     QString checkFailureText() const;
     // The "Verified" time while connected; the reason while not connected.
     QString verifiedText() const;
+    // Whether the details of the active key show its identifiers: the Team
+    // badge's tooltip then tells the whole issuer ID, as they do.
+    void showIdentifiers(bool shown);
+    QString teamToolTip() const;
     QString reasonText() const;
     bool isTicking() const { return m_tick.isActive(); }
     int nextTickIn() const { return m_tick.isActive() ? m_tick.remainingTime() : -1; }
@@ -88,6 +92,7 @@ private:
     std::optional<APIKeyProfile> m_activeKey;
     QTimer m_tick;
     ConnectionDetail *m_verified = nullptr;
+    ConnectionDetail *m_team = nullptr;
     QLabel *m_why = nullptr;
     QLabel *m_headline = nullptr;
     PillButton *m_addFirstKey = nullptr;

@@ -12,8 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,16 +93,18 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     connect(m_eye, &QToolButton::clicked, this, [this] {
         m_showingDetails = !m_showingDetails;
         rebuildRows();
+        emit identifiersShownChanged(m_showingDetails);
     });
     setKey(key, isActive, std::nullopt);
 }
 
 void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
-                               bool unjudged)
+                               bool unjudged, bool checking)
 {
     m_key = key;
     m_isActive = isActive;
     m_unjudged = unjudged;
+    m_validating = checking;
     if (m_title)
         m_title->setText(key.name);
     // The active key can be checked again too; only activating it is moot.
@@ -180,18 +180,11 @@ QString KeyDetailsSection::keyStatusText() const
 
 void KeyDetailsSection::verify()
 {
+    // The spinner is the check's own: it shows from setKey() as the check
+    // starts, and stops the moment its outcome is shown.
     if (m_validating)
         return;
-    // The spinner runs for a while whatever the check takes.
-    m_validating = true;
-    m_verify->setFlags(true, true, false, false);
     call(m_actions.onValidate);
-    QTimer::singleShot(keysettings::kCheckShownAtLeast, this, [self = QPointer(this)] {
-        if (!self)
-            return;
-        self->m_validating = false;
-        self->m_verify->setFlags(true, false, false, false);
-    });
 }
 
 } // namespace tessaro

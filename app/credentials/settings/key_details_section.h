@@ -32,11 +32,11 @@ public:
 
     KeyDetailsSection(const APIKeyProfile &key, bool isActive, Actions actions, QWidget *parent = nullptr);
 
-    // Redraws for a new value of the same key; the eye and the Verify
-    // spinner keep their state.
+    // Redraws for a new value of the same key; the eye keeps its state.
     // `unjudged`: the newest word on the key is that it could not be checked.
+    // `checking`: a check of the key runs now; Verify shows it running.
     void setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
-                bool unjudged = false);
+                bool unjudged = false, bool checking = false);
 
     const APIKeyProfile &key() const { return m_key; }
     bool isShowingDetails() const { return m_showingDetails; }
@@ -49,6 +49,9 @@ public:
     ActionPillLabel *deleteButton() const { return m_delete; }
     QToolButton *eyeButton() const { return m_eye; }
     QString checkErrorText() const;
+
+signals:
+    void identifiersShownChanged(bool shown);
 
 private:
     void rebuildRows();

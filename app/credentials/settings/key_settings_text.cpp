@@ -68,6 +68,9 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &now)
     const qint64 seconds = date.secsTo(now);
     const bool future = seconds < 0;
     const qint64 span = future ? -seconds : seconds;
+    // "0 sec. ago" is no time a person says.
+    if (span < kJustNowSeconds)
+        return tr("just now");
     QString amount;
     if (span < 60)
         amount = tr("%1 sec.").arg(span);
@@ -92,6 +95,9 @@ int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now)
     const qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
     // A little past the boundary, so the new text is already due when the timer fires.
     constexpr qint64 margin = 20;
+    // "just now" holds on both sides of the date until it is a few seconds behind.
+    if (const qint64 justNow = kJustNowSeconds * second; span > -justNow && span < justNow)
+        return int(justNow - span + margin);
     if (span < 0) {
         // A date ahead of the clock counts down: "in 5 min." reads "in 4 min."
         // once the rest drops under five whole minutes.

@@ -27,7 +27,9 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
 
 // "Created" and "Last Verified": medium date and short time in the user's locale.
 QString keyDateText(const QDateTime &date);
-// How long ago `date` was, in abbreviated units ("3 min. ago").
+// How long ago `date` was, in abbreviated units ("3 min. ago"), or "just now"
+// within kJustNowSeconds of it.
+inline constexpr qint64 kJustNowSeconds = 5;
 QString relativeTimeText(const QDateTime &date, const QDateTime &now);
 // How long until relativeTimeText(date, ...) next reads differently, in
 // milliseconds: a second while it counts seconds, up to a day once it counts days.

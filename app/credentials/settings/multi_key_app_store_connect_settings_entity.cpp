@@ -109,6 +109,7 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
     standing.key = stored;
     const std::optional<APIKeyProfile> inUse = activeProfile();
     standing.inUse = inUse && inUse->id == stored.id;
+    standing.checking = isValidating(stored.id);
     // When the key was last judged, and by whom: the stored check first.
     std::optional<QDateTime> judgedAt = stored.lastValidated;
     std::optional<QDateTime> unjudgedAt;

@@ -103,6 +103,8 @@ public:
         // service then refused the requests signed with it again (loading
         // the apps): both are true, and the screen tells both.
         std::optional<QDateTime> checkPassedBefore;
+        // Whether a check of the key runs now, wherever it was started.
+        bool checking = false;
     };
     KeyStanding standing(const APIKeyProfile &stored) const;
 

@@ -172,8 +172,14 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
         new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 11, 12, false, nullptr),
         standingPlace);
     m_uncheckedBadge->setObjectName(QStringLiteral("uncheckedBadge"));
+    // A check running: what the key was found before is no longer the word.
+    m_checkingBadge = badge(
+        tr("Checking\u2026"), blue,
+        new kit::SymbolView(QStringLiteral("arrow.triangle.2.circlepath"), blue, 11, 12, false, nullptr),
+        standingPlace);
+    m_checkingBadge->setObjectName(QStringLiteral("checkingBadge"));
     QSize room;
-    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge, m_checkingBadge}) {
         room = room.expandedTo(each->sizeHint());
         each->hide();
         standingRow->addWidget(each);
@@ -215,7 +221,9 @@ void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
         m_maskedKeyID->setText(key.maskedKeyID());
     m_activeBadge->setVisible(showsActiveBadge());
     QWidget *shown = nullptr; // not checked yet: the place stays free for the first verdict
-    if (showsUncheckedBadge()) {
+    if (standing.checking) {
+        shown = m_checkingBadge;
+    } else if (showsUncheckedBadge()) {
         m_uncheckedBadge->setToolTip(tr("App Store Connect could not check this key: %1").arg(*standing.unjudged));
         shown = m_uncheckedBadge;
     } else if (key.isValid) {
@@ -225,7 +233,7 @@ void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
         shown = m_refusedBadge;
     }
     // The one going first: the layout that showing one runs sees one badge.
-    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+    for (QWidget *each : {m_validBadge, m_refusedBadge, m_uncheckedBadge, m_checkingBadge}) {
         if (each != shown)
             each->hide();
     }
@@ -242,7 +250,7 @@ QSize APIKeyRow::sizeHint() const
 QStringList APIKeyRow::badgeTexts() const
 {
     QStringList texts;
-    for (const QWidget *badge : {m_activeBadge, m_validBadge, m_refusedBadge, m_uncheckedBadge}) {
+    for (const QWidget *badge : {m_activeBadge, m_validBadge, m_refusedBadge, m_uncheckedBadge, m_checkingBadge}) {
         if (!badge->isVisibleTo(this))
             continue;
         if (const auto *label = badge->findChild<QLabel *>())

@@ -63,6 +63,7 @@ private:
     QWidget *m_validBadge = nullptr;
     QWidget *m_refusedBadge = nullptr;
     QWidget *m_uncheckedBadge = nullptr;
+    QWidget *m_checkingBadge = nullptr;
     QToolButton *m_edit;
     QToolButton *m_delete;
 };

@@ -194,7 +194,9 @@ private slots:
         ConnectionStatusSection *status = screen->connectionStatus();
         QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect refused the active key \"Main\"")),
                  qPrintable(status->reasonText()));
-        QVERIFY2(status->reasonText().contains(QStringLiteral("sec. ago")), qPrintable(status->reasonText()));
+        QVERIFY2(status->reasonText().contains(QStringLiteral(" just now.")) ||
+                     status->reasonText().contains(QStringLiteral("sec. ago")),
+                 qPrintable(status->reasonText()));
         QVERIFY(!status->checkFailureText().isEmpty());
         // Nothing is written to the keychain for it.
         QCOMPARE(settings.apiKeyProfiles().first().lastValidated, storedCheck);

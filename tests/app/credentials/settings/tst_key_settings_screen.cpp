@@ -580,7 +580,10 @@ private slots:
         QCOMPARE(lastCheck.startsWith(QStringLiteral("Refused on ")), !answerAccepted);
         QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
         if (answerAccepted) {
-            QVERIFY2(status->verifiedText().contains(QStringLiteral("sec. ago")), qPrintable(status->verifiedText()));
+            // Seconds old: under load perhaps a few more.
+            QVERIFY2(status->verifiedText() == QStringLiteral("just now") ||
+                         status->verifiedText().contains(QStringLiteral("sec. ago")),
+                     qPrintable(status->verifiedText()));
         } else {
             // Not merely "not yet connected": the card says the key was refused, and why.
             QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
@@ -1712,6 +1715,103 @@ private slots:
                  qPrintable(screen.connectionStatus()->checkFailureText()));
         QVERIFY(screen.connectionStatus()->reasonText() != before);
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
+    }
+
+    // The card's Team badge tells the whole issuer ID only while the details
+    // of the active key show the identifiers; the details of another key
+    // showing theirs leave it masked.
+    void theTeamBadgeShowsTheIssuerWhereTheDetailsDo()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), m_production.keyID, m_production.issuer,
+                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
+        main.markValidated(true);
+        const APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Other"), m_staging.keyID, m_staging.issuer,
+                                                          QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, other}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(screen.connectionStatus()->isConnected());
+        const QString masked = main.maskedIssuerID();
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+
+        click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_VERIFY(screen.detailsSection()->isShowingDetails());
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+
+        click(rowNamed(screen.keysSection(), QStringLiteral("Main")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == main.id);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        // Shown again, then another key's details take their place: masked.
+        click(screen.detailsSection()->eyeButton());
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
+        click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+    }
+
+    // The details' Verify runs exactly while a check of their key runs,
+    // wherever it was started: it stops as the outcome is shown, however
+    // quickly the service answers. Meanwhile the card and the key's row say
+    // that the active key is being checked, connected before or not.
+    void theDetailsVerifyRunsWithTheCheck_data()
+    {
+        QTest::addColumn<bool>("fromCard");
+        QTest::addColumn<bool>("connected"); // the active key passed its last check
+        QTest::newRow("started in the details") << false << false;
+        QTest::newRow("started on the card") << true << false;
+        QTest::newRow("started in the details of the connected key") << false << true;
+    }
+    void theDetailsVerifyRunsWithTheCheck()
+    {
+        QFETCH(bool, fromCard);
+        QFETCH(bool, connected);
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->setLatency(std::chrono::milliseconds(300));
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        // Signed with another key than the service knows: refused.
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        if (connected)
+            key.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        KeyDetailsSection *details = screen.detailsSection();
+        const QString statusBefore = details->infoRows().first()->shownText();
+
+        click(fromCard ? static_cast<QWidget *>(screen.connectionStatus()->verifyButton()) : details->verifyButton());
+        QTRY_VERIFY(details->verifyButton()->isBusy());
+        QCOMPARE(screen.connectionStatus()->isConnected(), connected);
+        // The card and the key's row tell the check too, not what was found before it.
+        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
+        QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
+                 QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Checking\u2026")}));
+        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore, 5000);
+        QVERIFY2(!details->verifyButton()->isBusy(), qPrintable(details->infoRows().first()->shownText()));
+        QVERIFY(!details->checkErrorText().isEmpty());
+        QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
+                 QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Refused")}));
+        QTRY_COMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }
 
     // Verify stays where it was pressed while the check runs and once its

@@ -253,6 +253,9 @@ private slots:
     {
         QTest::addColumn<int>("secondsAgo");
         QTest::addColumn<QString>("text");
+        QTest::newRow("this very second") << 0 << QStringLiteral("just now");
+        QTest::newRow("a few seconds") << 4 << QStringLiteral("just now");
+        QTest::newRow("a few seconds ahead") << -3 << QStringLiteral("just now");
         QTest::newRow("seconds") << 5 << QStringLiteral("5 sec. ago");
         QTest::newRow("minutes") << 180 << QStringLiteral("3 min. ago");
         QTest::newRow("hours") << 7200 << QStringLiteral("2 hr. ago");
@@ -272,6 +275,8 @@ private slots:
     void relativeTimeIsRedrawnWhenItsWordsChange_data()
     {
         QTest::addColumn<qint64>("offsetMs"); // the date, from now: negative behind, positive ahead
+        QTest::newRow("just now") << qint64(-1200);
+        QTest::newRow("just ahead") << qint64(3400);
         QTest::newRow("seconds ago") << qint64(-12300);
         QTest::newRow("minutes ago") << qint64(-185000);
         QTest::newRow("hours ago") << qint64(-2 * 3600000 - 5000);
