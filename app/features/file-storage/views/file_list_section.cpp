@@ -349,6 +349,16 @@ void FileListSection::refresh()
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     const bool rowsGo = signature != m_shownSignature;
+    // Rows that go from the end of the list, or the last entry going, would
+    // pull up the cards below under a pointer that has not moved: the
+    // section keeps the height it has now, before anything it shows changes,
+    // until the user scrolls, the window changes or another place is listed.
+    // A banner that goes gives its room back: the cards below moved down as
+    // it came, and a press on what moves back under the pointer is refused.
+    if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && listedPlace() == m_shownPlace && isVisible()) {
+        m_heldHeight = std::max(m_heldHeight, height() - bannerRoom());
+        updateGeometry();
+    }
     holdFocusOfGoingRows(!listShown || rowsGo);
     m_sortBar->setVisible(listShown);
     m_loading->setVisible(firstListing);
@@ -393,8 +403,14 @@ QSize FileListSection::minimumSizeHint() const
     // set on the widget would stand for its layout's and let the page
     // squeeze the list.
     QSize size = QWidget::minimumSizeHint();
-    size.setHeight(std::max(size.height(), m_heldHeight));
+    if (m_heldHeight > 0)
+        size.setHeight(std::max(size.height(), m_heldHeight + bannerRoom()));
     return size;
+}
+
+int FileListSection::bannerRoom() const
+{
+    return m_banner->isVisibleTo(this) ? m_banner->sizeHint().height() + layout()->spacing() : 0;
 }
 
 void FileListSection::releaseHeldHeight()
@@ -413,16 +429,8 @@ void FileListSection::rebuildRows()
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
-    // Rows that go from the end of the list, or the last entry going, would
-    // pull up the cards below under a pointer that has not moved. The
-    // section keeps the height it had until the user scrolls, the window
-    // changes or another place is listed.
-    if (samePlace && isVisible()) {
-        m_heldHeight = std::max(m_heldHeight, sizeHint().height());
-        updateGeometry();
-    } else {
+    if (!samePlace)
         releaseHeldHeight();
-    }
     m_reusable.clear();
     for (FileRowView *row : rows()) {
         m_rowsLayout->removeWidget(row);

@@ -68,6 +68,8 @@ signals:
 
 private:
     void refresh();
+    // The height the banner takes with the spacing under it; 0 while it is hidden.
+    int bannerRoom() const;
     void holdFocusOfGoingRows(bool rowsGo);
     void giveBackFocus();
     // The store, bucket and folder the list shows.
@@ -97,7 +99,7 @@ private:
     int m_built = 0;
     // While the rows are built again: the rows shown before, by key.
     QHash<QString, FileRowView *> m_reusable;
-    // The height kept since rows of the place shown went; 0 when none is.
+    // The height kept under the banner since rows of the place shown went; 0 when none is.
     int m_heldHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.

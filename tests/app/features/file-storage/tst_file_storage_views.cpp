@@ -3158,6 +3158,7 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows_data()
     QTest::newRow("the last row deleted") << 3 << 1 << true << 1100;
     QTest::newRow("the only row deleted") << 1 << 1 << true << 1100;
     QTest::newRow("a reload without the last two") << 4 << 2 << false << 1100;
+    QTest::newRow("a reload without any row") << 4 << 4 << false << 1100;
     QTest::newRow("the last row deleted, the page scrolled after") << 3 << 1 << true << 700;
 }
 
@@ -3214,14 +3215,15 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
     QCOMPARE(actions->mapTo(&view, QPoint()), actionsAt);
 
     // Scrolled, or in another size of window, the page is laid out as it is
-    // now: the list's card as tall as what it shows.
+    // now: the list's card as tall as what it shows (the cards take the
+    // least height of what they hold).
     if (page->verticalScrollBar()->maximum() > 0) {
         QVERIFY(wheelUntil(page, [page] { return page->verticalScrollBar()->value() > 0; }));
     } else {
         restPointer(&view, QPoint(-40, -40));
         view.resize(900, height + 20);
     }
-    QTRY_COMPARE(view.fileList()->height(), view.fileList()->sizeHint().height());
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
 // The page comes up under a pointer that rests where it was (the window
