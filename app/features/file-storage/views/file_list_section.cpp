@@ -434,8 +434,12 @@ void FileListSection::rebuildRows()
     m_reusable.clear();
     for (FileRowView *row : rows()) {
         m_rowsLayout->removeWidget(row);
-        if (samePlace)
+        if (samePlace) {
+            // One row for a key: another shown under it would stay on screen.
+            if (FileRowView *other = m_reusable.take(row->item().key))
+                retire(other);
             m_reusable.insert(row->item().key, row);
+        }
         else
             retire(row);
     }

@@ -461,6 +461,7 @@ private slots:
     void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
+    void anEntryListedTwiceLeavesNoRowBehind();
     void aFolderBatchRunsUntilItsLastFile();
     void theListAndTheActionsKeepTheirPlaceThroughABatch();
     void aLargeFolderWaitsInOneLine();
@@ -3322,6 +3323,43 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
     QTRY_VERIFY(view.folderImporter());
     view.folderImporter()->reject();
+}
+
+// A store that lists an entry twice: the row of each is taken away with
+// the listing that no longer has it, none stays on screen taking clicks.
+void TestFileStorageViews::anEntryListedTwiceLeavesNoRowBehind()
+{
+    QStringList keys{QStringLiteral("a.txt"), QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    ScriptedStore store([&keys](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        for (const QString &key : keys)
+            contents += "<Contents><Key>" + key.toUtf8() +
+                        "</Key><LastModified>2026-01-02T03:04:05.000Z</LastModified><Size>3</Size></Contents>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 1100);
+    view.show();
+    QTRY_VERIFY(!view.fileList()->rows().isEmpty());
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    keys = QStringList{QStringLiteral("b.txt")};
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), keys);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    QVERIFY(testing::runQueuedWork());
+    QWidget *host = view.fileList()->list()->widget();
+    QList<FileRowView *> standing;
+    for (FileRowView *candidate : host->findChildren<FileRowView *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate->isVisible())
+            standing.append(candidate);
+    }
+    QCOMPARE(standing, view.fileList()->rows());
 }
 
 void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothing()
