@@ -17,6 +17,7 @@
 #include "taken_name_question.h"
 #include "unbroken_name.h"
 #include "stacking_row_layout.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 #include "upload_options_view.h"
@@ -352,7 +353,7 @@ void FileUploadView::holdWhatIsUnderThePointer()
     // A page that came under a pointer at rest (opened by the keyboard, a
     // window opening under it) opens at its top as its listing comes in:
     // the user has not aimed at anything on it yet.
-    if (m_page && QCursor::pos() != m_pointerAtShow)
+    if (m_page && kit::StillPointerGuard::moved(m_pointerAtShow, QCursor::pos()))
         m_page->pointerAnchor()->holdPlace();
 }
 
